@@ -1,0 +1,20 @@
+# corvane_test(<name> LABEL unit|views|desktop SOURCES ... LIBS ...)
+# Builds one GoogleTest executable and registers it with CTest under the given label. Tests labelled
+# `views` run Qt offscreen; tests labelled `desktop` run under a private Xvfb started by a wrapper.
+function(corvane_test name)
+  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(T_LABEL STREQUAL "desktop")
+    add_test(NAME ${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    if(T_LABEL STREQUAL "views")
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL})
+endfunction()

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs every package Corvane needs to build, test and run. Safe to run again: packages that are
+# already present are left alone, and nothing is asked of apt when all of them are installed.
+set -euo pipefail
+
+PACKAGES=(
+  qt6-base-dev qt6-svg-dev libicu-dev nlohmann-json3-dev libssl-dev
+  libcurl4-openssl-dev libtesseract-dev tesseract-ocr-eng
+  libphonenumber-dev libexttextcat-dev
+  libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev
+  libx11-dev libxtst-dev libxfixes-dev
+  apertium apertium-eng-spa
+  xvfb xclip xdotool matchbox-window-manager trayer x11-utils
+  libgtest-dev libgmock-dev libbenchmark-dev
+  cmake ninja-build ccache pkg-config
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+
+# Refresh the package lists only when apt does not know one of the packages yet.
+need_update=0
+for p in "${missing[@]}"; do
+  if ! apt-cache show "$p" >/dev/null 2>&1; then need_update=1; break; fi
+done
+if [ $need_update -eq 1 ]; then $SUDO apt-get update; fi
+
+# One command for the whole set: libcurl4-openssl-dev must be named beside libtesseract-dev, or
+# tesseract pulls a conflicting curl flavour.
+if ! $SUDO apt-get install -y --no-install-recommends "${PACKAGES[@]}"; then
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${PACKAGES[@]}"
+fi
