@@ -4,11 +4,11 @@
 set -euo pipefail
 
 PACKAGES=(
-  qt6-base-dev qt6-svg-dev libicu-dev nlohmann-json3-dev libssl-dev
+  qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libicu-dev nlohmann-json3-dev libssl-dev
   libcurl4-openssl-dev libtesseract-dev tesseract-ocr-eng
   libphonenumber-dev libexttextcat-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev
-  libx11-dev libxtst-dev libxfixes-dev
+  libx11-dev libxtst-dev libxfixes-dev libxres-dev
   apertium apertium-eng-spa
   xvfb xclip xdotool matchbox-window-manager trayer x11-utils
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
 # Runs one command under a private X server with a window manager and a tray host, then tears them
 # down. Used by the desktop tests and by `make run` when no display is available.
-#   with-xvfb.sh [--keep-open] command args...
+#   with-xvfb.sh command args...
 set -uo pipefail
 
-pick_display() {
-  for n in $(seq 90 190); do
-    if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then echo "$n"; return; fi
-  done
-  echo 99
-}
-
-num=$(pick_display)
-Xvfb ":${num}" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display number itself and reports it, so parallel runs never collide.
+numfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -e "/tmp/.X11-unix/X${num}" ] && break
+for _ in $(seq 1 200); do
+  [ -s "$numfile" ] && break
   sleep 0.05
 done
+num=$(tr -d '[:space:]' <"$numfile")
+rm -f "$numfile"
+if [ -z "$num" ]; then
+  echo "with-xvfb.sh: Xvfb did not start" >&2
+  exit 1
+fi
 export DISPLAY=":${num}"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
@@ -26,12 +26,21 @@ pids=()
 if command -v matchbox-window-manager >/dev/null; then
   matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
   pids+=($!)
+  # The tray host starts only once the window manager has taken over: a panel mapped before that is
+  # stretched to the screen's width without being moved back, which puts the icons off screen.
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.05
+  done
 fi
 if [ "${CORVANE_NO_TRAY:-0}" != "1" ] && command -v trayer >/dev/null; then
   trayer --edge top --align right --widthtype pixel --width 120 --height 28 >/dev/null 2>&1 &
   pids+=($!)
+  for _ in $(seq 1 100); do
+    xwininfo -root -tree 2>/dev/null | grep -aq '("panel" "trayer")' && break
+    sleep 0.05
+  done
 fi
-sleep 0.5
 
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done

@@ -1,0 +1,106 @@
+// Recording a clip into a full history, and writing and reading a history of 200 clips of which 50 are
+// 1 MB images.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+
+#include "app/clip_history.h"
+#include "platform/sim/sim_main_loop.h"
+#include "platform/sim/sim_serial_queue.h"
+#include "platform/sim/sim_user_defaults.h"
+
+namespace corvane {
+namespace {
+
+std::string textOfLength(std::size_t n, int seed) {
+    std::string s = "clip " + std::to_string(seed) + " ";
+    while (s.size() < n) s += "lorem ipsum dolor sit amet ";
+    s.resize(n);
+    return s;
+}
+
+Bytes noise(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes b(n);
+    for (auto& byte : b) byte = static_cast<std::uint8_t>(rng());
+    return b;
+}
+
+struct Fixture {
+    Fixture() : queue(loop, "write") {
+        dir = std::filesystem::temp_directory_path() / ("corvane-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        defaults.set("clipboardHistoryLimit", 50);  // 200 stored clips
+        history = std::make_unique<ClipHistory>(loop, defaults, SmartPluginRegistry::shared(),
+                                                dir / "clipboard-history.json", &queue, ClipHistory::Hooks{});
+    }
+    ~Fixture() { std::filesystem::remove_all(dir); }
+
+    void fill(int images) {
+        for (int i = 0; i < 200; ++i) {
+            if (i < images) {
+                auto png = noise(1 << 20, static_cast<unsigned>(i));
+                history->recordClipboardEntry("", {}, png, "Viewer", std::string("org.example.Viewer"));
+            } else {
+                history->recordClipboardEntry(textOfLength(200, i), {}, std::nullopt, "Editor",
+                                              std::string("org.example.Editor"));
+            }
+        }
+        queue.drain();
+    }
+
+    SimMainLoop loop;
+    SimUserDefaults defaults;
+    SimSerialQueue queue;
+    std::filesystem::path dir;
+    std::unique_ptr<ClipHistory> history;
+};
+
+void BM_RecordTextIntoFullHistory(benchmark::State& state) {
+    Fixture f;
+    f.fill(static_cast<int>(state.range(0)));
+    int i = 0;
+    for (auto _ : state) {
+        f.history->recordClipboardEntry(textOfLength(200, 100000 + i++), {}, std::nullopt, "Editor",
+                                        std::string("org.example.Editor"));
+    }
+    state.counters["historySize"] = static_cast<double>(f.history->recentClipboard().size());
+}
+BENCHMARK(BM_RecordTextIntoFullHistory)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// What the main thread pays when the debounced write fires: taking the snapshot and handing it to the
+// write queue (the encoding and the file write run on that queue).
+void BM_PersistSnapshotOnMainThread(benchmark::State& state) {
+    Fixture f;
+    f.fill(50);
+    for (auto _ : state) {
+        f.history->persistHistoryNow(false);
+        state.PauseTiming();
+        f.queue.drain();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PersistSnapshotOnMainThread)->Unit(benchmark::kMillisecond);
+
+void BM_WriteHistoryFile(benchmark::State& state) {
+    Fixture f;
+    f.fill(50);
+    for (auto _ : state) f.history->persistHistoryNow(true);
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(f.history->clipboardHistoryFileURL()));
+}
+BENCHMARK(BM_WriteHistoryFile)->Unit(benchmark::kMillisecond);
+
+void BM_LoadHistoryFile(benchmark::State& state) {
+    Fixture f;
+    f.fill(50);
+    f.history->persistHistoryNow(true);
+    for (auto _ : state) {
+        f.history->loadClipboardHistory();
+        benchmark::DoNotOptimize(f.history->recentClipboard().size());
+    }
+}
+BENCHMARK(BM_LoadHistoryFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,16 @@
+#include "achievements/achievement_store.h"
+
+namespace corvane {
+
+CorvaneAchievementStore& CorvaneAchievementStore::shared() {
+    static CorvaneAchievementStore store;
+    return store;
+}
+
+void CorvaneAchievementStore::recordCapture(std::size_t, const std::optional<std::string>&) {}
+
+void CorvaneAchievementStore::recordPin() {}
+
+void AchievementCelebrationPresenter::enqueue(const std::string&) {}
+
+}  // namespace corvane

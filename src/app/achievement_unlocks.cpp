@@ -1,0 +1,35 @@
+#include "app/achievement_unlocks.h"
+
+#include <any>
+
+#include "achievements/achievement_store.h"
+
+namespace corvane {
+
+std::optional<AchievementUnlock> achievementUnlockFromNotification(const Notification& notification,
+                                                                   Date now) {
+    auto id = notification.userInfo.find("achievementID");
+    if (id == notification.userInfo.end()) return std::nullopt;
+    const auto* text = std::any_cast<std::string>(&id->second);
+    if (text == nullptr) return std::nullopt;
+    AchievementUnlock unlock{*text, now};
+    if (auto at = notification.userInfo.find("unlockedAt"); at != notification.userInfo.end())
+        if (const auto* date = std::any_cast<Date>(&at->second)) unlock.unlockedAt = *date;
+    return unlock;
+}
+
+ObserverToken AchievementUnlockRelay::observeAchievementUnlocks() {
+    auto alive = liveness_.weak();
+    return notifications_.addObserver(kAchievementUnlockedNotification, store_,
+                                      [this, alive](const Notification& notification) {
+                                          if (!alive.expired()) handleAchievementUnlocked(notification);
+                                      });
+}
+
+void AchievementUnlockRelay::handleAchievementUnlocked(const Notification& notification) {
+    // Identifiers that no achievement has are dropped once the achievement table exists; until then every
+    // identifier is handed on.
+    if (auto unlock = achievementUnlockFromNotification(notification, loop_.now())) celebrate_(*unlock);
+}
+
+}  // namespace corvane

@@ -1,0 +1,47 @@
+// Turns each achievement unlock announced by the achievement store into a queued celebration.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/dates.h"
+#include "base/liveness.h"
+#include "platform/main_loop.h"
+#include "platform/notification_center.h"
+
+namespace corvane {
+
+struct AchievementUnlock {
+    std::string achievementID;
+    Date unlockedAt;
+
+    bool operator==(const AchievementUnlock&) const = default;
+};
+
+// The unlock a notification announces: its "achievementID" text and its "unlockedAt" date (`now` when
+// that is missing or not a date). Nothing without a text identifier.
+std::optional<AchievementUnlock> achievementUnlockFromNotification(const Notification& notification,
+                                                                   Date now);
+
+class AchievementUnlockRelay {
+  public:
+    // `store` is the sender whose unlocks count; `celebrate` queues the celebration of one unlock.
+    AchievementUnlockRelay(NotificationCenter& notifications, MainLoop& loop, const void* store,
+                           std::function<void(const AchievementUnlock&)> celebrate)
+        : notifications_(notifications), loop_(loop), store_(store), celebrate_(std::move(celebrate)) {}
+
+    // Registers the observer of the store's unlock notifications; the caller removes it with the token.
+    ObserverToken observeAchievementUnlocks();
+    // Celebrates the notification's unlock; a notification without a usable identifier is ignored.
+    void handleAchievementUnlocked(const Notification& notification);
+
+  private:
+    NotificationCenter& notifications_;
+    MainLoop& loop_;
+    const void* store_;
+    std::function<void(const AchievementUnlock&)> celebrate_;
+    Liveness liveness_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,238 @@
+#include "app/app_delegate.h"
+
+#include <algorithm>
+
+#include "app/screenshot_import.h"
+#include "app/work_slots.h"
+#include "base/log.h"
+#include "texts/catalogue.h"
+
+namespace corvane {
+
+AppDelegate::AppDelegate(AppPorts ports)
+    : ports_(ports),
+      store_(SnippetStore::makeDefault(ports.paths, ports.loop.now())),
+      smartPluginRegistry_(SmartPluginRegistry::shared()),
+      menu_(Menu::make()),
+      screenshotMonitorQueue_(ports.makeSerialQueue(kScreenshotQueueLabel)),
+      imageOCRQueue_(ports.makeSerialQueue(kImageOCRQueueLabel)),
+      historyWriteQueue_(ports.makeSerialQueue(kHistoryWriteQueueLabel)),
+      appServices_(AppServices::make(currentDistributionChannel(ports.bundle),
+                                     AppServices::Ports{ports.defaults, ports.workspace, ports.selfUpdater})),
+      flags_(ports.defaults, [&app = ports.application](const std::string& name) { return app.environment(name); }),
+      system_(SystemIntegration::Ports{ports.workspace, ports.application, ports.alerts, ports.bundle,
+                                       ports.defaults, ports.accessibility, ports.loginItem, ports.terminal,
+                                       ports.keyEvents}),
+      history_(ports.loop, ports.defaults, smartPluginRegistry_, store_->dataFolder() / "clipboard-history.json",
+               historyWriteQueue_.get(),
+               ClipHistory::Hooks{
+                   [](std::size_t length, const std::optional<std::string>& bundleIdentifier) {
+                       CorvaneAchievementStore::shared().recordCapture(length, bundleIdentifier);
+                   },
+                   [] { CorvaneAchievementStore::shared().recordPin(); },
+                   [this](const std::string& storageKey, const Bytes& png) {
+                       imageOCR_.requestImageOCR(storageKey, png);
+                   },
+                   [this] {
+                       const bool shown = customMenu_.isPopoverShown();
+                       customMenu_.scheduleCustomMenuRefresh(false, shown, shown ? 0.0 : 0.06);
+                   },
+               }),
+      pasteboardMonitor_(ports.loop, ports.pasteboard, ports.workspace,
+                         PasteboardMonitor::Callbacks{
+                             [this](const CapturedClip& clip) {
+                                 history_.recordClipboardEntry(clip.text, clip.items, clip.imagePNGData,
+                                                               clip.sourceAppName, clip.sourceAppBundleIdentifier);
+                             },
+                             [this](const std::string& text, bool force) {
+                                 if (flags_.isTranslationEnabled()) translation_.translateClipboardIfNeeded(text, force);
+                             },
+                         }),
+      statusMenu_(menu_, ports.eventMonitors,
+                  StatusMenuBuilder::Hooks{[this] { history_.expireTimedPins(ports_.loop.now()); },
+                                           [this] { updateStatusItemIcon(); }}),
+      customMenu_(ports.loop, ports.notifications,
+                  CustomMenuController::Hooks{[this] { pasteboardMonitor_.checkPasteboard(); },
+                                              [this] { history_.expireTimedPins(ports_.loop.now()); },
+                                              [this] { rebuildMenu(); }}),
+      imageOCR_(ports.loop, ports.defaults, ports.notifications, ports.textRecognizer, *imageOCRQueue_,
+                ImageOCR::Hooks{
+                    [this] { return customMenu_.isPopoverShown(); },
+                    [this] { return statusMenu_.rootMenuIsOpen(); },
+                    [this] { rebuildMenu(); },
+                    nullptr,  // the status menu builds no submenus on demand yet
+                    [this] { return flags_.isSensitiveDataMaskingEnabled(); },
+                    nullptr,  // sensitive-data masking arrives with the smart folders
+                    [this] { return std::shared_ptr<MenuActionTarget>(weak_from_this().lock()); },
+                }),
+      screenshots_(ports.folderWatcher
+                       ? std::make_unique<ScreenshotMonitor>(
+                             ports.loop, ports.defaults, ports.paths, *ports.folderWatcher, *screenshotMonitorQueue_,
+                             ScreenshotMonitor::Hooks{
+                                 [this] { return flags_.isSmartFolderEnabled(SmartFolderKind::screenshots); },
+                                 [this](const Bytes& png) { recordScreenshotClip(history_, png); },
+                             })
+                       : nullptr),
+      focusTracker_(ports.loop, ports.workspace, ports.accessibility),
+      statusItemIcon_(ports.statusItem, ports.defaults, ports.assets),
+      settings_(ports.loop, [this] { refreshTranslationAvailability(); },
+                [] { return std::make_shared<SettingsWindowController>(); }),
+      achievementUnlocks_(ports.notifications, ports.loop, &CorvaneAchievementStore::shared(),
+                          [this](const AchievementUnlock& unlock) {
+                              achievementCelebrationPresenter_.enqueue(unlock.achievementID);
+                          }) {}
+
+AppDelegate::~AppDelegate() {
+    if (achievementUnlockedObserver_) ports_.notifications.removeObserver(*achievementUnlockedObserver_);
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    step("isAnotherInstanceRunning");
+    if (auto other = system_.otherInstance()) {
+        stoppedAtInstanceCheck_ = true;
+        logLine("App", "another instance is running (pid " + std::to_string(other->processIdentifier) + ")");
+        ports_.application.terminate();
+        return;
+    }
+    step("setActivationPolicy");
+    ports_.application.setActivationPolicy(ActivationPolicy::accessory);
+    step("checkAccessibilityWithPrompt");
+    system_.checkAccessibilityWithPrompt();
+    step("observeAchievementUnlocks");
+    observeAchievementUnlocks();
+    step("setToolTip");
+    ports_.statusItem.setToolTip(texts::appTooltip());
+    step("updateStatusItemIcon");
+    updateStatusItemIcon();
+    step("setMenuDelegate");
+    menu_->setDelegate(std::static_pointer_cast<MenuDelegate>(shared_from_this()));
+    step("loadClipboardHistory");
+    history_.loadClipboardHistory();
+    step("startClipboardTimer");
+    pasteboardMonitor_.startClipboardTimer();
+    step("screenshotMonitoring");
+    if (flags_.isSmartFolderEnabled(SmartFolderKind::screenshots)) {
+        refreshScreenshotMonitoring();
+    } else {
+        stopScreenshotMonitoring();
+    }
+    step("startFocusTracking");
+    startFocusTracking();
+    step("loadKeyboardLayoutMaps");
+    keyboardLayouts_.loadKeyboardLayoutMaps();
+    step("refreshTranslationAvailability");
+    if (flags_.isTranslationEnabled()) refreshTranslationAvailability();
+    step("registerHotKeys");
+    hotKeys_.registerHotKeys();
+    step("rebuildMenu");
+    rebuildMenu();
+    step("configurePopover");
+    customMenu_.configurePopover();
+    step("applyStatusItemMode");
+    applyStatusItemModeSwitch();
+    step("scheduleCustomMenuRefresh");
+    customMenu_.scheduleCustomMenuRefresh(false, false, 0);
+    step("startUpdateProvider");
+    appServices_.updateProvider->start();
+    step("promptLaunchAtLoginIfNeeded");
+    system_.promptLaunchAtLoginIfNeeded();
+    step("scheduleReviewPromptIfNeeded");
+    scheduleReviewPromptIfNeeded(2.0);
+    step("showFeedbackIfAsked");
+    const auto args = ports_.application.arguments();
+    if (std::find(args.begin(), args.end(), "--show-feedback") != args.end())
+        openSettings(SettingsSelection::of(SettingsSelection::Page::feedback));
+}
+
+void AppDelegate::applicationWillTerminate() {
+    step("stopTimers");
+    pasteboardMonitor_.stopClipboardTimer();
+    focusTracker_.stopFocusTracking();
+    step("stopScreenshotMonitoring");
+    stopScreenshotMonitoring();
+    step("cancelTranslationTasks");
+    translation_.cancelTasks();
+    step("removeAchievementObserver");
+    if (achievementUnlockedObserver_) {
+        ports_.notifications.removeObserver(*achievementUnlockedObserver_);
+        achievementUnlockedObserver_.reset();
+    }
+    step("persistHistoryNow");
+    // A copy that quit at the instance check loaded nothing and must not replace the running copy's file.
+    if (history_.hasLoaded()) history_.persistHistoryNow(true);
+    step("removeMenuShortcutMonitor");
+    removeEventMonitor(ports_.eventMonitors, statusMenu_.menuShortcutMonitor());
+    step("removeModifierFlagsMonitors");
+    statusMenu_.removeModifierFlagsMonitors();
+    step("unregisterHotKeys");
+    hotKeys_.unregisterHotKeys();
+}
+
+void AppDelegate::applyStatusItemModeSwitch() {
+    if (flags_.isCustomMenuEnabled()) {
+        ports_.statusItem.setMenu(nullptr);
+        auto alive = liveness_.weak();
+        ports_.statusItem.setLeftMouseUpAction([this, alive] {
+            if (!alive.expired()) customMenu_.toggleCustomMenu();
+        });
+    } else {
+        customMenu_.closePopover();
+        ports_.statusItem.setLeftMouseUpAction(nullptr);
+        ports_.statusItem.setMenu(menu_);
+    }
+}
+
+void AppDelegate::refreshTranslationAvailability() {
+    translation_.refreshTranslationAvailability(flags_.isTranslationEnabled());
+}
+
+void AppDelegate::stopScreenshotMonitoring() {
+    if (screenshots_) screenshots_->stopScreenshotMonitoring();
+}
+
+void AppDelegate::refreshScreenshotMonitoring() {
+    if (screenshots_) screenshots_->refreshScreenshotMonitoring();
+}
+
+void AppDelegate::observeAchievementUnlocks() {
+    achievementUnlockedObserver_ = achievementUnlocks_.observeAchievementUnlocks();
+}
+
+void AppDelegate::performMenuAction(MenuAction action, const MenuItem& sender) {
+    switch (action) {
+        case MenuAction::togglePinRecentSnippet: {
+            auto object = sender.representedString();
+            if (!object) return;
+            auto target = ClipHistory::parsePinTarget(*object);
+            if (!target) return;
+            history_.togglePin(target->id, target->kind);
+            rebuildMenu();
+            return;
+        }
+        case MenuAction::pinRecentSnippetForHour:
+        case MenuAction::pinRecentSnippetForDay: {
+            auto object = sender.representedString();
+            if (!object) return;
+            auto target = ClipHistory::parsePinTarget(*object);
+            if (!target) return;
+            history_.pinForDuration(target->id, target->kind,
+                                    action == MenuAction::pinRecentSnippetForHour ? ClipHistory::kPinHour
+                                                                                  : ClipHistory::kPinDay);
+            rebuildMenu();
+            return;
+        }
+        case MenuAction::openGeneralSettings:
+            openGeneralSettings();
+            return;
+        case MenuAction::openAchievementsSettings:
+            openAchievementsSettings();
+            return;
+        case MenuAction::terminate:
+            ports_.application.terminate();
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace corvane

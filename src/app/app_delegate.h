@@ -1,0 +1,129 @@
+// The hub of the application: owns every component for the life of the process, runs the launch and
+// shutdown sequences in their fixed order, and receives the menu actions.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "achievements/achievement_store.h"
+#include "app/achievement_unlocks.h"
+#include "app/app_ports.h"
+#include "app/app_services.h"
+#include "app/clip_history.h"
+#include "app/feature_flags.h"
+#include "app/focus_tracker.h"
+#include "app/image_ocr.h"
+#include "app/pasteboard_monitor.h"
+#include "app/screenshot_monitor.h"
+#include "app/settings_opener.h"
+#include "app/status_item_icon.h"
+#include "app/system_integration.h"
+#include "base/liveness.h"
+#include "custommenu/custom_menu_controller.h"
+#include "menu/status_menu_builder.h"
+#include "paste/hot_key_controller.h"
+#include "paste/keyboard_layouts.h"
+#include "paste/translation_controller.h"
+#include "smartfolders/smart_plugin_registry.h"
+#include "snippets/snippet_store.h"
+
+namespace corvane {
+
+class AppDelegate : public MenuActionTarget, public MenuDelegate, public std::enable_shared_from_this<AppDelegate> {
+public:
+    static constexpr const char* kScreenshotQueueLabel = "com.hollowmintstudio.Corvane.screenshot-monitor";
+    static constexpr const char* kImageOCRQueueLabel = "com.hollowmintstudio.Corvane.image-ocr";
+    static constexpr const char* kHistoryWriteQueueLabel = "com.hollowmintstudio.Corvane.history-write";
+
+    explicit AppDelegate(AppPorts ports);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate();
+
+    // MenuActionTarget
+    void performMenuAction(MenuAction action, const MenuItem& sender) override;
+    // MenuDelegate
+    void menuWillOpen(Menu&) override {}
+    void menuDidClose(Menu&) override {}
+
+    // Puts the status item in the mode the settings choose: the custom panel on a left click, or the
+    // native menu attached.
+    void applyStatusItemModeSwitch();
+    void refreshTranslationAvailability();
+    void stopScreenshotMonitoring();
+    void refreshScreenshotMonitoring();
+    void rebuildMenu() { statusMenu_.rebuildMenu(); }
+    void updateStatusItemIcon() { statusItemIcon_.updateStatusItemIcon(); }
+    void observeAchievementUnlocks();
+    void handleAchievementUnlocked(const Notification& n) {
+        achievementUnlocks_.handleAchievementUnlocked(n);
+    }
+    // Not built yet: the review prompt arrives with the achievements.
+    void scheduleReviewPromptIfNeeded(double /*delay*/) {}
+    void openSettings(SettingsSelection selection) { settings_.openSettings(std::move(selection)); }
+    void presentSettingsWindow(const SettingsSelection& selection) {
+        settings_.presentSettingsWindow(selection);
+    }
+    void openGeneralSettings() { settings_.openGeneralSettings(); }
+    void openAchievementsSettings() { settings_.openAchievementsSettings(); }
+    void startFocusTracking() { focusTracker_.startFocusTracking(); }
+
+    // Records every launch and shutdown step by name, in order (diagnostics and tests).
+    void setStepTrace(std::function<void(std::string_view)> trace) { trace_ = std::move(trace); }
+
+    ClipHistory& history() { return history_; }
+    PasteboardMonitor& pasteboardMonitor() { return pasteboardMonitor_; }
+    FeatureFlags& flags() { return flags_; }
+    StatusMenuBuilder& statusMenu() { return statusMenu_; }
+    CustomMenuController& customMenu() { return customMenu_; }
+    ImageOCR& imageOCR() { return imageOCR_; }
+    // None while the folder watcher port is absent.
+    ScreenshotMonitor* screenshotMonitor() { return screenshots_.get(); }
+    SnippetStore& store() { return *store_; }
+    FocusTracker& focusTracker() { return focusTracker_; }
+    SystemIntegration& systemIntegration() { return system_; }
+    SettingsOpener& settingsOpener() { return settings_; }
+    const AppServices& appServices() const { return appServices_; }
+    const MenuPtr& menu() const { return menu_; }
+    bool didStopAtInstanceCheck() const { return stoppedAtInstanceCheck_; }
+
+private:
+    void step(std::string_view name) {
+        if (trace_) trace_(name);
+    }
+
+    AppPorts ports_;
+    std::shared_ptr<SnippetStore> store_;
+    SmartPluginRegistry smartPluginRegistry_;
+    MenuPtr menu_;
+    std::unique_ptr<SerialQueue> screenshotMonitorQueue_;
+    std::unique_ptr<SerialQueue> imageOCRQueue_;
+    std::unique_ptr<SerialQueue> historyWriteQueue_;
+    AppServices appServices_;
+    AchievementCelebrationPresenter achievementCelebrationPresenter_;
+    FeatureFlags flags_;
+    SystemIntegration system_;
+    ClipHistory history_;
+    PasteboardMonitor pasteboardMonitor_;
+    StatusMenuBuilder statusMenu_;
+    CustomMenuController customMenu_;
+    ImageOCR imageOCR_;
+    std::unique_ptr<ScreenshotMonitor> screenshots_;
+    HotKeyController hotKeys_;
+    KeyboardLayouts keyboardLayouts_;
+    TranslationController translation_;
+    FocusTracker focusTracker_;
+    StatusItemIcon statusItemIcon_;
+    SettingsOpener settings_;
+    AchievementUnlockRelay achievementUnlocks_;
+    std::optional<ObserverToken> achievementUnlockedObserver_;
+    bool stoppedAtInstanceCheck_ = false;
+    std::function<void(std::string_view)> trace_;
+    Liveness liveness_;
+};
+
+}  // namespace corvane

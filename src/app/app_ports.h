@@ -1,0 +1,57 @@
+// Every port the application core talks to, handed over by the entry point (desktop) or a test (sim).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/accessibility.h"
+#include "platform/alerts.h"
+#include "platform/application.h"
+#include "platform/asset_catalog.h"
+#include "platform/bundle.h"
+#include "platform/event_monitors.h"
+#include "platform/folder_watcher.h"
+#include "platform/key_events.h"
+#include "platform/login_item.h"
+#include "platform/main_loop.h"
+#include "platform/menu.h"
+#include "platform/notification_center.h"
+#include "platform/pasteboard.h"
+#include "platform/paths.h"
+#include "platform/self_updater.h"
+#include "platform/status_item.h"
+#include "platform/terminal.h"
+#include "platform/text_recognizer.h"
+#include "platform/user_defaults.h"
+#include "platform/workspace.h"
+
+namespace corvane {
+
+struct AppPorts {
+    MainLoop& loop;
+    UserDefaults& defaults;
+    NotificationCenter& notifications;
+    const Paths& paths;
+    Pasteboard& pasteboard;
+    Workspace& workspace;
+    StatusItem& statusItem;
+    MenuPresenter& menuPresenter;
+    Alerts& alerts;
+    Application& application;
+    EventMonitors& eventMonitors;
+    const BundleInfo& bundle;
+    Accessibility& accessibility;
+    KeyEvents& keyEvents;
+    LoginItem& loginItem;
+    Terminal& terminal;
+    SelfUpdater& selfUpdater;
+    const AssetCatalog& assets;
+    // Makes a serial background queue with the given label.
+    std::function<std::unique_ptr<SerialQueue>(const std::string& label)> makeSerialQueue;
+    // Screenshot import and image text recognition; each stays off while its port is absent.
+    FolderWatcher* folderWatcher = nullptr;
+    TextRecognizer* textRecognizer = nullptr;
+};
+
+}  // namespace corvane

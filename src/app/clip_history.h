@@ -1,0 +1,129 @@
+// The clip history: recording new clips, the history limits, timed-pin expiry, the smart-folder
+// lists, the pins, and the history file's load and debounced write.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/clip_model.h"
+#include "app/history_file.h"
+#include "app/pin_store.h"
+#include "base/liveness.h"
+#include "platform/main_loop.h"
+#include "platform/user_defaults.h"
+#include "smartfolders/smart_plugin_registry.h"
+
+class QImage;
+
+namespace corvane {
+
+// A pin item's target: a clip in the main history, or in one smart folder.
+struct PinTarget {
+    std::optional<SmartFolderKind> kind;
+    Uuid id;
+};
+
+class ClipHistory {
+public:
+    static constexpr int kStorageMultiplier = 4;   // stored clips per visible clip
+    static constexpr std::size_t kSmartFolderStorageLimit = 300;
+    static constexpr double kPersistDelay = 0.35;
+    static constexpr double kPinHour = 3600;
+    static constexpr double kPinDay = 86400;
+
+    struct Hooks {
+        // Counts a capture for the achievements: characters of the text, source bundle identifier.
+        std::function<void(std::size_t length, const std::optional<std::string>& bundleIdentifier)> recordCapture;
+        // Counts one new pin for the achievements.
+        std::function<void()> recordPin;
+        // Starts text recognition of a new image clip.
+        std::function<void(const std::string& storageKey, const Bytes& png)> requestImageOCR;
+        // Asks the menus to refresh after a recording.
+        std::function<void()> scheduleMenuRefreshAfterRecording;
+    };
+
+    ClipHistory(MainLoop& loop, UserDefaults& defaults, const SmartPluginRegistry& registry,
+                std::filesystem::path historyFile, SerialQueue* writeQueue, Hooks hooks);
+    ~ClipHistory();
+
+    // --- recording
+    void recordClipboardEntry(const std::string& text, std::vector<ClipboardSnapshotItem> payloadItems,
+                              std::optional<Bytes> imagePNGData, std::optional<std::string> sourceAppName,
+                              std::optional<std::string> sourceAppBundleIdentifier,
+                              const std::vector<ClipboardAutoTag>& extraTags = {});
+    std::vector<ClipboardAutoTag> detectAutoTags(const std::string& text) const;
+    bool expireTimedPins(Date date);
+    int visibleHistoryLimit() const;
+    int recentClipboardStorageLimit() const;
+    void enforceHistoryLimit();
+    bool isPinnedInAnySmartFolder(const RecentClipboardEntry& entry);
+    void fileIntoSmartFolders(const RecentClipboardEntry& entry);
+    void rebuildSmartFolderClipboard();
+    void scheduleHistoryPersist();
+    // A new history limit was stored: trim, rebuild the folders, schedule the write.
+    void historyLimitChanged();
+
+    // --- the file
+    const std::filesystem::path& clipboardHistoryFileURL() const { return historyFile_; }
+    void loadClipboardHistory();
+    // Writes the whole history now. With `wait`, returns once the file is written (used at quit);
+    // otherwise the encoding and writing happen on the write queue, off the main thread.
+    void persistHistoryNow(bool wait = true);
+    bool hasLoaded() const { return loaded_; }
+    std::optional<RecentClipboardEntry> restoreHistoryEntry(const PersistedRecentClipboardEntry& record) const;
+    std::vector<RecentClipboardEntry> uniqueByStorageKey(const std::vector<RecentClipboardEntry>& entries,
+                                                         StorageKeySet& seen);
+    std::optional<std::size_t> indexOfStorageKey(const std::vector<RecentClipboardEntry>& entries,
+                                                 const std::string& key);
+
+    // --- pins
+    static std::optional<PinTarget> parsePinTarget(const std::string& representedObject);
+    void togglePin(const Uuid& id, std::optional<SmartFolderKind> kind);
+    void pinForDuration(const Uuid& id, std::optional<SmartFolderKind> kind, double seconds);
+    StorageKeySet smartFolderPinnedTexts(SmartFolderKind kind) const { return pins_.smartFolderPinnedTexts(kind); }
+    PinStore& pins() { return pins_; }
+
+    // --- the clip model's per-entry views
+    std::string storageKey(const RecentClipboardEntry& entry);
+    std::shared_ptr<const QImage> clipboardImage(const RecentClipboardEntry& entry);
+    PinBadge pinBadgeState(const RecentClipboardEntry& entry, std::optional<SmartFolderKind> kind);
+    std::optional<RecentClipboardEntry> recentEntry(const Uuid& id) const;
+    // Adds one use to the clip (and its smart-folder copies) and schedules the write.
+    void incrementUsage(const Uuid& id);
+
+    const std::vector<RecentClipboardEntry>& recentClipboard() const { return recentClipboard_; }
+    std::vector<RecentClipboardEntry>& mutableRecentClipboard() { return recentClipboard_; }
+    const std::map<SmartFolderKind, std::vector<RecentClipboardEntry>>& smartFolderClipboard() const {
+        return smartFolderClipboard_;
+    }
+    bool hasPendingPersist() const { return pendingClipboardPersistWorkItem_ && !pendingClipboardPersistWorkItem_->isCancelled(); }
+
+private:
+    RecentClipboardEntry* findInHistory(const Uuid& id);
+    std::optional<RecentClipboardEntry> findForFolderPin(const Uuid& id, SmartFolderKind kind);
+    void appendIfMissing(const RecentClipboardEntry& entry);
+    ClipboardHistoryStoreData snapshotForWrite() const;
+
+    MainLoop& loop_;
+    UserDefaults& defaults_;
+    const SmartPluginRegistry& registry_;
+    std::filesystem::path historyFile_;
+    SerialQueue* writeQueue_;
+    Hooks hooks_;
+    PinStore pins_;
+    std::vector<RecentClipboardEntry> recentClipboard_;
+    std::map<SmartFolderKind, std::vector<RecentClipboardEntry>> smartFolderClipboard_;
+    std::unordered_map<Uuid, std::string> imageStorageKeyCache_;
+    std::unordered_map<Uuid, std::shared_ptr<const QImage>> clipboardImageCache_;
+    WorkItemPtr pendingClipboardPersistWorkItem_;
+    bool loaded_ = false;
+    Liveness liveness_;
+};
+
+}  // namespace corvane

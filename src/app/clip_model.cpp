@@ -1,0 +1,30 @@
+#include "app/clip_model.h"
+
+#include "base/sha256.h"
+
+namespace corvane {
+
+std::string storageKeyFor(const std::string& text, const std::optional<Bytes>& imagePNGData) {
+    if (imagePNGData) return "image:" + sha256HexString(*imagePNGData);
+    return text;
+}
+
+PinBadge pinBadgeFor(const RecentClipboardEntry& entry, bool inFolder, bool pinnedInFolder,
+                     std::optional<Date> folderExpiry, Date now) {
+    std::optional<Date> expiry;
+    if (inFolder) {
+        if (!pinnedInFolder) return PinBadge::unpinned;
+        expiry = folderExpiry;
+    } else {
+        if (entry.pinnedUntil && *entry.pinnedUntil <= now) return PinBadge::unpinned;
+        if (!entry.pinned) return PinBadge::unpinned;
+        expiry = entry.pinnedUntil;
+    }
+    if (expiry && *expiry > now) {
+        return expiry->secondsSince(now) <= kPinExpiresSoonSeconds ? PinBadge::expiresSoon
+                                                                   : PinBadge::expiresLater;
+    }
+    return PinBadge::pinned;
+}
+
+}  // namespace corvane

@@ -1,0 +1,75 @@
+// The note of where the user was typing: a few times a second the frontmost other application and, when
+// it is an editable text element, its focused element. The paste engine re-activates that application
+// (that very window) and focuses that element again before it posts its keystrokes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/liveness.h"
+#include "platform/accessibility.h"
+#include "platform/main_loop.h"
+#include "platform/workspace.h"
+
+namespace corvane {
+
+class FocusTracker {
+  public:
+    static constexpr double kInterval = 0.35;
+    // System surfaces that never count as the application the user was working in.
+    static constexpr std::array<std::string_view, 4> kIgnoredBundleIdentifiers{
+        "com.apple.controlcenter", "com.apple.systemuiserver", "com.apple.dock", "com.apple.Spotlight"};
+    // Roles of elements that take typed text.
+    static constexpr std::array<std::string_view, 4> kEditableRoles{"AXTextField", "AXTextArea", "AXComboBox",
+                                                                    "AXSearchField"};
+    // Elements examined for a selection: the focused one and up to nine of its ancestors.
+    static constexpr int kSelectionSearchDepth = 10;
+
+    FocusTracker(MainLoop& loop, Workspace& workspace, Accessibility& accessibility)
+        : loop_(loop), workspace_(workspace), accessibility_(accessibility) {}
+    ~FocusTracker() { stopFocusTracking(); }
+    FocusTracker(const FocusTracker&) = delete;
+    FocusTracker& operator=(const FocusTracker&) = delete;
+
+    // Takes a note at once, then every kInterval seconds (also while a menu is open).
+    void startFocusTracking();
+    // Ends the ticks (shutdown).
+    void stopFocusTracking();
+
+    // Takes a note of the frontmost other application. The timer passes false, so a good note survives
+    // a move of the focus to a control that takes no text; a hot key passes true, so it starts from
+    // what is really focused when it is pressed.
+    void captureFocusedElement(bool clearWhenNotEditable);
+    // Editable when "AXEditable" is true, else when its role is an editable one, else when its selected
+    // text range can be read.
+    bool isEditableTextElement(const AccessibilityElement& element);
+    // The frontmost other application's selected text, as the application gives it (not trimmed), from
+    // its focused element or the nearest of nine ancestors that has one.
+    std::optional<std::string> selectedTextViaAccessibility();
+
+    std::optional<std::int32_t> lastFocusedAppPID() const {
+        if (!lastFocusedApp_) return std::nullopt;
+        return lastFocusedApp_->processIdentifier;
+    }
+    // The application of the note with the window that was in front, for re-activating that window.
+    const std::optional<RunningApplication>& lastFocusedApplication() const { return lastFocusedApp_; }
+    // Only ever set together with the application, and always an element of its process.
+    const std::optional<AccessibilityElement>& lastFocusedElement() const { return lastFocusedElement_; }
+    bool isTracking() const { return focusTrackerTimer_ && focusTrackerTimer_->isValid(); }
+
+  private:
+    bool isIgnored(const RunningApplication& app);
+
+    MainLoop& loop_;
+    Workspace& workspace_;
+    Accessibility& accessibility_;
+    RepeatingTimerPtr focusTrackerTimer_;
+    std::optional<RunningApplication> lastFocusedApp_;
+    std::optional<AccessibilityElement> lastFocusedElement_;
+    Liveness liveness_;
+};
+
+}  // namespace corvane

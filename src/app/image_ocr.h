@@ -1,0 +1,105 @@
+// Text recognition of image clips: requests run one at a time on a serial queue of their own; results
+// are kept in memory for this run and in user defaults ("imageOCR." + storage key) for good; and the
+// recognised-text section of a clip's submenu is built from them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "app/pin_store.h"
+#include "base/bytes.h"
+#include "base/liveness.h"
+#include "platform/main_loop.h"
+#include "platform/menu.h"
+#include "platform/notification_center.h"
+#include "platform/text_recognizer.h"
+#include "platform/user_defaults.h"
+
+namespace corvane {
+
+// What is known of an image clip's text: the text (none while unknown, and for an image without text)
+// and whether a recognition is still to answer.
+struct ImageTextLookup {
+    std::optional<std::string> text;
+    bool isPending = false;
+    bool operator==(const ImageTextLookup&) const = default;
+};
+
+class ImageOCR {
+  public:
+    static constexpr const char* kDefaultsKeyPrefix = "imageOCR.";
+    // The tag of the disabled "recognizing" item shown while a recognition is pending.
+    static constexpr int kProgressItemTag = 4103;
+    // At most this many single lines are offered, however long the text.
+    static constexpr std::size_t kMaxLineItems = 8;
+
+    struct Hooks {
+        std::function<bool()> isCustomMenuShown;
+        std::function<bool()> isRootMenuOpen;
+        std::function<void()> rebuildMenu;
+        // Drops the status menu's submenus built on demand so far, so they show the new text.
+        std::function<void()> emptyAdvancedMenuItemCache;
+        std::function<bool()> isSensitiveDataMaskingEnabled;
+        // Masks sensitive data in a text shown in a menu; without it titles are shown as they are.
+        std::function<std::string(const std::string&)> maskSensitiveData;
+        // The target of the paste items (held weakly by them).
+        std::function<std::shared_ptr<MenuActionTarget>()> actionTarget;
+    };
+
+    // `queue` is the recognition's own serial queue. Without a recognizer, requests are ignored.
+    ImageOCR(MainLoop& loop, UserDefaults& defaults, NotificationCenter& notifications,
+             TextRecognizer* recognizer, SerialQueue& queue, Hooks hooks);
+    ImageOCR(const ImageOCR&) = delete;
+    ImageOCR& operator=(const ImageOCR&) = delete;
+
+    // Main thread. Starts a recognition unless the key has a result in memory or one is pending. The
+    // stored result is not consulted: an image recorded again after a relaunch is recognised again.
+    void requestImageOCR(const std::string& storageKey, const Bytes& pngData);
+
+    // Main thread. Takes a recognition's answer: none when it could not run. A text (also the empty
+    // one) is kept in memory and stored for good. A failure is kept in memory only as "no text", so the
+    // image is not retried in this run but is recognised again at the next launch.
+    void applyImageOCRResult(const std::string& storageKey, const std::optional<std::string>& text);
+
+    // Main thread. The readers' lookup for an image clip: the result in memory, else the stored one
+    // (then kept in memory too), else a request is made and the text is pending. An empty result reads
+    // as no text.
+    ImageTextLookup lookupImageText(const std::string& storageKey, const Bytes& pngData);
+
+    // Main thread. Appends the recognised-text section to a clip's submenu; false when it appended
+    // nothing. While pending: a separator, the header and the disabled progress item. With a text: a
+    // separator, the header, the paste-all item and one item for each of the first eight distinct lines
+    // (none for a one-line text).
+    bool imageOCRMenuSection(const std::optional<std::string>& text, bool isPending, Menu& submenu) const;
+
+    const std::unordered_map<std::string, std::string>& imageOCRCache() const { return imageOCRCache_; }
+    const std::unordered_set<std::string>& pendingImageOCRKeys() const { return pendingImageOCRKeys_; }
+
+  private:
+    // Runs on the recognition queue. It touches nothing of the owner's: it gets the data and the key by
+    // value and hands the answer to the main loop, where it is dropped once the owner is gone.
+    static void performImageOCR(TextRecognizer& recognizer, MainLoop& loop, Liveness::Weak alive,
+                                ImageOCR* owner, const Bytes& pngData, const std::string& storageKey);
+    MenuItemPtr pasteItem(const std::string& title, const std::string& value, const char* symbol) const;
+
+    MainLoop& loop_;
+    UserDefaults& defaults_;
+    NotificationCenter& notifications_;
+    TextRecognizer* recognizer_;
+    SerialQueue& queue_;
+    Hooks hooks_;
+    std::unordered_map<std::string, std::string> imageOCRCache_;
+    std::unordered_set<std::string> pendingImageOCRKeys_;
+    Liveness liveness_;
+};
+
+// Keeps, in order, each non-empty text that is not in `seen` yet, adding it to `seen`; texts compare by
+// canonical equivalence.
+std::vector<std::string> uniqueNonEmptyTexts(const std::vector<std::string>& texts, StorageKeySet& seen);
+
+}  // namespace corvane

@@ -1,0 +1,100 @@
+// The corvane executable: the desktop ports wired together, the application delegate on top, and the
+// event loop until quit. The single-instance lock is taken first so that the launch can tell whether
+// another copy is already running.
+#include <QApplication>
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/app_delegate.h"
+#include "platform/bundle.h"
+#include "platform/desktop/ewmh_workspace.h"
+#include "platform/desktop/exec_terminal.h"
+#include "platform/desktop/file_user_defaults.h"
+#include "platform/desktop/inotify_folder_watcher.h"
+#include "platform/desktop/instance_lock.h"
+#include "platform/desktop/product_page_self_updater.h"
+#include "platform/desktop/qt_alerts.h"
+#include "platform/desktop/qt_application.h"
+#include "platform/desktop/qt_asset_catalog.h"
+#include "platform/desktop/qt_event_monitors.h"
+#include "platform/desktop/qt_main_loop.h"
+#include "platform/desktop/qt_menu_presenter.h"
+#include "platform/desktop/qt_status_item.h"
+#include "platform/desktop/tesseract_text_recognizer.h"
+#include "platform/desktop/thread_serial_queue.h"
+#include "platform/desktop/x11_accessibility.h"
+#include "platform/desktop/x11_pasteboard.h"
+#include "platform/desktop/xdg_autostart_login_item.h"
+#include "platform/desktop/xdg_paths.h"
+#include "platform/desktop/xtest_key_events.h"
+#include "platform/loop_notification_center.h"
+#include "services/distribution_configuration.h"
+#include "texts/catalogue.h"
+
+namespace {
+
+// "com.example.App" -> "example.com": the organisation's domain read back from the bundle identifier.
+QString organizationDomain(const std::string& bundleIdentifier) {
+    QStringList parts = QString::fromStdString(bundleIdentifier).split('.');
+    if (parts.size() > 1) parts.removeLast();
+    std::reverse(parts.begin(), parts.end());
+    return parts.join('.');
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace corvane;
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName("Corvane");
+    QApplication::setOrganizationDomain(organizationDomain(kBundleIdentifier));
+    // First, so that a SIGTERM or SIGINT from now on takes the orderly way out.
+    QtApplication application(qt);
+
+    // Held for the life of the process. When another copy holds it, the workspace reports that copy and
+    // the launch quits at its first step.
+    InstanceLock instanceLock;
+    instanceLock.acquire();
+
+    QtMainLoop loop;
+    XdgPaths paths;
+    FileUserDefaults defaults(loop, FileUserDefaults::defaultFile(paths));
+    LoopNotificationCenter notifications(loop);
+    X11Pasteboard pasteboard(loop);
+    EwmhWorkspace workspace;
+    QtMenuPresenter menuPresenter;
+    QtStatusItem statusItem(menuPresenter);
+    statusItem.setVisible(true);
+    QtAlerts alerts;
+    QtEventMonitors eventMonitors;
+    X11Accessibility accessibility;
+    XTestKeyEvents keyEvents;
+    XdgAutostartLoginItem loginItem(XdgAutostartLoginItem::defaultFile(paths), texts::appName(),
+                                    XdgAutostartLoginItem::currentExecutable());
+    ExecTerminal terminal;
+    const auto& productPage = DistributionConfiguration::current().appStoreProductURL;
+    ProductPageSelfUpdater selfUpdater(
+        loop, defaults, workspace, productPage ? std::optional(productPage->absoluteString()) : std::nullopt);
+    QtAssetCatalog assets;
+    InotifyFolderWatcher folderWatcher;
+    TesseractTextRecognizer textRecognizer;
+
+    auto delegate = std::make_shared<AppDelegate>(AppPorts{
+        loop, defaults, notifications, paths, pasteboard, workspace, statusItem, menuPresenter, alerts, application,
+        eventMonitors, mainBundleInfo(),
+        accessibility, keyEvents, loginItem, terminal, selfUpdater, assets,
+        [](const std::string& label) -> std::unique_ptr<SerialQueue> {
+            return std::make_unique<ThreadSerialQueue>(label);
+        },
+        &folderWatcher, &textRecognizer});
+    application.setWillTerminateHandler([&] {
+        delegate->applicationWillTerminate();
+        // A copy that quit because another one runs leaves that copy's settings file alone.
+        if (!delegate->didStopAtInstanceCheck()) defaults.synchronize();
+    });
+    loop.post([&] { delegate->applicationDidFinishLaunching(); });
+
+    QApplication::exec();
+    return 0;
+}

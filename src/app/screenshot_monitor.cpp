@@ -1,0 +1,194 @@
+#include "app/screenshot_monitor.h"
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+#include <vector>
+
+#include "app/pasteboard_io.h"
+#include "app/screenshot_import.h"
+#include "base/files.h"
+#include "base/log.h"
+
+namespace corvane {
+
+// Everything below runs on the monitor's queue, except the `enabled` switch that the main thread sets.
+class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> {
+  public:
+    using HandOff = std::function<void(Bytes png)>;
+
+    Watcher(FolderWatcher& port, SerialQueue& queue, const Paths& paths, HandOff handOff,
+            std::function<void()> requestRefresh)
+        : port_(port),
+          queue_(queue),
+          paths_(paths),
+          handOff_(std::move(handOff)),
+          requestRefresh_(std::move(requestRefresh)) {}
+    ~Watcher() { tearDownScreenshotWatcher(); }
+
+    // The switch as the main thread last read it; a scan does nothing while it is off.
+    std::atomic<bool> enabled{false};
+
+    void startScreenshotMonitoring(const std::optional<std::string>& location) {
+        tearDownScreenshotWatcher();
+        const auto folder = screenshotDirectoryURL(location, paths_);
+        known_.clear();
+        for (const auto& file : screenshotFileURLs(folder, port_)) known_.insert(file.string());
+
+        const int descriptor = port_.openForEvents(folder);
+        if (descriptor < 0) {
+            logFormat("Screenshots", "Could not watch %@", {folder.string()});
+            return;
+        }
+        descriptor_ = descriptor;
+        auto source = port_.makeEventSource(descriptor, kFolderEventMask, queue_);
+        std::weak_ptr<Watcher> weak = weak_from_this();
+        source->setEventHandler([weak, folder](FolderEventMask events) {
+            if (auto self = weak.lock()) self->handleScreenshotDirectoryEvent(events, folder);
+        });
+        source->setCancelHandler([weak, weakSource = std::weak_ptr<FolderEventSource>(source), descriptor] {
+            if (auto self = weak.lock()) self->closeScreenshotDirectoryDescriptor(weakSource, descriptor);
+        });
+        source_ = source;
+        source->resume();
+    }
+
+    void tearDownScreenshotWatcher() {
+        if (pendingScan_) {
+            pendingScan_->cancel();
+            pendingScan_.reset();
+        }
+        if (source_) {
+            source_->cancel();
+            source_.reset();
+        }
+        if (descriptor_ >= 0) {
+            port_.closeDescriptor(descriptor_);
+            descriptor_ = -1;
+        }
+    }
+
+    void handleScreenshotDirectoryEvent(FolderEventMask events, const std::filesystem::path& folder) {
+        if (events & (FolderEvent::rename | FolderEvent::deleted)) {
+            // The folder itself moved or went away: start over, resolving it again.
+            requestRefresh_();
+        } else {
+            scheduleScreenshotScan(folder);
+        }
+    }
+
+    void scheduleScreenshotScan(const std::filesystem::path& folder) {
+        if (pendingScan_) pendingScan_->cancel();
+        std::weak_ptr<Watcher> weak = weak_from_this();
+        pendingScan_ = queue_.asyncAfter(kScanDelay, [weak, folder] {
+            if (auto self = weak.lock()) self->scanScreenshotDirectory(folder);
+        });
+    }
+
+    void scanScreenshotDirectory(const std::filesystem::path& folder) {
+        if (!enabled) return;
+        const auto files = screenshotFileURLs(folder, port_);
+        std::set<std::string> present;
+        for (const auto& file : files) present.insert(file.string());
+        // Screenshots that left the folder are forgotten, so one that comes back is new again.
+        std::erase_if(known_, [&](const std::string& path) { return !present.contains(path); });
+
+        std::vector<std::pair<Date, std::filesystem::path>> fresh;
+        for (const auto& file : files) {
+            if (known_.contains(file.string())) continue;
+            // A file still being written is left for the scan that follows its completion.
+            if (source_ && source_->isBeingWritten(file)) continue;
+            fresh.emplace_back(screenshotCreationDate(file, port_), file);
+        }
+        std::stable_sort(fresh.begin(), fresh.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+
+        for (const auto& [created, file] : fresh) {
+            auto content = readWholeFile(file);
+            if (!content) continue;
+            // Not decodable (yet): not known, so every later scan tries again.
+            auto png = reencodeAsPNG(bytesFromString(*content));
+            if (!png) continue;
+            known_.insert(file.string());
+            handOff_(std::move(*png));
+        }
+    }
+
+    // A source's cancel handler: closes the descriptor only while this watcher still holds that very
+    // descriptor for that very source, never one that a later start was given (even with the same number).
+    void closeScreenshotDirectoryDescriptor(const std::weak_ptr<FolderEventSource>& source, int descriptor) {
+        auto cancelled = source.lock();
+        if (!cancelled || cancelled != source_ || descriptor != descriptor_ || descriptor < 0) return;
+        port_.closeDescriptor(descriptor);
+        descriptor_ = -1;
+    }
+
+    const std::set<std::string>& known() const { return known_; }
+    int descriptor() const { return descriptor_; }
+    bool hasSource() const { return source_ != nullptr; }
+
+  private:
+    FolderWatcher& port_;
+    SerialQueue& queue_;
+    const Paths& paths_;
+    HandOff handOff_;
+    std::function<void()> requestRefresh_;
+
+    std::shared_ptr<FolderEventSource> source_;
+    int descriptor_ = -1;
+    std::set<std::string> known_;
+    WorkItemPtr pendingScan_;
+};
+
+ScreenshotMonitor::ScreenshotMonitor(MainLoop& loop, const UserDefaults& defaults, const Paths& paths,
+                                     FolderWatcher& watcher, SerialQueue& queue, Hooks hooks)
+    : defaults_(defaults), queue_(queue), hooks_(std::move(hooks)) {
+    auto alive = liveness_.weak();
+    auto handOff = [&loop, alive, this](Bytes png) {
+        loop.post([alive, this, png = std::move(png)] {
+            if (!alive.expired() && hooks_.recordScreenshotClip) hooks_.recordScreenshotClip(png);
+        });
+    };
+    auto requestRefresh = [&loop, alive, this] {
+        loop.post([alive, this] {
+            if (!alive.expired()) refreshScreenshotMonitoring();
+        });
+    };
+    watcher_ =
+        std::make_shared<Watcher>(watcher, queue, paths, std::move(handOff), std::move(requestRefresh));
+}
+
+ScreenshotMonitor::~ScreenshotMonitor() = default;
+
+void ScreenshotMonitor::refreshScreenshotMonitoring() {
+    const bool on = hooks_.isEnabled && hooks_.isEnabled();
+    watcher_->enabled = on;
+    if (!on) {
+        stopScreenshotMonitoring();
+        return;
+    }
+    // The settings are read here, on the main thread; the folder is resolved on the queue.
+    std::weak_ptr<Watcher> weak = watcher_;
+    queue_.async([weak, location = screenshotLocation(defaults_)] {
+        if (auto watcher = weak.lock()) watcher->startScreenshotMonitoring(location);
+    });
+}
+
+void ScreenshotMonitor::stopScreenshotMonitoring() {
+    std::weak_ptr<Watcher> weak = watcher_;
+    queue_.async([weak] {
+        if (auto watcher = weak.lock()) watcher->tearDownScreenshotWatcher();
+    });
+}
+
+std::set<std::string> ScreenshotMonitor::knownScreenshotPaths() const {
+    return watcher_->known();
+}
+int ScreenshotMonitor::screenshotDirectoryFileDescriptor() const {
+    return watcher_->descriptor();
+}
+bool ScreenshotMonitor::hasScreenshotDirectorySource() const {
+    return watcher_->hasSource();
+}
+
+}  // namespace corvane

@@ -1,0 +1,122 @@
+// Unicode text rules shared by the whole code base (DESIGN.md "Text"). Strings are UTF-8
+// std::string / std::string_view; ICU does the Unicode work.
+//
+// Every function accepts ill-formed UTF-8 without crashing: each ill-formed sequence is read as
+// U+FFFD REPLACEMENT CHARACTER (ICU's "maximal subpart" rule), and every string that comes back is
+// well-formed UTF-8. UTF-16 offsets always refer to the text so repaired, which is also what
+// `toUtf16` returns, so ranges from `base/regex` and the helpers below agree.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/text_range.h"
+
+namespace corvane {
+
+// ---- Well-formedness ------------------------------------------------------------------------------
+
+bool isValidUtf8(std::string_view text);
+// The text with every ill-formed sequence replaced by U+FFFD; a well-formed text comes back as is.
+std::string validUtf8(std::string_view text);
+
+// ---- Character classes ----------------------------------------------------------------------------
+
+// The platform's "whitespace and newlines" set (Foundation's whitespacesAndNewlines): Unicode
+// General Category Zs, Zl and Zp, U+0009 to U+000D and U+0085. Holds U+00A0, U+202F and U+3000;
+// not U+200B ZERO WIDTH SPACE nor U+FEFF.
+bool isWhitespaceOrNewline(char32_t c);
+// The Unicode White_Space property (the same set in current Unicode versions).
+bool isUnicodeWhiteSpace(char32_t c);
+
+// ---- Trimming and whitespace ---------------------------------------------------------------------
+
+// Removes the `isWhitespaceOrNewline` characters from both ends (code point by code point, as
+// Foundation's trimmingCharacters(in: .whitespacesAndNewlines)).
+std::string trimmed(std::string_view text);
+// Whether the text is empty after trimming.
+bool isBlank(std::string_view text);
+
+// Splits at every Unicode White_Space character and drops the empty pieces.
+std::vector<std::string> splitOnWhitespace(std::string_view text);
+
+// Splits the text at every whitespace or newline character, drops the empty
+// pieces and joins the pieces with one blank. No leading, trailing or repeated blanks, no line breaks.
+std::string collapseWhitespace(std::string_view text);
+
+// Replaces every occurrence of `target` by `replacement`, left to right, literally (code unit by
+// code unit, no canonical equivalence). An empty target changes nothing.
+std::string replacingOccurrences(std::string_view text, std::string_view target,
+                                 std::string_view replacement);
+
+// ---- User-perceived characters -------------------------------------------------------------------
+
+// The number of extended grapheme clusters (user-perceived characters): "e\u0301" is one, a flag is
+// one, a family emoji joined by ZWJ is one, CR LF is one.
+std::size_t graphemeCount(std::string_view text);
+// The extended grapheme clusters of the text, in order.
+std::vector<std::string> graphemeClusters(std::string_view text);
+
+// Shortens a text in its middle, counting grapheme clusters and never splitting one:
+//   limit < 2                        -> "…" (U+2026) alone;
+//   at most `limit` characters       -> the text unchanged;
+//   else t = max(1, min(limit - 2, tail)); the first limit - t - 1 characters, "…", the last t
+//   characters (exactly `limit` characters).
+std::string truncateMiddle(std::string_view text, int limit, int tail);
+
+// ---- Canonical equivalence -----------------------------------------------------------------------
+
+// The NFC form: canonically equivalent texts ("e\u0301" and "é") have the same key.
+std::string canonicalKey(std::string_view text);
+bool canonicallyEqual(std::string_view a, std::string_view b);
+
+// For std::unordered_map/set<std::string, ..., CanonicalHash, CanonicalEqual>: canonically
+// equivalent texts are one key. Both are transparent, so lookups by std::string_view or a string
+// literal need no temporary std::string.
+struct CanonicalHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const;
+};
+struct CanonicalEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return canonicallyEqual(a, b); }
+};
+// Orders texts by the code points of their NFC forms (as Swift orders strings), for std::map/set.
+struct CanonicalLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+
+// ---- Case -----------------------------------------------------------------------------------------
+
+// Unicode default full case mappings, independent of any locale ("ß" -> "SS", final sigma rule).
+std::string uppercased(std::string_view text);
+std::string lowercased(std::string_view text);
+
+// Whether `haystack` contains `needle` ignoring case and diacritics, without a locale (Foundation's
+// range(of:options: [.caseInsensitive, .diacriticInsensitive])): both texts are case-folded in full
+// ("ß" -> "ss"), decomposed (NFD), and the nonspacing marks that follow a Latin, Greek or Cyrillic
+// base letter are dropped, so "é" matches "E" and "Straße" contains "STRASSE"; marks of other
+// scripts (for example Devanagari virama) stay significant. An empty needle is contained in every
+// text.
+bool containsInsensitive(std::string_view haystack, std::string_view needle);
+
+// ---- UTF-16 ---------------------------------------------------------------------------------------
+
+std::u16string toUtf16(std::string_view text);
+// Unpaired surrogates become U+FFFD.
+std::string fromUtf16(std::u16string_view text);
+// The length of `toUtf16(text)`, computed without building it.
+std::size_t utf16Length(std::string_view text);
+// The part of the text that a UTF-16 range covers. The range is clamped to the text; a bound that
+// falls between the two halves of a surrogate pair is rounded down to the start of that pair (as
+// Swift rounds string indices down to scalar boundaries), so no character is ever cut in half.
+std::string substringUtf16(std::string_view text, TextRange range);
+// The range in UTF-16 code units of the UTF-8 byte range [byteBegin, byteEnd) of a text (both
+// clamped to the text and rounded down to code point boundaries). For an ill-formed text the byte
+// offsets are those of `validUtf8(text)`.
+TextRange utf16RangeOfBytes(std::string_view text, std::size_t byteBegin, std::size_t byteEnd);
+
+}  // namespace corvane

@@ -1,0 +1,29 @@
+// The running application itself: its activation, its place among windows, its command line and quitting.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+enum class ActivationPolicy { regular, accessory, prohibited };
+
+class Application {
+public:
+    virtual ~Application() = default;
+    virtual void setActivationPolicy(ActivationPolicy policy) = 0;
+    virtual ActivationPolicy activationPolicy() const = 0;
+    // Brings our windows to the front, taking focus from the application in front.
+    virtual void activateIgnoringOtherApps() = 0;
+    // Leaves the main loop after the termination handler has run; returns at once.
+    virtual void terminate() = 0;
+    // Runs once when the application is about to quit (menu, signal or session end).
+    virtual void setWillTerminateHandler(std::function<void()> handler) = 0;
+    virtual std::vector<std::string> arguments() const = 0;
+    // The value of an environment variable, when set.
+    virtual std::optional<std::string> environment(const std::string& name) const = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,1 @@
+// Desktop (Qt, X11) implementations of the platform ports.

@@ -1,0 +1,38 @@
+// The workspace on an EWMH window manager: the active window's process is the frontmost application,
+// the client list gives the running ones, activation asks the window manager, URLs go to xdg-open.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/workspace.h"
+
+namespace corvane {
+
+class X11PrivateConnection;
+
+class EwmhWorkspace : public Workspace {
+  public:
+    EwmhWorkspace();
+    ~EwmhWorkspace() override;
+
+    std::optional<RunningApplication> frontmostApplication() override;
+    // One entry per process with a client window, plus the running Corvane instance (which has none).
+    std::vector<RunningApplication> runningApplications() override;
+    bool activate(const RunningApplication& app) override;
+    // Starts `xdg-open <url>` without a shell and without waiting for it.
+    bool openUrl(const std::string& url) override;
+    std::int32_t currentProcessIdentifier() const override;
+
+  private:
+    std::vector<std::uint64_t> clientWindows();
+    std::optional<std::int32_t> windowPid(std::uint64_t window);
+    RunningApplication describe(std::uint64_t window, std::int32_t pid);
+
+    std::unique_ptr<X11PrivateConnection> x_;
+};
+
+}  // namespace corvane

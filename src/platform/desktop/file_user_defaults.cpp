@@ -1,0 +1,234 @@
+#include "platform/desktop/file_user_defaults.h"
+
+#include <cmath>
+#include <limits>
+
+#include "base/files.h"
+#include "base/json.h"
+#include "base/log.h"
+
+namespace corvane {
+namespace fs = std::filesystem;
+namespace {
+
+JsonValue typed(const char* type, JsonValue value) {
+    JsonValue entry = JsonValue::object();
+    entry["type"] = type;
+    entry["value"] = std::move(value);
+    return entry;
+}
+
+JsonValue encodeDictionary(const DefaultsValue::Dictionary& dictionary);
+
+JsonValue encodeValue(const DefaultsValue& value) {
+    switch (value.kind()) {
+        case DefaultsValue::Kind::Bool:
+            return typed("bool", *value.asBool());
+        case DefaultsValue::Kind::Integer:
+            return typed("integer", *value.asInteger());
+        case DefaultsValue::Kind::Double: {
+            double d = *value.asDouble();
+            if (std::isnan(d)) return typed("double", "nan");
+            if (std::isinf(d)) return typed("double", d > 0 ? "inf" : "-inf");
+            return typed("double", d);
+        }
+        case DefaultsValue::Kind::String:
+            return typed("string", *value.asString());
+        case DefaultsValue::Kind::Data:
+            return typed("data", jsonBytes(*value.asData()));
+        case DefaultsValue::Kind::Date:
+            return typed("date", value.asDate()->secondsSince1970());
+        case DefaultsValue::Kind::Array: {
+            JsonValue array = JsonValue::array();
+            for (const DefaultsValue& element : *value.asArray()) array.push_back(encodeValue(element));
+            return typed("array", std::move(array));
+        }
+        case DefaultsValue::Kind::Dictionary:
+            return typed("dictionary", encodeDictionary(*value.asDictionary()));
+    }
+    return typed("bool", false);  // not reached: every kind is handled above
+}
+
+JsonValue encodeDictionary(const DefaultsValue::Dictionary& dictionary) {
+    JsonValue object = JsonValue::object();
+    for (const auto& [key, value] : dictionary) object[key] = encodeValue(value);
+    return object;
+}
+
+DefaultsValue::Dictionary decodeDictionary(const JsonValue& object, const std::string& path);
+
+double decodeDouble(const JsonValue& value, const std::string& path) {
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (text == "nan") return std::numeric_limits<double>::quiet_NaN();
+        if (text == "inf") return std::numeric_limits<double>::infinity();
+        if (text == "-inf") return -std::numeric_limits<double>::infinity();
+    }
+    return fromJsonValue<double>(value, path);
+}
+
+DefaultsValue decodeValue(const JsonValue& entry, const std::string& path) {
+    JsonObjectReader reader(entry, path);
+    std::string type = reader.required<std::string>("type");
+    const std::string valuePath = path.empty() ? "value" : path + ".value";
+    auto it = entry.find("value");
+    if (it == entry.end()) detail::throwJsonDecodeError(valuePath, "missing");
+    const JsonValue& value = *it;
+    if (type == "bool") return DefaultsValue(fromJsonValue<bool>(value, valuePath));
+    if (type == "integer") return DefaultsValue(fromJsonValue<std::int64_t>(value, valuePath));
+    if (type == "double") return DefaultsValue(decodeDouble(value, valuePath));
+    if (type == "string") return DefaultsValue(fromJsonValue<std::string>(value, valuePath));
+    if (type == "data") return DefaultsValue(fromJsonValue<Bytes>(value, valuePath));
+    if (type == "date")
+        return DefaultsValue(Date::fromSecondsSince1970(fromJsonValue<double>(value, valuePath)));
+    if (type == "array") {
+        if (!value.is_array()) detail::throwJsonDecodeError(valuePath, "expected an array");
+        DefaultsValue::Array array;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            array.push_back(decodeValue(value[i], valuePath + "[" + std::to_string(i) + "]"));
+        }
+        return DefaultsValue(std::move(array));
+    }
+    if (type == "dictionary") return DefaultsValue(decodeDictionary(value, valuePath));
+    detail::throwJsonDecodeError(path.empty() ? "type" : path + ".type", "unknown type \"" + type + "\"");
+}
+
+DefaultsValue::Dictionary decodeDictionary(const JsonValue& object, const std::string& path) {
+    if (!object.is_object()) detail::throwJsonDecodeError(path, "expected an object");
+    DefaultsValue::Dictionary dictionary;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        dictionary.emplace(it.key(),
+                           decodeValue(it.value(), path.empty() ? it.key() : path + "." + it.key()));
+    }
+    return dictionary;
+}
+
+enum class ReadOutcome { missing, decoded, unreadable };
+
+// Reads a defaults-format file; `problem` says why one that exists could not be used.
+ReadOutcome readDefaultsFile(const fs::path& file, DefaultsValue::Dictionary& values, std::string& problem) {
+    std::error_code error;
+    if (fs::symlink_status(file, error).type() == fs::file_type::not_found) return ReadOutcome::missing;
+    std::optional<std::string> text = readWholeFile(file);
+    if (!text) {
+        problem = "cannot be read";
+        return ReadOutcome::unreadable;
+    }
+    std::optional<JsonValue> json = decodeJson(*text);
+    if (!json) {
+        problem = "not valid JSON";
+        return ReadOutcome::unreadable;
+    }
+    try {
+        values = decodeDictionary(*json, "");
+        return ReadOutcome::decoded;
+    } catch (const JsonDecodeError& e) {
+        problem = e.what();
+        return ReadOutcome::unreadable;
+    }
+}
+
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+FileUserDefaults::FileUserDefaults(MainLoop& loop, fs::path file) : loop_(loop), file_(std::move(file)) {
+    load();
+}
+
+FileUserDefaults::~FileUserDefaults() {
+    if (pendingWrite_) pendingWrite_->cancel();
+    if (dirty_) write();
+}
+
+fs::path FileUserDefaults::defaultFile(const Paths& paths) {
+    return paths.configFolder() / "defaults.json";
+}
+
+void FileUserDefaults::load() {
+    std::string problem;
+    if (readDefaultsFile(file_, values_, problem) != ReadOutcome::unreadable) return;
+    values_.clear();
+    if (std::optional<fs::path> moved = moveAside(file_, loop_.now())) {
+        logLine("Defaults", "the defaults file " + file_.string() + " is unreadable (" + problem +
+                                "); moved it to " + moved->string() + " and started with empty defaults");
+    } else {
+        // Writing now would destroy the only copy of the user's settings.
+        blocked_ = true;
+        logLine("Defaults", "the defaults file " + file_.string() + " is unreadable (" + problem +
+                                ") and could not be moved aside; changes will not be saved");
+    }
+}
+
+std::optional<DefaultsValue> FileUserDefaults::object(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+void FileUserDefaults::set(const std::string& key, DefaultsValue value) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) return;
+    values_[key] = std::move(value);
+    changed();
+}
+
+void FileUserDefaults::remove(const std::string& key) {
+    if (values_.erase(key) > 0) changed();
+}
+
+std::optional<DefaultsValue> FileUserDefaults::objectInDomain(const std::string& domain,
+                                                              const std::string& key) const {
+    if (!isPlainFileName(domain)) return std::nullopt;
+    DefaultsValue::Dictionary values;
+    std::string problem;
+    if (readDefaultsFile(file_.parent_path() / "domains" / (domain + ".json"), values, problem) !=
+        ReadOutcome::decoded) {
+        return std::nullopt;
+    }
+    auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+}
+
+void FileUserDefaults::synchronize() {
+    if (pendingWrite_) {
+        pendingWrite_->cancel();
+        pendingWrite_.reset();
+    }
+    std::error_code error;
+    if (dirty_ || !fs::exists(file_, error)) write();
+}
+
+void FileUserDefaults::changed() {
+    dirty_ = true;
+    if (pendingWrite_) pendingWrite_->cancel();
+    pendingWrite_ = loop_.postAfter(kWriteDelay, [this] {
+        pendingWrite_.reset();
+        if (dirty_) write();
+    });
+}
+
+bool FileUserDefaults::write() {
+    if (blocked_) return false;
+    std::error_code error;
+    if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), error);
+    std::string text;
+    try {
+        text = encodeJson(encodeDictionary(values_));
+    } catch (const JsonEncodeError& e) {
+        logLine("Defaults", std::string("could not encode the defaults: ") + e.what());
+        return false;
+    }
+    if (!writeFileAtomically(file_, text)) {
+        logLine("Defaults", "could not write the defaults file " + file_.string());
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,131 @@
+#include "platform/desktop/mime_types.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+
+#include "platform/pasteboard.h"
+
+namespace corvane {
+namespace {
+
+struct TypePair {
+    const char* pasteboardType;
+    const char* target;
+};
+
+constexpr std::array<TypePair, 8> kTypePairs{{
+    {PasteboardType::String, SelectionTarget::PlainTextUtf8},
+    {PasteboardType::Png, "image/png"},
+    {PasteboardType::Tiff, "image/tiff"},
+    {PasteboardType::Jpeg, "image/jpeg"},
+    {PasteboardType::Html, "text/html"},
+    {PasteboardType::Rtf, "text/rtf"},
+    {PasteboardType::Webp, "image/webp"},
+    {PasteboardType::Concealed, SelectionTarget::Concealed},
+}};
+
+// Targets that belong to the selection protocol (requests about the selection, not its content).
+constexpr std::array<const char*, 26> kProtocolTargets{
+    "TARGETS",
+    "MULTIPLE",
+    "TIMESTAMP",
+    "SAVE_TARGETS",
+    "DELETE",
+    "INCR",
+    "ATOM",
+    "ATOM_PAIR",
+    "INSERT_SELECTION",
+    "INSERT_PROPERTY",
+    "LENGTH",
+    "LIST_LENGTH",
+    "CLIENT_WINDOW",
+    "HOST_NAME",
+    "IP_ADDRESS",
+    "USER",
+    "PROCESS",
+    "TASK",
+    "CLASS",
+    "NAME",
+    "OWNER_OS",
+    "CHARACTER_POSITION",
+    "LINE_NUMBER",
+    "COLUMN_NUMBER",
+    "SPAN",
+    "TARGET_SIZES",
+};
+
+// "text/plain;charset=UTF-8" and "text/plain; charset=utf-8" name the same target.
+std::string normalizedMime(const std::string& target) {
+    std::string out;
+    out.reserve(target.size());
+    for (char c : target)
+        if (c != ' ') out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return out;
+}
+
+bool isPlainTextTarget(const std::string& target) {
+    if (normalizedMime(target) == SelectionTarget::PlainTextUtf8) return true;
+    const auto& all = plainTextSelectionTargets();
+    return std::find(all.begin() + 1, all.end(), target) != all.end();
+}
+
+// Position in the reading preference; the UTF-8 MIME type in any spelling comes first.
+std::size_t plainTextPreference(const std::string& target) {
+    if (normalizedMime(target) == SelectionTarget::PlainTextUtf8) return 0;
+    const auto& all = plainTextSelectionTargets();
+    return static_cast<std::size_t>(std::find(all.begin(), all.end(), target) - all.begin());
+}
+
+}  // namespace
+
+const std::vector<std::string>& plainTextSelectionTargets() {
+    static const std::vector<std::string> targets{SelectionTarget::PlainTextUtf8, SelectionTarget::Utf8String,
+                                                  SelectionTarget::PlainText, SelectionTarget::String,
+                                                  SelectionTarget::Text};
+    return targets;
+}
+
+std::string selectionTargetForPasteboardType(const std::string& type) {
+    for (const auto& pair : kTypePairs)
+        if (type == pair.pasteboardType) return pair.target;
+    return type;
+}
+
+bool isSelectionProtocolTarget(const std::string& target) {
+    return std::any_of(kProtocolTargets.begin(), kProtocolTargets.end(),
+                       [&](const char* name) { return target == name; });
+}
+
+std::optional<std::string> pasteboardTypeForSelectionTarget(const std::string& target) {
+    if (target.empty() || isSelectionProtocolTarget(target)) return std::nullopt;
+    if (isPlainTextTarget(target)) return std::string(PasteboardType::String);
+    for (const auto& pair : kTypePairs)
+        if (target == pair.target) return std::string(pair.pasteboardType);
+    return target;
+}
+
+std::vector<SelectionReadStep> selectionReadPlan(const std::vector<std::string>& offeredTargets) {
+    std::vector<SelectionReadStep> plan;
+    for (const auto& target : offeredTargets) {
+        auto type = pasteboardTypeForSelectionTarget(target);
+        if (!type) continue;
+        auto step = std::find_if(plan.begin(), plan.end(),
+                                 [&](const SelectionReadStep& s) { return s.pasteboardType == *type; });
+        if (step == plan.end()) {
+            plan.push_back({*type, {target}});
+        } else if (std::find(step->targets.begin(), step->targets.end(), target) == step->targets.end()) {
+            step->targets.push_back(target);
+        }
+    }
+    for (auto& step : plan) {
+        if (step.pasteboardType != PasteboardType::String) continue;
+        std::stable_sort(step.targets.begin(), step.targets.end(), [](const auto& a, const auto& b) {
+            return plainTextPreference(a) < plainTextPreference(b);
+        });
+    }
+    return plan;
+}
+
+}  // namespace corvane

@@ -1,0 +1,47 @@
+// How pasteboard type identifiers and X11 selection targets (mostly MIME types) translate into each
+// other, and which targets a reader asks for to fill each pasteboard type.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+namespace SelectionTarget {
+inline constexpr const char* PlainTextUtf8 = "text/plain;charset=utf-8";
+inline constexpr const char* Utf8String = "UTF8_STRING";
+inline constexpr const char* PlainText = "text/plain";
+inline constexpr const char* String = "STRING";
+inline constexpr const char* Text = "TEXT";
+// KDE's password managers add this target with the data "secret" to ask clipboard tools not to keep it.
+inline constexpr const char* KdePasswordHint = "x-kde-passwordManagerHint";
+inline constexpr const char* Concealed = "application/x-nspasteboard-concealed-type";
+}  // namespace SelectionTarget
+
+// The target that carries a pasteboard type on X11; unknown types pass through unchanged.
+std::string selectionTargetForPasteboardType(const std::string& type);
+
+// The pasteboard type a target fills, or nothing for targets that only serve the selection protocol
+// (TARGETS, MULTIPLE, TIMESTAMP, …). Every plain-text target fills the one plain-text type.
+std::optional<std::string> pasteboardTypeForSelectionTarget(const std::string& target);
+
+// Whether the target belongs to the selection protocol rather than to the content.
+bool isSelectionProtocolTarget(const std::string& target);
+
+// The plain-text targets in the order a reader prefers them; a writer offers all of them, in this order.
+const std::vector<std::string>& plainTextSelectionTargets();
+
+// One pasteboard type to read and the offered targets that can give it, the preferred one first.
+struct SelectionReadStep {
+    std::string pasteboardType;
+    std::vector<std::string> targets;
+
+    bool operator==(const SelectionReadStep&) const = default;
+};
+
+// What to convert, in the order the owner offered the targets: one step per pasteboard type (the first
+// target mapping to a type fixes its position), protocol targets left out.
+std::vector<SelectionReadStep> selectionReadPlan(const std::vector<std::string>& offeredTargets);
+
+}  // namespace corvane

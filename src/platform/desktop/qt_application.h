@@ -1,0 +1,54 @@
+// The running application on Qt: activation of our windows, quitting in one orderly path whether asked by
+// the menu, SIGTERM/SIGINT or the session, and the command line and environment.
+#pragma once
+
+#include <QApplication>
+#include <QObject>
+
+#include "platform/application.h"
+
+class QSocketNotifier;
+
+namespace corvane {
+
+// Construct on the main thread after the QApplication; at most one at a time, since it owns the
+// process's SIGTERM and SIGINT handling (restored to the defaults when it is destroyed).
+//
+// Every way out runs the will-terminate handler once and then leaves the event loop: terminate(), a
+// SIGTERM or SIGINT (turned into an event-loop wake-up through a self-pipe, so the handler runs on the
+// main thread and never inside the signal handler), and QApplication::quit() from elsewhere.
+class QtApplication : public QObject, public Application {
+    Q_OBJECT
+  public:
+    explicit QtApplication(QApplication& app);
+    ~QtApplication() override;
+
+    // Corvane lives in the tray: closing its last window never quits it, whatever the policy. An
+    // accessory or prohibited application keeps its windows out of the taskbar; the windows read the
+    // policy when they are shown.
+    void setActivationPolicy(ActivationPolicy policy) override;
+    ActivationPolicy activationPolicy() const override { return policy_; }
+    // Raises and focuses our visible top-level window (the active one if any); nothing when none is shown.
+    void activateIgnoringOtherApps() override;
+    // Posts the quit; returns at once.
+    void terminate() override;
+    void setWillTerminateHandler(std::function<void()> handler) override;
+    std::vector<std::string> arguments() const override;
+    std::optional<std::string> environment(const std::string& name) const override;
+
+    // Whether the will-terminate handler has run.
+    bool hasTerminated() const { return terminated_; }
+
+  private:
+    void runWillTerminate();
+    void readSignal();
+
+    QApplication& app_;
+    ActivationPolicy policy_ = ActivationPolicy::regular;
+    std::function<void()> willTerminate_;
+    bool terminated_ = false;
+    bool quitPosted_ = false;
+    QSocketNotifier* signalNotifier_ = nullptr;
+};
+
+}  // namespace corvane

@@ -1,0 +1,14 @@
+#include "platform/desktop/qt_asset_catalog.h"
+
+#include "platform/desktop/qt_image.h"
+
+namespace corvane {
+
+bool QtAssetCatalog::hasImage(const std::string& name) const {
+    if (name.empty()) return false;
+    ImageRef image;
+    image.assetName = name;
+    return !iconForImage(image).isNull();
+}
+
+}  // namespace corvane

@@ -1,0 +1,83 @@
+#include "platform/desktop/qt_menu_presenter.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
+#include <algorithm>
+
+#include "platform/desktop/qt_menu_renderer.h"
+
+namespace corvane {
+
+namespace {
+
+// Submenus are separate popup windows, so the widget ancestry stops at them; the object tree does not.
+bool ownedBy(const QObject* object, const QObject* owner) {
+    for (; object; object = object->parent())
+        if (object == owner) return true;
+    return false;
+}
+
+}  // namespace
+
+QtMenuPresenter::QtMenuPresenter() = default;
+
+QtMenuPresenter::~QtMenuPresenter() {
+    if (qmenu_) {
+        QMenu* qmenu = qmenu_;
+        qmenu_ = nullptr;
+        qmenu->disconnect(this);
+        delete qmenu;
+    }
+}
+
+void QtMenuPresenter::popUp(const MenuPtr& menu, ScreenPoint at) {
+    if (!menu) return;
+    cancelTracking();
+    auto* qmenu = new QMenu;
+    renderer_ = new QtMenuRenderer(menu, qmenu);
+    qmenu_ = qmenu;
+    open_ = menu;
+    connect(qmenu, &QMenu::aboutToHide, this, [this, qmenu] { closed(qmenu); });
+    qmenu->popup(QPoint(qRound(at.x), qRound(at.y)));
+}
+
+void QtMenuPresenter::closed(QMenu* qmenu) {
+    if (qmenu_ == qmenu) {
+        qmenu_ = nullptr;
+        renderer_ = nullptr;
+        open_.reset();
+    }
+    // Later: the menu is still finishing its hide and may be about to trigger the chosen action.
+    qmenu->deleteLater();
+}
+
+void QtMenuPresenter::cancelTracking() {
+    if (!qmenu_) return;
+    // Close open submenus first (the innermost is the active popup), then the menu itself.
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (popup == qmenu_ || !ownedBy(popup, qmenu_)) break;
+        popup->close();
+    }
+    if (qmenu_) qmenu_->close();
+}
+
+void QtMenuPresenter::popUpAbove(const MenuPtr& menu, ScreenPoint bottomLeft) {
+    popUp(menu, bottomLeft);
+    if (!qmenu_ || !qmenu_->isVisible()) return;
+    // The menu's height is known once it is shown; Qt itself would only keep it on the screen, over
+    // the point.
+    const QRect screen = qmenu_->screen()->availableGeometry();
+    const int top = std::max(screen.top(), qRound(bottomLeft.y) - qmenu_->height());
+    qmenu_->move(qmenu_->x(), top);
+}
+
+bool QtMenuPresenter::isOpen() const {
+    return open_ != nullptr;
+}
+
+MenuPtr QtMenuPresenter::openMenu() const {
+    return open_;
+}
+
+}  // namespace corvane

@@ -1,0 +1,40 @@
+// Shows model menus as Qt popup menus: one menu at a time, at a screen point, without blocking.
+#pragma once
+
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+
+#include "platform/menu.h"
+
+namespace corvane {
+
+class QtMenuRenderer;
+
+class QtMenuPresenter : public QObject, public MenuPresenter {
+    Q_OBJECT
+  public:
+    QtMenuPresenter();
+    ~QtMenuPresenter() override;
+
+    void popUp(const MenuPtr& menu, ScreenPoint at) override;
+    // Shows `menu` with its bottom-left corner at a screen point: above a panel at the bottom of the
+    // screen, rather than over it.
+    void popUpAbove(const MenuPtr& menu, ScreenPoint bottomLeft);
+    void cancelTracking() override;
+    bool isOpen() const override;
+    MenuPtr openMenu() const override;
+
+    // The QMenu showing the open menu, and its renderer; null while no menu is open.
+    QMenu* openQMenu() const { return qmenu_; }
+    QtMenuRenderer* openRenderer() const { return renderer_; }
+
+  private:
+    void closed(QMenu* qmenu);
+
+    QPointer<QMenu> qmenu_;
+    QtMenuRenderer* renderer_ = nullptr;
+    MenuPtr open_;
+};
+
+}  // namespace corvane

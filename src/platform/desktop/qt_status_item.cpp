@@ -1,0 +1,82 @@
+#include "platform/desktop/qt_status_item.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "platform/desktop/qt_image.h"
+#include "platform/desktop/qt_menu_presenter.h"
+
+namespace corvane {
+
+ImageRef QtStatusItem::defaultImage() {
+    ImageRef image;
+    image.assetName = "MenuIcon.Corvane.default";
+    image.isTemplate = true;
+    return image;
+}
+
+QtStatusItem::QtStatusItem(QtMenuPresenter& presenter) : presenter_(presenter) {
+    tray_.setIcon(iconForImage(defaultImage()));
+    connect(&tray_, &QSystemTrayIcon::activated, this, &QtStatusItem::activated);
+}
+
+QtStatusItem::~QtStatusItem() = default;
+
+void QtStatusItem::setImage(const ImageRef& image) {
+    QIcon icon = iconForImage(image);
+    tray_.setIcon(icon.isNull() ? iconForImage(defaultImage()) : icon);
+}
+
+void QtStatusItem::setToolTip(const std::string& tip) {
+    tray_.setToolTip(QString::fromStdString(tip));
+}
+
+void QtStatusItem::setMenu(MenuPtr menu) {
+    menu_ = std::move(menu);
+}
+
+void QtStatusItem::setLeftMouseUpAction(std::function<void()> action) {
+    leftMouseUp_ = std::move(action);
+}
+
+void QtStatusItem::setVisible(bool visible) {
+    tray_.setVisible(visible);
+}
+
+bool QtStatusItem::isVisible() const {
+    return tray_.isVisible();
+}
+
+std::optional<ScreenRect> QtStatusItem::buttonScreenFrame() const {
+    const QRect frame = tray_.geometry();
+    if (!frame.isValid() || frame.isEmpty()) return std::nullopt;
+    return ScreenRect{double(frame.x()), double(frame.y()), double(frame.width()), double(frame.height())};
+}
+
+void QtStatusItem::openMenu() {
+    const QRect frame = tray_.geometry();
+    if (!frame.isValid() || frame.isEmpty()) {
+        const QPoint pointer = QCursor::pos();
+        presenter_.popUp(menu_, {double(pointer.x()), double(pointer.y())});
+        return;
+    }
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (screen && frame.center().y() > screen->geometry().center().y()) {
+        presenter_.popUpAbove(menu_, {double(frame.left()), double(frame.top())});
+    } else {
+        presenter_.popUp(menu_, {double(frame.left()), double(frame.bottom() + 1)});
+    }
+}
+
+void QtStatusItem::activated(QSystemTrayIcon::ActivationReason reason) {
+    if (menu_) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) {
+            openMenu();
+        }
+        return;
+    }
+    if (reason == QSystemTrayIcon::Trigger && leftMouseUp_) leftMouseUp_();
+}
+
+}  // namespace corvane

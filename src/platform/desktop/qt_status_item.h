@@ -1,0 +1,45 @@
+// The application's tray icon: its image, tool tip and visibility, and what a click on it does
+// (open the attached menu through the presenter, or run the left-click action).
+#pragma once
+
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <functional>
+
+#include "platform/status_item.h"
+
+namespace corvane {
+
+class QtMenuPresenter;
+
+class QtStatusItem : public QObject, public StatusItem {
+    Q_OBJECT
+  public:
+    // The artwork shown until an image is set.
+    static ImageRef defaultImage();
+
+    explicit QtStatusItem(QtMenuPresenter& presenter);
+    ~QtStatusItem() override;
+
+    void setImage(const ImageRef& image) override;
+    void setToolTip(const std::string& tip) override;
+    void setMenu(MenuPtr menu) override;
+    MenuPtr menu() const override { return menu_; }
+    void setLeftMouseUpAction(std::function<void()> action) override;
+    void setVisible(bool visible) override;
+    bool isVisible() const override;
+    std::optional<ScreenRect> buttonScreenFrame() const override;
+
+  private:
+    void activated(QSystemTrayIcon::ActivationReason reason);
+    // Opens the attached menu under the icon, or above it when the icon sits in the lower half of its
+    // screen; at the pointer when the tray does not tell where the icon is.
+    void openMenu();
+
+    QtMenuPresenter& presenter_;
+    QSystemTrayIcon tray_;
+    MenuPtr menu_;
+    std::function<void()> leftMouseUp_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,167 @@
+#include "platform/desktop/x11_accessibility.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+
+#include "platform/desktop/x11_private_connection.h"
+
+namespace corvane {
+
+namespace {
+
+// ISO 8859-1 (the STRING target) to UTF-8.
+std::string latin1ToUtf8(const Bytes& bytes) {
+    std::string out;
+    for (std::uint8_t byte : bytes) {
+        if (byte < 0x80) {
+            out.push_back(static_cast<char>(byte));
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+X11Accessibility::X11Accessibility() : x_(std::make_unique<X11PrivateConnection>()) {
+    if (x_->isOpen()) requestor_ = x_->createHiddenWindow();
+}
+
+X11Accessibility::~X11Accessibility() {
+    if (requestor_ != None) XDestroyWindow(x_->display(), requestor_);
+}
+
+bool X11Accessibility::isProcessTrusted() {
+    if (!x_->isOpen()) return false;
+    if (!hasXTest_) {
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+        hasXTest_ = XTestQueryExtension(x_->display(), &eventBase, &errorBase, &major, &minor) == True;
+    }
+    return *hasXTest_;
+}
+
+std::optional<unsigned long> X11Accessibility::activeWindow() {
+    auto active = x_->readProperty(x_->root(), x_->atom("_NET_ACTIVE_WINDOW"));
+    if (!active || active->values().empty() || active->values().front() == None) return std::nullopt;
+    return active->values().front();
+}
+
+std::optional<std::int32_t> X11Accessibility::windowPid(unsigned long window) {
+    auto pid = x_->readProperty(window, x_->atom("_NET_WM_PID"));
+    if (!pid || pid->values().empty()) return std::nullopt;
+    return static_cast<std::int32_t>(pid->values().front());
+}
+
+// The process of the client that made the window, as the server knows it. Selection owners are often
+// hidden helper windows that carry no _NET_WM_PID.
+std::optional<std::int32_t> X11Accessibility::clientPid(unsigned long window) {
+    if (!hasXRes_) {
+        int eventBase = 0, errorBase = 0;
+        hasXRes_ = XResQueryExtension(x_->display(), &eventBase, &errorBase) == True;
+    }
+    if (*hasXRes_) {
+        XResClientIdSpec idSpec{window, XRES_CLIENT_ID_PID_MASK};
+        long count = 0;
+        XResClientIdValue* values = nullptr;
+        if (XResQueryClientIds(x_->display(), 1, &idSpec, &count, &values) == Success) {
+            std::optional<std::int32_t> pid;
+            for (long i = 0; i < count && !pid; ++i)
+                if (pid_t p = XResGetClientPid(&values[i]); p > 0) pid = static_cast<std::int32_t>(p);
+            XResClientIdsDestroy(count, values);
+            if (pid) return pid;
+        }
+    }
+    return windowPid(window);
+}
+
+bool X11Accessibility::takesKeyboardInput(unsigned long window) {
+    bool input = true;  // a window without hints is given the focus by convention
+    if (XWMHints* hints = XGetWMHints(x_->display(), window)) {
+        if (hints->flags & InputHint) input = hints->input != False;
+        XFree(hints);
+    }
+    if (input) return true;
+    // A window that takes the focus itself when asked to.
+    Atom* protocols = nullptr;
+    int count = 0;
+    bool takeFocus = false;
+    if (XGetWMProtocols(x_->display(), window, &protocols, &count) != 0) {
+        takeFocus = std::find(protocols, protocols + count, x_->atom("WM_TAKE_FOCUS")) != protocols + count;
+        XFree(protocols);
+    }
+    return takeFocus;
+}
+
+std::optional<std::string> X11Accessibility::convertPrimary(unsigned long target) {
+    const Atom property = x_->atom("CORVANE_PRIMARY");
+    XDeleteProperty(x_->display(), requestor_, property);
+    XConvertSelection(x_->display(), XA_PRIMARY, target, property, requestor_, CurrentTime);
+    XEvent event;
+    const auto deadline = std::chrono::steady_clock::now() + kSelectionTimeout;
+    const Window requestor = requestor_;
+    if (!x_->waitForEvent(
+            event,
+            [requestor](const XEvent& e) {
+                return e.type == SelectionNotify && e.xselection.requestor == requestor &&
+                       e.xselection.selection == XA_PRIMARY;
+            },
+            deadline))
+        return std::nullopt;
+    if (event.xselection.property == None) return std::nullopt;
+    auto value = x_->readProperty(requestor_, property, true);
+    // Selections large enough to need INCR transfers are not worth a blocking wait here.
+    if (!value || value->format != 8 || value->type == x_->atom("INCR")) return std::nullopt;
+    if (value->type == XA_STRING) return latin1ToUtf8(value->data);
+    return std::string(value->data.begin(), value->data.end());
+}
+
+std::optional<std::string> X11Accessibility::primarySelectionText(std::int32_t ownerPid) {
+    if (requestor_ == None) return std::nullopt;
+    const Window owner = XGetSelectionOwner(x_->display(), XA_PRIMARY);
+    if (owner == None || clientPid(owner) != ownerPid) return std::nullopt;
+    if (auto text = convertPrimary(x_->atom("UTF8_STRING"))) return text;
+    return convertPrimary(XA_STRING);
+}
+
+std::optional<AccessibilityValue> X11Accessibility::copyAttributeValue(const AccessibilityElement& element,
+                                                                       std::string_view attribute) {
+    if (!isProcessTrusted()) return std::nullopt;
+    const std::int32_t pid = element.processIdentifier;
+    if (element.handle == 0) {
+        if (attribute == kAXRole) return std::string("AXApplication");
+        if (attribute == kAXFocusedUIElement) {
+            auto window = activeWindow();
+            if (window && windowPid(*window) == pid) return AccessibilityElement{pid, *window};
+        }
+        return std::nullopt;
+    }
+    const auto window = static_cast<Window>(element.handle);
+    // A window that is gone, or now belongs to another process, answers nothing.
+    if (windowPid(window) != pid) return std::nullopt;
+    if (attribute == kAXRole) return std::string("AXWindow");
+    if (attribute == kAXEditable) return takesKeyboardInput(window) ? 1.0 : 0.0;
+    if (attribute == kAXParent) return AccessibilityElement{pid, 0};
+    if (attribute == kAXSelectedText) {
+        if (auto text = primarySelectionText(pid)) return *text;
+    }
+    return std::nullopt;
+}
+
+bool X11Accessibility::isDesktopComponent(const RunningApplication& application) {
+    if (!x_->isOpen() || application.windowId == 0) return false;
+    auto types = x_->readProperty(static_cast<Window>(application.windowId), x_->atom("_NET_WM_WINDOW_TYPE"));
+    if (!types) return false;
+    const unsigned long dock = x_->atom("_NET_WM_WINDOW_TYPE_DOCK");
+    const unsigned long desktop = x_->atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    for (unsigned long type : types->values())
+        if (type == dock || type == desktop) return true;
+    return false;
+}
+
+}  // namespace corvane

@@ -1,0 +1,53 @@
+// Accessibility on X11. X has no element tree, so the model is small: a process is trusted when the
+// server offers XTest (the extension that posts our key events); an application's focused element is its
+// window when that window is the active one; a window is editable when it takes keyboard input; its
+// selected text is the PRIMARY selection when that application owns it; its parent is the application.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/accessibility.h"
+
+namespace corvane {
+
+class X11PrivateConnection;
+
+class X11Accessibility : public Accessibility {
+  public:
+    // How long a selection owner may take to hand over its text.
+    static constexpr std::chrono::milliseconds kSelectionTimeout{500};
+
+    X11Accessibility();
+    ~X11Accessibility() override;
+    X11Accessibility(const X11Accessibility&) = delete;
+    X11Accessibility& operator=(const X11Accessibility&) = delete;
+
+    bool isProcessTrusted() override;
+    // X11 has no trust to grant, hence no prompt: the answer is the trust as it stands.
+    bool requestTrustWithPrompt() override { return isProcessTrusted(); }
+    AccessibilityElement applicationElement(std::int32_t processIdentifier) override {
+        return {processIdentifier, 0};
+    }
+    std::optional<AccessibilityValue> copyAttributeValue(const AccessibilityElement& element,
+                                                         std::string_view attribute) override;
+    // A dock or panel (_NET_WM_WINDOW_TYPE_DOCK) or the desktop background (_NET_WM_WINDOW_TYPE_DESKTOP).
+    bool isDesktopComponent(const RunningApplication& application) override;
+
+  private:
+    std::optional<unsigned long> activeWindow();
+    std::optional<std::int32_t> windowPid(unsigned long window);
+    std::optional<std::int32_t> clientPid(unsigned long window);
+    bool takesKeyboardInput(unsigned long window);
+    std::optional<std::string> primarySelectionText(std::int32_t ownerPid);
+    std::optional<std::string> convertPrimary(unsigned long target);
+
+    std::unique_ptr<X11PrivateConnection> x_;
+    unsigned long requestor_ = 0;
+    std::optional<bool> hasXTest_;
+    std::optional<bool> hasXRes_;
+};
+
+}  // namespace corvane

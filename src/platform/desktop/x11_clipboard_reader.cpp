@@ -1,0 +1,122 @@
+#include "platform/desktop/x11_clipboard_reader.h"
+
+#include <X11/extensions/Xfixes.h>
+
+#include <algorithm>
+
+namespace corvane {
+namespace {
+
+X11Deadline stepDeadline(std::chrono::milliseconds step, X11Deadline deadline) {
+    return std::min(std::chrono::steady_clock::now() + step, deadline);
+}
+
+}  // namespace
+
+X11ClipboardReader::X11ClipboardReader() {
+    if (!x_.isOpen()) return;
+    Display* display = x_.display();
+    clipboard_ = x_.atom("CLIPBOARD");
+    property_ = x_.atom("_CORVANE_CLIPBOARD_READ");
+    incr_ = x_.atom("INCR");
+    window_ = x_.createHiddenWindow();
+    int errorBase = 0;
+    if (XFixesQueryExtension(display, &xfixesEventBase_, &errorBase)) {
+        int major = 5;
+        int minor = 0;
+        XFixesQueryVersion(display, &major, &minor);
+        XFixesSelectSelectionInput(display, window_, clipboard_,
+                                   XFixesSetSelectionOwnerNotifyMask |
+                                       XFixesSelectionWindowDestroyNotifyMask |
+                                       XFixesSelectionClientCloseNotifyMask);
+        hasXFixes_ = true;
+    }
+    XFlush(display);
+}
+
+X11ClipboardReader::~X11ClipboardReader() {
+    if (window_ != None) XDestroyWindow(x_.display(), window_);
+}
+
+Window X11ClipboardReader::owner() {
+    if (window_ == None) return None;
+    return XGetSelectionOwner(x_.display(), clipboard_);
+}
+
+std::optional<std::vector<std::string>> X11ClipboardReader::targets(X11Deadline deadline) {
+    auto answer = convert(
+        "TARGETS",
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()),
+        deadline);
+    if (!answer) return std::nullopt;
+    X11PrivateConnection::Property list{None, 32, std::move(answer->data)};
+    std::vector<Atom> atoms;
+    for (unsigned long value : list.values()) atoms.push_back(static_cast<Atom>(value));
+    auto names = x_.atomNames(atoms);
+    names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
+    return names;
+}
+
+std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
+    const std::string& target, std::chrono::milliseconds stepTimeout, X11Deadline deadline) {
+    if (window_ == None) return std::nullopt;
+    Display* display = x_.display();
+    Atom targetAtom = x_.atom(target);
+    auto isAnswer = [&](const XEvent& e) {
+        return e.type == SelectionNotify && e.xselection.requestor == window_ &&
+               e.xselection.selection == clipboard_ && e.xselection.target == targetAtom;
+    };
+    // An answer to an earlier request for this target that came too late must not pass for this one.
+    XEvent stale;
+    while (x_.waitForEvent(stale, isAnswer, X11Deadline::min())) {
+    }
+    XDeleteProperty(display, window_, property_);
+    XConvertSelection(display, clipboard_, targetAtom, property_, window_, CurrentTime);
+
+    XEvent event;
+    if (!x_.waitForEvent(event, isAnswer, stepDeadline(stepTimeout, deadline))) return std::nullopt;
+    if (event.xselection.property == None) return std::nullopt;
+    auto property = x_.readProperty(window_, event.xselection.property, true);
+    if (!property) return std::nullopt;
+    if (property->type == incr_) return receiveIncrementally(targetAtom, stepTimeout, deadline);
+    return Conversion{x_.atomName(property->type), std::move(property->data)};
+}
+
+std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncrementally(
+    Atom type, std::chrono::milliseconds stepTimeout, X11Deadline deadline) {
+    // Reading (and so deleting) the INCR property told the owner to send the first piece. Each piece is
+    // a new value of our property, which we delete in turn; a piece of length zero ends the transfer.
+    Conversion result{x_.atomName(type), {}};
+    auto isNewPiece = [&](const XEvent& e) {
+        return e.type == PropertyNotify && e.xproperty.window == window_ && e.xproperty.atom == property_ &&
+               e.xproperty.state == PropertyNewValue;
+    };
+    for (;;) {
+        XEvent event;
+        if (!x_.waitForEvent(event, isNewPiece, stepDeadline(stepTimeout, deadline))) return std::nullopt;
+        auto piece = x_.readProperty(window_, property_, true);
+        // A notification whose value we already took along with an earlier one finds nothing.
+        if (!piece) continue;
+        if (piece->data.empty()) return result;
+        result.type = x_.atomName(piece->type);
+        result.data.insert(result.data.end(), piece->data.begin(), piece->data.end());
+    }
+}
+
+std::vector<X11ClipboardReader::OwnerChange> X11ClipboardReader::takeOwnerChanges(bool roundTrip) {
+    std::vector<OwnerChange> changes;
+    if (window_ == None) return changes;
+    Display* display = x_.display();
+    if (roundTrip) XSync(display, False);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (!hasXFixes_ || event.type != xfixesEventBase_ + XFixesSelectionNotify) continue;
+        const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+        if (notify.selection != clipboard_) continue;
+        changes.push_back({notify.owner, notify.subtype == XFixesSetSelectionOwnerNotify});
+    }
+    return changes;
+}
+
+}  // namespace corvane

@@ -1,0 +1,219 @@
+#include "platform/desktop/x11_private_connection.h"
+
+#include <X11/Xatom.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+namespace corvane {
+namespace {
+
+// Xlib has one process-wide error handler whose default exits. Errors on our own connections are
+// expected (a requestor window that vanished mid-transfer) and ignored: the calls that failed report it
+// themselves. Errors on anybody else's connection go on to the handler that was installed before ours.
+std::mutex& errorMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::set<Display*>& ownDisplays() {
+    static std::set<Display*> displays;
+    return displays;
+}
+XErrorHandler previousErrorHandler = nullptr;
+
+int errorHandlerSparingOwnConnections(Display* display, XErrorEvent* event) {
+    {
+        std::lock_guard lock(errorMutex());
+        if (ownDisplays().count(display) != 0) return 0;
+    }
+    return previousErrorHandler != nullptr ? previousErrorHandler(display, event) : 0;
+}
+
+void prepareXlib() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        XInitThreads();
+        previousErrorHandler = XSetErrorHandler(errorHandlerSparingOwnConnections);
+    });
+}
+
+struct PredicateArg {
+    const std::function<bool(const XEvent&)>* matches;
+};
+
+Bool matchEvent(Display*, XEvent* event, XPointer arg) {
+    const auto* predicate = reinterpret_cast<PredicateArg*>(arg);
+    return (*predicate->matches)(*event) ? True : False;
+}
+
+}  // namespace
+
+X11PrivateConnection::X11PrivateConnection() {
+    prepareXlib();
+    display_ = XOpenDisplay(nullptr);
+    if (display_ == nullptr) return;
+    std::lock_guard lock(errorMutex());
+    ownDisplays().insert(display_);
+}
+
+X11PrivateConnection::~X11PrivateConnection() {
+    if (display_ == nullptr) return;
+    XCloseDisplay(display_);
+    std::lock_guard lock(errorMutex());
+    ownDisplays().erase(display_);
+}
+
+Window X11PrivateConnection::root() const {
+    return DefaultRootWindow(display_);
+}
+
+Atom X11PrivateConnection::atom(const std::string& name) {
+    if (auto it = atoms_.find(name); it != atoms_.end()) return it->second;
+    Atom atom = XInternAtom(display_, name.c_str(), False);
+    atoms_[name] = atom;
+    names_[atom] = name;
+    return atom;
+}
+
+std::string X11PrivateConnection::atomName(Atom atom) {
+    return atomNames({atom}).front();
+}
+
+std::vector<std::string> X11PrivateConnection::atomNames(const std::vector<Atom>& atoms) {
+    std::vector<std::string> out(atoms.size());
+    std::vector<Atom> unknown;
+    for (Atom atom : atoms)
+        if (atom != None && names_.count(atom) == 0) unknown.push_back(atom);
+    if (!unknown.empty()) {
+        std::sort(unknown.begin(), unknown.end());
+        unknown.erase(std::unique(unknown.begin(), unknown.end()), unknown.end());
+        std::vector<char*> names(unknown.size(), nullptr);
+        // XGetAtomNames fails as a whole when one atom is bad; ask one by one then.
+        if (XGetAtomNames(display_, unknown.data(), static_cast<int>(unknown.size()), names.data()) == 0) {
+            for (std::size_t i = 0; i < unknown.size(); ++i) {
+                if (names[i] != nullptr) XFree(names[i]);
+                names[i] = XGetAtomName(display_, unknown[i]);
+            }
+        }
+        for (std::size_t i = 0; i < unknown.size(); ++i) {
+            if (names[i] == nullptr) continue;
+            names_[unknown[i]] = names[i];
+            atoms_[names[i]] = unknown[i];
+            XFree(names[i]);
+        }
+    }
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+        if (auto it = names_.find(atoms[i]); it != names_.end()) out[i] = it->second;
+    return out;
+}
+
+Window X11PrivateConnection::createHiddenWindow() {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    return XCreateWindow(display_, root(), -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                         CWEventMask, &attributes);
+}
+
+bool X11PrivateConnection::waitForEvent(XEvent& out, const std::function<bool(const XEvent&)>& matches,
+                                        X11Deadline deadline) {
+    PredicateArg arg{&matches};
+    for (;;) {
+        // XCheckIfEvent flushes our requests and moves everything readable into the queue first, so a
+        // poll() afterwards only wakes for data that arrived since.
+        if (XCheckIfEvent(display_, &out, matchEvent, reinterpret_cast<XPointer>(&arg))) return true;
+        auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+        pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+        int ready = poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        if (ready > 0 && (fd.revents & (POLLERR | POLLHUP)) != 0) return false;
+    }
+}
+
+std::vector<unsigned long> X11PrivateConnection::Property::values() const {
+    std::vector<unsigned long> out;
+    if (format != 32) return out;
+    out.resize(data.size() / 4);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        std::uint32_t value;
+        std::memcpy(&value, data.data() + i * 4, 4);
+        out[i] = value;
+    }
+    return out;
+}
+
+std::optional<X11PrivateConnection::Property> X11PrivateConnection::readProperty(Window window, Atom property,
+                                                                                 bool deleteAfter) {
+    Property result;
+    long offset = 0;  // in 32-bit units, as the protocol counts
+    constexpr long kPieceLongs = 1L << 20;
+    for (;;) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* raw = nullptr;
+        int status =
+            XGetWindowProperty(display_, window, property, offset, kPieceLongs, deleteAfter ? True : False,
+                               AnyPropertyType, &type, &format, &count, &after, &raw);
+        if (status != Success) return std::nullopt;
+        if (type == None) {
+            if (raw != nullptr) XFree(raw);
+            return offset == 0 ? std::nullopt : std::optional<Property>(result);
+        }
+        result.type = type;
+        result.format = format;
+        std::size_t bytesRead = 0;
+        if (raw != nullptr && count > 0) {
+            if (format == 8) {
+                result.data.insert(result.data.end(), raw, raw + count);
+                bytesRead = count;
+            } else if (format == 16) {
+                const auto* shorts = reinterpret_cast<const unsigned short*>(raw);
+                for (unsigned long i = 0; i < count; ++i) {
+                    std::uint16_t v = shorts[i];
+                    const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
+                    result.data.insert(result.data.end(), b, b + 2);
+                }
+                bytesRead = count * 2;
+            } else {
+                // Xlib hands format-32 items over as longs, whatever their width on the wire.
+                const auto* longs = reinterpret_cast<const unsigned long*>(raw);
+                for (unsigned long i = 0; i < count; ++i) {
+                    auto v = static_cast<std::uint32_t>(longs[i]);
+                    const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
+                    result.data.insert(result.data.end(), b, b + 4);
+                }
+                bytesRead = count * 4;
+            }
+        }
+        if (raw != nullptr) XFree(raw);
+        if (after == 0) return result;
+        offset += static_cast<long>(bytesRead / 4);
+        if (bytesRead == 0) return result;
+    }
+}
+
+std::optional<Time> X11PrivateConnection::serverTime(Window window, X11Deadline deadline) {
+    Atom stamp = atom("_CORVANE_TIMESTAMP");
+    unsigned char nothing = 0;
+    XChangeProperty(display_, window, stamp, XA_STRING, 8, PropModeAppend, &nothing, 0);
+    XEvent event;
+    bool arrived = waitForEvent(
+        event,
+        [&](const XEvent& e) {
+            return e.type == PropertyNotify && e.xproperty.window == window && e.xproperty.atom == stamp;
+        },
+        deadline);
+    if (!arrived) return std::nullopt;
+    return event.xproperty.time;
+}
+
+std::size_t X11PrivateConnection::maxRequestBytes() const {
+    return static_cast<std::size_t>(XMaxRequestSize(display_)) * 4;
+}
+
+}  // namespace corvane

@@ -1,0 +1,68 @@
+// A private Xlib connection used by one thread only: atoms, whole-property reads, server timestamps and
+// waiting for one particular event with a deadline. X errors on it are never fatal.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/bytes.h"
+
+namespace corvane {
+
+using X11Deadline = std::chrono::steady_clock::time_point;
+
+class X11PrivateConnection {
+  public:
+    // Opens $DISPLAY; isOpen() tells whether that worked.
+    X11PrivateConnection();
+    ~X11PrivateConnection();
+    X11PrivateConnection(const X11PrivateConnection&) = delete;
+    X11PrivateConnection& operator=(const X11PrivateConnection&) = delete;
+
+    bool isOpen() const { return display_ != nullptr; }
+    Display* display() const { return display_; }
+    Window root() const;
+
+    Atom atom(const std::string& name);
+    std::string atomName(Atom atom);
+    // Names of many atoms in one round trip; unknown atoms give "".
+    std::vector<std::string> atomNames(const std::vector<Atom>& atoms);
+
+    // An unmapped 1×1 window that reports its own property changes.
+    Window createHiddenWindow();
+
+    // Waits until an event that `matches` is queued or arrives, and takes it out of the queue; all other
+    // events stay queued in their order. False when the deadline passed first.
+    bool waitForEvent(XEvent& out, const std::function<bool(const XEvent&)>& matches, X11Deadline deadline);
+
+    struct Property {
+        Atom type = None;
+        int format = 0;
+        Bytes data;  // format-32 items are stored as 4-byte native-endian values
+        std::vector<unsigned long> values() const;  // format-32 items
+    };
+    // The whole value of a property, read in pieces when large; nothing when it is absent or the window
+    // is gone. With `deleteAfter` the property is deleted once read completely.
+    std::optional<Property> readProperty(Window window, Atom property, bool deleteAfter = false);
+
+    // The server's current time, taken from the PropertyNotify of a zero-length append to a property of
+    // `window`, which must select PropertyChangeMask.
+    std::optional<Time> serverTime(Window window, X11Deadline deadline);
+
+    // The largest property payload one request can carry without the big-requests extension.
+    std::size_t maxRequestBytes() const;
+
+  private:
+    Display* display_ = nullptr;
+    std::unordered_map<std::string, Atom> atoms_;
+    std::unordered_map<Atom, std::string> names_;
+};
+
+}  // namespace corvane

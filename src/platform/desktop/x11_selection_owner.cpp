@@ -1,0 +1,258 @@
+#include "platform/desktop/x11_selection_owner.h"
+
+#include <X11/Xatom.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace corvane {
+namespace {
+
+// How long taking ownership may take before the caller gives up (the server has to answer twice).
+constexpr auto kOwnTimeout = std::chrono::seconds(2);
+// A requestor that stops fetching INCR pieces for this long has gone away.
+constexpr auto kTransferStall = std::chrono::seconds(5);
+
+}  // namespace
+
+X11SelectionOwner::X11SelectionOwner() {
+    if (!x_.isOpen()) return;
+    window_ = x_.createHiddenWindow();
+    clipboard_ = x_.atom("CLIPBOARD");
+    targets_ = x_.atom("TARGETS");
+    timestamp_ = x_.atom("TIMESTAMP");
+    multiple_ = x_.atom("MULTIPLE");
+    incr_ = x_.atom("INCR");
+    // Leave room for the request header; anything larger goes in pieces of this size.
+    pieceSize_ = x_.maxRequestBytes() - 1024;
+    XFlush(x_.display());
+    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd_ < 0) return;
+    thread_ = std::thread([this] { run(); });
+}
+
+X11SelectionOwner::~X11SelectionOwner() {
+    if (thread_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake();
+        thread_.join();
+    }
+    for (auto& command : commands_) command->done.set_value(false);
+    if (window_ != None) XDestroyWindow(x_.display(), window_);
+    if (x_.isOpen()) XFlush(x_.display());
+    if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+bool X11SelectionOwner::own(std::vector<Target> targets) {
+    if (!isRunning()) return false;
+    auto command = std::make_shared<Command>();
+    command->targets = std::move(targets);
+    auto done = command->done.get_future();
+    {
+        std::lock_guard lock(mutex_);
+        commands_.push_back(command);
+    }
+    wake();
+    if (done.wait_for(kOwnTimeout) != std::future_status::ready) return false;
+    return done.get();
+}
+
+void X11SelectionOwner::wake() {
+    std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = write(wakeFd_, &one, sizeof one);
+}
+
+void X11SelectionOwner::run() {
+    Display* display = x_.display();
+    for (;;) {
+        std::deque<std::shared_ptr<Command>> commands;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+            commands.swap(commands_);
+        }
+        for (auto& command : commands) takeOwnership(*command);
+        // XPending flushes and reads whatever has arrived; handling an event can queue more.
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            handle(event);
+        }
+        dropStalledTransfers();
+        XFlush(display);
+
+        pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        int timeout = transfers_.empty() ? -1 : 1000;
+        if (poll(fds, 2, timeout) < 0 && errno != EINTR) return;
+        if ((fds[0].revents & (POLLERR | POLLHUP)) != 0) return;
+        if ((fds[1].revents & POLLIN) != 0) {
+            std::uint64_t count;
+            [[maybe_unused]] ssize_t got = read(wakeFd_, &count, sizeof count);
+        }
+    }
+}
+
+void X11SelectionOwner::takeOwnership(Command& command) {
+    Display* display = x_.display();
+    // A real timestamp, not CurrentTime: requestors compare it, and it orders our claim against others.
+    auto now = x_.serverTime(window_, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    if (!now) {
+        command.done.set_value(false);
+        return;
+    }
+    XSetSelectionOwner(display, clipboard_, window_, *now);
+    if (XGetSelectionOwner(display, clipboard_) != window_) {
+        owned_ = false;
+        content_.clear();
+        command.done.set_value(false);
+        return;
+    }
+    content_.clear();
+    for (auto& target : command.targets) {
+        Atom name = x_.atom(target.name);
+        Atom replyType = target.replyType.empty() ? name : x_.atom(target.replyType);
+        content_.push_back({name, replyType, std::move(target.data)});
+    }
+    owned_ = true;
+    ownedAt_ = *now;
+    command.done.set_value(true);
+}
+
+void X11SelectionOwner::handle(const XEvent& event) {
+    switch (event.type) {
+        case SelectionRequest:
+            answerRequest(event.xselectionrequest);
+            break;
+        case SelectionClear:
+            // A clear queued before our latest claim would be stale; ask the server who owns it now.
+            if (event.xselectionclear.selection == clipboard_ &&
+                XGetSelectionOwner(x_.display(), clipboard_) != window_) {
+                owned_ = false;
+                content_.clear();
+            }
+            break;
+        case PropertyNotify:
+            if (event.xproperty.state == PropertyDelete) sendNextPiece(event.xproperty);
+            break;
+        default:
+            break;
+    }
+}
+
+void X11SelectionOwner::answerRequest(const XSelectionRequestEvent& request) {
+    XEvent reply{};
+    XSelectionEvent& notify = reply.xselection;
+    notify.type = SelectionNotify;
+    notify.display = x_.display();
+    notify.requestor = request.requestor;
+    notify.selection = request.selection;
+    notify.target = request.target;
+    notify.time = request.time;
+    notify.property = None;
+    // Clients from before ICCCM 2.0 leave the property out and expect the target's name to be used.
+    Atom property = request.property != None ? request.property : request.target;
+    bool current = request.time == CurrentTime || request.time >= ownedAt_;
+    if (owned_ && request.selection == clipboard_ && current) {
+        if (request.target == multiple_) {
+            if (request.property != None && answerMultiple(request.requestor, request.property))
+                notify.property = request.property;
+        } else if (answerTarget(request.requestor, property, request.target, true)) {
+            notify.property = property;
+        }
+    }
+    XSendEvent(x_.display(), request.requestor, False, NoEventMask, &reply);
+    XFlush(x_.display());
+}
+
+bool X11SelectionOwner::answerTarget(Window requestor, Atom property, Atom target, bool allowIncremental) {
+    Display* display = x_.display();
+    if (target == targets_) {
+        std::vector<long> atoms{static_cast<long>(targets_), static_cast<long>(timestamp_),
+                                static_cast<long>(multiple_)};
+        for (const auto& served : content_) atoms.push_back(static_cast<long>(served.name));
+        XChangeProperty(display, requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+        return true;
+    }
+    if (target == timestamp_) {
+        long time = static_cast<long>(ownedAt_);
+        XChangeProperty(display, requestor, property, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&time), 1);
+        return true;
+    }
+    auto served = std::find_if(content_.begin(), content_.end(),
+                               [&](const ServedTarget& t) { return t.name == target; });
+    if (served == content_.end() || !served->data) return false;
+    const Bytes& data = *served->data;
+    if (data.size() <= pieceSize_) {
+        XChangeProperty(display, requestor, property, served->replyType, 8, PropModeReplace, data.data(),
+                        static_cast<int>(data.size()));
+        return true;
+    }
+    if (!allowIncremental) return false;
+    // Watch the requestor's property before announcing INCR so that its first delete cannot slip by.
+    XSelectInput(display, requestor, PropertyChangeMask);
+    long size = static_cast<long>(data.size());
+    XChangeProperty(display, requestor, property, incr_, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&size), 1);
+    transfers_.push_back(
+        {requestor, property, served->replyType, served->data, 0, std::chrono::steady_clock::now()});
+    return true;
+}
+
+bool X11SelectionOwner::answerMultiple(Window requestor, Atom property) {
+    // The property holds (target, property) pairs; a pair we cannot fill gets None as its property.
+    auto pairs = x_.readProperty(requestor, property);
+    if (!pairs || pairs->format != 32) return false;
+    auto values = pairs->values();
+    std::vector<long> answered(values.begin(), values.end());
+    for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+        Atom target = values[i];
+        Atom into = values[i + 1];
+        if (into == None || target == multiple_ || !answerTarget(requestor, into, target, false))
+            answered[i + 1] = None;
+    }
+    XChangeProperty(x_.display(), requestor, property, pairs->type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(answered.data()),
+                    static_cast<int>(answered.size()));
+    return true;
+}
+
+void X11SelectionOwner::sendNextPiece(const XPropertyEvent& event) {
+    auto it = std::find_if(transfers_.begin(), transfers_.end(), [&](const Transfer& t) {
+        return t.requestor == event.window && t.property == event.atom;
+    });
+    if (it == transfers_.end()) return;
+    const Bytes& data = *it->data;
+    std::size_t length = std::min(pieceSize_, data.size() - it->offset);
+    XChangeProperty(x_.display(), it->requestor, it->property, it->type, 8, PropModeReplace,
+                    data.data() + it->offset, static_cast<int>(length));
+    // The piece of length zero that ends the transfer has just been written.
+    if (length == 0) {
+        finishTransfer(static_cast<std::size_t>(it - transfers_.begin()));
+        return;
+    }
+    it->offset += length;
+    it->lastActivity = std::chrono::steady_clock::now();
+}
+
+void X11SelectionOwner::dropStalledTransfers() {
+    auto now = std::chrono::steady_clock::now();
+    for (std::size_t i = transfers_.size(); i-- > 0;)
+        if (now - transfers_[i].lastActivity > kTransferStall) finishTransfer(i);
+}
+
+void X11SelectionOwner::finishTransfer(std::size_t index) {
+    Window requestor = transfers_[index].requestor;
+    transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(index));
+    bool stillReceiving = std::any_of(transfers_.begin(), transfers_.end(),
+                                      [&](const Transfer& t) { return t.requestor == requestor; });
+    if (!stillReceiving) XSelectInput(x_.display(), requestor, NoEventMask);
+}
+
+}  // namespace corvane

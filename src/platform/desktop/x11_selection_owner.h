@@ -1,0 +1,94 @@
+// Owns CLIPBOARD for the application and answers other clients from a thread and connection of its own,
+// so pasting elsewhere works while our main thread is busy or in a modal loop (large data goes by INCR).
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <deque>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/bytes.h"
+#include "platform/desktop/x11_private_connection.h"
+
+namespace corvane {
+
+class X11SelectionOwner {
+  public:
+    struct Target {
+        std::string name;       // the target requestors ask for
+        std::string replyType;  // the type of the answer; empty means the target's own name
+        std::shared_ptr<const Bytes> data;
+    };
+
+    X11SelectionOwner();
+    ~X11SelectionOwner();
+    X11SelectionOwner(const X11SelectionOwner&) = delete;
+    X11SelectionOwner& operator=(const X11SelectionOwner&) = delete;
+
+    bool isRunning() const { return thread_.joinable(); }
+    // The window that owns CLIPBOARD while the content is ours.
+    Window window() const { return window_; }
+
+    // Takes CLIPBOARD (again, when we hold it already) to serve these targets, besides TARGETS, TIMESTAMP
+    // and MULTIPLE. Returns once the server has made us the owner; false when it did not.
+    bool own(std::vector<Target> targets);
+
+  private:
+    struct Command {
+        std::vector<Target> targets;
+        std::promise<bool> done;
+    };
+    struct ServedTarget {
+        Atom name = None;
+        Atom replyType = None;
+        std::shared_ptr<const Bytes> data;
+    };
+    struct Transfer {
+        Window requestor = None;
+        Atom property = None;
+        Atom type = None;
+        std::shared_ptr<const Bytes> data;
+        std::size_t offset = 0;
+        std::chrono::steady_clock::time_point lastActivity;
+    };
+
+    void run();
+    void wake();
+    void takeOwnership(Command& command);
+    void handle(const XEvent& event);
+    void answerRequest(const XSelectionRequestEvent& request);
+    bool answerTarget(Window requestor, Atom property, Atom target, bool allowIncremental);
+    bool answerMultiple(Window requestor, Atom property);
+    void sendNextPiece(const XPropertyEvent& event);
+    void dropStalledTransfers();
+    void finishTransfer(std::size_t index);
+
+    X11PrivateConnection x_;
+    Window window_ = None;
+    Atom clipboard_ = None;
+    Atom targets_ = None;
+    Atom timestamp_ = None;
+    Atom multiple_ = None;
+    Atom incr_ = None;
+    std::size_t pieceSize_ = 0;
+    int wakeFd_ = -1;
+
+    std::mutex mutex_;
+    std::deque<std::shared_ptr<Command>> commands_;
+    bool stopping_ = false;
+    std::thread thread_;
+
+    // Touched by the serving thread only.
+    bool owned_ = false;
+    Time ownedAt_ = CurrentTime;
+    std::vector<ServedTarget> content_;
+    std::vector<Transfer> transfers_;
+};
+
+}  // namespace corvane

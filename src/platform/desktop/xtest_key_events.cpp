@@ -1,0 +1,164 @@
+#include "platform/desktop/xtest_key_events.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/x11_private_connection.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr std::array<std::string_view, 44> kTerminalClasses{
+    "xterm",
+    "uxterm",
+    "rxvt",
+    "urxvt",
+    "rxvt-unicode",
+    "kitty",
+    "alacritty",
+    "gnome-terminal",
+    "gnome-terminal-server",
+    "org.gnome.terminal",
+    "org.gnome.console",
+    "kgx",
+    "konsole",
+    "org.kde.konsole",
+    "xfce4-terminal",
+    "terminator",
+    "tilix",
+    "com.gexperts.tilix",
+    "lxterminal",
+    "mate-terminal",
+    "qterminal",
+    "terminology",
+    "st",
+    "st-256color",
+    "wezterm",
+    "org.wezfurlong.wezterm",
+    "foot",
+    "footclient",
+    "sakura",
+    "guake",
+    "tilda",
+    "yakuake",
+    "cool-retro-term",
+    "deepin-terminal",
+    "eterm",
+    "aterm",
+    "termite",
+    "x-terminal-emulator",
+    "ptyxis",
+    "org.gnome.ptyxis",
+    "contour",
+    "ghostty",
+    "com.mitchellh.ghostty",
+    "lxqt-terminal",
+};
+
+// Modifier keys that are only held, never toggled: lifting and pressing them again changes nothing else.
+bool isHeldModifier(KeySym symbol) {
+    switch (symbol) {
+        case XK_Shift_L:
+        case XK_Shift_R:
+        case XK_Control_L:
+        case XK_Control_R:
+        case XK_Alt_L:
+        case XK_Alt_R:
+        case XK_Meta_L:
+        case XK_Meta_R:
+        case XK_Super_L:
+        case XK_Super_R:
+        case XK_Hyper_L:
+        case XK_Hyper_R:
+        case XK_ISO_Level3_Shift:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string lowercase(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return out;
+}
+
+}  // namespace
+
+XTestKeyEvents::XTestKeyEvents() : x_(std::make_unique<X11PrivateConnection>()) {}
+
+XTestKeyEvents::~XTestKeyEvents() = default;
+
+bool XTestKeyEvents::isTerminalWindowClass(std::string_view instance, std::string_view className) {
+    for (std::string_view name : {instance, className}) {
+        const std::string lower = lowercase(name);
+        if (std::find(kTerminalClasses.begin(), kTerminalClasses.end(), lower) != kTerminalClasses.end())
+            return true;
+    }
+    return false;
+}
+
+bool XTestKeyEvents::focusedWindowIsTerminal() {
+    Display* display = x_->display();
+    Window window = None;
+    auto active = x_->readProperty(x_->root(), x_->atom("_NET_ACTIVE_WINDOW"));
+    if (active && !active->values().empty()) window = active->values().front();
+    if (window == None) {
+        int revert = 0;
+        XGetInputFocus(display, &window, &revert);
+    }
+    if (window == None || window == PointerRoot) return false;
+    XClassHint hint{};
+    if (XGetClassHint(display, window, &hint) == 0) return false;
+    const bool terminal =
+        isTerminalWindowClass(hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : "");
+    if (hint.res_name != nullptr) XFree(hint.res_name);
+    if (hint.res_class != nullptr) XFree(hint.res_class);
+    return terminal;
+}
+
+bool XTestKeyEvents::postChord(StandardChord chord) {
+    if (!x_->isOpen()) return false;
+    Display* display = x_->display();
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) return false;
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    const KeyCode key = XKeysymToKeycode(display, chord == StandardChord::copy ? XK_c : XK_v);
+    if (control == 0 || key == 0) return false;
+    const bool withShift = focusedWindowIsTerminal() && shift != 0;
+
+    char keymap[32] = {};
+    XQueryKeymap(display, keymap);
+    std::vector<KeyCode> held;
+    for (int code = 8; code < 256; ++code) {
+        if ((keymap[code / 8] & (1 << (code % 8))) == 0) continue;
+        if (isHeldModifier(XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0)))
+            held.push_back(static_cast<KeyCode>(code));
+    }
+    const auto send = [display](KeyCode code, bool down) {
+        XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+    };
+    for (KeyCode code : held) send(code, false);
+    send(control, true);
+    if (withShift) send(shift, true);
+    send(key, true);
+    send(key, false);
+    if (withShift) send(shift, false);
+    send(control, false);
+    for (KeyCode code : held) send(code, true);
+    XSync(display, False);
+    return true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,40 @@
+// Watching keyboard and mouse events: local monitors see events sent to our own windows and menus
+// (and may swallow them); global monitors see events that go to other applications (read-only).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/menu.h"
+
+namespace corvane {
+
+enum class EventType { keyDown, keyUp, flagsChanged, leftMouseDown, rightMouseDown, otherMouseDown };
+
+struct KeyEvent {
+    EventType type = EventType::keyDown;
+    std::uint16_t keyCode = 0;         // platform-neutral key code (see key_codes.h)
+    std::string characters;            // text the key produces with the modifiers held
+    std::string charactersIgnoringModifiers;
+    std::uint64_t modifierFlags = 0;   // ModifierFlag bits
+    bool isARepeat = false;
+    ScreenPoint location;              // pointer position for mouse events
+};
+
+using MonitorToken = std::uint64_t;
+
+class EventMonitors {
+public:
+    virtual ~EventMonitors() = default;
+    // The handler returns the event to let it through, or nothing to swallow it.
+    virtual MonitorToken addLocalMonitor(EventType type, std::function<std::optional<KeyEvent>(const KeyEvent&)> handler) = 0;
+    virtual MonitorToken addGlobalMonitor(EventType type, std::function<void(const KeyEvent&)> handler) = 0;
+    virtual void removeMonitor(MonitorToken token) = 0;
+    // The modifier keys held right now.
+    virtual std::uint64_t currentModifierFlags() const = 0;
+    virtual ScreenPoint pointerLocation() const = 0;
+};
+
+}  // namespace corvane

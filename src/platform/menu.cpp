@@ -1,0 +1,183 @@
+#include "platform/menu.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+MenuItemPtr MenuItem::make(std::string title, std::optional<MenuAction> action, std::string keyEquivalent) {
+    auto item = std::make_shared<MenuItem>();
+    item->title_ = std::move(title);
+    item->action_ = action;
+    item->keyEquivalent_ = std::move(keyEquivalent);
+    return item;
+}
+
+MenuItemPtr MenuItem::separator() {
+    auto item = std::make_shared<MenuItem>();
+    item->separator_ = true;
+    item->enabled_ = false;
+    return item;
+}
+
+MenuItem::~MenuItem() {
+    if (submenu_ && submenu_->supermenuItem_ == this) submenu_->supermenuItem_ = nullptr;
+}
+
+void MenuItem::changed() {
+    if (auto m = menu_.lock()) m->notifyChanged();
+}
+
+void MenuItem::setTitle(std::string title) {
+    if (title_ == title) return;
+    title_ = std::move(title);
+    changed();
+}
+void MenuItem::setAttributedTitle(std::optional<AttributedTitle> title) {
+    attributedTitle_ = std::move(title);
+    changed();
+}
+void MenuItem::setImage(ImageRef image) {
+    image_ = std::move(image);
+    changed();
+}
+void MenuItem::setToolTip(std::optional<std::string> tip) {
+    toolTip_ = std::move(tip);
+    changed();
+}
+void MenuItem::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    changed();
+}
+void MenuItem::setHidden(bool hidden) {
+    if (hidden_ == hidden) return;
+    hidden_ = hidden;
+    changed();
+}
+void MenuItem::setState(ControlState state) {
+    if (state_ == state) return;
+    state_ = state;
+    changed();
+}
+void MenuItem::setIndentationLevel(int level) {
+    indentation_ = std::clamp(level, 0, 15);
+    changed();
+}
+void MenuItem::setKeyEquivalent(std::string key) {
+    keyEquivalent_ = std::move(key);
+    changed();
+}
+void MenuItem::setKeyEquivalentModifierMask(std::uint64_t mask) {
+    keyModifiers_ = mask;
+    changed();
+}
+void MenuItem::setSubmenu(std::shared_ptr<Menu> submenu) {
+    if (submenu_) submenu_->supermenuItem_ = nullptr;
+    submenu_ = std::move(submenu);
+    if (submenu_) submenu_->supermenuItem_ = this;
+    changed();
+}
+void MenuItem::setView(std::shared_ptr<MenuItemView> view) {
+    view_ = std::move(view);
+    changed();
+}
+
+std::optional<std::string> MenuItem::representedString() const {
+    if (const auto* s = std::any_cast<std::string>(&representedObject_)) return *s;
+    return std::nullopt;
+}
+
+bool MenuItem::sendAction() const {
+    if (!action_) return false;
+    auto t = target_.lock();
+    if (!t) return false;
+    t->performMenuAction(*action_, *this);
+    return true;
+}
+
+MenuPtr Menu::make(std::string title) {
+    auto m = std::make_shared<Menu>();
+    m->title_ = std::move(title);
+    return m;
+}
+
+Menu::~Menu() {
+    for (auto& item : items_) item->menu_.reset();
+}
+
+void Menu::setTitle(std::string title) {
+    title_ = std::move(title);
+    notifyChanged();
+}
+
+void Menu::setMinimumWidth(double width) {
+    minimumWidth_ = width;
+    notifyChanged();
+}
+
+MenuItemPtr Menu::itemAt(std::size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
+
+std::optional<std::size_t> Menu::indexOf(const MenuItem& item) const {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].get() == &item) return i;
+    return std::nullopt;
+}
+
+MenuItemPtr Menu::itemWithTag(int tag) const {
+    for (const auto& item : items_)
+        if (item->tag() == tag) return item;
+    return nullptr;
+}
+
+void Menu::adopt(const MenuItemPtr& item) {
+    if (auto old = item->menu_.lock()) {
+        if (old.get() != this) old->removeItem(*item);
+    }
+    item->menu_ = weak_from_this();
+}
+
+void Menu::addItem(MenuItemPtr item) { insertItem(std::move(item), items_.size()); }
+
+void Menu::insertItem(MenuItemPtr item, std::size_t index) {
+    if (!item) return;
+    adopt(item);
+    index = std::min(index, items_.size());
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
+    notifyChanged();
+}
+
+void Menu::removeItemAt(std::size_t index) {
+    if (index >= items_.size()) return;
+    items_[index]->menu_.reset();
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+    notifyChanged();
+}
+
+void Menu::removeItem(const MenuItem& item) {
+    if (auto i = indexOf(item)) removeItemAt(*i);
+}
+
+void Menu::removeAllItems() {
+    if (items_.empty()) return;
+    for (auto& item : items_) item->menu_.reset();
+    items_.clear();
+    notifyChanged();
+}
+
+std::uint64_t Menu::addChangeObserver(ChangeObserver observer) {
+    auto token = nextObserverToken_++;
+    observers_.emplace_back(token, std::move(observer));
+    return token;
+}
+
+void Menu::removeChangeObserver(std::uint64_t token) {
+    std::erase_if(observers_, [token](const auto& o) { return o.first == token; });
+}
+
+void Menu::notifyChanged() {
+    // Copy: an observer may add or remove observers while it runs.
+    auto observers = observers_;
+    for (auto& [token, observer] : observers) observer(*this);
+}
+
+}  // namespace corvane

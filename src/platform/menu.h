@@ -1,0 +1,205 @@
+// The native menu model: menus and their items as reference objects, as the status menu builds them.
+// A presenter renders a menu and follows every change made to it while it is open.
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+#include "platform/menu_action.h"
+
+namespace corvane {
+
+class Menu;
+class MenuItem;
+
+enum class ControlState { off, on, mixed };
+
+// Receives the actions of menu items; held weakly by the items.
+class MenuActionTarget {
+public:
+    virtual ~MenuActionTarget() = default;
+    virtual void performMenuAction(MenuAction action, const MenuItem& sender) = 0;
+};
+
+// A custom row drawn by a view instead of a title. The desktop presenter asks implementations that
+// also derive from its own widget-factory interface for a widget; the model only carries it.
+class MenuItemView {
+public:
+    virtual ~MenuItemView() = default;
+};
+
+// A title with style runs; the plain text is what searches and mirrors read.
+struct AttributedTitle {
+    std::string plainText;
+    std::string html;  // rich rendering for the presenter; empty to draw plainText
+    bool operator==(const AttributedTitle&) const = default;
+};
+
+class MenuItem : public std::enable_shared_from_this<MenuItem> {
+public:
+    static std::shared_ptr<MenuItem> make(std::string title = {}, std::optional<MenuAction> action = {},
+                                          std::string keyEquivalent = {});
+    static std::shared_ptr<MenuItem> separator();
+    ~MenuItem();
+
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title);
+    const std::optional<AttributedTitle>& attributedTitle() const { return attributedTitle_; }
+    void setAttributedTitle(std::optional<AttributedTitle> title);
+    const ImageRef& image() const { return image_; }
+    void setImage(ImageRef image);
+    const std::optional<std::string>& toolTip() const { return toolTip_; }
+    void setToolTip(std::optional<std::string> tip);
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    bool isSeparatorItem() const { return separator_; }
+    ControlState state() const { return state_; }
+    void setState(ControlState state);
+    int indentationLevel() const { return indentation_; }
+    void setIndentationLevel(int level);
+
+    // Key equivalent: a single character ("1", "v") with the modifier mask of ModifierFlag bits.
+    const std::string& keyEquivalent() const { return keyEquivalent_; }
+    void setKeyEquivalent(std::string key);
+    std::uint64_t keyEquivalentModifierMask() const { return keyModifiers_; }
+    void setKeyEquivalentModifierMask(std::uint64_t mask);
+
+    const std::optional<MenuAction>& action() const { return action_; }
+    void setAction(std::optional<MenuAction> action) { action_ = action; }
+    std::shared_ptr<MenuActionTarget> target() const { return target_.lock(); }
+    void setTarget(const std::shared_ptr<MenuActionTarget>& target) { target_ = target; }
+    const std::any& representedObject() const { return representedObject_; }
+    void setRepresentedObject(std::any object) { representedObject_ = std::move(object); }
+    // The represented object when it is a string.
+    std::optional<std::string> representedString() const;
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    const std::shared_ptr<Menu>& submenu() const { return submenu_; }
+    bool hasSubmenu() const { return submenu_ != nullptr; }
+    void setSubmenu(std::shared_ptr<Menu> submenu);
+    const std::shared_ptr<MenuItemView>& view() const { return view_; }
+    void setView(std::shared_ptr<MenuItemView> view);
+
+    // The menu that holds this item, if any.
+    std::shared_ptr<Menu> menu() const { return menu_.lock(); }
+
+    // Sends the action to the target with this item as the sender; false when there is no action or
+    // no live target.
+    bool sendAction() const;
+
+private:
+    friend class Menu;
+    void changed();
+
+    std::string title_;
+    std::optional<AttributedTitle> attributedTitle_;
+    ImageRef image_;
+    std::optional<std::string> toolTip_;
+    bool enabled_ = true;
+    bool hidden_ = false;
+    bool separator_ = false;
+    ControlState state_ = ControlState::off;
+    int indentation_ = 0;
+    std::string keyEquivalent_;
+    std::uint64_t keyModifiers_ = 0;
+    std::optional<MenuAction> action_;
+    std::weak_ptr<MenuActionTarget> target_;
+    std::any representedObject_;
+    int tag_ = 0;
+    std::shared_ptr<Menu> submenu_;
+    std::shared_ptr<MenuItemView> view_;
+    std::weak_ptr<Menu> menu_;
+};
+using MenuItemPtr = std::shared_ptr<MenuItem>;
+
+// Callbacks of a menu's life while it is shown.
+class MenuDelegate {
+public:
+    virtual ~MenuDelegate() = default;
+    virtual void menuWillOpen(Menu&) {}
+    virtual void menuDidClose(Menu&) {}
+    // `item` is null when the highlight leaves every item.
+    virtual void menuWillHighlight(Menu&, MenuItem* /*item*/) {}
+};
+
+class Menu : public std::enable_shared_from_this<Menu> {
+public:
+    static std::shared_ptr<Menu> make(std::string title = {});
+
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title);
+
+    const std::vector<MenuItemPtr>& items() const { return items_; }
+    std::size_t numberOfItems() const { return items_.size(); }
+    MenuItemPtr itemAt(std::size_t index) const;
+    // Index of the item in this menu, or nullopt.
+    std::optional<std::size_t> indexOf(const MenuItem& item) const;
+    MenuItemPtr itemWithTag(int tag) const;
+
+    // Adds an item; an item already in another menu is moved out of it first.
+    void addItem(MenuItemPtr item);
+    void insertItem(MenuItemPtr item, std::size_t index);
+    void removeItemAt(std::size_t index);
+    void removeItem(const MenuItem& item);
+    void removeAllItems();
+
+    std::shared_ptr<MenuDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<MenuDelegate>& delegate) { delegate_ = delegate; }
+    double minimumWidth() const { return minimumWidth_; }
+    void setMinimumWidth(double width);
+
+    // The item whose submenu this menu is, if any.
+    MenuItem* supermenuItem() const { return supermenuItem_; }
+
+    // Observers hear of every change to this menu and its items (not to submenus, which have their
+    // own observers). The presenter uses them to follow changes made while the menu is open.
+    using ChangeObserver = std::function<void(Menu&)>;
+    std::uint64_t addChangeObserver(ChangeObserver observer);
+    void removeChangeObserver(std::uint64_t token);
+
+    ~Menu();
+
+private:
+    friend class MenuItem;
+    void notifyChanged();
+    void adopt(const MenuItemPtr& item);
+
+    std::string title_;
+    std::vector<MenuItemPtr> items_;
+    std::weak_ptr<MenuDelegate> delegate_;
+    double minimumWidth_ = 0;
+    MenuItem* supermenuItem_ = nullptr;
+    std::vector<std::pair<std::uint64_t, ChangeObserver>> observers_;
+    std::uint64_t nextObserverToken_ = 1;
+};
+using MenuPtr = std::shared_ptr<Menu>;
+
+struct ScreenPoint {
+    double x = 0;
+    double y = 0;
+    bool operator==(const ScreenPoint&) const = default;
+};
+
+// Shows menus. A menu is shown until the user picks an item, dismisses it, or cancelTracking is called.
+class MenuPresenter {
+public:
+    virtual ~MenuPresenter() = default;
+    // Shows `menu` with its top-left corner at a screen point. Returns at once; the delegate hears of
+    // opening, highlight and closing.
+    virtual void popUp(const MenuPtr& menu, ScreenPoint at) = 0;
+    // Closes the open menu (and its submenus), if any.
+    virtual void cancelTracking() = 0;
+    virtual bool isOpen() const = 0;
+    virtual MenuPtr openMenu() const = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,65 @@
+// The general pasteboard (the desktop clipboard): a change count, items of typed data, a plain string.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/bytes.h"
+
+namespace corvane {
+
+// Pasteboard type identifiers as the system stores them.
+namespace PasteboardType {
+inline constexpr const char* String = "public.utf8-plain-text";
+inline constexpr const char* Png = "public.png";
+inline constexpr const char* Tiff = "public.tiff";
+inline constexpr const char* Jpeg = "public.jpeg";
+inline constexpr const char* Html = "public.html";
+inline constexpr const char* Rtf = "public.rtf";
+inline constexpr const char* Webp = "org.webmproject.webp";
+// Marks a copy that a password manager asked clipboard tools not to keep.
+inline constexpr const char* Concealed = "org.nspasteboard.ConcealedType";
+}  // namespace PasteboardType
+
+// One pasteboard item: its (type, data) pairs in the order the item lists its types.
+struct PasteboardItem {
+    std::vector<std::pair<std::string, Bytes>> payloadByType;
+
+    const Bytes* dataForType(const std::string& type) const {
+        for (const auto& [t, d] : payloadByType)
+            if (t == type) return &d;
+        return nullptr;
+    }
+    bool operator==(const PasteboardItem&) const = default;
+};
+
+class Pasteboard {
+public:
+    virtual ~Pasteboard() = default;
+
+    // Rises with every change of the pasteboard's owner or content, our own writes included.
+    virtual std::int64_t changeCount() = 0;
+    // Every item with the data of each type it could give; types that yield nothing are left out.
+    virtual std::vector<PasteboardItem> items() = 0;
+    // The plain-text string, when the pasteboard has one (untrimmed, possibly empty).
+    virtual std::optional<std::string> string() = 0;
+    // Whether the current content was marked as not to be kept (passwords).
+    virtual bool isConcealed() = 0;
+
+    // Empties the pasteboard and takes ownership of it; returns the new change count.
+    virtual std::int64_t clearContents() = 0;
+    // Replaces the content with these items (each keeps all of its pairs, in order).
+    virtual bool writeItems(const std::vector<PasteboardItem>& items) = 0;
+    // Replaces the content with a plain string.
+    virtual bool writeString(const std::string& text) = 0;
+
+    // A pasteboard that can announce changes calls `handler` on the main loop after each change of
+    // owner or content (our own writes included). One that cannot leaves this as is; callers poll.
+    virtual void setChangeAnnouncementHandler(std::function<void()> handler) { (void)handler; }
+};
+
+}  // namespace corvane

@@ -1,0 +1,32 @@
+#include "platform/sim/sim_accessibility.h"
+
+namespace corvane {
+
+bool SimAccessibility::requestTrustWithPrompt() {
+    ++promptCount_;
+    return trusted_;
+}
+
+std::optional<AccessibilityValue> SimAccessibility::copyAttributeValue(const AccessibilityElement& element,
+                                                                       std::string_view attribute) {
+    ++copyCount_;
+    if (!trusted_) return std::nullopt;
+    auto it = values_.find(Key{{element.processIdentifier, element.handle}, std::string(attribute)});
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool SimAccessibility::isDesktopComponent(const RunningApplication& application) {
+    return desktopComponents_.count(application.processIdentifier) > 0;
+}
+
+void SimAccessibility::setAttribute(const AccessibilityElement& element, std::string_view attribute,
+                                    AccessibilityValue value) {
+    values_[Key{{element.processIdentifier, element.handle}, std::string(attribute)}] = std::move(value);
+}
+
+void SimAccessibility::removeAttribute(const AccessibilityElement& element, std::string_view attribute) {
+    values_.erase(Key{{element.processIdentifier, element.handle}, std::string(attribute)});
+}
+
+}  // namespace corvane

@@ -1,0 +1,46 @@
+// Accessibility for tests: the trust is a switch, elements and their attribute values are set by the
+// test, and every prompt and copy is counted.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/accessibility.h"
+
+namespace corvane {
+
+class SimAccessibility : public Accessibility {
+  public:
+    bool isProcessTrusted() override { return trusted_; }
+    // Counts the prompt; the answer is the trust as it stands (a test grants it with setTrusted).
+    bool requestTrustWithPrompt() override;
+    AccessibilityElement applicationElement(std::int32_t processIdentifier) override {
+        return {processIdentifier, 0};
+    }
+    // The value set for the element's attribute; nothing without trust or without a value.
+    std::optional<AccessibilityValue> copyAttributeValue(const AccessibilityElement& element,
+                                                         std::string_view attribute) override;
+    bool isDesktopComponent(const RunningApplication& application) override;
+
+    void setTrusted(bool trusted) { trusted_ = trusted; }
+    void setAttribute(const AccessibilityElement& element, std::string_view attribute,
+                      AccessibilityValue value);
+    void removeAttribute(const AccessibilityElement& element, std::string_view attribute);
+    // Applications (by process) that count as the desktop's panels and docks.
+    void addDesktopComponent(std::int32_t processIdentifier) { desktopComponents_.insert(processIdentifier); }
+
+    int promptCount() const { return promptCount_; }
+    int copyCount() const { return copyCount_; }
+
+  private:
+    using Key = std::pair<std::pair<std::int32_t, std::uint64_t>, std::string>;
+    bool trusted_ = true;
+    int promptCount_ = 0;
+    int copyCount_ = 0;
+    std::map<Key, AccessibilityValue> values_;
+    std::set<std::int32_t> desktopComponents_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,41 @@
+// The application object for tests: it records activation and quitting, and serves a command line
+// and environment set by the test.
+#pragma once
+
+#include <map>
+
+#include "platform/application.h"
+
+namespace corvane {
+
+class SimApplication : public Application {
+  public:
+    void setActivationPolicy(ActivationPolicy policy) override;
+    ActivationPolicy activationPolicy() const override { return policy_; }
+    void activateIgnoringOtherApps() override { ++activateCount_; }
+    // Runs the will-terminate handler the first time only; every call is counted.
+    void terminate() override;
+    void setWillTerminateHandler(std::function<void()> handler) override { handler_ = std::move(handler); }
+    std::vector<std::string> arguments() const override { return arguments_; }
+    std::optional<std::string> environment(const std::string& name) const override;
+
+    void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
+    void setEnvironment(const std::string& name, std::optional<std::string> value);
+
+    // Every policy set, in order.
+    const std::vector<ActivationPolicy>& policyHistory() const { return policyHistory_; }
+    int activateCount() const { return activateCount_; }
+    int terminateCount() const { return terminateCount_; }
+    bool isTerminated() const { return terminateCount_ > 0; }
+
+  private:
+    ActivationPolicy policy_ = ActivationPolicy::regular;
+    std::vector<ActivationPolicy> policyHistory_;
+    int activateCount_ = 0;
+    int terminateCount_ = 0;
+    std::function<void()> handler_;
+    std::vector<std::string> arguments_{"corvane"};
+    std::map<std::string, std::string> environment_;
+};
+
+}  // namespace corvane

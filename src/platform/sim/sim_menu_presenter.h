@@ -1,0 +1,45 @@
+// A menu presenter for tests: it records what was shown where and lets a test highlight, pick and
+// dismiss, calling the menu's delegate as a shown menu would.
+#pragma once
+
+#include <vector>
+
+#include "platform/menu.h"
+
+namespace corvane {
+
+class SimMenuPresenter : public MenuPresenter {
+  public:
+    struct PopUp {
+        MenuPtr menu;
+        ScreenPoint at;
+    };
+
+    // Closes a menu that is still open, then opens this one and calls menuWillOpen.
+    void popUp(const MenuPtr& menu, ScreenPoint at) override;
+    void cancelTracking() override;
+    bool isOpen() const override { return open_ != nullptr; }
+    MenuPtr openMenu() const override { return open_; }
+
+    // Calls menuWillHighlight on the delegate of the item's menu; a null item leaves every item and
+    // goes to the open menu's delegate.
+    void simulateHighlight(const MenuItemPtr& item);
+    // The user picks the item (in the open menu or one of its submenus): its action is sent, then the
+    // menu closes with menuDidClose. A disabled, hidden or separator item cannot be picked, nor
+    // anything while no menu is open: false, and nothing happens.
+    bool simulateSelect(const MenuItemPtr& item);
+    // The user closes the menu without picking (Escape, a click elsewhere).
+    void simulateDismiss();
+
+    const std::vector<PopUp>& popUps() const { return popUps_; }
+    int cancelTrackingCount() const { return cancelTrackingCount_; }
+
+  private:
+    void close();
+
+    MenuPtr open_;
+    std::vector<PopUp> popUps_;
+    int cancelTrackingCount_ = 0;
+};
+
+}  // namespace corvane

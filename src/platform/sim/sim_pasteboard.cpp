@@ -1,0 +1,72 @@
+#include "platform/sim/sim_pasteboard.h"
+
+namespace corvane {
+namespace {
+
+PasteboardItem stringItem(const std::string& text) {
+    PasteboardItem item;
+    item.payloadByType.emplace_back(PasteboardType::String, bytesFromString(text));
+    return item;
+}
+
+}  // namespace
+
+std::optional<std::string> SimPasteboard::string() {
+    for (const auto& item : items_)
+        if (const Bytes* data = item.dataForType(PasteboardType::String)) return stringFromBytes(*data);
+    return std::nullopt;
+}
+
+bool SimPasteboard::isConcealed() {
+    if (concealed_) return true;
+    for (const auto& item : items_)
+        if (item.dataForType(PasteboardType::Concealed)) return true;
+    return false;
+}
+
+void SimPasteboard::record(Write::Kind kind) {
+    writes_.push_back({kind, items_, changeCount_});
+    announce();
+}
+
+void SimPasteboard::announce() {
+    if (announcementHandler_) announcementHandler_();
+}
+
+std::int64_t SimPasteboard::clearContents() {
+    items_.clear();
+    concealed_ = false;
+    ++changeCount_;
+    record(Write::Kind::clear);
+    return changeCount_;
+}
+
+bool SimPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
+    items_ = items;
+    concealed_ = false;
+    ++changeCount_;
+    record(Write::Kind::items);
+    return true;
+}
+
+bool SimPasteboard::writeString(const std::string& text) {
+    items_ = {stringItem(text)};
+    concealed_ = false;
+    ++changeCount_;
+    record(Write::Kind::string);
+    return true;
+}
+
+std::int64_t SimPasteboard::simulateCopy(std::vector<PasteboardItem> items, bool concealed) {
+    items_ = std::move(items);
+    concealed_ = concealed;
+    ++changeCount_;
+    announce();
+    return changeCount_;
+}
+
+std::int64_t SimPasteboard::simulateCopyString(const std::string& text, bool concealed) {
+    return simulateCopy({stringItem(text)}, concealed);
+}
+
+}  // namespace corvane

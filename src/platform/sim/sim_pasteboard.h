@@ -1,0 +1,59 @@
+// A pasteboard in memory for tests: its change count, its content, copies made by "other
+// applications", and a record of every write our own code makes.
+#pragma once
+
+#include <vector>
+
+#include "platform/pasteboard.h"
+
+namespace corvane {
+
+class SimPasteboard : public Pasteboard {
+  public:
+    // One write made through the port, in order: what it left on the pasteboard and the change count
+    // right after it.
+    struct Write {
+        enum class Kind { clear, items, string };
+        Kind kind = Kind::clear;
+        std::vector<PasteboardItem> items;  // the content after the write (empty for clear)
+        std::int64_t changeCount = 0;
+    };
+
+    explicit SimPasteboard(std::int64_t initialChangeCount = 0) : changeCount_(initialChangeCount) {}
+
+    std::int64_t changeCount() override { return changeCount_; }
+    std::vector<PasteboardItem> items() override { return items_; }
+    // The String data of the first item that has one.
+    std::optional<std::string> string() override;
+    // True after a copy marked concealed, or while any item carries PasteboardType::Concealed.
+    bool isConcealed() override;
+
+    // Each clear and each write raises the change count by one.
+    std::int64_t clearContents() override;
+    bool writeItems(const std::vector<PasteboardItem>& items) override;
+    bool writeString(const std::string& text) override;
+
+    // Another application copies: the content is replaced and the change count rises by one. These
+    // are not recorded in writes(). Return the new change count.
+    std::int64_t simulateCopy(std::vector<PasteboardItem> items, bool concealed = false);
+    std::int64_t simulateCopyString(const std::string& text, bool concealed = false);
+    void setChangeCount(std::int64_t count) { changeCount_ = count; }
+    // Like the desktop clipboard, every change (ours or another application's) is announced at once.
+    void setChangeAnnouncementHandler(std::function<void()> handler) override {
+        announcementHandler_ = std::move(handler);
+    }
+
+    const std::vector<Write>& writes() const { return writes_; }
+
+  private:
+    void record(Write::Kind kind);
+    void announce();
+    std::function<void()> announcementHandler_;
+
+    std::int64_t changeCount_;
+    std::vector<PasteboardItem> items_;
+    bool concealed_ = false;
+    std::vector<Write> writes_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,37 @@
+// A workspace for tests: the frontmost and running applications are set by the test, activations
+// and opened URLs are recorded.
+#pragma once
+
+#include "platform/workspace.h"
+
+namespace corvane {
+
+class SimWorkspace : public Workspace {
+  public:
+    std::optional<RunningApplication> frontmostApplication() override { return frontmost_; }
+    std::vector<RunningApplication> runningApplications() override { return running_; }
+    // Succeeds when an application with that process is running (or in front) and brings it to the
+    // front; every call is recorded either way.
+    bool activate(const RunningApplication& app) override;
+    // Records the URL and answers what setOpenUrlResult() chose (true at first).
+    bool openUrl(const std::string& url) override;
+    std::int32_t currentProcessIdentifier() const override { return currentPid_; }
+
+    void setFrontmostApplication(std::optional<RunningApplication> app) { frontmost_ = std::move(app); }
+    void setRunningApplications(std::vector<RunningApplication> apps) { running_ = std::move(apps); }
+    void setCurrentProcessIdentifier(std::int32_t pid) { currentPid_ = pid; }
+    void setOpenUrlResult(bool result) { openUrlResult_ = result; }
+
+    const std::vector<RunningApplication>& activations() const { return activations_; }
+    const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+
+  private:
+    std::optional<RunningApplication> frontmost_;
+    std::vector<RunningApplication> running_;
+    std::int32_t currentPid_ = 4242;
+    bool openUrlResult_ = true;
+    std::vector<RunningApplication> activations_;
+    std::vector<std::string> openedUrls_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,33 @@
+// The application's icon in the desktop's status area (the tray) and what clicking it does.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/image.h"
+#include "platform/menu.h"
+
+namespace corvane {
+
+struct ScreenRect {
+    double x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const ScreenRect&) const = default;
+};
+
+class StatusItem {
+public:
+    virtual ~StatusItem() = default;
+    virtual void setImage(const ImageRef& image) = 0;
+    virtual void setToolTip(const std::string& tip) = 0;
+    // With a menu attached, a click opens that menu; with none, a left click runs the action.
+    virtual void setMenu(MenuPtr menu) = 0;
+    virtual MenuPtr menu() const = 0;
+    virtual void setLeftMouseUpAction(std::function<void()> action) = 0;
+    virtual void setVisible(bool visible) = 0;
+    virtual bool isVisible() const = 0;
+    // Where the icon sits on screen, when the tray tells.
+    virtual std::optional<ScreenRect> buttonScreenFrame() const = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,32 @@
+// Updates for the store build: the store updates the application, so there is no switch, and a check
+// opens the store's product page.
+#pragma once
+
+#include <optional>
+
+#include "base/url.h"
+#include "platform/workspace.h"
+#include "services/update_provider.h"
+
+namespace corvane {
+
+class AppStoreUpdateProvider : public UpdateProvider {
+  public:
+    AppStoreUpdateProvider(std::optional<Url> appStoreProductURL, Workspace& workspace)
+        : appStoreProductURL_(std::move(appStoreProductURL)), workspace_(workspace) {}
+
+    bool canConfigureAutoUpdates() const override { return false; }
+    bool autoUpdateEnabled() const override { return false; }
+    void setAutoUpdateEnabled(bool) override {}
+    void start() override {}
+    // Opens the product page; without one, nothing happens and nothing is shown.
+    void checkForUpdatesNow() override;
+
+    const std::optional<Url>& appStoreProductURL() const { return appStoreProductURL_; }
+
+  private:
+    std::optional<Url> appStoreProductURL_;
+    Workspace& workspace_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,47 @@
+#include "snippets/data_folder.h"
+
+#include <system_error>
+
+#include "base/log.h"
+#include "platform/paths.h"
+
+namespace corvane {
+namespace fs = std::filesystem;
+
+namespace {
+
+void logFailure(std::string_view what, const fs::path& path, const std::error_code& error) {
+    logLine("Snippets", std::string(what) + " " + path.string() + ": " + error.message());
+}
+
+fs::path createdFolder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) logFailure("cannot create the data folder", folder, error);
+    return folder;
+}
+
+}  // namespace
+
+fs::path settleDataFolder(const fs::path& applicationSupport) {
+    const fs::path current = applicationSupport / kDataFolderName;
+    const fs::path legacy = applicationSupport / kLegacyDataFolderName;
+    std::error_code error;
+    const bool hasCurrent = fs::exists(current, error);
+    const bool hasLegacy = fs::exists(legacy, error);
+
+    if (hasCurrent) {
+        // The legacy folder may still hold something the user wants; deleting it is not ours to do.
+        if (hasLegacy) logLine("Snippets", "both data folders exist; left " + legacy.string() + " in place");
+        return current;
+    }
+    if (!hasLegacy) return createdFolder(current);
+
+    fs::rename(legacy, current, error);
+    if (!error) return current;
+    logFailure("cannot move the legacy data folder to", current, error);
+    if (fs::is_directory(legacy, error)) return legacy;
+    return createdFolder(current);
+}
+
+}  // namespace corvane

@@ -1,0 +1,295 @@
+#include "snippets/snippet_store.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "base/files.h"
+#include "base/json.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "snippets/snippet_text_rules.h"
+
+namespace corvane {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kLogArea = "Snippets";
+
+template <class T, class Predicate>
+T* findFirst(std::vector<T>& list, Predicate predicate) {
+    auto it = std::find_if(list.begin(), list.end(), predicate);
+    return it == list.end() ? nullptr : &*it;
+}
+
+Snippet* findSnippet(std::vector<Snippet>& list, const Uuid& snippetID) {
+    return findFirst(list, [&](const Snippet& s) { return s.id == snippetID; });
+}
+
+bool hasText(const std::vector<Snippet>& list, std::string_view text) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const Snippet& s) { return canonicallyEqual(s.text, text); });
+}
+
+// Whether a snippet of the list other than `self` carries the shortcut.
+bool shortcutTaken(const std::vector<Snippet>& list, const Snippet& self, const SnippetShortcut& shortcut) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const Snippet& s) { return &s != &self && s.customShortcut == shortcut; });
+}
+
+bool validIndex(std::int64_t index, std::size_t count) {
+    return index >= 0 && static_cast<std::uint64_t>(index) < count;
+}
+
+void moveElement(std::vector<Snippet>& list, std::int64_t from, std::int64_t to) {
+    auto first = list.begin();
+    if (from < to) {
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    } else {
+        std::rotate(first + to, first + from, first + from + 1);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<SnippetStore> SnippetStore::makeDefault(const Paths& paths, Date now) {
+    const fs::path folder = settleDataFolder(paths.applicationSupportFolder());
+    return std::make_shared<SnippetStore>(folder / kSnippetsFileName, now);
+}
+
+SnippetStore::SnippetStore(fs::path fileURL, Date now) : fileURL_(std::move(fileURL)) {
+    load(now);
+    syncSnippetPacks();
+}
+
+void SnippetStore::load(Date now) {
+    std::error_code error;
+    if (!fs::exists(fileURL_, error)) return;  // first launch: an empty library, nothing written yet
+
+    const std::optional<std::string> contents = readWholeFile(fileURL_);
+    std::optional<StoreData> data = contents ? decodeLibraryText(*contents) : std::nullopt;
+    if (data) {
+        rootSnippets_ = std::move(data->rootSnippets);
+        groups_ = std::move(data->groups);
+        return;
+    }
+    // The user's library must not be lost to the first save: keep the file under another name.
+    const std::string why = contents ? "cannot be decoded" : "cannot be read";
+    if (const auto aside = moveAside(fileURL_, now)) {
+        logLine(kLogArea, fileURL_.string() + " " + why + "; kept as " + aside->string());
+    } else {
+        unreadableFileFoundAt_ = now;
+        logLine(kLogArea,
+                fileURL_.string() + " " + why + " and cannot be moved aside; it will not be replaced");
+    }
+}
+
+bool SnippetStore::save() {
+    std::error_code error;
+    if (unreadableFileFoundAt_) {
+        if (fs::exists(fileURL_, error) && !moveAside(fileURL_, *unreadableFileFoundAt_)) {
+            logLine(kLogArea,
+                    "not saved: the unreadable " + fileURL_.string() + " still cannot be moved aside");
+            return false;
+        }
+        unreadableFileFoundAt_.reset();
+    }
+    std::string bytes;
+    try {
+        bytes = encodeStoreData(StoreData{rootSnippets_, groups_});
+    } catch (const JsonEncodeError& e) {
+        logLine(kLogArea, std::string("not saved: ") + e.what());
+        return false;
+    }
+    fs::create_directories(fileURL_.parent_path(), error);
+    if (!writeFileAtomically(fileURL_, bytes)) {
+        logLine(kLogArea, "not saved: cannot write " + fileURL_.string());
+        return false;
+    }
+    return true;
+}
+
+SnippetChange SnippetStore::commit() {
+    return SnippetChange::applied(!save());
+}
+
+Snippet* SnippetStore::findRootSnippet(const Uuid& snippetID) {
+    return findSnippet(rootSnippets_, snippetID);
+}
+
+SnippetGroup* SnippetStore::findGroup(const Uuid& groupID) {
+    return findFirst(groups_, [&](const SnippetGroup& g) { return g.id == groupID; });
+}
+
+SnippetChange SnippetStore::addSnippet(std::vector<Snippet>& list, std::string_view trimmedText,
+                                       const std::optional<std::string>& title) {
+    std::string finalTitle = title ? trimmed(*title) : std::string();
+    if (finalTitle.empty()) finalTitle = defaultSnippetTitle(trimmedText);
+    list.insert(list.begin(), Snippet::make(std::move(finalTitle), std::string(trimmedText)));
+    return commit();
+}
+
+SnippetChange SnippetStore::createGroup(std::string_view name) {
+    const std::string trimmedName = trimmed(name);
+    if (trimmedName.empty()) return SnippetChange::refused();
+    for (const SnippetGroup& group : groups_) {
+        if (groupNamesEqual(group.name, trimmedName)) return SnippetChange::refused();
+    }
+    groups_.push_back(SnippetGroup::make(trimmedName));
+    return commit();
+}
+
+SnippetChange SnippetStore::addRootSnippetFromText(std::string_view text) {
+    return addRootSnippet(text, std::nullopt);
+}
+
+SnippetChange SnippetStore::addRootSnippet(std::string_view text, const std::optional<std::string>& title) {
+    const std::string trimmedText = trimmed(text);
+    if (trimmedText.empty() || hasText(rootSnippets_, trimmedText)) return SnippetChange::refused();
+    return addSnippet(rootSnippets_, trimmedText, title);
+}
+
+SnippetChange SnippetStore::addGroupSnippet(std::string_view text, const std::optional<std::string>& title,
+                                            const Uuid& groupID) {
+    const std::string trimmedText = trimmed(text);
+    if (trimmedText.empty()) return SnippetChange::refused();
+    SnippetGroup* group = findGroup(groupID);
+    if (group == nullptr || group->isPackGroup() || hasText(group->snippets, trimmedText)) {
+        return SnippetChange::refused();
+    }
+    return addSnippet(group->snippets, trimmedText, title);
+}
+
+SnippetChange SnippetStore::deleteGroup(const Uuid& groupID) {
+    SnippetGroup* group = findGroup(groupID);
+    if (group == nullptr || group->isPackGroup()) return SnippetChange::refused();
+    groups_.erase(groups_.begin() + (group - groups_.data()));
+    return commit();
+}
+
+SnippetChange SnippetStore::deleteRootSnippet(const Uuid& snippetID) {
+    Snippet* snippet = findRootSnippet(snippetID);
+    if (snippet == nullptr) return SnippetChange::refused();
+    rootSnippets_.erase(rootSnippets_.begin() + (snippet - rootSnippets_.data()));
+    return commit();
+}
+
+SnippetChange SnippetStore::deleteGroupSnippet(const Uuid& groupID, const Uuid& snippetID) {
+    SnippetGroup* group = findGroup(groupID);
+    if (group == nullptr || group->isPackGroup()) return SnippetChange::refused();
+    Snippet* snippet = findSnippet(group->snippets, snippetID);
+    if (snippet == nullptr) return SnippetChange::refused();
+    group->snippets.erase(group->snippets.begin() + (snippet - group->snippets.data()));
+    return commit();
+}
+
+SnippetChange SnippetStore::renameGroup(const Uuid& groupID, std::string_view name) {
+    const std::string trimmedName = trimmed(name);
+    if (trimmedName.empty()) return SnippetChange::refused();
+    SnippetGroup* group = findGroup(groupID);
+    if (group == nullptr || group->isPackGroup()) return SnippetChange::refused();
+    for (const SnippetGroup& other : groups_) {
+        if (&other != group && groupNamesEqual(other.name, trimmedName)) return SnippetChange::refused();
+    }
+    group->name = trimmedName;
+    return commit();
+}
+
+SnippetChange SnippetStore::updateRootSnippetTitle(const Uuid& snippetID, std::string_view title) {
+    const std::string trimmedTitle = trimmed(title);
+    if (trimmedTitle.empty()) return SnippetChange::refused();
+    Snippet* snippet = findRootSnippet(snippetID);
+    if (snippet == nullptr) return SnippetChange::refused();
+    snippet->title = trimmedTitle;
+    return commit();
+}
+
+SnippetChange SnippetStore::updateGroupSnippetTitle(const Uuid& groupID, const Uuid& snippetID,
+                                                    std::string_view title) {
+    const std::string trimmedTitle = trimmed(title);
+    if (trimmedTitle.empty()) return SnippetChange::refused();
+    SnippetGroup* group = findGroup(groupID);
+    if (group == nullptr || group->isPackGroup()) return SnippetChange::refused();
+    Snippet* snippet = findSnippet(group->snippets, snippetID);
+    if (snippet == nullptr) return SnippetChange::refused();
+    snippet->title = trimmedTitle;
+    return commit();
+}
+
+SnippetChange SnippetStore::updateRootSnippetText(const Uuid& snippetID, std::string_view text) {
+    const std::string trimmedText = trimmed(text);
+    if (trimmedText.empty()) return SnippetChange::refused();
+    Snippet* snippet = findRootSnippet(snippetID);
+    if (snippet == nullptr) return SnippetChange::refused();
+    snippet->text = trimmedText;
+    return commit();
+}
+
+SnippetChange SnippetStore::updateGroupSnippetText(const Uuid& groupID, const Uuid& snippetID,
+                                                   std::string_view text) {
+    const std::string trimmedText = trimmed(text);
+    if (trimmedText.empty()) return SnippetChange::refused();
+    SnippetGroup* group = findGroup(groupID);
+    if (group == nullptr || group->isPackGroup()) return SnippetChange::refused();
+    Snippet* snippet = findSnippet(group->snippets, snippetID);
+    if (snippet == nullptr) return SnippetChange::refused();
+    snippet->text = trimmedText;
+    return commit();
+}
+
+SnippetChange SnippetStore::moveRootSnippet(std::int64_t from, std::int64_t to) {
+    if (!validIndex(from, rootSnippets_.size()) || !validIndex(to, rootSnippets_.size())) {
+        return SnippetChange::refused();
+    }
+    if (from == to) return SnippetChange::applied();
+    moveElement(rootSnippets_, from, to);
+    return commit();
+}
+
+SnippetChange SnippetStore::moveGroupSnippet(const Uuid& groupID, std::int64_t from, std::int64_t to) {
+    SnippetGroup* group = findGroup(groupID);
+    if (group == nullptr || group->isPackGroup()) return SnippetChange::refused();
+    if (!validIndex(from, group->snippets.size()) || !validIndex(to, group->snippets.size())) {
+        return SnippetChange::refused();
+    }
+    if (from == to) return SnippetChange::applied();
+    moveElement(group->snippets, from, to);
+    return commit();
+}
+
+SnippetChange SnippetStore::recordRootSnippetUse(const Uuid& snippetID) {
+    Snippet* snippet = findRootSnippet(snippetID);
+    if (snippet == nullptr) return SnippetChange::refused();
+    ++snippet->usageCount;
+    return commit();
+}
+
+SnippetChange SnippetStore::recordGroupSnippetUse(const Uuid& groupID, const Uuid& snippetID) {
+    SnippetGroup* group = findGroup(groupID);
+    Snippet* snippet = group == nullptr ? nullptr : findSnippet(group->snippets, snippetID);
+    if (snippet == nullptr) return SnippetChange::refused();
+    ++snippet->usageCount;
+    return commit();
+}
+
+SnippetChange SnippetStore::setRootSnippetShortcut(const Uuid& snippetID,
+                                                   const std::optional<SnippetShortcut>& shortcut) {
+    Snippet* snippet = findRootSnippet(snippetID);
+    if (snippet == nullptr) return SnippetChange::refused();
+    if (shortcut && shortcutTaken(rootSnippets_, *snippet, *shortcut)) return SnippetChange::refused();
+    snippet->customShortcut = shortcut;
+    return commit();
+}
+
+SnippetChange SnippetStore::setGroupSnippetShortcut(const Uuid& groupID, const Uuid& snippetID,
+                                                    const std::optional<SnippetShortcut>& shortcut) {
+    SnippetGroup* group = findGroup(groupID);
+    if (group == nullptr || group->isPackGroup()) return SnippetChange::refused();
+    Snippet* snippet = findSnippet(group->snippets, snippetID);
+    if (snippet == nullptr) return SnippetChange::refused();
+    if (shortcut && shortcutTaken(group->snippets, *snippet, *shortcut)) return SnippetChange::refused();
+    snippet->customShortcut = shortcut;
+    return commit();
+}
+
+}  // namespace corvane

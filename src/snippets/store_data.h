@@ -1,0 +1,34 @@
+// The document of "snippets.json": the root snippets and the groups. Older libraries were a bare list of
+// groups, which still reads.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json.h"
+#include "snippets/snippet.h"
+#include "snippets/snippet_group.h"
+
+namespace corvane {
+
+struct StoreData {
+    std::vector<Snippet> rootSnippets;
+    std::vector<SnippetGroup> groups;
+
+    // {"groups": [...], "rootSnippets": [...]}, both always written.
+    JsonValue toJson() const;
+    // Both keys are required.
+    static StoreData fromJson(const JsonObjectReader& reader);
+};
+
+// The bytes of a library document: pretty-printed with sorted keys.
+std::string encodeStoreData(const StoreData& data);
+
+// Reads the object form, else the bare array of groups (no root snippets); nullopt when the text is
+// neither. One malformed record anywhere makes the whole document unreadable.
+std::optional<StoreData> decodeLibraryDocument(const JsonValue& document);
+std::optional<StoreData> decodeLibraryText(std::string_view text);
+
+}  // namespace corvane

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app_fixture.h"
+#include "base/files.h"
+
+namespace corvane {
+namespace {
+
+using testing::SimApp;
+
+std::vector<std::string> traceOf(AppDelegate& app, void (AppDelegate::*run)()) {
+    std::vector<std::string> steps;
+    app.setStepTrace([&](std::string_view s) { steps.emplace_back(s); });
+    (app.*run)();
+    app.setStepTrace(nullptr);
+    return steps;
+}
+
+TEST(AppDelegate, LaunchRunsEveryStepInOrder) {
+    SimApp sim;
+    auto app = sim.makeApp();
+    const std::vector<std::string> expected{
+        "isAnotherInstanceRunning", "setActivationPolicy",     "checkAccessibilityWithPrompt",
+        "observeAchievementUnlocks", "setToolTip",             "updateStatusItemIcon",
+        "setMenuDelegate",          "loadClipboardHistory",    "startClipboardTimer",
+        "screenshotMonitoring",     "startFocusTracking",      "loadKeyboardLayoutMaps",
+        "refreshTranslationAvailability", "registerHotKeys",   "rebuildMenu",
+        "configurePopover",         "applyStatusItemMode",     "scheduleCustomMenuRefresh",
+        "startUpdateProvider",      "promptLaunchAtLoginIfNeeded", "scheduleReviewPromptIfNeeded",
+        "showFeedbackIfAsked"};
+    EXPECT_EQ(traceOf(*app, &AppDelegate::applicationDidFinishLaunching), expected);
+    EXPECT_EQ(sim.application.activationPolicy(), ActivationPolicy::accessory);
+    EXPECT_TRUE(app->pasteboardMonitor().isPolling());
+    EXPECT_FALSE(sim.statusItem.toolTip().empty());
+    EXPECT_EQ(app->menu()->delegate().get(), static_cast<MenuDelegate*>(app.get()));
+}
+
+TEST(AppDelegate, ShutdownRunsEveryStepInOrderAndWritesTheHistory) {
+    SimApp sim;
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    sim.pasteboard.simulateCopyString("hello");
+    sim.advance(0.8);
+    const std::vector<std::string> expected{
+        "stopTimers",         "stopScreenshotMonitoring",  "cancelTranslationTasks",    "removeAchievementObserver",
+        "persistHistoryNow",  "removeMenuShortcutMonitor", "removeModifierFlagsMonitors", "unregisterHotKeys"};
+    EXPECT_EQ(traceOf(*app, &AppDelegate::applicationWillTerminate), expected);
+    EXPECT_FALSE(app->pasteboardMonitor().isPolling());
+    auto written = readWholeFile(sim.historyFile());
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->find("\"text\" : \"hello\""), std::string::npos);
+}
+
+TEST(AppDelegate, SecondInstanceQuitsAtOnceAndLeavesTheHistoryFileAlone) {
+    SimApp sim;
+    std::filesystem::create_directories(sim.dataFolder());
+    const std::string original = "{\"entries\":[]} ";
+    ASSERT_TRUE(writeFileAtomically(sim.historyFile(), original));
+    sim.workspace.setRunningApplications({RunningApplication{1234, "Corvane", kBundleIdentifier, 0},
+                                          RunningApplication{4242, "Corvane", kBundleIdentifier, 0}});
+    auto app = sim.makeApp();
+
+    EXPECT_EQ(traceOf(*app, &AppDelegate::applicationDidFinishLaunching),
+              std::vector<std::string>{"isAnotherInstanceRunning"});
+    EXPECT_TRUE(sim.application.isTerminated());
+    EXPECT_FALSE(app->pasteboardMonitor().isPolling());
+    app->applicationWillTerminate();
+    sim.drainQueues();
+    EXPECT_EQ(readWholeFile(sim.historyFile()), original);
+}
+
+TEST(AppDelegate, OnlyOurOwnProcessIsNotAnotherInstance) {
+    SimApp sim;
+    sim.workspace.setRunningApplications({RunningApplication{4242, "Corvane", kBundleIdentifier, 0},
+                                          RunningApplication{99, "Other", std::string("org.example.Other"), 0}});
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    EXPECT_FALSE(sim.application.isTerminated());
+}
+
+TEST(AppDelegate, StatusItemModeFollowsTheCustomMenuSwitch) {
+    struct Case {
+        std::optional<bool> customMenuEnabled;
+        bool expectMenuAttached;
+    };
+    for (const auto& c : {Case{std::nullopt, false}, Case{true, false}, Case{false, true}}) {
+        SimApp sim;
+        if (c.customMenuEnabled) sim.defaults.set("customMenuEnabled", *c.customMenuEnabled);
+        auto app = sim.makeApp();
+        app->applicationDidFinishLaunching();
+        EXPECT_EQ(sim.statusItem.menu() != nullptr, c.expectMenuAttached);
+        EXPECT_EQ(sim.statusItem.hasLeftMouseUpAction(), !c.expectMenuAttached);
+    }
+}
+
+TEST(AppDelegate, ConstructionSettlesTheDataFolderFromTheOldName) {
+    SimApp sim;
+    const auto support = sim.paths.applicationSupportFolder();
+    std::filesystem::create_directories(support / "VossaMenuBar");
+    ASSERT_TRUE(writeFileAtomically(support / "VossaMenuBar" / "clipboard-history.json", "{\"entries\":[]}"));
+    auto app = sim.makeApp();
+    EXPECT_FALSE(std::filesystem::exists(support / "VossaMenuBar"));
+    EXPECT_TRUE(std::filesystem::exists(sim.historyFile()));
+}
+
+}  // namespace
+}  // namespace corvane

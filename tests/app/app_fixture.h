@@ -1,0 +1,116 @@
+// A whole application core on the simulated ports, in a temporary home folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_delegate.h"
+#include "platform/loop_notification_center.h"
+#include "platform/sim/sim_accessibility.h"
+#include "platform/sim/sim_alerts.h"
+#include "platform/sim/sim_application.h"
+#include "platform/sim/sim_asset_catalog.h"
+#include "platform/sim/sim_event_monitors.h"
+#include "platform/sim/sim_key_events.h"
+#include "platform/sim/sim_login_item.h"
+#include "platform/sim/sim_main_loop.h"
+#include "platform/sim/sim_menu_presenter.h"
+#include "platform/sim/sim_pasteboard.h"
+#include "platform/sim/sim_paths.h"
+#include "platform/sim/sim_self_updater.h"
+#include "platform/sim/sim_serial_queue.h"
+#include "platform/sim/sim_status_item.h"
+#include "platform/sim/sim_terminal.h"
+#include "platform/sim/sim_user_defaults.h"
+#include "platform/sim/sim_workspace.h"
+
+namespace corvane::testing {
+
+class TempHome {
+public:
+    TempHome() {
+        auto base = std::filesystem::temp_directory_path() /
+                    ("corvane-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        std::filesystem::remove_all(base);
+        std::filesystem::create_directories(base);
+        root_ = base;
+    }
+    ~TempHome() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    const std::filesystem::path& root() const { return root_; }
+
+private:
+    static int& counter() {
+        static int c = 0;
+        return c;
+    }
+    std::filesystem::path root_;
+};
+
+// Owns the simulated ports; `makeApp()` builds an AppDelegate over them. Queues made by the app are
+// kept so tests can drain them.
+class SimApp {
+public:
+    SimApp() : paths(home.root()), notifications(loop), statusItem(&presenter) {
+        workspace.setCurrentProcessIdentifier(4242);
+        workspace.setFrontmostApplication(RunningApplication{777, "Text Editor", "org.example.Editor", 0});
+    }
+
+    std::shared_ptr<AppDelegate> makeApp() {
+        AppPorts ports{loop,      defaults, notifications, paths,       pasteboard, workspace,
+                       statusItem, presenter, alerts,        application, monitors,   mainBundleInfo(),
+                       accessibility, keyEvents, loginItem, terminal, selfUpdater, assets,
+                       [this](const std::string& label) -> std::unique_ptr<SerialQueue> {
+                           auto q = std::make_unique<SimSerialQueue>(loop, label);
+                           queues.push_back(q.get());
+                           return q;
+                       }};
+        queues.clear();
+        return std::make_shared<AppDelegate>(ports);
+    }
+
+    // Advances the clock and runs every background block that became due.
+    void advance(double seconds) {
+        loop.advance(seconds);
+        drainQueues();
+    }
+    void drainQueues() {
+        for (auto* q : queues) q->drain();
+        loop.runPending();
+    }
+
+    std::filesystem::path dataFolder() const { return paths.applicationSupportFolder() / "CorvaneMenuBar"; }
+    std::filesystem::path historyFile() const { return dataFolder() / "clipboard-history.json"; }
+
+    TempHome home;
+    SimMainLoop loop;
+    SimUserDefaults defaults;
+    SimPaths paths;
+    LoopNotificationCenter notifications;
+    SimPasteboard pasteboard{100};
+    SimWorkspace workspace;
+    SimMenuPresenter presenter;
+    SimStatusItem statusItem;
+    SimAlerts alerts;
+    SimApplication application;
+    SimEventMonitors monitors;
+    SimAccessibility accessibility;
+    SimKeyEvents keyEvents;
+    SimLoginItem loginItem;
+    SimTerminal terminal;
+    SimSelfUpdater selfUpdater;
+    SimAssetCatalog assets;
+    std::vector<SimSerialQueue*> queues;
+};
+
+inline PasteboardItem textItem(const std::string& text) {
+    return PasteboardItem{{{PasteboardType::String, bytesFromString(text)}}};
+}
+
+}  // namespace corvane::testing

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "base/files.h"
+#include "history_fixture.h"
+
+namespace corvane {
+namespace {
+
+using testing::HistoryTest;
+
+TEST_F(HistoryTest, RecordingPutsTheClipFirstCountsItAndSchedulesOneWrite) {
+    record("first");
+    loop.advance(0.2);
+    record("second");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"second", "first"}));
+    ASSERT_EQ(captures.size(), 2u);
+    EXPECT_EQ(captures[1].first, 6u);
+    EXPECT_EQ(captures[1].second, "org.example.Editor");
+    EXPECT_EQ(menuRefreshes, 2);
+
+    loop.advance(0.3);  // 0.3 s after the second recording: the write is still pending
+    queue.drain();
+    EXPECT_FALSE(std::filesystem::exists(history->clipboardHistoryFileURL()));
+    settle(0.06);
+    EXPECT_TRUE(std::filesystem::exists(history->clipboardHistoryFileURL()));
+    EXPECT_EQ(queue.drain(), 0u);
+}
+
+TEST_F(HistoryTest, CopyingAnExistingTextMovesItToTheFrontKeepingPinAndUsage) {
+    record("a");
+    record("b");
+    record("c");
+    const auto oldA = *find("a");
+    history->togglePin(oldA.id, std::nullopt);
+    history->mutableRecentClipboard()[2].usageCount = 7;
+    loop.advance(10);
+    record("a", std::nullopt, std::nullopt);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"a", "c", "b"}));
+    const auto& a = history->recentClipboard()[0];
+    EXPECT_NE(a.id, oldA.id);
+    EXPECT_EQ(a.copiedAt, loop.now());
+    EXPECT_TRUE(a.pinned);
+    EXPECT_EQ(a.usageCount, 7);
+    // A capture without a source keeps the replaced clip's source.
+    EXPECT_EQ(a.sourceAppName, "Editor");
+    EXPECT_EQ(a.sourceAppBundleIdentifier, "org.example.Editor");
+}
+
+TEST_F(HistoryTest, CanonicallyEquivalentTextsAreOneClip) {
+    record("caf\xC3\xA9");      // precomposed é
+    record("cafe\xCC\x81");     // e + combining acute
+    EXPECT_EQ(history->recentClipboard().size(), 1u);
+}
+
+TEST_F(HistoryTest, TimedPinSurvivesACopyUntilItEnds) {
+    record("x");
+    history->pinForDuration(find("x")->id, std::nullopt, ClipHistory::kPinHour);
+    const auto end = *find("x")->pinnedUntil;
+    loop.advance(60);
+    record("x");
+    EXPECT_EQ(find("x")->pinnedUntil, end);
+    loop.advance(3600);
+    record("x");
+    EXPECT_FALSE(find("x")->pinned);
+    EXPECT_FALSE(find("x")->pinnedUntil);
+}
+
+TEST_F(HistoryTest, StoredPinsReachAClipCopiedAgain) {
+    history->pins().savePinnedTexts({"kept for good"});
+    history->pins().savePinExpirations({{"kept for a while", loop.now().adding(500)}});
+    record("kept for good");
+    record("kept for a while");
+    EXPECT_TRUE(find("kept for good")->pinned);
+    EXPECT_FALSE(find("kept for good")->pinnedUntil);
+    EXPECT_TRUE(find("kept for a while")->pinned);
+    EXPECT_EQ(find("kept for a while")->pinnedUntil, loop.now().adding(500));
+}
+
+TEST_F(HistoryTest, HistoryLimitReadsAndClamps) {
+    struct Case {
+        std::optional<std::int64_t> stored;
+        int stored_limit;
+    };
+    for (const auto& c : {Case{std::nullopt, 20}, Case{0, 20}, Case{-3, 4}, Case{1, 4}, Case{12, 48}, Case{999, 200}}) {
+        if (c.stored) {
+            defaults.set("clipboardHistoryLimit", *c.stored);
+        } else {
+            defaults.remove("clipboardHistoryLimit");
+        }
+        EXPECT_EQ(history->recentClipboardStorageLimit(), c.stored_limit);
+    }
+}
+
+TEST_F(HistoryTest, TrimmingKeepsPinnedClipsBeyondTheLimit) {
+    for (int i = 0; i < 20; ++i) record("clip " + std::to_string(i));
+    history->togglePin(find("clip 0")->id, std::nullopt);                   // pinned in the history
+    history->togglePin(find("clip 1")->id, SmartFolderKind::links);         // pinned in a folder only
+    record("clip 20");
+    record("clip 21");
+    record("clip 22");
+    ASSERT_EQ(history->recentClipboard().size(), 22u);
+    EXPECT_EQ(history->recentClipboard()[19].text, "clip 3");
+    EXPECT_EQ(history->recentClipboard()[20].text, "clip 1");
+    EXPECT_EQ(history->recentClipboard()[21].text, "clip 0");
+}
+
+TEST_F(HistoryTest, TheSameImageWithAnotherCaptionIsOneClip) {
+    const Bytes png = bytesFromString("\x89PNG fake image bytes");
+    recordImage(png, "first caption");
+    recordImage(png, "second caption");
+    ASSERT_EQ(history->recentClipboard().size(), 1u);
+    const auto& clip = history->recentClipboard()[0];
+    EXPECT_EQ(clip.text, "second caption");
+    EXPECT_EQ(clip.autoTags, std::vector<ClipboardAutoTag>{ClipboardAutoTag::image});
+    EXPECT_EQ(history->storageKey(clip), storageKeyFor("", png));
+    EXPECT_EQ(ocrRequests.size(), 2u);
+    EXPECT_EQ(captures.back().first, 14u);
+}
+
+TEST_F(HistoryTest, ScreenshotsGetTheirTagsFirstAndAreFiledByTag) {
+    const Bytes shot = bytesFromString("screenshot bytes");
+    const Bytes picture = bytesFromString("picture bytes");
+    recordImage(shot, "", {ClipboardAutoTag::screenshot});
+    recordImage(picture);
+    EXPECT_EQ(find("")->autoTags,
+              (std::vector<ClipboardAutoTag>{ClipboardAutoTag::image}));  // the newest: the picture
+    const auto& folders = history->smartFolderClipboard();
+    ASSERT_EQ(folders.at(SmartFolderKind::screenshots).size(), 1u);
+    EXPECT_EQ(folders.at(SmartFolderKind::screenshots)[0].autoTags,
+              (std::vector<ClipboardAutoTag>{ClipboardAutoTag::screenshot, ClipboardAutoTag::image}));
+    ASSERT_EQ(folders.at(SmartFolderKind::images).size(), 1u);
+    EXPECT_EQ(folders.at(SmartFolderKind::images)[0].imagePNGData, picture);
+    record("plain text files nowhere");
+    EXPECT_EQ(folders.size(), 2u);
+}
+
+TEST_F(HistoryTest, ASmartFolderHoldsAtMostThreeHundredClips) {
+    for (int i = 0; i < 301; ++i) recordImage(bytesFromString("image " + std::to_string(i)));
+    const auto& images = history->smartFolderClipboard().at(SmartFolderKind::images);
+    ASSERT_EQ(images.size(), 300u);
+    EXPECT_EQ(images.front().imagePNGData, bytesFromString("image 300"));
+    EXPECT_EQ(images.back().imagePNGData, bytesFromString("image 1"));
+}
+
+TEST_F(HistoryTest, RebuiltFoldersListTheirClipsNewestFirst) {
+    recordImage(bytesFromString("old"));
+    recordImage(bytesFromString("new"));
+    history->rebuildSmartFolderClipboard();
+    const auto& images = history->smartFolderClipboard().at(SmartFolderKind::images);
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].imagePNGData, bytesFromString("new"));
+}
+
+TEST_F(HistoryTest, ExpiryClearsEndedPinsAndWritesOnlyWhenSomethingChanged) {
+    record("t");
+    settle();
+    const auto written = readWholeFile(history->clipboardHistoryFileURL());
+    EXPECT_FALSE(history->expireTimedPins(loop.now()));
+    EXPECT_FALSE(history->hasPendingPersist());
+
+    // Only a stored date of a clip that has left the history: still a change, still a write.
+    history->pins().savePinExpirations({{"gone", loop.now()}});
+    history->pins().saveSmartFolderPinExpirations({{"links", {{"gone too", loop.now().adding(-1)}}}});
+    EXPECT_TRUE(history->expireTimedPins(loop.now()));  // a date equal to now has ended
+    EXPECT_TRUE(history->pins().loadPinExpirations().empty());
+    EXPECT_TRUE(history->pins().loadSmartFolderPinExpirations().empty());
+    EXPECT_TRUE(history->hasPendingPersist());
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,126 @@
+#include "app/clip_model.h"
+
+#include <gtest/gtest.h>
+
+#include "app/pasteboard_io.h"
+#include "platform/sim/sim_pasteboard.h"
+
+namespace corvane {
+namespace {
+
+const Date kNow = Date::fromSecondsSinceReferenceDate(787000000);
+
+TEST(ClipModel, StorageKeyNamesImagesByTheirDigestAndTextsByTheirText) {
+    EXPECT_EQ(storageKeyFor("hello", std::nullopt), "hello");
+    const auto key = storageKeyFor("caption", bytesFromString("abc"));
+    EXPECT_EQ(key, "image:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(key.size(), 70u);
+    EXPECT_EQ(storageKeyFor("other caption", bytesFromString("abc")), key);
+    EXPECT_NE(storageKeyFor("abc", std::nullopt), key);
+}
+
+TEST(ClipModel, PinBadgeInTheMainHistory) {
+    struct Case {
+        const char* name;
+        bool pinned;
+        std::optional<double> endsIn;  // seconds from now
+        PinBadge expected;
+    };
+    const Case cases[] = {
+        {"not pinned", false, std::nullopt, PinBadge::unpinned},
+        {"pinned for good", true, std::nullopt, PinBadge::pinned},
+        {"pinned for an hour", true, 3600, PinBadge::expiresSoon},
+        {"exactly 7200 s left", true, 7200, PinBadge::expiresSoon},
+        {"just over 7200 s left", true, 7200.5, PinBadge::expiresLater},
+        {"pinned for a day", true, 86400, PinBadge::expiresLater},
+        {"ended but not yet cleared", true, -1, PinBadge::unpinned},
+        {"ends exactly now", true, 0, PinBadge::unpinned},
+    };
+    for (const auto& c : cases) {
+        RecentClipboardEntry e;
+        e.pinned = c.pinned;
+        if (c.endsIn) e.pinnedUntil = kNow.adding(*c.endsIn);
+        EXPECT_EQ(pinBadgeFor(e, false, false, std::nullopt, kNow), c.expected) << c.name;
+    }
+}
+
+TEST(ClipModel, PinBadgeInsideAFolderIgnoresTheClipsOwnPin) {
+    RecentClipboardEntry pinnedClip;
+    pinnedClip.pinned = true;
+    EXPECT_EQ(pinBadgeFor(pinnedClip, true, false, std::nullopt, kNow), PinBadge::unpinned);
+    RecentClipboardEntry plain;
+    EXPECT_EQ(pinBadgeFor(plain, true, true, std::nullopt, kNow), PinBadge::pinned);
+    EXPECT_EQ(pinBadgeFor(plain, true, true, kNow.adding(100), kNow), PinBadge::expiresSoon);
+    EXPECT_EQ(pinBadgeFor(plain, true, true, kNow.adding(10000), kNow), PinBadge::expiresLater);
+}
+
+TEST(PasteboardIO, WriteClipPutsTheTextOnTheFirstItemOnly) {
+    SimPasteboard pasteboard;
+    PasteboardIO io(pasteboard);
+    const PasteboardItem html{{{PasteboardType::Html, bytesFromString("<b>x</b>")},
+                               {PasteboardType::String, bytesFromString("old")}}};
+    const PasteboardItem png{{{PasteboardType::Png, bytesFromString("png")}}};
+    io.writeClipToPasteboard({html, png, png}, "new text");
+    auto items = pasteboard.items();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].payloadByType.size(), 2u);
+    EXPECT_EQ(items[0].payloadByType[0].first, PasteboardType::Html);
+    EXPECT_EQ(*items[0].dataForType(PasteboardType::String), bytesFromString("new text"));
+    EXPECT_EQ(items[1], png);
+    EXPECT_EQ(items[2], png);
+}
+
+TEST(PasteboardIO, WriteClipCases) {
+    const PasteboardItem png{{{PasteboardType::Png, bytesFromString("png")}}};
+    struct Case {
+        const char* name;
+        std::vector<PasteboardItem> items;
+        std::string text;
+        std::vector<PasteboardItem> expected;
+    };
+    const std::vector<Case> cases = {
+        {"items and an empty text: no string is added", {png}, "", {png}},
+        {"no items: the text alone", {}, "plain", {PasteboardItem{{{PasteboardType::String, bytesFromString("plain")}}}}},
+        {"neither: the pasteboard is left empty", {}, "", {}},
+    };
+    for (const auto& c : cases) {
+        SimPasteboard pasteboard;
+        pasteboard.simulateCopyString("before");
+        PasteboardIO io(pasteboard);
+        io.writeClipToPasteboard(c.items, c.text);
+        EXPECT_EQ(pasteboard.items(), c.expected) << c.name;
+        EXPECT_EQ(pasteboard.writes().front().kind, SimPasteboard::Write::Kind::clear) << c.name;
+    }
+}
+
+TEST(PasteboardIO, CurrentStringsTrimOrNot) {
+    struct Case {
+        std::optional<std::string> onPasteboard;
+        std::optional<std::string> plain;
+        std::optional<std::string> trimmed;
+    };
+    const Case cases[] = {
+        {"  a b \n", "  a b \n", "a b"},
+        {"   \n\t", "   \n\t", std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SimPasteboard pasteboard;
+        if (c.onPasteboard) pasteboard.simulateCopyString(*c.onPasteboard);
+        PasteboardIO io(pasteboard);
+        EXPECT_EQ(io.currentPasteboardString(), c.plain);
+        EXPECT_EQ(io.currentPasteboardTrimmedString(), c.trimmed);
+    }
+}
+
+TEST(PasteboardIO, ItemsWithoutDataStillCount) {
+    SimPasteboard pasteboard;
+    pasteboard.simulateCopy({PasteboardItem{}, PasteboardItem{{{PasteboardType::String, bytesFromString("x")}}}});
+    PasteboardIO io(pasteboard);
+    EXPECT_EQ(io.capturePasteboardItems().size(), 2u);
+    EXPECT_FALSE(io.capturePasteboardPNGData(io.capturePasteboardItems()));
+}
+
+}  // namespace
+}  // namespace corvane

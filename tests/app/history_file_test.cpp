@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "base/files.h"
+#include "history_fixture.h"
+
+namespace corvane {
+namespace {
+
+using testing::HistoryTest;
+
+const char* const kGolden = R"({
+  "entries" : [
+    {
+      "autoTags" : [
+        "url"
+      ],
+      "copiedAt" : 787061432.5,
+      "id" : "E621E1F8-C36C-495A-93FC-0C247A3E6E5F",
+      "pinned" : false,
+      "sourceAppBundleIdentifier" : "org.example.Browser",
+      "sourceAppName" : "Browser",
+      "text" : "https:\/\/example.com\/a",
+      "usageCount" : 3
+    },
+    {
+      "autoTags" : [
+        "screenshot",
+        "image"
+      ],
+      "copiedAt" : 787061000,
+      "id" : "0F8E2A6C-1B7D-4E39-9A5C-3D2F1E0B9C8A",
+      "imagePNGData" : "iVBORw0KGgo=",
+      "pinned" : true,
+      "pinnedUntil" : 787064600,
+      "sourceAppBundleIdentifier" : "com.apple.screencapture",
+      "sourceAppName" : "Screenshot",
+      "text" : "",
+      "usageCount" : 0
+    }
+  ]
+})";
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(writeFileAtomically(path, text));
+}
+
+TEST_F(HistoryTest, TheFileIsWrittenInItsDocumentedFormatAndReadBackUnchanged) {
+    writeFile(history->clipboardHistoryFileURL(), kGolden);
+    loop.setNow(Date::fromSecondsSinceReferenceDate(787062000));
+    history->loadClipboardHistory();
+    ASSERT_EQ(history->recentClipboard().size(), 2u);
+    history->persistHistoryNow(true);
+    EXPECT_EQ(readWholeFile(history->clipboardHistoryFileURL()), std::string(kGolden));
+    const auto perms = std::filesystem::status(history->clipboardHistoryFileURL()).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(HistoryTest, AHandWrittenFileLoadsAsDocumented) {
+    const char* file = R"({"entries":[
+      {"id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f","text":"  spaced \n","autoTags":["url","notATag"],
+       "copiedAt":100,"pinned":true,"pinnedUntil":null,"usageCount":-4,"futureField":1},
+      {"id":"11111111-2222-3333-4444-555555555555","text":"dropped: blank","autoTags":[],"copiedAt":50,
+       "pinned":false,"usageCount":0},
+      {"id":"21111111-2222-3333-4444-555555555555","text":"spaced","autoTags":[],"copiedAt":40,
+       "pinned":false,"usageCount":9},
+      {"id":"31111111-2222-3333-4444-555555555555","text":" \t ","autoTags":[],"copiedAt":30,
+       "pinned":false,"usageCount":0},
+      {"id":"41111111-2222-3333-4444-555555555555","text":"","imagePNGData":"AAEC","autoTags":[],"copiedAt":20,
+       "pinned":false,"usageCount":1}
+    ]})";
+    writeFile(history->clipboardHistoryFileURL(), file);
+    history->pins().savePinnedTexts({"pinned text not in the file", "image:abc", "", "spaced"});
+    history->loadClipboardHistory();
+
+    const auto& clips = history->recentClipboard();
+    ASSERT_EQ(clips.size(), 4u);
+    EXPECT_EQ(clips[0].text, "spaced");
+    EXPECT_EQ(clips[0].id.uuidString(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    EXPECT_EQ(clips[0].autoTags, std::vector<ClipboardAutoTag>{ClipboardAutoTag::url});
+    EXPECT_TRUE(clips[0].pinned);
+    EXPECT_FALSE(clips[0].pinnedUntil);
+    EXPECT_EQ(clips[0].usageCount, 0);
+    EXPECT_EQ(clips[1].text, "dropped: blank");
+    EXPECT_EQ(clips[2].autoTags, std::vector<ClipboardAutoTag>{ClipboardAutoTag::image});
+    ASSERT_EQ(clips[2].payloadItems.size(), 1u);
+    EXPECT_EQ(clips[2].payloadItems[0].dataForType(PasteboardType::Png)->size(), 3u);
+    EXPECT_EQ(clips[3].text, "pinned text not in the file");
+    EXPECT_TRUE(clips[3].pinned);
+    EXPECT_EQ(clips[3].copiedAt, Date::distantPast());
+    EXPECT_FALSE(std::filesystem::exists(history->clipboardHistoryFileURL().string() + ".unreadable"));
+}
+
+TEST_F(HistoryTest, AnUnreadableFileIsKeptAsideAndNeverOverwritten) {
+    const auto file = history->clipboardHistoryFileURL();
+    writeFile(file, "{ this is not json");
+    history->loadClipboardHistory();
+    EXPECT_TRUE(history->recentClipboard().empty());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    std::vector<std::filesystem::path> aside;
+    for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
+        if (e.path().filename().string().rfind("clipboard-history.json.unreadable-", 0) == 0) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readWholeFile(aside[0]), std::string("{ this is not json"));
+
+    record("new clip");
+    settle();
+    EXPECT_EQ(readWholeFile(aside[0]), std::string("{ this is not json"));
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST_F(HistoryTest, ARecordThatCannotBeDecodedLeavesTheOthersLoaded) {
+    const auto file = history->clipboardHistoryFileURL();
+    const std::string text = R"({"entries":[
+      {"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":"good","autoTags":[],"copiedAt":1,"pinned":false,"usageCount":0},
+      {"id":"not a uuid","text":"bad","autoTags":[],"copiedAt":1,"pinned":false,"usageCount":0},
+      {"id":"F621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":"no usage count","autoTags":[],"copiedAt":1,"pinned":false}
+    ]})";
+    writeFile(file, text);
+    history->loadClipboardHistory();
+    ASSERT_EQ(history->recentClipboard().size(), 1u);
+    EXPECT_EQ(history->recentClipboard()[0].text, "good");
+    bool keptAside = false;
+    for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
+        if (readWholeFile(e.path()) == text) keptAside = e.path() != file;
+    EXPECT_TRUE(keptAside);
+}
+
+TEST_F(HistoryTest, AMissingFileIsAnEmptyStartThatWritesNothing) {
+    history->loadClipboardHistory();
+    EXPECT_TRUE(history->recentClipboard().empty());
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(history->clipboardHistoryFileURL()));
+}
+
+TEST_F(HistoryTest, TheHistoryIsTheSameAfterARestart) {
+    record("one");
+    recordImage(bytesFromString("png bytes"), "a caption");
+    record("two");
+    history->pinForDuration(find("one")->id, std::nullopt, ClipHistory::kPinDay);
+    history->mutableRecentClipboard()[0].usageCount = 5;
+    history->persistHistoryNow(true);
+    const auto before = history->recentClipboard();
+
+    auto restarted = makeHistory();
+    restarted->loadClipboardHistory();
+    const auto& after = restarted->recentClipboard();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].id, before[i].id);
+        EXPECT_EQ(after[i].text, before[i].text);
+        EXPECT_EQ(after[i].imagePNGData, before[i].imagePNGData);
+        EXPECT_EQ(after[i].autoTags, before[i].autoTags);
+        EXPECT_EQ(after[i].pinned, before[i].pinned);
+        EXPECT_EQ(after[i].pinnedUntil, before[i].pinnedUntil);
+        EXPECT_EQ(after[i].usageCount, before[i].usageCount);
+        EXPECT_EQ(after[i].copiedAt, before[i].copiedAt);
+        EXPECT_EQ(after[i].sourceAppName, before[i].sourceAppName);
+    }
+    EXPECT_EQ(restarted->smartFolderClipboard().at(SmartFolderKind::images).size(), 1u);
+}
+
+TEST_F(HistoryTest, APinnedTextSurvivesTrimmingAndARestart) {
+    record("keep me");
+    history->togglePin(find("keep me")->id, std::nullopt);
+    for (int i = 0; i < 30; ++i) record("filler " + std::to_string(i));
+    ASSERT_NE(find("keep me"), nullptr);
+    history->persistHistoryNow(true);
+    auto restarted = makeHistory();
+    restarted->loadClipboardHistory();
+    ASSERT_EQ(restarted->recentClipboard().size(), 21u);
+    EXPECT_EQ(restarted->recentClipboard().back().text, "keep me");
+    EXPECT_TRUE(restarted->recentClipboard().back().pinned);
+}
+
+TEST_F(HistoryTest, DuplicateRecordsKeepTheFirst) {
+    writeFile(history->clipboardHistoryFileURL(), R"({"entries":[
+      {"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":"same","autoTags":[],"copiedAt":2,"pinned":false,"usageCount":1},
+      {"id":"F621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":" same ","autoTags":[],"copiedAt":1,"pinned":false,"usageCount":2}
+    ]})");
+    history->loadClipboardHistory();
+    ASSERT_EQ(history->recentClipboard().size(), 1u);
+    EXPECT_EQ(history->recentClipboard()[0].usageCount, 1);
+}
+
+TEST(HistoryHelpers, UniqueNonEmptyTextsAndIndexOfStorageKey) {
+    testing::SimApp sim;
+    auto app = sim.makeApp();
+    auto& h = app->history();
+    std::vector<RecentClipboardEntry> list(3);
+    list[0].text = "x";
+    list[1].text = "y";
+    list[1].imagePNGData = bytesFromString("img");
+    list[2].text = "caf\xC3\xA9";
+    EXPECT_EQ(h.indexOfStorageKey(list, storageKeyFor("", bytesFromString("img"))), 1u);
+    EXPECT_EQ(h.indexOfStorageKey(list, "cafe\xCC\x81"), 2u);
+    EXPECT_EQ(h.indexOfStorageKey(list, "y"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace corvane

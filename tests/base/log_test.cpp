@@ -1,0 +1,81 @@
+#include "base/log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+class LogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setLogSink([this](LogStream stream, std::string_view line) { lines.emplace_back(stream, line); });
+    }
+    void TearDown() override { setLogSink(nullptr); }
+
+    std::vector<std::pair<LogStream, std::string>> lines;
+};
+
+TEST_F(LogTest, WritesTaggedLines) {
+    logLine("AppendCopy", "hotkey received");
+    logFormat("HotKey", "registration failed id=%u status=%d", {std::int64_t{3}, std::int64_t{-9878}});
+    logFormat("Permissions", "accessibility=%@", {"granted"});
+    menuPerfLine("rebuildMenu 12.3 ms");
+    using L = std::pair<LogStream, std::string>;
+    EXPECT_EQ(lines,
+              (std::vector<L>{
+                  {LogStream::standardError, "[Corvane AppendCopy] hotkey received\n"},
+                  {LogStream::standardError, "[Corvane HotKey] registration failed id=3 status=-9878\n"},
+                  {LogStream::standardError, "[Corvane Permissions] accessibility=granted\n"},
+                  {LogStream::standardOutput, "[MenuPerf] rebuildMenu 12.3 ms\n"},
+              }));
+}
+
+TEST_F(LogTest, LogsAFormatThatDoesNotFitAsItIs) {
+    logFormat("Permissions", "accessibility=%@", {});
+    logFormat("HotKey", "id=%u", {"not a number"});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].second, "[Corvane Permissions] accessibility=%@\n");
+    EXPECT_EQ(lines[1].second, "[Corvane HotKey] id=%u\n");
+}
+
+TEST_F(LogTest, LinesFromManyThreadsStayWhole) {
+    std::string written;  // appended to without a lock of its own: the log serialises its sink
+    setLogSink([&written](LogStream, std::string_view line) { written.append(line); });
+    constexpr int kThreads = 8;
+    constexpr int kLinesEach = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLinesEach; ++i)
+                logLine("Thread", "worker " + std::to_string(t) + " says hello");
+        });
+    }
+    for (auto& thread : threads) thread.join();
+
+    int count = 0;
+    for (std::size_t start = 0; start < written.size(); ++count) {
+        std::size_t end = written.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        std::string line = written.substr(start, end - start);
+        EXPECT_TRUE(line.starts_with("[Corvane Thread] worker ") && line.ends_with(" says hello")) << line;
+        start = end + 1;
+    }
+    EXPECT_EQ(count, kThreads * kLinesEach);
+}
+
+TEST(Log, WritesToTheRealStreamsWithoutASink) {
+    testing::internal::CaptureStderr();
+    logLine("Launch", "ready");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Corvane Launch] ready\n");
+    testing::internal::CaptureStdout();
+    menuPerfLine("open 3 ms");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[MenuPerf] open 3 ms\n");
+}
+
+}  // namespace
+}  // namespace corvane

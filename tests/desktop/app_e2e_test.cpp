@@ -1,0 +1,202 @@
+// The whole application under Xvfb: copies made by another program land in the history file in its
+// documented form, the history survives restarts, and damaged files are kept aside.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QWidget>
+
+#include "base/base64.h"
+#include "corvane_session.h"
+#include "platform/desktop/ewmh_workspace.h"
+#include "qt_app_fixture.h"
+
+namespace corvane {
+namespace {
+
+using testing::CorvaneSession;
+using testing::copyWithXclip;
+using testing::waitUntil;
+
+// A window of ours in front, so the captures have a source application to name.
+class FrontWindow {
+public:
+    FrontWindow() : app_(testing::ensureQApplication()) {
+        widget_.setWindowTitle("Capture source");
+        widget_.resize(300, 200);
+        widget_.show();
+        widget_.activateWindow();
+        waitUntil([] { return EwmhWorkspace().frontmostApplication().has_value(); }, 5);
+    }
+
+private:
+    QApplication& app_;
+    QWidget widget_;
+};
+
+std::string pngOf(int w, int h, QColor color) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return out.toStdString();
+}
+
+TEST(AppEndToEnd, CopiesFromAnotherProgramAreCapturedWithTheirSource) {
+    FrontWindow front;
+    const auto expected = EwmhWorkspace().frontmostApplication();
+    ASSERT_TRUE(expected);
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    waitUntil([] { return false; }, 1.0);  // let the launch finish
+
+    for (const char* text : {"first copy", "second copy", "third copy", "fourth copy"}) {
+        ASSERT_TRUE(copyWithXclip(text));
+        waitUntil([] { return false; }, 0.25);
+    }
+    for (const char* text : {"first copy", "second copy", "third copy", "fourth copy"}) {
+        ASSERT_TRUE(session.waitForHistoryText(text, 3)) << text;
+        auto entry = *session.entryWithText(text);
+        EXPECT_EQ(entry.value("sourceAppName", std::string()), expected->localizedName) << text;
+        EXPECT_EQ(entry.value("sourceAppBundleIdentifier", std::string()), expected->bundleIdentifier.value_or(""));
+    }
+    auto history = session.history();
+    ASSERT_TRUE(history);
+    EXPECT_EQ((*history)["entries"][0]["text"], "fourth copy");
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+TEST(AppEndToEnd, APngCopyBecomesAnImageClipAndTheHistorySurvivesARestart) {
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    waitUntil([] { return false; }, 1.0);
+    const std::string png = pngOf(40, 30, QColor(200, 40, 90));
+    ASSERT_TRUE(copyWithXclip(png, "image/png"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto h = session.history();
+            return h && !(*h)["entries"].empty() && (*h)["entries"][0].contains("imagePNGData");
+        },
+        5));
+    ASSERT_TRUE(copyWithXclip("a text after the image"));
+    ASSERT_TRUE(session.waitForHistoryText("a text after the image"));
+    EXPECT_EQ(session.terminate(), 0);
+
+    const auto before = readWholeFile(session.historyFile());
+    ASSERT_TRUE(before);
+    auto decoded = decodeJson(*before);
+    ASSERT_TRUE(decoded);
+    const auto& image = (*decoded)["entries"][1];
+    EXPECT_EQ(base64Decode(image["imagePNGData"].get<std::string>()), bytesFromString(png));
+    EXPECT_EQ(image["autoTags"], JsonValue::array({"image"}));
+    EXPECT_EQ(image["text"], "");
+    // Written in the documented form: sorted keys, " : ", escaped slashes, upper-case UUIDs.
+    EXPECT_NE(before->find("\"entries\" : ["), std::string::npos);
+    const auto id = image["id"].get<std::string>();
+    EXPECT_EQ(id, QString::fromStdString(id).toUpper().toStdString());
+
+    ASSERT_TRUE(session.start());
+    waitUntil([] { return false; }, 1.0);
+    EXPECT_EQ(session.terminate(), 0);
+    EXPECT_EQ(readWholeFile(session.historyFile()), before);
+}
+
+TEST(AppEndToEnd, APinnedTextSurvivesTrimmingAndRestarts) {
+    CorvaneSession session;
+    std::filesystem::create_directories(session.configFolder());
+    ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), R"({
+      "clipboardHistoryLimit": {"type": "integer", "value": 1},
+      "pinnedClipboardTexts": {"type": "array", "value": [{"type": "string", "value": "pinned for good"}]}
+    })"));
+    std::filesystem::create_directories(session.dataFolder());
+    ASSERT_TRUE(writeFileAtomically(session.historyFile(), R"({"entries": [
+      {"id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "text": "pinned for good", "autoTags": [],
+       "copiedAt": 787000000, "pinned": true, "usageCount": 0}]})"));
+    ASSERT_TRUE(session.start());
+    waitUntil([] { return false; }, 1.0);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(copyWithXclip("filler " + std::to_string(i)));
+        ASSERT_TRUE(session.waitForHistoryText("filler " + std::to_string(i)));
+    }
+    EXPECT_EQ(session.terminate(), 0);
+    auto history = session.history();
+    ASSERT_TRUE(history);
+    ASSERT_EQ((*history)["entries"].size(), 5u);  // four kept for a limit of one, and the pinned text
+    EXPECT_EQ((*history)["entries"][4]["text"], "pinned for good");
+    EXPECT_EQ((*history)["entries"][4]["pinned"], true);
+
+    ASSERT_TRUE(session.start());
+    waitUntil([] { return false; }, 1.0);
+    EXPECT_EQ(session.terminate(), 0);
+    auto again = session.history();
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)["entries"].size(), 5u);
+    EXPECT_EQ((*again)["entries"][4]["text"], "pinned for good");
+}
+
+TEST(AppEndToEnd, AHandWrittenHistoryLoadsAsDocumented) {
+    CorvaneSession session;
+    std::filesystem::create_directories(session.dataFolder());
+    ASSERT_TRUE(writeFileAtomically(session.historyFile(), R"({"entries": [
+      {"id": "e621e1f8-c36c-495a-93fc-0c247a3e6e5f", "text": "hand written", "autoTags": ["url", "sparkles"],
+       "copiedAt": 787000000.25, "pinned": false, "pinnedUntil": null, "usageCount": 2},
+      {"id": "0F8E2A6C-1B7D-4E39-9A5C-3D2F1E0B9C8A", "text": "  ", "autoTags": [], "copiedAt": 1,
+       "pinned": false, "usageCount": 0}
+    ]})"));
+    ASSERT_TRUE(session.start());
+    waitUntil([] { return false; }, 1.0);
+    EXPECT_EQ(session.terminate(), 0);
+    auto history = session.history();
+    ASSERT_TRUE(history);
+    ASSERT_EQ((*history)["entries"].size(), 1u);
+    const auto& e = (*history)["entries"][0];
+    EXPECT_EQ(e["id"], "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    EXPECT_EQ(e["autoTags"], JsonValue::array({"url"}));
+    EXPECT_FALSE(e.contains("pinnedUntil"));
+    EXPECT_EQ(e["copiedAt"], 787000000.25);
+    EXPECT_EQ(e["usageCount"], 2);
+}
+
+TEST(AppEndToEnd, AnUnreadableHistoryIsKeptAsideAndNeverOverwritten) {
+    CorvaneSession session;
+    std::filesystem::create_directories(session.dataFolder());
+    const std::string damaged = "{\"entries\": [ {\"id\": 12";
+    ASSERT_TRUE(writeFileAtomically(session.historyFile(), damaged));
+    ASSERT_TRUE(session.start());
+    waitUntil([] { return false; }, 1.0);
+    ASSERT_TRUE(copyWithXclip("after the damage"));
+    ASSERT_TRUE(session.waitForHistoryText("after the damage"));
+    EXPECT_EQ(session.terminate(), 0);
+
+    int kept = 0;
+    for (const auto& f : std::filesystem::directory_iterator(session.dataFolder())) {
+        if (f.path().filename().string().rfind("clipboard-history.json.unreadable-", 0) == 0) {
+            ++kept;
+            EXPECT_EQ(readWholeFile(f.path()), damaged);
+        }
+    }
+    EXPECT_EQ(kept, 1);
+}
+
+TEST(AppEndToEnd, ASecondCopyQuitsAtOnceAndLeavesTheFirstAndItsFilesAlone) {
+    CorvaneSession first;
+    ASSERT_TRUE(first.start());
+    waitUntil([] { return false; }, 1.0);
+    ASSERT_TRUE(copyWithXclip("kept by the first copy"));
+    ASSERT_TRUE(first.waitForHistoryText("kept by the first copy"));
+    const auto historyBefore = readWholeFile(first.historyFile());
+
+    const pid_t second = first.spawn();
+    ASSERT_GT(second, 0);
+    int status = -1;
+    ASSERT_TRUE(waitUntil([&] { return waitpid(second, &status, WNOHANG) == second; }, 5));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(first.hasExited());
+    EXPECT_EQ(readWholeFile(first.historyFile()), historyBefore);
+    EXPECT_EQ(first.terminate(), 0);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,210 @@
+// Runs the real corvane executable under the test's X server with private XDG folders, and drives it
+// from outside the way a user's other applications do: copying with xclip, then reading its files.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/files.h"
+#include "base/json.h"
+
+extern char** environ;
+
+namespace corvane::testing {
+
+// Runs the Qt event loop (so the test's own windows stay responsive) until `done` or the timeout.
+inline bool waitUntil(const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) return true;
+        if (QCoreApplication::instance()) {
+            QEventLoop loop;
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    return done();
+}
+
+// Runs a command to completion with the given standard input; returns its exit status.
+inline int runCommand(const std::vector<std::string>& argv, const std::string& input = {}) {
+    int in[2];
+    if (pipe(in) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    if (rc != 0) {
+        close(in[1]);
+        return -1;
+    }
+    std::size_t off = 0;
+    while (off < input.size()) {
+        auto n = write(in[1], input.data() + off, input.size() - off);
+        if (n <= 0) break;
+        off += static_cast<std::size_t>(n);
+    }
+    close(in[1]);
+    int status = 0;
+    // Keep our own windows alive while the command runs.
+    waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Puts data on the CLIPBOARD the way another application does; xclip keeps serving it in the background.
+inline bool copyWithXclip(const std::string& data, const std::string& mimeType = {}) {
+    std::vector<std::string> argv{"xclip", "-selection", "clipboard", "-i"};
+    if (!mimeType.empty()) {
+        argv.push_back("-t");
+        argv.push_back(mimeType);
+    }
+    return runCommand(argv, data) == 0;
+}
+
+class CorvaneSession {
+  public:
+    CorvaneSession() {
+        root_ = std::filesystem::temp_directory_path() /
+                ("corvane-session-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        std::filesystem::remove_all(root_);
+        for (const char* d : {"config", "data", "runtime", "home"})
+            std::filesystem::create_directories(root_ / d);
+        ::chmod((root_ / "runtime").c_str(), 0700);
+        // The one-time launch-at-login offer was made already, so no alert takes the front at launch.
+        std::filesystem::create_directories(configFolder());
+        writeFileAtomically(defaultsFile(), kOfferMadeDefaults);
+    }
+
+    static constexpr const char* kOfferMadeDefaults =
+        R"({"launchAtLoginPromptShown": {"type": "bool", "value": true}})";
+    ~CorvaneSession() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    std::filesystem::path configFolder() const { return root_ / "config" / "corvane"; }
+    std::filesystem::path defaultsFile() const { return configFolder() / "defaults.json"; }
+    std::filesystem::path dataFolder() const { return root_ / "data" / "CorvaneMenuBar"; }
+    std::filesystem::path historyFile() const { return dataFolder() / "clipboard-history.json"; }
+
+    // Starts corvane; true once it holds its single-instance lock.
+    bool start() {
+        pid_ = spawn();
+        if (pid_ <= 0) return false;
+        return waitUntil([&] { return holdsLock() || hasExited(); }, 15) && holdsLock();
+    }
+
+    // Starts one more corvane in the same folders, not tracked by this session; its pid or -1.
+    pid_t spawn() const {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            std::string kv(*e);
+            for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_RUNTIME_DIR="})
+                if (kv.rfind(name, 0) == 0) kv.clear();
+            if (!kv.empty()) env.push_back(kv);
+        }
+        env.push_back("HOME=" + (root_ / "home").string());
+        env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
+        env.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
+        env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        std::vector<char*> envp;
+        for (auto& kv : env) envp.push_back(kv.data());
+        envp.push_back(nullptr);
+        std::string binary = CORVANE_BINARY;
+        char* argv[] = {binary.data(), nullptr};
+        pid_t pid = -1;
+        if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+        return pid;
+    }
+
+    // Whether some process holds the single-instance lock of this session.
+    bool holdsLock() const {
+        int fd = ::open((root_ / "runtime" / "corvane.lock").c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (!held) ::flock(fd, LOCK_UN);
+        ::close(fd);
+        return held;
+    }
+
+    bool hasExited() {
+        if (pid_ <= 0) return true;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            pid_ = -1;
+            return true;
+        }
+        return false;
+    }
+
+    // SIGTERM, then the exit status (nothing when it did not end in time).
+    std::optional<int> terminate(double seconds = 10) {
+        if (pid_ > 0) ::kill(pid_, SIGTERM);
+        if (!waitUntil([&] { return hasExited(); }, seconds)) return std::nullopt;
+        return exitStatus_;
+    }
+
+    // The history file, decoded; nothing while it is missing or unreadable.
+    std::optional<JsonValue> history() const {
+        auto text = readWholeFile(historyFile());
+        if (!text) return std::nullopt;
+        return decodeJson(*text);
+    }
+
+    // Waits until the history file has an entry with this text.
+    bool waitForHistoryText(const std::string& text, double seconds = 5) {
+        return waitUntil([&] { return entryWithText(text).has_value(); }, seconds);
+    }
+
+    std::optional<JsonValue> entryWithText(const std::string& text) const {
+        auto h = history();
+        if (!h || !h->contains("entries")) return std::nullopt;
+        for (const auto& e : (*h)["entries"])
+            if (e.contains("text") && e["text"] == text) return e;
+        return std::nullopt;
+    }
+
+    pid_t pid() const { return pid_; }
+
+  private:
+    static int& counter() {
+        static int c = 0;
+        return c;
+    }
+    std::filesystem::path root_;
+    pid_t pid_ = -1;
+    int exitStatus_ = -1;
+};
+
+}  // namespace corvane::testing

@@ -1,0 +1,263 @@
+// Event monitors on a real X server: local monitors see (and may swallow) input sent to our windows,
+// global monitors see pointer presses and modifier changes that go elsewhere.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/qt_event_monitors.h"
+#include "platform/desktop/qt_key_events.h"
+#include "platform/desktop/qt_x11_input.h"
+#include "platform/key_codes.h"
+#include "platform/modifiers.h"
+#include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
+
+namespace corvane {
+namespace {
+
+using testing::clickAt;
+using testing::movePointer;
+using testing::spinFor;
+using testing::spinUntil;
+using testing::typeKey;
+using testing::xdotool;
+
+// A focused line edit of ours that receives the keys the tests type.
+class LocalMonitorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::ensureQApplication();
+        field.setGeometry(300, 300, 300, 40);
+        field.show();
+        field.activateWindow();
+        field.setFocus();
+        ASSERT_TRUE(spinUntil([&] { return field.hasFocus() && QGuiApplication::focusWindow(); }, 5000));
+        spinFor(50);
+    }
+
+    // Records every event of `type` into `seen` and lets it through.
+    void recordLocal(EventType type) {
+        monitors.addLocalMonitor(type, [this](const KeyEvent& e) -> std::optional<KeyEvent> {
+            seen.push_back(e);
+            return e;
+        });
+    }
+
+    QtEventMonitors monitors;
+    QLineEdit field;
+    std::vector<KeyEvent> seen;
+};
+
+TEST_F(LocalMonitorTest, KeyDownsSentToOurWindowAreSeenTranslated) {
+    recordLocal(EventType::keyDown);
+    struct Case {
+        QString chord;
+        std::uint16_t keyCode;
+        std::string characters;
+        std::string ignoringModifiers;
+        std::uint64_t flags;
+    };
+    const std::vector<Case> cases = {
+        {"a", KeyCode::Other, "a", "a", 0},
+        {"shift+b", KeyCode::Other, "B", "B", ModifierFlag::Shift},
+        {"ctrl+v", KeyCode::Other, "\x16", "v", ModifierFlag::Control},
+        {"alt+x", KeyCode::Other, "x", "x", ModifierFlag::Option},
+        {"super+1", KeyCode::Other, "1", "1", ModifierFlag::Command},
+        {"Return", KeyCode::Return, "\r", "\r", 0},
+        {"Escape", KeyCode::Escape, "\x1b", "\x1b", 0},
+        {"BackSpace", KeyCode::Delete, "\b", "\b", 0},
+        {"ctrl+BackSpace", KeyCode::Delete, "\b", "\b", ModifierFlag::Control},
+        {"Left", KeyCode::LeftArrow, "", "", 0},
+        {"Page_Down", KeyCode::PageDown, "", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chord.toStdString());
+        seen.clear();
+        ASSERT_TRUE(typeKey(c.chord));
+        ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }));
+        spinFor(30);
+        ASSERT_EQ(seen.size(), 1u);  // once, though the event also travels through the widgets
+        EXPECT_EQ(seen[0].type, EventType::keyDown);
+        EXPECT_EQ(seen[0].keyCode, c.keyCode);
+        EXPECT_EQ(seen[0].modifierFlags, c.flags);
+        EXPECT_EQ(seen[0].charactersIgnoringModifiers, c.ignoringModifiers);
+        if (!(c.flags & (ModifierFlag::Option | ModifierFlag::Command))) {
+            EXPECT_EQ(seen[0].characters, c.characters);
+        }
+        EXPECT_FALSE(seen[0].isARepeat);
+    }
+}
+
+TEST_F(LocalMonitorTest, HandlerReturningNothingSwallowsTheEvent) {
+    monitors.addLocalMonitor(EventType::keyDown, [](const KeyEvent& e) -> std::optional<KeyEvent> {
+        if (e.charactersIgnoringModifiers == "x") return std::nullopt;
+        return e;
+    });
+    for (const char* key : {"a", "x", "b", "x", "c"}) ASSERT_TRUE(typeKey(key));
+    ASSERT_TRUE(spinUntil([&] { return field.text().size() >= 3; }));
+    spinFor(50);
+    EXPECT_EQ(field.text(), "abc");
+}
+
+TEST_F(LocalMonitorTest, ModifierKeysAreFlagsChangedWithTheStateAfterTheChange) {
+    recordLocal(EventType::flagsChanged);
+    recordLocal(EventType::keyDown);
+    ASSERT_TRUE(xdotool({"keydown", "shift"}));
+    ASSERT_TRUE(xdotool({"keydown", "ctrl"}));
+    ASSERT_TRUE(xdotool({"keyup", "ctrl"}));
+    ASSERT_TRUE(xdotool({"keyup", "shift"}));
+    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 4; }));
+    spinFor(30);
+    std::vector<std::uint64_t> flags;
+    for (const auto& e : seen) {
+        EXPECT_EQ(e.type, EventType::flagsChanged);
+        flags.push_back(e.modifierFlags);
+    }
+    const std::uint64_t shift = ModifierFlag::Shift;
+    const std::uint64_t control = ModifierFlag::Control;
+    EXPECT_EQ(flags, (std::vector<std::uint64_t>{shift, shift | control, shift, 0}));
+}
+
+TEST_F(LocalMonitorTest, MouseDownsOnOurWindowAndRemovedMonitors) {
+    recordLocal(EventType::leftMouseDown);
+    std::vector<KeyEvent> rightDowns;
+    const MonitorToken right = monitors.addLocalMonitor(EventType::rightMouseDown, [&](const KeyEvent& e) {
+        rightDowns.push_back(e);
+        return std::optional<KeyEvent>(e);
+    });
+    const QPoint inside = field.mapToGlobal(QPoint(20, 20));
+    ASSERT_TRUE(clickAt(inside, 1));
+    ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen[0].type, EventType::leftMouseDown);
+    EXPECT_DOUBLE_EQ(seen[0].location.x, inside.x());
+    EXPECT_DOUBLE_EQ(seen[0].location.y, inside.y());
+
+    monitors.removeMonitor(right);
+    ASSERT_TRUE(clickAt(inside + QPoint(5, 0), 3));
+    spinFor(150);
+    EXPECT_TRUE(rightDowns.empty());
+}
+
+// Global monitors hear of what goes to other windows; none of ours is under the pointer or focused.
+TEST(GlobalMonitors, SeePressesAndModifierChangesElsewhere) {
+    testing::ensureQApplication();
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    spinFor(100);
+    QtEventMonitors monitors;
+    std::vector<KeyEvent> seen;
+    auto record = [&](const KeyEvent& e) { seen.push_back(e); };
+    monitors.addGlobalMonitor(EventType::leftMouseDown, record);
+    monitors.addGlobalMonitor(EventType::rightMouseDown, record);
+    monitors.addGlobalMonitor(EventType::flagsChanged, record);
+    spinFor(100);
+
+    ASSERT_TRUE(movePointer(QPoint(640, 500)));
+    ASSERT_TRUE(xdotool({"mousedown", "3"}));
+    ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }));
+    ASSERT_TRUE(xdotool({"mouseup", "3"}));
+    ASSERT_TRUE(xdotool({"keydown", "shift"}));
+    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 2; }));
+    EXPECT_EQ(monitors.currentModifierFlags(), ModifierFlag::Shift);
+    ASSERT_TRUE(xdotool({"keyup", "shift"}));
+    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 3; }));
+    spinFor(100);
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].type, EventType::rightMouseDown);
+    EXPECT_DOUBLE_EQ(seen[0].location.x, 640);
+    EXPECT_DOUBLE_EQ(seen[0].location.y, 500);
+    EXPECT_EQ(seen[1].type, EventType::flagsChanged);
+    EXPECT_EQ(seen[1].modifierFlags, ModifierFlag::Shift);
+    EXPECT_EQ(seen[2].type, EventType::flagsChanged);
+    EXPECT_EQ(seen[2].modifierFlags, 0u);
+    EXPECT_EQ(monitors.currentModifierFlags(), 0u);
+    const ScreenPoint pointer = monitors.pointerLocation();
+    EXPECT_DOUBLE_EQ(pointer.x, 640);
+    EXPECT_DOUBLE_EQ(pointer.y, 500);
+}
+
+TEST(GlobalMonitors, HeldButtonAtRegistrationIsNotAPressAndRemovalStopsPolling) {
+    testing::ensureQApplication();
+    ASSERT_TRUE(movePointer(QPoint(700, 520)));
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    QtEventMonitors monitors;
+    int presses = 0;
+    const MonitorToken token =
+        monitors.addGlobalMonitor(EventType::leftMouseDown, [&](const KeyEvent&) { ++presses; });
+    spinFor(150);
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    spinFor(100);
+    EXPECT_EQ(presses, 0);
+
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    // A click is a press and a release; the poll only sees the press when it lasts past one tick.
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    ASSERT_TRUE(spinUntil([&] { return presses == 1; }));
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    monitors.removeMonitor(token);
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    spinFor(150);
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    EXPECT_EQ(presses, 1);
+}
+
+TEST(KeyTranslation, ModifierMappingAndKeysOutsideTheKeyboardPath) {
+    struct Case {
+        const char* what;
+        QEvent::Type qtType;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool autoRepeat;
+        EventType type;
+        std::uint16_t keyCode;
+        std::uint64_t flags;
+    };
+    const std::vector<Case> cases = {
+        {"meta is command", QEvent::KeyPress, Qt::Key_V, Qt::MetaModifier, "v", false, EventType::keyDown,
+         KeyCode::Other, ModifierFlag::Command},
+        {"keypad enter", QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier, "\r", false, EventType::keyDown,
+         KeyCode::KeypadEnter, 0},
+        {"auto repeat", QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, "", true, EventType::keyDown,
+         KeyCode::DownArrow, 0},
+        {"key up", QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier, "", false, EventType::keyUp,
+         KeyCode::ForwardDelete, 0},
+        {"super pressed", QEvent::KeyPress, Qt::Key_Super_L, Qt::NoModifier, "", false,
+         EventType::flagsChanged, KeyCode::Other, ModifierFlag::Command},
+        {"alt released with shift held", QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier | Qt::ShiftModifier,
+         "", false, EventType::flagsChanged, KeyCode::Other, ModifierFlag::Shift},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QKeyEvent event(c.qtType, c.key, c.modifiers, c.text, c.autoRepeat);
+        const KeyEvent e = keyEventFromQt(event);
+        EXPECT_EQ(e.type, c.type);
+        EXPECT_EQ(e.keyCode, c.keyCode);
+        EXPECT_EQ(e.modifierFlags, c.flags);
+        EXPECT_EQ(e.isARepeat, c.autoRepeat);
+    }
+}
+
+TEST(KeyTranslation, X11MasksMapToModifierFlags) {
+    // Shift 1<<0, Control 1<<2, Mod1 (Alt) 1<<3, Mod4 (Super) 1<<6; Lock and the others do not count.
+    struct Case {
+        unsigned int mask;
+        std::uint64_t flags;
+    };
+    const std::vector<Case> cases = {
+        {0x1, ModifierFlag::Shift},
+        {0x4, ModifierFlag::Control},
+        {0x8, ModifierFlag::Option},
+        {0x40, ModifierFlag::Command},
+        {0x2 | 0x10, 0},
+        {0x1 | 0x4 | 0x8 | 0x40, ModifierFlag::DeviceIndependentMask},
+    };
+    for (const auto& c : cases) EXPECT_EQ(modifierFlagsFromX11Mask(c.mask), c.flags) << c.mask;
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,196 @@
+// The corvane executable itself: one instance per user, and a clean, saving exit on SIGTERM and SIGINT.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/files.h"
+#include "base/json.h"
+#include "platform/desktop/instance_lock.h"
+
+extern char** environ;
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A private runtime, config and data home for the processes a test starts, and the same runtime folder
+// in this process so InstanceLock looks where they lock.
+class PrivateHomes {
+  public:
+    PrivateHomes() {
+        std::string pattern = (fs::temp_directory_path() / "corvane-exe-XXXXXX").string();
+        root_ = mkdtemp(pattern.data());
+        for (const char* sub : {"runtime", "config", "data"}) fs::create_directory(root_ / sub);
+        fs::permissions(root_ / "runtime", fs::perms::owner_all);
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) oldRuntime_ = old;
+        setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+    }
+    ~PrivateHomes() {
+        if (oldRuntime_) {
+            setenv("XDG_RUNTIME_DIR", oldRuntime_->c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+        std::error_code error;
+        fs::remove_all(root_, error);
+    }
+
+    // Nothing left for a launch to record: the launch-at-login offer and the update preference's move.
+    static constexpr const char* kOfferMadeDefaults =
+        R"({"launchAtLoginPromptShown": {"type": "bool", "value": true},
+            "updates.legacyAutoUpdatePreferenceMigrated": {"type": "bool", "value": true}})";
+
+    const fs::path& root() const { return root_; }
+    fs::path defaultsFile() const { return root_ / "config" / "corvane" / "defaults.json"; }
+
+    // This process's environment with the private folders in place of the user's.
+    std::vector<std::string> environment() const {
+        std::vector<std::string> result;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            std::string variable = *entry;
+            if (variable.rfind("XDG_RUNTIME_DIR=", 0) == 0 || variable.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+                variable.rfind("XDG_DATA_HOME=", 0) == 0) {
+                continue;
+            }
+            result.push_back(variable);
+        }
+        result.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
+        result.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
+        result.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
+        return result;
+    }
+
+  private:
+    fs::path root_;
+    std::optional<std::string> oldRuntime_;
+};
+
+// One started corvane process, its standard error kept in a file; killed if the test leaves it running.
+class CorvaneProcess {
+  public:
+    CorvaneProcess(const PrivateHomes& homes, const std::string& name)
+        : stderrPath_(homes.root() / (name + ".err")) {
+        std::vector<std::string> environment = homes.environment();
+        std::vector<char*> envp;
+        for (std::string& variable : environment) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        std::string binary = CORVANE_BINARY;
+        char* argv[] = {binary.data(), nullptr};
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~CorvaneProcess() {
+        if (running()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    pid_t pid() const { return pid_; }
+    bool running() const { return pid_ > 0 && !status_; }
+
+    // The exit status once it exits within `timeout` (-1 when killed by a signal); nothing while it runs.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout) {
+        const auto deadline = Clock::now() + timeout;
+        while (!status_) {
+            int status = 0;
+            pid_t done = waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                break;
+            }
+            if (Clock::now() >= deadline) break;
+            std::this_thread::sleep_for(10ms);
+        }
+        return status_;
+    }
+
+    std::string standardError() const { return readWholeFile(stderrPath_).value_or(""); }
+
+  private:
+    fs::path stderrPath_;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+bool waitUntilHoldsLock(CorvaneProcess& process, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        if (InstanceLock::holderPid() == process.pid()) return true;
+        if (process.waitForExit(0ms)) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+TEST(ExecutableTest, ASecondInstanceLeavesAtOnceAndTheFirstKeepsRunning) {
+    PrivateHomes homes;
+    // The one-time launch steps ran already, so the first instance writes nothing at launch.
+    fs::create_directory(homes.root() / "config" / "corvane");
+    ASSERT_TRUE(writeFileAtomically(homes.defaultsFile(), PrivateHomes::kOfferMadeDefaults));
+    CorvaneProcess first(homes, "first");
+    ASSERT_GT(first.pid(), 0);
+    ASSERT_TRUE(waitUntilHoldsLock(first, 10s)) << first.standardError();
+
+    CorvaneProcess second(homes, "second");
+    ASSERT_GT(second.pid(), 0);
+    std::optional<int> secondStatus = second.waitForExit(2s);
+    ASSERT_TRUE(secondStatus.has_value()) << "the second instance is still running";
+    EXPECT_EQ(*secondStatus, 0);
+    EXPECT_NE(second.standardError().find("[Corvane App] another instance is running (pid " +
+                                          std::to_string(first.pid()) + ")"),
+              std::string::npos)
+        << second.standardError();
+
+    EXPECT_FALSE(first.waitForExit(300ms).has_value());
+    EXPECT_EQ(InstanceLock::holderPid(), first.pid());
+    // The second instance touched nothing of the first's: the defaults are as they were.
+    EXPECT_EQ(readWholeFile(homes.defaultsFile()), std::string(PrivateHomes::kOfferMadeDefaults));
+}
+
+class ExecutableSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ExecutableSignalTest, ExitsCleanlyAndWritesItsDefaults) {
+    PrivateHomes homes;
+    CorvaneProcess corvane(homes, "corvane");
+    ASSERT_TRUE(waitUntilHoldsLock(corvane, 10s)) << corvane.standardError();
+
+    ASSERT_EQ(kill(corvane.pid(), GetParam()), 0);
+    std::optional<int> status = corvane.waitForExit(5s);
+    ASSERT_TRUE(status.has_value()) << "still running after " << strsignal(GetParam());
+    EXPECT_EQ(*status, 0) << corvane.standardError();
+
+    std::optional<std::string> defaults = readWholeFile(homes.defaultsFile());
+    ASSERT_TRUE(defaults.has_value());
+    std::optional<JsonValue> json = decodeJson(*defaults);
+    ASSERT_TRUE(json.has_value()) << *defaults;
+    EXPECT_TRUE(json->is_object());
+    EXPECT_FALSE(InstanceLock::holderPid().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ExecutableSignalTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                         });
+
+}  // namespace
+}  // namespace corvane

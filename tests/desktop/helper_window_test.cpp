@@ -1,0 +1,70 @@
+// Helper mode of the test binary (see helper_window.h): when started with CORVANE_HELPER_WINDOW=1 the
+// process shows the helper window instead of running the tests, and ends when it is killed.
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+class HelperEdit : public QLineEdit {
+  public:
+    explicit HelperEdit(bool actsAsTerminal) : actsAsTerminal_(actsAsTerminal) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool ctrl = event->modifiers() & Qt::ControlModifier;
+        const bool shift = event->modifiers() & Qt::ShiftModifier;
+        if (ctrl && (event->key() == Qt::Key_C || event->key() == Qt::Key_V)) {
+            std::ofstream(environment("CORVANE_HELPER_LOG"), std::ios::app)
+                << "ctrl+" << (shift ? "shift+" : "") << (event->key() == Qt::Key_C ? "c" : "v") << "\n";
+            if (actsAsTerminal_ && shift && event->key() == Qt::Key_C) {
+                copy();
+                return;
+            }
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+  private:
+    bool actsAsTerminal_;
+};
+
+int runHelperWindow() {
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    static int argc = 1;
+    static char name[] = "corvane-helper";
+    static char* argv[] = {name, nullptr};
+    // The class part of WM_CLASS is the application name of the first window made.
+    if (const std::string windowClass = environment("CORVANE_HELPER_CLASS"); !windowClass.empty())
+        QCoreApplication::setApplicationName(QString::fromStdString(windowClass));
+    QApplication app(argc, argv);
+    HelperEdit edit(environment("CORVANE_HELPER_TERMINAL") == "1");
+    const QString text = QString::fromStdString(environment("CORVANE_HELPER_TEXT"));
+    edit.setWindowTitle(QString::fromStdString(environment("CORVANE_HELPER_TITLE")));
+    edit.setText(text);
+    edit.resize(320, 40);
+    edit.show();
+    edit.selectAll();
+    if (environment("CORVANE_HELPER_PRIMARY") == "1")
+        QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+    return app.exec();
+}
+
+// Runs before the test framework's main when the binary is started as a helper.
+const bool kHelperMode = [] {
+    if (environment("CORVANE_HELPER_WINDOW") != "1") return false;
+    std::fflush(stdout);
+    std::_Exit(runHelperWindow());
+}();
+
+}  // namespace

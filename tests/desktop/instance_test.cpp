@@ -1,0 +1,247 @@
+// The running instance: one per user through the instance lock, and the orderly way out of the event
+// loop whether asked by the application or by a signal.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "base/files.h"
+#include "platform/desktop/instance_lock.h"
+#include "platform/desktop/qt_application.h"
+#include "qt_app_fixture.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for the life of the object, then puts back what was there.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_.c_str(), old_->c_str(), 1);
+        } else {
+            unsetenv(name_.c_str());
+        }
+    }
+
+  private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// Runs `body` in a forked child and returns its exit status (or -1 when it did not exit normally).
+int inChild(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class InstanceLockTest : public ::testing::Test {
+  protected:
+    InstanceLockTest() {
+        std::string pattern = (fs::temp_directory_path() / "corvane-runtime-XXXXXX").string();
+        runtime_ = mkdtemp(pattern.data());
+        env_.emplace("XDG_RUNTIME_DIR", runtime_.c_str());
+    }
+    ~InstanceLockTest() override {
+        env_.reset();
+        std::error_code error;
+        fs::remove_all(runtime_, error);
+    }
+
+    fs::path runtime_;
+    std::optional<ScopedEnv> env_;
+};
+
+TEST_F(InstanceLockTest, OnlyOneHolderAcrossProcessesAndWithinOne) {
+    EXPECT_EQ(InstanceLock::lockPath(), runtime_ / "corvane.lock");
+    EXPECT_FALSE(InstanceLock::holderPid().has_value());
+    {
+        InstanceLock lock;
+        ASSERT_TRUE(lock.acquire());
+        EXPECT_TRUE(lock.isHeld());
+        EXPECT_EQ(InstanceLock::holderPid(), getpid());
+
+        const int parent = getpid();
+        EXPECT_EQ(inChild([&] {
+                      InstanceLock second;
+                      if (second.acquire()) return 1;
+                      if (second.isHeld()) return 2;
+                      return InstanceLock::holderPid() == parent ? 0 : 3;
+                  }),
+                  0);
+        InstanceLock sameProcess;
+        EXPECT_FALSE(sameProcess.acquire());
+        EXPECT_EQ(InstanceLock::holderPid(), getpid());  // a failed attempt changes nothing
+    }
+    EXPECT_FALSE(InstanceLock::holderPid().has_value());
+    EXPECT_EQ(inChild([] {
+                  InstanceLock lock;
+                  return lock.acquire() && InstanceLock::holderPid() == getpid() ? 0 : 1;
+              }),
+              0);
+}
+
+TEST_F(InstanceLockTest, AFileLeftByACrashedInstanceReadsAsNobody) {
+    // The child takes the lock and dies without releasing it, as a crash would: its pid stays in the file.
+    int childPid = 0;
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+        InstanceLock lock;
+        char ok = lock.acquire() ? 1 : 0;
+        [[maybe_unused]] ssize_t n = write(pipeFds[1], &ok, 1);
+        _exit(0);  // no destructor: the file keeps the pid
+    }
+    close(pipeFds[1]);
+    char ok = 0;
+    ASSERT_EQ(read(pipeFds[0], &ok, 1), 1);
+    close(pipeFds[0]);
+    ASSERT_EQ(ok, 1);
+    childPid = pid;
+    waitpid(pid, nullptr, 0);
+
+    std::optional<std::string> content = readWholeFile(InstanceLock::lockPath());
+    ASSERT_TRUE(content.has_value());
+    EXPECT_EQ(*content, std::to_string(childPid) + "\n");
+    EXPECT_FALSE(InstanceLock::holderPid().has_value());
+
+    InstanceLock lock;
+    EXPECT_TRUE(lock.acquire());
+    EXPECT_EQ(InstanceLock::holderPid(), getpid());
+    EXPECT_EQ(readWholeFile(InstanceLock::lockPath()), std::to_string(getpid()) + "\n");
+}
+
+TEST(InstanceLockPathTest, RuntimeFolderElsePerUserFileInTmp) {
+    const fs::path fallback = "/tmp/corvane-" + std::to_string(getuid()) + ".lock";
+    struct Case {
+        const char* runtimeDir;
+        fs::path expected;
+    };
+    for (const Case& c : {Case{"/run/user/1234", "/run/user/1234/corvane.lock"}, Case{nullptr, fallback},
+                          Case{"", fallback}, Case{"relative/dir", fallback}}) {
+        ScopedEnv env("XDG_RUNTIME_DIR", c.runtimeDir);
+        EXPECT_EQ(InstanceLock::lockPath(), c.expected) << (c.runtimeDir ? c.runtimeDir : "(unset)");
+    }
+}
+
+class QtApplicationTest : public ::testing::Test {
+  protected:
+    QtApplicationTest() : qt(testing::ensureQApplication()) {}
+
+    // Runs the application's event loop until something quits it; a stuck loop is ended after five
+    // seconds with exit code 99 so the test fails instead of hanging.
+    int runLoop() {
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        safety.start(5000);
+        return QApplication::exec();
+    }
+
+    QApplication& qt;
+};
+
+TEST_F(QtApplicationTest, TerminationSignalsTakeTheOrderlyWayOut) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        QtApplication app(qt);
+        int handlerRuns = 0;
+        app.setWillTerminateHandler([&] { ++handlerRuns; });
+        ASSERT_EQ(raise(signal), 0);  // the process survives: the signal only wakes the loop
+        EXPECT_EQ(handlerRuns, 0);    // nothing runs inside the signal handler
+        EXPECT_EQ(runLoop(), 0) << strsignal(signal);
+        EXPECT_EQ(handlerRuns, 1) << strsignal(signal);
+    }
+}
+
+TEST_F(QtApplicationTest, TerminateRunsTheHandlerOnceThenLeavesTheLoop) {
+    QtApplication app(qt);
+    int handlerRuns = 0;
+    app.setWillTerminateHandler([&] { ++handlerRuns; });
+    app.terminate();
+    app.terminate();
+    EXPECT_EQ(handlerRuns, 0);  // terminate only posts the quit
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_EQ(handlerRuns, 1);
+    EXPECT_TRUE(app.hasTerminated());
+}
+
+TEST_F(QtApplicationTest, AQuitFromElsewhereAlsoRunsTheHandler) {
+    QtApplication app(qt);
+    int handlerRuns = 0;
+    app.setWillTerminateHandler([&] { ++handlerRuns; });
+    QTimer::singleShot(0, &app, [] { QCoreApplication::quit(); });
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_EQ(handlerRuns, 1);
+}
+
+TEST_F(QtApplicationTest, ClosingTheLastWindowDoesNotQuit) {
+    QtApplication app(qt);
+    app.setActivationPolicy(ActivationPolicy::accessory);
+    EXPECT_EQ(app.activationPolicy(), ActivationPolicy::accessory);
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+
+    bool handlerRan = false;
+    app.setWillTerminateHandler([&] { handlerRan = true; });
+    QWidget window;
+    window.show();
+    QTimer::singleShot(50, &window, [&] { window.close(); });
+    // Only reached when closing did not quit; scoped to the window so it cannot outlive the test.
+    QTimer::singleShot(300, &window, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(runLoop(), 7);
+}
+
+TEST_F(QtApplicationTest, ActivateBringsBackAndFocusesOurMinimizedWindow) {
+    QtApplication app(qt);
+    QWidget window;
+    window.resize(200, 100);
+    window.showMinimized();
+    ASSERT_TRUE(spinUntil([&] { return window.isMinimized() && QApplication::activeWindow() == nullptr; }));
+
+    app.activateIgnoringOtherApps();
+    EXPECT_TRUE(spinUntil([&] { return !window.isMinimized() && QApplication::activeWindow() == &window; }));
+}
+
+TEST_F(QtApplicationTest, ArgumentsAndEnvironmentComeFromTheProcess) {
+    QtApplication app(qt);
+    std::vector<std::string> arguments = app.arguments();
+    ASSERT_FALSE(arguments.empty());
+    EXPECT_EQ(arguments.front(), QCoreApplication::arguments().front().toStdString());
+    ScopedEnv set("CORVANE_TEST_VARIABLE", "value with spaces");
+    EXPECT_EQ(app.environment("CORVANE_TEST_VARIABLE"), "value with spaces");
+    ScopedEnv unset("CORVANE_TEST_VARIABLE", nullptr);
+    EXPECT_FALSE(app.environment("CORVANE_TEST_VARIABLE").has_value());
+}
+
+}  // namespace
+}  // namespace corvane

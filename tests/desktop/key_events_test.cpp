@@ -1,0 +1,136 @@
+// The copy chord through XTest, received by a window of another process: a plain window gets Ctrl+C, a
+// terminal emulator Ctrl+Shift+C, and the copied selection can then be read from the CLIPBOARD.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QString>
+
+#include <string>
+
+#include "corvane_session.h"
+#include "helper_window.h"
+#include "platform/desktop/ewmh_workspace.h"
+#include "platform/desktop/xtest_key_events.h"
+#include "qt_app_fixture.h"
+
+// Xlib last: its macros must not meet the Qt headers.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace corvane {
+namespace {
+
+using testing::HelperWindow;
+using testing::HelperWindowOptions;
+using testing::waitUntil;
+
+// The CLIPBOARD's text as `xclip -o` reads it, run while our event loop keeps going.
+std::string clipboardText() {
+    QProcess xclip;
+    xclip.start("xclip", {"-o", "-selection", "clipboard"});
+    waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 5);
+    return xclip.readAllStandardOutput().toStdString();
+}
+
+bool waitForFront(EwmhWorkspace& workspace, const HelperWindow& helper) {
+    return waitUntil(
+        [&] {
+            auto front = workspace.frontmostApplication();
+            return front && front->processIdentifier == helper.pid();
+        },
+        10);
+}
+
+TEST(TerminalWindowClass, CommonTerminalEmulatorsAreRecognisedByEitherPartOfTheirClass) {
+    struct Case {
+        const char* instance;
+        const char* className;
+        bool terminal;
+    };
+    const Case cases[] = {
+        {"xterm", "XTerm", true},
+        {"gnome-terminal-server", "Gnome-terminal", true},
+        {"konsole", "konsole", true},
+        {"kitty", "kitty", true},
+        {"Alacritty", "Alacritty", true},
+        {"urxvt", "URxvt", true},
+        {"", "org.wezfurlong.wezterm", true},
+        {"xfce4-terminal", "Xfce4-terminal", true},
+        {"gedit", "Gedit", false},
+        {"firefox", "firefox", false},
+        {"terminal-notes", "TerminalNotes", false},
+        {"", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XTestKeyEvents::isTerminalWindowClass(c.instance, c.className), c.terminal) << c.className;
+}
+
+class KeyEventsTest : public ::testing::Test {
+  protected:
+    KeyEventsTest() { testing::ensureQApplication(); }
+
+    EwmhWorkspace workspace;
+    XTestKeyEvents keyEvents;
+};
+
+TEST_F(KeyEventsTest, TheCopyChordCopiesTheSelectionOfTheWindowInFront) {
+    struct Case {
+        const char* what;
+        std::string windowClass;
+        bool actsAsTerminal;
+        const char* expectedChord;
+    };
+    const Case cases[] = {
+        {"plain window", "", false, "ctrl+c\n"},
+        {"terminal emulator", "XTerm", true, "ctrl+shift+c\n"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        const std::string text = "selected in the " + std::string(c.what) + " " + std::to_string(++round);
+        HelperWindowOptions options(c.what, text);
+        options.windowClass = c.windowClass;
+        options.actsAsTerminal = c.actsAsTerminal;
+        HelperWindow helper(options);
+        ASSERT_TRUE(waitForFront(workspace, helper)) << c.what;
+        // The helper shows and selects its text right after mapping; give it its first events.
+        waitUntil([] { return false; }, 0.3);
+
+        ASSERT_TRUE(keyEvents.postChord(StandardChord::copy)) << c.what;
+        EXPECT_TRUE(waitUntil([&] { return !helper.received().empty(); }, 5)) << c.what;
+        EXPECT_EQ(helper.received(), c.expectedChord) << c.what;
+        std::string copied;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                copied = clipboardText();
+                return copied == text;
+            },
+            5))
+            << c.what << ": " << copied;
+    }
+}
+
+// Whether the left Shift key is down on the server, asked on a connection of the test's own.
+bool shiftIsDown() {
+    Display* display = XOpenDisplay(nullptr);
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    XCloseDisplay(display);
+    return (keys[shift / 8] & (1 << (shift % 8))) != 0;
+}
+
+TEST_F(KeyEventsTest, AModifierTheUserHoldsIsLiftedForTheChordAndHeldAgainAfter) {
+    HelperWindow helper(HelperWindowOptions("held shift", "with shift held"));
+    ASSERT_TRUE(waitForFront(workspace, helper));
+    waitUntil([] { return false; }, 0.3);
+    ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "shift"}), 0);
+    ASSERT_TRUE(shiftIsDown());
+    EXPECT_TRUE(keyEvents.postChord(StandardChord::copy));
+    EXPECT_TRUE(shiftIsDown());
+    EXPECT_TRUE(waitUntil([&] { return !helper.received().empty(); }, 5));
+    ASSERT_EQ(QProcess::execute("xdotool", {"keyup", "shift"}), 0);
+    EXPECT_EQ(helper.received(), "ctrl+c\n");
+}
+
+}  // namespace
+}  // namespace corvane

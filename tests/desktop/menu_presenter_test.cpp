@@ -1,0 +1,427 @@
+// The model menu rendered into a real QMenu under X11: what the rows show, changes made while the menu is
+// open, chosen actions, and the delegate's view of the menu's life.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QWidgetAction>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/qt_menu_item_view.h"
+#include "platform/desktop/qt_menu_presenter.h"
+#include "platform/desktop/qt_menu_renderer.h"
+#include "platform/modifiers.h"
+#include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
+
+namespace corvane {
+namespace {
+
+using testing::clickAt;
+using testing::movePointer;
+using testing::spinFor;
+using testing::spinUntil;
+
+const ScreenPoint kMenuOrigin{200, 150};
+const QPoint kFarAway(1200, 760);
+
+std::string nameOf(const MenuItem* item) {
+    return item ? item->title() : "(none)";
+}
+
+class RecordingDelegate : public MenuDelegate {
+  public:
+    void menuWillOpen(Menu& menu) override {
+        log.push_back("open:" + menu.title());
+        if (onWillOpen) onWillOpen(menu);
+    }
+    void menuDidClose(Menu& menu) override { log.push_back("close:" + menu.title()); }
+    void menuWillHighlight(Menu& menu, MenuItem* item) override {
+        log.push_back("highlight:" + menu.title() + ":" + nameOf(item));
+    }
+    std::vector<std::string> log;
+    std::function<void(Menu&)> onWillOpen;
+};
+
+struct Sent {
+    MenuAction action;
+    const MenuItem* sender;
+    bool menuOpenAtThatTime;
+    std::size_t delegateEventsBefore;
+};
+
+class RecordingTarget : public MenuActionTarget {
+  public:
+    RecordingTarget(const MenuPresenter& presenter, const RecordingDelegate& delegate)
+        : presenter_(presenter), delegate_(delegate) {}
+    void performMenuAction(MenuAction action, const MenuItem& sender) override {
+        sent.push_back({action, &sender, presenter_.isOpen(), delegate_.log.size()});
+    }
+    std::vector<Sent> sent;
+
+  private:
+    const MenuPresenter& presenter_;
+    const RecordingDelegate& delegate_;
+};
+
+// A custom row: a label with fixed text.
+class LabelRowView : public QtMenuItemView {
+  public:
+    QWidget* createWidget(QWidget* parent) override {
+        ++created;
+        return new QLabel(QStringLiteral("custom row"), parent);
+    }
+    int created = 0;
+};
+
+QStringList visibleTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (action->isVisible()) texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    return texts;
+}
+
+QPoint globalCenterOf(QMenu* menu, QAction* action) {
+    return menu->mapToGlobal(menu->actionGeometry(action).center());
+}
+
+class MenuPresenterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::ensureQApplication();
+        // The pointer must not start on the menu, or it would highlight a row by itself.
+        movePointer(kFarAway);
+        spinFor(30);
+    }
+    void TearDown() override {
+        presenter.cancelTracking();
+        spinFor(50);
+    }
+
+    MenuItemPtr addItem(const MenuPtr& menu, const std::string& title) {
+        auto item = MenuItem::make(title, MenuAction::openSettings);
+        item->setTarget(target);
+        menu->addItem(item);
+        return item;
+    }
+
+    QMenu* open(const MenuPtr& menu) {
+        presenter.popUp(menu, kMenuOrigin);
+        EXPECT_TRUE(spinUntil([&] { return presenter.openQMenu() && presenter.openQMenu()->isVisible(); }));
+        spinFor(30);
+        return presenter.openQMenu();
+    }
+
+    QtMenuPresenter presenter;
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<RecordingTarget> target = std::make_shared<RecordingTarget>(presenter, *delegate);
+};
+
+TEST_F(MenuPresenterTest, RowsShowTheModel) {
+    auto menu = Menu::make("Root");
+    auto paste = addItem(menu, "Paste");
+    paste->setKeyEquivalent("1");
+    paste->setKeyEquivalentModifierMask(ModifierFlag::Command);
+    paste->setToolTip("the first clip");
+    menu->addItem(MenuItem::separator());
+    addItem(menu, "Disabled")->setEnabled(false);
+    addItem(menu, "Checked")->setState(ControlState::on);
+    addItem(menu, "Mixed")->setState(ControlState::mixed);
+    addItem(menu, "Hidden")->setHidden(true);
+    addItem(menu, "Tom & Jerry");
+    addItem(menu, "Indented")->setIndentationLevel(2);
+    auto attributed = addItem(menu, "ignored");
+    attributed->setAttributedTitle(AttributedTitle{"From attributed", ""});
+    auto image = addItem(menu, "With image");
+    image->setImage(ImageRef{"MenuIcon.Corvane.default", nullptr, true, 18, 18});
+    auto more = addItem(menu, "More");
+    more->setIndentationLevel(1);
+    auto sub = Menu::make("Sub");
+    addItem(sub, "Inner one");
+    addItem(sub, "Inner two")->setKeyEquivalent("v");
+    sub->itemAt(1)->setKeyEquivalentModifierMask(ModifierFlag::Control | ModifierFlag::Shift);
+    more->setSubmenu(sub);
+
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    const QList<QAction*> actions = qmenu->actions();
+    ASSERT_EQ(actions.size(), qsizetype(menu->numberOfItems()));
+
+    struct Row {
+        QString text;
+        bool separator, enabled, visible, checkable, checked, hasIcon;
+        QString toolTip;
+    };
+    const QString em(QChar(0x2003));
+    const std::vector<Row> rows = {
+        {"Paste\tSuper+1", false, true, true, false, false, false, "the first clip"},
+        {"", true, false, true, false, false, false, ""},
+        {"Disabled", false, false, true, false, false, false, ""},
+        {"Checked", false, true, true, true, true, false, ""},
+        {"Mixed", false, true, true, false, false, true, ""},
+        {"Hidden", false, false, false, false, false, false, ""},  // Qt disables hidden actions
+        {"Tom && Jerry", false, true, true, false, false, false, ""},
+        {em + em + "Indented", false, true, true, false, false, false, ""},
+        {"From attributed", false, true, true, false, false, false, ""},
+        {"With image", false, true, true, false, false, true, ""},
+        {em + "More", false, true, true, false, false, false, ""},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const QAction* action = actions[qsizetype(i)];
+        const Row& row = rows[i];
+        EXPECT_EQ(action->isSeparator(), row.separator);
+        EXPECT_EQ(action->isVisible(), row.visible);
+        if (row.separator) continue;
+        EXPECT_EQ(action->text(), row.text);
+        EXPECT_EQ(action->isEnabled(), row.enabled);
+        EXPECT_EQ(action->isCheckable(), row.checkable);
+        EXPECT_EQ(action->isChecked(), row.checked);
+        EXPECT_EQ(!action->icon().isNull(), row.hasIcon);
+        if (!row.toolTip.isEmpty()) {
+            EXPECT_EQ(action->toolTip(), row.toolTip);
+        }
+    }
+    // The mixed mark is drawn, not the check box, so it cannot be mistaken for "on".
+    EXPECT_FALSE(actions[4]->icon().pixmap(16, 16).toImage().isNull());
+
+    // The submenu is rendered when it first opens.
+    QMenu* qsub = actions.back()->menu();
+    ASSERT_NE(qsub, nullptr);
+    EXPECT_TRUE(qsub->actions().isEmpty());
+    movePointer(globalCenterOf(qmenu, actions.back()));
+    ASSERT_TRUE(spinUntil([&] { return qsub->isVisible(); }));
+    EXPECT_EQ(visibleTexts(qsub), (QStringList{"Inner one", "Inner two\tCtrl+Shift+V"}));
+    // Opening the submenu leaves the row that opened it as it was.
+    EXPECT_EQ(actions.back()->text(), em + "More");
+}
+
+TEST(MenuShortcutText, UsesDesktopModifierNames) {
+    testing::ensureQApplication();
+    struct Case {
+        std::string key;
+        std::uint64_t mask;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"1", ModifierFlag::Command, "Super+1"},
+        {"v", ModifierFlag::Command | ModifierFlag::Shift, "Shift+Super+V"},
+        {"c", ModifierFlag::Control | ModifierFlag::Option, "Ctrl+Alt+C"},
+        {",", ModifierFlag::Command, "Super+,"},
+        {"\r", 0, "Return"},
+        {" ", ModifierFlag::Control, "Ctrl+Space"},
+        {"", ModifierFlag::Command, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(QtMenuRenderer::shortcutText(c.key, c.mask), c.expected);
+    }
+}
+
+TEST_F(MenuPresenterTest, ChangesWhileOpenShowAtOnceAndKeepTheActionsOfUnchangedRows) {
+    auto menu = Menu::make("Root");
+    auto first = addItem(menu, "First");
+    auto second = addItem(menu, "Second");
+    auto third = addItem(menu, "Third");
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    QAction* firstAction = qmenu->actions()[0];
+    QAction* thirdAction = qmenu->actions()[2];
+    MenuItemPtr added;
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        QStringList texts;
+    };
+    const std::vector<Step> steps = {
+        {"retitle", [&] { second->setTitle("Second, renamed"); }, {"First", "Second, renamed", "Third"}},
+        {"insert",
+         [&] {
+             added = MenuItem::make("Inserted");
+             menu->insertItem(added, 1);
+         },
+         {"First", "Inserted", "Second, renamed", "Third"}},
+        {"remove", [&] { menu->removeItem(*second); }, {"First", "Inserted", "Third"}},
+        {"hide", [&] { added->setHidden(true); }, {"First", "Third"}},
+        {"append", [&] { menu->addItem(MenuItem::make("Appended")); }, {"First", "Third", "Appended"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_TRUE(qmenu->isVisible());
+        EXPECT_EQ(visibleTexts(qmenu), step.texts);
+    }
+
+    third->setEnabled(false);
+    EXPECT_FALSE(thirdAction->isEnabled());
+    // Rows that stayed are the same QActions, updated in place rather than rebuilt.
+    ASSERT_EQ(qmenu->actions().size(), 4);
+    EXPECT_EQ(qmenu->actions()[0], firstAction);
+    EXPECT_EQ(qmenu->actions()[2], thirdAction);
+    // The open menu grows and shrinks with its rows.
+    menu->addItem(MenuItem::make("A much longer row that widens the open menu considerably"));
+    spinFor(30);
+    EXPECT_GE(qmenu->width(), qmenu->sizeHint().width());
+    EXPECT_EQ(presenter.openRenderer()->itemForAction(firstAction), first);
+}
+
+TEST_F(MenuPresenterTest, ChangeToAnOpenSubmenuShowsAtOnce) {
+    auto menu = Menu::make("Root");
+    auto more = addItem(menu, "More");
+    auto sub = Menu::make("Sub");
+    addItem(sub, "Inner");
+    more->setSubmenu(sub);
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    QMenu* qsub = qmenu->actions()[0]->menu();
+    movePointer(globalCenterOf(qmenu, qmenu->actions()[0]));
+    ASSERT_TRUE(spinUntil([&] { return qsub->isVisible(); }));
+
+    addItem(sub, "Arrived later");
+    sub->itemAt(0)->setEnabled(false);
+    EXPECT_EQ(visibleTexts(qsub), (QStringList{"Inner", "Arrived later"}));
+    EXPECT_FALSE(qsub->actions()[0]->isEnabled());
+}
+
+TEST_F(MenuPresenterTest, ChosenRowSendsItsActionWithTheItemAsSenderAfterTheMenuClosed) {
+    auto menu = Menu::make("Root");
+    menu->setDelegate(delegate);
+    addItem(menu, "First");
+    auto chosen = addItem(menu, "Chosen");
+    chosen->setAction(MenuAction::pasteRecentSnippet);
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+
+    ASSERT_TRUE(clickAt(globalCenterOf(qmenu, qmenu->actions()[1])));
+    ASSERT_TRUE(spinUntil([&] { return !target->sent.empty(); }));
+    spinFor(50);
+
+    ASSERT_EQ(target->sent.size(), 1u);
+    EXPECT_EQ(target->sent[0].action, MenuAction::pasteRecentSnippet);
+    EXPECT_EQ(target->sent[0].sender, chosen.get());
+    EXPECT_FALSE(target->sent[0].menuOpenAtThatTime);
+    EXPECT_FALSE(presenter.isOpen());
+    EXPECT_EQ(presenter.openMenu(), nullptr);
+    // The delegate heard of the close before the target got the action.
+    ASSERT_FALSE(delegate->log.empty());
+    EXPECT_EQ(delegate->log[target->sent[0].delegateEventsBefore - 1], "close:Root");
+}
+
+TEST_F(MenuPresenterTest, DelegateHearsOpenHighlightLeaveAndCloseInOrder) {
+    auto menu = Menu::make("Root");
+    menu->setDelegate(delegate);
+    addItem(menu, "First");
+    addItem(menu, "Second");
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    EXPECT_TRUE(presenter.isOpen());
+    EXPECT_EQ(presenter.openMenu(), menu);
+
+    movePointer(globalCenterOf(qmenu, qmenu->actions()[1]));
+    ASSERT_TRUE(spinUntil([&] { return delegate->log.size() >= 2; }));
+    movePointer(kFarAway);
+    ASSERT_TRUE(spinUntil([&] { return delegate->log.size() >= 3; }));
+    presenter.cancelTracking();
+    ASSERT_TRUE(spinUntil([&] { return delegate->log.size() >= 4; }));
+
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"open:Root", "highlight:Root:Second",
+                                                       "highlight:Root:(none)", "close:Root"}));
+    EXPECT_FALSE(presenter.isOpen());
+}
+
+TEST_F(MenuPresenterTest, RowsAddedByTheDelegateWhenTheMenuOpensAreShown) {
+    auto menu = Menu::make("Root");
+    menu->setDelegate(delegate);
+    addItem(menu, "Stale");
+    delegate->onWillOpen = [&](Menu& m) {
+        m.removeAllItems();
+        for (const char* title : {"Fresh one", "Fresh two", "Fresh three"}) addItem(menu, title);
+    };
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    EXPECT_EQ(visibleTexts(qmenu), (QStringList{"Fresh one", "Fresh two", "Fresh three"}));
+    EXPECT_GE(qmenu->height(), qmenu->sizeHint().height());
+}
+
+TEST_F(MenuPresenterTest, CustomViewsAndRichTitlesBecomeWidgetRows) {
+    auto menu = Menu::make("Root");
+    auto view = std::make_shared<LabelRowView>();
+    auto custom = addItem(menu, "Custom");
+    custom->setView(view);
+    auto rich = addItem(menu, "Rich");
+    rich->setAttributedTitle(AttributedTitle{"Bold text", "<b>Bold</b> text"});
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+
+    auto* customAction = qobject_cast<QWidgetAction*>(qmenu->actions()[0]);
+    auto* richAction = qobject_cast<QWidgetAction*>(qmenu->actions()[1]);
+    ASSERT_NE(customAction, nullptr);
+    ASSERT_NE(richAction, nullptr);
+    EXPECT_EQ(view->created, 1);
+    QStringList labels;
+    for (const QLabel* label : qmenu->findChildren<QLabel*>())
+        if (label->isVisible()) labels << label->text();
+    EXPECT_TRUE(labels.contains("custom row"));
+    EXPECT_TRUE(labels.contains("<b>Bold</b> text"));
+    EXPECT_EQ(richAction->text(), "Bold text");
+
+    // Dropping the view turns the row back into a plain one.
+    custom->setView(nullptr);
+    EXPECT_EQ(qobject_cast<QWidgetAction*>(qmenu->actions()[0]), nullptr);
+    EXPECT_EQ(qmenu->actions()[0]->text(), "Custom");
+}
+
+TEST_F(MenuPresenterTest, PopUpAboveEndsTheMenuAtThePoint) {
+    auto menu = Menu::make("Root");
+    for (const char* title : {"One", "Two", "Three", "Four", "Five"}) addItem(menu, title);
+    // Near the bottom of the 1280 x 800 screen, as from a panel there; Qt alone would keep the menu on
+    // the screen by covering the point.
+    presenter.popUpAbove(menu, {600, 780});
+    ASSERT_TRUE(spinUntil([&] { return presenter.openQMenu() && presenter.openQMenu()->isVisible(); }));
+    spinFor(30);
+    const QRect shown = presenter.openQMenu()->frameGeometry();
+    EXPECT_EQ(shown.bottom() + 1, 780);
+    EXPECT_EQ(shown.left(), 600);
+    EXPECT_EQ(presenter.openMenu(), menu);
+}
+
+TEST_F(MenuPresenterTest, CancelTrackingClosesSubmenusAndANewPopUpReplacesTheOpenMenu) {
+    auto first = Menu::make("First");
+    first->setDelegate(delegate);
+    auto more = addItem(first, "More");
+    auto sub = Menu::make("Sub");
+    sub->setDelegate(delegate);
+    addItem(sub, "Inner");
+    more->setSubmenu(sub);
+    QMenu* qmenu = open(first);
+    ASSERT_NE(qmenu, nullptr);
+    movePointer(globalCenterOf(qmenu, qmenu->actions()[0]));
+    ASSERT_TRUE(spinUntil([&] { return qmenu->actions()[0]->menu()->isVisible(); }));
+
+    auto second = Menu::make("Second");
+    second->setDelegate(delegate);
+    addItem(second, "Only");
+    QMenu* qsecond = open(second);
+    ASSERT_NE(qsecond, nullptr);
+    EXPECT_EQ(presenter.openMenu(), second);
+    EXPECT_EQ(QApplication::activePopupWidget(), qsecond);
+
+    presenter.cancelTracking();
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
+    spinFor(30);
+    EXPECT_FALSE(presenter.isOpen());
+    auto count = [&](const std::string& entry) {
+        return std::count(delegate->log.begin(), delegate->log.end(), entry);
+    };
+    EXPECT_EQ(count("close:Sub"), 1);
+    EXPECT_EQ(count("close:First"), 1);
+    EXPECT_EQ(count("close:Second"), 1);
+}
+
+}  // namespace
+}  // namespace corvane

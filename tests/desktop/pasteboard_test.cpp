@@ -1,0 +1,700 @@
+// The X11 pasteboard against real clients on a private X server: xclip copying and pasting, and small
+// selection owners written here for copies xclip cannot make (several targets, an owner that hangs).
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QEventLoop>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop/mime_types.h"
+#include "platform/desktop/x11_pasteboard.h"
+#include "qt_app_fixture.h"
+
+// Xlib last: its macros (None, Bool, Status, …) must not meet the Qt headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
+    auto deadline = Clock::now() + timeout;
+    while (!condition()) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+std::vector<std::string> xclipArguments(const std::vector<std::string>& extra) {
+    std::vector<std::string> args{"xclip", "-selection", "clipboard"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+std::vector<char*> argvOf(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// The current CLIPBOARD owner, asked on a connection of the test's own.
+Window clipboardOwner() {
+    static Display* display = XOpenDisplay(nullptr);
+    return XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
+}
+
+// `xclip -i` owning CLIPBOARD in the foreground until another client takes it (then it exits by itself);
+// the constructor returns once xclip owns the selection. Replace one copy by the next only after the
+// next exists: ending an xclip that still owns the selection is itself a change.
+class XclipCopy {
+  public:
+    XclipCopy(const Bytes& data, const std::vector<std::string>& extra = {}) {
+        Window previous = clipboardOwner();
+        auto args = xclipArguments({"-quiet", "-i"});
+        args.insert(args.end(), extra.begin(), extra.end());
+        int input[2];
+        EXPECT_EQ(pipe2(input, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        auto argv = argvOf(args);
+        EXPECT_EQ(posix_spawnp(&pid_, "xclip", &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[0]);
+        std::size_t written = 0;
+        while (written < data.size()) {
+            ssize_t n = write(input[1], data.data() + written, data.size() - written);
+            if (n <= 0) break;
+            written += static_cast<std::size_t>(n);
+        }
+        close(input[1]);
+        EXPECT_TRUE(waitUntil([&] {
+            Window owner = clipboardOwner();
+            return owner != None && owner != previous;
+        }));
+    }
+    ~XclipCopy() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+
+  private:
+    pid_t pid_ = 0;
+};
+
+enum class MainThread { IdleInEventLoop, BlockedInWaitpid };
+
+const char* describe(MainThread mode) {
+    return mode == MainThread::IdleInEventLoop ? "idle in an event loop" : "blocked in waitpid";
+}
+
+void PrintTo(MainThread mode, std::ostream* out) {
+    *out << describe(mode);
+}
+
+// What `xclip -o` prints, run while the main thread is in the given state.
+std::optional<Bytes> xclipPaste(const std::vector<std::string>& extra, MainThread mode) {
+    auto args = xclipArguments({"-o"});
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (mode == MainThread::IdleInEventLoop) {
+        testing::ensureQApplication();
+        QProcess process;
+        QStringList arguments;
+        for (std::size_t i = 1; i < args.size(); ++i) arguments << QString::fromStdString(args[i]);
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        process.start("xclip", arguments);
+        loop.exec();
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+            return std::nullopt;
+        }
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;
+        QByteArray out = process.readAllStandardOutput();
+        return Bytes(out.begin(), out.end());
+    }
+    auto file = std::filesystem::temp_directory_path() / ("corvane-xclip-" + std::to_string(getpid()));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    auto argv = argvOf(args);
+    pid_t pid = 0;
+    int spawned = posix_spawnp(&pid, "xclip", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return std::nullopt;
+    std::atomic<bool> finished{false};
+    std::thread watchdog([&] {
+        if (!waitUntil([&] { return finished.load(); }, 20s)) kill(pid, SIGKILL);
+    });
+    int status = 0;
+    waitpid(pid, &status, 0);
+    finished = true;
+    watchdog.join();
+    std::ifstream in(file, std::ios::binary);
+    Bytes out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return out;
+}
+
+// PNG data of random pixels, which no compression shrinks: large enough to need INCR transfers.
+Bytes noisePng(int side) {
+    testing::ensureQApplication();
+    QImage image(side, side, QImage::Format_ARGB32);
+    auto* random = QRandomGenerator::global();
+    for (int y = 0; y < side; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) line[x] = random->generate();
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(png.begin(), png.end());
+}
+
+// A selection owner written here: it claims CLIPBOARD on a connection of its own and serves the given
+// targets from a thread (a target without data is refused), or, when `answers` is false, never replies.
+class TestOwner {
+  public:
+    struct Offer {
+        std::string target;
+        std::optional<std::string> data;
+    };
+
+    explicit TestOwner(std::vector<Offer> offers, bool answers = true)
+        : offers_(std::move(offers)), answers_(answers) {
+        display_ = XOpenDisplay(nullptr);
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+        XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
+        owned_ = XGetSelectionOwner(display_, clipboard_) == window_;
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~TestOwner() {
+        stop_ = true;
+        thread_.join();
+        XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+    bool owns() const { return owned_; }
+
+  private:
+    void serve() {
+        while (!stop_) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == SelectionRequest && answers_) answer(event.xselectionrequest);
+            }
+            pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+            poll(&fd, 1, 20);
+        }
+    }
+    void answer(const XSelectionRequestEvent& request) {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = None;
+        std::string target = atomName(request.target);
+        if (target == "TARGETS") {
+            std::vector<long> atoms;
+            for (const auto& offer : offers_)
+                atoms.push_back(static_cast<long>(XInternAtom(display_, offer.target.c_str(), False)));
+            XChangeProperty(display_, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+            reply.xselection.property = request.property;
+        } else {
+            for (const auto& offer : offers_) {
+                if (offer.target != target || !offer.data) continue;
+                XChangeProperty(display_, request.requestor, request.property, request.target, 8,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(offer.data->data()),
+                                static_cast<int>(offer.data->size()));
+                reply.xselection.property = request.property;
+                break;
+            }
+        }
+        XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
+        XFlush(display_);
+    }
+    std::string atomName(Atom atom) {
+        char* name = XGetAtomName(display_, atom);
+        std::string out = name != nullptr ? name : "";
+        if (name != nullptr) XFree(name);
+        return out;
+    }
+
+    std::vector<Offer> offers_;
+    bool answers_;
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    Atom clipboard_ = 0;
+    bool owned_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Asks the owner for several targets in one MULTIPLE request, as some older clients do, and returns each
+// target's data, or nothing for a target the owner refused.
+std::optional<std::vector<std::optional<Bytes>>> requestMultiple(const std::vector<std::string>& targets) {
+    Display* display = XOpenDisplay(nullptr);
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    auto atom = [&](const std::string& name) { return XInternAtom(display, name.c_str(), False); };
+    Atom pairsProperty = atom("CORVANE_TEST_PAIRS");
+    std::vector<long> pairs;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        pairs.push_back(static_cast<long>(atom(targets[i])));
+        pairs.push_back(static_cast<long>(atom("CORVANE_TEST_PART_" + std::to_string(i))));
+    }
+    XChangeProperty(display, window, pairsProperty, atom("ATOM_PAIR"), 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(pairs.data()), static_cast<int>(pairs.size()));
+    XConvertSelection(display, atom("CLIPBOARD"), atom("MULTIPLE"), pairsProperty, window, CurrentTime);
+    XFlush(display);
+    XEvent event{};
+    bool answered =
+        waitUntil([&] { return XCheckTypedWindowEvent(display, window, SelectionNotify, &event); });
+    auto read = [&](Atom property) -> std::optional<Bytes> {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, AnyPropertyType, &type, &format,
+                               &count, &after, &data) != Success ||
+            type == None)
+            return std::nullopt;
+        std::size_t size = format == 32 ? count * sizeof(long) : count * static_cast<std::size_t>(format / 8);
+        Bytes bytes(data, data + size);
+        XFree(data);
+        return bytes;
+    };
+    std::optional<std::vector<std::optional<Bytes>>> result;
+    auto answeredPairs =
+        answered && event.xselection.property == pairsProperty ? read(pairsProperty) : std::nullopt;
+    if (answeredPairs) {
+        std::vector<long> values(answeredPairs->size() / sizeof(long));
+        std::memcpy(values.data(), answeredPairs->data(), values.size() * sizeof(long));
+        result.emplace();
+        for (std::size_t i = 0; i + 1 < values.size(); i += 2)
+            result->push_back(values[i + 1] == None ? std::nullopt : read(static_cast<Atom>(values[i + 1])));
+    }
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    return result;
+}
+
+const Bytes* plainText(const PasteboardItem& item) {
+    return item.dataForType(PasteboardType::String);
+}
+
+// ---- type mapping (no X server needed) ----
+
+TEST(PasteboardTypeMappingTest, MapsKnownTypesBothWaysAndPassesOthersThrough) {
+    struct Case {
+        std::string pasteboardType;
+        std::string target;
+    };
+    const std::vector<Case> cases{
+        {PasteboardType::String, "text/plain;charset=utf-8"},
+        {PasteboardType::Png, "image/png"},
+        {PasteboardType::Tiff, "image/tiff"},
+        {PasteboardType::Jpeg, "image/jpeg"},
+        {PasteboardType::Html, "text/html"},
+        {PasteboardType::Rtf, "text/rtf"},
+        {PasteboardType::Webp, "image/webp"},
+        {PasteboardType::Concealed, "application/x-nspasteboard-concealed-type"},
+        {"x-special/gnome-copied-files", "x-special/gnome-copied-files"},
+        {"application/x-custom", "application/x-custom"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(selectionTargetForPasteboardType(c.pasteboardType), c.target) << c.pasteboardType;
+        EXPECT_EQ(pasteboardTypeForSelectionTarget(c.target), c.pasteboardType) << c.target;
+    }
+}
+
+TEST(PasteboardTypeMappingTest, TextAliasesFillThePlainTextTypeAndProtocolTargetsNothing) {
+    for (const char* alias : {"UTF8_STRING", "text/plain", "STRING", "TEXT", "text/plain;charset=UTF-8"})
+        EXPECT_EQ(pasteboardTypeForSelectionTarget(alias), PasteboardType::String) << alias;
+    for (const char* protocol :
+         {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE", "INCR", "ATOM"})
+        EXPECT_EQ(pasteboardTypeForSelectionTarget(protocol), std::nullopt) << protocol;
+}
+
+TEST(PasteboardTypeMappingTest, ReadPlanKeepsOfferOrderMergesTextAndPrefersUtf8Mime) {
+    auto plan =
+        selectionReadPlan({"TARGETS", "STRING", "text/html", "UTF8_STRING", "TIMESTAMP",
+                           "text/plain;charset=utf-8", "image/png", "TEXT", "x-special/gnome-copied-files"});
+    std::vector<SelectionReadStep> expected{
+        {PasteboardType::String, {"text/plain;charset=utf-8", "UTF8_STRING", "STRING", "TEXT"}},
+        {PasteboardType::Html, {"text/html"}},
+        {PasteboardType::Png, {"image/png"}},
+        {"x-special/gnome-copied-files", {"x-special/gnome-copied-files"}},
+    };
+    EXPECT_EQ(plan, expected);
+}
+
+// ---- reading what others copied ----
+
+TEST(PasteboardTest, ReadsTextCopiedByXclipByteForByte) {
+    const std::vector<std::string> texts{
+        "plain ascii",
+        "Grüße, naïve café — 日本語 🎉",
+        "ends with a newline\n",
+        "  blanks around  \t\n\n",
+        "first line\nsecond line\r\nthird",
+    };
+    X11Pasteboard pasteboard;
+    ASSERT_TRUE(pasteboard.isConnected());
+    std::unique_ptr<XclipCopy> current;
+    for (const auto& text : texts) {
+        auto before = pasteboard.changeCount();
+        auto next = std::make_unique<XclipCopy>(bytesFromString(text));
+        current = std::move(next);
+        ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before; })) << text;
+        EXPECT_EQ(pasteboard.changeCount(), before + 1) << text;
+        EXPECT_EQ(pasteboard.string(), text);
+        auto items = pasteboard.items();
+        ASSERT_EQ(items.size(), 1u) << text;
+        ASSERT_NE(plainText(items[0]), nullptr);
+        EXPECT_EQ(stringFromBytes(*plainText(items[0])), text);
+        EXPECT_FALSE(pasteboard.isConcealed());
+    }
+}
+
+TEST(PasteboardTest, CopyingTheSameTextAgainIsAChange) {
+    X11Pasteboard pasteboard;
+    auto first = pasteboard.changeCount();
+    XclipCopy copy(bytesFromString("same"));
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > first; }));
+    auto second = pasteboard.changeCount();
+    XclipCopy again(bytesFromString("same"));
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > second; }));
+    EXPECT_EQ(pasteboard.string(), "same");
+}
+
+TEST(PasteboardTest, ReadsALargePngCopiedByXclipInPieces) {
+    Bytes png = noisePng(800);
+    ASSERT_GT(png.size(), 2'000'000u);  // more than xclip sends in one piece
+    X11Pasteboard pasteboard;
+    auto before = pasteboard.changeCount();
+    XclipCopy copy(png, {"-t", "image/png"});
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before; }));
+    auto items = pasteboard.items();
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_EQ(items[0].payloadByType.size(), 1u);
+    EXPECT_EQ(items[0].payloadByType[0].first, PasteboardType::Png);
+    EXPECT_TRUE(items[0].payloadByType[0].second == png);
+    EXPECT_EQ(pasteboard.string(), std::nullopt);
+}
+
+TEST(PasteboardTest, ReadsEveryOfferedTargetInOfferOrderLeavingOutRefusedOnes) {
+    struct Case {
+        const char* name;
+        std::vector<TestOwner::Offer> offers;
+        std::vector<std::pair<std::string, std::string>> expectedPairs;
+        std::optional<std::string> expectedString;
+    };
+    const std::vector<Case> cases{
+        {"several types",
+         {{"TARGETS", std::nullopt},
+          {"TIMESTAMP", std::nullopt},
+          {"UTF8_STRING", "from UTF8_STRING"},
+          {"text/html", "<i>h</i>"},
+          {"text/plain;charset=utf-8", "from the MIME type"},
+          {"image/png", std::nullopt},
+          {"x-special/gnome-copied-files", "copy\nfile:///tmp/a"},
+          {"STRING", "from STRING"},
+          {"SAVE_TARGETS", std::nullopt}},
+         {{PasteboardType::String, "from the MIME type"},
+          {PasteboardType::Html, "<i>h</i>"},
+          {"x-special/gnome-copied-files", "copy\nfile:///tmp/a"}},
+         "from the MIME type"},
+        {"preferred text target refused",
+         {{"TARGETS", std::nullopt}, {"text/plain;charset=utf-8", std::nullopt}, {"UTF8_STRING", "fallback"}},
+         {{PasteboardType::String, "fallback"}},
+         "fallback"},
+        {"latin-1 STRING",
+         {{"TARGETS", std::nullopt}, {"STRING", "caf\xe9"}},
+         {{PasteboardType::String, "café"}},
+         "café"},
+        {"nothing given", {{"TARGETS", std::nullopt}, {"image/png", std::nullopt}}, {}, std::nullopt},
+    };
+    X11Pasteboard pasteboard;
+    for (const auto& c : cases) {
+        auto before = pasteboard.changeCount();
+        TestOwner owner(c.offers);
+        ASSERT_TRUE(owner.owns()) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before; })) << c.name;
+        auto items = pasteboard.items();
+        if (c.expectedPairs.empty()) {
+            EXPECT_TRUE(items.empty()) << c.name;
+        } else {
+            PasteboardItem expected;
+            for (const auto& [type, data] : c.expectedPairs)
+                expected.payloadByType.emplace_back(type, bytesFromString(data));
+            ASSERT_EQ(items.size(), 1u) << c.name;
+            EXPECT_EQ(items[0], expected) << c.name;
+        }
+        EXPECT_EQ(pasteboard.string(), c.expectedString) << c.name;
+    }
+}
+
+TEST(PasteboardTest, ReportsCopiesMarkedSecretAsConcealed) {
+    struct Case {
+        const char* name;
+        std::vector<TestOwner::Offer> offers;
+        bool concealed;
+    };
+    const std::vector<Case> cases{
+        {"KDE hint secret",
+         {{"TARGETS", {}}, {"UTF8_STRING", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}},
+         true},
+        {"concealed type",
+         {{"TARGETS", {}}, {"UTF8_STRING", "hunter2"}, {"application/x-nspasteboard-concealed-type", ""}},
+         true},
+        {"KDE hint not secret",
+         {{"TARGETS", {}}, {"UTF8_STRING", "hello"}, {"x-kde-passwordManagerHint", "public"}},
+         false},
+        {"plain copy", {{"TARGETS", {}}, {"UTF8_STRING", "hello"}}, false},
+    };
+    X11Pasteboard pasteboard;
+    for (const auto& c : cases) {
+        auto before = pasteboard.changeCount();
+        TestOwner owner(c.offers);
+        ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before; })) << c.name;
+        EXPECT_EQ(pasteboard.isConcealed(), c.concealed) << c.name;
+    }
+}
+
+TEST(PasteboardTest, AHungOwnerCannotHoldUpReads) {
+    X11Pasteboard pasteboard;
+    auto before = pasteboard.changeCount();
+    TestOwner silent({{"TARGETS", {}}, {"UTF8_STRING", "never sent"}}, /*answers=*/false);
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before; }));
+    // Each read waits out its deadline (two seconds at most) and comes back empty-handed.
+    const std::vector<std::pair<const char*, std::function<bool()>>> reads{
+        {"items", [&] { return pasteboard.items().empty(); }},
+        {"string", [&] { return !pasteboard.string().has_value(); }},
+        {"isConcealed", [&] { return !pasteboard.isConcealed(); }},
+    };
+    for (const auto& [name, read] : reads) {
+        auto start = Clock::now();
+        EXPECT_TRUE(read()) << name;
+        EXPECT_LT(Clock::now() - start, 4s) << name;
+    }
+}
+
+TEST(PasteboardTest, AnOwnerGoingAwayIsAChangeToNothing) {
+    X11Pasteboard pasteboard;
+    std::int64_t whileOwned = 0;
+    {
+        auto before = pasteboard.changeCount();
+        TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", "short-lived"}});
+        ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before; }));
+        EXPECT_EQ(pasteboard.string(), "short-lived");
+        whileOwned = pasteboard.changeCount();
+    }
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > whileOwned; }));
+    EXPECT_TRUE(pasteboard.items().empty());
+    EXPECT_EQ(pasteboard.string(), std::nullopt);
+}
+
+// ---- our own writes ----
+
+TEST(PasteboardTest, AnOwnWriteCountsExactlyOnce) {
+    const std::vector<std::pair<const char*, std::function<void(X11Pasteboard&)>>> writes{
+        {"writeString", [](X11Pasteboard& p) { EXPECT_TRUE(p.writeString("own text")); }},
+        {"writeItems",
+         [](X11Pasteboard& p) {
+             EXPECT_TRUE(
+                 p.writeItems({PasteboardItem{{{PasteboardType::Html, bytesFromString("<b>own</b>")}}}}));
+         }},
+        {"clearContents", [](X11Pasteboard& p) { p.clearContents(); }},
+    };
+    X11Pasteboard pasteboard;
+    for (const auto& [name, write] : writes) {
+        auto before = pasteboard.changeCount();
+        write(pasteboard);
+        EXPECT_EQ(pasteboard.changeCount(), before + 1) << name;
+        // By now the server has announced our claim of the selection; it must not count a second time.
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(pasteboard.changeCount(), before + 1) << name;
+    }
+}
+
+TEST(PasteboardTest, ClearContentsReturnsTheNewCountAndLeavesNothing) {
+    X11Pasteboard pasteboard;
+    ASSERT_TRUE(pasteboard.writeString("to be cleared"));
+    auto before = pasteboard.changeCount();
+    EXPECT_EQ(pasteboard.clearContents(), before + 1);
+    EXPECT_TRUE(pasteboard.items().empty());
+    EXPECT_EQ(pasteboard.string(), std::nullopt);
+}
+
+TEST(PasteboardTest, AnUnseenCopyBeforeAnOwnWriteIsCountedOnceAndNotAfterIt) {
+    X11Pasteboard pasteboard;
+    auto before = pasteboard.changeCount();
+    X11Pasteboard observer;  // only to know when xclip owns the selection, without touching `pasteboard`
+    auto observed = observer.changeCount();
+    XclipCopy copy(bytesFromString("copied just before"));
+    ASSERT_TRUE(waitUntil([&] { return observer.changeCount() > observed; }));
+    ASSERT_TRUE(pasteboard.writeString("written right after"));
+    EXPECT_EQ(pasteboard.changeCount(), before + 2);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(pasteboard.changeCount(), before + 2);
+    EXPECT_EQ(pasteboard.string(), "written right after");
+}
+
+TEST(PasteboardTest, AnotherClientCopyingAfterAnOwnWriteIsAChange) {
+    X11Pasteboard pasteboard;
+    ASSERT_TRUE(pasteboard.writeString("ours"));
+    auto afterWrite = pasteboard.changeCount();
+    XclipCopy copy(bytesFromString("theirs"));
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > afterWrite; }));
+    EXPECT_EQ(pasteboard.changeCount(), afterWrite + 1);
+    EXPECT_EQ(pasteboard.string(), "theirs");
+}
+
+TEST(PasteboardTest, OwnContentReadsBackHereAndThroughAnotherConnection) {
+    PasteboardItem first{{{PasteboardType::String, bytesFromString("text ✓\n")},
+                          {PasteboardType::Html, bytesFromString("<p>text</p>")}}};
+    PasteboardItem second{{{PasteboardType::Html, bytesFromString("<p>ignored, already there</p>")},
+                           {"application/x-corvane-test", Bytes{0, 1, 2, 255}}}};
+    PasteboardItem merged{{{PasteboardType::String, bytesFromString("text ✓\n")},
+                           {PasteboardType::Html, bytesFromString("<p>text</p>")},
+                           {"application/x-corvane-test", Bytes{0, 1, 2, 255}}}};
+    X11Pasteboard pasteboard;
+    X11Pasteboard other;  // a separate reader: it has to go through the X server to our serving thread
+    auto otherBefore = other.changeCount();
+    ASSERT_TRUE(pasteboard.writeItems({first, second}));
+    EXPECT_EQ(pasteboard.items(), std::vector<PasteboardItem>{merged});
+    EXPECT_EQ(pasteboard.string(), "text ✓\n");
+    ASSERT_TRUE(waitUntil([&] { return other.changeCount() > otherBefore; }));
+    EXPECT_EQ(other.items(), std::vector<PasteboardItem>{merged});
+    EXPECT_EQ(other.string(), "text ✓\n");
+    EXPECT_FALSE(other.isConcealed());
+}
+
+TEST(PasteboardTest, OwnConcealedWriteIsConcealedForEveryReader) {
+    X11Pasteboard pasteboard;
+    X11Pasteboard other;
+    ASSERT_TRUE(pasteboard.writeItems({PasteboardItem{
+        {{PasteboardType::String, bytesFromString("p4ss")}, {PasteboardType::Concealed, Bytes{}}}}}));
+    EXPECT_TRUE(pasteboard.isConcealed());
+    EXPECT_TRUE(other.isConcealed());
+}
+
+class PasteboardServingTest : public ::testing::TestWithParam<MainThread> {};
+
+TEST_P(PasteboardServingTest, XclipPastesWhatWeWroteByteForByte) {
+    Bytes png = noisePng(700);
+    ASSERT_GT(png.size(), 1'000'000u);
+    const std::string text = "Grüße ✓ with a trailing newline\n";
+    const Bytes custom{0, 10, 13, 255, 'x'};
+    struct Case {
+        const char* name;
+        std::vector<PasteboardItem> written;
+        std::vector<std::string> xclipOptions;
+        Bytes expected;
+    };
+    PasteboardItem several{{{PasteboardType::String, bytesFromString(text)},
+                            {PasteboardType::Html, bytesFromString("<b>bold</b>")},
+                            {"application/x-corvane-test", custom}}};
+    const std::vector<Case> cases{
+        {"text, default target",
+         {PasteboardItem{{{PasteboardType::String, bytesFromString(text)}}}},
+         {},
+         bytesFromString(text)},
+        {"text as MIME type",
+         {PasteboardItem{{{PasteboardType::String, bytesFromString(text)}}}},
+         {"-t", "text/plain;charset=utf-8"},
+         bytesFromString(text)},
+        {"large png", {PasteboardItem{{{PasteboardType::Png, png}}}}, {"-t", "image/png"}, png},
+        {"several: text", {several}, {"-t", "UTF8_STRING"}, bytesFromString(text)},
+        {"several: html", {several}, {"-t", "text/html"}, bytesFromString("<b>bold</b>")},
+        {"several: custom", {several}, {"-t", "application/x-corvane-test"}, custom},
+    };
+    X11Pasteboard pasteboard;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(pasteboard.writeItems(c.written)) << c.name;
+        auto pasted = xclipPaste(c.xclipOptions, GetParam());
+        ASSERT_TRUE(pasted.has_value()) << c.name << ", " << describe(GetParam());
+        EXPECT_TRUE(*pasted == c.expected) << c.name << ", " << describe(GetParam()) << ": got "
+                                           << pasted->size() << " bytes, expected " << c.expected.size();
+    }
+}
+
+TEST(PasteboardTest, AnswersAMultipleRequestTargetByTarget) {
+    X11Pasteboard pasteboard;
+    ASSERT_TRUE(
+        pasteboard.writeItems({PasteboardItem{{{PasteboardType::String, bytesFromString("several at once")},
+                                               {PasteboardType::Html, bytesFromString("<i>at once</i>")}}}}));
+    auto parts = requestMultiple({"UTF8_STRING", "image/png", "text/html"});
+    ASSERT_TRUE(parts.has_value());
+    std::vector<std::optional<Bytes>> expected{bytesFromString("several at once"), std::nullopt,
+                                               bytesFromString("<i>at once</i>")};
+    EXPECT_EQ(*parts, expected);
+}
+
+TEST_P(PasteboardServingTest, XclipListsTheTargetsInTheWrittenOrder) {
+    X11Pasteboard pasteboard;
+    ASSERT_TRUE(
+        pasteboard.writeItems({PasteboardItem{{{PasteboardType::Png, Bytes{1, 2, 3}},
+                                               {PasteboardType::String, bytesFromString("t")},
+                                               {"x-special/gnome-copied-files", bytesFromString("copy")}}}}));
+    auto listed = xclipPaste({"-t", "TARGETS"}, GetParam());
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(
+        stringFromBytes(*listed),
+        "TARGETS\nTIMESTAMP\nMULTIPLE\nimage/png\ntext/plain;charset=utf-8\nUTF8_STRING\ntext/plain\nSTRING\n"
+        "TEXT\nx-special/gnome-copied-files\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(PasteboardMainThread, PasteboardServingTest,
+                         ::testing::Values(MainThread::IdleInEventLoop, MainThread::BlockedInWaitpid),
+                         [](const auto& info) {
+                             return info.param == MainThread::IdleInEventLoop ? "IdleInEventLoop"
+                                                                              : "BlockedInWaitpid";
+                         });
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,63 @@
+// Helpers of the desktop UI tests: running the event loop until something happens, and real pointer and
+// keyboard input through xdotool (XTest), so events take the same road as a user's.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPoint>
+#include <QProcess>
+#include <QStringList>
+#include <QThread>
+#include <functional>
+
+namespace corvane::testing {
+
+// Runs the event loop until `done` holds or `timeoutMs` passed; returns whether it holds.
+inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Runs the event loop for `ms` milliseconds.
+inline void spinFor(int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
+// Runs xdotool with `arguments`; true when it succeeded.
+inline bool xdotool(const QStringList& arguments) {
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Moves the pointer to `global` in small steps, letting Qt see each one, like a hand would. Qt merges
+// queued motions into the last one and drops a motion to the position it saw last (it does not see
+// motions outside its windows), so a single jump back to an earlier spot could go unnoticed.
+inline bool movePointer(QPoint global) {
+    for (int offset : {4, 2, 0}) {
+        if (!xdotool({QStringLiteral("mousemove"), QString::number(global.x() + offset),
+                      QString::number(global.y() + offset)}))
+            return false;
+        spinFor(15);
+    }
+    return true;
+}
+
+// Moves the pointer to `global` and clicks `button` (1 left, 2 middle, 3 right).
+inline bool clickAt(QPoint global, int button = 1) {
+    return movePointer(global) && xdotool({QStringLiteral("click"), QString::number(button)});
+}
+
+// Presses and releases a key chord named the xdotool way ("ctrl+v", "Return") in the focused window.
+inline bool typeKey(const QString& chord) {
+    return xdotool({QStringLiteral("key"), chord});
+}
+
+}  // namespace corvane::testing

@@ -1,0 +1,270 @@
+// The tray icon docked in a real tray (trayer under Xvfb), what clicking it does, and the images the
+// desktop draws for ImageRefs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QPalette>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/qt_image.h"
+#include "platform/desktop/qt_menu_presenter.h"
+#include "platform/desktop/qt_status_item.h"
+#include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
+
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace corvane {
+namespace {
+
+using testing::clickAt;
+using testing::spinFor;
+using testing::spinUntil;
+
+// Windows of the X tree below `window` (itself included) whose WM_CLASS names `resClass`.
+void findByClass(Display* display, Window window, const std::string& resClass, std::vector<Window>& found) {
+    XClassHint hint{};
+    if (XGetClassHint(display, window, &hint)) {
+        if ((hint.res_class && resClass == hint.res_class) || (hint.res_name && resClass == hint.res_name))
+            found.push_back(window);
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
+    for (unsigned int i = 0; i < count; ++i) findByClass(display, children[i], resClass, found);
+    if (children) XFree(children);
+}
+
+Display* x11Display() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+// Our window embedded (reparented) somewhere below trayer's windows, if any.
+std::optional<Window> embeddedWindow() {
+    Display* display = x11Display();
+    if (!display) return std::nullopt;
+    std::vector<Window> trayers;
+    findByClass(display, DefaultRootWindow(display), "trayer", trayers);
+    const std::string ours = QCoreApplication::applicationName().toStdString();
+    for (Window trayer : trayers) {
+        std::vector<Window> embedded;
+        findByClass(display, trayer, ours, embedded);
+        if (!embedded.empty()) return embedded.front();
+    }
+    return std::nullopt;
+}
+
+bool embeddedUnderTrayer() {
+    return embeddedWindow().has_value();
+}
+
+// Whether the embedded icon can be clicked: it and every window above it are mapped, and it lies on
+// the screen.
+bool iconClickable(const QtStatusItem& item) {
+    auto window = embeddedWindow();
+    XWindowAttributes attributes{};
+    if (!window || !XGetWindowAttributes(x11Display(), *window, &attributes)) return false;
+    auto frame = item.buttonScreenFrame();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return attributes.map_state == IsViewable && frame &&
+           screen.contains(QRect(int(frame->x), int(frame->y), int(frame->width), int(frame->height)));
+}
+
+// The minimal window manager of the test display sometimes unmaps trayer's panel or shifts it off the
+// screen when other windows come and go; put it back where a desktop panel would be.
+void restoreTrayerPanel() {
+    Display* display = x11Display();
+    std::vector<Window> panels;
+    findByClass(display, DefaultRootWindow(display), "panel", panels);
+    for (Window panel : panels) {
+        XMapRaised(display, panel);
+        XMoveWindow(display, panel, 0, 0);
+    }
+    XFlush(display);
+}
+
+class StatusItemTest : public ::testing::Test {
+  protected:
+    void SetUp() override { testing::ensureQApplication(); }
+    void TearDown() override {
+        presenter.cancelTracking();
+        spinFor(50);
+    }
+
+    // Shows the icon and waits until the tray has docked it and it can be clicked.
+    ScreenRect dock(QtStatusItem& item) {
+        item.setVisible(true);
+        EXPECT_TRUE(spinUntil(embeddedUnderTrayer, 5000));
+        if (!spinUntil([&] { return iconClickable(item); }, 1500)) {
+            restoreTrayerPanel();
+            EXPECT_TRUE(spinUntil([&] { return iconClickable(item); }, 3000));
+        }
+        spinFor(100);
+        return item.buttonScreenFrame().value_or(ScreenRect{});
+    }
+
+    QtMenuPresenter presenter;
+};
+
+TEST_F(StatusItemTest, IconDocksInTheTray) {
+    ASSERT_TRUE(spinUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000));
+    QtStatusItem item(presenter);
+    EXPECT_FALSE(item.isVisible());
+    const ScreenRect frame = dock(item);
+    EXPECT_TRUE(item.isVisible());
+    EXPECT_GT(frame.width, 0);
+    EXPECT_GT(frame.height, 0);
+    // In trayer's strip along the top of the 1280 x 800 screen, icons aligned to the right.
+    EXPECT_GE(frame.x, 1280 - 120);
+    EXPECT_LE(frame.x + frame.width, 1280);
+    EXPECT_LE(frame.y + frame.height, 28);
+
+    item.setVisible(false);
+    EXPECT_FALSE(item.isVisible());
+    EXPECT_TRUE(spinUntil([] { return !embeddedUnderTrayer(); }, 5000));
+}
+
+TEST_F(StatusItemTest, ClickOpensTheAttachedMenuOrRunsTheLeftClickAction) {
+    struct Case {
+        const char* what;
+        bool withMenu;
+        int button;
+        bool expectMenu;
+        bool expectAction;
+    };
+    const std::vector<Case> cases = {
+        {"left click with a menu", true, 1, true, false},
+        {"right click with a menu", true, 3, true, false},
+        {"left click without a menu", false, 1, false, true},
+        {"right click without a menu", false, 3, false, false},
+    };
+    auto menu = Menu::make("Status");
+    menu->addItem(MenuItem::make("Open settings", MenuAction::openSettings));
+    // One icon switched between the two modes, as the application does when its settings change.
+    QtStatusItem item(presenter);
+    int actionRuns = 0;
+    item.setLeftMouseUpAction([&] { ++actionRuns; });
+    const ScreenRect frame = dock(item);
+    const QPoint center(int(frame.x + frame.width / 2), int(frame.y + frame.height / 2));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        actionRuns = 0;
+        item.setMenu(c.withMenu ? menu : nullptr);
+        EXPECT_EQ(item.menu(), c.withMenu ? menu : nullptr);
+
+        ASSERT_TRUE(clickAt(center, c.button));
+        spinUntil([&] { return presenter.isOpen() || actionRuns > 0; }, 1500);
+        spinFor(100);
+
+        EXPECT_EQ(presenter.isOpen(), c.expectMenu);
+        EXPECT_EQ(actionRuns, c.expectAction ? 1 : 0);
+        if (c.expectMenu && presenter.isOpen()) {
+            EXPECT_EQ(presenter.openMenu(), menu);
+            // The tray is at the top of the screen: the menu opens under the icon.
+            const QRect shown = presenter.openQMenu()->geometry();
+            EXPECT_GE(shown.top(), int(frame.y + frame.height) - 1);
+            EXPECT_LE(shown.top(), int(frame.y + frame.height) + 8);
+        }
+        presenter.cancelTracking();
+        spinFor(100);
+    }
+}
+
+TEST_F(StatusItemTest, DefaultArtworkUntilAnImageIsSet) {
+    QtStatusItem item(presenter);
+    const ImageRef fallback = QtStatusItem::defaultImage();
+    EXPECT_EQ(fallback.assetName, "MenuIcon.Corvane.default");
+    EXPECT_FALSE(iconForImage(fallback).isNull());
+    // An asset the application does not have leaves the tray with the default artwork, not a blank.
+    item.setImage(ImageRef{"MenuIcon.Corvane.doesNotExist", nullptr, true, 0, 0});
+    item.setVisible(true);
+    EXPECT_TRUE(spinUntil([&] { return item.buttonScreenFrame().has_value(); }, 5000));
+}
+
+std::shared_ptr<const QImage> solidImage(QSize size, QColor colour) {
+    auto image = std::make_shared<QImage>(size, QImage::Format_ARGB32_Premultiplied);
+    image->fill(colour);
+    return image;
+}
+
+QPalette paletteWithText(QColor text, QColor highlightedText) {
+    QPalette palette;
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::HighlightedText, highlightedText);
+    return palette;
+}
+
+TEST(QtImage, LoadsAssetsAndBitmaps) {
+    testing::ensureQApplication();
+    const QPalette palette = paletteWithText(Qt::blue, Qt::white);
+    struct Case {
+        const char* what;
+        ImageRef image;
+        bool drawn;
+        QSize naturalSize;
+    };
+    const std::vector<Case> cases = {
+        {"application asset", {"MenuIcon.Corvane.default", nullptr, false, 0, 0}, true, QSize(32, 32)},
+        {"asset at a point size", {"MenuIcon.Corvane.default", nullptr, true, 18, 18}, true, QSize(18, 18)},
+        {"unknown asset", {"no.such.symbol", nullptr, false, 0, 0}, false, QSize()},
+        {"nothing", {}, false, QSize()},
+        {"bitmap", {"", solidImage({40, 20}, Qt::red), false, 0, 0}, true, QSize(40, 20)},
+        {"bitmap at a point size", {"", solidImage({40, 20}, Qt::red), false, 10, 5}, true, QSize(10, 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QIcon icon = iconForImage(c.image, palette);
+        EXPECT_EQ(!icon.isNull(), c.drawn);
+        const QPixmap pixmap = pixmapForImage(c.image, QSize(), palette);
+        EXPECT_EQ(!pixmap.isNull(), c.drawn);
+        if (c.drawn) {
+            EXPECT_EQ(pixmap.size(), c.naturalSize);
+        }
+    }
+}
+
+TEST(QtImage, TemplateImagesTakeThePaletteTextColour) {
+    testing::ensureQApplication();
+    const QPalette palette = paletteWithText(QColor(10, 20, 200), QColor(250, 240, 5));
+    ImageRef plain{"", solidImage({16, 16}, Qt::red), false, 0, 0};
+    ImageRef tinted = plain;
+    tinted.isTemplate = true;
+
+    EXPECT_EQ(pixmapForImage(plain, QSize(16, 16), palette).toImage().pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_EQ(pixmapForImage(tinted, QSize(16, 16), palette).toImage().pixelColor(8, 8), QColor(10, 20, 200));
+    const QIcon icon = iconForImage(tinted, palette);
+    EXPECT_EQ(icon.pixmap(QSize(16, 16), QIcon::Selected).toImage().pixelColor(8, 8), QColor(250, 240, 5));
+
+    // The default artwork is a shape on transparency: drawn in the text colour, see-through elsewhere.
+    const QImage glyph = pixmapForImage(QtStatusItem::defaultImage(), QSize(32, 32), palette).toImage();
+    int textPixels = 0;
+    int clearPixels = 0;
+    for (int y = 0; y < glyph.height(); ++y) {
+        for (int x = 0; x < glyph.width(); ++x) {
+            const QColor c = glyph.pixelColor(x, y);
+            if (c.alpha() == 255) {
+                EXPECT_EQ(c.rgb(), QColor(10, 20, 200).rgb());
+                ++textPixels;
+            } else if (c.alpha() == 0) {
+                ++clearPixels;
+            }
+        }
+    }
+    EXPECT_GT(textPixels, 100);
+    EXPECT_GT(clearPixels, 300);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,313 @@
+// The file-backed user defaults (typed values that survive a restart, the debounced write, unreadable
+// files moved aside, other domains) and where the XDG folders are.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+
+#include "base/files.h"
+#include "base/json.h"
+#include "base/log.h"
+#include "platform/desktop/file_user_defaults.h"
+#include "platform/desktop/qt_main_loop.h"
+#include "platform/desktop/xdg_paths.h"
+#include "qt_app_fixture.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "corvane-defaults-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code error;
+        fs::remove_all(path_, error);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+void writeText(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::vector<fs::path> filesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class FileUserDefaultsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { testing::ensureQApplication(); }
+    void TearDown() override { setLogSink(nullptr); }
+
+    fs::path file() const { return folder.path() / "corvane" / "defaults.json"; }
+
+    TempFolder folder;
+    QtMainLoop loop;
+};
+
+const std::map<std::string, DefaultsValue>& everyKind() {
+    static const std::map<std::string, DefaultsValue> values = {
+        {"bool", DefaultsValue(true)},
+        {"boolFalse", DefaultsValue(false)},
+        {"integer", DefaultsValue(std::int64_t{-42})},
+        {"integerMax", DefaultsValue(std::numeric_limits<std::int64_t>::max())},
+        {"integerMin", DefaultsValue(std::numeric_limits<std::int64_t>::min())},
+        {"double", DefaultsValue(0.1)},
+        {"doubleIntegral", DefaultsValue(3.0)},  // must not come back as an integer
+        {"doubleInfinite", DefaultsValue(-std::numeric_limits<double>::infinity())},
+        {"string", DefaultsValue("Grüße / \"quoted\" \\ 🙂")},
+        {"stringEmpty", DefaultsValue("")},
+        {"data", DefaultsValue(Bytes{0, 1, 2, 0xfe, 0xff})},
+        {"dataEmpty", DefaultsValue(Bytes{})},
+        {"date", DefaultsValue(Date::fromSecondsSince1970(1765701000.123456))},
+        {"array",
+         DefaultsValue(DefaultsValue::Array{DefaultsValue(1), DefaultsValue("two"), DefaultsValue(3.5),
+                                            DefaultsValue(DefaultsValue::Array{})})},
+        {"dictionary", DefaultsValue(DefaultsValue::Dictionary{
+                           {"enabled", DefaultsValue(false)},
+                           {"when", DefaultsValue(Date::fromSecondsSinceReferenceDate(787000000.5))},
+                           {"nested", DefaultsValue(DefaultsValue::Dictionary{{"n", DefaultsValue(7)}})}})},
+    };
+    return values;
+}
+
+TEST_F(FileUserDefaultsTest, ValuesOfEveryKindSurviveARestart) {
+    {
+        FileUserDefaults defaults(loop, file());
+        for (const auto& [key, value] : everyKind()) defaults.set(key, value);
+        defaults.set("removed", DefaultsValue("soon gone"));
+        defaults.remove("removed");
+    }  // written on destruction, with no explicit synchronize
+    FileUserDefaults reopened(loop, file());
+    for (const auto& [key, value] : everyKind()) {
+        std::optional<DefaultsValue> read = reopened.object(key);
+        ASSERT_TRUE(read.has_value()) << key;
+        EXPECT_EQ(read->kind(), value.kind()) << key;
+        EXPECT_TRUE(*read == value) << key;
+    }
+    EXPECT_FALSE(reopened.object("removed").has_value());
+}
+
+TEST_F(FileUserDefaultsTest, NotANumberSurvivesARestart) {
+    {
+        FileUserDefaults defaults(loop, file());
+        defaults.set("nan", DefaultsValue(std::numeric_limits<double>::quiet_NaN()));
+    }
+    FileUserDefaults reopened(loop, file());
+    ASSERT_TRUE(reopened.object("nan").has_value());
+    ASSERT_NE(reopened.object("nan")->asDouble(), nullptr);
+    EXPECT_TRUE(std::isnan(*reopened.object("nan")->asDouble()));
+}
+
+TEST_F(FileUserDefaultsTest, AChangeIsWrittenShortlyAfterwardsOnItsOwn) {
+    FileUserDefaults defaults(loop, file());
+    defaults.set("counter", DefaultsValue(1));
+    defaults.set("counter", DefaultsValue(2));
+    EXPECT_FALSE(fs::exists(file()));  // not yet: writes wait for the burst to end
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(file()); }));
+
+    FileUserDefaults reader(loop, file());
+    EXPECT_EQ(reader.integerForKey("counter"), 2);
+    EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // The file is readable JSON with each value's type beside it.
+    std::optional<JsonValue> json = decodeJson(*readWholeFile(file()));
+    ASSERT_TRUE(json.has_value());
+    EXPECT_EQ((*json)["counter"]["type"], "integer");
+    EXPECT_EQ((*json)["counter"]["value"], 2);
+}
+
+TEST_F(FileUserDefaultsTest, SynchronizeWritesAtOnceAndCreatesTheFileEvenWithoutChanges) {
+    FileUserDefaults defaults(loop, file());
+    defaults.synchronize();
+    EXPECT_TRUE(fs::exists(file()));
+    defaults.set("key", DefaultsValue("value"));
+    defaults.synchronize();
+    EXPECT_EQ(FileUserDefaults(loop, file()).optionalString("key"), "value");
+}
+
+struct UnreadableCase {
+    const char* name;
+    std::string content;
+};
+
+class UnreadableDefaultsTest : public FileUserDefaultsTest,
+                               public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableDefaultsTest, IsMovedAsideAndLoggedBeforeAnythingIsWritten) {
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    writeText(file(), GetParam().content);
+
+    FileUserDefaults defaults(loop, file());
+    EXPECT_FALSE(defaults.object("kept").has_value());
+    defaults.set("fresh", DefaultsValue(true));
+    defaults.synchronize();
+
+    std::vector<fs::path> files = filesIn(file().parent_path());
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], "defaults.json");
+    EXPECT_EQ(files[1].string().rfind("defaults.json.unreadable-", 0), 0u) << files[1];
+    EXPECT_EQ(readWholeFile(file().parent_path() / files[1]), GetParam().content);
+    EXPECT_TRUE(FileUserDefaults(loop, file()).boolForKey("fresh"));
+
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].rfind("[Corvane Defaults] ", 0), 0u) << logged[0];
+    EXPECT_NE(logged[0].find("unreadable"), std::string::npos) << logged[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableDefaultsTest,
+    ::testing::Values(UnreadableCase{"NotJson", "{\"kept\": {\"type\": \"bool\", \"value\": true"},
+                      UnreadableCase{"NotAnObject", "[1, 2, 3]"},
+                      UnreadableCase{"UntypedValue", "{\"kept\": true}"},
+                      UnreadableCase{"UnknownType", "{\"kept\": {\"type\": \"colour\", \"value\": 1}}"},
+                      UnreadableCase{"WrongValueForType",
+                                     "{\"kept\": {\"type\": \"integer\", \"value\": \"7\"}}"},
+                      UnreadableCase{"BadNestedEntry",
+                                     "{\"kept\": {\"type\": \"array\", \"value\": [{\"type\": \"date\"}]}}"}),
+    [](const ::testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+
+TEST_F(FileUserDefaultsTest, AMissingFileIsAnEmptyStartWithNothingMovedOrLogged) {
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    FileUserDefaults defaults(loop, file());
+    EXPECT_FALSE(defaults.object("anything").has_value());
+    EXPECT_FALSE(fs::exists(file().parent_path()));
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(FileUserDefaultsTest, OtherDomainsAreReadFromTheirOwnFiles) {
+    writeText(file().parent_path() / "domains" / "com.example.screenshots.json",
+              R"({"location": {"type": "string", "value": "/home/user/Shots"},
+                  "show-thumbnail": {"type": "bool", "value": false}})");
+    writeText(file().parent_path() / "domains" / "com.example.broken.json", "{not json");
+    writeText(folder.path() / "outside.json", R"({"location": {"type": "string", "value": "escaped"}})");
+    FileUserDefaults defaults(loop, file());
+
+    EXPECT_EQ(defaults.objectInDomain("com.example.screenshots", "location"),
+              DefaultsValue("/home/user/Shots"));
+    EXPECT_EQ(defaults.objectInDomain("com.example.screenshots", "show-thumbnail"), DefaultsValue(false));
+    struct Absent {
+        const char* domain;
+        const char* key;
+    };
+    for (const Absent& c : {Absent{"com.example.screenshots", "missing-key"},
+                            Absent{"com.example.none", "location"}, Absent{"com.example.broken", "location"},
+                            Absent{"../../outside", "location"}, Absent{"", "location"}}) {
+        EXPECT_FALSE(defaults.objectInDomain(c.domain, c.key).has_value()) << c.domain << " " << c.key;
+    }
+    // A broken domain file is someone else's: left where it is.
+    EXPECT_TRUE(fs::exists(file().parent_path() / "domains" / "com.example.broken.json"));
+}
+
+TEST_F(FileUserDefaultsTest, DefaultFileIsInTheConfigFolder) {
+    XdgPaths paths([&](const std::string& name) -> std::optional<std::string> {
+        if (name == "XDG_CONFIG_HOME") return folder.path().string();
+        if (name == "HOME") return "/home/someone";
+        return std::nullopt;
+    });
+    EXPECT_EQ(FileUserDefaults::defaultFile(paths), folder.path() / "corvane" / "defaults.json");
+}
+
+struct XdgCase {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    std::string userDirs;  // content of user-dirs.dirs in the config home; empty: no file
+    fs::path applicationSupport, config, home, desktop, pictures;
+};
+
+class XdgPathsTest : public ::testing::TestWithParam<XdgCase> {};
+
+TEST_P(XdgPathsTest, FoldersFollowTheEnvironmentAndTheUserDirsFile) {
+    TempFolder folder;
+    const XdgCase& c = GetParam();
+    // "@" in a case stands for the temporary folder, where the user-dirs file is written.
+    auto resolve = [&](std::string s) {
+        if (auto at = s.find('@'); at != std::string::npos) s.replace(at, 1, folder.path().string());
+        return s;
+    };
+    std::map<std::string, std::string> environment;
+    for (const auto& [name, value] : c.environment) environment[name] = resolve(value);
+    if (!c.userDirs.empty()) writeText(folder.path() / "config" / "user-dirs.dirs", c.userDirs);
+
+    XdgPaths paths([&](const std::string& name) -> std::optional<std::string> {
+        auto it = environment.find(name);
+        if (it == environment.end()) return std::nullopt;
+        return it->second;
+    });
+    EXPECT_EQ(paths.applicationSupportFolder(), fs::path(resolve(c.applicationSupport)));
+    EXPECT_EQ(paths.configFolder(), fs::path(resolve(c.config)));
+    EXPECT_EQ(paths.homeFolder(), fs::path(resolve(c.home)));
+    EXPECT_EQ(paths.desktopFolder(), fs::path(resolve(c.desktop)));
+    EXPECT_EQ(paths.picturesFolder(), fs::path(resolve(c.pictures)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XdgPathsTest,
+    ::testing::Values(XdgCase{"DefaultsUnderHome",
+                              {{"HOME", "@/home"}},
+                              "",
+                              "@/home/.local/share",
+                              "@/home/.config/corvane",
+                              "@/home",
+                              "@/home/Desktop",
+                              "@/home/Pictures"},
+                      XdgCase{
+                          "XdgVariables",
+                          {{"HOME", "@/home"}, {"XDG_DATA_HOME", "@/data"}, {"XDG_CONFIG_HOME", "@/config"}},
+                          "# written by xdg-user-dirs-update\n"
+                          "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                          "XDG_PICTURES_DIR=\"/media/photos/My \\\"Best\\\" Pictures\"\n",
+                          "@/data",
+                          "@/config/corvane",
+                          "@/home",
+                          "@/home/Schreibtisch",
+                          "/media/photos/My \"Best\" Pictures"},
+                      XdgCase{"RelativeVariablesAreIgnored",
+                              {{"HOME", "@/home"}, {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", ""}},
+                              "",
+                              "@/home/.local/share",
+                              "@/home/.config/corvane",
+                              "@/home",
+                              "@/home/Desktop",
+                              "@/home/Pictures"},
+                      XdgCase{"UserDirsWithOnlyOneKeyAndOddLines",
+                              {{"HOME", "@/home"}, {"XDG_CONFIG_HOME", "@/config"}},
+                              "XDG_DESKTOP_DIR=$HOME/unquoted\n"
+                              "  XDG_DESKTOP_DIR = \"$HOME\"  \n"
+                              "XDG_PICTURES_DIR=\"relative/path\"\n",
+                              "@/home/.local/share",
+                              "@/config/corvane",
+                              "@/home",
+                              "@/home",
+                              "@/home/Pictures"}),
+    [](const ::testing::TestParamInfo<XdgCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace corvane

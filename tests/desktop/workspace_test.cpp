@@ -1,0 +1,254 @@
+// The EWMH workspace under a real window manager: our own test windows as the applications, a forked
+// child as the running instance, and a stand-in xdg-open that records the arguments it was given.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QWidget>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "platform/bundle.h"
+#include "platform/desktop/ewmh_workspace.h"
+#include "platform/desktop/instance_lock.h"
+#include "qt_app_fixture.h"
+
+// Xlib last: its macros must not meet the Qt headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        if (old_) {
+            setenv(name_.c_str(), old_->c_str(), 1);
+        } else {
+            unsetenv(name_.c_str());
+        }
+    }
+
+  private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "corvane-workspace-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// A shown top-level window of this process with a known title.
+class TestWindow {
+  public:
+    explicit TestWindow(const QString& title) {
+        widget_.setWindowTitle(title);
+        widget_.resize(240, 120);
+        // The window manager activates a newly mapped window by itself; asking Qt to activate it as well
+        // would send a second request that could arrive after a later activation of another window.
+        widget_.show();
+    }
+    std::uint64_t id() const { return widget_.winId(); }
+
+  private:
+    struct ApplicationFirst {
+        ApplicationFirst() { testing::ensureQApplication(); }
+    } application_;
+    QWidget widget_;
+};
+
+// The class part of a window's WM_CLASS, read on a connection of the test's own.
+std::string windowClass(std::uint64_t window) {
+    Display* display = XOpenDisplay(nullptr);
+    XClassHint hint{};
+    std::string result;
+    if (XGetClassHint(display, window, &hint) != 0) {
+        if (hint.res_class != nullptr) result = hint.res_class;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    XCloseDisplay(display);
+    return result;
+}
+
+bool isFrontmost(EwmhWorkspace& workspace, std::uint64_t window) {
+    auto front = workspace.frontmostApplication();
+    return front && front->windowId == window;
+}
+
+TEST(WorkspaceTest, TheActiveWindowIsTheFrontmostApplication) {
+    const QString title = QString::fromUtf8("Corvane workspace test ✓");
+    TestWindow window(title);
+    EwmhWorkspace workspace;
+    ASSERT_TRUE(spinUntil([&] { return isFrontmost(workspace, window.id()); }));
+    auto front = workspace.frontmostApplication();
+    ASSERT_TRUE(front.has_value());
+    EXPECT_EQ(front->processIdentifier, getpid());
+    EXPECT_EQ(front->localizedName, title.toStdString());
+    std::string expectedClass = windowClass(window.id());
+    ASSERT_FALSE(expectedClass.empty());
+    EXPECT_EQ(front->bundleIdentifier, expectedClass);
+    EXPECT_EQ(workspace.currentProcessIdentifier(), getpid());
+}
+
+TEST(WorkspaceTest, RunningApplicationsListEachProcessOnce) {
+    TestWindow first(QStringLiteral("first"));
+    TestWindow second(QStringLiteral("second"));
+    EwmhWorkspace workspace;
+    auto ours = [&] {
+        auto apps = workspace.runningApplications();
+        std::vector<RunningApplication> mine;
+        std::copy_if(apps.begin(), apps.end(), std::back_inserter(mine),
+                     [](const RunningApplication& a) { return a.processIdentifier == getpid(); });
+        return mine;
+    };
+    ASSERT_TRUE(spinUntil([&] { return !ours().empty(); }));
+    auto mine = ours();
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_TRUE(mine[0].windowId == first.id() || mine[0].windowId == second.id());
+}
+
+TEST(WorkspaceTest, TheInstanceHoldingTheLockIsListedUnderTheBundleIdentifier) {
+    TempDir runtime;
+    ScopedEnvironment env("XDG_RUNTIME_DIR", runtime.path().string());
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        InstanceLock lock;
+        char ok = lock.acquire() ? 1 : 0;
+        [[maybe_unused]] ssize_t n = write(ready[1], &ok, 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(ok, 1);
+
+    EwmhWorkspace workspace;
+    auto instances = workspace.runningApplicationsWithBundleIdentifier(kBundleIdentifier);
+    auto listed = std::find_if(instances.begin(), instances.end(),
+                               [&](const RunningApplication& a) { return a.processIdentifier == child; });
+    ASSERT_NE(listed, instances.end());
+    EXPECT_EQ(listed->windowId, 0u);
+    EXPECT_FALSE(listed->localizedName.empty());
+
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(workspace.runningApplicationsWithBundleIdentifier(kBundleIdentifier).empty());
+}
+
+TEST(WorkspaceTest, AHolderWithWindowsIsListedOnceUnderTheBundleIdentifier) {
+    TempDir runtime;
+    ScopedEnvironment env("XDG_RUNTIME_DIR", runtime.path().string());
+    InstanceLock lock;
+    ASSERT_TRUE(lock.acquire());
+    TestWindow window(QStringLiteral("instance window"));
+    EwmhWorkspace workspace;
+    ASSERT_TRUE(spinUntil([&] { return isFrontmost(workspace, window.id()); }));
+    auto instances = workspace.runningApplicationsWithBundleIdentifier(kBundleIdentifier);
+    ASSERT_EQ(instances.size(), 1u);
+    EXPECT_EQ(instances[0].processIdentifier, getpid());
+    EXPECT_EQ(instances[0].windowId, window.id());
+}
+
+TEST(WorkspaceTest, ActivateBringsTheChosenWindowToTheFront) {
+    TestWindow first(QStringLiteral("first"));
+    TestWindow second(QStringLiteral("second"));
+    EwmhWorkspace workspace;
+    ASSERT_TRUE(spinUntil([&] { return isFrontmost(workspace, second.id()); }));
+
+    RunningApplication app{getpid(), "", std::nullopt, first.id()};
+    ASSERT_TRUE(workspace.activate(app));
+    EXPECT_TRUE(spinUntil([&] { return isFrontmost(workspace, first.id()); }));
+    app.windowId = second.id();
+    ASSERT_TRUE(workspace.activate(app));
+    EXPECT_TRUE(spinUntil([&] { return isFrontmost(workspace, second.id()); }));
+
+    // Without a window the process's first client window is used; a process without one cannot be.
+    EXPECT_TRUE(workspace.activate(RunningApplication{getpid(), "", std::nullopt, 0}));
+    EXPECT_FALSE(workspace.activate(RunningApplication{0x7ffffff0, "", std::nullopt, 0}));
+}
+
+TEST(WorkspaceTest, OpenUrlGivesXdgOpenTheUrlAsOneArgumentWithoutAShell) {
+    TempDir bin;
+    fs::path script = bin.path() / "xdg-open";
+    fs::path record = bin.path() / "argv";
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\n"
+               "out=\"$(dirname \"$0\")/argv\"\n"
+               "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$out.tmp\"\n"
+               "mv \"$out.tmp\" \"$out\"\n";
+    }
+    fs::permissions(script, fs::perms::owner_all);
+    fs::path injected = bin.path() / "injected";
+    const std::vector<std::string> urls{
+        "https://example.com/a b;c?q=$(touch " + injected.string() + ")&x=`touch " + injected.string() +
+            "`|cat",
+        "mailto:someone@example.com?subject=Hi there; bye & \"quoted\" 'too'",
+        "-not-an-option",
+    };
+    EwmhWorkspace workspace;
+    for (const auto& url : urls) {
+        fs::remove(record);
+        {
+            ScopedEnvironment path("PATH", bin.path().string() + ":" + std::getenv("PATH"));
+            ASSERT_TRUE(workspace.openUrl(url)) << url;
+        }
+        ASSERT_TRUE(spinUntil([&] { return fs::exists(record); })) << url;
+        std::ifstream in(record, std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content, "1\n" + url + std::string(1, '\0'));
+    }
+    EXPECT_FALSE(fs::exists(injected));
+}
+
+TEST(WorkspaceTest, OpenUrlFailsWhenXdgOpenIsMissing) {
+    TempDir empty;
+    ScopedEnvironment path("PATH", empty.path().string());
+    EwmhWorkspace workspace;
+    EXPECT_FALSE(workspace.openUrl("https://example.com"));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,137 @@
+// Focus tracking and Accessibility on the real X server: windows of a helper process as the other
+// application, our own window in front, a helper marked as a dock, and the PRIMARY selection.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QWidget>
+
+#include <string>
+
+#include "app/focus_tracker.h"
+#include "corvane_session.h"
+#include "helper_window.h"
+#include "platform/desktop/ewmh_workspace.h"
+#include "platform/desktop/qt_main_loop.h"
+#include "platform/desktop/x11_accessibility.h"
+#include "qt_app_fixture.h"
+
+namespace corvane {
+namespace {
+
+using testing::HelperWindow;
+using testing::HelperWindowOptions;
+using testing::waitUntil;
+
+class X11AccessibilityTest : public ::testing::Test {
+  protected:
+    X11AccessibilityTest() { testing::ensureQApplication(); }
+
+    // Waits until the helper's window is the active one and returns that application.
+    std::optional<RunningApplication> waitForFront(const HelperWindow& helper) {
+        std::optional<RunningApplication> front;
+        waitUntil(
+            [&] {
+                front = workspace.frontmostApplication();
+                return front && front->processIdentifier == helper.pid();
+            },
+            10);
+        if (!front || front->processIdentifier != helper.pid()) return std::nullopt;
+        return front;
+    }
+
+    EwmhWorkspace workspace;
+    X11Accessibility accessibility;
+};
+
+TEST_F(X11AccessibilityTest, XTestMakesUsTrusted) {
+    EXPECT_TRUE(accessibility.isProcessTrusted());
+}
+
+TEST_F(X11AccessibilityTest, TheFrontApplicationAndItsWindowAreTrackedAndOurOwnWindowsLeaveTheNote) {
+    HelperWindow helper(HelperWindowOptions("Other application", "typed text"));
+    auto front = waitForFront(helper);
+    ASSERT_TRUE(front);
+    ASSERT_NE(front->windowId, 0u);
+
+    QtMainLoop loop;
+    FocusTracker tracker(loop, workspace, accessibility);
+    tracker.captureFocusedElement(true);
+    EXPECT_EQ(tracker.lastFocusedAppPID(), helper.pid());
+    ASSERT_TRUE(tracker.lastFocusedApplication());
+    EXPECT_EQ(tracker.lastFocusedApplication()->windowId, front->windowId);
+    EXPECT_EQ(tracker.lastFocusedElement(), (AccessibilityElement{helper.pid(), front->windowId}));
+
+    // Our own window takes the front; the ticks keep the helper's note.
+    QWidget own;
+    own.setWindowTitle("Corvane settings stand-in");
+    own.resize(200, 100);
+    own.show();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto now = workspace.frontmostApplication();
+            return now && now->processIdentifier == ::getpid();
+        },
+        10));
+    tracker.startFocusTracking();
+    waitUntil([] { return false; }, 3 * FocusTracker::kInterval);
+    tracker.captureFocusedElement(true);
+    EXPECT_EQ(tracker.lastFocusedAppPID(), helper.pid());
+    EXPECT_EQ(tracker.lastFocusedApplication()->windowId, front->windowId);
+    tracker.stopFocusTracking();
+}
+
+TEST_F(X11AccessibilityTest, TheFocusedWindowIsAnEditableElementWhoseParentIsItsApplication) {
+    HelperWindow helper(HelperWindowOptions("Element", "x"));
+    auto front = waitForFront(helper);
+    ASSERT_TRUE(front);
+    const auto application = accessibility.applicationElement(helper.pid());
+    const auto focused = accessibility.copyAttributeValue(application, kAXFocusedUIElement);
+    ASSERT_TRUE(focused);
+    const auto element = std::get<AccessibilityElement>(*focused);
+    EXPECT_EQ(element.handle, front->windowId);
+    EXPECT_EQ(accessibility.copyAttributeValue(element, kAXEditable), AccessibilityValue(1.0));
+    EXPECT_EQ(accessibility.copyAttributeValue(element, kAXParent), AccessibilityValue(application));
+    // Another process's application element has no focused element while the helper is in front.
+    EXPECT_FALSE(
+        accessibility.copyAttributeValue(accessibility.applicationElement(::getpid()), kAXFocusedUIElement));
+}
+
+TEST_F(X11AccessibilityTest, PanelsAndDocksAreDesktopComponents) {
+    HelperWindow helper(HelperWindowOptions("Soon a dock", "x"));
+    auto front = waitForFront(helper);
+    ASSERT_TRUE(front);
+    EXPECT_FALSE(accessibility.isDesktopComponent(*front));
+    for (const char* type : {"_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_DESKTOP"}) {
+        ASSERT_EQ(
+            QProcess::execute("xprop", {"-id", QString::number(front->windowId), "-f", "_NET_WM_WINDOW_TYPE",
+                                        "32a", "-set", "_NET_WM_WINDOW_TYPE", type}),
+            0);
+        EXPECT_TRUE(accessibility.isDesktopComponent(*front)) << type;
+    }
+}
+
+TEST_F(X11AccessibilityTest, TheSelectedTextIsThePrimarySelectionOfTheFrontApplication) {
+    HelperWindowOptions options("Selection", "  the selected words  ");
+    options.ownsPrimary = true;
+    HelperWindow helper(options);
+    ASSERT_TRUE(waitForFront(helper));
+    QtMainLoop loop;
+    FocusTracker tracker(loop, workspace, accessibility);
+    std::optional<std::string> selected;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            selected = tracker.selectedTextViaAccessibility();
+            return selected.has_value();
+        },
+        10));
+    EXPECT_EQ(selected, "  the selected words  ");
+
+    // PRIMARY taken over by another program: the front application has no selection any more.
+    ASSERT_EQ(testing::runCommand({"xclip", "-selection", "primary", "-i"}, "someone else's"), 0);
+    EXPECT_TRUE(waitUntil([&] { return !tracker.selectedTextViaAccessibility().has_value(); }, 5));
+}
+
+}  // namespace
+}  // namespace corvane

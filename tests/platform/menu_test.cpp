@@ -1,0 +1,205 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/menu.h"
+#include "platform/modifiers.h"
+
+namespace corvane {
+namespace {
+
+using ::testing::ElementsAre;
+
+class RecordingTarget : public MenuActionTarget {
+  public:
+    void performMenuAction(MenuAction action, const MenuItem& sender) override {
+        received.emplace_back(action, &sender);
+    }
+    std::vector<std::pair<MenuAction, const MenuItem*>> received;
+};
+
+// Counts the change notifications one menu sends.
+struct ChangeCounter {
+    explicit ChangeCounter(const MenuPtr& m) : menu(m) {
+        token = menu->addChangeObserver([this](Menu&) { ++count; });
+    }
+    MenuPtr menu;
+    std::uint64_t token = 0;
+    int count = 0;
+};
+
+TEST(MenuModelTest, EveryItemChangeNotifiesItsMenuOnlyWhileTheItemIsInIt) {
+    struct Case {
+        const char* label;
+        std::function<void(MenuItem&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"title", [](MenuItem& i) { i.setTitle("new"); }},
+        {"attributed title",
+         [](MenuItem& i) {
+             i.setAttributedTitle(AttributedTitle{"new", "<b>new</b>"});
+         }},
+        {"image",
+         [](MenuItem& i) {
+             ImageRef image;
+             image.assetName = "PasteOption.edit";
+             i.setImage(image);
+         }},
+        {"tool tip", [](MenuItem& i) { i.setToolTip("tip"); }},
+        {"enabled", [](MenuItem& i) { i.setEnabled(false); }},
+        {"hidden", [](MenuItem& i) { i.setHidden(true); }},
+        {"state", [](MenuItem& i) { i.setState(ControlState::on); }},
+        {"indentation", [](MenuItem& i) { i.setIndentationLevel(1); }},
+        {"key equivalent", [](MenuItem& i) { i.setKeyEquivalent("v"); }},
+        {"key modifiers", [](MenuItem& i) { i.setKeyEquivalentModifierMask(ModifierFlag::Command); }},
+        {"submenu", [](MenuItem& i) { i.setSubmenu(Menu::make("sub")); }},
+        {"view", [](MenuItem& i) { i.setView(std::make_shared<MenuItemView>()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto menu = Menu::make();
+        ChangeCounter counter(menu);
+        auto inMenu = MenuItem::make("old");
+        auto removed = MenuItem::make("old");
+        menu->addItem(inMenu);
+        menu->addItem(removed);
+        menu->removeItem(*removed);
+        counter.count = 0;
+
+        c.change(*inMenu);
+        EXPECT_EQ(counter.count, 1);
+        c.change(*removed);
+        EXPECT_EQ(counter.count, 1);
+    }
+}
+
+TEST(MenuModelTest, UnchangedTitleAndRemovedObserverStaySilent) {
+    auto menu = Menu::make();
+    auto item = MenuItem::make("same");
+    menu->addItem(item);
+    ChangeCounter counter(menu);
+
+    item->setTitle("same");
+    EXPECT_EQ(counter.count, 0);
+    item->setTitle("other");
+    EXPECT_EQ(counter.count, 1);
+
+    menu->removeChangeObserver(counter.token);
+    item->setTitle("third");
+    menu->addItem(MenuItem::make("more"));
+    EXPECT_EQ(counter.count, 1);
+}
+
+TEST(MenuModelTest, AddingAnItemToAnotherMenuMovesIt) {
+    auto from = Menu::make("from");
+    auto to = Menu::make("to");
+    auto keep = MenuItem::make("keep");
+    auto moving = MenuItem::make("moving");
+    from->addItem(keep);
+    from->addItem(moving);
+    ChangeCounter fromChanges(from);
+    ChangeCounter toChanges(to);
+
+    to->insertItem(moving, 0);
+    EXPECT_EQ(from->numberOfItems(), 1u);
+    EXPECT_EQ(from->itemAt(0), keep);
+    EXPECT_EQ(to->indexOf(*moving), 0u);
+    EXPECT_EQ(moving->menu(), to);
+    EXPECT_EQ(fromChanges.count, 1);
+    EXPECT_EQ(toChanges.count, 1);
+
+    moving->setTitle("renamed");
+    EXPECT_EQ(fromChanges.count, 1);
+    EXPECT_EQ(toChanges.count, 2);
+}
+
+TEST(MenuModelTest, ItemWithTagFindsTheFirstMatch) {
+    auto menu = Menu::make();
+    auto plain = MenuItem::make("plain");
+    auto clipA = MenuItem::make("a");
+    auto clipB = MenuItem::make("b");
+    clipA->setTag(4101);
+    clipB->setTag(4101);
+    menu->addItem(plain);
+    menu->addItem(clipA);
+    menu->addItem(clipB);
+
+    EXPECT_EQ(menu->itemWithTag(4101), clipA);
+    EXPECT_EQ(menu->itemWithTag(0), plain);
+    EXPECT_EQ(menu->itemWithTag(4102), nullptr);
+}
+
+TEST(MenuModelTest, SendActionReachesALiveTargetWithTheItemAsSender) {
+    auto target = std::make_shared<RecordingTarget>();
+    auto item = MenuItem::make("clip", MenuAction::pasteRecentSnippet);
+    item->setTarget(target);
+
+    EXPECT_TRUE(item->sendAction());
+    ASSERT_EQ(target->received.size(), 1u);
+    EXPECT_EQ(target->received[0].first, MenuAction::pasteRecentSnippet);
+    EXPECT_EQ(target->received[0].second, item.get());
+
+    auto noAction = MenuItem::make("label");
+    noAction->setTarget(target);
+    EXPECT_FALSE(noAction->sendAction());
+    EXPECT_EQ(target->received.size(), 1u);
+}
+
+TEST(MenuModelTest, SendActionWithAnExpiredTargetDoesNothing) {
+    auto item = MenuItem::make("clip", MenuAction::pasteRecentSnippet);
+    {
+        auto target = std::make_shared<RecordingTarget>();
+        item->setTarget(target);
+        EXPECT_EQ(item->target(), target);
+    }
+    EXPECT_EQ(item->target(), nullptr);
+    EXPECT_FALSE(item->sendAction());
+}
+
+TEST(MenuModelTest, SubmenuKnowsTheItemThatHoldsIt) {
+    auto first = Menu::make("first");
+    auto second = Menu::make("second");
+    {
+        auto item = MenuItem::make("parent");
+        item->setSubmenu(first);
+        EXPECT_EQ(first->supermenuItem(), item.get());
+        EXPECT_TRUE(item->hasSubmenu());
+
+        item->setSubmenu(second);
+        EXPECT_EQ(first->supermenuItem(), nullptr);
+        EXPECT_EQ(second->supermenuItem(), item.get());
+    }
+    EXPECT_EQ(second->supermenuItem(), nullptr);  // the item is gone
+}
+
+TEST(MenuModelTest, RepresentedObjectReadsAsStringOnlyWhenItIsOne) {
+    auto item = MenuItem::make("clip");
+    EXPECT_EQ(item->representedString(), std::nullopt);
+    item->setRepresentedObject(std::string("3F2504E0-4F89-11D3-9A0C-0305E82C3301|plainText"));
+    EXPECT_EQ(item->representedString(), "3F2504E0-4F89-11D3-9A0C-0305E82C3301|plainText");
+    item->setRepresentedObject(42);
+    EXPECT_EQ(item->representedString(), std::nullopt);
+}
+
+TEST(MenuModelTest, RemovingItemsDetachesThem) {
+    auto menu = Menu::make();
+    std::vector<MenuItemPtr> items = {MenuItem::make("a"), MenuItem::separator(), MenuItem::make("c")};
+    for (const auto& item : items) menu->addItem(item);
+    EXPECT_TRUE(items[1]->isSeparatorItem());
+    EXPECT_FALSE(items[1]->isEnabled());
+
+    menu->removeItemAt(1);
+    EXPECT_THAT(menu->items(), ElementsAre(items[0], items[2]));
+    EXPECT_EQ(items[1]->menu(), nullptr);
+
+    menu->removeAllItems();
+    EXPECT_EQ(menu->numberOfItems(), 0u);
+    EXPECT_EQ(items[0]->menu(), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,112 @@
+// Settling the data folder at start: creation, the move from the legacy name, and the cases where the
+// move cannot happen.
+#include <gtest/gtest.h>
+
+#include "platform/sim/sim_paths.h"
+#include "snippet_test_support.h"
+#include "snippets/data_folder.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+enum class Setup { neither, currentOnly, legacyOnly, both, legacyAndDanglingCurrentLink };
+
+struct FolderCase {
+    const char* name;
+    Setup setup;
+    bool expectLegacyUsed;  // else the current folder
+    bool expectLegacyLeft;
+    const char* expectFileFrom;  // which folder's "snippets.json" the result holds, or nullptr
+};
+
+TEST(SettleDataFolder, EachStartingState) {
+    const FolderCase cases[] = {
+        {"neither exists: created", Setup::neither, false, false, nullptr},
+        {"current only: kept", Setup::currentOnly, false, false, "current"},
+        {"legacy only: moved", Setup::legacyOnly, false, false, "legacy"},
+        {"both: legacy left in place", Setup::both, false, true, "current"},
+        {"move fails: legacy used", Setup::legacyAndDanglingCurrentLink, true, true, "legacy"},
+    };
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        const fs::path support = temp.path() / "share";
+        const fs::path current = support / "CorvaneMenuBar";
+        const fs::path legacy = support / "VossaMenuBar";
+        fs::create_directories(support);
+        auto place = [](const fs::path& folder, const char* content) {
+            fs::create_directories(folder);
+            ASSERT_TRUE(writeFileAtomically(folder / "snippets.json", content));
+        };
+        switch (c.setup) {
+            case Setup::neither:
+                break;
+            case Setup::currentOnly:
+                place(current, "current");
+                break;
+            case Setup::legacyOnly:
+                place(legacy, "legacy");
+                break;
+            case Setup::both:
+                place(current, "current");
+                place(legacy, "legacy");
+                break;
+            case Setup::legacyAndDanglingCurrentLink:
+                place(legacy, "legacy");
+                fs::create_symlink(support / "nowhere", current);
+                break;
+        }
+        testing::LogCapture log;
+        const fs::path settled = settleDataFolder(support);
+        EXPECT_EQ(settled, c.expectLegacyUsed ? legacy : current);
+        EXPECT_TRUE(fs::is_directory(settled));
+        EXPECT_EQ(fs::exists(legacy), c.expectLegacyLeft);
+        if (c.expectFileFrom != nullptr) {
+            EXPECT_EQ(readWholeFile(settled / "snippets.json"), std::string(c.expectFileFrom));
+        } else {
+            EXPECT_TRUE(fs::is_empty(settled));
+        }
+        if (c.setup == Setup::both) {
+            EXPECT_EQ(readWholeFile(legacy / "snippets.json"), std::string("legacy"));
+        }
+        if (c.setup == Setup::legacyAndDanglingCurrentLink) {
+            EXPECT_TRUE(log.contains("cannot move"));
+        }
+    }
+}
+
+TEST(SettleDataFolder, AFolderThatCannotBeCreatedIsLoggedAndSavesReportFailure) {
+    TempFolder temp;
+    const fs::path support = temp.path() / "share";
+    ASSERT_TRUE(writeFileAtomically(support, "a file where the folder should be"));
+    testing::LogCapture log;
+    const fs::path settled = settleDataFolder(support);
+    EXPECT_TRUE(log.contains("cannot create the data folder"));
+
+    SnippetStore store(settled / "snippets.json", testing::kLoadTime);
+    const SnippetChange change = store.createGroup("Work");
+    EXPECT_TRUE(change.accepted());
+    EXPECT_TRUE(change.saveFailed());
+    EXPECT_EQ(store.groups().size(), 1u);  // the change stays in memory
+    EXPECT_TRUE(log.contains("not saved"));
+}
+
+TEST(SnippetStoreMakeDefault, OpensTheLibraryInTheMovedLegacyFolder) {
+    TempFolder temp;
+    SimPaths paths(temp.path());
+    const fs::path legacy = paths.applicationSupportFolder() / "VossaMenuBar";
+    fs::create_directories(legacy);
+    ASSERT_TRUE(writeFileAtomically(legacy / "snippets.json", testing::fixture("library.json")));
+
+    auto store = SnippetStore::makeDefault(paths, testing::kLoadTime);
+    EXPECT_EQ(store->dataFolder(), paths.applicationSupportFolder() / "CorvaneMenuBar");
+    EXPECT_EQ(store->fileURL(), store->dataFolder() / "snippets.json");
+    EXPECT_EQ(store->rootSnippets().size(), 2u);
+    EXPECT_FALSE(fs::exists(legacy));
+}
+
+}  // namespace
+}  // namespace corvane
