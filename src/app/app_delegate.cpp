@@ -5,6 +5,7 @@
 #include "app/screenshot_import.h"
 #include "app/work_slots.h"
 #include "base/log.h"
+#include "smartfolders/sensitive_masking.h"
 #include "texts/catalogue.h"
 
 namespace corvane {
@@ -55,6 +56,7 @@ AppDelegate::AppDelegate(AppPorts ports)
                   CustomMenuController::Hooks{[this] { pasteboardMonitor_.checkPasteboard(); },
                                               [this] { history_.expireTimedPins(ports_.loop.now()); },
                                               [this] { rebuildMenu(); }}),
+      trackerBaseURLs_(ports.defaults, ports.application, [this] { rebuildMenu(); }),
       imageOCR_(ports.loop, ports.defaults, ports.notifications, ports.textRecognizer, *imageOCRQueue_,
                 ImageOCR::Hooks{
                     [this] { return customMenu_.isPopoverShown(); },
@@ -62,7 +64,7 @@ AppDelegate::AppDelegate(AppPorts ports)
                     [this] { rebuildMenu(); },
                     nullptr,  // the status menu builds no submenus on demand yet
                     [this] { return flags_.isSensitiveDataMaskingEnabled(); },
-                    nullptr,  // sensitive-data masking arrives with the smart folders
+                    [](const std::string& text) { return maskSensitiveData(text); },
                     [this] { return std::shared_ptr<MenuActionTarget>(weak_from_this().lock()); },
                 }),
       screenshots_(ports.folderWatcher

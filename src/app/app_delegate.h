@@ -28,6 +28,7 @@
 #include "paste/keyboard_layouts.h"
 #include "paste/translation_controller.h"
 #include "smartfolders/smart_plugin_registry.h"
+#include "smartfolders/tracker_base_urls.h"
 #include "snippets/snippet_store.h"
 
 namespace corvane {
@@ -80,6 +81,8 @@ public:
     FeatureFlags& flags() { return flags_; }
     StatusMenuBuilder& statusMenu() { return statusMenu_; }
     CustomMenuController& customMenu() { return customMenu_; }
+    // The issue-tracker and pull-request base addresses (the settings window's getters and setters).
+    TrackerBaseURLs& trackerBaseURLs() { return trackerBaseURLs_; }
     ImageOCR& imageOCR() { return imageOCR_; }
     // None while the folder watcher port is absent.
     ScreenshotMonitor* screenshotMonitor() { return screenshots_.get(); }
@@ -111,6 +114,7 @@ private:
     PasteboardMonitor pasteboardMonitor_;
     StatusMenuBuilder statusMenu_;
     CustomMenuController customMenu_;
+    TrackerBaseURLs trackerBaseURLs_;
     ImageOCR imageOCR_;
     std::unique_ptr<ScreenshotMonitor> screenshots_;
     HotKeyController hotKeys_;

@@ -1,6 +1,5 @@
-// Running a regular expression over a long text only where it can match: in windows around the
-// stretches that can hold a match, with the context its assertions look at, so that the matches are
-// exactly those a search of the whole text finds.
+// Searching a long text only in windows where a pattern can match, each with the context its assertions
+// read, so that the matches are exactly those a search of the whole text finds.
 #pragma once
 
 #include <array>

@@ -60,10 +60,6 @@ std::string maskParameterMatch(const RegexMatch& match, std::u16string_view text
 // such pattern only runs where a match can lie, and the windows keep the context its assertions
 // read, so every step finds exactly the matches a search of the whole text would.
 
-bool isAsciiLetter(char32_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 bool isAsciiDigit(char32_t c) {
     return c >= '0' && c <= '9';
 }
@@ -87,12 +83,12 @@ bool isLetter(char32_t c) {
 
 constexpr RunCharacters kEmailCharacters{RunCharacters::asciiSet(true, true, "._%+-@"), isLetter};
 
-bool holdsAt(std::u16string_view run) {
+bool holdsAtSign(std::u16string_view run) {
     return run.find(u'@') != std::u16string_view::npos;
 }
 
 std::vector<TextRange> emailWindows(std::u16string_view text) {
-    return runWindows(text, kEmailCharacters, holdsAt);
+    return runWindows(text, kEmailCharacters, holdsAtSign);
 }
 
 // A superset of what an IBAN match is made of: letters and decimal digits of any script.
@@ -148,26 +144,20 @@ bool mayEndKeyName(char16_t c) {
     }
 }
 
-// A window can begin where "^" cannot fake a separator: at the start of the text, or at an ASCII
-// character that is no letter, with which no key name can begin.
-bool mayBeginParameterWindow(std::u16string_view text, std::size_t pos) {
-    return pos == 0 || (text[pos] < 0x80 && !isAsciiLetter(text[pos]));
-}
-
 // A secret parameter's "=" follows the last letter of a key name. Each window reaches back far
-// enough for a separator and the longest key name (any character matches at least one letter of the
-// key, so the key is never longer in the text than in the pattern) and on to the end of the value.
-// A window begins no earlier than the end of the one before: a value ends at an ampersand, a
-// semicolon, a comma or a blank, which the next match can only use as its separator.
+// enough for a separator and the longest key name (every character of the text matches at least one
+// letter of the key, so the key is never longer in the text than in the pattern) and on to the end of
+// the value. A window begins no earlier than the end of the one before: a value ends at an ampersand,
+// a semicolon, a comma or a blank, which the next match can only use as its separator. "^" cannot
+// fake a separator at the start of a window: a key name there would have its "=" inside the window,
+// and that "=" would have opened a window of its own, ending after it.
 std::vector<TextRange> parameterWindows(std::u16string_view text) {
     constexpr std::size_t kReach = 32;
     std::vector<TextRange> windows;
     std::size_t floor = 0;
     for (std::size_t eq = text.find(u'='); eq != std::u16string_view::npos; eq = text.find(u'=', eq + 1)) {
-        if (eq == 0 || eq < floor) continue;
-        if (!mayEndKeyName(text[eq - 1])) continue;
-        std::size_t begin = std::max(floor, eq > kReach ? eq - kReach : 0);
-        while (begin > floor && !mayBeginParameterWindow(text, begin)) --begin;
+        if (eq == 0 || !mayEndKeyName(text[eq - 1])) continue;
+        const std::size_t begin = std::max(floor, eq > kReach ? eq - kReach : 0);
         std::size_t end = eq + 1;
         while (end < text.size() && !endsParameterValue(text[end])) ++end;
         windows.push_back({begin, end - begin});
@@ -203,12 +193,18 @@ constexpr MaskStep kSteps[] = {
 // Matches never overlap and come in text order, so the copy is built front to back: the same text
 // that replacing them from the last to the first would give.
 std::optional<std::string> applyStep(const MaskStep& step, std::string_view text) {
-    const std::u16string utf16 = toUtf16(text);
+    std::u16string utf16;
+    std::vector<RegexMatch> matches;
+    if (step.windows) {
+        utf16 = toUtf16(text);
+        matches = regexMatchesInWindows(step.pattern, step.options, utf16, step.windows(utf16));
+        if (matches.empty()) return std::nullopt;
+    } else {
+        matches = regexAllMatches(step.pattern, text, step.options);
+        if (matches.empty()) return std::nullopt;
+        utf16 = toUtf16(text);
+    }
     const std::u16string_view view(utf16);
-    const std::vector<RegexMatch> matches =
-        step.windows ? regexMatchesInWindows(step.pattern, step.options, view, step.windows(view))
-                     : regexAllMatches(step.pattern, text, step.options);
-    if (matches.empty()) return std::nullopt;
     std::string out;
     out.reserve(text.size());
     std::size_t done = 0;

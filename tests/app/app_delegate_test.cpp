@@ -107,3 +107,40 @@ TEST(AppDelegate, ConstructionSettlesTheDataFolderFromTheOldName) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(AppDelegate, TrackerBasesComeFromTheSettingsOrTheEnvironment) {
+    testing::SimApp sim;
+    sim.application.setEnvironment("CORVANE_JIRA_BASE_URL", std::string("https://env.example.com"));
+    auto app = sim.makeApp();
+    auto& bases = app->trackerBaseURLs();
+    EXPECT_EQ(bases.ticketTrackerBaseURLStrings(), std::vector<std::string>{"https://env.example.com"});
+    bases.saveTicketTrackerBaseURLs({"jira.example.org", "not a url"});
+    EXPECT_EQ(bases.ticketTrackerBaseURLStrings(), std::vector<std::string>{"https://jira.example.org"});
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(AppDelegate, RecognisedLinesInMenusAreMaskedWhileMaskingIsOn) {
+    for (bool masking : {true, false}) {
+        testing::SimApp sim;
+        sim.defaults.set("sensitiveDataMaskingEnabled", masking);
+        auto app = sim.makeApp();
+        auto submenu = Menu::make();
+        ASSERT_TRUE(app->imageOCR().imageOCRMenuSection(std::string("Invoice\nmail jane.doe@example.com"), false,
+                                                        *submenu));
+        bool sawAddress = false;
+        for (const auto& item : submenu->items())
+            if (item->title().find("jane.doe@example.com") != std::string::npos) sawAddress = true;
+        EXPECT_EQ(sawAddress, !masking);
+    }
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "base/regex.h"
+#include "base/text.h"
 #include "smartfolders/sensitive_masking.h"
 
 namespace corvane {
@@ -20,6 +23,7 @@ TEST(SensitiveMasking, MasksEachKindOfValue) {
         {"Mail jordan@example.co.uk today", "Mail jo••••@example.co.uk today"},
         {"a@b.io and cd@e.io", "•••@b.io and c•@e.io"},        // replacements of other lengths
         {"Grüße 😀 jo@example.com", "Grüße 😀 j•@example.com"},  // ranges after non-ASCII text
+        {"\xFF jo@example.com", "\uFFFD j•@example.com"},      // ill-formed UTF-8 comes back repaired
         // Card numbers keep their separators and their last four digits.
         {"4111 1111 1111 1111", "•••• •••• •••• 1111"},
         {"card 4111-1111-1111-1111.", "card ••••-••••-••••-1111."},
@@ -107,6 +111,87 @@ TEST(SensitiveMasking, MasksTheMiddleOfLongValues) {
         {"😀😀😀😀x😀😀😀😀", "😀😀😀😀•😀😀😀😀"},
     };
     for (const auto& c : cases) EXPECT_EQ(maskMiddle(c.text), c.expected) << c.text;
+}
+
+// The masking done the plain way: every pattern searched over the whole text and its matches
+// replaced from the last to the first. The real masking searches only where a pattern can match; it
+// must give the same text.
+std::string maskedBySearchingTheWholeText(std::string text) {
+    enum class Form { email, digits, middle, parameter };
+    const struct {
+        const char* pattern;
+        RegexOption options;
+        Form form;
+    } steps[] = {
+        {"\\b([A-Z0-9._%+-]+)@([A-Z0-9.-]+\\.[A-Z]{2,})\\b", RegexOption::CaseInsensitive, Form::email},
+        {"\\b(?:\\d[ -]*?){13,19}\\b", RegexOption::None, Form::digits},
+        {"\\b[A-Z]{2}\\d{2}[A-Z0-9]{10,30}\\b", RegexOption::CaseInsensitive, Form::middle},
+        {"\\+?\\d[\\d\\-\\s\\(\\)]{7,}\\d", RegexOption::None, Form::digits},
+        {"((?:\\?|&|;|,|\\s|^)(?:(?:token|access_token|refresh_token|api[_-]?key|secret|password|pass|pwd|"
+         "authorization|auth))=)([^&\\s;,]+)",
+         RegexOption::CaseInsensitive, Form::parameter},
+    };
+    for (const auto& step : steps) {
+        const auto matches = regexAllMatches(step.pattern, text, step.options);
+        std::u16string copy = toUtf16(text);
+        for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
+            const std::string matched = it->capture(text, 0);
+            std::string masked;
+            switch (step.form) {
+                case Form::email:
+                    masked = maskEmailLocalPart(it->capture(text, 1)) + "@" + it->capture(text, 2);
+                    break;
+                case Form::digits:
+                    masked = maskDigits(matched, 4, kMaskBullet);
+                    break;
+                case Form::middle:
+                    masked = maskMiddle(matched);
+                    break;
+                case Form::parameter:
+                    masked = it->capture(text, 1) + "•••";
+                    break;
+            }
+            copy.replace(it->range.location, it->range.length, toUtf16(masked));
+        }
+        text = fromUtf16(copy);
+    }
+    return text;
+}
+
+TEST(SensitiveMasking, FindsWhatASearchOfTheWholeTextFinds) {
+    const std::vector<std::string> texts = {
+        // Around e-mail addresses: what a word boundary sees on either side of a run.
+        "\u00E9.b@example.com",  // a letter outside ASCII before a run that starts with "."
+        "x.b@example.com",
+        "a\u0301b@example.com",  // a combining mark between a letter and the address
+        "\u200B.b@example.com",  // a format character at the start of the text
+        "a@b.c@d.ee, @example.com, a@b, x@y.z1",
+        "\u212A@example.com K@example.COM",  // the Kelvin sign matches "k" without regard to case
+        "mail:a.b-c+d%e@sub.example.org.",
+        // Around IBANs and card numbers.
+        "_DE89370400440532013000 \u00E9DE89370400440532013000 \u200BDE89370400440532013000",
+        "x\u0301DE89370400440532013000 de89370400440532013000\u0301",
+        "DE89370400440532013000X DE8937040044053201300012345678901234",
+        "x4111 1111 1111 1111 "
+        "\u0664\u0661\u0661\u0661\u0664\u0661\u0661\u0661\u0664\u0661\u0661\u0661\u0664\u0661\u0661\u0661",
+        "1 2 3 4 5 6 7 8 9 0 1 2 3 -- 4111-1111-1111-1111- 12345678901234567890",
+        // Around secret parameters: separators, the start of the text, folded letters, long values.
+        "mytoken=a?token=b&pass=c;PWD=d,auth=e\tsecret=f\nauthorization=g h",
+        "pa\u00DF=x",  // "ß" matches "ss" without regard to case
+        "x pa\u00DF=y",
+        "\u017Fecret=1",
+        "\u00A0token=2",
+        "\u3000api-key=3",
+        std::string(40, 'a') + "token=1 &token=2 " + std::string(40, 'b') + "=x&pwd=y",
+        "=token=1 token=a=b&token= auth=\u00E9\u00E9 tokenx=1 x=token=1",
+        "apikey=1;api_key=2;api-key=3;api--key=4;access_token=5;refresh_token=6",
+    };
+    std::string all;
+    for (const std::string& text : texts) {
+        EXPECT_EQ(maskSensitiveData(text), maskedBySearchingTheWholeText(text)) << text;
+        all += text + "\n";
+    }
+    EXPECT_EQ(maskSensitiveData(all), maskedBySearchingTheWholeText(all));
 }
 
 }  // namespace

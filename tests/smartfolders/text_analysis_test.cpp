@@ -27,8 +27,9 @@ TEST(UrlLastSegment, TakesTheLastNamedSegmentDecoded) {
         {"https://example.com", std::nullopt},
         {"https://example.com/", std::nullopt},
         {"https://example.com/docs/My%20File.pdf", "My File.pdf"},
-        {"https://example.com/a%2520b", "a b"},  // encoded twice: decoded once more
-        {"https://example.com/100%25", "100%"},  // a lone "%" after decoding stays
+        {"https://example.com/a%2520b", "a b"},        // encoded twice: decoded once more
+        {"https://example.com/100%25", "100%"},        // a lone "%" after decoding stays
+        {"https://example.com/%25zz%2541", "%zz%41"},  // one bad escape: not decoded at all
     };
     for (const auto& c : cases) EXPECT_EQ(urlLastSegment(*Url::parse(c.url)), c.segment) << c.url;
 }
