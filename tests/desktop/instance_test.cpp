@@ -18,35 +18,13 @@
 #include "platform/desktop/instance_lock.h"
 #include "platform/desktop/qt_application.h"
 #include "qt_app_fixture.h"
+#include "scoped_env.h"
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable for the life of the object, then puts back what was there.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_.c_str(), old_->c_str(), 1);
-        } else {
-            unsetenv(name_.c_str());
-        }
-    }
-
-  private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
     QElapsedTimer clock;

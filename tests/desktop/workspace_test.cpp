@@ -24,6 +24,7 @@
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/instance_lock.h"
 #include "qt_app_fixture.h"
+#include "scoped_env.h"
 
 // Xlib last: its macros must not meet the Qt headers.
 #include <X11/Xlib.h>
@@ -33,25 +34,7 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-class ScopedEnvironment {
-  public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        if (old_) {
-            setenv(name_.c_str(), old_->c_str(), 1);
-        } else {
-            unsetenv(name_.c_str());
-        }
-    }
-
-  private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 class TempDir {
   public:
@@ -145,7 +128,7 @@ TEST(WorkspaceTest, RunningApplicationsListEachProcessOnce) {
 
 TEST(WorkspaceTest, TheInstanceHoldingTheLockIsListedUnderTheBundleIdentifier) {
     TempDir runtime;
-    ScopedEnvironment env("XDG_RUNTIME_DIR", runtime.path().string());
+    ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();
@@ -179,7 +162,7 @@ TEST(WorkspaceTest, TheInstanceHoldingTheLockIsListedUnderTheBundleIdentifier) {
 
 TEST(WorkspaceTest, AHolderWithWindowsIsListedOnceUnderTheBundleIdentifier) {
     TempDir runtime;
-    ScopedEnvironment env("XDG_RUNTIME_DIR", runtime.path().string());
+    ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
     InstanceLock lock;
     ASSERT_TRUE(lock.acquire());
     TestWindow window(QStringLiteral("instance window"));
@@ -232,7 +215,7 @@ TEST(WorkspaceTest, OpenUrlGivesXdgOpenTheUrlAsOneArgumentWithoutAShell) {
     for (const auto& url : urls) {
         fs::remove(record);
         {
-            ScopedEnvironment path("PATH", bin.path().string() + ":" + std::getenv("PATH"));
+            ScopedEnv path("PATH", bin.path().string() + ":" + std::getenv("PATH"));
             ASSERT_TRUE(workspace.openUrl(url)) << url;
         }
         ASSERT_TRUE(spinUntil([&] { return fs::exists(record); })) << url;
@@ -245,7 +228,7 @@ TEST(WorkspaceTest, OpenUrlGivesXdgOpenTheUrlAsOneArgumentWithoutAShell) {
 
 TEST(WorkspaceTest, OpenUrlFailsWhenXdgOpenIsMissing) {
     TempDir empty;
-    ScopedEnvironment path("PATH", empty.path().string());
+    ScopedEnv path("PATH", empty.path().string());
     EwmhWorkspace workspace;
     EXPECT_FALSE(workspace.openUrl("https://example.com"));
 }
