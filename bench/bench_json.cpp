@@ -1,61 +1,15 @@
 // Saving and loading a full clip history: 150 text clips and 50 one-megabyte images, coded through the
-// shared JSON codec, and Base64 of one image both ways.
+// shared JSON codec with the history file's own records, and Base64 of one image both ways.
 #include <benchmark/benchmark.h>
 
 #include <random>
 
+#include "app/history_file.h"
 #include "base/base64.h"
 #include "base/json.h"
 
 namespace corvane {
 namespace {
-
-struct BenchClip {
-    Uuid id;
-    std::string text;
-    std::optional<Bytes> imagePNGData;
-    std::vector<std::string> autoTags;
-    std::optional<std::string> sourceAppName;
-    std::optional<std::string> sourceAppBundleIdentifier;
-    Date copiedAt;
-    bool pinned = false;
-    std::optional<Date> pinnedUntil;
-    std::int64_t usageCount = 0;
-
-    JsonValue toJson() const {
-        return JsonObjectWriter()
-            .set("id", id)
-            .set("text", text)
-            .setOptional("imagePNGData", imagePNGData)
-            .set("autoTags", autoTags)
-            .setOptional("sourceAppName", sourceAppName)
-            .setOptional("sourceAppBundleIdentifier", sourceAppBundleIdentifier)
-            .set("copiedAt", copiedAt)
-            .set("pinned", pinned)
-            .setOptional("pinnedUntil", pinnedUntil)
-            .set("usageCount", usageCount)
-            .done();
-    }
-    static BenchClip fromJson(const JsonObjectReader& r) {
-        return {r.required<Uuid>("id"),
-                r.required<std::string>("text"),
-                r.optional<Bytes>("imagePNGData"),
-                r.required<std::vector<std::string>>("autoTags"),
-                r.optional<std::string>("sourceAppName"),
-                r.optional<std::string>("sourceAppBundleIdentifier"),
-                r.required<Date>("copiedAt"),
-                r.required<bool>("pinned"),
-                r.optional<Date>("pinnedUntil"),
-                r.required<std::int64_t>("usageCount")};
-    }
-};
-
-struct BenchHistory {
-    std::vector<BenchClip> entries;
-    static BenchHistory fromJson(const JsonObjectReader& r) {
-        return {r.required<std::vector<BenchClip>>("entries")};
-    }
-};
 
 constexpr std::size_t kImageSize = 1 << 20;
 
@@ -87,7 +41,7 @@ const JsonValue& historyDocument() {
         std::mt19937_64 random(42);
         JsonValue entries = JsonValue::array();
         for (int i = 0; i < 200; ++i) {
-            BenchClip clip;
+            PersistedRecentClipboardEntry clip;
             clip.id = Uuid::random();
             clip.copiedAt = Date::fromSecondsSinceReferenceDate(787061432.125 - i * 37.5);
             clip.usageCount = i % 7;
@@ -125,7 +79,7 @@ BENCHMARK(BM_EncodeHistory)->Unit(benchmark::kMillisecond);
 void BM_DecodeAndReadHistory(benchmark::State& state) {
     const std::string text = encodeJson(historyDocument());
     for (auto _ : state) {
-        std::optional<BenchHistory> history = decodeJsonDocument<BenchHistory>(text);
+        std::optional<DecodedHistory> history = decodeHistory(text);
         if (!history || history->entries.size() != 200) state.SkipWithError("history did not decode");
         benchmark::DoNotOptimize(history);
     }
