@@ -1,1 +1,0 @@
-// Desktop (Qt, X11) implementations of the platform ports.
