@@ -1,6 +1,7 @@
 // The general pasteboard (the desktop clipboard): a change count, items of typed data, a plain string.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/shared_bytes.h"
 
 namespace corvane {
 
@@ -25,16 +27,31 @@ inline constexpr const char* Webp = "org.webmproject.webp";
 inline constexpr const char* Concealed = "org.nspasteboard.ConcealedType";
 }  // namespace PasteboardType
 
-// One pasteboard item: its (type, data) pairs in the order the item lists its types.
+// One pasteboard item: its (type, data) pairs in the order the item lists its types. The data is
+// shared, so copies of an item (a clip, its lists, a write) never copy the bytes.
 struct PasteboardItem {
-    std::vector<std::pair<std::string, Bytes>> payloadByType;
+    std::vector<std::pair<std::string, SharedBytes>> payloadByType;
 
     const Bytes* dataForType(const std::string& type) const {
+        for (const auto& [t, d] : payloadByType)
+            if (t == type) return &d.bytes();
+        return nullptr;
+    }
+    const SharedBytes* sharedDataForType(const std::string& type) const {
         for (const auto& [t, d] : payloadByType)
             if (t == type) return &d;
         return nullptr;
     }
     bool operator==(const PasteboardItem&) const = default;
+};
+
+// The whole pasteboard read at one moment, for one change: secrecy was judged from the same list of
+// offered types that chose what was read.
+struct PasteboardSnapshot {
+    std::int64_t changeCount = 0;
+    bool concealed = false;
+    // Empty when the pasteboard is concealed: secret data is never read.
+    std::vector<PasteboardItem> items;
 };
 
 class Pasteboard {
@@ -49,6 +66,11 @@ public:
     virtual std::optional<std::string> string() = 0;
     // Whether the current content was marked as not to be kept (passwords).
     virtual bool isConcealed() = 0;
+
+    // One read of the whole pasteboard, callable from any thread. Absent when the owner did not list
+    // its types within `deadline`, or when the owner or content changed while it was read (the
+    // caller reads again at its next step); a partial or mixed read is never returned.
+    virtual std::optional<PasteboardSnapshot> snapshot(std::chrono::milliseconds deadline) = 0;
 
     // Empties the pasteboard and takes ownership of it; returns the new change count.
     virtual std::int64_t clearContents() = 0;

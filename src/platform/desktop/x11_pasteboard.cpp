@@ -37,7 +37,7 @@ bool isSecretHint(const Bytes& data) {
 }
 
 std::vector<X11SelectionOwner::Target> targetsToServe(
-    const std::vector<std::pair<std::string, Bytes>>& pairs) {
+    const std::vector<std::pair<std::string, SharedBytes>>& pairs) {
     std::vector<X11SelectionOwner::Target> targets;
     auto add = [&](const std::string& name, const std::string& replyType, std::shared_ptr<const Bytes> data) {
         bool present =
@@ -45,7 +45,7 @@ std::vector<X11SelectionOwner::Target> targetsToServe(
         if (!present) targets.push_back({name, replyType, std::move(data)});
     };
     for (const auto& [type, data] : pairs) {
-        auto shared = std::make_shared<const Bytes>(data);
+        const auto& shared = data.buffer();
         if (type == PasteboardType::String) {
             // TEXT lets the owner pick the encoding; ours is always UTF-8.
             for (const auto& alias : plainTextSelectionTargets())
@@ -181,7 +181,7 @@ std::optional<std::string> X11Pasteboard::string() {
     if (!reader_->isOpen()) return std::nullopt;
     if (ownedByUs()) {
         for (const auto& [type, data] : ownPairs_)
-            if (type == PasteboardType::String) return stringFromBytes(data);
+            if (type == PasteboardType::String) return stringFromBytes(data.bytes());
         return std::nullopt;
     }
     if (reader_->owner() == 0) return std::nullopt;
@@ -217,6 +217,15 @@ bool X11Pasteboard::isConcealed() {
     if (!offers(SelectionTarget::KdePasswordHint)) return false;
     auto hint = readFirst({SelectionTarget::KdePasswordHint}, deadline);
     return hint && isSecretHint(*hint);
+}
+
+std::optional<PasteboardSnapshot> X11Pasteboard::snapshot(std::chrono::milliseconds) {
+    PasteboardSnapshot snap;
+    snap.changeCount = changeCount();
+    snap.concealed = isConcealed();
+    if (!snap.concealed) snap.items = items();
+    if (changeCount() != snap.changeCount) return std::nullopt;
+    return snap;
 }
 
 std::int64_t X11Pasteboard::clearContents() {

@@ -46,6 +46,7 @@ class X11Pasteboard : public Pasteboard {
     std::vector<PasteboardItem> items() override;
     std::optional<std::string> string() override;
     bool isConcealed() override;
+    std::optional<PasteboardSnapshot> snapshot(std::chrono::milliseconds deadline) override;
 
     std::int64_t clearContents() override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
@@ -53,7 +54,7 @@ class X11Pasteboard : public Pasteboard {
     void setChangeAnnouncementHandler(std::function<void()> handler) override;
 
   private:
-    using Pairs = std::vector<std::pair<std::string, Bytes>>;
+    using Pairs = std::vector<std::pair<std::string, SharedBytes>>;
 
     bool ownedByUs();
     bool publish(Pairs pairs);

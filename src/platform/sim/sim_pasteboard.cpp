@@ -57,6 +57,18 @@ bool SimPasteboard::writeString(const std::string& text) {
     return true;
 }
 
+std::optional<PasteboardSnapshot> SimPasteboard::snapshot(std::chrono::milliseconds) {
+    if (failingSnapshots_ > 0) {
+        --failingSnapshots_;
+        return std::nullopt;
+    }
+    PasteboardSnapshot snap;
+    snap.changeCount = changeCount_;
+    snap.concealed = isConcealed();
+    if (!snap.concealed) snap.items = items_;
+    return snap;
+}
+
 std::int64_t SimPasteboard::simulateCopy(std::vector<PasteboardItem> items, bool concealed) {
     items_ = std::move(items);
     concealed_ = concealed;

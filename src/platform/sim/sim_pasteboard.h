@@ -27,6 +27,10 @@ class SimPasteboard : public Pasteboard {
     std::optional<std::string> string() override;
     // True after a copy marked concealed, or while any item carries PasteboardType::Concealed.
     bool isConcealed() override;
+    // The content as it is now; absent while unanswered snapshots are pending (see below).
+    std::optional<PasteboardSnapshot> snapshot(std::chrono::milliseconds deadline) override;
+    // The next `count` snapshots come back absent, as from an owner that never lists its types.
+    void failNextSnapshots(int count) { failingSnapshots_ = count; }
 
     // Each clear and each write raises the change count by one.
     std::int64_t clearContents() override;
@@ -53,6 +57,7 @@ class SimPasteboard : public Pasteboard {
     std::int64_t changeCount_;
     std::vector<PasteboardItem> items_;
     bool concealed_ = false;
+    int failingSnapshots_ = 0;
     std::vector<Write> writes_;
 };
 
