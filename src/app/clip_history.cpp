@@ -7,6 +7,7 @@
 #include "app/work_slots.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "settings/preferences.h"
 
 namespace corvane {
 namespace {
@@ -203,9 +204,7 @@ bool ClipHistory::expireTimedPins(Date date) {
 }
 
 int ClipHistory::visibleHistoryLimit() const {
-    const auto stored = defaults_.integerForKey("clipboardHistoryLimit");
-    if (stored == 0) return 5;
-    return static_cast<int>(std::clamp<std::int64_t>(stored, 1, 50));
+    return static_cast<int>(prefs::clipboardHistoryLimit.read(defaults_));
 }
 
 int ClipHistory::recentClipboardStorageLimit() const { return visibleHistoryLimit() * kStorageMultiplier; }

@@ -13,7 +13,7 @@ bool FeatureFlags::isMenuTimingLogEnabled() const {
     if (environment_) {
         if (auto value = environment_("CORVANE_MENU_TIMINGS"); value && *value == "1") return true;
     }
-    return defaults_.boolForKey("debug.menuTimings", false);
+    return prefs::menuTimings.read(defaults_);
 }
 
 }  // namespace corvane

@@ -8,6 +8,7 @@
 
 #include "platform/user_defaults.h"
 #include "smartfolders/smart_folder_kind.h"
+#include "settings/preferences.h"
 
 namespace corvane {
 
@@ -17,13 +18,11 @@ public:
     FeatureFlags(const UserDefaults& defaults, Environment environment)
         : defaults_(defaults), environment_(std::move(environment)) {}
 
-    bool isCustomMenuEnabled() const { return defaults_.boolForKey("customMenuEnabled", true); }
-    bool isTranslationEnabled() const { return defaults_.boolForKey("translationEnabled", true); }
-    bool isMenuSearchEnabled() const { return defaults_.boolForKey("menuSearchEnabled", true); }
-    bool isSensitiveDataMaskingEnabled() const { return defaults_.boolForKey("sensitiveDataMaskingEnabled", true); }
-    bool isSmartFolderEnabled(SmartFolderKind kind) const {
-        return defaults_.boolForKey(enabledDefaultsKey(kind), true);
-    }
+    bool isCustomMenuEnabled() const { return prefs::customMenuEnabled.read(defaults_); }
+    bool isTranslationEnabled() const { return prefs::translationEnabled.read(defaults_); }
+    bool isMenuSearchEnabled() const { return prefs::menuSearchEnabled.read(defaults_); }
+    bool isSensitiveDataMaskingEnabled() const { return prefs::sensitiveDataMaskingEnabled.read(defaults_); }
+    bool isSmartFolderEnabled(SmartFolderKind kind) const { return smartFolderEnabledPreference(kind).read(defaults_); }
     // The switched-on kinds in folder order.
     std::vector<SmartFolderKind> enabledSmartFolderKinds() const;
     // The menu timing lines: the environment variable "CORVANE_MENU_TIMINGS" set to "1", or the

@@ -19,6 +19,7 @@
 #include "platform/notification_center.h"
 #include "platform/text_recognizer.h"
 #include "platform/user_defaults.h"
+#include "settings/preferences.h"
 
 namespace corvane {
 
@@ -32,7 +33,7 @@ struct ImageTextLookup {
 
 class ImageOCR {
   public:
-    static constexpr const char* kDefaultsKeyPrefix = "imageOCR.";
+    static constexpr const char* kDefaultsKeyPrefix = prefs::imageOCRPrefix.key();
     // The tag of the disabled "recognizing" item shown while a recognition is pending.
     static constexpr int kProgressItemTag = 4103;
     // At most this many single lines are offered, however long the text.

@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "platform/user_defaults.h"
 #include "smartfolders/smart_folder_kind.h"
+#include "settings/preferences.h"
 
 namespace corvane {
 
@@ -22,10 +23,10 @@ using FolderPinExpirations = std::map<std::string, PinExpirations>;  // kind raw
 
 class PinStore {
 public:
-    static constexpr const char* kPinnedTextsKey = "pinnedClipboardTexts";
-    static constexpr const char* kPinExpirationsKey = "pinnedClipboardExpirations";
-    static constexpr const char* kFolderPinnedTextsKey = "smartFolderPinnedClipboardTexts";
-    static constexpr const char* kFolderPinExpirationsKey = "smartFolderPinnedClipboardExpirations";
+    static constexpr const char* kPinnedTextsKey = prefs::pinnedClipboardTexts.key();
+    static constexpr const char* kPinExpirationsKey = prefs::pinnedClipboardExpirations.key();
+    static constexpr const char* kFolderPinnedTextsKey = prefs::smartFolderPinnedClipboardTexts.key();
+    static constexpr const char* kFolderPinExpirationsKey = prefs::smartFolderPinnedClipboardExpirations.key();
 
     explicit PinStore(UserDefaults& defaults) : defaults_(defaults) {}
 

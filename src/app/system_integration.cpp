@@ -27,8 +27,8 @@ void SystemIntegration::showAlert(const std::string& title, const std::string& m
 }
 
 void SystemIntegration::promptLaunchAtLoginIfNeeded() {
-    if (ports_.defaults.boolForKey(kLaunchAtLoginPromptShownKey)) return;
-    ports_.defaults.set(kLaunchAtLoginPromptShownKey, true);
+    if (prefs::launchAtLoginPromptShown.read(ports_.defaults)) return;
+    prefs::launchAtLoginPromptShown.write(ports_.defaults, true);
     if (ports_.loginItem.status() == LoginItemStatus::enabled) return;
     ports_.application.activateIgnoringOtherApps();
     const int answer = ports_.alerts.runModal(AlertRequest{

@@ -17,6 +17,7 @@
 #include "platform/terminal.h"
 #include "platform/user_defaults.h"
 #include "platform/workspace.h"
+#include "settings/preferences.h"
 
 namespace corvane {
 
@@ -25,7 +26,7 @@ enum class PastePermission { accessibility };
 
 class SystemIntegration {
   public:
-    static constexpr const char* kLaunchAtLoginPromptShownKey = "launchAtLoginPromptShown";
+    static constexpr const char* kLaunchAtLoginPromptShownKey = prefs::launchAtLoginPromptShown.key();
     // Where the system keeps the Accessibility permission, most specific first.
     static constexpr std::array<const char*, 3> kAccessibilitySettingsAddresses{
         "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility",

@@ -13,13 +13,13 @@ void DirectUpdateProvider::start() {
 }
 
 void DirectUpdateProvider::migrateLegacyPreferenceIfNeeded() {
-    if (defaults_.boolForKey(kLegacyPreferenceMigratedKey)) return;
-    if (defaults_.boolForKey(kLegacyAutoUpdateEnabledHasBeenSetKey)) {
-        const bool enabled = defaults_.boolForKey(kLegacyAutoUpdateEnabledKey);
+    if (prefs::legacyAutoUpdatePreferenceMigrated.read(defaults_)) return;
+    if (prefs::legacyAutoUpdateEnabledHasBeenSet.read(defaults_)) {
+        const bool enabled = prefs::legacyAutoUpdateEnabled.read(defaults_);
         updaterController_.setAutomaticallyChecksForUpdates(enabled);
         updaterController_.setAutomaticallyDownloadsUpdates(enabled);
     }
-    defaults_.set(kLegacyPreferenceMigratedKey, true);
+    prefs::legacyAutoUpdatePreferenceMigrated.write(defaults_, true);
 }
 
 }  // namespace corvane

@@ -5,15 +5,15 @@
 #include "platform/self_updater.h"
 #include "platform/user_defaults.h"
 #include "services/update_provider.h"
+#include "settings/preferences.h"
 
 namespace corvane {
 
 class DirectUpdateProvider : public UpdateProvider {
   public:
-    static constexpr const char* kLegacyAutoUpdateEnabledKey = "updates.autoUpdateEnabled";
-    static constexpr const char* kLegacyAutoUpdateEnabledHasBeenSetKey =
-        "updates.autoUpdateEnabledHasBeenSet";
-    static constexpr const char* kLegacyPreferenceMigratedKey = "updates.legacyAutoUpdatePreferenceMigrated";
+    static constexpr const char* kLegacyAutoUpdateEnabledKey = prefs::legacyAutoUpdateEnabled.key();
+    static constexpr const char* kLegacyAutoUpdateEnabledHasBeenSetKey = prefs::legacyAutoUpdateEnabledHasBeenSet.key();
+    static constexpr const char* kLegacyPreferenceMigratedKey = prefs::legacyAutoUpdatePreferenceMigrated.key();
 
     DirectUpdateProvider(SelfUpdater& updaterController, UserDefaults& defaults)
         : updaterController_(updaterController), defaults_(defaults) {}

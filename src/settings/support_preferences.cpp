@@ -4,17 +4,14 @@ namespace corvane {
 
 SupportState SupportPreferences::load() const {
     SupportState state;
-    const auto read = [&](const char* key, const char* fallback) {
-        return defaults_.optionalString(key).value_or(fallback);
-    };
     state.selectedTheme =
-        appThemePresetFromRawValue(read(kSelectedThemeKey, "system")).value_or(AppThemePreset::system);
-    state.selectedHeroIconSet = heroIconSetOptionFromRawValue(read(kSelectedHeroIconSetKey, "corvane"))
+        appThemePresetFromRawValue(prefs::selectedTheme.read(defaults_)).value_or(AppThemePreset::system);
+    state.selectedHeroIconSet = heroIconSetOptionFromRawValue(prefs::selectedHeroIconSet.read(defaults_))
                                     .value_or(HeroIconSetOption::corvane);
-    state.selectedIconSet = read(kSelectedIconSetKey, "classic") == "corvane" ? MenuBarIconSetOption::corvane
-                                                                              : MenuBarIconSetOption::classic;
+    state.selectedIconSet = prefs::selectedIconSet.read(defaults_) == "corvane" ? MenuBarIconSetOption::corvane
+                                                                                : MenuBarIconSetOption::classic;
     state.selectedIcon =
-        menuBarIconOptionFromRawValue(read(kSelectedIconKey, "corvane")).value_or(MenuBarIconOption::corvane);
+        menuBarIconOptionFromRawValue(prefs::selectedIcon.read(defaults_)).value_or(MenuBarIconOption::corvane);
     return state;
 }
 

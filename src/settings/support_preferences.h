@@ -3,6 +3,7 @@
 
 #include "platform/user_defaults.h"
 #include "settings/appearance_options.h"
+#include "settings/preferences.h"
 
 namespace corvane {
 
@@ -19,10 +20,10 @@ struct SupportState {
 // load of any other. Writers of one field load, replace that field and save the whole state.
 class SupportPreferences {
   public:
-    static constexpr const char* kSelectedThemeKey = "support.selectedTheme";
-    static constexpr const char* kSelectedHeroIconSetKey = "support.selectedHeroIconSet";
-    static constexpr const char* kSelectedIconSetKey = "support.selectedIconSet";
-    static constexpr const char* kSelectedIconKey = "support.selectedIcon";
+    static constexpr const char* kSelectedThemeKey = prefs::selectedTheme.key();
+    static constexpr const char* kSelectedHeroIconSetKey = prefs::selectedHeroIconSet.key();
+    static constexpr const char* kSelectedIconSetKey = prefs::selectedIconSet.key();
+    static constexpr const char* kSelectedIconKey = prefs::selectedIcon.key();
 
     explicit SupportPreferences(UserDefaults& defaults) : defaults_(defaults) {}
 

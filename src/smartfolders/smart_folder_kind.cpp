@@ -50,22 +50,11 @@ std::optional<SmartFolderKind> smartFolderKindFromRaw(std::string_view raw) {
     return std::nullopt;
 }
 
-std::string enabledDefaultsKey(SmartFolderKind kind) {
-    // Three kinds are abbreviations and keep their capitals in the key.
-    switch (kind) {
-        case SmartFolderKind::uuids:
-            return "smartFolderUUIDsEnabled";
-        case SmartFolderKind::ibans:
-            return "smartFolderIBANsEnabled";
-        case SmartFolderKind::ipAddresses:
-            return "smartFolderIPAddressesEnabled";
-        default:
-            break;
-    }
-    std::string middle(rawValue(kind));
-    middle[0] = static_cast<char>(middle[0] - 'a' + 'A');
-    return "smartFolder" + middle + "Enabled";
+const Preference<bool>& smartFolderEnabledPreference(SmartFolderKind kind) {
+    return prefs::smartFolderEnabled[static_cast<std::size_t>(kind)];
 }
+
+std::string enabledDefaultsKey(SmartFolderKind kind) { return smartFolderEnabledPreference(kind).key(); }
 
 std::string_view systemImage(SmartFolderKind kind) {
     switch (kind) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "settings/preferences.h"
 
 namespace corvane {
 
@@ -42,6 +43,8 @@ std::string_view rawValue(SmartFolderKind kind);
 std::optional<SmartFolderKind> smartFolderKindFromRaw(std::string_view raw);
 // The user-defaults key of the folder's on/off switch ("smartFolderLinksEnabled", …).
 std::string enabledDefaultsKey(SmartFolderKind kind);
+// The kind's on/off switch in the user defaults.
+const Preference<bool>& smartFolderEnabledPreference(SmartFolderKind kind);
 // The symbol name of the folder's icon.
 std::string_view systemImage(SmartFolderKind kind);
 // The folder's title and description from the text catalogue.

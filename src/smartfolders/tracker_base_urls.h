@@ -11,14 +11,15 @@
 #include "base/url.h"
 #include "platform/application.h"
 #include "platform/user_defaults.h"
+#include "settings/preferences.h"
 
 namespace corvane {
 
 class TrackerBaseURLs {
   public:
-    static constexpr const char* kTicketTrackerBaseURLsKey = "ticketTrackerBaseURLs";
-    static constexpr const char* kPullRequestBaseURLsKey = "pullRequestBaseURLs";
-    static constexpr const char* kLegacyJiraBaseURLKey = "jiraBaseURL";
+    static constexpr const char* kTicketTrackerBaseURLsKey = prefs::ticketTrackerBaseURLs.key();
+    static constexpr const char* kPullRequestBaseURLsKey = prefs::pullRequestBaseURLs.key();
+    static constexpr const char* kLegacyJiraBaseURLKey = prefs::legacyJiraBaseURL.key();
     static constexpr const char* kJiraBaseURLEnvironmentVariable = "CORVANE_JIRA_BASE_URL";
 
     // `rebuildMenu` runs after every save.

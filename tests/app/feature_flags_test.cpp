@@ -48,14 +48,26 @@ TEST(FeatureFlags, StoredValuesOfOtherTypesReadAsAUserDefaultsStoreReadsThem) {
         {DefaultsValue(0), false},         {DefaultsValue(2), true},          {DefaultsValue(0.0), false},
         {DefaultsValue("YES"), true},      {DefaultsValue("true"), true},     {DefaultsValue("NO"), false},
         {DefaultsValue("0"), false},       {DefaultsValue("1"), true},
-        // A value that cannot be read as a Boolean reads as absent: the default applies.
-        {DefaultsValue(Bytes{1, 2}), true}, {DefaultsValue(DefaultsValue::Array{}), true},
+        // A present value that cannot be read as a Boolean reads as off, not as the default.
+        {DefaultsValue(Bytes{1, 2}), false}, {DefaultsValue(DefaultsValue::Array{}), false},
+        {DefaultsValue(Date::fromSecondsSince1970(0)), false}, {DefaultsValue("maybe"), false},
     };
     for (const auto& c : cases) {
         SimUserDefaults defaults;
         defaults.set("menuSearchEnabled", c.stored);
         FeatureFlags flags(defaults, nullptr);
         EXPECT_EQ(flags.isMenuSearchEnabled(), c.expected);
+    }
+}
+
+TEST(FeatureFlags, EverySmartFolderKeyIsTheKindsNameBetweenPrefixAndSuffix) {
+    const std::map<SmartFolderKind, std::string> abbreviations = {
+        {SmartFolderKind::uuids, "UUIDs"}, {SmartFolderKind::ibans, "IBANs"}, {SmartFolderKind::ipAddresses, "IPAddresses"}};
+    for (auto kind : kAllSmartFolderKinds) {
+        std::string middle(rawValue(kind));
+        middle[0] = static_cast<char>(middle[0] - 'a' + 'A');
+        if (auto it = abbreviations.find(kind); it != abbreviations.end()) middle = it->second;
+        EXPECT_EQ(enabledDefaultsKey(kind), "smartFolder" + middle + "Enabled") << rawValue(kind);
     }
 }
 

@@ -1,0 +1,74 @@
+// Every key this application keeps in its user defaults, each declared once with its type, its default
+// and how a stored value reads. Readers go through these declarations at every use.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/preference.h"
+
+namespace corvane::prefs {
+
+// Switches.
+inline constexpr Preference<bool> customMenuEnabled{"customMenuEnabled", true};
+inline constexpr Preference<bool> translationEnabled{"translationEnabled", true};
+inline constexpr Preference<bool> menuSearchEnabled{"menuSearchEnabled", true};
+inline constexpr Preference<bool> sensitiveDataMaskingEnabled{"sensitiveDataMaskingEnabled", true};
+inline constexpr Preference<bool> menuTimings{"debug.menuTimings", false};
+
+// One switch per smart-folder kind, in the kinds' order. Three kinds are abbreviations and keep their
+// capitals in the key.
+inline constexpr std::array<Preference<bool>, 17> smartFolderEnabled{{
+    {"smartFolderScreenshotsEnabled", true},
+    {"smartFolderImagesEnabled", true},
+    {"smartFolderTicketsEnabled", true},
+    {"smartFolderPullRequestsEnabled", true},
+    {"smartFolderCodeEnabled", true},
+    {"smartFolderTerminalCommandsEnabled", true},
+    {"smartFolderCardsEnabled", true},
+    {"smartFolderColorsEnabled", true},
+    {"smartFolderNamesEnabled", true},
+    {"smartFolderEmailsEnabled", true},
+    {"smartFolderLinksEnabled", true},
+    {"smartFolderPhonesEnabled", true},
+    {"smartFolderDatesEnabled", true},
+    {"smartFolderAddressesEnabled", true},
+    {"smartFolderUUIDsEnabled", true},
+    {"smartFolderIBANsEnabled", true},
+    {"smartFolderIPAddressesEnabled", true},
+}};
+
+// How many clips the menus show; the history keeps a multiple of it.
+inline constexpr Preference<std::int64_t> clipboardHistoryLimit{
+    "clipboardHistoryLimit", 5, {.minimum = 1, .maximum = 50, .zeroReadsAsDefault = true}};
+
+// Pins: the pinned texts and their expiry dates, in the main history and per smart folder.
+inline constexpr DefaultsKey pinnedClipboardTexts{"pinnedClipboardTexts"};
+inline constexpr DefaultsKey pinnedClipboardExpirations{"pinnedClipboardExpirations"};
+inline constexpr DefaultsKey smartFolderPinnedClipboardTexts{"smartFolderPinnedClipboardTexts"};
+inline constexpr DefaultsKey smartFolderPinnedClipboardExpirations{"smartFolderPinnedClipboardExpirations"};
+
+// Recognised text of an image clip, under this prefix followed by the clip's storage key.
+inline constexpr DefaultsKey imageOCRPrefix{"imageOCR."};
+
+inline constexpr Preference<bool> launchAtLoginPromptShown{"launchAtLoginPromptShown", false};
+
+// Issue-tracker and pull-request base addresses (encoded lists), and the single address kept before.
+inline constexpr DefaultsKey ticketTrackerBaseURLs{"ticketTrackerBaseURLs"};
+inline constexpr DefaultsKey pullRequestBaseURLs{"pullRequestBaseURLs"};
+inline constexpr DefaultsKey legacyJiraBaseURL{"jiraBaseURL"};
+
+// The update preference of earlier versions, carried over once.
+inline constexpr Preference<bool> legacyAutoUpdateEnabled{"updates.autoUpdateEnabled", false};
+inline constexpr Preference<bool> legacyAutoUpdateEnabledHasBeenSet{"updates.autoUpdateEnabledHasBeenSet", false};
+inline constexpr Preference<bool> legacyAutoUpdatePreferenceMigrated{"updates.legacyAutoUpdatePreferenceMigrated",
+                                                                     false};
+
+// Appearance choices of the support pages (raw values of their options).
+inline constexpr Preference<std::string> selectedTheme{"support.selectedTheme", "system"};
+inline constexpr Preference<std::string> selectedHeroIconSet{"support.selectedHeroIconSet", "corvane"};
+inline constexpr Preference<std::string> selectedIconSet{"support.selectedIconSet", "classic"};
+inline constexpr Preference<std::string> selectedIcon{"support.selectedIcon", "corvane"};
+
+}  // namespace corvane::prefs
