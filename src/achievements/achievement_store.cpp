@@ -2,11 +2,6 @@
 
 namespace corvane {
 
-CorvaneAchievementStore& CorvaneAchievementStore::shared() {
-    static CorvaneAchievementStore store;
-    return store;
-}
-
 void CorvaneAchievementStore::recordCapture(std::size_t, const std::optional<std::string>&) {}
 
 void CorvaneAchievementStore::recordPin() {}

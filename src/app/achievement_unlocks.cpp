@@ -20,7 +20,7 @@ std::optional<AchievementUnlock> achievementUnlockFromNotification(const Notific
 
 ObserverToken AchievementUnlockRelay::observeAchievementUnlocks() {
     auto alive = liveness_.weak();
-    return notifications_.addObserver(kAchievementUnlockedNotification, store_,
+    return notifications_.addObserver(kAchievementUnlockedNotification, store_.notificationSender(),
                                       [this, alive](const Notification& notification) {
                                           if (!alive.expired()) handleAchievementUnlocked(notification);
                                       });

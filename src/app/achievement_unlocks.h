@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "achievements/achievement_store.h"
 #include "base/dates.h"
 #include "base/liveness.h"
 #include "platform/main_loop.h"
@@ -26,8 +27,8 @@ std::optional<AchievementUnlock> achievementUnlockFromNotification(const Notific
 
 class AchievementUnlockRelay {
   public:
-    // `store` is the sender whose unlocks count; `celebrate` queues the celebration of one unlock.
-    AchievementUnlockRelay(NotificationCenter& notifications, MainLoop& loop, const void* store,
+    // Only `store`'s unlocks count; `celebrate` queues the celebration of one unlock.
+    AchievementUnlockRelay(NotificationCenter& notifications, MainLoop& loop, const CorvaneAchievementStore& store,
                            std::function<void(const AchievementUnlock&)> celebrate)
         : notifications_(notifications), loop_(loop), store_(store), celebrate_(std::move(celebrate)) {}
 
@@ -39,7 +40,7 @@ class AchievementUnlockRelay {
   private:
     NotificationCenter& notifications_;
     MainLoop& loop_;
-    const void* store_;
+    const CorvaneAchievementStore& store_;
     std::function<void(const AchievementUnlock&)> celebrate_;
     Liveness liveness_;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/screenshot_import.h"
-#include "app/work_slots.h"
+#include "platform/work_slots.h"
 #include "base/log.h"
 #include "smartfolders/sensitive_masking.h"
 #include "texts/catalogue.h"
@@ -20,6 +20,7 @@ AppDelegate::AppDelegate(AppPorts ports)
       historyWriteQueue_(ports.makeSerialQueue(kHistoryWriteQueueLabel)),
       appServices_(AppServices::make(currentDistributionChannel(ports.bundle),
                                      AppServices::Ports{ports.defaults, ports.workspace, ports.selfUpdater})),
+      achievementStore_(ports.defaults, ports.notifications),
       flags_(ports.defaults, [&app = ports.application](const std::string& name) { return app.environment(name); }),
       system_(SystemIntegration::Ports{ports.workspace, ports.application, ports.alerts, ports.bundle,
                                        ports.defaults, ports.accessibility, ports.loginItem, ports.terminal,
@@ -27,10 +28,10 @@ AppDelegate::AppDelegate(AppPorts ports)
       history_(ports.loop, ports.defaults, smartPluginRegistry_, store_->dataFolder() / "clipboard-history.json",
                historyWriteQueue_.get(),
                ClipHistory::Hooks{
-                   [](std::size_t length, const std::optional<std::string>& bundleIdentifier) {
-                       CorvaneAchievementStore::shared().recordCapture(length, bundleIdentifier);
+                   [this](std::size_t length, const std::optional<std::string>& bundleIdentifier) {
+                       achievementStore_.recordCapture(length, bundleIdentifier);
                    },
-                   [] { CorvaneAchievementStore::shared().recordPin(); },
+                   [this] { achievementStore_.recordPin(); },
                    [this](const std::string& storageKey, const Bytes& png) {
                        imageOCR_.requestImageOCR(storageKey, png);
                    },
@@ -75,11 +76,17 @@ AppDelegate::AppDelegate(AppPorts ports)
                                  [this](const Bytes& png) { recordScreenshotClip(history_, png); },
                              })
                        : nullptr),
+      hotKeys_(ports.loop, ports.defaults, ports.eventMonitors),
+      keyboardLayouts_(ports.defaults),
+      translation_(ports.loop, ports.defaults, ports.notifications),
       focusTracker_(ports.loop, ports.workspace, ports.accessibility),
       statusItemIcon_(ports.statusItem, ports.defaults, ports.assets),
       settings_(ports.loop, [this] { refreshTranslationAvailability(); },
-                [] { return std::make_shared<SettingsWindowController>(); }),
-      achievementUnlocks_(ports.notifications, ports.loop, &CorvaneAchievementStore::shared(),
+                ports.makeSettingsWindowController
+                    ? ports.makeSettingsWindowController
+                    : SettingsOpener::MakeController(
+                          [] { return std::make_shared<PlaceholderSettingsWindowController>(); })),
+      achievementUnlocks_(ports.notifications, ports.loop, achievementStore_,
                           [this](const AchievementUnlock& unlock) {
                               achievementCelebrationPresenter_.enqueue(unlock.achievementID);
                           }) {}
@@ -119,7 +126,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         stopScreenshotMonitoring();
     }
     step("startFocusTracking");
-    startFocusTracking();
+    focusTracker_.startFocusTracking();
     step("loadKeyboardLayoutMaps");
     keyboardLayouts_.loadKeyboardLayoutMaps();
     step("refreshTranslationAvailability");
@@ -163,7 +170,7 @@ void AppDelegate::applicationWillTerminate() {
     // A copy that quit at the instance check loaded nothing and must not replace the running copy's file.
     if (history_.hasLoaded()) history_.persistHistoryNow(true);
     step("removeMenuShortcutMonitor");
-    removeEventMonitor(ports_.eventMonitors, statusMenu_.menuShortcutMonitor());
+    statusMenu_.removeMenuShortcutMonitor();
     step("removeModifierFlagsMonitors");
     statusMenu_.removeModifierFlagsMonitors();
     step("unregisterHotKeys");
@@ -224,10 +231,10 @@ void AppDelegate::performMenuAction(MenuAction action, const MenuItem& sender) {
             return;
         }
         case MenuAction::openGeneralSettings:
-            openGeneralSettings();
+            settings_.openGeneralSettings();
             return;
         case MenuAction::openAchievementsSettings:
-            openAchievementsSettings();
+            settings_.openAchievementsSettings();
             return;
         case MenuAction::terminate:
             ports_.application.terminate();

@@ -59,42 +59,28 @@ public:
     void refreshScreenshotMonitoring();
     void rebuildMenu() { statusMenu_.rebuildMenu(); }
     void updateStatusItemIcon() { statusItemIcon_.updateStatusItemIcon(); }
-    void observeAchievementUnlocks();
-    void handleAchievementUnlocked(const Notification& n) {
-        achievementUnlocks_.handleAchievementUnlocked(n);
-    }
-    // Not built yet: the review prompt arrives with the achievements.
+    // Asks for nothing today: there is no review prompt yet.
     void scheduleReviewPromptIfNeeded(double /*delay*/) {}
     void openSettings(SettingsSelection selection) { settings_.openSettings(std::move(selection)); }
     void presentSettingsWindow(const SettingsSelection& selection) {
         settings_.presentSettingsWindow(selection);
     }
-    void openGeneralSettings() { settings_.openGeneralSettings(); }
-    void openAchievementsSettings() { settings_.openAchievementsSettings(); }
-    void startFocusTracking() { focusTracker_.startFocusTracking(); }
 
     // Records every launch and shutdown step by name, in order (diagnostics and tests).
     void setStepTrace(std::function<void(std::string_view)> trace) { trace_ = std::move(trace); }
 
     ClipHistory& history() { return history_; }
     PasteboardMonitor& pasteboardMonitor() { return pasteboardMonitor_; }
-    FeatureFlags& flags() { return flags_; }
-    StatusMenuBuilder& statusMenu() { return statusMenu_; }
-    CustomMenuController& customMenu() { return customMenu_; }
     // The issue-tracker and pull-request base addresses (the settings window's getters and setters).
     TrackerBaseURLs& trackerBaseURLs() { return trackerBaseURLs_; }
     ImageOCR& imageOCR() { return imageOCR_; }
-    // None while the folder watcher port is absent.
-    ScreenshotMonitor* screenshotMonitor() { return screenshots_.get(); }
-    SnippetStore& store() { return *store_; }
     FocusTracker& focusTracker() { return focusTracker_; }
-    SystemIntegration& systemIntegration() { return system_; }
-    SettingsOpener& settingsOpener() { return settings_; }
-    const AppServices& appServices() const { return appServices_; }
+    // The native menu the status item shows when the custom panel is off.
     const MenuPtr& menu() const { return menu_; }
     bool didStopAtInstanceCheck() const { return stoppedAtInstanceCheck_; }
 
 private:
+    void observeAchievementUnlocks();
     void step(std::string_view name) {
         if (trace_) trace_(name);
     }
@@ -107,6 +93,7 @@ private:
     std::unique_ptr<SerialQueue> imageOCRQueue_;
     std::unique_ptr<SerialQueue> historyWriteQueue_;
     AppServices appServices_;
+    CorvaneAchievementStore achievementStore_;
     AchievementCelebrationPresenter achievementCelebrationPresenter_;
     FeatureFlags flags_;
     SystemIntegration system_;

@@ -25,6 +25,7 @@
 #include "platform/text_recognizer.h"
 #include "platform/user_defaults.h"
 #include "platform/workspace.h"
+#include "settings/settings_window_controller.h"
 
 namespace corvane {
 
@@ -52,6 +53,8 @@ struct AppPorts {
     // Screenshot import and image text recognition; each stays off while its port is absent.
     FolderWatcher* folderWatcher = nullptr;
     TextRecognizer* textRecognizer = nullptr;
+    // Makes a settings window controller; the placeholder one when empty.
+    std::function<std::shared_ptr<SettingsWindowController>()> makeSettingsWindowController = {};
 };
 
 }  // namespace corvane

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "app/work_slots.h"
+#include "platform/work_slots.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "settings/preferences.h"

@@ -1,6 +1,6 @@
 #include "custommenu/custom_menu_controller.h"
 
-#include "app/work_slots.h"
+#include "platform/work_slots.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
 #include "menu/status_menu_builder.h"
 
-#include "app/work_slots.h"
+#include "platform/work_slots.h"
 
 namespace corvane {
 
@@ -9,6 +9,8 @@ void StatusMenuBuilder::rebuildMenu() {
     if (hooks_.updateStatusItemIcon) hooks_.updateStatusItemIcon();
     menu_->removeAllItems();
 }
+
+void StatusMenuBuilder::removeMenuShortcutMonitor() { removeEventMonitor(monitors_, menuShortcutMonitor_); }
 
 void StatusMenuBuilder::removeModifierFlagsMonitors() {
     removeEventMonitor(monitors_, modifierFlagsMonitor_);

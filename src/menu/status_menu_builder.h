@@ -1,5 +1,5 @@
-// Builds the status menu. Until the menu sections are built, a rebuild expires timed pins and leaves
-// the menu empty.
+// Builds the status menu. Today a rebuild expires timed pins, refreshes the status item's icon and leaves
+// the menu empty; no monitor is installed yet, so removing them finds nothing to remove.
 #pragma once
 
 #include <functional>
@@ -22,11 +22,12 @@ public:
         : menu_(std::move(menu)), monitors_(monitors), hooks_(std::move(hooks)) {}
 
     void rebuildMenu();
+    // The open menu's key monitor for its shortcuts.
+    void removeMenuShortcutMonitor();
     // The open menu's modifier-flag monitors and timer.
     void removeModifierFlagsMonitors();
 
     const MenuPtr& menu() const { return menu_; }
-    std::optional<MonitorToken>& menuShortcutMonitor() { return menuShortcutMonitor_; }
     bool rootMenuIsOpen() const { return rootMenuIsOpen_; }
     MenuVariant currentMenuVariant() const { return currentMenuVariant_; }
 

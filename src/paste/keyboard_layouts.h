@@ -1,9 +1,11 @@
-// The keyboard layouts used to convert text typed in the wrong layout. Loaded once per launch; until
-// the conversion is built, the list stays empty.
+// The keyboard layouts used to convert text typed in the wrong layout. Loaded once per launch; today
+// no layout source is read, so the list stays empty.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "platform/user_defaults.h"
 
 namespace corvane {
 
@@ -13,15 +15,14 @@ struct KeyboardLayoutMap {
 };
 
 class KeyboardLayouts {
-public:
-    void loadKeyboardLayoutMaps() {
-        if (didLoadKeyboardLayoutMapsThisLaunch_) return;
-        didLoadKeyboardLayoutMapsThisLaunch_ = true;
-        keyboardLayoutMapsCache_.clear();
-    }
+  public:
+    explicit KeyboardLayouts(UserDefaults& defaults);
+
+    void loadKeyboardLayoutMaps();
     const std::vector<KeyboardLayoutMap>& keyboardLayoutMapsCache() const { return keyboardLayoutMapsCache_; }
 
-private:
+  private:
+    [[maybe_unused]] UserDefaults& defaults_;
     bool didLoadKeyboardLayoutMapsThisLaunch_ = false;
     std::vector<KeyboardLayoutMap> keyboardLayoutMapsCache_;
 };

@@ -1,27 +1,35 @@
-// Translation of copied text. Until it is built, it keeps the six target languages available and
-// translates nothing.
+// Translation of copied text. Today it translates nothing and keeps the six target languages
+// available.
 #pragma once
 
 #include <set>
 #include <string>
 
+#include "platform/main_loop.h"
+#include "platform/notification_center.h"
+#include "platform/user_defaults.h"
+
 namespace corvane {
 
 class TranslationController {
-public:
+  public:
+    TranslationController(MainLoop& loop, UserDefaults& defaults, NotificationCenter& notifications);
+
     static std::set<std::string> allTargetLanguageCodes() { return {"en", "es", "de", "fr", "ja", "ru"}; }
 
-    void refreshTranslationAvailability(bool translationEnabled) {
-        if (!translationEnabled) availableTranslationTargetLanguageCodes_ = allTargetLanguageCodes();
-    }
-    void translateClipboardIfNeeded(const std::string&, bool) {}
-    // Stops the running translation and the availability check.
-    void cancelTasks() {}
+    void refreshTranslationAvailability(bool translationEnabled);
+    // Does nothing today.
+    void translateClipboardIfNeeded(const std::string& text, bool force);
+    // Stops the running translation and the availability check; there are none today.
+    void cancelTasks();
     const std::set<std::string>& availableTranslationTargetLanguageCodes() const {
         return availableTranslationTargetLanguageCodes_;
     }
 
-private:
+  private:
+    [[maybe_unused]] MainLoop& loop_;
+    [[maybe_unused]] UserDefaults& defaults_;
+    [[maybe_unused]] NotificationCenter& notifications_;
     std::set<std::string> availableTranslationTargetLanguageCodes_ = allTargetLanguageCodes();
 };
 

@@ -1,8 +1,6 @@
-// The settings window. Not built yet: the stand-in has no window of its own; showing it remembers the
-// page it was asked for and counts as visible.
+// The settings window's controller as the rest of the application drives it: show a page, tell whether
+// its window exists and is visible.
 #pragma once
-
-#include <vector>
 
 #include "settings/settings_selection.h"
 
@@ -11,19 +9,21 @@ namespace corvane {
 class SettingsWindowController {
   public:
     virtual ~SettingsWindowController() = default;
-    virtual bool hasWindow() const { return true; }
-    virtual void show(const SettingsSelection& selection) {
-        shown_.push_back(selection);
-        visible_ = true;
-    }
-    virtual bool isWindowVisible() const { return visible_; }
+    virtual bool hasWindow() const = 0;
+    virtual void show(const SettingsSelection& selection) = 0;
+    virtual bool isWindowVisible() const = 0;
+};
 
-    // Every page shown, in order.
-    const std::vector<SettingsSelection>& shownSelections() const { return shown_; }
+// Today's controller: there is no settings window yet, so showing a page opens nothing; it reports a
+// window that is visible once shown, so the opener does not keep making new controllers.
+class PlaceholderSettingsWindowController : public SettingsWindowController {
+  public:
+    bool hasWindow() const override { return true; }
+    void show(const SettingsSelection&) override { shown_ = true; }
+    bool isWindowVisible() const override { return shown_; }
 
   private:
-    std::vector<SettingsSelection> shown_;
-    bool visible_ = false;
+    bool shown_ = false;
 };
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "achievements/achievement_store.h"
+#include "platform/sim/sim_user_defaults.h"
 #include "platform/loop_notification_center.h"
 #include "platform/sim/sim_main_loop.h"
 
@@ -41,20 +42,21 @@ TEST(AchievementUnlock, ReadFromTheNotificationsUserInfo) {
 TEST(AchievementUnlockRelay, OnlyTheStoresUnlocksAreCelebratedWhileObserved) {
     SimMainLoop loop;
     LoopNotificationCenter center(loop);
-    const int store = 0;
-    const int somebodyElse = 0;
+    SimUserDefaults defaults;
+    const CorvaneAchievementStore store(defaults, center);
+    const CorvaneAchievementStore somebodyElse(defaults, center);
     std::vector<AchievementUnlock> celebrated;
-    AchievementUnlockRelay relay(center, loop, &store,
+    AchievementUnlockRelay relay(center, loop, store,
                                  [&](const AchievementUnlock& unlock) { celebrated.push_back(unlock); });
     const auto token = relay.observeAchievementUnlocks();
     auto post = [&](const void* sender, const std::string& id) {
         center.post(Notification{kAchievementUnlockedNotification, sender, {{"achievementID", id}}});
         loop.runPending();
     };
-    post(&store, "one");
-    post(&somebodyElse, "two");
+    post(store.notificationSender(), "one");
+    post(somebodyElse.notificationSender(), "two");
     center.removeObserver(token);
-    post(&store, "three");
+    post(store.notificationSender(), "three");
     ASSERT_EQ(celebrated.size(), 1u);
     EXPECT_EQ(celebrated[0].achievementID, "one");
     EXPECT_EQ(celebrated[0].unlockedAt, loop.now());

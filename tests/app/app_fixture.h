@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "recording_settings_window.h"
 #include "platform/loop_notification_center.h"
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_alerts.h"
@@ -71,6 +72,11 @@ public:
                            queues.push_back(q.get());
                            return q;
                        }};
+        ports.makeSettingsWindowController = [this] {
+            auto controller = std::make_shared<RecordingSettingsWindowController>();
+            settingsWindows.push_back(controller);
+            return controller;
+        };
         queues.clear();
         return std::make_shared<AppDelegate>(ports);
     }
@@ -107,6 +113,8 @@ public:
     SimSelfUpdater selfUpdater;
     SimAssetCatalog assets;
     std::vector<SimSerialQueue*> queues;
+    // Every settings window controller the app made, oldest first.
+    std::vector<std::shared_ptr<RecordingSettingsWindowController>> settingsWindows;
 };
 
 inline PasteboardItem textItem(const std::string& text) {

@@ -72,10 +72,10 @@ TEST(AppSystemServices, SettingsMenuItemsOpenTheirPagesAfterTheMenuAction) {
         SimApp sim;
         auto app = sim.makeApp();
         app->performMenuAction(c.action, *MenuItem::make("Settings", c.action));
-        EXPECT_FALSE(app->settingsOpener().settingsWindowController());
+        EXPECT_TRUE(sim.settingsWindows.empty());
         sim.loop.runPending();
-        ASSERT_TRUE(app->settingsOpener().settingsWindowController());
-        EXPECT_EQ(app->settingsOpener().settingsWindowController()->shownSelections(),
+        ASSERT_EQ(sim.settingsWindows.size(), 1u);
+        EXPECT_EQ(sim.settingsWindows.back()->shownSelections(),
                   std::vector<SettingsSelection>{SettingsSelection::of(c.page)});
     }
 }
@@ -86,8 +86,8 @@ TEST(AppSystemServices, TheFeedbackArgumentOpensTheFeedbackPage) {
     auto app = sim.makeApp();
     app->applicationDidFinishLaunching();
     sim.loop.runPending();
-    ASSERT_TRUE(app->settingsOpener().settingsWindowController());
-    EXPECT_EQ(app->settingsOpener().settingsWindowController()->shownSelections(),
+    ASSERT_EQ(sim.settingsWindows.size(), 1u);
+    EXPECT_EQ(sim.settingsWindows.back()->shownSelections(),
               std::vector<SettingsSelection>{SettingsSelection::of(SettingsSelection::Page::feedback)});
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "recording_settings_window.h"
 #include "platform/sim/sim_main_loop.h"
 
 namespace corvane {
@@ -15,7 +16,7 @@ namespace {
 using Page = SettingsSelection::Page;
 
 // A window controller whose window can be missing or refuse to become visible.
-class TestController : public SettingsWindowController {
+class TestController : public RecordingSettingsWindowController {
   public:
     TestController(bool hasWindow, bool becomesVisible)
         : hasWindow_(hasWindow), becomesVisible_(becomesVisible) {}
