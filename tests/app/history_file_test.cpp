@@ -146,7 +146,7 @@ TEST_F(HistoryTest, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver) {
 
         // Every write is refused, and each one tries the move again.
         for (const char* text : {"first", "second"}) {
-            damaged.recordClipboardEntry(text, {textItem(text)}, std::nullopt, std::nullopt, std::nullopt);
+            damaged.recordClipboardEntry(text, {testing::textItem(text)}, std::nullopt, std::nullopt, std::nullopt);
             damaged.persistHistoryNow(true);
         }
         EXPECT_EQ(readWholeFile(file), c.contents);
@@ -154,7 +154,7 @@ TEST_F(HistoryTest, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver) {
 
         // Once the user has taken the damaged file away, the history is written again.
         std::filesystem::rename(file, file.parent_path() / "rescued.json");
-        damaged.recordClipboardEntry("third", {textItem("third")}, std::nullopt, std::nullopt, std::nullopt);
+        damaged.recordClipboardEntry("third", {testing::textItem("third")}, std::nullopt, std::nullopt, std::nullopt);
         damaged.persistHistoryNow(true);
         setLogSink(nullptr);
         auto written = decodeHistory(readWholeFile(file).value_or(""));
