@@ -176,8 +176,12 @@ void FileUserDefaults::load() {
                                 moved->string() +
                                 (outcome == ReadOutcome::unreadable ? " and started with empty defaults"
                                                                     : " and kept the other keys"));
-        // Written back at once, so the keys that did load survive even if nothing changes later.
-        if (outcome == ReadOutcome::decoded) write();
+        // Written back at once, so the keys that did load survive even if nothing changes later; a
+        // failed write stays due and is tried again at the next write.
+        if (outcome == ReadOutcome::decoded) {
+            dirty_ = true;
+            write();
+        }
     } else {
         // Writing now would destroy the only copy of the user's settings.
         damagedFileFoundAt_ = loop_.now();
