@@ -164,6 +164,24 @@ TEST_F(HistoryTest, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver) {
     }
 }
 
+TEST_F(HistoryTest, AHistoryFileThatIsASymbolicLinkIsWrittenThroughIt) {
+    const auto link = history->clipboardHistoryFileURL();
+    const auto real = home.root() / "elsewhere" / "history.json";
+    writeFile(real, kGolden);
+    std::filesystem::create_directories(link.parent_path());
+    std::filesystem::create_symlink(real, link);
+    history->loadClipboardHistory();
+    ASSERT_EQ(history->recentClipboard().size(), 2u);
+
+    record("through the link");
+    history->persistHistoryNow(true);
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
+    auto written = decodeHistory(readWholeFile(real).value_or(""));
+    ASSERT_TRUE(written);
+    ASSERT_EQ(written->entries.size(), 3u);
+    EXPECT_EQ(written->entries[0].text, "through the link");
+}
+
 TEST_F(HistoryTest, AFailedWriteIsLoggedWithItsReason) {
     // A file where the data folder should be.
     writeFile(home.root() / "data", "");
