@@ -35,6 +35,7 @@ ClipHistory::ClipHistory(MainLoop& loop, UserDefaults& defaults, const SmartPlug
       defaults_(defaults),
       registry_(registry),
       historyFile_(std::move(historyFile)),
+      historyWriter_(std::make_shared<HistoryFileWriter>(historyFile_)),
       writeQueue_(writeQueue),
       hooks_(std::move(hooks)),
       pins_(defaults) {}
@@ -304,14 +305,15 @@ void ClipHistory::persistHistoryNow(bool wait) {
     if (pendingClipboardPersistWorkItem_) pendingClipboardPersistWorkItem_->cancel();
     pendingClipboardPersistWorkItem_.reset();
 
-    auto write = [data = snapshotForWrite(), file = historyFile_]() {
+    auto write = [data = snapshotForWrite(), writer = historyWriter_]() {
         std::string encoded;
         try {
             encoded = encodeHistory(data);
-        } catch (const std::exception&) {
-            return;  // nothing is written when encoding fails
+        } catch (const std::exception& error) {
+            logLine("History", std::string("not written: ") + error.what());
+            return;
         }
-        if (!writeHistoryFile(file, encoded)) logLine("History", "writing " + file.string() + " failed");
+        writer->write(encoded);  // logs a failure with its reason
     };
     if (!writeQueue_) {
         write();
@@ -368,6 +370,7 @@ std::optional<std::size_t> ClipHistory::indexOfStorageKey(const std::vector<Rece
 void ClipHistory::loadClipboardHistory() {
     loaded_ = true;
     auto read = readHistoryFile(historyFile_, loop_.now());
+    if (read.damagedFileStayed()) historyWriter_->keepUntilMovedAside(loop_.now());
     recentClipboard_.clear();
     smartFolderClipboard_.clear();
     if (read.status == HistoryReadResult::Status::missing || read.status == HistoryReadResult::Status::unreadable)

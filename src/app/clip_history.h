@@ -114,6 +114,7 @@ private:
     UserDefaults& defaults_;
     const SmartPluginRegistry& registry_;
     std::filesystem::path historyFile_;
+    std::shared_ptr<HistoryFileWriter> historyWriter_;
     SerialQueue* writeQueue_;
     Hooks hooks_;
     PinStore pins_;

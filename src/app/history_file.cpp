@@ -70,8 +70,11 @@ HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now) {
 
     auto keepAside = [&](std::string_view why) {
         result.movedAsideTo = moveAside(file, now);
-        logLine("History", std::string(why) + "; kept as " +
-                               (result.movedAsideTo ? result.movedAsideTo->string() : std::string("(move failed)")));
+        if (result.movedAsideTo) {
+            logLine("History", std::string(why) + "; kept as " + result.movedAsideTo->string());
+        } else {
+            logLine("History", std::string(why) + " and cannot be moved aside; it will not be written over");
+        }
     };
     auto contents = readWholeFile(file);
     auto decoded = contents ? decodeHistory(*contents) : std::nullopt;
@@ -90,10 +93,39 @@ HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now) {
     return result;
 }
 
-bool writeHistoryFile(const std::filesystem::path& file, const std::string& encoded) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
+FileWriteResult writeHistoryFile(const std::filesystem::path& file, const std::string& encoded) {
+    if (std::error_code ec = createPrivateFolders(file.parent_path())) {
+        return FileWriteResult{"cannot create the folder " + file.parent_path().string() + ": " +
+                               ec.message()};
+    }
     return writeFileAtomically(file, encoded);
+}
+
+void HistoryFileWriter::keepUntilMovedAside(Date foundAt) {
+    std::lock_guard lock(mutex_);
+    damagedFileFoundAt_ = foundAt;
+}
+
+bool HistoryFileWriter::write(const std::string& encoded) {
+    std::lock_guard lock(mutex_);
+    if (damagedFileFoundAt_) {
+        std::error_code ec;
+        if (std::filesystem::exists(file_, ec)) {
+            auto aside = moveAside(file_, *damagedFileFoundAt_);
+            if (!aside) {
+                logLine("History", "not written: the damaged " + file_.string() +
+                                       " still cannot be moved aside; trying again at the next write");
+                return false;
+            }
+            logLine("History", "the damaged history file is kept as " + aside->string());
+        }
+        damagedFileFoundAt_.reset();
+    }
+    if (FileWriteResult written = writeHistoryFile(file_, encoded); !written) {
+        logLine("History", "not written: " + written.reason);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace corvane

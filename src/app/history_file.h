@@ -3,12 +3,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/bytes.h"
 #include "base/dates.h"
+#include "base/files.h"
 #include "base/json.h"
 #include "base/uuid.h"
 
@@ -51,12 +53,35 @@ struct HistoryReadResult {
     std::vector<PersistedRecentClipboardEntry> entries;
     // Where a damaged file was moved, when it was.
     std::optional<std::filesystem::path> movedAsideTo;
+
+    // A damaged file (unreadable, or partly loaded) is still in place because it could not be moved.
+    bool damagedFileStayed() const {
+        return (status == Status::unreadable || status == Status::partiallyLoaded) && !movedAsideTo;
+    }
 };
 
 // Reads the file. A file that exists but cannot be read or decoded, wholly or in part, is moved aside
 // (so the next write cannot replace it) and the move is logged.
 HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now);
-// Writes atomically (mode 0600), creating the folder when missing; false on any failure.
-bool writeHistoryFile(const std::filesystem::path& file, const std::string& encoded);
+// Writes atomically (mode 0600), creating a missing folder privately (0700); the reason on failure.
+FileWriteResult writeHistoryFile(const std::filesystem::path& file, const std::string& encoded);
+
+// The one writer of the history file. While a damaged file that could not be moved aside at launch is
+// still in place, every write first tries the move again and is refused (and logged) while it fails, so
+// the user's old history is never replaced. Thread-safe: writes run on the write queue.
+class HistoryFileWriter {
+  public:
+    explicit HistoryFileWriter(std::filesystem::path file) : file_(std::move(file)) {}
+
+    // The damaged file found at `foundAt` stayed in place; it names the file once it is moved.
+    void keepUntilMovedAside(Date foundAt);
+    // Writes `encoded` unless refused as above; failures are logged with their reason.
+    bool write(const std::string& encoded);
+
+  private:
+    const std::filesystem::path file_;
+    std::mutex mutex_;
+    std::optional<Date> damagedFileFoundAt_;
+};
 
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <system_error>
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -55,24 +56,76 @@ int renameNoReplace(const fs::path& from, const fs::path& to) {
     return std::rename(from.c_str(), to.c_str());
 }
 
+std::string reasonFor(std::string_view what, const fs::path& path, int errorNumber) {
+    return std::string(what) + " " + path.string() + ": " +
+           std::error_code(errorNumber, std::system_category()).message();
+}
+
+FileWriteResult failedWrite(std::string_view what, const fs::path& path, int errorNumber) {
+    return FileWriteResult{reasonFor(what, path, errorNumber)};
+}
+
 }  // namespace
 
-bool writeFileAtomically(const fs::path& path, std::string_view bytes, fs::perms mode) {
-    if (!path.has_filename()) return false;
-    fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    std::string temporary = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fchmod(fd, static_cast<mode_t>(mode & fs::perms::mask)) == 0 &&
-              ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
+std::optional<fs::path> followSymlinks(const fs::path& path) {
+    constexpr int kMaxLinks = 40;  // the kernel's own limit for one lookup
+    fs::path current = path;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(current, error))) return current;
+        fs::path target = fs::read_symlink(current, error);
+        if (error) return std::nullopt;
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return std::nullopt;
+}
+
+std::error_code createPrivateFolders(const fs::path& folder) {
+    std::error_code error;
+    if (folder.empty() || fs::is_directory(folder, error)) return {};
+    const fs::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder) {
+        if (std::error_code failed = createPrivateFolders(parent)) return failed;
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+        const int saved = errno;
+        if (saved != EEXIST) return {saved, std::system_category()};
+        if (fs::is_directory(folder, error)) return {};  // made meanwhile by someone else
+        return std::make_error_code(std::errc::not_a_directory);
+    }
+    // mkdir's mode passes through the umask; the folder holds the user's clips, so nobody else may look.
+    if (::chmod(folder.c_str(), 0700) != 0) return {errno, std::system_category()};
+    return {};
+}
+
+FileWriteResult writeFileAtomically(const fs::path& path, std::string_view bytes, fs::perms mode) {
+    if (!path.has_filename()) return failedWrite("cannot write", path, EISDIR);
+    // Replacing a link with a regular file would cut the user's file off from where they keep it.
+    const std::optional<fs::path> target = followSymlinks(path);
+    if (!target) return failedWrite("cannot write", path, ELOOP);
+    const fs::path folder = target->parent_path().empty() ? fs::path(".") : target->parent_path();
+    std::string temporary = (folder / ("." + target->filename().string() + ".tmp-XXXXXX")).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return failedWrite("cannot create a temporary file in", folder, errno);
+
+    FileWriteResult result;
+    if (!writeAll(fd, bytes)) {
+        result = failedWrite("cannot write", temporary, errno);
+    } else if (::fchmod(fd, static_cast<mode_t>(mode & fs::perms::mask)) != 0) {
+        result = failedWrite("cannot set the permissions of", temporary, errno);
+    } else if (::fsync(fd) != 0) {
+        result = failedWrite("cannot flush", temporary, errno);
+    }
+    if (::close(fd) != 0 && result) result = failedWrite("cannot close", temporary, errno);
+    if (result && std::rename(temporary.c_str(), target->c_str()) != 0) {
+        result = failedWrite("cannot replace", *target, errno);
+    }
+    if (!result) {
         ::unlink(temporary.c_str());
-        return false;
+        return result;
     }
     syncFolder(folder);
-    return true;
+    return result;
 }
 
 std::optional<std::string> readWholeFile(const fs::path& path) {
@@ -102,12 +155,14 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
     return content;
 }
 
-std::optional<fs::path> moveAside(const fs::path& file, Date now) {
-    if (!file.has_filename()) return std::nullopt;
-    std::string base = file.filename().string() + ".unreadable-" + compactTimestamp(now);
+std::optional<fs::path> moveAside(const fs::path& link, Date now) {
+    // The damaged content is what must survive; a link to it stays, so the next write goes through it.
+    const std::optional<fs::path> file = followSymlinks(link);
+    if (!file || !file->has_filename()) return std::nullopt;
+    std::string base = file->filename().string() + ".unreadable-" + compactTimestamp(now);
     for (int attempt = 0; attempt < 10000; ++attempt) {
-        fs::path target = file.parent_path() / (attempt == 0 ? base : base + "-" + std::to_string(attempt));
-        if (renameNoReplace(file, target) == 0) return target;
+        fs::path target = file->parent_path() / (attempt == 0 ? base : base + "-" + std::to_string(attempt));
+        if (renameNoReplace(*file, target) == 0) return target;
         if (errno != EEXIST) return std::nullopt;
     }
     return std::nullopt;

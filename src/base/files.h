@@ -1,27 +1,50 @@
-// Whole-file reads and crash-safe writes for the data files, and moving an unreadable file out of the way
-// before it is written over.
+// Whole-file reads and crash-safe writes for the data files, the private folders they live in, and
+// moving an unreadable file out of the way before it is written over.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "base/dates.h"
 
 namespace corvane {
 
+// The outcome of a write: true on success; otherwise `reason` says which step failed on which path and
+// the system's error text, ready for a log line.
+struct FileWriteResult {
+    std::string reason;
+
+    static FileWriteResult succeeded() { return {}; }
+    explicit operator bool() const { return reason.empty(); }
+};
+
 // Writes a temporary file in the same folder, flushes it to disk and renames it over `path`, so readers
-// see either the old or the new content. False on any failure; no temporary file is left behind.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::filesystem::perms mode = std::filesystem::perms::owner_read |
-                                                       std::filesystem::perms::owner_write);
+// see either the old or the new content. When `path` is a symbolic link (or a chain of them) the link
+// stays and its final target is replaced, the temporary file living in the target's folder. Any failure
+// leaves no temporary file behind.
+FileWriteResult writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                    std::filesystem::perms mode = std::filesystem::perms::owner_read |
+                                                                  std::filesystem::perms::owner_write);
+
+// Where the content of `path` lives: `path` itself unless it is a symbolic link, else the end of the
+// chain of links (which need not exist). Relative link targets are taken from the link's folder.
+// nullopt for a chain that loops or is too long.
+std::optional<std::filesystem::path> followSymlinks(const std::filesystem::path& path);
+
+// Creates `folder` and any missing folders above it, each with mode 0700 whatever the umask; folders
+// that already exist are left as they are. An error when a part of the path is not a folder or cannot
+// be created.
+std::error_code createPrivateFolders(const std::filesystem::path& folder);
 
 // The content of a regular file; nullopt when it is missing, not a regular file or cannot be read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 
 // Renames `file` to "<name>.unreadable-<UTC timestamp>" beside it (e.g. "snippets.json.unreadable-
-// 20261214T093000Z"), adding "-1", "-2", ... when that name is taken. The new path, or nullopt on failure.
+// 20261214T093000Z"), adding "-1", "-2", ... when that name is taken. A symbolic link stays: its target
+// is the file moved, beside the target. The new path, or nullopt on failure.
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file, Date now);
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "base/files.h"
 #include "base/log.h"
 #include "platform/paths.h"
 
@@ -15,9 +16,10 @@ void logFailure(std::string_view what, const fs::path& path, const std::error_co
 }
 
 fs::path createdFolder(const fs::path& folder) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) logFailure("cannot create the data folder", folder, error);
+    // Private: the folder holds everything the user copied.
+    if (std::error_code error = createPrivateFolders(folder)) {
+        logFailure("cannot create the data folder", folder, error);
+    }
     return folder;
 }
 
@@ -30,6 +32,11 @@ fs::path settleDataFolder(const fs::path& applicationSupport) {
     const bool hasCurrent = fs::exists(current, error);
     const bool hasLegacy = fs::exists(legacy, error);
 
+    if (hasCurrent && !fs::is_directory(current, error)) {
+        // Nothing can be kept until the user clears the way; say so now rather than at every save.
+        logLine("Snippets", "the data folder " + current.string() + " is not a folder; nothing can be saved");
+        return current;
+    }
     if (hasCurrent) {
         // The legacy folder may still hold something the user wants; deleting it is not ours to do.
         if (hasLegacy) logLine("Snippets", "both data folders exist; left " + legacy.string() + " in place");

@@ -67,16 +67,23 @@ void SnippetStore::load(Date now) {
     if (!fs::exists(fileURL_, error)) return;  // first launch: an empty library, nothing written yet
 
     const std::optional<std::string> contents = readWholeFile(fileURL_);
-    std::optional<StoreData> data = contents ? decodeLibraryText(*contents) : std::nullopt;
-    if (data) {
-        rootSnippets_ = std::move(data->rootSnippets);
-        groups_ = std::move(data->groups);
-        return;
+    std::optional<StoredLibrary> library = contents ? decodeStoredLibrary(*contents) : std::nullopt;
+    if (library) {
+        rootSnippets_ = std::move(library->data.rootSnippets);
+        groups_ = std::move(library->data.groups);
+        if (library->skippedRecords.empty()) return;
+        for (const std::string& record : library->skippedRecords) {
+            logLine(kLogArea, fileURL_.string() + ": left out the record " + record);
+        }
     }
     // The user's library must not be lost to the first save: keep the file under another name.
-    const std::string why = contents ? "cannot be decoded" : "cannot be read";
+    const std::string why = !contents ? "cannot be read"
+                            : library ? "has records that cannot be decoded"
+                                      : "cannot be decoded";
     if (const auto aside = moveAside(fileURL_, now)) {
         logLine(kLogArea, fileURL_.string() + " " + why + "; kept as " + aside->string());
+        // What did load is written back at once, so it does not depend on a later change being saved.
+        if (library) save();
     } else {
         unreadableFileFoundAt_ = now;
         logLine(kLogArea,
@@ -101,9 +108,13 @@ bool SnippetStore::save() {
         logLine(kLogArea, std::string("not saved: ") + e.what());
         return false;
     }
-    fs::create_directories(fileURL_.parent_path(), error);
-    if (!writeFileAtomically(fileURL_, bytes)) {
-        logLine(kLogArea, "not saved: cannot write " + fileURL_.string());
+    if (std::error_code failed = createPrivateFolders(fileURL_.parent_path())) {
+        logLine(kLogArea, "not saved: cannot create the folder " + fileURL_.parent_path().string() + ": " +
+                              failed.message());
+        return false;
+    }
+    if (FileWriteResult written = writeFileAtomically(fileURL_, bytes); !written) {
+        logLine(kLogArea, "not saved: " + written.reason);
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/dates.h"
@@ -36,8 +37,10 @@ class SnippetStore {
 
     // Loads the library: the object form or the older bare list of groups. A missing file is an empty
     // start; a file that exists but cannot be read or decoded is moved aside ("<name>.unreadable-<time>")
-    // before anything is written over it, and the library starts empty. Then the installed packs are
-    // reconciled, which writes the file only when it renamed or rebuilt a pack group.
+    // before anything is written over it, and the library starts empty. A group or snippet record that
+    // cannot be decoded is left out (and logged) while the others load; the file is then moved aside the
+    // same way and what loaded is written back. Then the installed packs are reconciled, which writes the
+    // file only when it renamed or rebuilt a pack group.
     SnippetStore(std::filesystem::path fileURL, Date now);
 
     const std::filesystem::path& fileURL() const { return fileURL_; }
@@ -84,8 +87,9 @@ class SnippetStore {
     SnippetChange setGroupSnippetShortcut(const Uuid& groupID, const Uuid& snippetID,
                                           const std::optional<SnippetShortcut>& shortcut);
 
-    // Writes the whole library atomically (mode 0600). False, after logging why, when the old file that
-    // could not be read cannot be moved aside, or when encoding or writing fails.
+    // Writes the whole library atomically (mode 0600, through a symbolic link to its target). False, after
+    // logging why, when the old damaged file still cannot be moved aside, or when encoding or writing
+    // fails.
     bool save();
 
     // ---- Built-in packs -----------------------------------------------------------------------------
@@ -108,11 +112,16 @@ class SnippetStore {
     // An archive ("com.corvane.snippets", version 1), else a "snippets.json" document, else a bare list
     // of groups. invalidArchive, or unsupportedVersion for an archive of another version.
     static StoreData decodeArchive(std::string_view bytes);
-    // Merges the root snippets and every group into the library. A group of a built-in pack is skipped
-    // (packs come from their tables), pack ids naming no pack are dropped, incoming groups never merge
-    // into a pack group. Throws saveFailed, restoring the library, when it cannot be written.
+    // Merges the root snippets and every group into the library. A group of a built-in pack stands for
+    // the pack: it turns the pack on when it is off (counted as an added group with its snippets) and its
+    // usage counts reach the pack's snippets of the same text, the larger count winning; imports never
+    // add snippets to a pack group. Pack ids naming no pack are dropped. A user group merges into the
+    // user group of the same id or name; one that is appended under a name another group has (a pack
+    // group's) takes the first free "<name> 2", "<name> 3", …. Throws saveFailed, restoring the
+    // library, when it cannot be written.
     SnippetImportSummary importArchive(std::string_view bytes);
     // The same for a document of exactly one group (else singleGroupRequired); root snippets are ignored.
+    // The summary names the group that received it: for a pack's group, the installed pack group.
     SnippetImportSummary importGroupArchive(std::string_view bytes);
     // Equal ids, or names equal ignoring case.
     static bool isSameGroup(const SnippetGroup& existing, const SnippetGroup& incoming);
@@ -129,16 +138,27 @@ class SnippetStore {
     SnippetChange addSnippet(std::vector<Snippet>& list, std::string_view trimmedText,
                              const std::optional<std::string>& title);
 
-    // Archive helpers.
-    SnippetGroup* importTarget(const SnippetGroup& incoming);
-    SnippetGroup& appendImportedGroup(SnippetGroup incoming, std::int64_t& added);
+    // Pack helpers: the first group of the pack, and appending the pack's fresh group without saving.
+    SnippetGroup* findFirstPackGroup(SnippetPack pack);
+    SnippetGroup& installPack(SnippetPack pack);
+
+    // Archive helpers. ImportRenames pairs an incoming group name with the group appended for it under
+    // another name, so later namesakes in the same import join that group.
+    using ImportRenames = std::vector<std::pair<std::string, Uuid>>;
+    SnippetGroup* importTarget(const SnippetGroup& incoming, const ImportRenames& renames);
+    // `name`, or the first of "<name> 2", "<name> 3", … that no group and no `reserved` name has.
+    std::string freeGroupName(const std::string& name, const std::vector<std::string>& reserved) const;
+    SnippetGroup& appendImportedGroup(SnippetGroup incoming, const std::vector<std::string>& reserved,
+                                      ImportRenames& renames, std::int64_t& added);
+    // Turns the pack on when needed and carries the usage counts over; the pack group's id.
+    Uuid importPackGroup(SnippetPack pack, const SnippetGroup& incoming, SnippetImportSummary& summary);
     void saveImportOrRestore(StoreData before);
 
     std::filesystem::path fileURL_;
     std::vector<Snippet> rootSnippets_;
     std::vector<SnippetGroup> groups_;
-    // Set while an unreadable "snippets.json" still waits to be moved aside (the first try failed); no
-    // save may replace it until it is.
+    // Set while a damaged "snippets.json" still waits to be moved aside (the first try failed); no save
+    // may replace it until it is.
     std::optional<Date> unreadableFileFoundAt_;
 };
 

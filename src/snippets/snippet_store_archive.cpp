@@ -1,9 +1,10 @@
 // The archive operations of the snippet store: exporting one group, and importing a library or one
 // group into the library.
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
-#include "base/log.h"
+#include "base/text.h"
 #include "snippets/snippet_store.h"
 #include "snippets/snippet_text_rules.h"
 
@@ -14,15 +15,16 @@ namespace {
     throw SnippetArchiveException(error);
 }
 
-// Readies an incoming group for the library. A group of a built-in pack is not user data (the pack is
-// rebuilt from its table) and gives false. Pack fields that name no pack this version knows are dropped,
-// so the group arrives as an ordinary group the user can edit.
-bool acceptIncomingGroup(SnippetGroup& group) {
-    if (group.packID && snippetPackFromRaw(*group.packID)) return false;
+// The known pack an incoming group was installed from, if any. Pack fields that name no pack this
+// version knows are dropped, so such a group arrives as an ordinary group the user can edit.
+std::optional<SnippetPack> incomingPack(SnippetGroup& group) {
+    if (group.packID) {
+        if (auto pack = snippetPackFromRaw(*group.packID)) return pack;
+    }
     group.packID.reset();
     group.packGroupID.reset();
     group.packVersion.reset();
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -71,24 +73,72 @@ std::int64_t SnippetStore::mergeSnippets(std::vector<Snippet> incoming, std::vec
     return added;
 }
 
-SnippetGroup* SnippetStore::importTarget(const SnippetGroup& incoming) {
+SnippetGroup* SnippetStore::importTarget(const SnippetGroup& incoming, const ImportRenames& renames) {
     // Pack groups are rebuilt from their tables at load, so user snippets merged into them would vanish.
     auto it = std::find_if(groups_.begin(), groups_.end(), [&](const SnippetGroup& existing) {
         return !existing.isPackGroup() && isSameGroup(existing, incoming);
     });
-    return it == groups_.end() ? nullptr : &*it;
+    if (it != groups_.end()) return &*it;
+    // A group appended earlier by this import under a free name still receives its namesakes.
+    for (const auto& [name, id] : renames) {
+        if (groupNamesEqual(name, incoming.name)) return findGroup(id);
+    }
+    return nullptr;
 }
 
-SnippetGroup& SnippetStore::appendImportedGroup(SnippetGroup incoming, std::int64_t& added) {
+std::string SnippetStore::freeGroupName(const std::string& name,
+                                        const std::vector<std::string>& reserved) const {
+    auto taken = [&](const std::string& candidate) {
+        return std::any_of(groups_.begin(), groups_.end(),
+                           [&](const SnippetGroup& g) { return groupNamesEqual(g.name, candidate); }) ||
+               std::any_of(reserved.begin(), reserved.end(),
+                           [&](const std::string& r) { return groupNamesEqual(r, candidate); });
+    };
+    if (!taken(name)) return name;
+    for (int number = 2;; ++number) {
+        std::string candidate = name + " " + std::to_string(number);
+        if (!taken(candidate)) return candidate;
+    }
+}
+
+SnippetGroup& SnippetStore::appendImportedGroup(SnippetGroup incoming,
+                                                const std::vector<std::string>& reserved,
+                                                ImportRenames& renames, std::int64_t& added) {
     // An id that matched no user group can only belong to a pack group; two groups must not share one.
     const bool idTaken = std::any_of(groups_.begin(), groups_.end(),
                                      [&](const SnippetGroup& g) { return g.id == incoming.id; });
-    SnippetGroup group = SnippetGroup::make(std::move(incoming.name));
+    // A name that another group already has (a pack group's, as user groups of that name were merged
+    // into) would give the library two groups that createGroup and renameGroup refuse.
+    SnippetGroup group = SnippetGroup::make(freeGroupName(incoming.name, reserved));
     if (!idTaken) group.id = incoming.id;
+    if (group.name != incoming.name) renames.emplace_back(std::move(incoming.name), group.id);
     // Through the merge, so the new group holds no repeated ids or shortcuts.
     added += mergeSnippets(std::move(incoming.snippets), group.snippets);
     groups_.push_back(std::move(group));
     return groups_.back();
+}
+
+Uuid SnippetStore::importPackGroup(SnippetPack pack, const SnippetGroup& incoming,
+                                   SnippetImportSummary& summary) {
+    SnippetGroup* installed = findFirstPackGroup(pack);
+    if (installed == nullptr) {
+        // An exported pack group stands for the pack: it is turned on here as it would be on its page.
+        installed = &installPack(pack);
+        ++summary.groupCount;
+        summary.snippetCount += static_cast<std::int64_t>(installed->snippets.size());
+    }
+    // The pack's snippets come from its table; what the incoming group adds is how often each was used.
+    std::unordered_map<std::string, std::int64_t, CanonicalHash, CanonicalEqual> usage;
+    for (const Snippet& snippet : incoming.snippets) {
+        auto [it, inserted] = usage.try_emplace(snippet.text, snippet.usageCount);
+        if (!inserted) it->second = std::max(it->second, snippet.usageCount);
+    }
+    for (Snippet& snippet : installed->snippets) {
+        if (auto it = usage.find(snippet.text); it != usage.end()) {
+            snippet.usageCount = std::max(snippet.usageCount, it->second);
+        }
+    }
+    return installed->id;
 }
 
 void SnippetStore::saveImportOrRestore(StoreData before) {
@@ -104,12 +154,22 @@ SnippetImportSummary SnippetStore::importArchive(std::string_view bytes) {
     StoreData before{rootSnippets_, groups_};
     SnippetImportSummary summary;
     summary.snippetCount = mergeSnippets(std::move(incoming.rootSnippets), rootSnippets_);
+    // The names of packs this import turns on are kept free for them, whatever the order of the groups.
+    std::vector<std::string> reserved;
+    const std::set<SnippetPack> enabled = enabledSnippetPacks();
     for (SnippetGroup& group : incoming.groups) {
-        if (!acceptIncomingGroup(group)) continue;
-        if (SnippetGroup* target = importTarget(group)) {
+        if (auto pack = incomingPack(group); pack && !enabled.contains(*pack)) {
+            reserved.push_back(localizedTitle(*pack));
+        }
+    }
+    ImportRenames renames;
+    for (SnippetGroup& group : incoming.groups) {
+        if (auto pack = incomingPack(group)) {
+            importPackGroup(*pack, group, summary);
+        } else if (SnippetGroup* target = importTarget(group, renames)) {
             summary.snippetCount += mergeSnippets(std::move(group.snippets), target->snippets);
         } else {
-            appendImportedGroup(std::move(group), summary.snippetCount);
+            appendImportedGroup(std::move(group), reserved, renames, summary.snippetCount);
             ++summary.groupCount;
         }
     }
@@ -123,14 +183,15 @@ SnippetImportSummary SnippetStore::importGroupArchive(std::string_view bytes) {
     SnippetGroup& group = incoming.groups.front();
     StoreData before{rootSnippets_, groups_};
     SnippetImportSummary summary;
-    if (acceptIncomingGroup(group)) {
-        if (SnippetGroup* target = importTarget(group)) {
-            summary.snippetCount = mergeSnippets(std::move(group.snippets), target->snippets);
-            summary.groupID = target->id;
-        } else {
-            summary.groupID = appendImportedGroup(std::move(group), summary.snippetCount).id;
-            summary.groupCount = 1;
-        }
+    ImportRenames renames;
+    if (auto pack = incomingPack(group)) {
+        summary.groupID = importPackGroup(*pack, group, summary);
+    } else if (SnippetGroup* target = importTarget(group, renames)) {
+        summary.snippetCount = mergeSnippets(std::move(group.snippets), target->snippets);
+        summary.groupID = target->id;
+    } else {
+        summary.groupID = appendImportedGroup(std::move(group), {}, renames, summary.snippetCount).id;
+        summary.groupCount = 1;
     }
     saveImportOrRestore(std::move(before));
     return summary;

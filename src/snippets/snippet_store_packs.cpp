@@ -51,12 +51,22 @@ std::set<SnippetPack> SnippetStore::enabledSnippetPacks() const {
     return enabled;
 }
 
+SnippetGroup* SnippetStore::findFirstPackGroup(SnippetPack pack) {
+    auto it = std::find_if(groups_.begin(), groups_.end(),
+                           [&](const SnippetGroup& group) { return carries(group, pack); });
+    return it == groups_.end() ? nullptr : &*it;
+}
+
+SnippetGroup& SnippetStore::installPack(SnippetPack pack) {
+    for (SnippetGroup& group : makeGroup(pack)) groups_.push_back(std::move(group));
+    return groups_.back();
+}
+
 SnippetChange SnippetStore::setSnippetPack(SnippetPack pack, bool enabled) {
-    const bool installed = std::any_of(groups_.begin(), groups_.end(),
-                                       [&](const SnippetGroup& group) { return carries(group, pack); });
+    const bool installed = findFirstPackGroup(pack) != nullptr;
     if (enabled == installed) return SnippetChange::applied();
     if (enabled) {
-        for (SnippetGroup& group : makeGroup(pack)) groups_.push_back(std::move(group));
+        installPack(pack);
     } else {
         std::erase_if(groups_, [&](const SnippetGroup& group) { return carries(group, pack); });
     }

@@ -31,4 +31,17 @@ std::string encodeStoreData(const StoreData& data);
 std::optional<StoreData> decodeLibraryDocument(const JsonValue& document);
 std::optional<StoreData> decodeLibraryText(std::string_view text);
 
+// What reading a stored library leniently found.
+struct StoredLibrary {
+    StoreData data;
+    // One line per record left out: where it was ("groups[1].snippets[0]") and why.
+    std::vector<std::string> skippedRecords;
+};
+
+// Reads "snippets.json" so that one damaged record does not cost the rest: as decodeLibraryText, except
+// that a group or snippet record that cannot be decoded is left out and listed. A pack group that lost a
+// snippet this way loses its version too, so the pack reconciliation rebuilds it whole. nullopt when the
+// text is not JSON or has neither form (an object lacking "groups" or "rootSnippets" included).
+std::optional<StoredLibrary> decodeStoredLibrary(std::string_view text);
+
 }  // namespace corvane

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/files.h"
+#include "base/log.h"
 #include "history_fixture.h"
 
 namespace corvane {
@@ -108,6 +111,90 @@ TEST_F(HistoryTest, AnUnreadableFileIsKeptAsideAndNeverOverwritten) {
     settle();
     EXPECT_EQ(readWholeFile(aside[0]), std::string("{ this is not json"));
     EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST_F(HistoryTest, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver) {
+    struct Case {
+        const char* name;
+        std::string contents;
+        std::vector<std::string> loaded;
+    };
+    const Case cases[] = {
+        {"unreadable", "{ this is not json", {}},
+        {"one bad record",
+         R"({"entries":[{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":"good","autoTags":[],"copiedAt":1,)"
+         R"("pinned":false,"usageCount":0},{"id":"not a uuid"}]})",
+         {"good"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A name so long that the aside name does not fit in a folder entry: the move fails.
+        const auto file = home.root() / c.name / (std::string(235, 'h') + ".json");
+        writeFile(file, c.contents);
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        auto refusals = [&] {
+            return std::count_if(logged.begin(), logged.end(), [](const std::string& line) {
+                return line.find("still cannot be moved aside") != std::string::npos;
+            });
+        };
+        ClipHistory damaged(loop, defaults, SmartPluginRegistry::shared(), file, &queue, {});
+        damaged.loadClipboardHistory();
+        std::vector<std::string> loaded;
+        for (const auto& clip : damaged.recentClipboard()) loaded.push_back(clip.text);
+        EXPECT_EQ(loaded, c.loaded);
+
+        // Every write is refused, and each one tries the move again.
+        for (const char* text : {"first", "second"}) {
+            damaged.recordClipboardEntry(text, {testing::textItem(text)}, std::nullopt, std::nullopt, std::nullopt);
+            damaged.persistHistoryNow(true);
+        }
+        EXPECT_EQ(readWholeFile(file), c.contents);
+        EXPECT_EQ(refusals(), 2);
+
+        // Once the user has taken the damaged file away, the history is written again.
+        std::filesystem::rename(file, file.parent_path() / "rescued.json");
+        damaged.recordClipboardEntry("third", {testing::textItem("third")}, std::nullopt, std::nullopt, std::nullopt);
+        damaged.persistHistoryNow(true);
+        setLogSink(nullptr);
+        auto written = decodeHistory(readWholeFile(file).value_or(""));
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->entries.size(), c.loaded.size() + 3);
+        EXPECT_EQ(refusals(), 2);
+    }
+}
+
+TEST_F(HistoryTest, AHistoryFileThatIsASymbolicLinkIsWrittenThroughIt) {
+    const auto link = history->clipboardHistoryFileURL();
+    const auto real = home.root() / "elsewhere" / "history.json";
+    writeFile(real, kGolden);
+    std::filesystem::create_directories(link.parent_path());
+    std::filesystem::create_symlink(real, link);
+    history->loadClipboardHistory();
+    ASSERT_EQ(history->recentClipboard().size(), 2u);
+
+    record("through the link");
+    history->persistHistoryNow(true);
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
+    auto written = decodeHistory(readWholeFile(real).value_or(""));
+    ASSERT_TRUE(written);
+    ASSERT_EQ(written->entries.size(), 3u);
+    EXPECT_EQ(written->entries[0].text, "through the link");
+}
+
+TEST_F(HistoryTest, AFailedWriteIsLoggedWithItsReason) {
+    // A file where the data folder should be.
+    writeFile(home.root() / "data", "");
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    record("not kept");
+    history->persistHistoryNow(true);
+    setLogSink(nullptr);
+    const auto line = std::find_if(logged.begin(), logged.end(), [](const std::string& l) {
+        return l.find("not written") != std::string::npos;
+    });
+    ASSERT_NE(line, logged.end());
+    EXPECT_NE(line->find("Not a directory"), std::string::npos) << *line;
 }
 
 TEST_F(HistoryTest, ARecordThatCannotBeDecodedLeavesTheOthersLoaded) {

@@ -60,6 +60,111 @@ TEST_F(FilesTest, FailedAtomicWriteLeavesNoTemporaryFileBehind) {
     EXPECT_EQ(names(), std::vector<std::string>{"snippets.json"});
 }
 
+TEST_F(FilesTest, AFailedWriteSaysWhichStepFailedAndWhy) {
+    FileWriteResult missingFolder = writeFileAtomically(folder_ / "missing-folder" / "snippets.json", "{}");
+    ASSERT_FALSE(missingFolder);
+    EXPECT_NE(missingFolder.reason.find((folder_ / "missing-folder").string()), std::string::npos)
+        << missingFolder.reason;
+    EXPECT_NE(missingFolder.reason.find("No such file or directory"), std::string::npos)
+        << missingFolder.reason;
+
+    fs::create_directory(folder_ / "snippets.json");
+    FileWriteResult overFolder = writeFileAtomically(folder_ / "snippets.json", "{}");
+    ASSERT_FALSE(overFolder);
+    EXPECT_NE(overFolder.reason.find("cannot replace"), std::string::npos) << overFolder.reason;
+    EXPECT_TRUE(writeFileAtomically(folder_ / "fine.json", "{}").reason.empty());
+}
+
+// A link kept in one folder pointing at the real file in another, as a dotfiles repository does.
+TEST_F(FilesTest, WritingThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+    struct Case {
+        const char* name;
+        bool relative;
+        bool chained;  // link -> second link -> file
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"absolute link", false, false, true},
+        {"relative link", true, false, true},
+        {"chain of links", false, true, true},
+        {"dangling link", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = folder_ / c.name;
+        const fs::path links = root / "data";
+        const fs::path store = root / "store";
+        fs::create_directories(links);
+        fs::create_directories(store);
+        const fs::path target = store / "clipboard-history.json";
+        if (c.targetExists) writePlain(target, "old");
+        fs::path pointsAt = c.relative ? fs::path("..") / "store" / "clipboard-history.json" : target;
+        if (c.chained) {
+            fs::create_symlink(target, store / "middle");
+            pointsAt = store / "middle";
+        }
+        const fs::path link = links / "clipboard-history.json";
+        fs::create_symlink(pointsAt, link);
+
+        ASSERT_TRUE(writeFileAtomically(link, "new"));
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+        EXPECT_EQ(fs::read_symlink(link), pointsAt);
+        EXPECT_EQ(readWholeFile(target), "new");
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+        std::size_t inStore = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(store)) ++inStore;
+        EXPECT_EQ(inStore, c.chained ? 2u : 1u) << "no temporary file left beside the target";
+        EXPECT_EQ(std::distance(fs::directory_iterator(links), fs::directory_iterator()), 1);
+    }
+}
+
+TEST_F(FilesTest, ALoopOfLinksIsRefusedWithItsReason) {
+    fs::create_symlink(folder_ / "b", folder_ / "a");
+    fs::create_symlink(folder_ / "a", folder_ / "b");
+    EXPECT_EQ(followSymlinks(folder_ / "a"), std::nullopt);
+    FileWriteResult result = writeFileAtomically(folder_ / "a", "x");
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.reason.find("symbolic links"), std::string::npos) << result.reason;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ / "a")));
+}
+
+// Sets a permissive umask for the life of the object.
+class PermissiveUmask {
+  public:
+    PermissiveUmask() : saved_(::umask(0)) {}
+    ~PermissiveUmask() { ::umask(saved_); }
+
+  private:
+    mode_t saved_;
+};
+
+mode_t modeOf(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+}
+
+TEST_F(FilesTest, CreatedFoldersAndWrittenFilesArePrivateWhateverTheUmask) {
+    PermissiveUmask umask;
+    fs::create_directory(folder_ / "share");
+    ::chmod((folder_ / "share").c_str(), 0755);
+    const fs::path data = folder_ / "share" / "new" / "CorvaneMenuBar";
+
+    ASSERT_FALSE(createPrivateFolders(data));
+    EXPECT_EQ(modeOf(folder_ / "share" / "new"), 0700u);
+    EXPECT_EQ(modeOf(data), 0700u);
+    EXPECT_EQ(modeOf(folder_ / "share"), 0755u) << "a folder that already existed is left as it was";
+    EXPECT_FALSE(createPrivateFolders(data)) << "an existing folder is fine";
+
+    ASSERT_TRUE(writeFileAtomically(data / "snippets.json", "{}"));
+    EXPECT_EQ(modeOf(data / "snippets.json"), 0600u);
+
+    writePlain(folder_ / "plain", "a file where a folder should be");
+    EXPECT_EQ(createPrivateFolders(folder_ / "plain"), std::errc::not_a_directory);
+    EXPECT_TRUE(createPrivateFolders(folder_ / "plain" / "below"));
+}
+
 TEST_F(FilesTest, ReadsOnlyExistingRegularFiles) {
     std::string big(200000, 'x');
     writePlain(folder_ / "big", big);
@@ -82,6 +187,21 @@ TEST_F(FilesTest, MovesAnUnreadableFileAsideUnderAFreeName) {
         EXPECT_FALSE(fs::exists(file));
     }
     EXPECT_EQ(moveAside(file, now), std::nullopt);
+}
+
+TEST_F(FilesTest, MovingALinkAsideMovesItsTargetAndKeepsTheLink) {
+    fs::create_directory(folder_ / "store");
+    writePlain(folder_ / "store" / "defaults.json", "damaged");
+    fs::create_symlink(folder_ / "store" / "defaults.json", folder_ / "defaults.json");
+    const Date now = Date::fromSecondsSince1970(1797240600);
+
+    std::optional<fs::path> moved = moveAside(folder_ / "defaults.json", now);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(*moved, folder_ / "store" / "defaults.json.unreadable-20261214T093000Z");
+    EXPECT_EQ(readWholeFile(*moved), "damaged");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ / "defaults.json")));
+    ASSERT_TRUE(writeFileAtomically(folder_ / "defaults.json", "fresh"));
+    EXPECT_EQ(readWholeFile(folder_ / "store" / "defaults.json"), "fresh");
 }
 
 }  // namespace

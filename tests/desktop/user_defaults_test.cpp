@@ -2,6 +2,7 @@
 // files moved aside, other domains) and where the XDG folders are.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <cmath>
@@ -184,14 +185,96 @@ TEST_P(UnreadableDefaultsTest, IsMovedAsideAndLoggedBeforeAnythingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableDefaultsTest,
     ::testing::Values(UnreadableCase{"NotJson", "{\"kept\": {\"type\": \"bool\", \"value\": true"},
-                      UnreadableCase{"NotAnObject", "[1, 2, 3]"},
-                      UnreadableCase{"UntypedValue", "{\"kept\": true}"},
-                      UnreadableCase{"UnknownType", "{\"kept\": {\"type\": \"colour\", \"value\": 1}}"},
-                      UnreadableCase{"WrongValueForType",
-                                     "{\"kept\": {\"type\": \"integer\", \"value\": \"7\"}}"},
-                      UnreadableCase{"BadNestedEntry",
-                                     "{\"kept\": {\"type\": \"array\", \"value\": [{\"type\": \"date\"}]}}"}),
+                      UnreadableCase{"NotAnObject", "[1, 2, 3]"}),
     [](const ::testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+
+TEST_F(FileUserDefaultsTest, AKeyThatCannotBeDecodedIsDroppedWhileTheOthersLoad) {
+    struct Case {
+        const char* name;
+        const char* brokenEntry;
+    };
+    const Case cases[] = {
+        {"untyped value", "true"},
+        {"unknown type", R"({"type": "colour", "value": 1})"},
+        {"wrong value for its type", R"({"type": "integer", "value": "7"})"},
+        {"bad nested entry", R"({"type": "array", "value": [{"type": "date"}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder own;
+        const fs::path path = own.path() / "corvane" / "defaults.json";
+        const std::string content = std::string(R"({"loginOfferMade": {"type": "bool", "value": true},)") +
+                                    R"("broken": )" + c.brokenEntry +
+                                    R"(, "visibleLimit": {"type": "integer", "value": 30}})";
+        writeText(path, content);
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+
+        FileUserDefaults defaults(loop, path);
+        EXPECT_TRUE(defaults.boolForKey("loginOfferMade")) << "a first-launch offer must not come back";
+        EXPECT_EQ(defaults.integerForKey("visibleLimit"), 30);
+        EXPECT_FALSE(defaults.object("broken").has_value());
+        ASSERT_FALSE(logged.empty());
+        EXPECT_NE(logged[0].find("\"broken\""), std::string::npos) << logged[0];
+
+        // The original is kept aside, and the keys that loaded are already written back.
+        std::vector<fs::path> files = filesIn(path.parent_path());
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[0], "defaults.json");
+        EXPECT_EQ(readWholeFile(path.parent_path() / files[1]), content);
+        logged.clear();
+        FileUserDefaults reopened(loop, path);
+        EXPECT_TRUE(reopened.boolForKey("loginOfferMade"));
+        EXPECT_EQ(reopened.integerForKey("visibleLimit"), 30);
+        EXPECT_TRUE(logged.empty());
+        setLogSink(nullptr);
+    }
+}
+
+TEST_F(FileUserDefaultsTest, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver) {
+    // A name so long that the aside name does not fit in a folder entry: the move fails.
+    const fs::path path = folder.path() / (std::string(235, 'd') + ".json");
+    const std::string content = R"({"loginOfferMade": {"type": "bool", "value": true}, "broken": 1})";
+    writeText(path, content);
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    FileUserDefaults defaults(loop, path);
+    EXPECT_TRUE(defaults.boolForKey("loginOfferMade"));
+
+    defaults.set("fresh", DefaultsValue(true));
+    defaults.synchronize();
+    EXPECT_EQ(readWholeFile(path), content);
+    EXPECT_NE(logged.back().find("still cannot be moved aside"), std::string::npos) << logged.back();
+
+    // Once the user has taken the damaged file away, the next write goes through.
+    fs::rename(path, folder.path() / "rescued.json");
+    defaults.synchronize();
+    FileUserDefaults reopened(loop, path);
+    EXPECT_TRUE(reopened.boolForKey("loginOfferMade"));
+    EXPECT_TRUE(reopened.boolForKey("fresh"));
+}
+
+TEST_F(FileUserDefaultsTest, TheFolderItCreatesIsPrivateAndALinkedFileIsWrittenThroughTheLink) {
+    const mode_t savedUmask = ::umask(0);
+    FileUserDefaults created(loop, file());
+    created.synchronize();
+    ::umask(savedUmask);
+    EXPECT_EQ(fs::status(file().parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // Settings kept elsewhere, linked into the config folder.
+    const fs::path real = folder.path() / "dotfiles" / "defaults.json";
+    writeText(real, R"({"kept": {"type": "bool", "value": true}})");
+    fs::remove(file());
+    fs::create_symlink(real, file());
+    FileUserDefaults linked(loop, file());
+    EXPECT_TRUE(linked.boolForKey("kept"));
+    linked.set("added", DefaultsValue(true));
+    linked.synchronize();
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file())));
+    EXPECT_TRUE(FileUserDefaults(loop, real).boolForKey("added"));
+}
 
 TEST_F(FileUserDefaultsTest, AMissingFileIsAnEmptyStartWithNothingMovedOrLogged) {
     std::vector<std::string> logged;

@@ -94,6 +94,25 @@ TEST(SettleDataFolder, AFolderThatCannotBeCreatedIsLoggedAndSavesReportFailure) 
     EXPECT_TRUE(log.contains("not saved"));
 }
 
+TEST(SettleDataFolder, ADataFolderThatIsNotAFolderIsLoggedAtStart) {
+    TempFolder temp;
+    const fs::path current = temp.path() / "CorvaneMenuBar";
+    ASSERT_TRUE(writeFileAtomically(current, "a file where the data folder should be"));
+    testing::LogCapture log;
+    EXPECT_EQ(settleDataFolder(temp.path()), current);
+    EXPECT_TRUE(log.contains(current.string() + " is not a folder"));
+    EXPECT_EQ(readWholeFile(current), "a file where the data folder should be") << "left for the user";
+}
+
+TEST(SettleDataFolder, TheFolderItCreatesIsPrivateWhateverTheUmask) {
+    TempFolder temp;
+    const mode_t savedUmask = ::umask(0);
+    const fs::path settled = settleDataFolder(temp.path() / "share");
+    ::umask(savedUmask);
+    EXPECT_EQ(fs::status(settled).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(settled.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
 TEST(SnippetStoreMakeDefault, OpensTheLibraryInTheMovedLegacyFolder) {
     TempFolder temp;
     SimPaths paths(temp.path());

@@ -158,17 +158,17 @@ TEST_F(SnippetArchiveImport, ExportingAndImportingIntoTheSameLibraryAddsNothing)
               SnippetArchiveError::groupNotFound);
 }
 
-TEST_F(SnippetArchiveImport, ALibraryArchiveMergesRootsAndGroupsButLeavesPacksAlone) {
+TEST_F(SnippetArchiveImport, ALibraryArchiveMergesRootsGroupsAndPackUsage) {
     StoreData library;
     library.rootSnippets.push_back(snippet("5E1F0000-0000-4000-8000-0000000000E1", "mine", kCmdA));
     library.groups.push_back(makeGroup(SnippetPack::arrows).front());
     writeLibrary(encodeStoreData(library));
     auto store = open();
-    const std::string packBefore = encodeJson(store->groups()[0].toJson());
+    SnippetGroup packBefore = store->groups()[0];
 
     const SnippetImportSummary summary = store->importArchive(fixture("archive-library.json"));
     // Root "Address" (1), "Seasonal" appended (1), "Links" appended through the merge (2 of its 3), and
-    // "LINKS" merged into it (1); the arrows pack's group is not user data.
+    // "LINKS" merged into it (1); the arrows pack was already on, so its group adds nothing.
     EXPECT_EQ(summary.snippetCount, 5);
     EXPECT_EQ(summary.groupCount, 2);
     EXPECT_FALSE(summary.groupID);
@@ -177,7 +177,9 @@ TEST_F(SnippetArchiveImport, ALibraryArchiveMergesRootsAndGroupsButLeavesPacksAl
     EXPECT_FALSE(store->rootSnippets()[1].customShortcut) << "Cmd-A was taken at the root";
     ASSERT_EQ(testing::namesOf(store->groups()),
               (std::vector<std::string>{localizedTitle(SnippetPack::arrows), "Seasonal", "Links"}));
-    EXPECT_EQ(encodeJson(store->groups()[0].toJson()), packBefore);
+    // Only the usage of the pack's arrow changed: the archive used it 9 times.
+    packBefore.snippets[0].usageCount = 9;
+    EXPECT_EQ(encodeJson(store->groups()[0].toJson()), encodeJson(packBefore.toJson()));
 
     const SnippetGroup& seasonal = store->groups()[1];
     EXPECT_EQ(seasonal.id, uuid("5E1F0000-0000-4000-8000-000000000080"));
@@ -199,12 +201,13 @@ TEST_F(SnippetArchiveImport, ALibraryArchiveMergesRootsAndGroupsButLeavesPacksAl
 TEST_F(SnippetArchiveImport, WhereAnIncomingGroupGoes) {
     const Uuid work = uuid("5E1F0000-0000-4000-8000-000000000010");
     const std::string arrows = localizedTitle(SnippetPack::arrows);
+    const std::string arrowsTwo = arrows + " 2";
     struct Case {
         const char* name;
         std::function<SnippetGroup(const StoreData&)> incoming;
         std::int64_t snippetCount;
         std::int64_t groupCount;
-        // Where the snippet "new" ends: "Work", a new group (by name), or nowhere.
+        // Where the snippet "new" ends: "Work" or a new group (by name).
         const char* landsIn;
         bool keepsIncomingId;  // the receiving group has the incoming group's id
     };
@@ -219,9 +222,9 @@ TEST_F(SnippetArchiveImport, WhereAnIncomingGroupGoes) {
         {"a user group's id under another name",
          [&](const StoreData&) { return group("5E1F0000-0000-4000-8000-000000000010", "Renamed"); }, 1, 0,
          "Work", true},
-        {"a pack group's name is not merged into it",
+        {"a pack group's name is not merged into it but numbered",
          [&](const StoreData&) { return group("5E1F0000-0000-4000-8000-000000000099", arrows); }, 1, 1,
-         arrows.c_str(), true},
+         arrowsTwo.c_str(), true},
         {"a pack group's id gets a fresh id",
          [&](const StoreData& lib) {
              SnippetGroup g = group("5E1F0000-0000-4000-8000-000000000099", "Fresh");
@@ -229,15 +232,6 @@ TEST_F(SnippetArchiveImport, WhereAnIncomingGroupGoes) {
              return g;
          },
          1, 1, "Fresh", false},
-        {"a group of a built-in pack is skipped",
-         [&](const StoreData&) {
-             SnippetGroup g = group("5E1F0000-0000-4000-8000-000000000099", "Statuses");
-             g.packID = "statuses";
-             g.packGroupID = "main";
-             g.packVersion = 1;
-             return g;
-         },
-         0, 0, nullptr, false},
         {"a pack id naming no pack is dropped",
          [&](const StoreData&) {
              SnippetGroup g = group("5E1F0000-0000-4000-8000-000000000099", "Seasonal");
@@ -264,11 +258,6 @@ TEST_F(SnippetArchiveImport, WhereAnIncomingGroupGoes) {
         EXPECT_EQ(summary.groupCount, c.groupCount);
         const SnippetGroup& pack = store.groups()[1];
         EXPECT_EQ(pack.snippets.size(), 14u) << "the pack group is never changed";
-        if (c.landsIn == nullptr) {
-            EXPECT_EQ(store.groups().size(), 2u);
-            EXPECT_FALSE(summary.groupID);
-            continue;
-        }
         const SnippetGroup& target = c.groupCount == 0 ? store.groups()[0] : store.groups().back();
         EXPECT_EQ(target.name, c.landsIn);
         EXPECT_EQ(summary.groupID, target.id);
@@ -279,6 +268,123 @@ TEST_F(SnippetArchiveImport, WhereAnIncomingGroupGoes) {
         for (const SnippetGroup& g : store.groups()) ids.insert(g.id);
         EXPECT_EQ(ids.size(), store.groups().size()) << "group ids stay unique";
     }
+}
+
+// An exported pack group stands for its pack: importing it turns the pack on and brings its usage.
+TEST_F(SnippetArchiveImport, APackGroupTurnsItsPackOnAndCarriesItsUsageCounts) {
+    const std::string done = "\u2705 Done";
+    const std::string blocked = "\U0001F534 Blocked";
+    const std::string waiting = "\u23F3 Waiting";
+    // The exported group: used often, with one snippet the table does not have.
+    SnippetGroup exported = makeGroup(SnippetPack::statuses).front();
+    exported.snippets[0].usageCount = 3;  // done
+    exported.snippets[2].usageCount = 4;  // blocked
+    exported.snippets.push_back(snippet("5E1F0000-0000-4000-8000-0000000000B1", "my own status"));
+    SnippetArchive oneGroup;
+    oneGroup.groups.push_back(exported);
+    SnippetArchive wholeLibrary;
+    wholeLibrary.groups.push_back(
+        SnippetGroup::make("Notes", {snippet("5E1F0000-0000-4000-8000-0000000000B2", "n")}));
+    wholeLibrary.groups.push_back(exported);
+
+    struct Case {
+        const char* name;
+        bool packOn;  // the library has the pack already, with its own usage
+        bool whole;   // a library import, else a one-group import
+        std::int64_t snippetCount;
+        std::int64_t groupCount;
+    };
+    const Case cases[] = {
+        {"one group, pack off", false, false, 8, 1},
+        {"one group, pack on", true, false, 0, 0},
+        {"library, pack off", false, true, 9, 2},
+        {"library, pack on", true, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempFolder temp;
+        SnippetStore store(temp.path() / "snippets.json", testing::kLoadTime);
+        if (c.packOn) {
+            ASSERT_TRUE(store.setSnippetPack(SnippetPack::statuses, true));
+            const SnippetGroup& group = store.groups()[0];
+            for (int i = 0; i < 5; ++i)
+                ASSERT_TRUE(store.recordGroupSnippetUse(group.id, group.snippets[0].id));
+            ASSERT_TRUE(store.recordGroupSnippetUse(group.id, group.snippets[7].id));
+        }
+        const std::optional<Uuid> installedBefore =
+            c.packOn ? std::optional<Uuid>(store.groups()[0].id) : std::nullopt;
+
+        const SnippetImportSummary summary = c.whole
+                                                 ? store.importArchive(encodeSnippetArchive(wholeLibrary))
+                                                 : store.importGroupArchive(encodeSnippetArchive(oneGroup));
+        EXPECT_EQ(summary.snippetCount, c.snippetCount);
+        EXPECT_EQ(summary.groupCount, c.groupCount);
+        EXPECT_EQ(store.enabledSnippetPacks(), std::set<SnippetPack>{SnippetPack::statuses});
+
+        const auto pack = std::find_if(store.groups().begin(), store.groups().end(),
+                                       [](const SnippetGroup& g) { return g.isPackGroup(); });
+        ASSERT_NE(pack, store.groups().end());
+        EXPECT_EQ(std::count_if(store.groups().begin(), store.groups().end(),
+                                [](const SnippetGroup& g) { return g.isPackGroup(); }),
+                  1);
+        if (installedBefore) {
+            EXPECT_EQ(pack->id, *installedBefore);
+        }
+        EXPECT_NE(pack->id, exported.id) << "the pack group is the library's own";
+        if (c.whole) {
+            EXPECT_FALSE(summary.groupID);
+        } else {
+            EXPECT_EQ(summary.groupID, pack->id);
+        }
+        // The table's snippets only; each keeps the larger of the two usage counts.
+        ASSERT_EQ(pack->snippets.size(), 8u);
+        EXPECT_EQ(pack->snippets[0].text, done);
+        EXPECT_EQ(pack->snippets[0].usageCount, c.packOn ? 5 : 3);
+        EXPECT_EQ(pack->snippets[2].text, blocked);
+        EXPECT_EQ(pack->snippets[2].usageCount, 4);
+        EXPECT_EQ(pack->snippets[7].text, waiting);
+        EXPECT_EQ(pack->snippets[7].usageCount, c.packOn ? 1 : 0);
+
+        SnippetStore reopened(temp.path() / "snippets.json", testing::kLoadTime);
+        EXPECT_EQ(encodeStoreData({reopened.rootSnippets(), reopened.groups()}),
+                  encodeStoreData({store.rootSnippets(), store.groups()}))
+            << "saved as it is";
+    }
+}
+
+TEST_F(SnippetArchiveImport, AnAppendedGroupNamedLikeAnotherGroupTakesTheFirstFreeNumber) {
+    const std::string arrows = localizedTitle(SnippetPack::arrows);
+    const std::string statuses = localizedTitle(SnippetPack::statuses);
+    auto store = open();
+    ASSERT_TRUE(store->setSnippetPack(SnippetPack::arrows, true));
+    ASSERT_TRUE(store->createGroup(arrows + " 2"));
+
+    SnippetArchive archive;
+    auto group = [](const char* id, std::string name, const char* snippetID, const char* text) {
+        return SnippetGroup{uuid(id), std::move(name), {snippet(snippetID, text)}, {}, {}, {}};
+    };
+    archive.groups = {
+        group("5E1F0000-0000-4000-8000-0000000000C1", "arrows", "5E1F0000-0000-4000-8000-0000000000D1", "a"),
+        group("5E1F0000-0000-4000-8000-0000000000C2", "ARROWS", "5E1F0000-0000-4000-8000-0000000000D2", "b"),
+        // Named like a pack that the same archive turns on further down.
+        group("5E1F0000-0000-4000-8000-0000000000C3", statuses, "5E1F0000-0000-4000-8000-0000000000D3", "c"),
+        makeGroup(SnippetPack::statuses).front(),
+    };
+    const SnippetImportSummary summary = store->importArchive(encodeSnippetArchive(archive));
+    EXPECT_EQ(summary.groupCount, 3);
+    EXPECT_EQ(summary.snippetCount, 3 + 8);
+    ASSERT_EQ(testing::namesOf(store->groups()),
+              (std::vector<std::string>{arrows, arrows + " 2", "arrows 3", statuses + " 2", statuses}));
+    EXPECT_EQ(testing::textsOf(store->groups()[2].snippets), (std::vector<std::string>{"a", "b"}))
+        << "a later namesake joins the renamed group";
+
+    // The library holds no two names that createGroup and renameGroup would refuse.
+    for (const SnippetGroup& g : store->groups()) {
+        EXPECT_FALSE(store->createGroup(g.name)) << g.name;
+    }
+    const Uuid renamed = store->groups()[2].id;
+    EXPECT_FALSE(store->renameGroup(renamed, statuses));
+    EXPECT_TRUE(store->renameGroup(renamed, "arrows 3"));
 }
 
 TEST_F(SnippetArchiveImport, AOneGroupImportNeedsExactlyOneGroup) {

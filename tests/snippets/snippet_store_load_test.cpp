@@ -91,9 +91,6 @@ TEST_F(SnippetStoreLoad, AFileThatCannotBeReadOrDecodedIsMovedAsideBeforeAnythin
     const Case cases[] = {
         {"not JSON", "{ this is not json"},
         {"neither form", fixture("not-a-library.json")},
-        {"one malformed record",
-         R"({"rootSnippets":[{"id":"5E1F0000-0000-4000-8000-000000000001","text":"x"}],)"
-         R"("groups":[]})"},
         {"root snippets without groups", R"({"rootSnippets":[]})"},
         {"cannot be read", ""},
     };
@@ -124,6 +121,78 @@ TEST_F(SnippetStoreLoad, AFileThatCannotBeReadOrDecodedIsMovedAsideBeforeAnythin
     }
 }
 
+// One damaged record of each kind: a root snippet, a snippet of a user group, a group, a pack snippet.
+const char* const kLibraryWithBadRecords = R"({
+  "groups": [
+    {"id": "5E1F0000-0000-4000-8000-000000000010", "name": "Work", "snippets": [
+      {"id": "5E1F0000-0000-4000-8000-000000000011", "text": "no title"},
+      {"id": "5E1F0000-0000-4000-8000-000000000012", "text": "Best regards", "title": "Sign-off",
+       "usageCount": 2}]},
+    {"id": "not a uuid", "name": "Broken", "snippets": []},
+    {"id": "5E1F0000-0000-4000-8000-000000000030", "name": "Statuses", "packID": "statuses",
+     "packGroupID": "main", "packVersion": 1, "snippets": [
+      {"id": "5E1F0000-0000-4000-8000-000000000031", "text": "\u2705 Done", "title": "\u2705 Done",
+       "usageCount": 4},
+      {"id": "5E1F0000-0000-4000-8000-000000000032", "text": 5, "title": "a number"}]}
+  ],
+  "rootSnippets": [
+    {"id": "5E1F0000-0000-4000-8000-000000000001", "text": "kept", "title": "Kept", "usageCount": 1},
+    {"id": "5E1F0000-0000-4000-8000-000000000002", "title": "no text"}
+  ]
+})";
+
+TEST_F(SnippetStoreLoad, ARecordThatCannotBeDecodedIsLeftOutAndTheOthersLoad) {
+    writeLibrary(kLibraryWithBadRecords);
+    testing::LogCapture log;
+    auto store = open();
+
+    EXPECT_EQ(testing::textsOf(store->rootSnippets()), std::vector<std::string>{"kept"});
+    ASSERT_EQ(store->groups().size(), 2u);
+    EXPECT_EQ(store->groups()[0].name, "Work");
+    EXPECT_EQ(testing::textsOf(store->groups()[0].snippets), std::vector<std::string>{"Best regards"});
+    // The pack group that lost a snippet is rebuilt whole from its table, keeping the usage it had.
+    const SnippetGroup& statuses = store->groups()[1];
+    EXPECT_EQ(statuses.packID, "statuses");
+    ASSERT_EQ(statuses.snippets.size(), 8u);
+    EXPECT_EQ(statuses.snippets[0].text, "\u2705 Done");
+    EXPECT_EQ(statuses.snippets[0].usageCount, 4);
+
+    for (const char* record :
+         {"rootSnippets[1]", "groups[0].snippets[0]", "groups[1]", "groups[2].snippets[1]"}) {
+        EXPECT_TRUE(log.contains(std::string("left out the record ") + record)) << record;
+    }
+    // The original is kept aside, and what loaded is already on disk.
+    const auto aside = movedAside(folder.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readWholeFile(aside[0]), std::string(kLibraryWithBadRecords));
+    EXPECT_TRUE(log.contains(aside[0].filename().string()));
+    EXPECT_EQ(written(), encodeStoreData({store->rootSnippets(), store->groups()}));
+}
+
+TEST(SnippetStoreDamagedFile, IsNeverWrittenOverWhileItCannotBeMovedAside) {
+    // A name so long that the aside name does not fit in a folder entry: the move fails.
+    testing::TempFolder temp;
+    const fs::path path = temp.path() / (std::string(235, 's') + ".json");
+    ASSERT_TRUE(writeFileAtomically(path, kLibraryWithBadRecords));
+    testing::LogCapture log;
+    SnippetStore store(path, testing::kLoadTime);
+    EXPECT_EQ(testing::textsOf(store.rootSnippets()), std::vector<std::string>{"kept"});
+    EXPECT_TRUE(log.contains("cannot be moved aside"));
+
+    const SnippetChange refused = store.createGroup("Fresh");
+    EXPECT_TRUE(refused.saveFailed());
+    EXPECT_EQ(readWholeFile(path), std::string(kLibraryWithBadRecords));
+    EXPECT_TRUE(log.contains("still cannot be moved aside"));
+
+    // Once the user has taken the damaged file away, the next change is saved.
+    fs::rename(path, temp.path() / "rescued.json");
+    const SnippetChange saved = store.createGroup("Later");
+    EXPECT_FALSE(saved.saveFailed());
+    auto reread = decodeLibraryText(readWholeFile(path).value_or(""));
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(testing::namesOf(reread->groups), testing::namesOf(store.groups()));
+}
+
 TEST_F(SnippetStoreLoad, AFailedSaveIsLoggedAndReportedWhileTheChangeStays) {
     // A file where the data folder should be makes every write fail.
     ASSERT_TRUE(writeFileAtomically(folder.path() / "blocked", "x"));
@@ -134,7 +203,19 @@ TEST_F(SnippetStoreLoad, AFailedSaveIsLoggedAndReportedWhileTheChangeStays) {
     EXPECT_TRUE(static_cast<bool>(change));
     EXPECT_EQ(testing::textsOf(store.rootSnippets()), std::vector<std::string>{"kept in memory"});
     EXPECT_TRUE(log.contains("not saved"));
+    EXPECT_TRUE(log.contains("Not a directory")) << "the reason is logged";
     EXPECT_FALSE(store.save());
+}
+
+TEST_F(SnippetStoreLoad, ALibraryKeptBehindASymbolicLinkIsWrittenThroughIt) {
+    const fs::path real = folder.path() / "dotfiles" / "snippets.json";
+    fs::create_directories(real.parent_path());
+    ASSERT_TRUE(writeFileAtomically(real, fixture("library.json")));
+    fs::create_symlink(real, file());
+    auto store = open();
+    ASSERT_TRUE(store->addRootSnippetFromText("through the link"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file())));
+    EXPECT_EQ(readWholeFile(real), encodeStoreData({store->rootSnippets(), store->groups()}));
 }
 
 }  // namespace

@@ -105,10 +105,13 @@ DefaultsValue::Dictionary decodeDictionary(const JsonValue& object, const std::s
 
 enum class ReadOutcome { missing, decoded, unreadable };
 
-// Reads a defaults-format file; `problem` says why one that exists could not be used.
-ReadOutcome readDefaultsFile(const fs::path& file, DefaultsValue::Dictionary& values, std::string& problem) {
+// Reads a defaults-format file. A key whose entry cannot be decoded is dropped and described in
+// `droppedKeys` while the others load; `problem` says why a file that exists could not be used at all.
+ReadOutcome readDefaultsFile(const fs::path& file, DefaultsValue::Dictionary& values,
+                             std::vector<std::string>& droppedKeys, std::string& problem) {
     std::error_code error;
-    if (fs::symlink_status(file, error).type() == fs::file_type::not_found) return ReadOutcome::missing;
+    // A dangling symbolic link is a file not written yet: writing goes through to its target.
+    if (!fs::exists(file, error) && !error) return ReadOutcome::missing;
     std::optional<std::string> text = readWholeFile(file);
     if (!text) {
         problem = "cannot be read";
@@ -119,13 +122,18 @@ ReadOutcome readDefaultsFile(const fs::path& file, DefaultsValue::Dictionary& va
         problem = "not valid JSON";
         return ReadOutcome::unreadable;
     }
-    try {
-        values = decodeDictionary(*json, "");
-        return ReadOutcome::decoded;
-    } catch (const JsonDecodeError& e) {
-        problem = e.what();
+    if (!json->is_object()) {
+        problem = "not a JSON object";
         return ReadOutcome::unreadable;
     }
+    for (auto it = json->begin(); it != json->end(); ++it) {
+        try {
+            values.emplace(it.key(), decodeValue(it.value(), it.key()));
+        } catch (const JsonDecodeError& e) {
+            droppedKeys.push_back("\"" + it.key() + "\" (" + e.what() + ")");
+        }
+    }
+    return ReadOutcome::decoded;
 }
 
 bool isPlainFileName(const std::string& name) {
@@ -150,16 +158,35 @@ fs::path FileUserDefaults::defaultFile(const Paths& paths) {
 
 void FileUserDefaults::load() {
     std::string problem;
-    if (readDefaultsFile(file_, values_, problem) != ReadOutcome::unreadable) return;
-    values_.clear();
+    std::vector<std::string> droppedKeys;
+    const ReadOutcome outcome = readDefaultsFile(file_, values_, droppedKeys, problem);
+    if (outcome == ReadOutcome::missing) return;
+    if (outcome == ReadOutcome::decoded && droppedKeys.empty()) return;
+    for (const std::string& key : droppedKeys) {
+        logLine("Defaults", "the defaults file " + file_.string() + ": dropped the key " + key);
+    }
+    if (outcome == ReadOutcome::unreadable) {
+        values_.clear();
+        problem = "is unreadable (" + problem + ")";
+    } else {
+        problem = "has keys that cannot be decoded";
+    }
     if (std::optional<fs::path> moved = moveAside(file_, loop_.now())) {
-        logLine("Defaults", "the defaults file " + file_.string() + " is unreadable (" + problem +
-                                "); moved it to " + moved->string() + " and started with empty defaults");
+        logLine("Defaults", "the defaults file " + file_.string() + " " + problem + "; moved it to " +
+                                moved->string() +
+                                (outcome == ReadOutcome::unreadable ? " and started with empty defaults"
+                                                                    : " and kept the other keys"));
+        // Written back at once, so the keys that did load survive even if nothing changes later; a
+        // failed write stays due and is tried again at the next write.
+        if (outcome == ReadOutcome::decoded) {
+            dirty_ = true;
+            write();
+        }
     } else {
         // Writing now would destroy the only copy of the user's settings.
-        blocked_ = true;
-        logLine("Defaults", "the defaults file " + file_.string() + " is unreadable (" + problem +
-                                ") and could not be moved aside; changes will not be saved");
+        damagedFileFoundAt_ = loop_.now();
+        logLine("Defaults", "the defaults file " + file_.string() + " " + problem +
+                                " and could not be moved aside; changes are not saved until it can be");
     }
 }
 
@@ -184,9 +211,10 @@ std::optional<DefaultsValue> FileUserDefaults::objectInDomain(const std::string&
                                                               const std::string& key) const {
     if (!isPlainFileName(domain)) return std::nullopt;
     DefaultsValue::Dictionary values;
+    std::vector<std::string> droppedKeys;
     std::string problem;
-    if (readDefaultsFile(file_.parent_path() / "domains" / (domain + ".json"), values, problem) !=
-        ReadOutcome::decoded) {
+    if (readDefaultsFile(file_.parent_path() / "domains" / (domain + ".json"), values, droppedKeys,
+                         problem) != ReadOutcome::decoded) {
         return std::nullopt;
     }
     auto it = values.find(key);
@@ -213,18 +241,35 @@ void FileUserDefaults::changed() {
 }
 
 bool FileUserDefaults::write() {
-    if (blocked_) return false;
     std::error_code error;
-    if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), error);
+    if (damagedFileFoundAt_) {
+        if (fs::exists(file_, error)) {
+            std::optional<fs::path> moved = moveAside(file_, *damagedFileFoundAt_);
+            if (!moved) {
+                logLine("Defaults", "not written: the damaged defaults file " + file_.string() +
+                                        " still cannot be moved aside");
+                return false;
+            }
+            logLine("Defaults", "the damaged defaults file is kept as " + moved->string());
+        }
+        damagedFileFoundAt_.reset();
+    }
+    if (file_.has_parent_path()) {
+        if (std::error_code failed = createPrivateFolders(file_.parent_path())) {
+            logLine("Defaults", "not written: cannot create the folder " + file_.parent_path().string() +
+                                    ": " + failed.message());
+            return false;
+        }
+    }
     std::string text;
     try {
         text = encodeJson(encodeDictionary(values_));
     } catch (const JsonEncodeError& e) {
-        logLine("Defaults", std::string("could not encode the defaults: ") + e.what());
+        logLine("Defaults", std::string("not written: could not encode the defaults: ") + e.what());
         return false;
     }
-    if (!writeFileAtomically(file_, text)) {
-        logLine("Defaults", "could not write the defaults file " + file_.string());
+    if (FileWriteResult written = writeFileAtomically(file_, text); !written) {
+        logLine("Defaults", "not written: " + written.reason);
         return false;
     }
     dirty_ = false;

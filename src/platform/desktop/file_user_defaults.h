@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 
+#include "base/dates.h"
 #include "platform/main_loop.h"
 #include "platform/paths.h"
 #include "platform/user_defaults.h"
@@ -22,9 +24,11 @@ namespace corvane {
 //   "dictionary" a JSON object of typed entries
 //
 // A change is written 0.5 s after the last one in a burst, and at once by synchronize() and on
-// destruction. A file that exists but cannot be read or decoded (any entry of the wrong shape included)
-// is moved aside and logged when the store opens, and the store starts empty; when it cannot be moved,
-// nothing is written over it.
+// destruction, atomically (mode 0600; through a symbolic link to its target; a missing folder is created
+// private). A file that exists but cannot be read or decoded as a whole is moved aside and logged when
+// the store opens, and the store starts empty. A key whose entry cannot be decoded is dropped (and
+// logged) while the others load; that file is moved aside too and the loaded keys written back. While a
+// damaged file cannot be moved, nothing is written over it: each write tries the move again.
 //
 // Other applications' domains are read, each time they are asked for, from "domains/<domain>.json"
 // beside the defaults file (in the same format). A missing or unreadable domain file, or a domain name
@@ -64,7 +68,9 @@ class FileUserDefaults : public UserDefaults {
     std::filesystem::path file_;
     DefaultsValue::Dictionary values_;
     bool dirty_ = false;
-    bool blocked_ = false;  // an unreadable file could not be moved aside: never write over it
+    // Set while a damaged file could not be moved aside: every write tries the move again and is
+    // refused while it fails, so the user's settings are never written over.
+    std::optional<Date> damagedFileFoundAt_;
     WorkItemPtr pendingWrite_;
 };
 
