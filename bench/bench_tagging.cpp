@@ -1,5 +1,6 @@
 // Tagging a copied text (the single-value test, the data detector, every type plugin), which runs on
-// every copy: typical clips should take well under a millisecond, a 100 KB text well under a frame.
+// every copy: typical clips should take well under a millisecond, a 100 KB text well under a frame,
+// and a 1 MB text made to find slow paths time in proportion to its length.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
