@@ -95,17 +95,20 @@ bool looksLikePersonName(std::string_view text, const NameTagger& tagger) {
     if (value.find('\n') != std::string::npos || value.find('@') != std::string::npos ||
         value.find("://") != std::string::npos)
         return false;
+    // Every excluded character but the full stop rules the text out at once; a full stop only
+    // where it does not end an initial or a form of address ("Dr. Watson", "J. Smith").
+    std::string excluded(kNameExcludedCharacters.begin(), kNameExcludedCharacters.end());
+    std::erase(excluded, '.');
+    if (value.find_first_of(excluded) != std::string::npos) return false;
     if (hasDecimalDigit(value) || graphemeCount(value) > kMaxCharacters) return false;
 
     const auto words = splitOnWhitespace(value);
     if (words.size() < kMinWords || words.size() > kMaxWords) return false;
-    const std::string_view excluded(kNameExcludedCharacters.data(), kNameExcludedCharacters.size());
     for (std::size_t i = 0; i < words.size(); ++i) {
         std::string_view word = words[i];
-        // "Dr. Watson", "J. Smith": the full stop of an initial or a form of address is allowed.
         const bool abbreviated = i + 1 < words.size() && endsInAbbreviationStop(word);
         if (abbreviated) word.remove_suffix(1);
-        if (word.find_first_of(excluded) != std::string_view::npos) return false;
+        if (word.find('.') != std::string_view::npos) return false;
         if (abbreviated && isInitial(words[i])) continue;
         if (!isNameWord(trimmedOfPunctuation(word))) return false;
     }
