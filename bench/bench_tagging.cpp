@@ -1,13 +1,17 @@
 // Tagging a copied text (the single-value test, the data detector, every type plugin), which runs on
-// every copy: typical clips should take well under a millisecond, a 100 KB text well under a frame.
+// every copy: typical clips should take well under a millisecond, a 100 KB text well under a frame,
+// and a 1 MB text made to find slow paths time in proportion to its length.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/text.h"
 #include "smartfolders/data_detector_tags.h"
+#include "smartfolders/identifiers.h"
+#include "smartfolders/sensitive_masking.h"
 #include "smartfolders/smart_plugin_registry.h"
 
 namespace {
@@ -125,5 +129,76 @@ void BM_DetectDataLargeContactList(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(detectedDataTagsAndLinkRanges(text));
 }
 BENCHMARK(BM_DetectDataLargeContactList)->Unit(benchmark::kMillisecond);
+
+// ---- Long texts made to find the slow paths ----------------------------------------------------------
+// 1 MB texts of one short piece repeated: each holds thousands of candidates for one detector, which
+// must cost a bounded amount each, never a walk from the start of the text. Texts without blanks are
+// one long word, which the single-value rule lets through to every detector.
+
+struct LongText {
+    const char* label;
+    std::string piece;
+};
+
+const std::vector<LongText>& longTexts() {
+    static const std::vector<LongText> texts = {
+        {"numbers \"12 \"", "12 "},
+        {"numbers \"2024 \"", "2024 "},
+        {"e-mail-like, blanks", "jane.doe@example "},
+        {"e-mail-like, no blanks", "jane.doe@example,"},
+        {"URL-like, blanks", "www.example/path?q=1 "},
+        {"URL-like, no blanks", "example.invalid/a,"},
+        {"digits, one line", "0123456789"},
+        {"UUIDs in links, no blanks", "x@123e4567-e89b-12d3-a456-426614174000.com,"},
+    };
+    return texts;
+}
+
+std::string longText(std::int64_t index) {
+    const std::string& piece = longTexts()[static_cast<std::size_t>(index)].piece;
+    std::string text;
+    text.reserve(1024 * 1024 + piece.size());
+    while (text.size() < 1024 * 1024) text += piece;
+    return text;
+}
+
+template <class Run>
+void runOverLongText(benchmark::State& state, Run run) {
+    const std::string text = longText(state.range(0));
+    run(text);  // warms the registry, the name lists, the phone metadata and the pattern cache
+    for (auto _ : state) run(text);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+    state.SetLabel(longTexts()[static_cast<std::size_t>(state.range(0))].label);
+}
+
+constexpr int kLongTextCount = 8;
+
+// What a capture does with the text: the registry with every type plugin.
+void BM_TagLongText(benchmark::State& state) {
+    runOverLongText(state, [](const std::string& text) { tagText(text); });
+}
+BENCHMARK(BM_TagLongText)->DenseRange(0, kLongTextCount - 1)->Unit(benchmark::kMillisecond);
+
+// The detectors that tagging skips for texts that are not single values, run over the same texts:
+// the data-detector pass (links, e-mail addresses, phone numbers, dates, addresses), the card
+// search and the masking of a menu text.
+void BM_DetectDataLongText(benchmark::State& state) {
+    runOverLongText(state, [](const std::string& text) {
+        benchmark::DoNotOptimize(detectedDataTagsAndLinkRanges(text));
+    });
+}
+BENCHMARK(BM_DetectDataLongText)->DenseRange(0, kLongTextCount - 1)->Unit(benchmark::kMillisecond);
+
+void BM_FindCardDigitsLongText(benchmark::State& state) {
+    runOverLongText(state, [](const std::string& text) { benchmark::DoNotOptimize(findCardDigits(text)); });
+}
+BENCHMARK(BM_FindCardDigitsLongText)->DenseRange(0, kLongTextCount - 1)->Unit(benchmark::kMillisecond);
+
+void BM_MaskLongText(benchmark::State& state) {
+    runOverLongText(state,
+                    [](const std::string& text) { benchmark::DoNotOptimize(maskSensitiveData(text)); });
+}
+BENCHMARK(BM_MaskLongText)->DenseRange(0, kLongTextCount - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

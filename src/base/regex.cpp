@@ -304,6 +304,17 @@ std::vector<RegexMatch> Regex::allMatches(std::string_view text) const {
     return result;
 }
 
+void Regex::enumerateMatches(std::u16string_view text,
+                             const std::function<bool(const RegexMatch&)>& visit) const {
+    static constexpr char16_t kEmpty[] = u"";
+    // A read-only alias: the text is searched where it lies.
+    const icu::UnicodeString input(false, text.empty() ? kEmpty : text.data(),
+                                   static_cast<int32_t>(text.size()));
+    forEachMatch(*compiled_, input, [&](const icu::RegexMatcher& m) {
+        return visit(matchFromMatcher(m, compiled_->groupCount));
+    });
+}
+
 bool Regex::matches(std::string_view text) const {
     SearchText search(text);
     const icu::UnicodeString& input = search.icu();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,11 @@ class Regex {
     // on one character later (as NSRegularExpression enumerates).
     std::optional<RegexMatch> firstMatch(std::string_view text) const;
     std::vector<RegexMatch> allMatches(std::string_view text) const;
+    // Hands each match of a text that is UTF-16 already to `visit`, left to right, until `visit`
+    // returns false; ranges count in `text`. A caller that reads the text of many matches converts
+    // its text once this way, instead of once per match.
+    void enumerateMatches(std::u16string_view text,
+                          const std::function<bool(const RegexMatch&)>& visit) const;
     // Whether there is a match anywhere in the text.
     bool matches(std::string_view text) const;
     // Whether the whole text matches.

@@ -1,5 +1,5 @@
-// The bundled given-name and surname lists (resources/names/), compiled into the program: one name a
-// line, lower case without diacritics, sorted by byte value.
+// The bundled given-name, surname and common-word lists (resources/names/), compiled into the program:
+// one word a line, lower case without diacritics, sorted by byte value.
 #pragma once
 
 #include <string_view>
@@ -8,5 +8,6 @@ namespace corvane {
 
 std::string_view bundledGivenNames();
 std::string_view bundledSurnames();
+std::string_view bundledCommonWords();
 
 }  // namespace corvane

@@ -1,12 +1,15 @@
 #include "smartfolders/identifiers.h"
 
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 
 #include "base/json.h"
 #include "base/regex.h"
 #include "base/text.h"
+#include "smartfolders/range_overlaps.h"
 #include "smartfolders/scan_text.h"
 
 namespace corvane {
@@ -37,6 +40,13 @@ bool mayHoldCardNumber(std::string_view text) {
     return false;
 }
 
+void appendUtf8(std::string& out, UChar32 c) {
+    char bytes[U8_MAX_LENGTH];
+    std::size_t length = 0;
+    U8_APPEND_UNSAFE(bytes, length, c);
+    out.append(bytes, length);
+}
+
 }  // namespace
 
 bool luhnValid(std::string_view digits) {
@@ -56,21 +66,27 @@ bool luhnValid(std::string_view digits) {
 
 std::optional<std::string> findCardDigits(std::string_view text) {
     if (isValidUtf8(text) && !mayHoldCardNumber(text)) return std::nullopt;
-    for (const auto& match : regexAllMatches(kCardNumberPattern, text)) {
-        const std::string found = match.capture(text, 0);
+    const auto regex = Regex::compile(kCardNumberPattern);
+    if (!regex) return std::nullopt;
+    // The text is converted once and every match is read in place: a text of thousands of
+    // candidates ("12 12 12 …") must not be walked again from its start for each of them.
+    const std::u16string units = toUtf16(text);
+    std::optional<std::string> found;
+    regex->enumerateMatches(units, [&](const RegexMatch& match) {
         std::string digits;
         std::size_t count = 0;
-        std::size_t pos = 0;
-        while (pos < found.size()) {
-            const std::size_t start = pos;
-            const char32_t c = scan::decodeAt(found, pos);
+        for (std::size_t i = match.range.location; i < match.range.end();) {
+            UChar32 c = 0;
+            U16_NEXT(units.data(), i, match.range.end(), c);
             if (c == ' ' || c == '-') continue;
-            digits.append(found, start, pos - start);
+            appendUtf8(digits, c);
             ++count;
         }
-        if (count >= kMinCardDigits && count <= kMaxCardDigits && luhnValid(digits)) return digits;
-    }
-    return std::nullopt;
+        if (count >= kMinCardDigits && count <= kMaxCardDigits && luhnValid(digits))
+            found = std::move(digits);
+        return !found;
+    });
+    return found;
 }
 
 bool isWholeTextCardNumber(std::string_view text) {
@@ -90,12 +106,18 @@ bool containsIPv4Address(std::string_view text) {
 }
 
 bool hasUUIDOutsideLinks(std::string_view text, const std::vector<TextRange>& linkRanges) {
-    const auto matches = regexAllMatches(
-        "\\b[0-9a-fA-F]{8}\\-[0-9a-fA-F]{4}\\-[0-9a-fA-F]{4}\\-[0-9a-fA-F]{4}\\-[0-9a-fA-F]{12}\\b", text);
-    return std::any_of(matches.begin(), matches.end(), [&](const RegexMatch& match) {
-        return std::none_of(linkRanges.begin(), linkRanges.end(),
-                            [&](const TextRange& link) { return link.intersects(match.range); });
+    const auto regex = Regex::compile(
+        "\\b[0-9a-fA-F]{8}\\-[0-9a-fA-F]{4}\\-[0-9a-fA-F]{4}\\-[0-9a-fA-F]{4}\\-[0-9a-fA-F]{12}\\b");
+    if (!regex) return false;
+    // Each match is looked up among the links instead of compared with all of them: a long text can
+    // hold thousands of both.
+    const RangeOverlaps links(linkRanges);
+    bool outside = false;
+    regex->enumerateMatches(toUtf16(text), [&](const RegexMatch& match) {
+        outside = !links.intersectsAny(match.range);
+        return !outside;
     });
+    return outside;
 }
 
 bool isJSON(std::string_view text) {

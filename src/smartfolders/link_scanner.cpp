@@ -204,6 +204,12 @@ std::optional<ScanMatch> domainLink(std::string_view text, std::size_t pos) {
 }  // namespace
 
 void scanLinks(std::string_view text, std::vector<ScanMatch>& out) {
+    // The next blank and the next colon, at sign or dot at or after `pos`. Both only move forward,
+    // so a text without blanks (one long word of many link starts) is still read once.
+    std::size_t blank = 0;
+    std::size_t mark = 0;
+    auto isBlank = [](char b) { return b == ' ' || b == '\n' || b == '\t' || b == '\r'; };
+    auto isMark = [](char b) { return b == ':' || b == '@' || b == '.'; };
     std::size_t pos = 0;
     while (pos < text.size()) {
         if (static_cast<unsigned char>(text[pos]) < 0x80 && !isAsciiAlnum(text[pos])) {
@@ -217,15 +223,12 @@ void scanLinks(std::string_view text, std::vector<ScanMatch>& out) {
             continue;
         }
         // Every link holds a colon, an at sign or a dot before the next blank; most words hold none.
-        std::size_t wordEnd = pos;
-        bool linkLike = false;
-        for (; wordEnd < text.size(); ++wordEnd) {
-            const char b = text[wordEnd];
-            if (b == ' ' || b == '\n' || b == '\t' || b == '\r') break;
-            linkLike = linkLike || b == ':' || b == '@' || b == '.';
-        }
-        if (!linkLike) {
-            pos = wordEnd;
+        if (blank < pos) blank = pos;
+        while (blank < text.size() && !isBlank(text[blank])) ++blank;
+        if (mark < pos) mark = pos;
+        while (mark < blank && !isMark(text[mark])) ++mark;
+        if (mark >= blank) {
+            pos = blank;
             continue;
         }
         std::optional<ScanMatch> match = schemeLink(text, pos);

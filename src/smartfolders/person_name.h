@@ -1,5 +1,5 @@
-// Whether a text looks like a person's name: two to four capitalised words without digits or
-// symbols, in which a name tagger finds a personal name.
+// Whether a text looks like a person's name: two to four capitalised words (or initials) without
+// digits or symbols, in which a name tagger finds a personal name.
 #pragma once
 
 #include <array>
@@ -9,7 +9,8 @@
 
 namespace corvane {
 
-// Characters that never occur in a name as written in a clip.
+// Characters that never occur in a name as written in a clip, except for the full stop that ends
+// an initial or a short form of address before another word ("J. Smith", "Dr. Watson").
 inline constexpr std::array<char, 22> kNameExcludedCharacters = {'.', ',', ';', ':', '/', '\\', '_', '#',
                                                                  '%', '&', '*', '+', '=', '[',  ']', '{',
                                                                  '}', '(', ')', '<', '>', '"'};

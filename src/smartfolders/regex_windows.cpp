@@ -41,12 +41,13 @@ std::vector<RegexMatch> regexMatchesInWindows(std::string_view pattern, RegexOpt
     if (!regex) return matches;
     for (const TextRange& window : windows) {
         if (window.end() > text.size()) continue;
-        for (RegexMatch match : regex->allMatches(fromUtf16(text.substr(window.location, window.length)))) {
+        regex->enumerateMatches(text.substr(window.location, window.length), [&](RegexMatch match) {
             match.range = shifted(match.range, window.location);
             for (auto& group : match.groups)
                 if (group) group = shifted(*group, window.location);
             matches.push_back(std::move(match));
-        }
+            return true;
+        });
     }
     return matches;
 }

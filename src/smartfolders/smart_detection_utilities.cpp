@@ -18,22 +18,22 @@ namespace corvane {
 
 namespace {
 
-// The data-detector pass of one text, run the first time any answer needs it and kept for the
-// others. Only single values ever ask (every rule that reads detector tags or link ranges tests
-// the single-value flag first), so a long text, which is never one, does not pay for a pass over
-// all of it on every copy.
-class DetectedDataOnce {
+// An answer about one text that costs a pass over all of it, computed the first time a plugin asks
+// and kept for the others. Only single values ever ask (every rule that reads these tests the
+// single-value flag first), so a long text, which is never one, does not pay for them on every copy.
+template <class T>
+class ComputedOnce {
   public:
-    explicit DetectedDataOnce(std::shared_ptr<const std::string> text) : text_(std::move(text)) {}
-    const DetectedData& get() {
-        std::call_once(once_, [this] { data_ = detectedDataTagsAndLinkRanges(*text_); });
-        return data_;
+    explicit ComputedOnce(std::function<T()> compute) : compute_(std::move(compute)) {}
+    const T& get() {
+        std::call_once(once_, [this] { value_ = compute_(); });
+        return value_;
     }
 
   private:
-    std::shared_ptr<const std::string> text_;
+    std::function<T()> compute_;
     std::once_flag once_;
-    DetectedData data_;
+    T value_{};
 };
 
 }  // namespace
@@ -42,17 +42,19 @@ SmartDetectionUtilities SmartDetectionUtilities::forText(std::string_view input,
                                                          const NameTagger& nameTagger) {
     // One copy of the text, shared by every closure.
     const auto text = std::make_shared<const std::string>(input);
-    auto data = std::make_shared<DetectedDataOnce>(text);
-    const bool single = corvane::isLikelySingleValue(*text);
-    const bool issueKey = extractJiraIssueKey(*text).has_value();
+    auto data =
+        std::make_shared<ComputedOnce<DetectedData>>([text] { return detectedDataTagsAndLinkRanges(*text); });
+    auto issueKey =
+        std::make_shared<ComputedOnce<bool>>([text] { return extractJiraIssueKey(*text).has_value(); });
     // findCardDigits finds nothing where the card pattern matches nowhere, so it alone is the card test.
-    const bool card = findCardDigits(*text).has_value();
+    auto card = std::make_shared<ComputedOnce<bool>>([text] { return findCardDigits(*text).has_value(); });
+    const bool single = corvane::isLikelySingleValue(*text);
     const NameTagger* tagger = &nameTagger;
 
     SmartDetectionUtilities u;
     u.isLikelySingleValue = [single] { return single; };
     u.containsDetectedDataTag = [data](ClipboardAutoTag tag) { return data->get().tags.count(tag) > 0; };
-    u.hasJiraIssueKey = [issueKey] { return issueKey; };
+    u.hasJiraIssueKey = [issueKey] { return issueKey->get(); };
     u.looksLikePullRequestReference = [text] { return pullRequestNumber(*text).has_value(); };
     u.looksLikeIssueTrackerURL = [text] { return isIssueTrackerURL(*text); };
     u.looksLikePersonName = [text, tagger] { return corvane::looksLikePersonName(*text, *tagger); };
@@ -61,7 +63,7 @@ SmartDetectionUtilities SmartDetectionUtilities::forText(std::string_view input,
     u.hasUUIDOutsideLinks = [text, data] {
         return corvane::hasUUIDOutsideLinks(*text, data->get().linkRanges);
     };
-    u.hasValidCardNumber = [card] { return card; };
+    u.hasValidCardNumber = [card] { return card->get(); };
     u.isJSON = [text] { return corvane::isJSON(*text); };
     u.looksLikeCode = [text] { return containsCodeMarker(*text); };
     u.hasColorValue = [text] { return colorValue(*text).has_value(); };

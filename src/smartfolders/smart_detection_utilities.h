@@ -27,9 +27,11 @@ struct SmartDetectionUtilities {
     std::function<bool()> isMultiline;
     std::function<bool()> looksLikeTerminalCommand;
 
-    // Built for one text. The single-value flag, the issue key and the card test are computed here;
-    // the data-detector tags and the link ranges once, by one detector pass, when first asked for;
-    // every other answer runs its detector each time it is asked. `nameTagger` must outlive the value.
+    // Built for one text. The single-value flag is computed here; the issue key, the card test, and
+    // the data-detector tags with the link ranges (one detector pass) once each, when first asked
+    // for; every other answer runs its detector each time it is asked. `nameTagger` must outlive the
+    // value. Building and asking touch no shared mutable state (the lazy answers are guarded), so a
+    // text can be tagged on any thread, such as a capture queue.
     static SmartDetectionUtilities forText(std::string_view text, const NameTagger& nameTagger);
     // The same with the bundled personal-name tagger.
     static SmartDetectionUtilities forText(std::string_view text);

@@ -4,6 +4,7 @@
 
 #include "base/regex.h"
 #include "base/text.h"
+#include "smartfolders/range_overlaps.h"
 
 namespace corvane {
 namespace {
@@ -19,10 +20,6 @@ std::string percentDecodedIfValid(std::string_view text) {
             return std::string(text);
     }
     return percentDecode(text);
-}
-
-bool overlapsAny(const TextRange& range, const std::vector<TextRange>& ranges) {
-    return std::any_of(ranges.begin(), ranges.end(), [&](const TextRange& r) { return r.intersects(range); });
 }
 
 std::vector<std::string> splitAtDots(std::string_view name) {
@@ -61,21 +58,29 @@ std::vector<QueryParameter> urlQueryParameters(const Url& url) {
 
 std::optional<std::vector<std::string>> dotParts(std::string_view text,
                                                  const std::vector<TextRange>& linkRanges) {
-    auto partsOf = [&](const RegexMatch& match) -> std::optional<std::vector<std::string>> {
-        const auto range = match.groupRange(1);
-        if (!range || overlapsAny(*range, linkRanges)) return std::nullopt;
-        std::vector<std::string> parts = splitAtDots(match.capture(text, 1));
-        if (parts.size() < 2) return std::nullopt;
-        return parts;
-    };
+    const RangeOverlaps links(linkRanges);
     // The first name usually lies outside every link; all names are searched only when it does not.
     const auto first = regexFirstMatch(kDottedNamePattern, text);
     if (!first) return std::nullopt;
-    if (auto parts = partsOf(*first)) return parts;
-    for (const RegexMatch& match : regexAllMatches(kDottedNamePattern, text)) {
-        if (auto parts = partsOf(match)) return parts;
+    const auto firstRange = first->groupRange(1);
+    if (firstRange && !links.intersectsAny(*firstRange)) {
+        std::vector<std::string> parts = splitAtDots(first->capture(text, 1));
+        if (parts.size() >= 2) return parts;
     }
-    return std::nullopt;
+    // The text is converted once and each name read in place, not found again from the start.
+    const auto regex = Regex::compile(kDottedNamePattern);
+    if (!regex) return std::nullopt;
+    const std::u16string units = toUtf16(text);
+    std::optional<std::vector<std::string>> found;
+    regex->enumerateMatches(units, [&](const RegexMatch& match) {
+        const auto range = match.groupRange(1);
+        if (!range || links.intersectsAny(*range)) return true;
+        std::vector<std::string> parts =
+            splitAtDots(fromUtf16(std::u16string_view(units).substr(range->location, range->length)));
+        if (parts.size() >= 2) found = std::move(parts);
+        return !found;
+    });
+    return found;
 }
 
 std::string groupedByFour(std::string_view text) {

@@ -175,6 +175,16 @@ TEST(DataDetector, ReportsMatchesInTextOrderWithUtf16RangesAndNoOverlap) {
     EXPECT_FALSE(matches[0].url.has_value());
 }
 
+TEST(DataDetector, AWordWithoutBlanksHoldsEachOfItsLinks) {
+    // Hundreds of places where a link could start, none with a blank after it, then real links behind
+    // combining marks, surrogate pairs and CRLF.
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "a@b.c;x\u0301@example;name.invalid,";
+    text += "\U0001F600jane@example.com;www.example.org;\r\nnote:ok;https://example.com/x";
+    EXPECT_EQ(found(text, DataDetectorType::link),
+              (Expected{"jane@example.com", "www.example.org", "https://example.com/x"}));
+}
+
 TEST(DataDetector, OnlyTheRequestedTypesAreReported) {
     const DataDetector links{DataDetectorType::link};
     const auto matches = links.matches("+1 415 555 2671, 14.03.2026, a@example.com");

@@ -22,7 +22,9 @@ TEST_F(PersonName, CharacterAndWordTestsRunBeforeTheTagger) {
         "Ada Byron King Lovelace Noel",  // five words
         "ADA Lovelace",                  // a word in capitals only
         "Ada L0velace",                  // a digit
-        "Ada B. Lovelace",               // an initial with a full stop
+        "Ada Lovelace.",                 // a full stop that ends a sentence
+        "Ada B.Lovelace",                // a full stop inside a word
+        "Ada Lovel. Byron",              // a full stop after a word of five letters
         "ada Lovelace",                  // not capitalised
         "Ada\nLovelace",
         "Ada@Lovelace",
@@ -39,31 +41,82 @@ TEST_F(PersonName, TheTaggerDecidesForWordsThatLookLikeAName) {
     EXPECT_TRUE(looksLikePersonName("Mary Smith-Jones", tagger));  // a double-barrelled surname
     EXPECT_TRUE(looksLikePersonName("Sean O'Brien", tagger));      // an apostrophe
     EXPECT_TRUE(looksLikePersonName("Jean-Luc Picard", tagger));
+    EXPECT_TRUE(looksLikePersonName("Ada B. Lovelace", tagger));    // an initial
+    EXPECT_TRUE(looksLikePersonName("Dr. Ada", tagger));            // a form of address
     EXPECT_FALSE(looksLikePersonName("Quarterly Report", tagger));  // passes the word tests, no name
-    EXPECT_EQ(tagger.callCount(), 6);
+    EXPECT_EQ(tagger.callCount(), 8);
 }
 
-TEST(BundledNameTagger, TagsRunsOfCapitalisedWordsThatStartWithAKnownName) {
-    const NameTagger& tagger = bundledNameTagger();
-    for (const char* text : {"Grace Hopper", "Alan Turing", "Jean-Luc Picard", "Jos\u00E9 Garc\u00EDa",
-                             "Mary Ann Evans", "Dr Lovelace"})
-        EXPECT_TRUE(looksLikePersonName(text, tagger)) << text;
-    for (const char* text : {"Main Street", "Quarterly Report", "Hello World", "New York"})
-        EXPECT_FALSE(looksLikePersonName(text, tagger)) << text;
+struct NameCase {
+    const char* text;
+    bool name;
+};
+
+// Names need evidence: a given name and a surname, an initial and a surname, or a form of address
+// and a word. Capitalised phrases that start with a given name are not enough.
+TEST(BundledNameTagger, TellsNamesFromCapitalisedPhrases) {
+    const NameCase cases[] = {
+        {"Jane Doe", true},
+        {"Maria Garc\u00EDa", true},
+        {"John Smith", true},
+        {"Dr. Watson", true},
+        {"Jean-Luc Picard", true},
+        {"Grace Hopper", true},  // a given name that is a common word, before a surname that is not
+        {"April Smith", true},   // a month, before a surname
+        {"Mary Ann Evans", true},
+        {"J. Smith", true},  // an initial and a surname
+        {"Ada B. Lovelace", true},
+        {"Mrs Hopper", true},
+        {"Dr Pemberton-Hale", true},  // a form of address takes any capitalised word
+        {"Sean O'Brien", true},       // the list writes the surname without its apostrophe
+        {"Mary Smith-Jones", true},
+        {"Happy Birthday", false},
+        {"Hong Kong", false},
+        {"Page Title", false},
+        {"Max Value", false},
+        {"Grace Period", false},
+        {"Sky Blue", false},
+        {"Royal Mail", false},
+        {"Hi Mark", false},
+        {"Summer Time", false},
+        {"Chase Bank", false},
+        {"Mark Down", false},
+        {"Amber Alert", false},
+        {"April Fools", false},
+        {"Main Street", false},
+        {"Quarterly Report", false},
+        {"Hello World", false},
+        {"New York", false},
+        {"Jane Qwxyz", false},  // a given name before a word on no list
+        {"St. Watson", false},  // a full stop after no form of address
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(looksLikePersonName(c.text, bundledNameTagger()), c.name) << c.text;
 }
 
 TEST(BundledNameTagger, ReportsEveryWordWithItsRangeAndStopsWhenAsked) {
-    std::vector<std::pair<TextRange, std::optional<NameTag>>> seen;
+    using Seen = std::pair<TextRange, std::optional<NameTag>>;
+    std::vector<Seen> seen;
     bundledNameTagger().enumerateNameTags("Thanks, \u00C9mile Zola and grace hopper!",
                                           [&](TextRange r, auto tag) {
                                               seen.emplace_back(r, tag);
                                               return true;
                                           });
     ASSERT_EQ(seen.size(), 6u);
-    EXPECT_EQ(seen[0], (std::pair<TextRange, std::optional<NameTag>>{{0, 6}, std::nullopt}));
-    EXPECT_EQ(seen[1], (std::pair<TextRange, std::optional<NameTag>>{{8, 5}, NameTag::personalName}));
-    EXPECT_EQ(seen[2], (std::pair<TextRange, std::optional<NameTag>>{{14, 4}, NameTag::personalName}));
+    EXPECT_EQ(seen[0], (Seen{{0, 6}, std::nullopt}));
+    EXPECT_EQ(seen[1], (Seen{{8, 5}, NameTag::personalName}));
+    EXPECT_EQ(seen[2], (Seen{{14, 4}, NameTag::personalName}));
     EXPECT_FALSE(seen[4].second.has_value());  // lower case is no name
+
+    // The name starts at its evidence: the greeting and the lone given name stay untagged, and the
+    // full stop of the form of address joins it to the surname.
+    std::vector<std::optional<NameTag>> tags;
+    bundledNameTagger().enumerateNameTags("Hi Mark, meet Dr. Watson", [&](TextRange, auto tag) {
+        tags.push_back(tag);
+        return true;
+    });
+    EXPECT_EQ(tags, (std::vector<std::optional<NameTag>>{std::nullopt, std::nullopt, std::nullopt,
+                                                         NameTag::personalName, NameTag::personalName}));
 
     int visits = 0;
     bundledNameTagger().enumerateNameTags("Ada Lovelace wrote",
@@ -76,6 +129,11 @@ TEST(BundledNameTagger, ListsCompareWithoutCaseAndDiacritics) {
     EXPECT_TRUE(isKnownGivenName("Jos\u00E9"));
     EXPECT_TRUE(isKnownGivenName("Anne-Sophie"));  // by its first part
     EXPECT_TRUE(isKnownSurname("Garc\u00EDa"));
+    EXPECT_TRUE(isKnownSurname("O\u2019Brien"));  // without the apostrophe
+    EXPECT_TRUE(isKnownSurname("Zeta-Jones"));    // by one of its parts
+    EXPECT_TRUE(isCommonWord("APRIL"));
+    EXPECT_TRUE(isCommonWord("Kong"));
+    EXPECT_FALSE(isCommonWord("Jane"));
     EXPECT_FALSE(isKnownGivenName("Street"));
     EXPECT_FALSE(isKnownSurname("Qwxyz"));
 }

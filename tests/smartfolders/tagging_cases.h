@@ -25,6 +25,8 @@ inline const std::vector<TaggingCase>& taggingCases() {
         {"#1e90ff", {"color"}},
         {"rgb(255, 128, 0)", {"color"}},
         {"Grace Hopper", {"name"}},
+        {"Dr. Watson", {"name"}},
+        {"Hong Kong", {}},
         {"DE89370400440532013000", {"iban"}},
         {"192.168.1.1", {"ip"}},
         {"123e4567-e89b-12d3-a456-426614174000", {"uuid"}},

@@ -133,6 +133,14 @@ TEST(DotParts, SplitsTheFirstDottedNameOutsideLinks) {
 
     const std::string text = "see https://example.com/a.b then build.gradle.kts";
     EXPECT_EQ(dotParts(text, linkRanges(text)), (Parts{{"build", "gradle", "kts"}}));
+
+    // Later names are read in place, at UTF-16 offsets behind surrogate pairs, combining marks and CRLF.
+    EXPECT_EQ(dotParts("\U0001F600 a.b c\u0301.d e.f", {{3, 3}}), (Parts{{"e", "f"}}));
+    EXPECT_EQ(dotParts("a.b\r\ne.f", {{0, 3}}), (Parts{{"e", "f"}}));
+    std::string manyLinks;
+    for (int i = 0; i < 100; ++i) manyLinks += "\U0001F600 https://example.com/a.b\r\n";
+    manyLinks += "x\u0301 build.gradle";
+    EXPECT_EQ(dotParts(manyLinks, linkRanges(manyLinks)), (Parts{{"build", "gradle"}}));
 }
 
 TEST(GroupedByFour, CutsLongerTextsIntoGroupsOfFour) {
