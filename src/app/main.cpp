@@ -104,30 +104,14 @@ int main(int argc, char** argv) {
     InotifyFolderWatcher folderWatcher;
     TesseractTextRecognizer textRecognizer;
 
-    auto delegate =
-        std::make_shared<AppDelegate>(AppPorts{loop,
-                                               defaults,
-                                               notifications,
-                                               paths,
-                                               pasteboard,
-                                               workspace,
-                                               statusItem,
-                                               menuPresenter,
-                                               alerts,
-                                               application,
-                                               eventMonitors,
-                                               mainBundleInfo(),
-                                               accessibility,
-                                               keyEvents,
-                                               loginItem,
-                                               terminal,
-                                               selfUpdater,
-                                               assets,
-                                               [](const std::string& label) -> std::unique_ptr<SerialQueue> {
-                                                   return std::make_unique<ThreadSerialQueue>(label);
-                                               },
-                                               &folderWatcher,
-                                               &textRecognizer});
+    auto delegate = std::make_shared<AppDelegate>(AppPorts{
+        loop, defaults, notifications, paths, pasteboard, workspace, statusItem, menuPresenter, alerts, application,
+        eventMonitors, mainBundleInfo(),
+        accessibility, keyEvents, loginItem, terminal, selfUpdater, assets,
+        [](const std::string& label) -> std::unique_ptr<SerialQueue> {
+            return std::make_unique<ThreadSerialQueue>(label);
+        },
+        &folderWatcher, &textRecognizer});
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.
