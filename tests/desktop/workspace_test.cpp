@@ -136,7 +136,7 @@ TEST(WorkspaceTest, TheInstanceHoldingTheLockIsListedUnderTheBundleIdentifier) {
     if (child == 0) {
         close(ready[0]);
         InstanceLock lock;
-        char ok = lock.acquire() ? 1 : 0;
+        char ok = lock.acquire() == InstanceLock::Outcome::acquired ? 1 : 0;
         [[maybe_unused]] ssize_t n = write(ready[1], &ok, 1);
         pause();
         _exit(0);
@@ -164,7 +164,7 @@ TEST(WorkspaceTest, AHolderWithWindowsIsListedOnceUnderTheBundleIdentifier) {
     TempDir runtime;
     ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
     InstanceLock lock;
-    ASSERT_TRUE(lock.acquire());
+    ASSERT_EQ(lock.acquire(), InstanceLock::Outcome::acquired);
     TestWindow window(QStringLiteral("instance window"));
     EwmhWorkspace workspace;
     ASSERT_TRUE(spinUntil([&] { return isFrontmost(workspace, window.id()); }));
