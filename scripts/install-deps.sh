@@ -8,7 +8,7 @@ PACKAGES=(
   libcurl4-openssl-dev libtesseract-dev tesseract-ocr-eng
   libphonenumber-dev libexttextcat-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev
-  libx11-dev libxtst-dev libxfixes-dev libxres-dev
+  libx11-dev libxtst-dev libxfixes-dev libxi-dev libxres-dev
   apertium apertium-eng-spa
   xvfb xclip xdotool matchbox-window-manager trayer x11-utils
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,12 +1,13 @@
 // The corvane executable: the desktop ports wired together, the application delegate on top, and the
-// event loop until quit. The single-instance lock is taken first so that the launch can tell whether
-// another copy is already running.
+// event loop until quit. The single-instance lock is taken first: a copy that finds it held elsewhere
+// (or cannot lock at all) quits before it reads or writes anything.
 #include <QApplication>
 #include <algorithm>
 #include <memory>
 #include <string>
 
 #include "app/app_delegate.h"
+#include "base/log.h"
 #include "platform/bundle.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/exec_terminal.h"
@@ -24,6 +25,7 @@
 #include "platform/desktop/tesseract_text_recognizer.h"
 #include "platform/desktop/thread_serial_queue.h"
 #include "platform/desktop/x11_accessibility.h"
+#include "platform/desktop/x11_display_loss.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "platform/desktop/xdg_autostart_login_item.h"
 #include "platform/desktop/xdg_paths.h"
@@ -52,12 +54,34 @@ int main(int argc, char** argv) {
     // First, so that a SIGTERM or SIGINT from now on takes the orderly way out.
     QtApplication application(qt);
 
-    // Held for the life of the process. When another copy holds it, the workspace reports that copy and
-    // the launch quits at its first step.
+    // Held for the life of the process. A copy that finds it held leaves as the launch's own instance
+    // check would make it, touching no file; one that cannot lock anywhere leaves too, since two copies
+    // writing the same history would lose clips.
     InstanceLock instanceLock;
-    instanceLock.acquire();
+    switch (instanceLock.acquire()) {
+        case InstanceLock::Outcome::acquired:
+            break;
+        case InstanceLock::Outcome::heldByAnother: {
+            const auto holder = InstanceLock::holderPid();
+            logLine("App", "another instance is running" +
+                               (holder ? " (pid " + std::to_string(*holder) + ")" : std::string()));
+            return 0;
+        }
+        case InstanceLock::Outcome::unavailable:
+            logLine("App", "no instance lock could be taken; quitting so that only one copy runs");
+            return 1;
+    }
 
     QtMainLoop loop;
+    // A private X connection that finds the server gone asks for the orderly way out; Qt's own
+    // connection is watched by the application (see QtApplication::leaveAfterDisplayLoss).
+    setX11ServerLostHandler([&application] {
+        QMetaObject::invokeMethod(
+            &application, [&application] { application.terminate(); }, Qt::QueuedConnection);
+    });
+    struct ServerLostHandlerReset {
+        ~ServerLostHandlerReset() { setX11ServerLostHandler(nullptr); }
+    } serverLostHandlerReset;
     XdgPaths paths;
     FileUserDefaults defaults(loop, FileUserDefaults::defaultFile(paths));
     LoopNotificationCenter notifications(loop);

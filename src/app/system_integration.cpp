@@ -49,6 +49,7 @@ void SystemIntegration::openAccessibilitySettings() {
         if (!Url::parse(address)) continue;
         if (ports_.workspace.openUrl(address)) return;
     }
+    logLine("Permissions", "no accessibility settings page could be opened");
 }
 
 void SystemIntegration::showPastePermissionAlert(const std::vector<PastePermission>& missing) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -173,8 +174,16 @@ TEST_F(SystemIntegrationTest, OpenSettingsTriesTheAddressesInOrderUntilOneOpens)
         SystemIntegration check{SystemIntegration::Ports{freshWorkspace, application, alerts, bundle,
                                                          defaults, accessibility, loginItem, terminal,
                                                          keyEvents}};
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
         check.showPastePermissionAlert({PastePermission::accessibility});  // answered with its first button
+        setLogSink(nullptr);
         EXPECT_EQ(freshWorkspace.openedUrls(), opens ? std::vector<std::string>{all[0]} : all);
+        // When none opens, the log says so rather than the way ending as if it had worked.
+        const bool toldNoneOpened = std::find(logged.begin(), logged.end(),
+                                              "[Corvane Permissions] no accessibility settings page could be "
+                                              "opened\n") != logged.end();
+        EXPECT_EQ(toldNoneOpened, !opens);
     }
 }
 

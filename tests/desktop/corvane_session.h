@@ -92,7 +92,7 @@ class CorvaneSession {
         root_ = std::filesystem::temp_directory_path() /
                 ("corvane-session-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
         std::filesystem::remove_all(root_);
-        for (const char* d : {"config", "data", "runtime", "home"})
+        for (const char* d : {"config", "data", "runtime", "home", "tmp"})
             std::filesystem::create_directories(root_ / d);
         ::chmod((root_ / "runtime").c_str(), 0700);
         // The one-time launch-at-login offer was made already, so no alert takes the front at launch.
@@ -128,14 +128,19 @@ class CorvaneSession {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string kv(*e);
-            for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_RUNTIME_DIR="})
+            for (const char* name :
+                 {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_RUNTIME_DIR=", "TMPDIR="})
                 if (kv.rfind(name, 0) == 0) kv.clear();
+            if (!display_.empty() && kv.rfind("DISPLAY=", 0) == 0) kv.clear();
             if (!kv.empty()) env.push_back(kv);
         }
         env.push_back("HOME=" + (root_ / "home").string());
         env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
         env.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
         env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
+        // The fallback lock location too, so that no other test's instance is ever in the way.
+        env.push_back("TMPDIR=" + (root_ / "tmp").string());
+        if (!display_.empty()) env.push_back("DISPLAY=" + display_);
         env.push_back("QT_QPA_PLATFORM=xcb");
         std::vector<char*> envp;
         for (auto& kv : env) envp.push_back(kv.data());
@@ -171,9 +176,18 @@ class CorvaneSession {
     // SIGTERM, then the exit status (nothing when it did not end in time).
     std::optional<int> terminate(double seconds = 10) {
         if (pid_ > 0) ::kill(pid_, SIGTERM);
+        return waitForExit(seconds);
+    }
+
+    // The exit status once it ends by itself (128 + the signal when one ended it); nothing when it
+    // still runs after `seconds`.
+    std::optional<int> waitForExit(double seconds) {
         if (!waitUntil([&] { return hasExited(); }, seconds)) return std::nullopt;
         return exitStatus_;
     }
+
+    // Runs the instances this session starts on another X display ("":the test's own).
+    void setDisplay(std::string display) { display_ = std::move(display); }
 
     // The history file, decoded; nothing while it is missing or unreadable.
     std::optional<JsonValue> history() const {
@@ -203,6 +217,7 @@ class CorvaneSession {
         return c;
     }
     std::filesystem::path root_;
+    std::string display_;
     pid_t pid_ = -1;
     int exitStatus_ = -1;
 };

@@ -1,5 +1,5 @@
 // Event monitors on a real X server: local monitors see (and may swallow) input sent to our windows,
-// global monitors see pointer presses and modifier changes that go elsewhere.
+// the global monitors are in global_monitors_test.cpp.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -140,69 +140,6 @@ TEST_F(LocalMonitorTest, MouseDownsOnOurWindowAndRemovedMonitors) {
     ASSERT_TRUE(clickAt(inside + QPoint(5, 0), 3));
     spinFor(150);
     EXPECT_TRUE(rightDowns.empty());
-}
-
-// Global monitors hear of what goes to other windows; none of ours is under the pointer or focused.
-TEST(GlobalMonitors, SeePressesAndModifierChangesElsewhere) {
-    testing::ensureQApplication();
-    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
-    spinFor(100);
-    QtEventMonitors monitors;
-    std::vector<KeyEvent> seen;
-    auto record = [&](const KeyEvent& e) { seen.push_back(e); };
-    monitors.addGlobalMonitor(EventType::leftMouseDown, record);
-    monitors.addGlobalMonitor(EventType::rightMouseDown, record);
-    monitors.addGlobalMonitor(EventType::flagsChanged, record);
-    spinFor(100);
-
-    ASSERT_TRUE(movePointer(QPoint(640, 500)));
-    ASSERT_TRUE(xdotool({"mousedown", "3"}));
-    ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }));
-    ASSERT_TRUE(xdotool({"mouseup", "3"}));
-    ASSERT_TRUE(xdotool({"keydown", "shift"}));
-    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 2; }));
-    EXPECT_EQ(monitors.currentModifierFlags(), ModifierFlag::Shift);
-    ASSERT_TRUE(xdotool({"keyup", "shift"}));
-    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 3; }));
-    spinFor(100);
-
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0].type, EventType::rightMouseDown);
-    EXPECT_DOUBLE_EQ(seen[0].location.x, 640);
-    EXPECT_DOUBLE_EQ(seen[0].location.y, 500);
-    EXPECT_EQ(seen[1].type, EventType::flagsChanged);
-    EXPECT_EQ(seen[1].modifierFlags, ModifierFlag::Shift);
-    EXPECT_EQ(seen[2].type, EventType::flagsChanged);
-    EXPECT_EQ(seen[2].modifierFlags, 0u);
-    EXPECT_EQ(monitors.currentModifierFlags(), 0u);
-    const ScreenPoint pointer = monitors.pointerLocation();
-    EXPECT_DOUBLE_EQ(pointer.x, 640);
-    EXPECT_DOUBLE_EQ(pointer.y, 500);
-}
-
-TEST(GlobalMonitors, HeldButtonAtRegistrationIsNotAPressAndRemovalStopsPolling) {
-    testing::ensureQApplication();
-    ASSERT_TRUE(movePointer(QPoint(700, 520)));
-    ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    QtEventMonitors monitors;
-    int presses = 0;
-    const MonitorToken token =
-        monitors.addGlobalMonitor(EventType::leftMouseDown, [&](const KeyEvent&) { ++presses; });
-    spinFor(150);
-    ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    spinFor(100);
-    EXPECT_EQ(presses, 0);
-
-    ASSERT_TRUE(xdotool({"click", "1"}));
-    // A click is a press and a release; the poll only sees the press when it lasts past one tick.
-    ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    ASSERT_TRUE(spinUntil([&] { return presses == 1; }));
-    ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    monitors.removeMonitor(token);
-    ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    spinFor(150);
-    ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    EXPECT_EQ(presses, 1);
 }
 
 TEST(KeyTranslation, ModifierMappingAndKeysOutsideTheKeyboardPath) {

@@ -1,7 +1,9 @@
-// The corvane executable itself: one instance per user, and a clean, saving exit on SIGTERM and SIGINT.
+// The corvane executable itself: one instance per user, and a clean, saving exit on SIGTERM, SIGINT,
+// SIGHUP and SIGQUIT.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +36,7 @@ class PrivateHomes {
     PrivateHomes() {
         std::string pattern = (fs::temp_directory_path() / "corvane-exe-XXXXXX").string();
         root_ = mkdtemp(pattern.data());
-        for (const char* sub : {"runtime", "config", "data"}) fs::create_directory(root_ / sub);
+        for (const char* sub : {"runtime", "config", "data", "tmp"}) fs::create_directory(root_ / sub);
         fs::permissions(root_ / "runtime", fs::perms::owner_all);
         if (const char* old = std::getenv("XDG_RUNTIME_DIR")) oldRuntime_ = old;
         setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
@@ -63,7 +65,7 @@ class PrivateHomes {
         for (char** entry = environ; *entry != nullptr; ++entry) {
             std::string variable = *entry;
             if (variable.rfind("XDG_RUNTIME_DIR=", 0) == 0 || variable.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-                variable.rfind("XDG_DATA_HOME=", 0) == 0) {
+                variable.rfind("XDG_DATA_HOME=", 0) == 0 || variable.rfind("TMPDIR=", 0) == 0) {
                 continue;
             }
             result.push_back(variable);
@@ -71,6 +73,7 @@ class PrivateHomes {
         result.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
         result.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
         result.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
+        result.push_back("TMPDIR=" + (root_ / "tmp").string());
         return result;
     }
 
@@ -167,6 +170,44 @@ TEST(ExecutableTest, ASecondInstanceLeavesAtOnceAndTheFirstKeepsRunning) {
     EXPECT_EQ(readWholeFile(homes.defaultsFile()), std::string(PrivateHomes::kOfferMadeDefaults));
 }
 
+// A process that is no Corvane at all holds the lock and wrote no pid into it: the launch still ends at
+// once, as a second instance's does, and touches none of the files.
+TEST(ExecutableTest, ALockHeldByAnotherProcessEndsTheLaunchWithoutTouchingAnything) {
+    PrivateHomes homes;
+    fs::create_directory(homes.root() / "config" / "corvane");
+    ASSERT_TRUE(writeFileAtomically(homes.defaultsFile(), PrivateHomes::kOfferMadeDefaults));
+    const fs::path lockFile = homes.root() / "runtime" / "corvane.lock";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        close(ready[0]);
+        int fd = open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+        char ok = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
+        [[maybe_unused]] ssize_t n = write(ready[1], &ok, 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(ok, 1);
+
+    CorvaneProcess corvane(homes, "corvane");
+    std::optional<int> status = corvane.waitForExit(5s);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    ASSERT_TRUE(status.has_value()) << "runs beside the lock's holder";
+    EXPECT_EQ(*status, 0);
+    EXPECT_NE(corvane.standardError().find("[Corvane App] another instance is running"), std::string::npos)
+        << corvane.standardError();
+    EXPECT_EQ(readWholeFile(homes.defaultsFile()), std::string(PrivateHomes::kOfferMadeDefaults));
+    EXPECT_FALSE(fs::exists(homes.root() / "data" / "CorvaneMenuBar" / "clipboard-history.json"));
+    EXPECT_EQ(readWholeFile(lockFile), std::string());  // the holder's file is left as it was
+}
+
 class ExecutableSignalTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(ExecutableSignalTest, ExitsCleanlyAndWritesItsDefaults) {
@@ -187,9 +228,18 @@ TEST_P(ExecutableSignalTest, ExitsCleanlyAndWritesItsDefaults) {
     EXPECT_FALSE(InstanceLock::holderPid().has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ExecutableSignalTest, ::testing::Values(SIGTERM, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Signals, ExecutableSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                             switch (info.param) {
+                                 case SIGTERM:
+                                     return std::string("SIGTERM");
+                                 case SIGINT:
+                                     return std::string("SIGINT");
+                                 case SIGHUP:
+                                     return std::string("SIGHUP");
+                                 default:
+                                     return std::string("SIGQUIT");
+                             }
                          });
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "base/files.h"
+#include "base/log.h"
 #include "platform/desktop/instance_lock.h"
 #include "platform/desktop/qt_application.h"
 #include "qt_app_fixture.h"
@@ -42,20 +43,34 @@ int inChild(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+using Outcome = InstanceLock::Outcome;
+
+// A private runtime folder and a private temporary folder (where the fallback lock goes).
 class InstanceLockTest : public ::testing::Test {
   protected:
     InstanceLockTest() {
         std::string pattern = (fs::temp_directory_path() / "corvane-runtime-XXXXXX").string();
-        runtime_ = mkdtemp(pattern.data());
+        root_ = mkdtemp(pattern.data());
+        runtime_ = root_ / "runtime";
+        tmp_ = root_ / "tmp";
+        fs::create_directory(runtime_);
+        fs::create_directory(tmp_);
+        fallback_ = tmp_ / ("corvane-" + std::to_string(getuid()) + ".lock");
+        tmpEnv_.emplace("TMPDIR", tmp_.c_str());
         env_.emplace("XDG_RUNTIME_DIR", runtime_.c_str());
     }
     ~InstanceLockTest() override {
         env_.reset();
+        tmpEnv_.reset();
         std::error_code error;
-        fs::remove_all(runtime_, error);
+        fs::remove_all(root_, error);
     }
 
+    fs::path root_;
     fs::path runtime_;
+    fs::path tmp_;
+    fs::path fallback_;
+    std::optional<ScopedEnv> tmpEnv_;
     std::optional<ScopedEnv> env_;
 };
 
@@ -64,26 +79,27 @@ TEST_F(InstanceLockTest, OnlyOneHolderAcrossProcessesAndWithinOne) {
     EXPECT_FALSE(InstanceLock::holderPid().has_value());
     {
         InstanceLock lock;
-        ASSERT_TRUE(lock.acquire());
+        ASSERT_EQ(lock.acquire(), Outcome::acquired);
         EXPECT_TRUE(lock.isHeld());
+        EXPECT_EQ(lock.heldPath(), runtime_ / "corvane.lock");
         EXPECT_EQ(InstanceLock::holderPid(), getpid());
 
         const int parent = getpid();
         EXPECT_EQ(inChild([&] {
                       InstanceLock second;
-                      if (second.acquire()) return 1;
+                      if (second.acquire() != Outcome::heldByAnother) return 1;
                       if (second.isHeld()) return 2;
                       return InstanceLock::holderPid() == parent ? 0 : 3;
                   }),
                   0);
         InstanceLock sameProcess;
-        EXPECT_FALSE(sameProcess.acquire());
+        EXPECT_EQ(sameProcess.acquire(), Outcome::heldByAnother);
         EXPECT_EQ(InstanceLock::holderPid(), getpid());  // a failed attempt changes nothing
     }
     EXPECT_FALSE(InstanceLock::holderPid().has_value());
     EXPECT_EQ(inChild([] {
                   InstanceLock lock;
-                  return lock.acquire() && InstanceLock::holderPid() == getpid() ? 0 : 1;
+                  return lock.acquire() == Outcome::acquired && InstanceLock::holderPid() == getpid() ? 0 : 1;
               }),
               0);
 }
@@ -97,7 +113,7 @@ TEST_F(InstanceLockTest, AFileLeftByACrashedInstanceReadsAsNobody) {
     if (pid == 0) {
         close(pipeFds[0]);
         InstanceLock lock;
-        char ok = lock.acquire() ? 1 : 0;
+        char ok = lock.acquire() == Outcome::acquired ? 1 : 0;
         [[maybe_unused]] ssize_t n = write(pipeFds[1], &ok, 1);
         _exit(0);  // no destructor: the file keeps the pid
     }
@@ -115,12 +131,93 @@ TEST_F(InstanceLockTest, AFileLeftByACrashedInstanceReadsAsNobody) {
     EXPECT_FALSE(InstanceLock::holderPid().has_value());
 
     InstanceLock lock;
-    EXPECT_TRUE(lock.acquire());
+    EXPECT_EQ(lock.acquire(), Outcome::acquired);
     EXPECT_EQ(InstanceLock::holderPid(), getpid());
     EXPECT_EQ(readWholeFile(InstanceLock::lockPath()), std::to_string(getpid()) + "\n");
 }
 
+TEST_F(InstanceLockTest, ARuntimeFileThatCannotBeMadeFallsBackToTheTemporaryFolderAndSaysSo) {
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    const fs::path missing = runtime_ / "gone";
+    ScopedEnv env("XDG_RUNTIME_DIR", missing.c_str());
+    InstanceLock lock;
+    const Outcome outcome = lock.acquire();
+    setLogSink(nullptr);
+    ASSERT_EQ(outcome, Outcome::acquired);
+    EXPECT_EQ(lock.heldPath(), fallback_);
+    EXPECT_EQ(InstanceLock::holderPid(), getpid());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("cannot open the instance lock " + (missing / "corvane.lock").string()),
+              std::string::npos)
+        << logged[0];
+    EXPECT_NE(logged[0].find("trying " + fallback_.string()), std::string::npos) << logged[0];
+}
+
+// Two instances whose environments send them to different lock files still exclude each other: the
+// holder sits in a child process, the contender is this one.
+TEST_F(InstanceLockTest, AHolderAtEitherLocationKeepsOutEveryOtherInstance) {
+    struct Case {
+        const char* what;
+        const char*
+            holderRuntime;  // "ok": the runtime folder, "missing": one that does not exist, null: unset
+        const char* contenderRuntime;
+        Outcome expected;
+    };
+    const std::vector<Case> cases = {
+        {"both in the runtime folder", "ok", "ok", Outcome::heldByAnother},
+        {"both fell back", "missing", "missing", Outcome::heldByAnother},
+        {"holder fell back, contender in the runtime folder", "missing", "ok", Outcome::heldByAnother},
+        {"holder without a runtime folder", nullptr, "ok", Outcome::heldByAnother},
+    };
+    const fs::path missing = runtime_ / "gone";
+    auto runtimeFor = [&](const char* which) -> std::optional<std::string> {
+        if (which == nullptr) return std::nullopt;
+        return std::string(which) == "ok" ? runtime_.string() : missing.string();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t holder = fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            close(ready[0]);
+            if (auto runtime = runtimeFor(c.holderRuntime)) {
+                setenv("XDG_RUNTIME_DIR", runtime->c_str(), 1);
+            } else {
+                unsetenv("XDG_RUNTIME_DIR");
+            }
+            setLogSink([](LogStream, std::string_view) {});
+            InstanceLock lock;
+            char ok = lock.acquire() == Outcome::acquired ? 1 : 0;
+            [[maybe_unused]] ssize_t n = write(ready[1], &ok, 1);
+            pause();
+            _exit(0);
+        }
+        close(ready[1]);
+        char ok = 0;
+        ASSERT_EQ(read(ready[0], &ok, 1), 1);
+        close(ready[0]);
+        ASSERT_EQ(ok, 1);
+        {
+            const auto runtime = runtimeFor(c.contenderRuntime);
+            ScopedEnv env("XDG_RUNTIME_DIR", runtime ? runtime->c_str() : nullptr);
+            setLogSink([](LogStream, std::string_view) {});
+            InstanceLock contender;
+            EXPECT_EQ(contender.acquire(), Outcome::heldByAnother);
+            setLogSink(nullptr);
+            EXPECT_EQ(InstanceLock::holderPid(), holder);
+        }
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+        fs::remove(runtime_ / "corvane.lock");
+        fs::remove(fallback_);
+    }
+}
+
 TEST(InstanceLockPathTest, RuntimeFolderElsePerUserFileInTmp) {
+    ScopedEnv tmp("TMPDIR", nullptr);
     const fs::path fallback = "/tmp/corvane-" + std::to_string(getuid()) + ".lock";
     struct Case {
         const char* runtimeDir;
@@ -130,6 +227,10 @@ TEST(InstanceLockPathTest, RuntimeFolderElsePerUserFileInTmp) {
                           Case{"", fallback}, Case{"relative/dir", fallback}}) {
         ScopedEnv env("XDG_RUNTIME_DIR", c.runtimeDir);
         EXPECT_EQ(InstanceLock::lockPath(), c.expected) << (c.runtimeDir ? c.runtimeDir : "(unset)");
+        const std::vector<fs::path> expectedPaths = c.expected == fallback
+                                                        ? std::vector<fs::path>{fallback}
+                                                        : std::vector<fs::path>{c.expected, fallback};
+        EXPECT_EQ(InstanceLock::lockPaths(), expectedPaths);
     }
 }
 
@@ -151,7 +252,7 @@ class QtApplicationTest : public ::testing::Test {
 };
 
 TEST_F(QtApplicationTest, TerminationSignalsTakeTheOrderlyWayOut) {
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         QtApplication app(qt);
         int handlerRuns = 0;
         app.setWillTerminateHandler([&] { ++handlerRuns; });

@@ -19,7 +19,9 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "helper_window.h"
 #include "platform/bundle.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/instance_lock.h"
@@ -102,11 +104,66 @@ TEST(WorkspaceTest, TheActiveWindowIsTheFrontmostApplication) {
     auto front = workspace.frontmostApplication();
     ASSERT_TRUE(front.has_value());
     EXPECT_EQ(front->processIdentifier, getpid());
-    EXPECT_EQ(front->localizedName, title.toStdString());
     std::string expectedClass = windowClass(window.id());
     ASSERT_FALSE(expectedClass.empty());
     EXPECT_EQ(front->bundleIdentifier, expectedClass);
+    EXPECT_NE(front->localizedName, title.toStdString());
     EXPECT_EQ(workspace.currentProcessIdentifier(), getpid());
+}
+
+// Windows of other processes, all titled like a document, whose classes do or do not have a desktop
+// entry in a private data folder.
+TEST(WorkspaceTest, AnApplicationIsNamedByItsDesktopEntryElseByItsClassNeverByItsTitle) {
+    TempDir data;
+    const fs::path applications = data.path() / "home" / "applications";
+    fs::create_directories(applications / "vendor");
+    fs::create_directories(data.path() / "system" / "applications");
+    auto writeEntry = [](const fs::path& file, const std::string& body) {
+        std::ofstream(file) << "[Desktop Entry]\nType=Application\n" << body;
+    };
+    // Matched by StartupWMClass whatever the case; a Name in another group does not count.
+    writeEntry(applications / "org.example.editor.desktop",
+               "Name=Quill Editor\nStartupWMClass=quilleditor\n\n[Desktop Action new]\nName=New Window\n");
+    // Matched by the file name (the id "vendor-scribble" of a file in a subfolder).
+    writeEntry(applications / "vendor" / "scribble.desktop", "Name=Scribble\\sPad\n");
+    // An entry of the user's hides the system's one with the same id.
+    writeEntry(applications / "ledger.desktop", "Name=Ledger\nHidden=true\n");
+    writeEntry(data.path() / "system" / "applications" / "ledger.desktop", "Name=System Ledger\n");
+    writeEntry(data.path() / "system" / "applications" / "abacus.desktop", "Name=Abacus Calculator\n");
+    ScopedEnv home("XDG_DATA_HOME", (data.path() / "home").string());
+    ScopedEnv dirs("XDG_DATA_DIRS", (data.path() / "system").string());
+
+    struct Case {
+        std::string windowClass;
+        std::string expectedName;
+    };
+    const std::vector<Case> cases = {
+        {"QuillEditor", "Quill Editor"}, {"Vendor-Scribble", "Scribble Pad"},
+        {"Abacus", "Abacus Calculator"}, {"Ledger", "Ledger"},  // the hidden entry leaves the class
+        {"NoEntryApp", "NoEntryApp"},
+    };
+    EwmhWorkspace workspace;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.windowClass);
+        testing::HelperWindowOptions options("Secret Document - Editor", "text");
+        options.windowClass = c.windowClass;
+        testing::HelperWindow window(options);
+        ASSERT_GT(window.pid(), 0);
+        ASSERT_TRUE(spinUntil([&] {
+            auto front = workspace.frontmostApplication();
+            return front && front->processIdentifier == window.pid();
+        }));
+        auto front = workspace.frontmostApplication();
+        ASSERT_TRUE(front.has_value());
+        EXPECT_EQ(front->localizedName, c.expectedName);
+        EXPECT_EQ(front->bundleIdentifier, c.windowClass);
+        auto running = workspace.runningApplications();
+        auto listed = std::find_if(running.begin(), running.end(), [&](const RunningApplication& a) {
+            return a.processIdentifier == window.pid();
+        });
+        ASSERT_NE(listed, running.end());
+        EXPECT_EQ(listed->localizedName, c.expectedName);
+    }
 }
 
 TEST(WorkspaceTest, RunningApplicationsListEachProcessOnce) {
@@ -136,7 +193,7 @@ TEST(WorkspaceTest, TheInstanceHoldingTheLockIsListedUnderTheBundleIdentifier) {
     if (child == 0) {
         close(ready[0]);
         InstanceLock lock;
-        char ok = lock.acquire() ? 1 : 0;
+        char ok = lock.acquire() == InstanceLock::Outcome::acquired ? 1 : 0;
         [[maybe_unused]] ssize_t n = write(ready[1], &ok, 1);
         pause();
         _exit(0);
@@ -164,7 +221,7 @@ TEST(WorkspaceTest, AHolderWithWindowsIsListedOnceUnderTheBundleIdentifier) {
     TempDir runtime;
     ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
     InstanceLock lock;
-    ASSERT_TRUE(lock.acquire());
+    ASSERT_EQ(lock.acquire(), InstanceLock::Outcome::acquired);
     TestWindow window(QStringLiteral("instance window"));
     EwmhWorkspace workspace;
     ASSERT_TRUE(spinUntil([&] { return isFrontmost(workspace, window.id()); }));
@@ -192,19 +249,41 @@ TEST(WorkspaceTest, ActivateBringsTheChosenWindowToTheFront) {
     EXPECT_FALSE(workspace.activate(RunningApplication{0x7ffffff0, "", std::nullopt, 0}));
 }
 
-TEST(WorkspaceTest, OpenUrlGivesXdgOpenTheUrlAsOneArgumentWithoutAShell) {
-    TempDir bin;
-    fs::path script = bin.path() / "xdg-open";
-    fs::path record = bin.path() / "argv";
-    {
-        std::ofstream out(script);
-        out << "#!/bin/sh\n"
-               "out=\"$(dirname \"$0\")/argv\"\n"
-               "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$out.tmp\"\n"
-               "mv \"$out.tmp\" \"$out\"\n";
+// Stand-ins for xdg-open, which records the arguments it was given, and xdg-mime, which knows a handler
+// for every scheme but "nohandler" and records the schemes it was asked about.
+class FakeXdgTools {
+  public:
+    FakeXdgTools() {
+        write("xdg-open",
+              "out=\"$(dirname \"$0\")/argv\"\n"
+              "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$out.tmp\"\n"
+              "mv \"$out.tmp\" \"$out\"\n");
+        write("xdg-mime",
+              "printf '%s\\n' \"$3\" >> \"$(dirname \"$0\")/queries\"\n"
+              "[ \"$3\" = x-scheme-handler/nohandler ] || echo handler.desktop\n");
     }
-    fs::permissions(script, fs::perms::owner_all);
-    fs::path injected = bin.path() / "injected";
+    fs::path record() const { return bin_.path() / "argv"; }
+    fs::path queries() const { return bin_.path() / "queries"; }
+    std::string path() const { return bin_.path().string() + ":" + std::getenv("PATH"); }
+
+  private:
+    void write(const std::string& name, const std::string& body) {
+        const fs::path script = bin_.path() / name;
+        std::ofstream(script) << "#!/bin/sh\n" << body;
+        fs::permissions(script, fs::perms::owner_all);
+    }
+    TempDir bin_;
+};
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(WorkspaceTest, OpenUrlGivesXdgOpenTheUrlAsOneArgumentWithoutAShell) {
+    FakeXdgTools tools;
+    TempDir scratch;
+    fs::path injected = scratch.path() / "injected";
     const std::vector<std::string> urls{
         "https://example.com/a b;c?q=$(touch " + injected.string() + ")&x=`touch " + injected.string() +
             "`|cat",
@@ -213,17 +292,31 @@ TEST(WorkspaceTest, OpenUrlGivesXdgOpenTheUrlAsOneArgumentWithoutAShell) {
     };
     EwmhWorkspace workspace;
     for (const auto& url : urls) {
-        fs::remove(record);
+        fs::remove(tools.record());
         {
-            ScopedEnv path("PATH", bin.path().string() + ":" + std::getenv("PATH"));
+            ScopedEnv path("PATH", tools.path());
             ASSERT_TRUE(workspace.openUrl(url)) << url;
         }
-        ASSERT_TRUE(spinUntil([&] { return fs::exists(record); })) << url;
-        std::ifstream in(record, std::ios::binary);
-        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(content, "1\n" + url + std::string(1, '\0'));
+        ASSERT_TRUE(spinUntil([&] { return fs::exists(tools.record()); })) << url;
+        EXPECT_EQ(readAll(tools.record()), "1\n" + url + std::string(1, '\0'));
     }
     EXPECT_FALSE(fs::exists(injected));
+    // The handler was asked for by scheme; a text without one goes to xdg-open as it is.
+    EXPECT_EQ(readAll(tools.queries()), "x-scheme-handler/https\nx-scheme-handler/mailto\n");
+}
+
+TEST(WorkspaceTest, OpenUrlFailsForASchemeWithoutAHandlerAndStartsNothing) {
+    FakeXdgTools tools;
+    EwmhWorkspace workspace;
+    {
+        ScopedEnv path("PATH", tools.path());
+        EXPECT_FALSE(workspace.openUrl("NoHandler:page?x=1"));
+        // A file goes by its content type, not by a scheme handler.
+        EXPECT_TRUE(workspace.openUrl("file:///tmp/some%20file.txt"));
+    }
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(tools.record()); }));
+    EXPECT_EQ(readAll(tools.record()), "1\nfile:///tmp/some%20file.txt" + std::string(1, '\0'));
+    EXPECT_EQ(readAll(tools.queries()), "x-scheme-handler/nohandler\n");
 }
 
 TEST(WorkspaceTest, OpenUrlFailsWhenXdgOpenIsMissing) {

@@ -7,9 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <poll.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <thread>
+
+#include "base/log.h"
+#include "base/text.h"
 
 #include "platform/bundle.h"
 #include "platform/desktop/instance_lock.h"
@@ -43,6 +52,71 @@ bool spawnDetached(const std::vector<std::string>& arguments) {
     return true;
 }
 
+// The standard output of a short-lived program, started with an argument vector; nothing when it could
+// not be started or did not finish within the deadline (it is then killed).
+std::optional<std::string> outputOf(const std::vector<std::string>& arguments,
+                                    std::chrono::milliseconds limit) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return std::nullopt;
+    }
+    std::string output;
+    bool finished = false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd fd{out[0], POLLIN, 0};
+        if (poll(&fd, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+        if (fd.revents == 0) continue;
+        char buffer[512];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n > 0) {
+            output.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            finished = true;
+            break;
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    close(out[0]);
+    if (!finished) kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!finished || !WIFEXITED(status)) return std::nullopt;
+    return output;
+}
+
+// "mailto" of "mailto:someone@example.com"; nothing for a path or a text that has no scheme.
+std::optional<std::string> schemeOf(const std::string& url) {
+    const auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return std::nullopt;
+    std::string scheme;
+    for (std::size_t i = 0; i < colon; ++i) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
+        scheme += static_cast<char>(std::tolower(c));
+    }
+    return scheme;
+}
+
 }  // namespace
 
 EwmhWorkspace::EwmhWorkspace() : x_(std::make_unique<X11PrivateConnection>()) {}
@@ -68,19 +142,18 @@ RunningApplication EwmhWorkspace::describe(std::uint64_t window, std::int32_t pi
     RunningApplication app;
     app.processIdentifier = pid;
     app.windowId = window;
+    std::string instance;
+    std::string windowClass;
     XClassHint hint{};
     if (XGetClassHint(x_->display(), window, &hint) != 0) {
-        if (hint.res_class != nullptr && hint.res_class[0] != '\0') app.bundleIdentifier = hint.res_class;
+        if (hint.res_name != nullptr) instance = hint.res_name;
+        if (hint.res_class != nullptr) windowClass = hint.res_class;
         if (hint.res_name != nullptr) XFree(hint.res_name);
         if (hint.res_class != nullptr) XFree(hint.res_class);
     }
-    for (const char* nameProperty : {"_NET_WM_NAME", "WM_NAME"}) {
-        auto name = x_->readProperty(window, x_->atom(nameProperty));
-        if (name && name->format == 8 && !name->data.empty()) {
-            app.localizedName = stringFromBytes(name->data);
-            break;
-        }
-    }
+    if (!windowClass.empty()) app.bundleIdentifier = windowClass;
+    if (!windowClass.empty() || !instance.empty())
+        app.localizedName = entryNames_.nameForWindowClass(windowClass, instance).value_or(windowClass);
     if (app.localizedName.empty() && pid > 0) app.localizedName = processName(pid);
     return app;
 }
@@ -147,6 +220,17 @@ bool EwmhWorkspace::activate(const RunningApplication& app) {
 }
 
 bool EwmhWorkspace::openUrl(const std::string& url) {
+    // xdg-open reports success before a handler even runs, or fails late in a way nobody sees; an
+    // address this desktop has no handler for is refused here, so the caller can try another one.
+    // Files go by their content type instead and are left to xdg-open.
+    if (auto scheme = schemeOf(url); scheme && *scheme != "file") {
+        auto handler = outputOf({"xdg-mime", "query", "default", "x-scheme-handler/" + *scheme},
+                                std::chrono::seconds(5));
+        if (handler && trimmed(*handler).empty()) {
+            logLine("Workspace", "no application opens " + *scheme + ": addresses");
+            return false;
+        }
+    }
     return spawnDetached({"xdg-open", url});
 }
 

@@ -1,5 +1,7 @@
 // The workspace on an EWMH window manager: the active window's process is the frontmost application,
-// the client list gives the running ones, activation asks the window manager, URLs go to xdg-open.
+// the client list gives the running ones, activation asks the window manager, URLs go to xdg-open. An
+// application's name is its desktop entry's, else its WM_CLASS class, else its process name; never a
+// window title, which names documents and mail subjects.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/desktop_entry_names.h"
 #include "platform/workspace.h"
 
 namespace corvane {
@@ -23,7 +26,8 @@ class EwmhWorkspace : public Workspace {
     // One entry per process with a client window, plus the running Corvane instance (which has none).
     std::vector<RunningApplication> runningApplications() override;
     bool activate(const RunningApplication& app) override;
-    // Starts `xdg-open <url>` without a shell and without waiting for it.
+    // Starts `xdg-open <url>` without a shell and without waiting for it. False, with nothing started,
+    // when `xdg-mime query default x-scheme-handler/<scheme>` names no handler for the address's scheme.
     bool openUrl(const std::string& url) override;
     std::int32_t currentProcessIdentifier() const override;
 
@@ -33,6 +37,7 @@ class EwmhWorkspace : public Workspace {
     RunningApplication describe(std::uint64_t window, std::int32_t pid);
 
     std::unique_ptr<X11PrivateConnection> x_;
+    DesktopEntryNames entryNames_;
 };
 
 }  // namespace corvane

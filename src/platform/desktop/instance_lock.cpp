@@ -8,20 +8,30 @@
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
+
+#include "base/log.h"
 
 namespace corvane {
 namespace fs = std::filesystem;
 namespace {
 
-int openLockFile(int flags) {
+int openLockFile(const fs::path& path, int flags) {
     // O_NOFOLLOW: in a shared /tmp a planted symlink must not redirect the pid write.
     int fd;
     do {
-        fd = ::open(InstanceLock::lockPath().c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+fs::path tmpLockPath() {
+    std::error_code error;
+    fs::path tmp = fs::temp_directory_path(error);
+    if (error || tmp.empty()) tmp = "/tmp";
+    return tmp / ("corvane-" + std::to_string(::getuid()) + ".lock");
 }
 
 int flockRetrying(int fd, int operation) {
@@ -30,6 +40,21 @@ int flockRetrying(int fd, int operation) {
         result = ::flock(fd, operation);
     } while (result < 0 && errno == EINTR);
     return result;
+}
+
+// Whether some process holds an exclusive lock on the file at `path`. A probe on a descriptor of our own
+// conflicts with any holder, this process included, so a file left by a crashed instance is free.
+bool isLockedByAnyone(const fs::path& path) {
+    int fd = openLockFile(path, O_RDONLY);
+    if (fd < 0) return false;
+    bool held = false;
+    if (flockRetrying(fd, LOCK_SH | LOCK_NB) == 0) {
+        flockRetrying(fd, LOCK_UN);
+    } else {
+        held = errno == EWOULDBLOCK;
+    }
+    ::close(fd);
+    return held;
 }
 
 std::optional<std::int32_t> readPid(int fd) {
@@ -55,46 +80,69 @@ InstanceLock::~InstanceLock() {
     ::close(fd_);
 }
 
-bool InstanceLock::acquire() {
-    if (fd_ >= 0) return true;
-    int fd = openLockFile(O_RDWR | O_CREAT);
-    if (fd < 0) return false;
-    if (flockRetrying(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
+InstanceLock::Outcome InstanceLock::acquire() {
+    if (fd_ >= 0) return Outcome::acquired;
+    const std::vector<fs::path> paths = lockPaths();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        int fd = openLockFile(paths[i], O_RDWR | O_CREAT);
+        if (fd < 0) {
+            const std::string reason = std::strerror(errno);
+            logLine("App", "cannot open the instance lock " + paths[i].string() + ": " + reason +
+                               (i + 1 < paths.size() ? "; trying " + paths[i + 1].string() : ""));
+            continue;
+        }
+        if (flockRetrying(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return Outcome::heldByAnother;
+        }
+        // An instance that could not open the file we hold uses another location; whichever of the
+        // two looks second sees the other and steps back.
+        for (const auto& other : paths) {
+            if (other != paths[i] && isLockedByAnyone(other)) {
+                ::close(fd);
+                return Outcome::heldByAnother;
+            }
+        }
+        // Should this write fail we still hold the lock; only the pid another instance would report is
+        // missing.
+        std::string pid = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(fd, 0) == 0) {
+            [[maybe_unused]] ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+        }
+        fd_ = fd;
+        heldPath_ = paths[i];
+        return Outcome::acquired;
     }
-    // Should this write fail we still hold the lock; only the pid another instance would report is missing.
-    std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0) {
-        [[maybe_unused]] ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
-    }
-    fd_ = fd;
-    return true;
+    return Outcome::unavailable;
 }
 
 std::optional<std::int32_t> InstanceLock::holderPid() {
-    int fd = openLockFile(O_RDONLY);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::int32_t> pid;
-    // A probe on a descriptor of our own conflicts with any exclusive holder, this process included,
-    // so a file left behind by a crashed instance reads as nobody.
-    if (flockRetrying(fd, LOCK_SH | LOCK_NB) == 0) {
-        flockRetrying(fd, LOCK_UN);
-    } else if (errno == EWOULDBLOCK) {
+    for (const auto& path : lockPaths()) {
+        if (!isLockedByAnyone(path)) continue;
+        int fd = openLockFile(path, O_RDONLY);
+        if (fd < 0) continue;
         // The holder writes its pid right after locking; give it a moment when we came in between.
+        std::optional<std::int32_t> pid;
         for (int attempt = 0; attempt < 50 && !pid; ++attempt) {
             pid = readPid(fd);
             if (!pid) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        ::close(fd);
+        if (pid) return pid;
     }
-    ::close(fd);
-    return pid;
+    return std::nullopt;
 }
 
 fs::path InstanceLock::lockPath() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/') return fs::path(runtime) / "corvane.lock";
-    return fs::path("/tmp") / ("corvane-" + std::to_string(::getuid()) + ".lock");
+    return tmpLockPath();
+}
+
+std::vector<fs::path> InstanceLock::lockPaths() {
+    std::vector<fs::path> paths{lockPath()};
+    if (paths.front() != tmpLockPath()) paths.push_back(tmpLockPath());
+    return paths;
 }
 
 }  // namespace corvane

@@ -1,31 +1,47 @@
-// One running Corvane per user: an exclusive lock on a file in the user's runtime folder, holding the
-// pid of the instance that owns it.
+// One running Corvane per user: an exclusive lock on a file in the user's runtime folder (or, when that
+// file cannot be made, one in the temporary folder), holding the pid of the instance that owns it.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
 class InstanceLock {
-public:
+  public:
+    enum class Outcome {
+        acquired,       // this process is the one running instance
+        heldByAnother,  // another process holds the lock at one of the locations
+        unavailable,    // no lock file could be opened at any location
+    };
+
     InstanceLock() = default;
     ~InstanceLock();  // releases the lock
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // Tries, without waiting, to become the one running instance; false when another process holds it.
-    bool acquire();
+    // Tries, without waiting, to become the one running instance. The first location whose file can be
+    // opened is locked (a failing one is logged); a holder at any location counts, so two instances
+    // that ended up at different locations still exclude each other.
+    Outcome acquire();
     bool isHeld() const { return fd_ >= 0; }
+    // The file this instance locked; empty while it holds none.
+    const std::filesystem::path& heldPath() const { return heldPath_; }
 
-    // The pid of the process holding the lock (possibly this one), or nothing when nobody holds it.
+    // The pid of the process holding the lock at any location (possibly this one), or nothing when
+    // nobody holds it or the holder wrote no pid.
     static std::optional<std::int32_t> holderPid();
-    // $XDG_RUNTIME_DIR/corvane.lock, else /tmp/corvane-<uid>.lock.
+    // $XDG_RUNTIME_DIR/corvane.lock, else corvane-<uid>.lock in $TMPDIR (or /tmp).
     static std::filesystem::path lockPath();
+    // Where an instance may lock, in order: lockPath(), then corvane-<uid>.lock in $TMPDIR (or /tmp)
+    // when that differs.
+    static std::vector<std::filesystem::path> lockPaths();
 
-private:
+  private:
     int fd_ = -1;
+    std::filesystem::path heldPath_;
 };
 
 }  // namespace corvane

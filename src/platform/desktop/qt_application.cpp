@@ -3,19 +3,49 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QWidget>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+
+#include <xcb/xcb.h>
 
 namespace corvane {
 namespace {
 
-constexpr int kHandledSignals[] = {SIGTERM, SIGINT};
+// SIGHUP comes with the end of the session, SIGQUIT from a terminal: both mean "quit" to a tray program.
+constexpr int kHandledSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 int gSignalPipe[2] = {-1, -1};
-struct sigaction gPreviousActions[2];
+struct sigaction gPreviousActions[std::size(kHandledSignals)];
+
+QtApplication* gInstance = nullptr;
+QtMessageHandler gPreviousMessageHandler = nullptr;
+
+bool qtDisplayConnectionBroken() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    return connection != nullptr && xcb_connection_has_error(connection) != 0;
+}
+
+// Qt answers a broken X connection with a warning and exit(1) on the main thread, which would run the
+// exit handlers while our other threads still work and lose what was not written yet. The warning is
+// the last moment we get: the orderly shutdown runs there instead.
+void messageHandlerWatchingTheDisplay(QtMsgType type, const QMessageLogContext& context,
+                                      const QString& text) {
+    if (gPreviousMessageHandler != nullptr) {
+        gPreviousMessageHandler(type, context, text);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    }
+    if (type != QtWarningMsg || gInstance == nullptr || QThread::currentThread() != gInstance->thread())
+        return;
+    if (qtDisplayConnectionBroken()) gInstance->leaveAfterDisplayLoss();
+}
 
 // Only async-signal-safe work here: one byte into the pipe; the loop does the rest.
 extern "C" void onTerminationSignal(int signal) {
@@ -30,6 +60,8 @@ extern "C" void onTerminationSignal(int signal) {
 QtApplication::QtApplication(QApplication& app) : app_(app) {
     QApplication::setQuitOnLastWindowClosed(false);
     connect(&app_, &QCoreApplication::aboutToQuit, this, [this] { runWillTerminate(); });
+    gInstance = this;
+    gPreviousMessageHandler = qInstallMessageHandler(messageHandlerWatchingTheDisplay);
 
     if (gSignalPipe[0] < 0 && ::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         signalNotifier_ = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, this);
@@ -45,6 +77,9 @@ QtApplication::QtApplication(QApplication& app) : app_(app) {
 }
 
 QtApplication::~QtApplication() {
+    qInstallMessageHandler(gPreviousMessageHandler);
+    gPreviousMessageHandler = nullptr;
+    gInstance = nullptr;
     if (signalNotifier_ == nullptr) return;
     for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
         ::sigaction(kHandledSignals[i], &gPreviousActions[i], nullptr);
@@ -85,6 +120,16 @@ void QtApplication::terminate() {
             QCoreApplication::quit();
         },
         Qt::QueuedConnection);
+}
+
+void QtApplication::leaveAfterDisplayLoss() {
+    if (leavingAfterDisplayLoss_) return;  // a warning raised on the way out
+    leavingAfterDisplayLoss_ = true;
+    runWillTerminate();
+    // Nothing is left to tidy on a display that is gone, and the exit handlers must not race our
+    // threads: the files are written, so the process ends here.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 void QtApplication::setWillTerminateHandler(std::function<void()> handler) {

@@ -12,11 +12,12 @@ class QSocketNotifier;
 namespace corvane {
 
 // Construct on the main thread after the QApplication; at most one at a time, since it owns the
-// process's SIGTERM and SIGINT handling (restored to the defaults when it is destroyed).
+// process's handling of those signals and Qt's message handler (both restored when it is destroyed).
 //
 // Every way out runs the will-terminate handler once and then leaves the event loop: terminate(), a
-// SIGTERM or SIGINT (turned into an event-loop wake-up through a self-pipe, so the handler runs on the
-// main thread and never inside the signal handler), and QApplication::quit() from elsewhere.
+// SIGTERM, SIGINT, SIGHUP or SIGQUIT (turned into an event-loop wake-up through a self-pipe, so the
+// handler runs on the main thread and never inside the signal handler), and QApplication::quit() from
+// elsewhere. Losing the X server runs the handler too and then ends the process with status 0.
 class QtApplication : public QObject, public Application {
     Q_OBJECT
   public:
@@ -36,6 +37,11 @@ class QtApplication : public QObject, public Application {
     std::vector<std::string> arguments() const override;
     std::optional<std::string> environment(const std::string& name) const override;
 
+    // The way out once the X server is gone: the will-terminate handler, then the end of the process
+    // with status 0 (Qt would otherwise exit with 1 on its own). Main thread only; a call made while
+    // already on that way out returns.
+    void leaveAfterDisplayLoss();
+
     // Whether the will-terminate handler has run.
     bool hasTerminated() const { return terminated_; }
 
@@ -48,6 +54,7 @@ class QtApplication : public QObject, public Application {
     std::function<void()> willTerminate_;
     bool terminated_ = false;
     bool quitPosted_ = false;
+    bool leavingAfterDisplayLoss_ = false;
     QSocketNotifier* signalNotifier_ = nullptr;
 };
 

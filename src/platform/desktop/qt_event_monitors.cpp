@@ -9,13 +9,12 @@
 #include <algorithm>
 
 #include "platform/desktop/qt_key_events.h"
+#include "platform/desktop/qt_x11_input.h"
+#include "platform/desktop/x11_raw_input.h"
 
 namespace corvane {
 
-QtEventMonitors::QtEventMonitors() {
-    pollTimer_.setInterval(kGlobalPollMilliseconds);
-    connect(&pollTimer_, &QTimer::timeout, this, &QtEventMonitors::poll);
-}
+QtEventMonitors::QtEventMonitors() = default;
 
 QtEventMonitors::~QtEventMonitors() {
     if (filtering_ && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
@@ -25,24 +24,24 @@ MonitorToken QtEventMonitors::addLocalMonitor(
     EventType type, std::function<std::optional<KeyEvent>(const KeyEvent&)> handler) {
     const MonitorToken token = nextToken_++;
     local_.push_back({token, type, std::move(handler)});
-    updateFilterAndTimer();
+    updateFilterAndRawInput();
     return token;
 }
 
 MonitorToken QtEventMonitors::addGlobalMonitor(EventType type, std::function<void(const KeyEvent&)> handler) {
     const MonitorToken token = nextToken_++;
     global_.push_back({token, type, std::move(handler)});
-    updateFilterAndTimer();
+    updateFilterAndRawInput();
     return token;
 }
 
 void QtEventMonitors::removeMonitor(MonitorToken token) {
     std::erase_if(local_, [token](const LocalMonitor& m) { return m.token == token; });
     std::erase_if(global_, [token](const GlobalMonitor& m) { return m.token == token; });
-    updateFilterAndTimer();
+    updateFilterAndRawInput();
 }
 
-void QtEventMonitors::updateFilterAndTimer() {
+void QtEventMonitors::updateFilterAndRawInput() {
     auto* app = QCoreApplication::instance();
     const bool wantFilter = !local_.empty() && app;
     if (wantFilter != filtering_) {
@@ -52,14 +51,9 @@ void QtEventMonitors::updateFilterAndTimer() {
             app->removeEventFilter(this);
         filtering_ = wantFilter;
     }
-    if (!global_.empty() && !pollTimer_.isActive()) {
-        // The state at registration is the baseline: a button already held is not a new press.
-        lastState_ = queryX11InputState();
-        pollTimer_.start();
-    } else if (global_.empty() && pollTimer_.isActive()) {
-        pollTimer_.stop();
-        lastState_.reset();
-    }
+    if (!global_.empty() && !rawInput_)
+        rawInput_ = std::make_unique<X11RawInput>([this](const KeyEvent& event) { dispatchGlobal(event); });
+    if (rawInput_) rawInput_->setActive(!global_.empty());
 }
 
 std::uint64_t QtEventMonitors::currentModifierFlags() const {
@@ -109,6 +103,16 @@ bool QtEventMonitors::dispatchLocal(const KeyEvent& event) {
 }
 
 void QtEventMonitors::dispatchGlobal(const KeyEvent& event) {
+    // Input that goes to our own windows and menus belongs to the local monitors: presses over one of
+    // them, and keys while one of them has the focus.
+    const bool mouse = event.type == EventType::leftMouseDown || event.type == EventType::rightMouseDown ||
+                       event.type == EventType::otherMouseDown;
+    if (mouse ? QGuiApplication::topLevelAt(QPoint(qRound(event.location.x), qRound(event.location.y))) !=
+                    nullptr
+              : QGuiApplication::focusWindow() != nullptr) {
+        return;
+    }
+    // Handlers may add or remove monitors; run the ones present now that are still registered.
     std::vector<MonitorToken> tokens;
     for (const auto& m : global_)
         if (m.type == event.type) tokens.push_back(m.token);
@@ -118,39 +122,6 @@ void QtEventMonitors::dispatchGlobal(const KeyEvent& event) {
         if (it == global_.end()) continue;
         auto handler = it->handler;
         handler(event);
-    }
-}
-
-void QtEventMonitors::poll() {
-    auto state = queryX11InputState();
-    if (!state) return;
-    const std::optional<X11InputState> last = lastState_;
-    lastState_ = state;
-    if (!last) return;
-
-    KeyEvent event;
-    event.modifierFlags = state->modifierFlags;
-    event.location = state->pointer;
-    // Presses on our own windows and modifier changes while one of them has the focus reach the local
-    // monitors; a global monitor only hears of what goes to other applications.
-    const bool overOwnWindow =
-        QGuiApplication::topLevelAt(QPoint(qRound(state->pointer.x), qRound(state->pointer.y)));
-    if (!overOwnWindow) {
-        const std::pair<bool, bool> buttons[] = {{last->leftButton, state->leftButton},
-                                                 {last->rightButton, state->rightButton},
-                                                 {last->middleButton, state->middleButton}};
-        const EventType types[] = {EventType::leftMouseDown, EventType::rightMouseDown,
-                                   EventType::otherMouseDown};
-        for (int i = 0; i < 3; ++i) {
-            if (buttons[i].second && !buttons[i].first) {
-                event.type = types[i];
-                dispatchGlobal(event);
-            }
-        }
-    }
-    if (state->modifierFlags != last->modifierFlags && !QGuiApplication::focusWindow()) {
-        event.type = EventType::flagsChanged;
-        dispatchGlobal(event);
     }
 }
 

@@ -6,15 +6,17 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "platform/desktop/x11_display_loss.h"
+
 namespace corvane {
 
 X11ChangeWatcher::X11ChangeWatcher(std::function<void()> onChange) : onChange_(std::move(onChange)) {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = openPrivateDisplay();
     if (!display) return;
     int eventBase = 0;
     int errorBase = 0;
     if (!XFixesQueryExtension(display, &eventBase, &errorBase) || pipe2(wakePipe_, O_CLOEXEC) != 0) {
-        XCloseDisplay(display);
+        closePrivateDisplay(display);
         return;
     }
     int major = 5;
@@ -52,7 +54,7 @@ void X11ChangeWatcher::run(void* opaqueDisplay, int eventBase) {
         if (fds[1].revents) break;
         if (fds[0].revents & (POLLERR | POLLHUP)) break;
     }
-    XCloseDisplay(display);
+    closePrivateDisplay(display);
 }
 
 }  // namespace corvane

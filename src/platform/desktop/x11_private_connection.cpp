@@ -5,40 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-#include <set>
+
+#include "platform/desktop/x11_display_loss.h"
 
 namespace corvane {
 namespace {
-
-// Xlib has one process-wide error handler whose default exits. Errors on our own connections are
-// expected (a requestor window that vanished mid-transfer) and ignored: the calls that failed report it
-// themselves. Errors on anybody else's connection go on to the handler that was installed before ours.
-std::mutex& errorMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-std::set<Display*>& ownDisplays() {
-    static std::set<Display*> displays;
-    return displays;
-}
-XErrorHandler previousErrorHandler = nullptr;
-
-int errorHandlerSparingOwnConnections(Display* display, XErrorEvent* event) {
-    {
-        std::lock_guard lock(errorMutex());
-        if (ownDisplays().count(display) != 0) return 0;
-    }
-    return previousErrorHandler != nullptr ? previousErrorHandler(display, event) : 0;
-}
-
-void prepareXlib() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        XInitThreads();
-        previousErrorHandler = XSetErrorHandler(errorHandlerSparingOwnConnections);
-    });
-}
 
 struct PredicateArg {
     const std::function<bool(const XEvent&)>* matches;
@@ -51,19 +22,14 @@ Bool matchEvent(Display*, XEvent* event, XPointer arg) {
 
 }  // namespace
 
-X11PrivateConnection::X11PrivateConnection() {
-    prepareXlib();
-    display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr) return;
-    std::lock_guard lock(errorMutex());
-    ownDisplays().insert(display_);
-}
+X11PrivateConnection::X11PrivateConnection() : display_(openPrivateDisplay()) {}
 
 X11PrivateConnection::~X11PrivateConnection() {
-    if (display_ == nullptr) return;
-    XCloseDisplay(display_);
-    std::lock_guard lock(errorMutex());
-    ownDisplays().erase(display_);
+    closePrivateDisplay(display_);
+}
+
+bool X11PrivateConnection::isLost() const {
+    return display_ != nullptr && isPrivateDisplayLost(display_);
 }
 
 Window X11PrivateConnection::root() const {
@@ -121,6 +87,7 @@ bool X11PrivateConnection::waitForEvent(XEvent& out, const std::function<bool(co
                                         X11Deadline deadline) {
     PredicateArg arg{&matches};
     for (;;) {
+        if (isLost()) return false;
         // XCheckIfEvent flushes our requests and moves everything readable into the queue first, so a
         // poll() afterwards only wakes for data that arrived since.
         if (XCheckIfEvent(display_, &out, matchEvent, reinterpret_cast<XPointer>(&arg))) return true;

@@ -1,5 +1,6 @@
 // A private Xlib connection used by one thread only: atoms, whole-property reads, server timestamps and
-// waiting for one particular event with a deadline. X errors on it are never fatal.
+// waiting for one particular event with a deadline. X errors on it are never fatal, and losing the
+// server ends only this connection (see x11_display_loss.h).
 #pragma once
 
 #include <X11/Xlib.h>
@@ -27,6 +28,8 @@ class X11PrivateConnection {
     X11PrivateConnection& operator=(const X11PrivateConnection&) = delete;
 
     bool isOpen() const { return display_ != nullptr; }
+    // Whether the X server went away under this connection; every call on it fails from then on.
+    bool isLost() const;
     Display* display() const { return display_; }
     Window root() const;
 

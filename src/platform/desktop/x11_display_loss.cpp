@@ -1,0 +1,107 @@
+#include "platform/desktop/x11_display_loss.h"
+
+#include <mutex>
+#include <set>
+
+#include "base/log.h"
+
+namespace corvane {
+namespace {
+
+std::mutex& registryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::set<Display*>& ownDisplays() {
+    static std::set<Display*> displays;
+    return displays;
+}
+std::set<Display*>& lostDisplays() {
+    static std::set<Display*> displays;
+    return displays;
+}
+std::function<void()>& serverLostHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+bool serverLostReported = false;
+
+XErrorHandler previousErrorHandler = nullptr;
+XIOErrorHandler previousIOErrorHandler = nullptr;
+
+bool isOwn(Display* display) {
+    std::lock_guard lock(registryMutex());
+    return ownDisplays().count(display) != 0;
+}
+
+// Errors on our own connections are expected (a requestor window that vanished mid-transfer) and ignored:
+// the calls that failed report it themselves. Anybody else's go on to the handler installed before ours.
+int errorHandlerSparingOwnConnections(Display* display, XErrorEvent* event) {
+    if (isOwn(display)) return 0;
+    return previousErrorHandler != nullptr ? previousErrorHandler(display, event) : 0;
+}
+
+// The process-wide I/O error handler runs before the per-connection one, and the default (and Qt's)
+// exits. For our connections it returns, so that the connection's own handler below decides.
+int ioErrorHandlerSparingOwnConnections(Display* display) {
+    if (isOwn(display)) return 0;
+    return previousIOErrorHandler != nullptr ? previousIOErrorHandler(display) : 0;
+}
+
+// Xlib marks the connection dead once this returns; every later call on it fails at once.
+void onOwnConnectionLost(Display* display, void*) {
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(registryMutex());
+        lostDisplays().insert(display);
+        if (serverLostReported) return;
+        serverLostReported = true;
+        handler = serverLostHandler();
+    }
+    logLine("X11", "the connection to the X server was lost; shutting down");
+    if (handler) handler();
+}
+
+void prepareXlib() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        XInitThreads();
+        previousErrorHandler = XSetErrorHandler(errorHandlerSparingOwnConnections);
+        previousIOErrorHandler = XSetIOErrorHandler(ioErrorHandlerSparingOwnConnections);
+    });
+}
+
+}  // namespace
+
+Display* openPrivateDisplay() {
+    prepareXlib();
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return nullptr;
+    {
+        std::lock_guard lock(registryMutex());
+        ownDisplays().insert(display);
+    }
+    XSetIOErrorExitHandler(display, onOwnConnectionLost, nullptr);
+    return display;
+}
+
+void closePrivateDisplay(Display* display) {
+    if (display == nullptr) return;
+    // Still registered while closing: the final round trip may be what finds the server gone.
+    XCloseDisplay(display);
+    std::lock_guard lock(registryMutex());
+    ownDisplays().erase(display);
+    lostDisplays().erase(display);
+}
+
+bool isPrivateDisplayLost(Display* display) {
+    std::lock_guard lock(registryMutex());
+    return lostDisplays().count(display) != 0;
+}
+
+void setX11ServerLostHandler(std::function<void()> handler) {
+    std::lock_guard lock(registryMutex());
+    serverLostHandler() = std::move(handler);
+}
+
+}  // namespace corvane

@@ -1,0 +1,23 @@
+// Xlib's process-wide error handling for our private connections: X errors on them are never fatal, and
+// losing the X server ends only the connection that noticed (instead of Xlib's exit() from whatever
+// thread was reading) and asks, once, for the orderly shutdown.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <functional>
+
+namespace corvane {
+
+// Opens $DISPLAY as a private connection with the handling above; nullptr when it cannot be opened.
+Display* openPrivateDisplay();
+// Closes a connection from openPrivateDisplay, lost or not.
+void closePrivateDisplay(Display* display);
+// Whether the server was lost on this connection; its calls fail from then on.
+bool isPrivateDisplayLost(Display* display);
+
+// Runs once, on the thread whose private connection noticed first, when the X server is lost. It must
+// only hand the work on (post to the main loop): that thread is inside Xlib.
+void setX11ServerLostHandler(std::function<void()> handler);
+
+}  // namespace corvane
