@@ -58,7 +58,8 @@ std::optional<std::vector<std::string>> X11ClipboardReader::targets(X11Deadline 
 }
 
 std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
-    const std::string& target, std::chrono::milliseconds stepTimeout, X11Deadline deadline) {
+    const std::string& target, std::chrono::milliseconds stepTimeout, X11Deadline deadline, bool* timedOut) {
+    if (timedOut != nullptr) *timedOut = false;
     if (window_ == None) return std::nullopt;
     Display* display = x_.display();
     Atom targetAtom = x_.atom(target);
@@ -74,16 +75,19 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
     XConvertSelection(display, clipboard_, targetAtom, property_, window_, CurrentTime);
 
     XEvent event;
-    if (!x_.waitForEvent(event, isAnswer, stepDeadline(stepTimeout, deadline))) return std::nullopt;
+    if (!x_.waitForEvent(event, isAnswer, stepDeadline(stepTimeout, deadline))) {
+        if (timedOut != nullptr) *timedOut = true;
+        return std::nullopt;
+    }
     if (event.xselection.property == None) return std::nullopt;
     auto property = x_.readProperty(window_, event.xselection.property, true);
     if (!property) return std::nullopt;
-    if (property->type == incr_) return receiveIncrementally(targetAtom, stepTimeout, deadline);
+    if (property->type == incr_) return receiveIncrementally(targetAtom, stepTimeout, deadline, timedOut);
     return Conversion{x_.atomName(property->type), std::move(property->data)};
 }
 
 std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncrementally(
-    Atom type, std::chrono::milliseconds stepTimeout, X11Deadline deadline) {
+    Atom type, std::chrono::milliseconds stepTimeout, X11Deadline deadline, bool* timedOut) {
     // Reading (and so deleting) the INCR property told the owner to send the first piece. Each piece is
     // a new value of our property, which we delete in turn; a piece of length zero ends the transfer.
     Conversion result{x_.atomName(type), {}};
@@ -93,7 +97,10 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
     };
     for (;;) {
         XEvent event;
-        if (!x_.waitForEvent(event, isNewPiece, stepDeadline(stepTimeout, deadline))) return std::nullopt;
+        if (!x_.waitForEvent(event, isNewPiece, stepDeadline(stepTimeout, deadline))) {
+            if (timedOut != nullptr) *timedOut = true;
+            return std::nullopt;
+        }
         auto piece = x_.readProperty(window_, property_, true);
         // A notification whose value we already took along with an earlier one finds nothing.
         if (!piece) continue;
