@@ -242,6 +242,75 @@ std::optional<std::vector<std::optional<Bytes>>> requestMultiple(const std::vect
     return result;
 }
 
+// A requestor written here that asks for `target` into one property, takes `piecesBeforeGivingUp` pieces
+// of the INCR transfer that follows and then asks again into the same property, reading that second
+// transfer to its end. Returns what the second transfer delivered.
+std::optional<Bytes> readAfterAbandoningATransfer(const std::string& target, int piecesBeforeGivingUp) {
+    Display* display = XOpenDisplay(nullptr);
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, CopyFromParent,
+                                  InputOnly, CopyFromParent, CWEventMask, &attributes);
+    auto atom = [&](const char* name) { return XInternAtom(display, name, False); };
+    Atom property = atom("CORVANE_TEST_TRANSFER");
+    Atom incr = atom("INCR");
+    auto takeProperty = [&]() -> std::optional<std::pair<Atom, Bytes>> {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, property, 0, 1 << 24, True, AnyPropertyType, &type, &format,
+                               &count, &after, &data) != Success ||
+            type == None) {
+            if (data != nullptr) XFree(data);
+            return std::nullopt;
+        }
+        Bytes bytes(data, data + count * static_cast<std::size_t>(format / 8));
+        XFree(data);
+        return std::make_pair(type, bytes);
+    };
+    // Waits for a new value of the property and takes it. A notification whose value was already taken
+    // along with an earlier one finds nothing and is passed over.
+    auto nextValue = [&]() -> std::optional<std::pair<Atom, Bytes>> {
+        std::optional<std::pair<Atom, Bytes>> value;
+        waitUntil([&] {
+            XEvent event{};
+            if (!XCheckTypedWindowEvent(display, window, PropertyNotify, &event)) return false;
+            if (event.xproperty.state != PropertyNewValue || event.xproperty.atom != property) return false;
+            value = takeProperty();
+            return value.has_value();
+        });
+        return value;
+    };
+    auto request = [&] {
+        XConvertSelection(display, atom("CLIPBOARD"), atom(target.c_str()), property, window, CurrentTime);
+        XFlush(display);
+        XEvent event{};
+        return waitUntil([&] { return XCheckTypedWindowEvent(display, window, SelectionNotify, &event); }) &&
+               event.xselection.property == property;
+    };
+    std::optional<Bytes> result;
+    if (request()) {
+        auto announced = nextValue();  // INCR; taking it asks for the first piece
+        bool incremental = announced && announced->first == incr;
+        for (int i = 0; incremental && i < piecesBeforeGivingUp; ++i) incremental = nextValue().has_value();
+        auto again = incremental && request() ? nextValue() : std::nullopt;
+        if (again && again->first == incr) {
+            Bytes whole;
+            while (auto piece = nextValue()) {
+                if (piece->second.empty()) {
+                    result = whole;
+                    break;
+                }
+                whole.insert(whole.end(), piece->second.begin(), piece->second.end());
+            }
+        }
+    }
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    return result;
+}
+
 const Bytes* plainText(const PasteboardItem& item) {
     return item.dataForType(PasteboardType::String);
 }
@@ -616,6 +685,16 @@ TEST(PasteboardTest, AnswersAMultipleRequestTargetByTarget) {
     std::vector<std::optional<Bytes>> expected{bytesFromString("several at once"), std::nullopt,
                                                bytesFromString("<i>at once</i>")};
     EXPECT_EQ(*parts, expected);
+}
+
+TEST(PasteboardTest, ARequestorAskingAgainGetsTheWholeDataNotTheRestOfTheTransferItGaveUp) {
+    Bytes png = noisePng(700);
+    X11Pasteboard pasteboard;
+    ASSERT_TRUE(pasteboard.writeItems({PasteboardItem{{{PasteboardType::Png, png}}}}));
+    auto second = readAfterAbandoningATransfer("image/png", 2);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->size(), png.size());
+    EXPECT_TRUE(*second == png);
 }
 
 TEST_P(PasteboardServingTest, XclipListsTheTargetsInTheWrittenOrder) {

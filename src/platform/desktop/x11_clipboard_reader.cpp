@@ -19,19 +19,35 @@ X11ClipboardReader::X11ClipboardReader() {
     clipboard_ = x_.atom("CLIPBOARD");
     property_ = x_.atom("_CORVANE_CLIPBOARD_READ");
     incr_ = x_.atom("INCR");
-    window_ = x_.createHiddenWindow();
     int errorBase = 0;
     if (XFixesQueryExtension(display, &xfixesEventBase_, &errorBase)) {
         int major = 5;
         int minor = 0;
         XFixesQueryVersion(display, &major, &minor);
+        hasXFixes_ = true;
+    }
+    openWindow();
+}
+
+void X11ClipboardReader::openWindow() {
+    Display* display = x_.display();
+    window_ = x_.createHiddenWindow();
+    if (hasXFixes_)
         XFixesSelectSelectionInput(display, window_, clipboard_,
                                    XFixesSetSelectionOwnerNotifyMask |
                                        XFixesSelectionWindowDestroyNotifyMask |
                                        XFixesSelectionClientCloseNotifyMask);
-        hasXFixes_ = true;
-    }
     XFlush(display);
+}
+
+void X11ClipboardReader::replaceWindow() {
+    // An owner whose answer came too late may still send it, in INCR pieces even, into our property;
+    // a later read on the same window would take those pieces for its own. Its writes to a window
+    // that is gone fail on its side instead.
+    XDestroyWindow(x_.display(), window_);
+    openWindow();
+    // What the old window still had queued can only be leftovers of the abandoned conversion; the
+    // owner changes among them are reported by the next takeOwnerChanges as usual.
 }
 
 X11ClipboardReader::~X11ClipboardReader() {
@@ -77,6 +93,7 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
     XEvent event;
     if (!x_.waitForEvent(event, isAnswer, stepDeadline(stepTimeout, deadline))) {
         if (timedOut != nullptr) *timedOut = true;
+        replaceWindow();
         return std::nullopt;
     }
     if (event.xselection.property == None) return std::nullopt;
@@ -99,6 +116,7 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
         XEvent event;
         if (!x_.waitForEvent(event, isNewPiece, stepDeadline(stepTimeout, deadline))) {
             if (timedOut != nullptr) *timedOut = true;
+            replaceWindow();
             return std::nullopt;
         }
         auto piece = x_.readProperty(window_, property_, true);

@@ -50,6 +50,9 @@ class X11ClipboardReader {
     std::vector<OwnerChange> takeOwnerChanges(bool roundTrip);
 
   private:
+    void openWindow();
+    // Gives up the window after a conversion was abandoned, so nothing late can reach the next one.
+    void replaceWindow();
     std::optional<Conversion> receiveIncrementally(Atom type, std::chrono::milliseconds stepTimeout,
                                                    X11Deadline deadline, bool* timedOut);
 

@@ -16,6 +16,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A wait for the owner may take all the time the read has left: a program that encodes a large
+// picture only when asked takes a while to answer, and no single step needs a shorter bound.
+std::chrono::milliseconds untilDeadline(Clock::time_point deadline) {
+    return std::max(std::chrono::milliseconds(0),
+                    std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()));
+}
+
 // STRING is Latin-1 by definition, though many owners put UTF-8 into it; only the former is converted.
 Bytes utf8FromStringTarget(Bytes bytes) {
     if (isValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
@@ -191,7 +198,7 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(Deadline deadlin
         snap.concealed = true;
     } else if (offers(*targets, SelectionTarget::KdePasswordHint)) {
         bool timedOut = false;
-        if (auto answer = reader_->convert(SelectionTarget::KdePasswordHint, timeouts_.perConversion,
+        if (auto answer = reader_->convert(SelectionTarget::KdePasswordHint, untilDeadline(deadline),
                                            deadline, &timedOut)) {
             hint = std::move(answer->data);
         } else if (timedOut) {
@@ -209,10 +216,12 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(Deadline deadlin
             item.payloadByType.emplace_back(step.pasteboardType, *hint);
             continue;
         }
-        if (auto data = readFirst(step.targets, deadline)) {
+        bool timedOut = false;
+        if (auto data = readFirst(step.targets, deadline, timedOut)) {
             item.payloadByType.emplace_back(step.pasteboardType, std::move(*data));
-        } else if (Clock::now() >= deadline) {
-            // Out of time: a read with some types missing is never handed out as the content.
+        } else if (timedOut) {
+            // An owner too slow for the deadline gives nothing: a read with some types missing is never
+            // handed out as the content.
             return std::nullopt;
         }
     }
@@ -228,10 +237,13 @@ bool X11Pasteboard::unchangedSince(unsigned long ownerWindow, std::int64_t chang
     return changeCount_ == changeCount && changes_->owner() == ownerWindow;
 }
 
-std::optional<Bytes> X11Pasteboard::readFirst(const std::vector<std::string>& targets, Deadline deadline) {
+std::optional<Bytes> X11Pasteboard::readFirst(const std::vector<std::string>& targets, Deadline deadline,
+                                              bool& timedOut) {
+    // A target the owner refuses passes the turn to the next; one it does not answer in time ends the
+    // read, since the owner can no longer be trusted to answer the others either.
     for (const auto& target : targets) {
-        if (Clock::now() >= deadline) break;
-        auto answer = reader_->convert(target, timeouts_.perConversion, deadline);
+        auto answer = reader_->convert(target, untilDeadline(deadline), deadline, &timedOut);
+        if (timedOut) return std::nullopt;
         if (!answer) continue;
         if (target == SelectionTarget::String || answer->type == SelectionTarget::String)
             return utf8FromStringTarget(std::move(answer->data));

@@ -31,10 +31,9 @@ class X11ChangeWatcher;
 class X11Pasteboard : public Pasteboard {
   public:
     struct Timeouts {
-        std::chrono::milliseconds perConversion{
-            1000};                                // each wait for the owner (TARGETS, a target, a piece)
-        std::chrono::milliseconds perRead{2000};  // everything one call of items(), string() or
-                                                  // isConcealed() waits
+        // Everything one call of items(), string() or isConcealed() waits for the owner; a snapshot
+        // takes its own deadline.
+        std::chrono::milliseconds perRead{2000};
     };
 
     X11Pasteboard();
@@ -78,7 +77,8 @@ class X11Pasteboard : public Pasteboard {
     std::optional<PasteboardSnapshot> readOtherOwner(Deadline deadline, Reading reading,
                                                      std::int64_t changeCount);
     bool unchangedSince(unsigned long ownerWindow, std::int64_t changeCount);
-    std::optional<Bytes> readFirst(const std::vector<std::string>& targets, Deadline deadline);
+    std::optional<Bytes> readFirst(const std::vector<std::string>& targets, Deadline deadline,
+                                   bool& timedOut);
 
     bool publish(Pairs pairs);
     void absorbOwnerChanges(bool roundTrip);
