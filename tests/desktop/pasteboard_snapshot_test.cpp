@@ -2,6 +2,8 @@
 // Xlib that are slow, silent, secret or change hands mid-read, and against a Qt program's picture.
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
@@ -10,6 +12,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QTimer>
+#include <QWidget>
 
 #include <chrono>
 #include <functional>
@@ -25,6 +28,9 @@
 #include "qt_app_fixture.h"
 
 // Xlib last: its macros (None, Bool, Status, …) must not meet the Qt headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include "selection_test_owner.h"
 
 namespace corvane {
@@ -228,31 +234,64 @@ TEST(PasteboardSnapshotTest, OnePictureOfferedInManyEncodingsIsReadOnce) {
     }
 }
 
+// Runs this process's event loop until `done` holds; false when `timeout` passed first.
+bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    tick.start(10);
+    loop.exec();
+    return done();
+}
+
+// Qt claims the clipboard with the server time of the last event it saw, and the server ignores a claim
+// older than the current owner's: this process has seen few events, so it is shown a fresh one (a
+// property change on a window of its own) before it copies.
+bool giveQtAFreshServerTime() {
+    static QWidget* window = [] {
+        auto* w = new QWidget;
+        w->winId();
+        return w;
+    }();
+    struct Filter : QAbstractNativeEventFilter {
+        unsigned long atom = 0;
+        bool seen = false;
+        bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
+            auto* event = static_cast<xcb_generic_event_t*>(message);
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == atom)
+                seen = true;
+            return false;
+        }
+    } filter;
+    Display* display = XOpenDisplay(nullptr);
+    filter.atom = XInternAtom(display, "CORVANE_TEST_TIME", False);
+    QCoreApplication::instance()->installNativeEventFilter(&filter);
+    unsigned char nothing = 0;
+    XChangeProperty(display, static_cast<Window>(window->winId()), filter.atom, XA_STRING, 8, PropModeAppend,
+                    &nothing, 0);
+    XCloseDisplay(display);
+    bool seen = spinUntil([&] { return filter.seen; }, 5s);
+    QCoreApplication::instance()->removeNativeEventFilter(&filter);
+    return seen;
+}
+
 TEST(PasteboardSnapshotTest, APictureCopiedByAQtProgramComesAsOnePng) {
     auto& app = testing::ensureQApplication();
     QImage picture(320, 200, QImage::Format_RGB32);
     picture.fill(QColor(30, 120, 200));
     X11Pasteboard pasteboard;
     auto before = pasteboard.changeCount();
+    ASSERT_TRUE(giveQtAFreshServerTime());
     app.clipboard()->setImage(picture);
-    // The owner here is this very process, so its event loop must run while the snapshot is taken.
-    QEventLoop loop;
-    QTimer tick;
-    tick.start(10);
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (pasteboard.changeCount() > before) loop.quit();
-    });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
-    ASSERT_GT(pasteboard.changeCount(), before);
+    ASSERT_TRUE(spinUntil([&] { return pasteboard.changeCount() > before; }, 5s));
 
+    // The owner here is this very process, so its event loop must run while the snapshot is taken.
     auto pending = std::async(std::launch::async, [&] { return pasteboard.snapshot(5s); });
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (pending.wait_for(0s) == std::future_status::ready) loop.quit();
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    ASSERT_EQ(pending.wait_for(0s), std::future_status::ready);
+    ASSERT_TRUE(spinUntil([&] { return pending.wait_for(0s) == std::future_status::ready; }, 10s));
     auto snap = pending.get();
     ASSERT_TRUE(snap.has_value());
     ASSERT_EQ(typesOf(*snap), std::vector<std::string>{PasteboardType::Png});
