@@ -26,7 +26,8 @@ class X11ChangeWatcher;
 // items therefore merges them into one: the first item's pairs come first and a later item only adds
 // the types not present yet.
 //
-// Thread safety: every call may come from any thread. Reads of another client's selection go over a
+// Thread safety: the count, the reads, snapshot() and the writes may be called from any thread (the
+// announcement handler is set on the main loop). Reads of another client's selection go over a
 // connection of their own, one at a time; changeCount() never waits for them, nor for another client.
 class X11Pasteboard : public Pasteboard {
   public:
