@@ -39,6 +39,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "selection_test_owner.h"
+
 extern char** environ;
 
 namespace corvane {
@@ -190,89 +192,7 @@ Bytes noisePng(int side) {
     return Bytes(png.begin(), png.end());
 }
 
-// A selection owner written here: it claims CLIPBOARD on a connection of its own and serves the given
-// targets from a thread (a target without data is refused), or, when `answers` is false, never replies.
-class TestOwner {
-  public:
-    struct Offer {
-        std::string target;
-        std::optional<std::string> data;
-    };
-
-    explicit TestOwner(std::vector<Offer> offers, bool answers = true)
-        : offers_(std::move(offers)), answers_(answers) {
-        display_ = XOpenDisplay(nullptr);
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-        clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
-        XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
-        owned_ = XGetSelectionOwner(display_, clipboard_) == window_;
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~TestOwner() {
-        stop_ = true;
-        thread_.join();
-        XDestroyWindow(display_, window_);
-        XCloseDisplay(display_);
-    }
-    bool owns() const { return owned_; }
-
-  private:
-    void serve() {
-        while (!stop_) {
-            while (XPending(display_) > 0) {
-                XEvent event;
-                XNextEvent(display_, &event);
-                if (event.type == SelectionRequest && answers_) answer(event.xselectionrequest);
-            }
-            pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-            poll(&fd, 1, 20);
-        }
-    }
-    void answer(const XSelectionRequestEvent& request) {
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = request.requestor;
-        reply.xselection.selection = request.selection;
-        reply.xselection.target = request.target;
-        reply.xselection.time = request.time;
-        reply.xselection.property = None;
-        std::string target = atomName(request.target);
-        if (target == "TARGETS") {
-            std::vector<long> atoms;
-            for (const auto& offer : offers_)
-                atoms.push_back(static_cast<long>(XInternAtom(display_, offer.target.c_str(), False)));
-            XChangeProperty(display_, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
-            reply.xselection.property = request.property;
-        } else {
-            for (const auto& offer : offers_) {
-                if (offer.target != target || !offer.data) continue;
-                XChangeProperty(display_, request.requestor, request.property, request.target, 8,
-                                PropModeReplace, reinterpret_cast<const unsigned char*>(offer.data->data()),
-                                static_cast<int>(offer.data->size()));
-                reply.xselection.property = request.property;
-                break;
-            }
-        }
-        XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
-        XFlush(display_);
-    }
-    std::string atomName(Atom atom) {
-        char* name = XGetAtomName(display_, atom);
-        std::string out = name != nullptr ? name : "";
-        if (name != nullptr) XFree(name);
-        return out;
-    }
-
-    std::vector<Offer> offers_;
-    bool answers_;
-    Display* display_ = nullptr;
-    Window window_ = 0;
-    Atom clipboard_ = 0;
-    bool owned_ = false;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
+using testing::TestOwner;
 
 // Asks the owner for several targets in one MULTIPLE request, as some older clients do, and returns each
 // target's data, or nothing for a target the owner refused.
@@ -316,6 +236,75 @@ std::optional<std::vector<std::optional<Bytes>>> requestMultiple(const std::vect
         result.emplace();
         for (std::size_t i = 0; i + 1 < values.size(); i += 2)
             result->push_back(values[i + 1] == None ? std::nullopt : read(static_cast<Atom>(values[i + 1])));
+    }
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    return result;
+}
+
+// A requestor written here that asks for `target` into one property, takes `piecesBeforeGivingUp` pieces
+// of the INCR transfer that follows and then asks again into the same property, reading that second
+// transfer to its end. Returns what the second transfer delivered.
+std::optional<Bytes> readAfterAbandoningATransfer(const std::string& target, int piecesBeforeGivingUp) {
+    Display* display = XOpenDisplay(nullptr);
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, CopyFromParent,
+                                  InputOnly, CopyFromParent, CWEventMask, &attributes);
+    auto atom = [&](const char* name) { return XInternAtom(display, name, False); };
+    Atom property = atom("CORVANE_TEST_TRANSFER");
+    Atom incr = atom("INCR");
+    auto takeProperty = [&]() -> std::optional<std::pair<Atom, Bytes>> {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, property, 0, 1 << 24, True, AnyPropertyType, &type, &format,
+                               &count, &after, &data) != Success ||
+            type == None) {
+            if (data != nullptr) XFree(data);
+            return std::nullopt;
+        }
+        Bytes bytes(data, data + count * static_cast<std::size_t>(format / 8));
+        XFree(data);
+        return std::make_pair(type, bytes);
+    };
+    // Waits for a new value of the property and takes it. A notification whose value was already taken
+    // along with an earlier one finds nothing and is passed over.
+    auto nextValue = [&]() -> std::optional<std::pair<Atom, Bytes>> {
+        std::optional<std::pair<Atom, Bytes>> value;
+        waitUntil([&] {
+            XEvent event{};
+            if (!XCheckTypedWindowEvent(display, window, PropertyNotify, &event)) return false;
+            if (event.xproperty.state != PropertyNewValue || event.xproperty.atom != property) return false;
+            value = takeProperty();
+            return value.has_value();
+        });
+        return value;
+    };
+    auto request = [&] {
+        XConvertSelection(display, atom("CLIPBOARD"), atom(target.c_str()), property, window, CurrentTime);
+        XFlush(display);
+        XEvent event{};
+        return waitUntil([&] { return XCheckTypedWindowEvent(display, window, SelectionNotify, &event); }) &&
+               event.xselection.property == property;
+    };
+    std::optional<Bytes> result;
+    if (request()) {
+        auto announced = nextValue();  // INCR; taking it asks for the first piece
+        bool incremental = announced && announced->first == incr;
+        for (int i = 0; incremental && i < piecesBeforeGivingUp; ++i) incremental = nextValue().has_value();
+        auto again = incremental && request() ? nextValue() : std::nullopt;
+        if (again && again->first == incr) {
+            Bytes whole;
+            while (auto piece = nextValue()) {
+                if (piece->second.empty()) {
+                    result = whole;
+                    break;
+                }
+                whole.insert(whole.end(), piece->second.begin(), piece->second.end());
+            }
+        }
     }
     XDestroyWindow(display, window);
     XCloseDisplay(display);
@@ -478,23 +467,30 @@ TEST(PasteboardTest, ReadsEveryOfferedTargetInOfferOrderLeavingOutRefusedOnes) {
     }
 }
 
-TEST(PasteboardTest, ReportsCopiesMarkedSecretAsConcealed) {
+TEST(PasteboardTest, ReportsCopiesMarkedSecretAsConcealedWithoutReadingThem) {
+    auto hinted = [](std::string hint) {
+        return std::vector<TestOwner::Offer>{
+            {"TARGETS", {}}, {"UTF8_STRING", "hunter2"}, {"x-kde-passwordManagerHint", std::move(hint)}};
+    };
     struct Case {
         const char* name;
         std::vector<TestOwner::Offer> offers;
         bool concealed;
     };
     const std::vector<Case> cases{
-        {"KDE hint secret",
-         {{"TARGETS", {}}, {"UTF8_STRING", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}},
+        {"hint secret", hinted("secret"), true},
+        {"hint in capitals", hinted("SECRET"), true},
+        {"hint with a line break", hinted("secret\n"), true},
+        {"hint with blanks around", hinted(" \tSecret \r\n"), true},
+        {"hint offered but refused",
+         {{"TARGETS", {}}, {"UTF8_STRING", "hunter2"}, {"x-kde-passwordManagerHint", {}}},
          true},
         {"concealed type",
          {{"TARGETS", {}}, {"UTF8_STRING", "hunter2"}, {"application/x-nspasteboard-concealed-type", ""}},
          true},
-        {"KDE hint not secret",
-         {{"TARGETS", {}}, {"UTF8_STRING", "hello"}, {"x-kde-passwordManagerHint", "public"}},
-         false},
-        {"plain copy", {{"TARGETS", {}}, {"UTF8_STRING", "hello"}}, false},
+        {"hint not secret", hinted("public"), false},
+        {"hint only starting like secret", hinted("secretly public"), false},
+        {"plain copy", {{"TARGETS", {}}, {"UTF8_STRING", "hunter2"}}, false},
     };
     X11Pasteboard pasteboard;
     for (const auto& c : cases) {
@@ -502,19 +498,35 @@ TEST(PasteboardTest, ReportsCopiesMarkedSecretAsConcealed) {
         TestOwner owner(c.offers);
         ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before; })) << c.name;
         EXPECT_EQ(pasteboard.isConcealed(), c.concealed) << c.name;
+        auto snap = pasteboard.snapshot(2s);
+        ASSERT_TRUE(snap.has_value()) << c.name;
+        EXPECT_EQ(snap->concealed, c.concealed) << c.name;
+        EXPECT_EQ(snap->changeCount, pasteboard.changeCount()) << c.name;
+        if (c.concealed) {
+            EXPECT_TRUE(snap->items.empty()) << c.name;
+            // Neither the secrecy check nor the snapshot asked for the secret itself.
+            EXPECT_EQ(owner.requestsFor("UTF8_STRING"), 0) << c.name;
+        } else {
+            ASSERT_EQ(snap->items.size(), 1u) << c.name;
+            ASSERT_NE(plainText(snap->items[0]), nullptr) << c.name;
+            EXPECT_EQ(stringFromBytes(*plainText(snap->items[0])), "hunter2") << c.name;
+        }
+        // Every read asked for the list of targets once.
+        EXPECT_EQ(owner.requestsFor("TARGETS"), 2) << c.name;
     }
 }
 
 TEST(PasteboardTest, AHungOwnerCannotHoldUpReads) {
     X11Pasteboard pasteboard;
     auto before = pasteboard.changeCount();
-    TestOwner silent({{"TARGETS", {}}, {"UTF8_STRING", "never sent"}}, /*answers=*/false);
+    TestOwner silent({{"TARGETS", {}}, {"UTF8_STRING", "never sent"}}, {.answers = false});
     ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before; }));
-    // Each read waits out its deadline (two seconds at most) and comes back empty-handed.
+    // Each read waits out its deadline (two seconds at most) and comes back empty-handed; content it
+    // could not look at counts as secret.
     const std::vector<std::pair<const char*, std::function<bool()>>> reads{
         {"items", [&] { return pasteboard.items().empty(); }},
         {"string", [&] { return !pasteboard.string().has_value(); }},
-        {"isConcealed", [&] { return !pasteboard.isConcealed(); }},
+        {"isConcealed", [&] { return pasteboard.isConcealed(); }},
     };
     for (const auto& [name, read] : reads) {
         auto start = Clock::now();
@@ -673,6 +685,16 @@ TEST(PasteboardTest, AnswersAMultipleRequestTargetByTarget) {
     std::vector<std::optional<Bytes>> expected{bytesFromString("several at once"), std::nullopt,
                                                bytesFromString("<i>at once</i>")};
     EXPECT_EQ(*parts, expected);
+}
+
+TEST(PasteboardTest, ARequestorAskingAgainGetsTheWholeDataNotTheRestOfTheTransferItGaveUp) {
+    Bytes png = noisePng(700);
+    X11Pasteboard pasteboard;
+    ASSERT_TRUE(pasteboard.writeItems({PasteboardItem{{{PasteboardType::Png, png}}}}));
+    auto second = readAfterAbandoningATransfer("image/png", 2);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->size(), png.size());
+    EXPECT_TRUE(*second == png);
 }
 
 TEST_P(PasteboardServingTest, XclipListsTheTargetsInTheWrittenOrder) {

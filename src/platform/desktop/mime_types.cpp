@@ -106,6 +106,39 @@ std::optional<std::string> pasteboardTypeForSelectionTarget(const std::string& t
     return target;
 }
 
+bool isImageSelectionTarget(const std::string& target) {
+    std::string mime = normalizedMime(target);
+    return mime.rfind("image/", 0) == 0 || target == "PIXMAP" || target == "BITMAP" ||
+           mime == "application/x-qt-image";
+}
+
+std::vector<std::string> targetsWithOneImage(const std::vector<std::string>& offeredTargets,
+                                             const std::vector<std::string>& decodableImageTypes) {
+    auto offered = [&](const std::string& target) {
+        return std::find(offeredTargets.begin(), offeredTargets.end(), target) != offeredTargets.end();
+    };
+    auto decodable = [&](const std::string& target) {
+        std::string mime = normalizedMime(target);
+        return std::any_of(decodableImageTypes.begin(), decodableImageTypes.end(),
+                           [&](const std::string& type) { return normalizedMime(type) == mime; });
+    };
+    std::string chosen;
+    if (offered(selectionTargetForPasteboardType(PasteboardType::Png))) {
+        chosen = selectionTargetForPasteboardType(PasteboardType::Png);
+    } else {
+        for (const auto& target : offeredTargets) {
+            if (isImageSelectionTarget(target) && decodable(target)) {
+                chosen = target;
+                break;
+            }
+        }
+    }
+    std::vector<std::string> kept;
+    for (const auto& target : offeredTargets)
+        if (!isImageSelectionTarget(target) || target == chosen) kept.push_back(target);
+    return kept;
+}
+
 std::vector<SelectionReadStep> selectionReadPlan(const std::vector<std::string>& offeredTargets) {
     std::vector<SelectionReadStep> plan;
     for (const auto& target : offeredTargets) {

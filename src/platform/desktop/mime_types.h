@@ -40,6 +40,17 @@ struct SelectionReadStep {
     bool operator==(const SelectionReadStep&) const = default;
 };
 
+// Whether the target carries a picture: an "image/…" MIME type, or one of the picture targets toolkits
+// add besides (PIXMAP, BITMAP, Qt's own image type).
+bool isImageSelectionTarget(const std::string& target);
+
+// The offered targets with every picture target but one left out, the order kept: "image/png" when it
+// is offered, else the first offered picture target whose MIME type is in `decodableImageTypes` (compared
+// ignoring case); none when neither is offered. Owners offer one picture under many encodings, each the
+// size of the picture, so reading one is enough.
+std::vector<std::string> targetsWithOneImage(const std::vector<std::string>& offeredTargets,
+                                             const std::vector<std::string>& decodableImageTypes);
+
 // What to convert, in the order the owner offered the targets: one step per pasteboard type (the first
 // target mapping to a type fixes its position), protocol targets left out.
 std::vector<SelectionReadStep> selectionReadPlan(const std::vector<std::string>& offeredTargets);

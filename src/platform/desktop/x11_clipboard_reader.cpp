@@ -19,19 +19,35 @@ X11ClipboardReader::X11ClipboardReader() {
     clipboard_ = x_.atom("CLIPBOARD");
     property_ = x_.atom("_CORVANE_CLIPBOARD_READ");
     incr_ = x_.atom("INCR");
-    window_ = x_.createHiddenWindow();
     int errorBase = 0;
     if (XFixesQueryExtension(display, &xfixesEventBase_, &errorBase)) {
         int major = 5;
         int minor = 0;
         XFixesQueryVersion(display, &major, &minor);
+        hasXFixes_ = true;
+    }
+    openWindow();
+}
+
+void X11ClipboardReader::openWindow() {
+    Display* display = x_.display();
+    window_ = x_.createHiddenWindow();
+    if (hasXFixes_)
         XFixesSelectSelectionInput(display, window_, clipboard_,
                                    XFixesSetSelectionOwnerNotifyMask |
                                        XFixesSelectionWindowDestroyNotifyMask |
                                        XFixesSelectionClientCloseNotifyMask);
-        hasXFixes_ = true;
-    }
     XFlush(display);
+}
+
+void X11ClipboardReader::replaceWindow() {
+    // An owner whose answer came too late may still send it, in INCR pieces even, into our property;
+    // a later read on the same window would take those pieces for its own. Its writes to a window
+    // that is gone fail on its side instead.
+    XDestroyWindow(x_.display(), window_);
+    openWindow();
+    // What the old window still had queued can only be leftovers of the abandoned conversion; the
+    // owner changes among them are reported by the next takeOwnerChanges as usual.
 }
 
 X11ClipboardReader::~X11ClipboardReader() {
@@ -58,7 +74,8 @@ std::optional<std::vector<std::string>> X11ClipboardReader::targets(X11Deadline 
 }
 
 std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
-    const std::string& target, std::chrono::milliseconds stepTimeout, X11Deadline deadline) {
+    const std::string& target, std::chrono::milliseconds stepTimeout, X11Deadline deadline, bool* timedOut) {
+    if (timedOut != nullptr) *timedOut = false;
     if (window_ == None) return std::nullopt;
     Display* display = x_.display();
     Atom targetAtom = x_.atom(target);
@@ -74,16 +91,20 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
     XConvertSelection(display, clipboard_, targetAtom, property_, window_, CurrentTime);
 
     XEvent event;
-    if (!x_.waitForEvent(event, isAnswer, stepDeadline(stepTimeout, deadline))) return std::nullopt;
+    if (!x_.waitForEvent(event, isAnswer, stepDeadline(stepTimeout, deadline))) {
+        if (timedOut != nullptr) *timedOut = true;
+        replaceWindow();
+        return std::nullopt;
+    }
     if (event.xselection.property == None) return std::nullopt;
     auto property = x_.readProperty(window_, event.xselection.property, true);
     if (!property) return std::nullopt;
-    if (property->type == incr_) return receiveIncrementally(targetAtom, stepTimeout, deadline);
+    if (property->type == incr_) return receiveIncrementally(targetAtom, stepTimeout, deadline, timedOut);
     return Conversion{x_.atomName(property->type), std::move(property->data)};
 }
 
 std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncrementally(
-    Atom type, std::chrono::milliseconds stepTimeout, X11Deadline deadline) {
+    Atom type, std::chrono::milliseconds stepTimeout, X11Deadline deadline, bool* timedOut) {
     // Reading (and so deleting) the INCR property told the owner to send the first piece. Each piece is
     // a new value of our property, which we delete in turn; a piece of length zero ends the transfer.
     Conversion result{x_.atomName(type), {}};
@@ -93,7 +114,11 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
     };
     for (;;) {
         XEvent event;
-        if (!x_.waitForEvent(event, isNewPiece, stepDeadline(stepTimeout, deadline))) return std::nullopt;
+        if (!x_.waitForEvent(event, isNewPiece, stepDeadline(stepTimeout, deadline))) {
+            if (timedOut != nullptr) *timedOut = true;
+            replaceWindow();
+            return std::nullopt;
+        }
         auto piece = x_.readProperty(window_, property_, true);
         // A notification whose value we already took along with an earlier one finds nothing.
         if (!piece) continue;

@@ -34,10 +34,11 @@ class X11ClipboardReader {
         std::string type;  // the type the owner gave its answer, e.g. "UTF8_STRING" or "STRING"
         Bytes data;
     };
-    // The owner's data for one target, or nothing when it refused or did not answer in time. A transfer
-    // in INCR pieces gets `stepTimeout` for every piece, and never runs past `deadline`.
+    // The owner's data for one target, or nothing when it refused or did not answer in time (then
+    // `timedOut`, when given, is set). A transfer in INCR pieces gets `stepTimeout` for every piece, and
+    // never runs past `deadline`.
     std::optional<Conversion> convert(const std::string& target, std::chrono::milliseconds stepTimeout,
-                                      X11Deadline deadline);
+                                      X11Deadline deadline, bool* timedOut = nullptr);
 
     struct OwnerChange {
         Window owner = None;    // the new owner, None when the old one went away
@@ -49,8 +50,11 @@ class X11ClipboardReader {
     std::vector<OwnerChange> takeOwnerChanges(bool roundTrip);
 
   private:
+    void openWindow();
+    // Gives up the window after a conversion was abandoned, so nothing late can reach the next one.
+    void replaceWindow();
     std::optional<Conversion> receiveIncrementally(Atom type, std::chrono::milliseconds stepTimeout,
-                                                   X11Deadline deadline);
+                                                   X11Deadline deadline, bool* timedOut);
 
     X11PrivateConnection x_;
     Window window_ = None;

@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "platform/desktop/mime_types.h"
+#include "platform/desktop/qt_image_formats.h"
 #include "platform/desktop/x11_clipboard_reader.h"
 #include "platform/desktop/x11_selection_owner.h"
 
@@ -14,6 +15,13 @@ namespace corvane {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A wait for the owner may take all the time the read has left: a program that encodes a large
+// picture only when asked takes a while to answer, and no single step needs a shorter bound.
+std::chrono::milliseconds untilDeadline(Clock::time_point deadline) {
+    return std::max(std::chrono::milliseconds(0),
+                    std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()));
+}
 
 // STRING is Latin-1 by definition, though many owners put UTF-8 into it; only the former is converted.
 Bytes utf8FromStringTarget(Bytes bytes) {
@@ -32,8 +40,21 @@ Bytes utf8FromStringTarget(Bytes bytes) {
     return out;
 }
 
+// Password managers write "secret", some with a line break or in capitals.
 bool isSecretHint(const Bytes& data) {
-    return trimmed(stringFromBytes(data)) == "secret";
+    return lowercased(trimmed(stringFromBytes(data))) == "secret";
+}
+
+bool offers(const std::vector<std::string>& targets, const char* target) {
+    return std::find(targets.begin(), targets.end(), target) != targets.end();
+}
+
+bool isMarkedSecret(const std::vector<std::pair<std::string, SharedBytes>>& pairs) {
+    for (const auto& [type, data] : pairs) {
+        if (type == PasteboardType::Concealed) return true;
+        if (type == SelectionTarget::KdePasswordHint && isSecretHint(data)) return true;
+    }
+    return false;
 }
 
 std::vector<X11SelectionOwner::Target> targetsToServe(
@@ -64,12 +85,15 @@ X11Pasteboard::X11Pasteboard() : X11Pasteboard(Timeouts{}) {}
 
 X11Pasteboard::X11Pasteboard(Timeouts timeouts)
     : timeouts_(timeouts),
+      changes_(std::make_unique<X11ClipboardReader>()),
       reader_(std::make_unique<X11ClipboardReader>()),
       owner_(std::make_unique<X11SelectionOwner>()) {}
 
 X11Pasteboard::X11Pasteboard(MainLoop& loop) : X11Pasteboard(loop, Timeouts{}) {}
 
-X11Pasteboard::X11Pasteboard(MainLoop& loop, Timeouts timeouts) : X11Pasteboard(timeouts) { loop_ = &loop; }
+X11Pasteboard::X11Pasteboard(MainLoop& loop, Timeouts timeouts) : X11Pasteboard(timeouts) {
+    loop_ = &loop;
+}
 
 X11Pasteboard::~X11Pasteboard() {
     watcher_.reset();  // joins the watcher before the handler goes
@@ -95,7 +119,7 @@ void X11Pasteboard::setChangeAnnouncementHandler(std::function<void()> handler) 
 }
 
 bool X11Pasteboard::isConnected() const {
-    return reader_->isOpen() && owner_->isRunning();
+    return changes_->isOpen() && reader_->isOpen() && owner_->isRunning();
 }
 
 std::int64_t X11Pasteboard::changeCount() {
@@ -105,7 +129,7 @@ std::int64_t X11Pasteboard::changeCount() {
 }
 
 void X11Pasteboard::absorbOwnerChanges(bool roundTrip) {
-    for (const auto& change : reader_->takeOwnerChanges(roundTrip)) {
+    for (const auto& change : changes_->takeOwnerChanges(roundTrip)) {
         bool ours = change.ownerSet && change.owner == owner_->window();
         // Our write already counted itself; changes the server made just before it are superseded.
         if (pendingOwnClaims_ > 0) {
@@ -114,10 +138,6 @@ void X11Pasteboard::absorbOwnerChanges(bool roundTrip) {
         }
         if (!ours) ++changeCount_;
     }
-}
-
-bool X11Pasteboard::ownedByUs() {
-    return owner_->window() != 0 && reader_->owner() == owner_->window();
 }
 
 bool X11Pasteboard::publish(Pairs pairs) {
@@ -136,15 +156,94 @@ bool X11Pasteboard::publish(Pairs pairs) {
     return true;
 }
 
-std::optional<std::vector<std::string>> X11Pasteboard::offeredTargets(Clock::time_point deadline) {
-    return reader_->targets(std::min(Clock::now() + timeouts_.perConversion, deadline));
+std::optional<PasteboardSnapshot> X11Pasteboard::read(Deadline deadline, Reading reading) {
+    std::unique_lock readLock(readMutex_, deadline);
+    if (!readLock.owns_lock()) return std::nullopt;
+    // Notifications and leftovers of earlier reads queued on the reading connection say nothing now.
+    reader_->takeOwnerChanges(false);
+    PasteboardSnapshot snap;
+    Window ownerWindow = None;
+    {
+        std::lock_guard lock(mutex_);
+        // With a round trip, every change the server made before this read is in the count it carries.
+        absorbOwnerChanges(true);
+        snap.changeCount = changeCount_;
+        if (!reader_->isOpen()) return snap;
+        ownerWindow = changes_->owner();
+        if (ownerWindow != None && ownerWindow == owner_->window()) {
+            // Our own content answers from memory, by the same rules.
+            snap.concealed = isMarkedSecret(ownPairs_);
+            bool withContent = reading == Reading::content || reading == Reading::plainText ||
+                               (reading == Reading::snapshot && !snap.concealed);
+            if (withContent && !ownPairs_.empty()) snap.items.push_back(PasteboardItem{ownPairs_});
+            return snap;
+        }
+    }
+    if (ownerWindow == None) return snap;
+    auto result = readOtherOwner(deadline, reading, snap.changeCount);
+    reader_->takeOwnerChanges(false);
+    if (!result || !unchangedSince(ownerWindow, snap.changeCount)) return std::nullopt;
+    return result;
 }
 
-std::optional<Bytes> X11Pasteboard::readFirst(const std::vector<std::string>& targets,
-                                              Clock::time_point deadline) {
+std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(Deadline deadline, Reading reading,
+                                                                std::int64_t changeCount) {
+    PasteboardSnapshot snap;
+    snap.changeCount = changeCount;
+    // One list of targets decides both whether the copy is secret and what is read.
+    auto targets = reader_->targets(deadline);
+    if (!targets) return std::nullopt;
+    std::optional<Bytes> hint;
+    if (offers(*targets, SelectionTarget::Concealed)) {
+        snap.concealed = true;
+    } else if (offers(*targets, SelectionTarget::KdePasswordHint)) {
+        bool timedOut = false;
+        if (auto answer = reader_->convert(SelectionTarget::KdePasswordHint, untilDeadline(deadline),
+                                           deadline, &timedOut)) {
+            hint = std::move(answer->data);
+        } else if (timedOut) {
+            return std::nullopt;
+        }
+        // A hint the owner offers but will not give cannot clear the copy.
+        snap.concealed = !hint || isSecretHint(*hint);
+    }
+    if (reading == Reading::secrecy || (reading == Reading::snapshot && snap.concealed)) return snap;
+
+    PasteboardItem item;
+    for (const auto& step : selectionReadPlan(targetsWithOneImage(*targets, decodableImageMimeTypes()))) {
+        if (reading == Reading::plainText && step.pasteboardType != PasteboardType::String) continue;
+        if (step.pasteboardType == SelectionTarget::KdePasswordHint && hint) {
+            item.payloadByType.emplace_back(step.pasteboardType, *hint);
+            continue;
+        }
+        bool timedOut = false;
+        if (auto data = readFirst(step.targets, deadline, timedOut)) {
+            item.payloadByType.emplace_back(step.pasteboardType, std::move(*data));
+        } else if (timedOut) {
+            // An owner too slow for the deadline gives nothing: a read with some types missing is never
+            // handed out as the content.
+            return std::nullopt;
+        }
+    }
+    if (!item.payloadByType.empty()) snap.items.push_back(std::move(item));
+    return snap;
+}
+
+bool X11Pasteboard::unchangedSince(unsigned long ownerWindow, std::int64_t changeCount) {
+    std::lock_guard lock(mutex_);
+    // XFixes announces every claim, also a new one by the same window, so the count covers the owner's
+    // timestamp too; the window is compared for servers without that extension.
+    absorbOwnerChanges(true);
+    return changeCount_ == changeCount && changes_->owner() == ownerWindow;
+}
+
+std::optional<Bytes> X11Pasteboard::readFirst(const std::vector<std::string>& targets, Deadline deadline,
+                                              bool& timedOut) {
+    // A target the owner refuses passes the turn to the next; one it does not answer in time ends the
+    // read, since the owner can no longer be trusted to answer the others either.
     for (const auto& target : targets) {
-        if (Clock::now() >= deadline) break;
-        auto answer = reader_->convert(target, timeouts_.perConversion, deadline);
+        auto answer = reader_->convert(target, untilDeadline(deadline), deadline, &timedOut);
+        if (timedOut) return std::nullopt;
         if (!answer) continue;
         if (target == SelectionTarget::String || answer->type == SelectionTarget::String)
             return utf8FromStringTarget(std::move(answer->data));
@@ -153,79 +252,26 @@ std::optional<Bytes> X11Pasteboard::readFirst(const std::vector<std::string>& ta
     return std::nullopt;
 }
 
+std::optional<PasteboardSnapshot> X11Pasteboard::snapshot(std::chrono::milliseconds deadline) {
+    return read(Clock::now() + deadline, Reading::snapshot);
+}
+
 std::vector<PasteboardItem> X11Pasteboard::items() {
-    std::lock_guard lock(mutex_);
-    absorbOwnerChanges(false);
-    if (!reader_->isOpen()) return {};
-    if (ownedByUs()) {
-        if (ownPairs_.empty()) return {};
-        return {PasteboardItem{ownPairs_}};
-    }
-    if (reader_->owner() == 0) return {};
-    auto deadline = Clock::now() + timeouts_.perRead;
-    auto targets = offeredTargets(deadline);
-    if (!targets) return {};
-    PasteboardItem item;
-    for (const auto& step : selectionReadPlan(*targets)) {
-        if (Clock::now() >= deadline) break;
-        if (auto data = readFirst(step.targets, deadline))
-            item.payloadByType.emplace_back(step.pasteboardType, *data);
-    }
-    if (item.payloadByType.empty()) return {};
-    return {std::move(item)};
+    auto snap = read(Clock::now() + timeouts_.perRead, Reading::content);
+    return snap ? std::move(snap->items) : std::vector<PasteboardItem>{};
 }
 
 std::optional<std::string> X11Pasteboard::string() {
-    std::lock_guard lock(mutex_);
-    absorbOwnerChanges(false);
-    if (!reader_->isOpen()) return std::nullopt;
-    if (ownedByUs()) {
-        for (const auto& [type, data] : ownPairs_)
-            if (type == PasteboardType::String) return stringFromBytes(data.bytes());
-        return std::nullopt;
-    }
-    if (reader_->owner() == 0) return std::nullopt;
-    auto deadline = Clock::now() + timeouts_.perRead;
-    auto targets = offeredTargets(deadline);
-    if (!targets) return std::nullopt;
-    for (const auto& step : selectionReadPlan(*targets)) {
-        if (step.pasteboardType != PasteboardType::String) continue;
-        if (auto data = readFirst(step.targets, deadline)) return stringFromBytes(*data);
-    }
+    auto snap = read(Clock::now() + timeouts_.perRead, Reading::plainText);
+    if (!snap || snap->items.empty()) return std::nullopt;
+    if (const Bytes* text = snap->items.front().dataForType(PasteboardType::String))
+        return stringFromBytes(*text);
     return std::nullopt;
 }
 
 bool X11Pasteboard::isConcealed() {
-    std::lock_guard lock(mutex_);
-    absorbOwnerChanges(false);
-    if (!reader_->isOpen()) return false;
-    if (ownedByUs()) {
-        for (const auto& [type, data] : ownPairs_) {
-            if (type == PasteboardType::Concealed) return true;
-            if (type == SelectionTarget::KdePasswordHint && isSecretHint(data)) return true;
-        }
-        return false;
-    }
-    if (reader_->owner() == 0) return false;
-    auto deadline = Clock::now() + timeouts_.perRead;
-    auto targets = offeredTargets(deadline);
-    if (!targets) return false;
-    auto offers = [&](const char* target) {
-        return std::find(targets->begin(), targets->end(), target) != targets->end();
-    };
-    if (offers(SelectionTarget::Concealed)) return true;
-    if (!offers(SelectionTarget::KdePasswordHint)) return false;
-    auto hint = readFirst({SelectionTarget::KdePasswordHint}, deadline);
-    return hint && isSecretHint(*hint);
-}
-
-std::optional<PasteboardSnapshot> X11Pasteboard::snapshot(std::chrono::milliseconds) {
-    PasteboardSnapshot snap;
-    snap.changeCount = changeCount();
-    snap.concealed = isConcealed();
-    if (!snap.concealed) snap.items = items();
-    if (changeCount() != snap.changeCount) return std::nullopt;
-    return snap;
+    auto snap = read(Clock::now() + timeouts_.perRead, Reading::secrecy);
+    return !snap || snap->concealed;
 }
 
 std::int64_t X11Pasteboard::clearContents() {

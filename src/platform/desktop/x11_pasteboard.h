@@ -22,14 +22,19 @@ class X11SelectionOwner;
 class X11ChangeWatcher;
 
 // X11 has a single selection, so the pasteboard holds at most one item, carrying every type the owner
-// offers. Writing several items therefore merges them into one: the first item's pairs come first and
-// a later item only adds the types not present yet.
+// offers (of a picture offered in several encodings, one: see targetsWithOneImage). Writing several
+// items therefore merges them into one: the first item's pairs come first and a later item only adds
+// the types not present yet.
+//
+// Thread safety: the count, the reads, snapshot() and the writes may be called from any thread (the
+// announcement handler is set on the main loop). Reads of another client's selection go over a
+// connection of their own, one at a time; changeCount() never waits for them, nor for another client.
 class X11Pasteboard : public Pasteboard {
   public:
     struct Timeouts {
-        std::chrono::milliseconds perConversion{
-            1000};                                // each wait for the owner (TARGETS, a target, a piece)
-        std::chrono::milliseconds perRead{2000};  // everything one call of items() or string() waits
+        // Everything one call of items(), string() or isConcealed() waits for the owner; a snapshot
+        // takes its own deadline.
+        std::chrono::milliseconds perRead{2000};
     };
 
     X11Pasteboard();
@@ -43,8 +48,12 @@ class X11Pasteboard : public Pasteboard {
     bool isConnected() const;
 
     std::int64_t changeCount() override;
+    // Every type, also of a copy marked secret (the paste engine puts such a copy back as it was,
+    // marking included); empty when the read failed.
     std::vector<PasteboardItem> items() override;
+    // The plain text, also of a copy marked secret; nothing when the read failed.
     std::optional<std::string> string() override;
+    // True also when the owner did not say in time what it offers: unknown content is treated as secret.
     bool isConcealed() override;
     std::optional<PasteboardSnapshot> snapshot(std::chrono::milliseconds deadline) override;
 
@@ -55,17 +64,34 @@ class X11Pasteboard : public Pasteboard {
 
   private:
     using Pairs = std::vector<std::pair<std::string, SharedBytes>>;
+    using Deadline = std::chrono::steady_clock::time_point;
 
-    bool ownedByUs();
+    // What one read of the selection takes. Secrecy is judged in every kind, from the same TARGETS list.
+    enum class Reading {
+        snapshot,   // the content unless it is marked secret
+        content,    // the content, secret or not
+        plainText,  // the plain text only, secret or not
+        secrecy,    // only whether the content is marked secret
+    };
+
+    std::optional<PasteboardSnapshot> read(Deadline deadline, Reading reading);
+    std::optional<PasteboardSnapshot> readOtherOwner(Deadline deadline, Reading reading,
+                                                     std::int64_t changeCount);
+    bool unchangedSince(unsigned long ownerWindow, std::int64_t changeCount);
+    std::optional<Bytes> readFirst(const std::vector<std::string>& targets, Deadline deadline,
+                                   bool& timedOut);
+
     bool publish(Pairs pairs);
     void absorbOwnerChanges(bool roundTrip);
-    std::optional<std::vector<std::string>> offeredTargets(std::chrono::steady_clock::time_point deadline);
-    std::optional<Bytes> readFirst(const std::vector<std::string>& targets,
-                                   std::chrono::steady_clock::time_point deadline);
 
     Timeouts timeouts_;
+    // Guards the count, our own content, the owner and the connection that follows owner changes. Held
+    // only across calls the X server answers by itself, never while another client is waited for.
     std::mutex mutex_;
-    std::unique_ptr<X11ClipboardReader> reader_;
+    std::unique_ptr<X11ClipboardReader> changes_;  // owner() and takeOwnerChanges() only
+    // One read of another client's selection at a time; a caller waits for it no longer than its deadline.
+    std::timed_mutex readMutex_;
+    std::unique_ptr<X11ClipboardReader> reader_;  // conversions only
     std::unique_ptr<X11SelectionOwner> owner_;
     MainLoop* loop_ = nullptr;
     // Read and run on the main loop only; the watcher's thread reaches it by posting there.

@@ -200,6 +200,10 @@ bool X11SelectionOwner::answerTarget(Window requestor, Atom property, Atom targe
     long size = static_cast<long>(data.size());
     XChangeProperty(display, requestor, property, incr_, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&size), 1);
+    // A requestor that asks again into the same property has given up the transfer still running there;
+    // its pieces would be mixed into the new one.
+    std::erase_if(transfers_,
+                  [&](const Transfer& t) { return t.requestor == requestor && t.property == property; });
     transfers_.push_back(
         {requestor, property, served->replyType, served->data, 0, std::chrono::steady_clock::now()});
     return true;

@@ -1,0 +1,343 @@
+// One read of the whole X11 clipboard per change (X11Pasteboard::snapshot) against owners written with
+// Xlib that are slow, silent, secret or change hands mid-read, and against a Qt program's picture.
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QClipboard>
+#include <QColor>
+#include <QEventLoop>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop/mime_types.h"
+#include "platform/desktop/x11_pasteboard.h"
+#include "qt_app_fixture.h"
+
+// Xlib last: its macros (None, Bool, Status, …) must not meet the Qt headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include "selection_test_owner.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing::TestOwner;
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
+    auto deadline = Clock::now() + timeout;
+    while (!condition()) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// Waits until `pasteboard` has counted a change since `before` (the owner's claim has arrived).
+void awaitChange(X11Pasteboard& pasteboard, std::int64_t before) {
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before; }));
+}
+
+std::optional<std::string> textOf(const PasteboardSnapshot& snap) {
+    if (snap.items.empty()) return std::nullopt;
+    const Bytes* text = snap.items.front().dataForType(PasteboardType::String);
+    if (text == nullptr) return std::nullopt;
+    return stringFromBytes(*text);
+}
+
+std::vector<std::string> typesOf(const PasteboardSnapshot& snap) {
+    std::vector<std::string> types;
+    for (const auto& item : snap.items)
+        for (const auto& [type, data] : item.payloadByType) types.push_back(type);
+    return types;
+}
+
+// The content targets a Qt 6 program offers for one copied picture, in its order.
+const std::vector<std::string> kQtPictureTargets{
+    "application/x-qt-image",
+    "image/png",
+    "image/bmp",
+    "image/cur",
+    "image/icns",
+    "image/ico",
+    "image/jpeg",
+    "image/jpg",
+    "image/pbm",
+    "BITMAP",
+    "image/pgm",
+    "image/ppm",
+    "PIXMAP",
+    "image/tif",
+    "image/tiff",
+    "image/wbmp",
+    "image/webp",
+    "image/xbm",
+    "image/xpm",
+};
+
+TEST(PasteboardSnapshotTest, ASlowSecretOwnerNeverGivesUpItsSecret) {
+    // The owner marks its copy secret and lists its targets only after 1.3 s: with a shorter deadline
+    // nothing is read at all, with a longer one the copy is found secret before anything else is read.
+    struct Case {
+        std::chrono::milliseconds deadline;
+        bool expectSnapshot;
+    };
+    const std::vector<Case> cases{{1000ms, false}, {3000ms, true}};
+    X11Pasteboard pasteboard;
+    for (const auto& c : cases) {
+        auto before = pasteboard.changeCount();
+        TestOwner owner(
+            {{"TARGETS", {}}, {"UTF8_STRING", "hunter2-secret"}, {"x-kde-passwordManagerHint", "secret"}},
+            {.targetsDelay = 1300ms});
+        awaitChange(pasteboard, before);
+        auto snap = pasteboard.snapshot(c.deadline);
+        ASSERT_EQ(snap.has_value(), c.expectSnapshot) << c.deadline.count();
+        if (snap) {
+            EXPECT_TRUE(snap->concealed);
+            EXPECT_TRUE(snap->items.empty());
+        }
+        EXPECT_EQ(owner.requestsFor("TARGETS"), 1) << c.deadline.count();
+        EXPECT_EQ(owner.requestsFor("UTF8_STRING"), 0) << c.deadline.count();
+    }
+}
+
+TEST(PasteboardSnapshotTest, AnOwnerThatNeverListsItsTargetsGivesNothingByTheDeadline) {
+    X11Pasteboard pasteboard;
+    auto before = pasteboard.changeCount();
+    TestOwner silent({{"TARGETS", {}}, {"UTF8_STRING", "never sent"}}, {.answers = false});
+    awaitChange(pasteboard, before);
+    auto count = pasteboard.changeCount();
+
+    auto pending = std::async(std::launch::async, [&] { return pasteboard.snapshot(5s); });
+    ASSERT_TRUE(silent.waitForRequest("TARGETS", 5s));
+    // While the read waits for the owner, the count answers at once and still follows other clients.
+    EXPECT_EQ(pasteboard.changeCount(), count);
+    {
+        TestOwner next({{"TARGETS", {}}, {"UTF8_STRING", "next copy"}});
+        awaitChange(pasteboard, count);
+        EXPECT_EQ(pending.wait_for(0s), std::future_status::timeout);
+    }
+    EXPECT_EQ(pending.get(), std::nullopt);
+
+    // A short deadline is kept: the owner's silence costs the caller no more than it allowed.
+    TestOwner silentAgain({{"TARGETS", {}}, {"UTF8_STRING", "never sent"}}, {.answers = false});
+    auto start = Clock::now();
+    EXPECT_EQ(pasteboard.snapshot(500ms), std::nullopt);
+    EXPECT_LT(Clock::now() - start, 2s);
+    EXPECT_EQ(silentAgain.requestedTargets(), std::vector<std::string>{"TARGETS"});
+}
+
+TEST(PasteboardSnapshotTest, AnOwnerChangingDuringTheReadGivesNothingAndTheNextReadGetsTheNewContent) {
+    struct Case {
+        const char* name;
+        std::function<void(TestOwner&, std::unique_ptr<TestOwner>&)> change;
+        std::string expectedAfter;
+    };
+    const std::vector<Case> cases{
+        {"the same window claims again",
+         [](TestOwner& owner, std::unique_ptr<TestOwner>&) { owner.claimAgain(); }, "first copy"},
+        {"another client takes over",
+         [](TestOwner&, std::unique_ptr<TestOwner>& next) {
+             next = std::make_unique<TestOwner>(
+                 std::vector<TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", "second copy"}});
+         },
+         "second copy"},
+    };
+    X11Pasteboard pasteboard;
+    for (const auto& c : cases) {
+        auto before = pasteboard.changeCount();
+        std::unique_ptr<TestOwner> next;
+        TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", "first copy"}, {"text/html", "<b>first copy</b>"}},
+                        {.interruptAt = "text/html", .interrupt = [&](TestOwner& o) { c.change(o, next); }});
+        awaitChange(pasteboard, before);
+        EXPECT_EQ(pasteboard.snapshot(3s), std::nullopt) << c.name;
+        ASSERT_EQ(owner.requestsFor("text/html"), 1) << c.name;  // the change did happen mid-read
+
+        auto again = pasteboard.snapshot(3s);
+        ASSERT_TRUE(again.has_value()) << c.name;
+        EXPECT_EQ(textOf(*again), c.expectedAfter) << c.name;
+        EXPECT_EQ(again->changeCount, pasteboard.changeCount()) << c.name;
+        next.reset();
+    }
+}
+
+TEST(PasteboardSnapshotTest, OnePictureOfferedInManyEncodingsIsReadOnce) {
+    auto withoutPng = kQtPictureTargets;
+    std::erase(withoutPng, "image/png");
+    withoutPng.insert(withoutPng.begin(), "image/x-corvane-unknown");
+    struct Case {
+        const char* name;
+        std::vector<std::string> pictureTargets;
+        std::optional<std::string> expectedRead;  // the one picture target asked for
+        std::optional<std::string> expectedType;  // the pasteboard type it fills
+    };
+    const std::vector<Case> cases{
+        {"a Qt program's 19 targets", kQtPictureTargets, "image/png", PasteboardType::Png},
+        {"no PNG: the first that Qt decodes", withoutPng, "image/bmp", "image/bmp"},
+        {"only encodings nobody decodes",
+         {"image/x-corvane-unknown", "PIXMAP", "application/x-qt-image"},
+         std::nullopt,
+         std::nullopt},
+    };
+    X11Pasteboard pasteboard;
+    for (const auto& c : cases) {
+        std::vector<TestOwner::Offer> offers{{"TARGETS", {}}, {"TIMESTAMP", {}}};
+        for (const auto& target : c.pictureTargets) offers.push_back({target, "picture as " + target});
+        // What is not a picture is kept, however it is spelled.
+        offers.push_back({"text/html", "<img alt=caption>"});
+        offers.push_back({"UTF8_STRING", "caption"});
+        offers.push_back({"x-special/gnome-copied-files", "copy\nfile:///tmp/picture.png"});
+        auto before = pasteboard.changeCount();
+        TestOwner owner(offers);
+        awaitChange(pasteboard, before);
+
+        auto snap = pasteboard.snapshot(3s);
+        ASSERT_TRUE(snap.has_value()) << c.name;
+        int pictureRequests = 0;
+        for (const auto& target : owner.requestedTargets())
+            if (isImageSelectionTarget(target)) ++pictureRequests;
+        EXPECT_EQ(pictureRequests, c.expectedRead ? 1 : 0) << c.name;
+        if (c.expectedRead) {
+            EXPECT_EQ(owner.requestsFor(*c.expectedRead), 1) << c.name;
+        }
+        EXPECT_EQ(owner.requestsFor("TARGETS"), 1) << c.name;
+
+        std::vector<std::string> expectedTypes;
+        if (c.expectedType) expectedTypes.push_back(*c.expectedType);
+        expectedTypes.insert(expectedTypes.end(),
+                             {PasteboardType::Html, PasteboardType::String, "x-special/gnome-copied-files"});
+        EXPECT_EQ(typesOf(*snap), expectedTypes) << c.name;
+        if (c.expectedType) {
+            EXPECT_EQ(stringFromBytes(*snap->items[0].dataForType(*c.expectedType)),
+                      "picture as " + *c.expectedRead)
+                << c.name;
+        }
+        EXPECT_EQ(textOf(*snap), "caption") << c.name;
+        // The other reads follow the same rule.
+        EXPECT_EQ(pasteboard.items(), snap->items) << c.name;
+    }
+}
+
+// Runs this process's event loop until `done` holds; false when `timeout` passed first.
+bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    tick.start(10);
+    loop.exec();
+    return done();
+}
+
+// Qt claims the clipboard with the server time of the last event it saw, and the server ignores a claim
+// older than the current owner's: this process has seen few events, so it is shown a fresh one (a
+// property change on a window of its own) before it copies.
+bool giveQtAFreshServerTime() {
+    static QWidget* window = [] {
+        auto* w = new QWidget;
+        w->winId();
+        return w;
+    }();
+    struct Filter : QAbstractNativeEventFilter {
+        unsigned long atom = 0;
+        bool seen = false;
+        bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
+            auto* event = static_cast<xcb_generic_event_t*>(message);
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == atom)
+                seen = true;
+            return false;
+        }
+    } filter;
+    Display* display = XOpenDisplay(nullptr);
+    filter.atom = XInternAtom(display, "CORVANE_TEST_TIME", False);
+    QCoreApplication::instance()->installNativeEventFilter(&filter);
+    unsigned char nothing = 0;
+    XChangeProperty(display, static_cast<Window>(window->winId()), filter.atom, XA_STRING, 8, PropModeAppend,
+                    &nothing, 0);
+    XCloseDisplay(display);
+    bool seen = spinUntil([&] { return filter.seen; }, 5s);
+    QCoreApplication::instance()->removeNativeEventFilter(&filter);
+    return seen;
+}
+
+TEST(PasteboardSnapshotTest, APictureCopiedByAQtProgramComesAsOnePng) {
+    auto& app = testing::ensureQApplication();
+    QImage picture(320, 200, QImage::Format_RGB32);
+    picture.fill(QColor(30, 120, 200));
+    X11Pasteboard pasteboard;
+    auto before = pasteboard.changeCount();
+    ASSERT_TRUE(giveQtAFreshServerTime());
+    app.clipboard()->setImage(picture);
+    ASSERT_TRUE(spinUntil([&] { return pasteboard.changeCount() > before; }, 5s));
+
+    // The owner here is this very process, so its event loop must run while the snapshot is taken.
+    auto pending = std::async(std::launch::async, [&] { return pasteboard.snapshot(5s); });
+    ASSERT_TRUE(spinUntil([&] { return pending.wait_for(0s) == std::future_status::ready; }, 10s));
+    auto snap = pending.get();
+    ASSERT_TRUE(snap.has_value());
+    ASSERT_EQ(typesOf(*snap), std::vector<std::string>{PasteboardType::Png});
+    const Bytes* png = snap->items[0].dataForType(PasteboardType::Png);
+    QImage read;
+    ASSERT_TRUE(read.loadFromData(png->data(), static_cast<int>(png->size()), "PNG"));
+    EXPECT_EQ(read.size(), picture.size());
+    app.clipboard()->clear();
+}
+
+TEST(PasteboardSnapshotTest, OwnContentIsTakenFromMemoryWithTheSameRules) {
+    const SharedBytes text = bytesFromString("own text");
+    struct Case {
+        const char* name;
+        PasteboardItem written;
+        bool concealed;
+    };
+    const std::vector<Case> cases{
+        {"plain", PasteboardItem{{{PasteboardType::String, text}}}, false},
+        {"concealed type",
+         PasteboardItem{{{PasteboardType::String, text}, {PasteboardType::Concealed, Bytes{}}}}, true},
+        {"hint in capitals",
+         PasteboardItem{
+             {{PasteboardType::String, text}, {"x-kde-passwordManagerHint", bytesFromString("SECRET\n")}}},
+         true},
+    };
+    X11Pasteboard pasteboard;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(pasteboard.writeItems({c.written})) << c.name;
+        auto snap = pasteboard.snapshot(1s);
+        ASSERT_TRUE(snap.has_value()) << c.name;
+        EXPECT_EQ(snap->changeCount, pasteboard.changeCount()) << c.name;
+        EXPECT_EQ(snap->concealed, c.concealed) << c.name;
+        EXPECT_EQ(pasteboard.isConcealed(), c.concealed) << c.name;
+        if (c.concealed) {
+            EXPECT_TRUE(snap->items.empty()) << c.name;
+        } else {
+            ASSERT_EQ(snap->items.size(), 1u) << c.name;
+            // The very buffer that was written: no copy, no trip through the X server.
+            EXPECT_TRUE(snap->items[0].sharedDataForType(PasteboardType::String)->sharesBufferWith(text))
+                << c.name;
+        }
+        // The paste engine's save and restore still gets everything back, marking included.
+        EXPECT_EQ(pasteboard.items(), std::vector<PasteboardItem>{c.written}) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,185 @@
+// A CLIPBOARD owner written with plain Xlib for the desktop tests, for copies no tool makes: any list of
+// targets, an owner that answers TARGETS late or never, one that changes hands while it is read. It
+// counts every request it sees. Include it after the Qt headers (Xlib's macros must not meet them).
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace corvane::testing {
+
+class TestOwner;
+
+// How a TestOwner behaves besides serving its targets.
+struct TestOwnerBehaviour {
+    bool answers = true;                             // false: no request is ever answered
+    std::chrono::milliseconds targetsDelay{0};       // how long the TARGETS answer is held back
+    std::string interruptAt = {};                    // the target whose first request runs `interrupt`
+    std::function<void(TestOwner&)> interrupt = {};  // runs on the owner's thread, before that answer
+};
+
+class TestOwner {
+  public:
+    struct Offer {
+        std::string target;
+        std::optional<std::string> data;  // nothing: the owner refuses this target
+    };
+    using Behaviour = TestOwnerBehaviour;
+
+    explicit TestOwner(std::vector<Offer> offers, Behaviour behaviour = {})
+        : offers_(std::move(offers)), behaviour_(std::move(behaviour)) {
+        display_ = XOpenDisplay(nullptr);
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+        XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
+        owned_ = XGetSelectionOwner(display_, clipboard_) == window_;
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~TestOwner() {
+        stop_ = true;
+        thread_.join();
+        XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+    TestOwner(const TestOwner&) = delete;
+    TestOwner& operator=(const TestOwner&) = delete;
+
+    bool owns() const { return owned_; }
+
+    // How many requests for `target` the owner has seen so far.
+    int requestsFor(const std::string& target) const {
+        std::lock_guard lock(mutex_);
+        auto it = requests_.find(target);
+        return it == requests_.end() ? 0 : it->second;
+    }
+    // Every request seen, in order.
+    std::vector<std::string> requestedTargets() const {
+        std::lock_guard lock(mutex_);
+        return order_;
+    }
+    // Waits until a request for `target` has arrived (answered or not); false after `timeout`.
+    bool waitForRequest(const std::string& target, std::chrono::milliseconds timeout) const {
+        std::unique_lock lock(mutex_);
+        return requested_.wait_for(lock, timeout, [&] { return requests_.count(target) != 0; });
+    }
+
+    // Claims the selection again, with a new timestamp: a new copy by the same window. Owner's thread.
+    void claimAgain() {
+        XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
+        XSync(display_, False);
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    void serve() {
+        while (!stop_) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == SelectionRequest) receive(event.xselectionrequest);
+            }
+            auto now = Clock::now();
+            for (auto it = held_.begin(); it != held_.end();) {
+                if (it->first > now) {
+                    ++it;
+                    continue;
+                }
+                answer(it->second);
+                it = held_.erase(it);
+            }
+            int timeout = 20;
+            for (const auto& [due, request] : held_) {
+                auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+                timeout = static_cast<int>(std::clamp<long long>(left, 0, timeout));
+            }
+            pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+            poll(&fd, 1, timeout);
+        }
+    }
+
+    void receive(const XSelectionRequestEvent& request) {
+        std::string target = atomName(request.target);
+        bool first = false;
+        {
+            std::lock_guard lock(mutex_);
+            first = requests_[target]++ == 0;
+            order_.push_back(target);
+        }
+        requested_.notify_all();
+        if (!behaviour_.answers) return;
+        if (first && behaviour_.interrupt && target == behaviour_.interruptAt) behaviour_.interrupt(*this);
+        if (target == "TARGETS" && behaviour_.targetsDelay.count() > 0) {
+            held_.emplace_back(Clock::now() + behaviour_.targetsDelay, request);
+            return;
+        }
+        answer(request);
+    }
+
+    void answer(const XSelectionRequestEvent& request) {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = None;
+        std::string target = atomName(request.target);
+        if (target == "TARGETS") {
+            std::vector<long> atoms;
+            for (const auto& offer : offers_)
+                atoms.push_back(static_cast<long>(XInternAtom(display_, offer.target.c_str(), False)));
+            XChangeProperty(display_, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+            reply.xselection.property = request.property;
+        } else {
+            for (const auto& offer : offers_) {
+                if (offer.target != target || !offer.data) continue;
+                XChangeProperty(display_, request.requestor, request.property, request.target, 8,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(offer.data->data()),
+                                static_cast<int>(offer.data->size()));
+                reply.xselection.property = request.property;
+                break;
+            }
+        }
+        XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
+        XFlush(display_);
+    }
+
+    std::string atomName(Atom atom) {
+        char* name = XGetAtomName(display_, atom);
+        std::string out = name != nullptr ? name : "";
+        if (name != nullptr) XFree(name);
+        return out;
+    }
+
+    std::vector<Offer> offers_;
+    Behaviour behaviour_;
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    Atom clipboard_ = 0;
+    bool owned_ = false;
+    std::atomic<bool> stop_{false};
+    std::vector<std::pair<Clock::time_point, XSelectionRequestEvent>> held_;  // owner's thread only
+    mutable std::mutex mutex_;
+    mutable std::condition_variable requested_;
+    std::map<std::string, int> requests_;
+    std::vector<std::string> order_;
+    std::thread thread_;
+};
+
+}  // namespace corvane::testing
