@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "base/json_fields.h"
 #include "base/log.h"
 #include "snippets/snippet_store.h"
 #include "snippets/snippet_text_rules.h"
