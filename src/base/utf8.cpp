@@ -17,6 +17,29 @@ bool asciiWord(const unsigned char* p) {
 
 }  // namespace
 
+namespace detail {
+
+// The maximal subpart: as many bytes as still begin a well-formed sequence, at least the first.
+Utf8Step illFormedUtf8Step(const unsigned char* p, const unsigned char* end) {
+    unsigned lead = p[0];
+    std::size_t size = lead >= 0xC2 && lead < 0xE0   ? 2
+                       : lead >= 0xE0 && lead < 0xF0 ? 3
+                       : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                     : 1;
+    unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    auto available = static_cast<std::size_t>(end - p);
+    std::size_t length = 1;
+    while (length < size && length < available && p[length] >= low && p[length] <= high) {
+        ++length;
+        low = 0x80;
+        high = 0xBF;
+    }
+    return {0xFFFD, length, false};
+}
+
+}  // namespace detail
+
 bool isValidUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();

@@ -21,41 +21,46 @@ struct Utf8Step {
 // and sequences cut short by the end or by a byte that does not continue them. For these `length` is
 // the maximal subpart: the longest start of a well-formed sequence, or the one byte when none, which
 // is what the Unicode standard (and ICU) replaces with one U+FFFD.
+inline Utf8Step decodeUtf8(const unsigned char* p, const unsigned char* end);
+
+namespace detail {
+// The ill-formed step at `p`: decodeUtf8's rare path, kept out of line.
+Utf8Step illFormedUtf8Step(const unsigned char* p, const unsigned char* end);
+inline bool isContinuation(unsigned byte) {
+    return (byte & 0xC0) == 0x80;
+}
+}  // namespace detail
+
+// One branch per sequence length, since this runs for every non-ASCII character of every text. The
+// lead bytes E0, ED, F0 and F4 narrow the range of the second byte: that rules out overlong forms,
+// surrogates and code points above U+10FFFF.
 inline Utf8Step decodeUtf8(const unsigned char* p, const unsigned char* end) {
+    using detail::isContinuation;
     unsigned lead = p[0];
     if (lead < 0x80) return {lead, 1, true};
-    std::size_t size;
-    char32_t codePoint;
-    // The range of the second byte; the lead bytes whose range is narrower rule out overlong forms,
-    // surrogates and code points above U+10FFFF.
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    if (lead < 0xC2) {
-        return {0xFFFD, 1, false};
-    } else if (lead < 0xE0) {
-        size = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead < 0xF0) {
-        size = 3;
-        codePoint = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead < 0xF5) {
-        size = 4;
-        codePoint = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return {0xFFFD, 1, false};
+    auto available = end - p;
+    if (lead >= 0xC2 && lead < 0xE0) {
+        if (available >= 2 && isContinuation(p[1])) return {(lead & 0x1F) << 6 | (p[1] & 0x3F), 2, true};
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+        if (available >= 3) {
+            unsigned second = p[1];
+            unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+            unsigned high = lead == 0xED ? 0x9F : 0xBF;
+            if (second >= low && second <= high && isContinuation(p[2]))
+                return {(lead & 0x0F) << 12 | (second & 0x3F) << 6 | (p[2] & 0x3F), 3, true};
+        }
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+        if (available >= 4) {
+            unsigned second = p[1];
+            unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+            unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
+            if (second >= low && second <= high && isContinuation(p[2]) && isContinuation(p[3])) {
+                return {(lead & 0x07) << 18 | (second & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F), 4,
+                        true};
+            }
+        }
     }
-    auto available = static_cast<std::size_t>(end - p);
-    for (std::size_t i = 1; i < size; ++i) {
-        if (i >= available || p[i] < low || p[i] > high) return {0xFFFD, i, false};
-        codePoint = codePoint << 6 | (p[i] & 0x3F);
-        low = 0x80;
-        high = 0xBF;
-    }
-    return {codePoint, size, true};
+    return detail::illFormedUtf8Step(p, end);
 }
 
 inline Utf8Step decodeUtf8(std::string_view text, std::size_t at) {
