@@ -6,7 +6,7 @@
 
 #include "app/history_file.h"
 #include "base/base64.h"
-#include "base/json.h"
+#include "base/json_fields.h"
 
 namespace corvane {
 namespace {

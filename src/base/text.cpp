@@ -44,7 +44,7 @@ bool isAscii(std::string_view s) {
 // A view of the input that is guaranteed to be well-formed UTF-8: the input itself when it is, else
 // a repaired copy owned here.
 class Utf8Input {
-public:
+  public:
     explicit Utf8Input(std::string_view s) {
         if (isValidUtf8(s)) {
             view_ = s;
@@ -58,37 +58,16 @@ public:
 
     std::string_view view() const { return view_; }
 
-private:
+  private:
     std::string owned_;
     std::string_view view_;
 };
 
-// Code point decoding of well-formed UTF-8.
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead < 0xE0) return 2;
-    if (lead < 0xF0) return 3;
-    return 4;
-}
-
+// Decodes the code point at byte `i` of well-formed UTF-8 and moves `i` past it.
 char32_t decodeAt(std::string_view s, std::size_t& i) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + i;
-    unsigned char b = p[0];
-    if (b < 0x80) {
-        i += 1;
-        return b;
-    }
-    if (b < 0xE0) {
-        i += 2;
-        return (char32_t(b & 0x1F) << 6) | (p[1] & 0x3F);
-    }
-    if (b < 0xF0) {
-        i += 3;
-        return (char32_t(b & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-    }
-    i += 4;
-    return (char32_t(b & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6) |
-           (p[3] & 0x3F);
+    Utf8Step step = decodeUtf8(s, i);
+    i += step.length;
+    return step.codePoint;
 }
 
 // Moves `i` (a code point boundary > 0) back to the start of the previous code point and decodes it.
@@ -110,7 +89,7 @@ struct Utf8Position {
 Utf8Position positionForUtf16(std::string_view s, std::size_t target, Utf8Position from = {}) {
     Utf8Position at = from;
     while (at.byte < s.size()) {
-        std::size_t len = sequenceLength(static_cast<unsigned char>(s[at.byte]));
+        std::size_t len = decodeUtf8(s, at.byte).length;
         std::size_t width = len == 4 ? 2 : 1;
         if (at.unit + width > target) break;
         at.unit += width;
@@ -164,7 +143,7 @@ icu::BreakIterator* characterBreakIterator() {
 // Walks the grapheme cluster boundaries of well-formed UTF-8, in byte offsets. Plain ASCII without
 // CR needs no ICU: every byte is one cluster (only CR LF joins two ASCII characters).
 class GraphemeWalker {
-public:
+  public:
     explicit GraphemeWalker(std::string_view s) : s_(s) {
         trivial_ = isAscii(s) && s.find('\r') == std::string_view::npos;
         if (trivial_) return;
@@ -184,11 +163,11 @@ public:
         if (trivial_) return pos + 1;
         // Between two ASCII characters there is always a boundary, except inside CR LF: every rule
         // that joins characters needs a non-ASCII one.
-        if (ascii(pos) && (pos + 1 == s_.size() ||
-                           (ascii(pos + 1) && !(s_[pos] == '\r' && s_[pos + 1] == '\n')))) {
+        if (ascii(pos) &&
+            (pos + 1 == s_.size() || (ascii(pos + 1) && !(s_[pos] == '\r' && s_[pos + 1] == '\n')))) {
             return pos + 1;
         }
-        if (!iterator_) return pos + sequenceLength(static_cast<unsigned char>(s_[pos]));
+        if (!iterator_) return pos + decodeUtf8(s_, pos).length;
         const auto p = static_cast<int32_t>(pos);
         int32_t b = iterator_->current() == p ? iterator_->next() : iterator_->following(p);
         return b == icu::BreakIterator::DONE ? s_.size() : static_cast<std::size_t>(b);
@@ -209,7 +188,7 @@ public:
         return b == icu::BreakIterator::DONE ? 0 : static_cast<std::size_t>(b);
     }
 
-private:
+  private:
     bool ascii(std::size_t i) const { return static_cast<unsigned char>(s_[i]) < 0x80; }
 
     std::string_view s_;
@@ -237,7 +216,9 @@ bool isNonspacingMark(UChar32 c) {
     return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK;
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 
 // Appends a run of non-ASCII text, case-folded (full), decomposed, and without the nonspacing marks
 // that follow a Latin, Greek or Cyrillic base (`base` is the last base character before the run).
@@ -289,110 +270,30 @@ std::u16string foldForSearch(std::string_view s) {
     return out;
 }
 
-
-// Decodes UTF-8 into `dst` (room for text.size() units) and returns the number of units written,
-// validating while it decodes; `ok` is false (and `dst` garbage) when the text is ill-formed.
-std::size_t decodeUtf8Checked(std::string_view text, char16_t* dst, bool& ok) {
+// Decodes UTF-8 into `dst` (room for text.size() units), each ill-formed part as U+FFFD, and returns
+// the number of units written.
+std::size_t decodeToUtf16(std::string_view text, char16_t* dst) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     char16_t* out = dst;
-    ok = false;
     while (p < end) {
-        unsigned c = *p;
-        if (c < 0x80) {
-            *out++ = static_cast<char16_t>(c);
-            ++p;
+        if (*p < 0x80) {
+            *out++ = static_cast<char16_t>(*p++);
             continue;
         }
-        if (c < 0xC2) return 0;
-        if (c < 0xE0) {
-            if (end - p < 2 || (p[1] & 0xC0) != 0x80) return 0;
-            *out++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
-            p += 2;
-            continue;
+        Utf8Step step = decodeUtf8(p, end);
+        p += step.length;
+        if (step.codePoint < 0x10000) {
+            *out++ = static_cast<char16_t>(step.codePoint);
+        } else {
+            *out++ = static_cast<char16_t>(0xD7C0 + (step.codePoint >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 | (step.codePoint & 0x3FF));
         }
-        if (c < 0xF0) {
-            if (end - p < 3) return 0;
-            unsigned c1 = p[1];
-            if ((c1 & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return 0;
-            if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0)) return 0;
-            *out++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((c1 & 0x3F) << 6) | (p[2] & 0x3F));
-            p += 3;
-            continue;
-        }
-        if (c < 0xF5) {
-            if (end - p < 4) return 0;
-            unsigned c1 = p[1];
-            if ((c1 & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 || (p[3] & 0xC0) != 0x80) return 0;
-            if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90)) return 0;
-            char32_t cp = (char32_t(c & 0x07) << 18) | (char32_t(c1 & 0x3F) << 12) |
-                          (char32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-            *out++ = static_cast<char16_t>(0xD7C0 + (cp >> 10));
-            *out++ = static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
-            p += 4;
-            continue;
-        }
-        return 0;
     }
-    ok = true;
     return static_cast<std::size_t>(out - dst);
 }
 
 }  // namespace
-
-// ---- Well-formedness ------------------------------------------------------------------------------
-
-bool isValidUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        while (end - p >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p, 8);
-            if (w & 0x8080808080808080ULL) break;
-            p += 8;
-        }
-        if (p >= end) break;
-        unsigned c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        if (c < 0xC2) return false;
-        if (c < 0xE0) {
-            if (end - p < 2 || (p[1] & 0xC0) != 0x80) return false;
-            p += 2;
-            continue;
-        }
-        if (c < 0xF0) {
-            if (end - p < 3) return false;
-            unsigned c1 = p[1];
-            if ((c1 & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
-            if (c == 0xE0 && c1 < 0xA0) return false;   // overlong
-            if (c == 0xED && c1 >= 0xA0) return false;  // surrogate
-            p += 3;
-            continue;
-        }
-        if (c < 0xF5) {
-            if (end - p < 4) return false;
-            unsigned c1 = p[1];
-            if ((c1 & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 || (p[3] & 0xC0) != 0x80) return false;
-            if (c == 0xF0 && c1 < 0x90) return false;   // overlong
-            if (c == 0xF4 && c1 >= 0x90) return false;  // beyond U+10FFFF
-            p += 4;
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
-
-std::string validUtf8(std::string_view text) {
-    if (isValidUtf8(text)) return std::string(text);
-    std::string out;
-    icu::UnicodeString::fromUTF8(piece(text)).toUTF8String(out);
-    return out;
-}
 
 // ---- Character classes ----------------------------------------------------------------------------
 
@@ -638,21 +539,7 @@ std::u16string toUtf16(std::string_view text) {
     if (text.empty()) return out;
     // Every byte gives at most one UTF-16 code unit (4-byte sequences give 2).
     out.resize(text.size());
-    bool ok = false;
-    std::size_t written = decodeUtf8Checked(text, out.data(), ok);
-    if (ok) {
-        out.resize(written);
-        return out;
-    }
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, text.data(),
-                         static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status)) {
-        icu::UnicodeString u = icu::UnicodeString::fromUTF8(piece(text));
-        return std::u16string(u.getBuffer(), static_cast<std::size_t>(u.length()));
-    }
-    out.resize(static_cast<std::size_t>(length));
+    out.resize(decodeToUtf16(text, out.data()));
     return out;
 }
 

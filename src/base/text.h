@@ -2,9 +2,9 @@
 // std::string / std::string_view; ICU does the Unicode work.
 //
 // Every function accepts ill-formed UTF-8 without crashing: each ill-formed sequence is read as
-// U+FFFD REPLACEMENT CHARACTER (ICU's "maximal subpart" rule), and every string that comes back is
-// well-formed UTF-8. UTF-16 offsets always refer to the text so repaired, which is also what
-// `toUtf16` returns, so ranges from `base/regex` and the helpers below agree.
+// U+FFFD REPLACEMENT CHARACTER (the maximal-subpart rule, see base/utf8.h), and every string that comes back
+// is well-formed UTF-8. UTF-16 offsets always refer to the text so repaired, which is also what `toUtf16`
+// returns, so ranges from `base/regex` and the helpers below agree.
 #pragma once
 
 #include <cstddef>
@@ -13,14 +13,11 @@
 #include <vector>
 
 #include "base/text_range.h"
+#include "base/utf8.h"
 
 namespace corvane {
 
-// ---- Well-formedness ------------------------------------------------------------------------------
-
-bool isValidUtf8(std::string_view text);
-// The text with every ill-formed sequence replaced by U+FFFD; a well-formed text comes back as is.
-std::string validUtf8(std::string_view text);
+// Well-formedness (isValidUtf8, validUtf8) is in base/utf8.h, which this header includes.
 
 // ---- Character classes ----------------------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "base/json.h"
+#include "base/json_fields.h"
 #include "base/regex.h"
 #include "base/text.h"
 #include "smartfolders/range_overlaps.h"

@@ -1,6 +1,6 @@
 #include "smartfolders/tracker_base_urls.h"
 
-#include "base/json.h"
+#include "base/json_fields.h"
 #include "base/text.h"
 #include "smartfolders/data_detector_tags.h"
 

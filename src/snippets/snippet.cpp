@@ -1,5 +1,7 @@
 #include "snippets/snippet.h"
 
+#include "base/json_fields.h"
+
 namespace corvane {
 
 Snippet Snippet::make(std::string title, std::string text) {

@@ -1,5 +1,7 @@
 #include "snippets/snippet_archive.h"
 
+#include "base/json_fields.h"
+
 namespace corvane {
 
 JsonValue SnippetArchive::toJson() const {

@@ -1,5 +1,7 @@
 #include "snippets/snippet_group.h"
 
+#include "base/json_fields.h"
+
 namespace corvane {
 
 SnippetGroup SnippetGroup::make(std::string name, std::vector<Snippet> snippets) {

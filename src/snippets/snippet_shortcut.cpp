@@ -1,5 +1,7 @@
 #include "snippets/snippet_shortcut.h"
 
+#include "base/json_fields.h"
+
 namespace corvane {
 
 JsonValue SnippetShortcut::toJson() const {

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "base/files.h"
-#include "base/json.h"
+#include "base/json_fields.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "snippets/snippet_text_rules.h"

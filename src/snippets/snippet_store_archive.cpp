@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/json_fields.h"
+#include "base/log.h"
 #include "base/text.h"
 #include "snippets/snippet_store.h"
 #include "snippets/snippet_text_rules.h"

@@ -1,5 +1,7 @@
 #include "snippets/store_data.h"
 
+#include "base/json_fields.h"
+
 namespace corvane {
 namespace {
 

@@ -9,6 +9,10 @@
 //     "menu.moreClipboardItems.format": {"comment": "...", "text": "More clips (%ld)"}
 //   }
 //
+// The English table also declares the catalogue's accessors, which are generated from it: a format
+// entry lists its arguments in "args" and a key that is English text gives its accessor's "name" (see
+// texts/generator/catalogue_table.h). Lookups ignore both.
+//
 // Every file in that folder is compiled into the program at build time; adding a language needs a
 // new file and no code. A member whose "text" is missing, not a string or empty counts as not
 // translated, so the lookup falls back to English for it.

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "base/files.h"
-#include "base/json.h"
+#include "base/json_fields.h"
 
 extern char** environ;
 

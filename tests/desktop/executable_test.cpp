@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/files.h"
-#include "base/json.h"
+#include "base/json_fields.h"
 #include "platform/desktop/instance_lock.h"
 
 extern char** environ;

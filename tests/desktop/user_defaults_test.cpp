@@ -12,7 +12,7 @@
 #include <map>
 
 #include "base/files.h"
-#include "base/json.h"
+#include "base/json_fields.h"
 #include "base/log.h"
 #include "platform/desktop/file_user_defaults.h"
 #include "platform/desktop/qt_main_loop.h"

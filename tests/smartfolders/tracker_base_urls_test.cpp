@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/json.h"
+#include "base/json_fields.h"
 #include "platform/sim/sim_application.h"
 #include "platform/sim/sim_user_defaults.h"
 #include "smartfolders/tracker_base_urls.h"

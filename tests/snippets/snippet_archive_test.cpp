@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "base/json_fields.h"
 #include "platform/modifiers.h"
 #include "snippet_test_support.h"
 

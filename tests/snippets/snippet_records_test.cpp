@@ -3,6 +3,7 @@
 
 #include <unordered_set>
 
+#include "base/json_fields.h"
 #include "snippet_test_support.h"
 #include "snippets/snippet.h"
 #include "snippets/snippet_group.h"

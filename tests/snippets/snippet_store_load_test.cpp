@@ -2,6 +2,7 @@
 // happens to a file that cannot be read.
 #include <gtest/gtest.h>
 
+#include "base/json_fields.h"
 #include "snippet_test_support.h"
 
 namespace corvane {

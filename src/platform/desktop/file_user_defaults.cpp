@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "base/files.h"
-#include "base/json.h"
+#include "base/json_fields.h"
 #include "base/log.h"
 
 namespace corvane {
