@@ -20,13 +20,12 @@ AppDelegate::AppDelegate(AppPorts ports)
       historyWriteQueue_(ports.makeSerialQueue(kHistoryWriteQueueLabel)),
       appServices_(AppServices::make(currentDistributionChannel(ports.bundle),
                                      AppServices::Ports{ports.defaults, ports.workspace, ports.selfUpdater})),
-      flags_(ports.defaults,
-             [&app = ports.application](const std::string& name) { return app.environment(name); }),
+      flags_(ports.defaults, [&app = ports.application](const std::string& name) { return app.environment(name); }),
       system_(SystemIntegration::Ports{ports.workspace, ports.application, ports.alerts, ports.bundle,
                                        ports.defaults, ports.accessibility, ports.loginItem, ports.terminal,
                                        ports.keyEvents}),
-      history_(ports.loop, ports.defaults, smartPluginRegistry_,
-               store_->dataFolder() / "clipboard-history.json", historyWriteQueue_.get(),
+      history_(ports.loop, ports.defaults, smartPluginRegistry_, store_->dataFolder() / "clipboard-history.json",
+               historyWriteQueue_.get(),
                ClipHistory::Hooks{
                    [](std::size_t length, const std::optional<std::string>& bundleIdentifier) {
                        CorvaneAchievementStore::shared().recordCapture(length, bundleIdentifier);
@@ -44,12 +43,10 @@ AppDelegate::AppDelegate(AppPorts ports)
                          PasteboardMonitor::Callbacks{
                              [this](const CapturedClip& clip) {
                                  history_.recordClipboardEntry(clip.text, clip.items, clip.imagePNGData,
-                                                               clip.sourceAppName,
-                                                               clip.sourceAppBundleIdentifier);
+                                                               clip.sourceAppName, clip.sourceAppBundleIdentifier);
                              },
                              [this](const std::string& text, bool force) {
-                                 if (flags_.isTranslationEnabled())
-                                     translation_.translateClipboardIfNeeded(text, force);
+                                 if (flags_.isTranslationEnabled()) translation_.translateClipboardIfNeeded(text, force);
                              },
                          }),
       statusMenu_(menu_, ports.eventMonitors,
@@ -72,8 +69,7 @@ AppDelegate::AppDelegate(AppPorts ports)
                 }),
       screenshots_(ports.folderWatcher
                        ? std::make_unique<ScreenshotMonitor>(
-                             ports.loop, ports.defaults, ports.paths, *ports.folderWatcher,
-                             *screenshotMonitorQueue_,
+                             ports.loop, ports.defaults, ports.paths, *ports.folderWatcher, *screenshotMonitorQueue_,
                              ScreenshotMonitor::Hooks{
                                  [this] { return flags_.isSmartFolderEnabled(SmartFolderKind::screenshots); },
                                  [this](const Bytes& png) { recordScreenshotClip(history_, png); },
@@ -81,9 +77,8 @@ AppDelegate::AppDelegate(AppPorts ports)
                        : nullptr),
       focusTracker_(ports.loop, ports.workspace, ports.accessibility),
       statusItemIcon_(ports.statusItem, ports.defaults, ports.assets),
-      settings_(
-          ports.loop, [this] { refreshTranslationAvailability(); },
-          [] { return std::make_shared<SettingsWindowController>(); }),
+      settings_(ports.loop, [this] { refreshTranslationAvailability(); },
+                [] { return std::make_shared<SettingsWindowController>(); }),
       achievementUnlocks_(ports.notifications, ports.loop, &CorvaneAchievementStore::shared(),
                           [this](const AchievementUnlock& unlock) {
                               achievementCelebrationPresenter_.enqueue(unlock.achievementID);
@@ -225,9 +220,9 @@ void AppDelegate::performMenuAction(MenuAction action, const MenuItem& sender) {
             if (!object) return;
             auto target = ClipHistory::parsePinTarget(*object);
             if (!target) return;
-            history_.pinForDuration(
-                target->id, target->kind,
-                action == MenuAction::pinRecentSnippetForHour ? ClipHistory::kPinHour : ClipHistory::kPinDay);
+            history_.pinForDuration(target->id, target->kind,
+                                    action == MenuAction::pinRecentSnippetForHour ? ClipHistory::kPinHour
+                                                                                  : ClipHistory::kPinDay);
             rebuildMenu();
             return;
         }

@@ -81,32 +81,16 @@ int main(int argc, char** argv) {
     TesseractTextRecognizer textRecognizer;
 
     auto delegate = std::make_shared<AppDelegate>(AppPorts{
-        loop,
-        defaults,
-        notifications,
-        paths,
-        pasteboard,
-        workspace,
-        statusItem,
-        menuPresenter,
-        alerts,
-        application,
-        eventMonitors,
-        mainBundleInfo(),
-        accessibility,
-        keyEvents,
-        loginItem,
-        terminal,
-        selfUpdater,
-        assets,
+        loop, defaults, notifications, paths, pasteboard, workspace, statusItem, menuPresenter, alerts, application,
+        eventMonitors, mainBundleInfo(),
+        accessibility, keyEvents, loginItem, terminal, selfUpdater, assets,
         [](const std::string& label) -> std::unique_ptr<SerialQueue> {
             // Text recognition takes seconds of CPU per image; it runs on time the desktop leaves idle.
-            return std::make_unique<ThreadSerialQueue>(label, label == AppDelegate::kImageOCRQueueLabel
-                                                                  ? ThreadSerialQueue::Priority::idle
-                                                                  : ThreadSerialQueue::Priority::normal);
+            const auto priority = label == AppDelegate::kImageOCRQueueLabel ? ThreadSerialQueue::Priority::idle
+                                                                            : ThreadSerialQueue::Priority::normal;
+            return std::make_unique<ThreadSerialQueue>(label, priority);
         },
-        &folderWatcher,
-        &textRecognizer});
+        &folderWatcher, &textRecognizer});
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.
