@@ -86,8 +86,9 @@ int main(int argc, char** argv) {
         accessibility, keyEvents, loginItem, terminal, selfUpdater, assets,
         [](const std::string& label) -> std::unique_ptr<SerialQueue> {
             // Text recognition takes seconds of CPU per image; it runs on time the desktop leaves idle.
-            const auto priority = label == AppDelegate::kImageOCRQueueLabel ? ThreadSerialQueue::Priority::idle
-                                                                            : ThreadSerialQueue::Priority::normal;
+            const auto priority = label == AppDelegate::kImageOCRQueueLabel
+                                      ? ThreadSerialQueue::Priority::idle
+                                      : ThreadSerialQueue::Priority::normal;
             return std::make_unique<ThreadSerialQueue>(label, priority);
         },
         &folderWatcher, &textRecognizer});

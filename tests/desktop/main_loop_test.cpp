@@ -275,7 +275,9 @@ TEST(ThreadSerialQueueTest, BlocksRunInOrderOneAtATimeOnOneWorkerThread) {
 
 TEST(ThreadSerialQueueTest, AnIdleQueueRunsItsBlocksAtIdlePriorityAndANormalOneDoesNot) {
     // SCHED_IDLE where the system allows it, else the lowest nice value.
-    const auto isIdle = [] { return sched_getscheduler(0) == SCHED_IDLE || getpriority(PRIO_PROCESS, gettid()) == 19; };
+    const auto isIdle = [] {
+        return sched_getscheduler(0) == SCHED_IDLE || getpriority(PRIO_PROCESS, gettid()) == 19;
+    };
     for (auto priority : {ThreadSerialQueue::Priority::normal, ThreadSerialQueue::Priority::idle}) {
         ThreadSerialQueue queue("com.test.priority", priority);
         bool idle = false;
