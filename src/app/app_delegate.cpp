@@ -161,6 +161,9 @@ void AppDelegate::applicationWillTerminate() {
     stopScreenshotMonitoring();
     step("cancelTranslationTasks");
     translation_.cancelTasks();
+    step("cancelImageOCR");
+    // A recognition can take seconds; the quit must not wait for it, nor store what it finds.
+    imageOCR_.cancelImageOCR();
     step("removeAchievementObserver");
     if (achievementUnlockedObserver_) {
         ports_.notifications.removeObserver(*achievementUnlockedObserver_);

@@ -76,24 +76,51 @@ ImageOCR::ImageOCR(MainLoop& loop, UserDefaults& defaults, NotificationCenter& n
       queue_(queue),
       hooks_(std::move(hooks)) {}
 
+ImageOCR::~ImageOCR() {
+    if (engineRelease_) engineRelease_->cancel();
+}
+
 void ImageOCR::requestImageOCR(const std::string& storageKey, const Bytes& pngData) {
-    if (!recognizer_ || imageOCRCache_.contains(storageKey) || pendingImageOCRKeys_.contains(storageKey))
+    if (!recognizer_ || *cancelled_ || imageOCRCache_.contains(storageKey) ||
+        pendingImageOCRKeys_.contains(storageKey))
         return;
     pendingImageOCRKeys_.insert(storageKey);
-    queue_.async([recognizer = recognizer_, &loop = loop_, alive = liveness_.weak(), this, storageKey,
-                  pngData] { performImageOCR(*recognizer, loop, alive, this, pngData, storageKey); });
+    if (engineRelease_) engineRelease_->cancel();
+    queue_.async([recognizer = recognizer_, &loop = loop_, alive = liveness_.weak(), this,
+                  cancelled = std::shared_ptr<const std::atomic<bool>>(cancelled_), storageKey, pngData] {
+        performImageOCR(*recognizer, loop, alive, this, cancelled, pngData, storageKey);
+    });
 }
 
 void ImageOCR::performImageOCR(TextRecognizer& recognizer, MainLoop& loop, Liveness::Weak alive,
-                               ImageOCR* owner, const Bytes& pngData, const std::string& storageKey) {
-    auto text = recognizer.recognizeText(pngData);
-    loop.post([alive, owner, storageKey, text = std::move(text)] {
-        if (!alive.expired()) owner->applyImageOCRResult(storageKey, text);
+                               ImageOCR* owner, const std::shared_ptr<const std::atomic<bool>>& cancelled,
+                               const Bytes& pngData, const std::string& storageKey) {
+    if (*cancelled) return;
+    auto text = recognizer.recognizeText(pngData, *cancelled);
+    loop.post([alive, owner, cancelled, storageKey, text = std::move(text)] {
+        // An answer that arrives after the quit began is not this run's to keep.
+        if (!alive.expired() && !*cancelled) owner->applyImageOCRResult(storageKey, text);
+    });
+}
+
+void ImageOCR::cancelImageOCR() {
+    *cancelled_ = true;
+    pendingImageOCRKeys_.clear();
+    if (engineRelease_) engineRelease_->cancel();
+}
+
+void ImageOCR::scheduleEngineRelease() {
+    if (engineRelease_) engineRelease_->cancel();
+    engineRelease_ = loop_.postAfter(kEngineIdleSeconds, [this, alive = liveness_.weak()] {
+        if (alive.expired() || !pendingImageOCRKeys_.empty() || *cancelled_) return;
+        // On the queue, so the release never overlaps a recognition.
+        queue_.async([recognizer = recognizer_] { recognizer->releaseEngine(); });
     });
 }
 
 void ImageOCR::applyImageOCRResult(const std::string& storageKey, const std::optional<std::string>& text) {
     pendingImageOCRKeys_.erase(storageKey);
+    if (recognizer_ && pendingImageOCRKeys_.empty()) scheduleEngineRelease();
     imageOCRCache_[storageKey] = text.value_or(std::string());
     if (text) defaults_.set(kDefaultsKeyPrefix + storageKey, *text);
     if (hooks_.emptyAdvancedMenuItemCache) hooks_.emptyAdvancedMenuItemCache();

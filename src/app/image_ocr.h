@@ -1,8 +1,10 @@
 // Text recognition of image clips: requests run one at a time on a serial queue of their own; results
 // are kept in memory for this run and in user defaults ("imageOCR." + storage key) for good; and the
-// recognised-text section of a clip's submenu is built from them.
+// recognised-text section of a clip's submenu is built from them. The engine is released once it has
+// been idle for a while, and quitting cancels the recognitions still to answer.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +40,8 @@ class ImageOCR {
     static constexpr int kProgressItemTag = 4103;
     // At most this many single lines are offered, however long the text.
     static constexpr std::size_t kMaxLineItems = 8;
+    // Seconds without a recognition to answer after which the engine's memory is given back.
+    static constexpr double kEngineIdleSeconds = 60.0;
 
     struct Hooks {
         std::function<bool()> isCustomMenuShown;
@@ -55,12 +59,17 @@ class ImageOCR {
     // `queue` is the recognition's own serial queue. Without a recognizer, requests are ignored.
     ImageOCR(MainLoop& loop, UserDefaults& defaults, NotificationCenter& notifications,
              TextRecognizer* recognizer, SerialQueue& queue, Hooks hooks);
+    ~ImageOCR();
     ImageOCR(const ImageOCR&) = delete;
     ImageOCR& operator=(const ImageOCR&) = delete;
 
     // Main thread. Starts a recognition unless the key has a result in memory or one is pending. The
     // stored result is not consulted: an image recorded again after a relaunch is recognised again.
     void requestImageOCR(const std::string& storageKey, const Bytes& pngData);
+
+    // Main thread, when quitting. The recognition in flight gives up, the queued ones never start, no
+    // answer is applied or stored any more, and later requests are ignored.
+    void cancelImageOCR();
 
     // Main thread. Takes a recognition's answer: none when it could not run. A text (also the empty
     // one) is kept in memory and stored for good. A failure is kept in memory only as "no text", so the
@@ -85,7 +94,10 @@ class ImageOCR {
     // Runs on the recognition queue. It touches nothing of the owner's: it gets the data and the key by
     // value and hands the answer to the main loop, where it is dropped once the owner is gone.
     static void performImageOCR(TextRecognizer& recognizer, MainLoop& loop, Liveness::Weak alive,
-                                ImageOCR* owner, const Bytes& pngData, const std::string& storageKey);
+                                ImageOCR* owner, const std::shared_ptr<const std::atomic<bool>>& cancelled,
+                                const Bytes& pngData, const std::string& storageKey);
+    // Restarts the idle countdown at the end of which the queue releases the engine.
+    void scheduleEngineRelease();
     MenuItemPtr pasteItem(const std::string& title, const std::string& value, const char* symbol) const;
 
     MainLoop& loop_;
@@ -96,6 +108,9 @@ class ImageOCR {
     Hooks hooks_;
     std::unordered_map<std::string, std::string> imageOCRCache_;
     std::unordered_set<std::string> pendingImageOCRKeys_;
+    // Shared with the queued recognitions, which read it from the queue's thread.
+    std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
+    WorkItemPtr engineRelease_;
     Liveness liveness_;
 };
 

@@ -109,7 +109,11 @@ int main(int argc, char** argv) {
         eventMonitors, mainBundleInfo(),
         accessibility, keyEvents, loginItem, terminal, selfUpdater, assets,
         [](const std::string& label) -> std::unique_ptr<SerialQueue> {
-            return std::make_unique<ThreadSerialQueue>(label);
+            // Text recognition takes seconds of CPU per image; it runs on time the desktop leaves idle.
+            const auto priority = label == AppDelegate::kImageOCRQueueLabel
+                                      ? ThreadSerialQueue::Priority::idle
+                                      : ThreadSerialQueue::Priority::normal;
+            return std::make_unique<ThreadSerialQueue>(label, priority);
         },
         &folderWatcher, &textRecognizer});
     application.setWillTerminateHandler([&] {

@@ -44,8 +44,9 @@ TEST(AppDelegate, ShutdownRunsEveryStepInOrderAndWritesTheHistory) {
     sim.pasteboard.simulateCopyString("hello");
     sim.advance(0.8);
     const std::vector<std::string> expected{
-        "stopTimers",         "stopScreenshotMonitoring",  "cancelTranslationTasks",    "removeAchievementObserver",
-        "persistHistoryNow",  "removeMenuShortcutMonitor", "removeModifierFlagsMonitors", "unregisterHotKeys"};
+        "stopTimers",        "stopScreenshotMonitoring",  "cancelTranslationTasks",
+        "cancelImageOCR",    "removeAchievementObserver", "persistHistoryNow",
+        "removeMenuShortcutMonitor", "removeModifierFlagsMonitors", "unregisterHotKeys"};
     EXPECT_EQ(traceOf(*app, &AppDelegate::applicationWillTerminate), expected);
     EXPECT_FALSE(app->pasteboardMonitor().isPolling());
     auto written = readWholeFile(sim.historyFile());

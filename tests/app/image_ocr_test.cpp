@@ -171,6 +171,81 @@ TEST_F(ImageOCRTest, AnAnswerArrivingAfterTheOwnerIsGoneIsDropped) {
     EXPECT_EQ(rebuilds, 0);
 }
 
+TEST_F(ImageOCRTest, QuittingDropsTheRecognitionsStillToAnswerAndStoresNothing) {
+    // When the quit comes: while the engine works, after it answered but before the answer reached the
+    // main loop, or while the request still waits in the queue.
+    enum class QuitAt { duringRecognition, beforeTheAnswerIsApplied, whileQueued };
+    for (QuitAt quitAt : {QuitAt::duringRecognition, QuitAt::beforeTheAnswerIsApplied, QuitAt::whileQueued}) {
+        SCOPED_TRACE(static_cast<int>(quitAt));
+        ocr = makeOCR();
+        rebuilds = 0;
+        const int recognitionsBefore = recognizer.recognitionCount();
+        recognizer.setAnswer(png, "Secret plans");
+        recognizer.setDuringRecognition(quitAt == QuitAt::duringRecognition
+                                            ? std::function<void()>([this] { ocr->cancelImageOCR(); })
+                                            : nullptr);
+        ocr->requestImageOCR(key, png);
+        if (quitAt == QuitAt::whileQueued) ocr->cancelImageOCR();
+        queue.drain();
+        if (quitAt == QuitAt::beforeTheAnswerIsApplied) ocr->cancelImageOCR();
+        loop.advance(ImageOCR::kEngineIdleSeconds + 1);
+        queue.drain();
+
+        EXPECT_FALSE(defaults.object("imageOCR." + key));
+        EXPECT_TRUE(ocr->imageOCRCache().empty());
+        EXPECT_TRUE(ocr->pendingImageOCRKeys().empty());
+        EXPECT_EQ(rebuilds, 0);
+        EXPECT_EQ(recognizer.recognitionCount() - recognitionsBefore, quitAt == QuitAt::whileQueued ? 0 : 1);
+        // Nothing is asked of the engine any more.
+        ocr->requestImageOCR("image:later", bytesFromString("later png"));
+        EXPECT_EQ(queue.pendingCount(), 0u);
+    }
+}
+
+TEST_F(ImageOCRTest, TheEngineIsReleasedAfterAMinuteWithoutWorkAndLoadedAgainForTheNextImage) {
+    const Bytes second = bytesFromString("second png");
+    ocr->requestImageOCR(key, png);
+    settle();
+    EXPECT_EQ(recognizer.engineLoadCount(), 1);
+
+    // Each new request restarts the minute.
+    loop.advance(ImageOCR::kEngineIdleSeconds - 1);
+    ocr->requestImageOCR("image:second", second);
+    settle();
+    loop.advance(ImageOCR::kEngineIdleSeconds - 1);
+    queue.drain();
+    EXPECT_TRUE(recognizer.isEngineLoaded());
+    EXPECT_EQ(recognizer.engineReleaseCount(), 0);
+
+    loop.advance(1);
+    queue.drain();
+    EXPECT_FALSE(recognizer.isEngineLoaded());
+    EXPECT_EQ(recognizer.engineReleaseCount(), 1);
+
+    // An idle engine is released once; the next image loads it again.
+    loop.advance(10 * ImageOCR::kEngineIdleSeconds);
+    queue.drain();
+    EXPECT_EQ(recognizer.engineReleaseCount(), 1);
+    ocr->requestImageOCR("image:third", bytesFromString("third png"));
+    settle();
+    EXPECT_EQ(recognizer.engineLoadCount(), 2);
+    EXPECT_EQ(recognizer.recognitionCount(), 3);
+}
+
+TEST_F(ImageOCRTest, TheEngineIsNotReleasedWhileARecognitionIsStillToAnswer) {
+    const Bytes slow = bytesFromString("slow png");
+    ocr->requestImageOCR(key, png);
+    settle();
+    ocr->requestImageOCR("image:slow", slow);  // queued; the queue is not drained for two minutes
+    loop.advance(2 * ImageOCR::kEngineIdleSeconds);
+    settle();
+    EXPECT_EQ(recognizer.engineReleaseCount(), 0);
+    loop.advance(ImageOCR::kEngineIdleSeconds);
+    queue.drain();
+    EXPECT_EQ(recognizer.engineReleaseCount(), 1);
+    EXPECT_EQ(recognizer.engineLoadCount(), 1);
+}
+
 TEST_F(ImageOCRTest, WithoutARecognizerNothingIsRequested) {
     ImageOCR none(loop, defaults, notifications, nullptr, queue, {});
     none.requestImageOCR(key, png);

@@ -1,6 +1,9 @@
 // The Qt main loop and the thread-backed serial queue: where blocks run, in which order, cancellation,
 // and timers that keep firing inside the nested loops of menus and modal boxes.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -268,6 +271,20 @@ TEST(ThreadSerialQueueTest, BlocksRunInOrderOneAtATimeOnOneWorkerThread) {
     for (int i = 0; i < 200; ++i) EXPECT_EQ(order[i], i);
     EXPECT_NE(threads.front(), std::this_thread::get_id());
     for (const auto& id : threads) EXPECT_EQ(id, threads.front());
+}
+
+TEST(ThreadSerialQueueTest, AnIdleQueueRunsItsBlocksAtIdlePriorityAndANormalOneDoesNot) {
+    // SCHED_IDLE where the system allows it, else the lowest nice value.
+    const auto isIdle = [] {
+        return sched_getscheduler(0) == SCHED_IDLE || getpriority(PRIO_PROCESS, gettid()) == 19;
+    };
+    for (auto priority : {ThreadSerialQueue::Priority::normal, ThreadSerialQueue::Priority::idle}) {
+        ThreadSerialQueue queue("com.test.priority", priority);
+        bool idle = false;
+        queue.sync([&] { idle = isIdle(); });
+        EXPECT_EQ(idle, priority == ThreadSerialQueue::Priority::idle);
+    }
+    EXPECT_FALSE(isIdle());  // the caller's own thread keeps its priority
 }
 
 TEST(ThreadSerialQueueTest, DelayedBlocksJoinTheQueueWhenDueUnlessCancelled) {

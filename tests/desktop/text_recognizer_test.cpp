@@ -1,27 +1,111 @@
-// The tesseract text recognizer on images the test draws: lines in order, no text, and data that is no
-// image.
+// The tesseract text recognizer on images the test draws: lines in order, 12 px interface text of a
+// full-screen screenshot in light and dark themes, no text, data that is no image, cancellation, one
+// thread, and the engine released and loaded again.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <fstream>
+#include <thread>
 
 #include "platform/desktop/tesseract_text_recognizer.h"
+#include "screenshot_image.h"
 #include "text_image.h"
 
 namespace corvane {
 namespace {
 
+const std::atomic<bool> kNeverCancelled{false};
+
+int threadCount() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+    return -1;
+}
+
+Bytes inverted(const std::string& png) {
+    QImage image = QImage::fromData(QByteArray::fromStdString(png));
+    image.invertPixels();
+    return bytesFromString(testing::detail::encodePNG(image));
+}
+
 TEST(TesseractTextRecognizer, ReadsTheLinesOfAnImageInOrder) {
     TesseractTextRecognizer recognizer;
     const auto png = testing::pngOfText({"Corvane reads images", "line two says hello"});
-    EXPECT_EQ(recognizer.recognizeText(bytesFromString(png)), "Corvane reads images\nline two says hello");
+    EXPECT_EQ(recognizer.recognizeText(bytesFromString(png), kNeverCancelled),
+              "Corvane reads images\nline two says hello");
     EXPECT_TRUE(recognizer.languages().starts_with("eng"));
 }
 
-TEST(TesseractTextRecognizer, AnImageWithoutTextGivesTheEmptyTextAndDataThatIsNoImageGivesNone) {
+TEST(TesseractTextRecognizer, ReadsTheSmallInterfaceTextOfAFullScreenScreenshotInLightAndDarkThemes) {
+    testing::ensureQApplication();
     TesseractTextRecognizer recognizer;
-    EXPECT_EQ(recognizer.recognizeText(bytesFromString(testing::pngOfText({}))), std::string());
-    EXPECT_EQ(recognizer.recognizeText(bytesFromString("certainly not a PNG")), std::nullopt);
-    EXPECT_EQ(recognizer.recognizeText({}), std::nullopt);
+    const std::string light = testing::screenshotWithText();
+    for (const Bytes& png : {bytesFromString(light), inverted(light)}) {
+        const auto text = recognizer.recognizeText(png, kNeverCancelled);
+        ASSERT_TRUE(text);
+        std::vector<std::string> expected = testing::screenshotDocumentLines();
+        expected.insert(expected.end(), {"report.txt - Text Editor", "Documents", "Downloads", "Pictures"});
+        for (const auto& line : expected)
+            EXPECT_NE(text->find(line), std::string::npos) << line << "\n" << *text;
+        // Reading order: the document's lines come in the order they were drawn.
+        EXPECT_LT(text->find(expected.front()), text->find(testing::screenshotDocumentLines().back()));
+    }
+}
+
+TEST(TesseractTextRecognizer, ImagesWithoutTextGiveTheEmptyTextAndDataThatIsNoImageGivesNone) {
+    testing::ensureQApplication();
+    TesseractTextRecognizer recognizer;
+    EXPECT_EQ(recognizer.recognizeText(bytesFromString(testing::pngOfText({})), kNeverCancelled),
+              std::string());
+    EXPECT_EQ(recognizer.recognizeText(bytesFromString(testing::screenshotWithoutText()), kNeverCancelled),
+              std::string());
+    EXPECT_EQ(recognizer.recognizeText(bytesFromString("certainly not a PNG"), kNeverCancelled),
+              std::nullopt);
+    EXPECT_EQ(recognizer.recognizeText({}, kNeverCancelled), std::nullopt);
+}
+
+TEST(TesseractTextRecognizer, ACancelledRecognitionGivesNoneAndTheNextOneRunsNormally) {
+    testing::ensureQApplication();
+    TesseractTextRecognizer recognizer;
+    const Bytes screenshot = bytesFromString(testing::screenshotWithText());
+    const std::atomic<bool> cancelledBefore{true};
+    EXPECT_EQ(recognizer.recognizeText(screenshot, cancelledBefore), std::nullopt);
+
+    // Cancelled from another thread at whatever point the recognition has reached.
+    std::atomic<bool> cancelled{false};
+    std::optional<std::string> answer = "unset";
+    std::thread worker([&] { answer = recognizer.recognizeText(screenshot, cancelled); });
+    cancelled = true;
+    worker.join();
+    EXPECT_EQ(answer, std::nullopt);
+
+    const auto png = testing::pngOfText({"still working"});
+    EXPECT_EQ(recognizer.recognizeText(bytesFromString(png), kNeverCancelled), "still working");
+}
+
+TEST(TesseractTextRecognizer, RecognitionRunsOnTheCallingThreadAlone) {
+    testing::ensureQApplication();
+    TesseractTextRecognizer recognizer;
+    const Bytes screenshot = bytesFromString(testing::screenshotWithText());
+    const int before = threadCount();
+    // A thread of its own, as the recognition queue's worker; the engine's parallel loops would leave
+    // their pool of threads behind.
+    std::thread([&] { EXPECT_TRUE(recognizer.recognizeText(screenshot, kNeverCancelled)); }).join();
+    EXPECT_EQ(threadCount(), before);
+}
+
+TEST(TesseractTextRecognizer, AReleasedEngineIsLoadedAgainByTheNextRecognition) {
+    TesseractTextRecognizer recognizer;
+    const auto png = bytesFromString(testing::pngOfText({"first load"}));
+    EXPECT_FALSE(recognizer.isEngineLoaded());
+    EXPECT_EQ(recognizer.recognizeText(png, kNeverCancelled), "first load");
+    EXPECT_TRUE(recognizer.isEngineLoaded());
+    recognizer.releaseEngine();
+    EXPECT_FALSE(recognizer.isEngineLoaded());
+    recognizer.releaseEngine();  // releasing an engine that is not loaded does nothing
+    EXPECT_EQ(recognizer.recognizeText(png, kNeverCancelled), "first load");
+    EXPECT_TRUE(recognizer.isEngineLoaded());
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "platform/desktop/tesseract_text_recognizer.h"
 
+#include <malloc.h>
+#include <omp.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <QImage>
 #include <QPainter>
+#include <cstdlib>
 #include <vector>
 
 #include "base/text.h"
@@ -18,63 +22,133 @@ bool isLanguage(const std::string& name) {
     return !name.empty() && name != "osd";
 }
 
+// The page the engine reads: 8-bit grey, transparent parts as white paper (the way the image looks on a
+// light background), and dark text on a light ground. The engine would convert colour to grey itself at
+// a higher cost, and it reads light text on a dark ground (a dark theme) only by recognising each line a
+// second time inverted, which doubled the work for such screenshots.
+QImage recognitionPage(const QImage& decoded) {
+    QImage page;
+    if (decoded.hasAlphaChannel()) {
+        QImage opaque(decoded.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, decoded);
+        painter.end();
+        page = opaque.convertToFormat(QImage::Format_Grayscale8);
+    } else {
+        page = decoded.convertToFormat(QImage::Format_Grayscale8);
+    }
+    // A sample of every fourth pixel of every fourth row tells a dark page well enough.
+    std::uint64_t sum = 0;
+    std::uint64_t count = 0;
+    for (int y = 0; y < page.height(); y += 4) {
+        const uchar* row = page.constScanLine(y);
+        for (int x = 0; x < page.width(); x += 4) {
+            sum += row[x];
+            ++count;
+        }
+    }
+    if (count > 0 && sum / count < 128) page.invertPixels();
+    return page;
+}
+
+bool isCancelled(void* cancelled, int /*words*/) {
+    return static_cast<const std::atomic<bool>*>(cancelled)->load();
+}
+
 }  // namespace
 
-TesseractTextRecognizer::TesseractTextRecognizer() = default;
+TesseractTextRecognizer::TesseractTextRecognizer()
+    : limitThreads_(std::getenv("OMP_THREAD_LIMIT") == nullptr) {}
 
 TesseractTextRecognizer::~TesseractTextRecognizer() {
-    if (api_) api_->End();
+    releaseEngine();
 }
 
 bool TesseractTextRecognizer::startLocked() {
-    if (startTried_) return api_ != nullptr;
-    startTried_ = true;
+    if (api_) return true;
+    if (startFailed_) return false;
     auto api = std::make_unique<tesseract::TessBaseAPI>();
-    if (api->Init(nullptr, "eng") != 0) return false;
-    std::vector<std::string> installed;
-    api->GetAvailableLanguagesAsVector(&installed);
-    std::string languages = "eng";
-    for (const auto& name : installed) {
-        if (name != "eng" && isLanguage(name)) languages += "+" + name;
-    }
-    if (languages != "eng") {
-        api->End();
-        // Should a further language's data be damaged, English alone still works.
-        if (api->Init(nullptr, languages.c_str()) != 0) {
-            languages = "eng";
-            if (api->Init(nullptr, "eng") != 0) return false;
+    if (languages_) {
+        if (api->Init(nullptr, languages_->c_str()) != 0) {
+            startFailed_ = true;
+            return false;
         }
+    } else {
+        if (api->Init(nullptr, "eng") != 0) {
+            startFailed_ = true;
+            return false;
+        }
+        std::vector<std::string> installed;
+        api->GetAvailableLanguagesAsVector(&installed);
+        std::string languages = "eng";
+        for (const auto& name : installed) {
+            if (name != "eng" && isLanguage(name)) languages += "+" + name;
+        }
+        if (languages != "eng") {
+            api->End();
+            // Should a further language's data be damaged, English alone still works.
+            if (api->Init(nullptr, languages.c_str()) != 0) {
+                languages = "eng";
+                if (api->Init(nullptr, "eng") != 0) {
+                    startFailed_ = true;
+                    return false;
+                }
+            }
+        }
+        languages_ = languages;
     }
     // The engine's diagnostics (resolution estimates and the like) are not ours to print.
     api->SetVariable("debug_file", "/dev/null");
+    // The library's default reads the page as one block of text, which joins the lines of windows and
+    // columns side by side; the automatic layout keeps them apart at about the same cost.
+    api->SetPageSegMode(tesseract::PSM_AUTO);
     api_ = std::move(api);
-    languages_ = languages;
     return true;
 }
 
 std::string TesseractTextRecognizer::languages() {
     std::lock_guard lock(mutex_);
-    startLocked();
-    return languages_;
+    return startLocked() ? *languages_ : std::string();
 }
 
-std::optional<std::string> TesseractTextRecognizer::recognizeText(const Bytes& imageData) {
+bool TesseractTextRecognizer::isEngineLoaded() {
+    std::lock_guard lock(mutex_);
+    return api_ != nullptr;
+}
+
+void TesseractTextRecognizer::releaseEngine() {
+    std::lock_guard lock(mutex_);
+    if (!api_) return;
+    api_->End();
+    api_.reset();
+    // The word lists stay in a process-wide cache unless it is emptied too.
+    tesseract::TessBaseAPI::ClearPersistentCache();
+    // Hands the freed heap back to the system, so the memory really leaves the process.
+    malloc_trim(0);
+}
+
+std::optional<std::string> TesseractTextRecognizer::recognizeText(const Bytes& imageData,
+                                                                  const std::atomic<bool>& cancelled) {
+    if (cancelled) return std::nullopt;
     const QImage decoded = QImage::fromData(imageData.data(), static_cast<int>(imageData.size()));
     if (decoded.isNull()) return std::nullopt;
-    // Transparent parts read as white paper, the way the image looks on a light background.
-    QImage page(decoded.size(), QImage::Format_RGB888);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        painter.drawImage(0, 0, decoded);
-    }
+    const QImage page = recognitionPage(decoded);
+
+    // The OpenMP runtime read its environment when it was loaded, before main(), so the limit is set
+    // through its interface, for this thread: nested at no level means every parallel region of the
+    // engine runs on the calling thread alone.
+    if (limitThreads_) omp_set_max_active_levels(0);
 
     std::lock_guard lock(mutex_);
-    if (!startLocked()) return std::nullopt;
-    api_->SetImage(page.constBits(), page.width(), page.height(), 3, static_cast<int>(page.bytesPerLine()));
+    if (cancelled || !startLocked()) return std::nullopt;
+    api_->SetImage(page.constBits(), page.width(), page.height(), 1, static_cast<int>(page.bytesPerLine()));
     const int dpi = qRound(decoded.dotsPerMeterX() * 0.0254);
     api_->SetSourceResolution(dpi >= 70 && dpi <= 2400 ? dpi : 96);
-    if (api_->Recognize(nullptr) != 0) {
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = &isCancelled;
+    monitor.cancel_this = const_cast<std::atomic<bool>*>(&cancelled);
+    if (api_->Recognize(&monitor) != 0 || cancelled) {
         api_->Clear();
         return std::nullopt;
     }

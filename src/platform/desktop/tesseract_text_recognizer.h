@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/text_recognizer.h"
@@ -14,9 +15,11 @@ class TessBaseAPI;
 
 namespace corvane {
 
-// The engine is started on the first recognition (loading its language data takes a moment) and kept
-// for the life of the recognizer; recognitions run one at a time. When the English data cannot be
-// loaded, every recognition fails (none).
+// The engine is started on the first recognition after construction or a release (loading its language
+// data takes a moment); recognitions run one at a time. Each runs on the calling thread alone: the
+// engine's OpenMP threads are not used unless the user set OMP_THREAD_LIMIT, because they multiplied
+// the CPU time several times over on a busy machine. When the English data cannot be loaded, every
+// recognition fails (none).
 class TesseractTextRecognizer : public TextRecognizer {
   public:
     TesseractTextRecognizer();
@@ -24,19 +27,24 @@ class TesseractTextRecognizer : public TextRecognizer {
     TesseractTextRecognizer(const TesseractTextRecognizer&) = delete;
     TesseractTextRecognizer& operator=(const TesseractTextRecognizer&) = delete;
 
-    std::optional<std::string> recognizeText(const Bytes& imageData) override;
+    std::optional<std::string> recognizeText(const Bytes& imageData,
+                                             const std::atomic<bool>& cancelled) override;
+    void releaseEngine() override;
 
     // The languages the engine runs with, "+"-joined with English first ("eng+deu"); empty when it could
-    // not start. Starts the engine when it has not started yet.
+    // not start. Starts the engine when it is not running.
     std::string languages();
+    bool isEngineLoaded();
 
   private:
     bool startLocked();
 
+    const bool limitThreads_;
     std::mutex mutex_;
     std::unique_ptr<tesseract::TessBaseAPI> api_;
-    bool startTried_ = false;
-    std::string languages_;
+    bool startFailed_ = false;
+    // Found at the first start and kept, so a restart loads the same data once.
+    std::optional<std::string> languages_;
 };
 
 }  // namespace corvane

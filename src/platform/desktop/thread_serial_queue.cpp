@@ -1,6 +1,9 @@
 #include "platform/desktop/thread_serial_queue.h"
 
 #include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -35,8 +38,19 @@ class ThreadSerialQueue::DelayedItem : public WorkItem {
     bool cancelled_ = false;
 };
 
-ThreadSerialQueue::ThreadSerialQueue(std::string label) : label_(std::move(label)) {
-    worker_ = std::thread([this] { workerMain(); });
+namespace {
+
+void lowerCurrentThreadPriority() {
+    sched_param param{};
+    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) == 0) return;
+    // On Linux the nice value of a thread id is that thread's own.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+}
+
+}  // namespace
+
+ThreadSerialQueue::ThreadSerialQueue(std::string label, Priority priority) : label_(std::move(label)) {
+    worker_ = std::thread([this, priority] { workerMain(priority); });
     // Thread names are limited to 15 bytes; the label is only a debugging aid there.
     pthread_setname_np(worker_.native_handle(), label_.substr(0, 15).c_str());
 }
@@ -77,7 +91,8 @@ WorkItemPtr ThreadSerialQueue::asyncAfter(double seconds, std::function<void()> 
     return item;
 }
 
-void ThreadSerialQueue::workerMain() {
+void ThreadSerialQueue::workerMain(Priority priority) {
+    if (priority == Priority::idle) lowerCurrentThreadPriority();
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         // Delayed blocks whose time has come join the end of the queue in due order.

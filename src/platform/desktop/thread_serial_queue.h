@@ -19,7 +19,11 @@ namespace corvane {
 // loop or waits for its own result before the queue goes away.
 class ThreadSerialQueue : public SerialQueue {
   public:
-    explicit ThreadSerialQueue(std::string label);
+    // `idle`: the worker runs only on CPU time nothing else wants (SCHED_IDLE, else nice 19), for long
+    // computations that must never compete with the desktop.
+    enum class Priority { normal, idle };
+
+    explicit ThreadSerialQueue(std::string label, Priority priority = Priority::normal);
     ~ThreadSerialQueue() override;
     ThreadSerialQueue(const ThreadSerialQueue&) = delete;
     ThreadSerialQueue& operator=(const ThreadSerialQueue&) = delete;
@@ -34,7 +38,7 @@ class ThreadSerialQueue : public SerialQueue {
     using Clock = std::chrono::steady_clock;
     using DelayedKey = std::pair<Clock::time_point, std::uint64_t>;  // due time, order of adding
 
-    void workerMain();
+    void workerMain(Priority priority);
 
     std::string label_;
     std::mutex mutex_;

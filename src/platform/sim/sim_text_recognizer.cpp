@@ -12,12 +12,38 @@ void SimTextRecognizer::setAnswer(const Bytes& image, std::optional<std::string>
     answers_[image] = std::move(text);
 }
 
-std::optional<std::string> SimTextRecognizer::recognizeText(const Bytes& imageData) {
+void SimTextRecognizer::setDuringRecognition(std::function<void()> hook) {
     std::lock_guard lock(mutex_);
-    ++total_;
-    ++counts_[imageData];
-    auto it = answers_.find(imageData);
-    return it != answers_.end() ? it->second : defaultAnswer_;
+    duringRecognition_ = std::move(hook);
+}
+
+std::optional<std::string> SimTextRecognizer::recognizeText(const Bytes& imageData,
+                                                            const std::atomic<bool>& cancelled) {
+    std::function<void()> hook;
+    std::optional<std::string> answer;
+    {
+        std::lock_guard lock(mutex_);
+        if (!loaded_) {
+            loaded_ = true;
+            ++loads_;
+        }
+        ++total_;
+        ++counts_[imageData];
+        auto it = answers_.find(imageData);
+        answer = it != answers_.end() ? it->second : defaultAnswer_;
+        hook = duringRecognition_;
+    }
+    // The hook may call back into the recognizer, so it runs off the lock.
+    if (hook) hook();
+    if (cancelled) return std::nullopt;
+    return answer;
+}
+
+void SimTextRecognizer::releaseEngine() {
+    std::lock_guard lock(mutex_);
+    if (!loaded_) return;
+    loaded_ = false;
+    ++releases_;
 }
 
 int SimTextRecognizer::recognitionCount() const {
@@ -29,6 +55,21 @@ int SimTextRecognizer::recognitionCount(const Bytes& image) const {
     std::lock_guard lock(mutex_);
     auto it = counts_.find(image);
     return it != counts_.end() ? it->second : 0;
+}
+
+int SimTextRecognizer::engineLoadCount() const {
+    std::lock_guard lock(mutex_);
+    return loads_;
+}
+
+int SimTextRecognizer::engineReleaseCount() const {
+    std::lock_guard lock(mutex_);
+    return releases_;
+}
+
+bool SimTextRecognizer::isEngineLoaded() const {
+    std::lock_guard lock(mutex_);
+    return loaded_;
 }
 
 }  // namespace corvane
