@@ -33,11 +33,15 @@
 
 namespace corvane {
 
-class AppDelegate : public MenuActionTarget, public MenuDelegate, public std::enable_shared_from_this<AppDelegate> {
-public:
+class AppDelegate : public MenuActionTarget,
+                    public MenuDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
+  public:
     static constexpr const char* kScreenshotQueueLabel = "com.hollowmintstudio.Corvane.screenshot-monitor";
     static constexpr const char* kImageOCRQueueLabel = "com.hollowmintstudio.Corvane.image-ocr";
     static constexpr const char* kHistoryWriteQueueLabel = "com.hollowmintstudio.Corvane.history-write";
+    static constexpr const char* kPasteboardCaptureQueueLabel =
+        "com.hollowmintstudio.Corvane.pasteboard-capture";
 
     explicit AppDelegate(AppPorts ports);
     ~AppDelegate() override;
@@ -94,7 +98,7 @@ public:
     const MenuPtr& menu() const { return menu_; }
     bool didStopAtInstanceCheck() const { return stoppedAtInstanceCheck_; }
 
-private:
+  private:
     void step(std::string_view name) {
         if (trace_) trace_(name);
     }
@@ -106,6 +110,7 @@ private:
     std::unique_ptr<SerialQueue> screenshotMonitorQueue_;
     std::unique_ptr<SerialQueue> imageOCRQueue_;
     std::unique_ptr<SerialQueue> historyWriteQueue_;
+    std::unique_ptr<SerialQueue> pasteboardCaptureQueue_;
     AppServices appServices_;
     AchievementCelebrationPresenter achievementCelebrationPresenter_;
     FeatureFlags flags_;

@@ -3,13 +3,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/bytes.h"
 #include "base/dates.h"
 #include "base/json.h"
+#include "base/shared_bytes.h"
 #include "base/uuid.h"
 
 namespace corvane {
@@ -17,7 +20,8 @@ namespace corvane {
 struct PersistedRecentClipboardEntry {
     Uuid id;
     std::string text;
-    std::optional<Bytes> imagePNGData;
+    // Shared with the clip it was made from: taking a record copies no image bytes.
+    std::optional<SharedBytes> imagePNGData;
     std::vector<std::string> autoTags;
     std::optional<std::string> sourceAppName;
     std::optional<std::string> sourceAppBundleIdentifier;
@@ -36,6 +40,33 @@ struct ClipboardHistoryStoreData {
 };
 
 std::string encodeHistory(const ClipboardHistoryStoreData& data);
+
+// The file's text as pieces to be written one after the other.
+using HistoryFilePieces = std::vector<std::shared_ptr<const std::string>>;
+
+// Encodes the history file for repeated writes: the encoded form of each record is kept and reused
+// while the record is unchanged, and an image's Base64 text while the record holds the same image
+// buffer, so a write after one new clip encodes that clip only. The result is byte for byte what
+// encodeHistory gives. One owner at a time (the write queue); records that leave the history leave
+// the cache at the next call.
+class HistoryFileEncoder {
+  public:
+    HistoryFilePieces encode(const ClipboardHistoryStoreData& data);
+
+  private:
+    struct EncodedRecord {
+        PersistedRecentClipboardEntry record;
+        // The record's text up to the image's Base64, the Base64 itself (absent for a text clip) and
+        // the rest.
+        std::shared_ptr<const std::string> head;
+        std::shared_ptr<const std::string> image;
+        std::shared_ptr<const std::string> tail;
+    };
+    EncodedRecord encodeRecord(const PersistedRecentClipboardEntry& record,
+                               const EncodedRecord* previous) const;
+
+    std::unordered_map<Uuid, EncodedRecord> records_;
+};
 
 struct DecodedHistory {
     std::vector<PersistedRecentClipboardEntry> entries;
@@ -58,5 +89,6 @@ struct HistoryReadResult {
 HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now);
 // Writes atomically (mode 0600), creating the folder when missing; false on any failure.
 bool writeHistoryFile(const std::filesystem::path& file, const std::string& encoded);
+bool writeHistoryFile(const std::filesystem::path& file, const HistoryFilePieces& pieces);
 
 }  // namespace corvane
