@@ -196,12 +196,12 @@ bool writeHistoryFile(const std::filesystem::path& file, const std::string& enco
 }
 
 bool writeHistoryFile(const std::filesystem::path& file, const HistoryFilePieces& pieces) {
-    std::string encoded;
-    std::size_t size = 0;
-    for (const auto& piece : pieces) size += piece->size();
-    encoded.reserve(size);
-    for (const auto& piece : pieces) encoded += *piece;
-    return writeHistoryFile(file, encoded);
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::vector<std::string_view> views;
+    views.reserve(pieces.size());
+    for (const auto& piece : pieces) views.emplace_back(*piece);
+    return writeFileAtomically(file, views);
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -58,13 +59,18 @@ int renameNoReplace(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 bool writeFileAtomically(const fs::path& path, std::string_view bytes, fs::perms mode) {
+    return writeFileAtomically(path, std::vector<std::string_view>{bytes}, mode);
+}
+
+bool writeFileAtomically(const fs::path& path, const std::vector<std::string_view>& pieces, fs::perms mode) {
     if (!path.has_filename()) return false;
     fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     std::string temporary = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fchmod(fd, static_cast<mode_t>(mode & fs::perms::mask)) == 0 &&
-              ::fsync(fd) == 0;
+    bool ok = std::all_of(pieces.begin(), pieces.end(),
+                          [fd](std::string_view piece) { return writeAll(fd, piece); }) &&
+              ::fchmod(fd, static_cast<mode_t>(mode & fs::perms::mask)) == 0 && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {

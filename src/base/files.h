@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/dates.h"
 
@@ -14,6 +15,11 @@ namespace corvane {
 // Writes a temporary file in the same folder, flushes it to disk and renames it over `path`, so readers
 // see either the old or the new content. False on any failure; no temporary file is left behind.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::filesystem::perms mode = std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_write);
+
+// The same with the content given as pieces written one after the other (no joined copy is made).
+bool writeFileAtomically(const std::filesystem::path& path, const std::vector<std::string_view>& pieces,
                          std::filesystem::perms mode = std::filesystem::perms::owner_read |
                                                        std::filesystem::perms::owner_write);
 
