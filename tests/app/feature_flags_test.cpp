@@ -45,17 +45,11 @@ TEST(FeatureFlags, StoredValuesOfOtherTypesReadAsAUserDefaultsStoreReadsThem) {
         bool expected;
     };
     const Case cases[] = {
-        {DefaultsValue(0), false},
-        {DefaultsValue(2), true},
-        {DefaultsValue(0.0), false},
-        {DefaultsValue("YES"), true},
-        {DefaultsValue("true"), true},
-        {DefaultsValue("NO"), false},
-        {DefaultsValue("0"), false},
-        {DefaultsValue("1"), true},
+        {DefaultsValue(0), false},         {DefaultsValue(2), true},          {DefaultsValue(0.0), false},
+        {DefaultsValue("YES"), true},      {DefaultsValue("true"), true},     {DefaultsValue("NO"), false},
+        {DefaultsValue("0"), false},       {DefaultsValue("1"), true},
         // A value that cannot be read as a Boolean reads as absent: the default applies.
-        {DefaultsValue(Bytes{1, 2}), true},
-        {DefaultsValue(DefaultsValue::Array{}), true},
+        {DefaultsValue(Bytes{1, 2}), true}, {DefaultsValue(DefaultsValue::Array{}), true},
     };
     for (const auto& c : cases) {
         SimUserDefaults defaults;
@@ -81,9 +75,8 @@ TEST(FeatureFlags, MenuTimingsFromTheEnvironmentOrTheSwitch) {
         bool expected;
     };
     const Case cases[] = {
-        {std::nullopt, std::nullopt, false}, {"1", std::nullopt, true},
-        {"true", std::nullopt, false},       {"0", true, true},
-        {std::nullopt, false, false},
+        {std::nullopt, std::nullopt, false}, {"1", std::nullopt, true}, {"true", std::nullopt, false},
+        {"0", true, true},                   {std::nullopt, false, false},
     };
     for (const auto& c : cases) {
         SimUserDefaults defaults;

@@ -82,9 +82,8 @@ TEST_F(HistoryTest, PinningForADayReplacesAPermanentPin) {
 TEST_F(HistoryTest, PinningAnImageStoresItsDigestKey) {
     recordImage(bytesFromString("abc"));
     history->togglePin(history->recentClipboard()[0].id, std::nullopt);
-    EXPECT_EQ(
-        history->pins().loadPinnedTexts(),
-        std::vector<std::string>{"image:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"});
+    EXPECT_EQ(history->pins().loadPinnedTexts(),
+              std::vector<std::string>{"image:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"});
 }
 
 TEST_F(HistoryTest, FolderPinsLiveInDefaultsOnlyAndLeaveOtherFoldersAlone) {
@@ -96,8 +95,7 @@ TEST_F(HistoryTest, FolderPinsLiveInDefaultsOnlyAndLeaveOtherFoldersAlone) {
     EXPECT_EQ(history->smartFolderPinnedTexts(SmartFolderKind::links).count("x"), 1u);
     EXPECT_EQ(history->pinBadgeState(*find("x"), SmartFolderKind::links), PinBadge::pinned);
     EXPECT_EQ(history->pinBadgeState(*find("x"), std::nullopt), PinBadge::unpinned);
-    EXPECT_EQ(history->pins().smartFolderPinnedTextList(SmartFolderKind::emails),
-              std::vector<std::string>{"other"});
+    EXPECT_EQ(history->pins().smartFolderPinnedTextList(SmartFolderKind::emails), std::vector<std::string>{"other"});
 
     history->pinForDuration(x, SmartFolderKind::links, ClipHistory::kPinHour);
     EXPECT_TRUE(history->pins().smartFolderPinnedTextList(SmartFolderKind::links).empty());
