@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "base/base64.h"
 #include "base/files.h"
 #include "base/log.h"
 
@@ -66,10 +67,16 @@ bool sameRecord(const PersistedRecentClipboardEntry& a, const PersistedRecentCli
            a.pinned == b.pinned && a.pinnedUntil == b.pinnedUntil && a.usageCount == b.usageCount;
 }
 
-// The Base64 text as the codec writes it inside a string ("/" escaped), without the quotes.
+// The Base64 text as the codec writes it inside a string: of its alphabet only "/" is escaped ("\\/").
 std::string escapedBase64(const Bytes& bytes) {
-    std::string quoted = encodeJson(jsonBytes(bytes));
-    return quoted.substr(1, quoted.size() - 2);
+    const std::string plain = base64Encode(bytes);
+    std::string escaped;
+    escaped.reserve(plain.size() + plain.size() / 32);
+    for (char c : plain) {
+        if (c == '/') escaped.push_back('\\');
+        escaped.push_back(c);
+    }
+    return escaped;
 }
 
 std::shared_ptr<const std::string> sharedText(std::string_view text) {
