@@ -1,5 +1,5 @@
 // Recording a clip into a full history, and writing and reading a history of 200 clips of which 50 are
-// 1 MB images.
+// 1 MB images: a whole write, the write after one text copy, and the main thread's share of a write.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -38,8 +38,9 @@ struct Fixture {
     ~Fixture() { std::filesystem::remove_all(dir); }
 
     void fill(int images) {
+        // Texts first, so the images are the newest clips and stay while later copies push out texts.
         for (int i = 0; i < 200; ++i) {
-            if (i < images) {
+            if (i >= 200 - images) {
                 auto png = noise(1 << 20, static_cast<unsigned>(i));
                 history->recordClipboardEntry("", {}, png, "Viewer", std::string("org.example.Viewer"));
             } else {
@@ -81,13 +82,34 @@ void BM_PersistSnapshotOnMainThread(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PersistSnapshotOnMainThread)->Unit(benchmark::kMillisecond);
+// A fixed count: the timed part is small and every iteration also writes 67 MB, untimed.
+BENCHMARK(BM_PersistSnapshotOnMainThread)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// The write that follows one text copy when 50 images of 1 MB are stored: the clips that did not change
+// since the last write should cost next to nothing to encode.
+void BM_WriteAfterOneTextCopy(benchmark::State& state) {
+    Fixture f;
+    f.fill(50);
+    f.history->persistHistoryNow(true);
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.history->recordClipboardEntry(textOfLength(200, 200000 + i++), {}, std::nullopt, "Editor",
+                                        std::string("org.example.Editor"));
+        state.ResumeTiming();
+        f.history->persistHistoryNow(true);
+    }
+    state.counters["bytes"] =
+        static_cast<double>(std::filesystem::file_size(f.history->clipboardHistoryFileURL()));
+}
+BENCHMARK(BM_WriteAfterOneTextCopy)->Unit(benchmark::kMillisecond);
 
 void BM_WriteHistoryFile(benchmark::State& state) {
     Fixture f;
     f.fill(50);
     for (auto _ : state) f.history->persistHistoryNow(true);
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(f.history->clipboardHistoryFileURL()));
+    state.counters["bytes"] =
+        static_cast<double>(std::filesystem::file_size(f.history->clipboardHistoryFileURL()));
 }
 BENCHMARK(BM_WriteHistoryFile)->Unit(benchmark::kMillisecond);
 

@@ -18,6 +18,7 @@ AppDelegate::AppDelegate(AppPorts ports)
       screenshotMonitorQueue_(ports.makeSerialQueue(kScreenshotQueueLabel)),
       imageOCRQueue_(ports.makeSerialQueue(kImageOCRQueueLabel)),
       historyWriteQueue_(ports.makeSerialQueue(kHistoryWriteQueueLabel)),
+      pasteboardCaptureQueue_(ports.makeSerialQueue(kPasteboardCaptureQueueLabel)),
       appServices_(AppServices::make(currentDistributionChannel(ports.bundle),
                                      AppServices::Ports{ports.defaults, ports.workspace, ports.selfUpdater})),
       achievementStore_(ports.defaults, ports.notifications),
@@ -25,8 +26,8 @@ AppDelegate::AppDelegate(AppPorts ports)
       system_(SystemIntegration::Ports{ports.workspace, ports.application, ports.alerts, ports.bundle,
                                        ports.defaults, ports.accessibility, ports.loginItem, ports.terminal,
                                        ports.keyEvents}),
-      history_(ports.loop, ports.defaults, smartPluginRegistry_, store_->dataFolder() / "clipboard-history.json",
-               historyWriteQueue_.get(),
+      history_(ports.loop, ports.defaults, smartPluginRegistry_,
+               store_->dataFolder() / "clipboard-history.json", historyWriteQueue_.get(),
                ClipHistory::Hooks{
                    [this](std::size_t length, const std::optional<std::string>& bundleIdentifier) {
                        achievementStore_.recordCapture(length, bundleIdentifier);
@@ -40,16 +41,17 @@ AppDelegate::AppDelegate(AppPorts ports)
                        customMenu_.scheduleCustomMenuRefresh(false, shown, shown ? 0.0 : 0.06);
                    },
                }),
-      pasteboardMonitor_(ports.loop, ports.pasteboard, ports.workspace,
-                         PasteboardMonitor::Callbacks{
-                             [this](const CapturedClip& clip) {
-                                 history_.recordClipboardEntry(clip.text, clip.items, clip.imagePNGData,
-                                                               clip.sourceAppName, clip.sourceAppBundleIdentifier);
-                             },
-                             [this](const std::string& text, bool force) {
-                                 if (flags_.isTranslationEnabled()) translation_.translateClipboardIfNeeded(text, force);
-                             },
-                         }),
+      pasteboardMonitor_(
+          ports.loop, ports.pasteboard, ports.workspace, *pasteboardCaptureQueue_, smartPluginRegistry_,
+          PasteboardMonitor::Callbacks{
+              [this](const CapturedClip& clip) {
+                  history_.recordClipboardEntry(clip.text, clip.items, clip.imagePNGData, clip.sourceAppName,
+                                                clip.sourceAppBundleIdentifier, {}, clip.textTags);
+              },
+              [this](const std::string& text, bool force) {
+                  if (flags_.isTranslationEnabled()) translation_.translateClipboardIfNeeded(text, force);
+              },
+          }),
       statusMenu_(menu_, ports.eventMonitors,
                   StatusMenuBuilder::Hooks{[this] { history_.expireTimedPins(ports_.loop.now()); },
                                            [this] { updateStatusItemIcon(); }}),
@@ -70,7 +72,8 @@ AppDelegate::AppDelegate(AppPorts ports)
                 }),
       screenshots_(ports.folderWatcher
                        ? std::make_unique<ScreenshotMonitor>(
-                             ports.loop, ports.defaults, ports.paths, *ports.folderWatcher, *screenshotMonitorQueue_,
+                             ports.loop, ports.defaults, ports.paths, *ports.folderWatcher,
+                             *screenshotMonitorQueue_,
                              ScreenshotMonitor::Hooks{
                                  [this] { return flags_.isSmartFolderEnabled(SmartFolderKind::screenshots); },
                                  [this](const Bytes& png) { recordScreenshotClip(history_, png); },
@@ -227,9 +230,9 @@ void AppDelegate::performMenuAction(MenuAction action, const MenuItem& sender) {
             if (!object) return;
             auto target = ClipHistory::parsePinTarget(*object);
             if (!target) return;
-            history_.pinForDuration(target->id, target->kind,
-                                    action == MenuAction::pinRecentSnippetForHour ? ClipHistory::kPinHour
-                                                                                  : ClipHistory::kPinDay);
+            history_.pinForDuration(
+                target->id, target->kind,
+                action == MenuAction::pinRecentSnippetForHour ? ClipHistory::kPinHour : ClipHistory::kPinDay);
             rebuildMenu();
             return;
         }

@@ -33,11 +33,15 @@
 
 namespace corvane {
 
-class AppDelegate : public MenuActionTarget, public MenuDelegate, public std::enable_shared_from_this<AppDelegate> {
-public:
+class AppDelegate : public MenuActionTarget,
+                    public MenuDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
+  public:
     static constexpr const char* kScreenshotQueueLabel = "com.hollowmintstudio.Corvane.screenshot-monitor";
     static constexpr const char* kImageOCRQueueLabel = "com.hollowmintstudio.Corvane.image-ocr";
     static constexpr const char* kHistoryWriteQueueLabel = "com.hollowmintstudio.Corvane.history-write";
+    static constexpr const char* kPasteboardCaptureQueueLabel =
+        "com.hollowmintstudio.Corvane.pasteboard-capture";
 
     explicit AppDelegate(AppPorts ports);
     ~AppDelegate() override;
@@ -92,6 +96,7 @@ private:
     std::unique_ptr<SerialQueue> screenshotMonitorQueue_;
     std::unique_ptr<SerialQueue> imageOCRQueue_;
     std::unique_ptr<SerialQueue> historyWriteQueue_;
+    std::unique_ptr<SerialQueue> pasteboardCaptureQueue_;
     AppServices appServices_;
     CorvaneAchievementStore achievementStore_;
     AchievementCelebrationPresenter achievementCelebrationPresenter_;

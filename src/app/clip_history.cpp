@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "app/auto_tags.h"
 #include "platform/work_slots.h"
 #include "base/log.h"
 #include "base/text.h"
@@ -11,17 +12,6 @@
 
 namespace corvane {
 namespace {
-
-// Tags are listed in declaration order, except that a terminal command comes before multi-line.
-constexpr ClipboardAutoTag kTagListOrder[] = {
-    ClipboardAutoTag::screenshot, ClipboardAutoTag::image,     ClipboardAutoTag::ticket,
-    ClipboardAutoTag::pullRequest, ClipboardAutoTag::url,      ClipboardAutoTag::jiraIssue,
-    ClipboardAutoTag::email,      ClipboardAutoTag::phone,     ClipboardAutoTag::date,
-    ClipboardAutoTag::address,    ClipboardAutoTag::card,      ClipboardAutoTag::color,
-    ClipboardAutoTag::name,       ClipboardAutoTag::iban,      ClipboardAutoTag::ip,
-    ClipboardAutoTag::uuid,       ClipboardAutoTag::json,      ClipboardAutoTag::code,
-    ClipboardAutoTag::terminalCommand, ClipboardAutoTag::multiline,
-};
 
 bool contains(const std::vector<ClipboardAutoTag>& tags, ClipboardAutoTag tag) {
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
@@ -58,7 +48,7 @@ std::shared_ptr<const QImage> ClipHistory::clipboardImage(const RecentClipboardE
     if (!entry.imagePNGData) return nullptr;
     if (auto it = clipboardImageCache_.find(entry.id); it != clipboardImageCache_.end()) return it->second;
     auto image = std::make_shared<QImage>();
-    const auto& data = *entry.imagePNGData;
+    const Bytes& data = entry.imagePNGData->bytes();
     if (!image->loadFromData(reinterpret_cast<const uchar*>(data.data()), static_cast<int>(data.size())) ||
         image->isNull())
         return nullptr;  // not cached, so the next call tries again
@@ -106,22 +96,19 @@ void ClipHistory::incrementUsage(const Uuid& id) {
 // ------------------------------------------------------------------------------------------ recording
 
 std::vector<ClipboardAutoTag> ClipHistory::detectAutoTags(const std::string& text) const {
-    const auto t = trimmed(text);
-    if (t.empty()) return {};
-    const auto found = registry_.detectTags(t, SmartDetectionUtilities::forText(t));
-    std::vector<ClipboardAutoTag> tags;
-    for (auto tag : kTagListOrder)
-        if (found.count(tag)) tags.push_back(tag);
-    return tags;
+    return detectTextTags(registry_, text);
 }
 
-void ClipHistory::recordClipboardEntry(const std::string& text, std::vector<ClipboardSnapshotItem> payloadItems,
-                                       std::optional<Bytes> imagePNGData, std::optional<std::string> sourceAppName,
+void ClipHistory::recordClipboardEntry(const std::string& text,
+                                       std::vector<ClipboardSnapshotItem> payloadItems,
+                                       std::optional<SharedBytes> imagePNGData,
+                                       std::optional<std::string> sourceAppName,
                                        std::optional<std::string> sourceAppBundleIdentifier,
-                                       const std::vector<ClipboardAutoTag>& extraTags) {
+                                       const std::vector<ClipboardAutoTag>& extraTags,
+                                       std::optional<std::vector<ClipboardAutoTag>> textTags) {
     expireTimedPins(loop_.now());
 
-    auto tags = detectAutoTags(text);
+    auto tags = textTags ? std::move(*textTags) : detectAutoTags(text);
     if (imagePNGData) tags.insert(tags.begin(), ClipboardAutoTag::image);
     for (auto it = extraTags.rbegin(); it != extraTags.rend(); ++it)
         if (!contains(tags, *it)) tags.insert(tags.begin(), *it);
@@ -144,7 +131,12 @@ void ClipHistory::recordClipboardEntry(const std::string& text, std::vector<Clip
     if (pinnedUntil) pinned = true;
     const std::int64_t usage = duplicate ? duplicate->usageCount : 0;
 
-    std::erase_if(recentClipboard_, [&](const RecentClipboardEntry& e) { return canonicallyEqual(storageKey(e), key); });
+    std::vector<Uuid> replaced;
+    std::erase_if(recentClipboard_, [&](const RecentClipboardEntry& e) {
+        const bool same = canonicallyEqual(storageKey(e), key);
+        if (same) replaced.push_back(e.id);
+        return same;
+    });
 
     RecentClipboardEntry entry;
     entry.id = Uuid::random();
@@ -152,10 +144,11 @@ void ClipHistory::recordClipboardEntry(const std::string& text, std::vector<Clip
     entry.payloadItems = std::move(payloadItems);
     entry.imagePNGData = std::move(imagePNGData);
     entry.autoTags = std::move(tags);
-    entry.sourceAppName = sourceAppName ? sourceAppName : (duplicate ? duplicate->sourceAppName : std::nullopt);
-    entry.sourceAppBundleIdentifier =
-        sourceAppBundleIdentifier ? sourceAppBundleIdentifier
-                                  : (duplicate ? duplicate->sourceAppBundleIdentifier : std::nullopt);
+    entry.sourceAppName =
+        sourceAppName ? sourceAppName : (duplicate ? duplicate->sourceAppName : std::nullopt);
+    entry.sourceAppBundleIdentifier = sourceAppBundleIdentifier
+                                          ? sourceAppBundleIdentifier
+                                          : (duplicate ? duplicate->sourceAppBundleIdentifier : std::nullopt);
     entry.copiedAt = loop_.now();
     entry.pinned = pinned;
     entry.pinnedUntil = keyPinnedForGood ? std::nullopt : pinnedUntil;
@@ -164,10 +157,13 @@ void ClipHistory::recordClipboardEntry(const std::string& text, std::vector<Clip
     if (entry.imagePNGData) imageStorageKeyCache_[entry.id] = key;
     recentClipboard_.insert(recentClipboard_.begin(), entry);
 
-    if (entry.imagePNGData && hooks_.requestImageOCR) hooks_.requestImageOCR(key, *entry.imagePNGData);
-    if (hooks_.recordCapture) hooks_.recordCapture(graphemeCount(entry.text), entry.sourceAppBundleIdentifier);
+    if (entry.imagePNGData && hooks_.requestImageOCR)
+        hooks_.requestImageOCR(key, entry.imagePNGData->bytes());
+    if (hooks_.recordCapture)
+        hooks_.recordCapture(graphemeCount(entry.text), entry.sourceAppBundleIdentifier);
     enforceHistoryLimit();
     fileIntoSmartFolders(entry);
+    forgetCachedEntries(replaced);
     scheduleHistoryPersist();
     if (hooks_.scheduleMenuRefreshAfterRecording) hooks_.scheduleMenuRefreshAfterRecording();
 }
@@ -189,7 +185,8 @@ bool ClipHistory::expireTimedPins(Date date) {
     auto folders = pins_.loadSmartFolderPinExpirations();
     bool folderChanged = false;
     for (auto it = folders.begin(); it != folders.end();) {
-        if (std::erase_if(it->second, [&](const auto& kv) { return kv.second <= date; }) > 0) folderChanged = true;
+        if (std::erase_if(it->second, [&](const auto& kv) { return kv.second <= date; }) > 0)
+            folderChanged = true;
         if (it->second.empty()) {
             it = folders.erase(it);
         } else {
@@ -208,7 +205,9 @@ int ClipHistory::visibleHistoryLimit() const {
     return static_cast<int>(prefs::clipboardHistoryLimit.read(defaults_));
 }
 
-int ClipHistory::recentClipboardStorageLimit() const { return visibleHistoryLimit() * kStorageMultiplier; }
+int ClipHistory::recentClipboardStorageLimit() const {
+    return visibleHistoryLimit() * kStorageMultiplier;
+}
 
 bool ClipHistory::isPinnedInAnySmartFolder(const RecentClipboardEntry& entry) {
     const auto key = storageKey(entry);
@@ -227,6 +226,7 @@ void ClipHistory::enforceHistoryLimit() {
     std::vector<RecentClipboardEntry> staying;
     staying.reserve(recentClipboard_.size());
     std::unordered_set<Uuid> stayingIds;
+    std::vector<Uuid> dropped;
     for (std::size_t i = 0; i < limit; ++i) {
         stayingIds.insert(recentClipboard_[i].id);
         staying.push_back(std::move(recentClipboard_[i]));
@@ -237,14 +237,34 @@ void ClipHistory::enforceHistoryLimit() {
         bool keep = e.pinned;
         if (!keep) {
             const auto key = storageKey(e);
-            keep = std::any_of(folderPins.begin(), folderPins.end(), [&](const auto& s) { return s.count(key) > 0; });
+            keep = std::any_of(folderPins.begin(), folderPins.end(),
+                               [&](const auto& s) { return s.count(key) > 0; });
         }
         if (keep) {
             stayingIds.insert(e.id);
             staying.push_back(std::move(e));
+        } else {
+            dropped.push_back(e.id);
         }
     }
     recentClipboard_ = std::move(staying);
+    forgetCachedEntries(dropped);
+}
+
+void ClipHistory::forgetCachedEntries(const std::vector<Uuid>& candidates) {
+    std::vector<Uuid> cached;
+    for (const auto& id : candidates)
+        if (imageStorageKeyCache_.count(id) || clipboardImageCache_.count(id)) cached.push_back(id);
+    if (cached.empty()) return;
+    std::unordered_set<Uuid> live;
+    for (const auto& e : recentClipboard_) live.insert(e.id);
+    for (const auto& [kind, list] : smartFolderClipboard_)
+        for (const auto& e : list) live.insert(e.id);
+    for (const auto& id : cached) {
+        if (live.count(id)) continue;
+        imageStorageKeyCache_.erase(id);
+        clipboardImageCache_.erase(id);
+    }
 }
 
 void ClipHistory::fileIntoSmartFolders(const RecentClipboardEntry& entry) {
@@ -254,23 +274,41 @@ void ClipHistory::fileIntoSmartFolders(const RecentClipboardEntry& entry) {
         if (!registry_.folderMatches(kind, tags)) continue;
         if (!key) key = storageKey(entry);
         auto& list = smartFolderClipboard_[kind];
-        std::erase_if(list, [&](const RecentClipboardEntry& e) { return canonicallyEqual(storageKey(e), *key); });
+        std::vector<Uuid> removed;
+        std::erase_if(list, [&](const RecentClipboardEntry& e) {
+            const bool same = canonicallyEqual(storageKey(e), *key);
+            if (same) removed.push_back(e.id);
+            return same;
+        });
         list.insert(list.begin(), entry);
+        for (std::size_t i = kSmartFolderStorageLimit; i < list.size(); ++i) removed.push_back(list[i].id);
         if (list.size() > kSmartFolderStorageLimit) list.resize(kSmartFolderStorageLimit);
+        forgetCachedEntries(removed);
     }
 }
 
 void ClipHistory::rebuildSmartFolderClipboard() {
+    std::vector<Uuid> listed;
+    for (const auto& [kind, list] : smartFolderClipboard_)
+        for (const auto& e : list) listed.push_back(e.id);
     smartFolderClipboard_.clear();
     for (auto it = recentClipboard_.rbegin(); it != recentClipboard_.rend(); ++it) fileIntoSmartFolders(*it);
+    forgetCachedEntries(listed);
 }
 
 void ClipHistory::scheduleHistoryPersist() {
+    const double now = loop_.uptime();
+    if (!oldestUnwrittenChangeAt_) oldestUnwrittenChangeAt_ = now;
+    // Continuous changes keep moving the debounced write; the oldest one bounds how far.
+    const double delay = std::clamp(*oldestUnwrittenChangeAt_ + kPersistMaxDelay - now, 0.0, kPersistDelay);
     auto alive = liveness_.weak();
-    scheduleWorkItem(loop_, pendingClipboardPersistWorkItem_, [this, alive] {
-        if (alive.expired()) return;
-        persistHistoryNow(false);
-    }, kPersistDelay);
+    scheduleWorkItem(
+        loop_, pendingClipboardPersistWorkItem_,
+        [this, alive] {
+            if (alive.expired()) return;
+            persistHistoryNow(false);
+        },
+        delay);
 }
 
 void ClipHistory::historyLimitChanged() {
@@ -304,11 +342,13 @@ ClipboardHistoryStoreData ClipHistory::snapshotForWrite() const {
 void ClipHistory::persistHistoryNow(bool wait) {
     if (pendingClipboardPersistWorkItem_) pendingClipboardPersistWorkItem_->cancel();
     pendingClipboardPersistWorkItem_.reset();
+    oldestUnwrittenChangeAt_.reset();
 
-    auto write = [data = snapshotForWrite(), writer = historyWriter_]() {
-        std::string encoded;
+    // The records share the clips' image buffers: the snapshot copies no image bytes.
+    auto write = [data = snapshotForWrite(), writer = historyWriter_, encoder = encoder_]() {
+        HistoryFilePieces encoded;
         try {
-            encoded = encodeHistory(data);
+            encoded = encoder->encode(data);
         } catch (const std::exception& error) {
             logLine("History", std::string("not written: ") + error.what());
             return;
@@ -327,7 +367,8 @@ void ClipHistory::persistHistoryNow(bool wait) {
     writeQueue_->sync(std::move(write));
 }
 
-std::optional<RecentClipboardEntry> ClipHistory::restoreHistoryEntry(const PersistedRecentClipboardEntry& record) const {
+std::optional<RecentClipboardEntry> ClipHistory::restoreHistoryEntry(
+    const PersistedRecentClipboardEntry& record) const {
     auto text = trimmed(record.text);
     if (text.empty() && !record.imagePNGData) return std::nullopt;
     std::vector<ClipboardAutoTag> tags;
@@ -340,6 +381,7 @@ std::optional<RecentClipboardEntry> ClipHistory::restoreHistoryEntry(const Persi
     RecentClipboardEntry e;
     e.id = record.id;
     e.text = std::move(text);
+    // The payload's PNG and the clip's image are one buffer.
     if (record.imagePNGData) e.payloadItems.push_back({{{PasteboardType::Png, *record.imagePNGData}}});
     e.imagePNGData = record.imagePNGData;
     e.autoTags = std::move(tags);
@@ -352,8 +394,8 @@ std::optional<RecentClipboardEntry> ClipHistory::restoreHistoryEntry(const Persi
     return e;
 }
 
-std::vector<RecentClipboardEntry> ClipHistory::uniqueByStorageKey(const std::vector<RecentClipboardEntry>& entries,
-                                                                  StorageKeySet& seen) {
+std::vector<RecentClipboardEntry> ClipHistory::uniqueByStorageKey(
+    const std::vector<RecentClipboardEntry>& entries, StorageKeySet& seen) {
     std::vector<RecentClipboardEntry> out;
     for (const auto& e : entries)
         if (seen.insert(storageKey(e)).second) out.push_back(e);
@@ -373,7 +415,10 @@ void ClipHistory::loadClipboardHistory() {
     if (read.damagedFileStayed()) historyWriter_->keepUntilMovedAside(loop_.now());
     recentClipboard_.clear();
     smartFolderClipboard_.clear();
-    if (read.status == HistoryReadResult::Status::missing || read.status == HistoryReadResult::Status::unreadable)
+    imageStorageKeyCache_.clear();
+    clipboardImageCache_.clear();
+    if (read.status == HistoryReadResult::Status::missing ||
+        read.status == HistoryReadResult::Status::unreadable)
         return;
 
     std::vector<RecentClipboardEntry> restored;

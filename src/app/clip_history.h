@@ -30,16 +30,19 @@ struct PinTarget {
 };
 
 class ClipHistory {
-public:
-    static constexpr int kStorageMultiplier = 4;   // stored clips per visible clip
+  public:
+    static constexpr int kStorageMultiplier = 4;  // stored clips per visible clip
     static constexpr std::size_t kSmartFolderStorageLimit = 300;
     static constexpr double kPersistDelay = 0.35;
+    // However often the history changes, the oldest change waits at most this long to be written.
+    static constexpr double kPersistMaxDelay = 2.0;
     static constexpr double kPinHour = 3600;
     static constexpr double kPinDay = 86400;
 
     struct Hooks {
         // Counts a capture for the achievements: characters of the text, source bundle identifier.
-        std::function<void(std::size_t length, const std::optional<std::string>& bundleIdentifier)> recordCapture;
+        std::function<void(std::size_t length, const std::optional<std::string>& bundleIdentifier)>
+            recordCapture;
         // Counts one new pin for the achievements.
         std::function<void()> recordPin;
         // Starts text recognition of a new image clip.
@@ -53,10 +56,14 @@ public:
     ~ClipHistory();
 
     // --- recording
+    // `textTags`: the tags of `text` when the caller detected them already (the capture does, off the
+    // main thread); detected here when absent.
     void recordClipboardEntry(const std::string& text, std::vector<ClipboardSnapshotItem> payloadItems,
-                              std::optional<Bytes> imagePNGData, std::optional<std::string> sourceAppName,
+                              std::optional<SharedBytes> imagePNGData,
+                              std::optional<std::string> sourceAppName,
                               std::optional<std::string> sourceAppBundleIdentifier,
-                              const std::vector<ClipboardAutoTag>& extraTags = {});
+                              const std::vector<ClipboardAutoTag>& extraTags = {},
+                              std::optional<std::vector<ClipboardAutoTag>> textTags = std::nullopt);
     std::vector<ClipboardAutoTag> detectAutoTags(const std::string& text) const;
     bool expireTimedPins(Date date);
     int visibleHistoryLimit() const;
@@ -65,6 +72,7 @@ public:
     bool isPinnedInAnySmartFolder(const RecentClipboardEntry& entry);
     void fileIntoSmartFolders(const RecentClipboardEntry& entry);
     void rebuildSmartFolderClipboard();
+    // Writes 0.35 s after the last change, and no later than 2 s after the oldest change not written.
     void scheduleHistoryPersist();
     // A new history limit was stored: trim, rebuild the folders, schedule the write.
     void historyLimitChanged();
@@ -76,7 +84,8 @@ public:
     // otherwise the encoding and writing happen on the write queue, off the main thread.
     void persistHistoryNow(bool wait = true);
     bool hasLoaded() const { return loaded_; }
-    std::optional<RecentClipboardEntry> restoreHistoryEntry(const PersistedRecentClipboardEntry& record) const;
+    std::optional<RecentClipboardEntry> restoreHistoryEntry(
+        const PersistedRecentClipboardEntry& record) const;
     std::vector<RecentClipboardEntry> uniqueByStorageKey(const std::vector<RecentClipboardEntry>& entries,
                                                          StorageKeySet& seen);
     std::optional<std::size_t> indexOfStorageKey(const std::vector<RecentClipboardEntry>& entries,
@@ -86,7 +95,9 @@ public:
     static std::optional<PinTarget> parsePinTarget(const std::string& representedObject);
     void togglePin(const Uuid& id, std::optional<SmartFolderKind> kind);
     void pinForDuration(const Uuid& id, std::optional<SmartFolderKind> kind, double seconds);
-    StorageKeySet smartFolderPinnedTexts(SmartFolderKind kind) const { return pins_.smartFolderPinnedTexts(kind); }
+    StorageKeySet smartFolderPinnedTexts(SmartFolderKind kind) const {
+        return pins_.smartFolderPinnedTexts(kind);
+    }
     PinStore& pins() { return pins_; }
 
     // --- the clip model's per-entry views
@@ -102,13 +113,20 @@ public:
     const std::map<SmartFolderKind, std::vector<RecentClipboardEntry>>& smartFolderClipboard() const {
         return smartFolderClipboard_;
     }
-    bool hasPendingPersist() const { return pendingClipboardPersistWorkItem_ && !pendingClipboardPersistWorkItem_->isCancelled(); }
+    bool hasPendingPersist() const {
+        return pendingClipboardPersistWorkItem_ && !pendingClipboardPersistWorkItem_->isCancelled();
+    }
+    // Entries that have a line in the storage-key cache or the decoded-image cache.
+    std::size_t imageStorageKeyCacheSize() const { return imageStorageKeyCache_.size(); }
+    std::size_t clipboardImageCacheSize() const { return clipboardImageCache_.size(); }
 
-private:
+  private:
     RecentClipboardEntry* findInHistory(const Uuid& id);
     std::optional<RecentClipboardEntry> findForFolderPin(const Uuid& id, SmartFolderKind kind);
     void appendIfMissing(const RecentClipboardEntry& entry);
     ClipboardHistoryStoreData snapshotForWrite() const;
+    // Drops the cache lines of these entries unless they are still in the history or a folder list.
+    void forgetCachedEntries(const std::vector<Uuid>& candidates);
 
     MainLoop& loop_;
     UserDefaults& defaults_;
@@ -123,6 +141,10 @@ private:
     std::unordered_map<Uuid, std::string> imageStorageKeyCache_;
     std::unordered_map<Uuid, std::shared_ptr<const QImage>> clipboardImageCache_;
     WorkItemPtr pendingClipboardPersistWorkItem_;
+    // Uptime of the oldest change not yet handed to a write.
+    std::optional<double> oldestUnwrittenChangeAt_;
+    // Used on the write queue only (or inline without one): keeps each record's encoded form.
+    std::shared_ptr<HistoryFileEncoder> encoder_ = std::make_shared<HistoryFileEncoder>();
     bool loaded_ = false;
     Liveness liveness_;
 };

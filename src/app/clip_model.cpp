@@ -4,8 +4,8 @@
 
 namespace corvane {
 
-std::string storageKeyFor(const std::string& text, const std::optional<Bytes>& imagePNGData) {
-    if (imagePNGData) return "image:" + sha256HexString(*imagePNGData);
+std::string storageKeyFor(const std::string& text, const std::optional<SharedBytes>& imagePNGData) {
+    if (imagePNGData) return "image:" + sha256HexString(imagePNGData->bytes());
     return text;
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/bytes.h"
 #include "base/dates.h"
+#include "base/shared_bytes.h"
 #include "base/uuid.h"
 #include "platform/pasteboard.h"
 #include "smartfolders/clipboard_auto_tag.h"
@@ -28,7 +29,8 @@ struct RecentClipboardEntry {
     Uuid id;
     std::string text;
     std::vector<ClipboardSnapshotItem> payloadItems;
-    std::optional<Bytes> imagePNGData;
+    // Shared with the PNG pair of `payloadItems`, the smart-folder lists and the history writer.
+    std::optional<SharedBytes> imagePNGData;
     std::vector<ClipboardAutoTag> autoTags;
     std::optional<std::string> sourceAppName;
     std::optional<std::string> sourceAppBundleIdentifier;
@@ -47,7 +49,7 @@ enum class PinBadge { pinned, expiresSoon, expiresLater, unpinned };
 inline constexpr double kPinExpiresSoonSeconds = 7200;
 
 // "image:" and the lower-case hex SHA-256 of the PNG data for an image clip; the text otherwise.
-std::string storageKeyFor(const std::string& text, const std::optional<Bytes>& imagePNGData);
+std::string storageKeyFor(const std::string& text, const std::optional<SharedBytes>& imagePNGData);
 
 // The badge for a clip shown in the main history (`folderExpiry` absent, `inFolder` false) or inside a
 // smart folder, where only that folder's pins count: `pinnedInFolder` tells whether the clip's key is

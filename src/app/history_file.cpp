@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "base/base64.h"
 #include "base/files.h"
 #include "base/json_fields.h"
 #include "base/log.h"
@@ -9,10 +10,10 @@
 namespace corvane {
 
 JsonValue PersistedRecentClipboardEntry::toJson() const {
-    return JsonObjectWriter()
-        .set("id", id)
+    JsonObjectWriter writer;
+    if (imagePNGData) writer.set("imagePNGData", imagePNGData->bytes());
+    return writer.set("id", id)
         .set("text", text)
-        .setOptional("imagePNGData", imagePNGData)
         .set("autoTags", autoTags)
         .setOptional("sourceAppName", sourceAppName)
         .setOptional("sourceAppBundleIdentifier", sourceAppBundleIdentifier)
@@ -27,7 +28,7 @@ PersistedRecentClipboardEntry PersistedRecentClipboardEntry::fromJson(const Json
     PersistedRecentClipboardEntry e;
     e.id = r.required<Uuid>("id");
     e.text = r.required<std::string>("text");
-    e.imagePNGData = r.optional<Bytes>("imagePNGData");
+    if (auto image = r.optional<Bytes>("imagePNGData")) e.imagePNGData = SharedBytes(std::move(*image));
     e.autoTags = r.required<std::vector<std::string>>("autoTags");
     e.sourceAppName = r.optional<std::string>("sourceAppName");
     e.sourceAppBundleIdentifier = r.optional<std::string>("sourceAppBundleIdentifier");
@@ -39,9 +40,113 @@ PersistedRecentClipboardEntry PersistedRecentClipboardEntry::fromJson(const Json
     return e;
 }
 
-JsonValue ClipboardHistoryStoreData::toJson() const { return JsonObjectWriter().set("entries", entries).done(); }
+JsonValue ClipboardHistoryStoreData::toJson() const {
+    return JsonObjectWriter().set("entries", entries).done();
+}
 
-std::string encodeHistory(const ClipboardHistoryStoreData& data) { return encodeJson(data.toJson()); }
+std::string encodeHistory(const ClipboardHistoryStoreData& data) {
+    return encodeJson(data.toJson());
+}
+
+namespace {
+
+// A record sits two levels deep in the file ({ "entries" : [ record, … ] }), two spaces a level.
+constexpr std::string_view kRecordIndent = "    ";
+// Where an image record's Base64 goes: the encoder writes an empty image here and the cached text
+// takes its place. Quotes inside strings are escaped, so this can only be the key itself.
+constexpr std::string_view kImageSlot = "\"imagePNGData\" : \"";
+
+bool sameImage(const std::optional<SharedBytes>& a, const std::optional<SharedBytes>& b) {
+    if (!a || !b) return !a && !b;
+    return a->sharesBufferWith(*b);
+}
+
+bool sameRecord(const PersistedRecentClipboardEntry& a, const PersistedRecentClipboardEntry& b) {
+    return a.id == b.id && a.text == b.text && sameImage(a.imagePNGData, b.imagePNGData) &&
+           a.autoTags == b.autoTags && a.sourceAppName == b.sourceAppName &&
+           a.sourceAppBundleIdentifier == b.sourceAppBundleIdentifier && a.copiedAt == b.copiedAt &&
+           a.pinned == b.pinned && a.pinnedUntil == b.pinnedUntil && a.usageCount == b.usageCount;
+}
+
+// The Base64 text as the codec writes it inside a string: of its alphabet only "/" is escaped ("\\/").
+std::string escapedBase64(const Bytes& bytes) {
+    const std::string plain = base64Encode(bytes);
+    std::string escaped;
+    escaped.reserve(plain.size() + plain.size() / 32);
+    for (char c : plain) {
+        if (c == '/') escaped.push_back('\\');
+        escaped.push_back(c);
+    }
+    return escaped;
+}
+
+std::shared_ptr<const std::string> sharedText(std::string_view text) {
+    return std::make_shared<const std::string>(text);
+}
+
+}  // namespace
+
+HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(
+    const PersistedRecentClipboardEntry& record, const EncodedRecord* previous) const {
+    EncodedRecord out;
+    out.record = record;
+    auto withoutImage = record;
+    if (withoutImage.imagePNGData) withoutImage.imagePNGData = SharedBytes();
+    const std::string flat = encodeJson(withoutImage.toJson());
+    std::string text;
+    text.reserve(flat.size() + 64);
+    for (char c : flat) {
+        text.push_back(c);
+        if (c == '\n') text.append(kRecordIndent);
+    }
+    if (!record.imagePNGData) {
+        out.head = sharedText(text);
+        return out;
+    }
+    const auto slot = text.find(kImageSlot);
+    if (slot == std::string::npos) throw JsonEncodeError("image slot missing from an encoded record");
+    const auto split = slot + kImageSlot.size();
+    out.head = sharedText(std::string_view(text).substr(0, split));
+    out.tail = sharedText(std::string_view(text).substr(split));
+    if (previous && previous->image && sameImage(previous->record.imagePNGData, record.imagePNGData)) {
+        out.image = previous->image;
+    } else {
+        out.image = std::make_shared<const std::string>(escapedBase64(record.imagePNGData->bytes()));
+    }
+    return out;
+}
+
+HistoryFilePieces HistoryFileEncoder::encode(const ClipboardHistoryStoreData& data) {
+    static const auto opening = sharedText("{\n  \"entries\" : [");
+    static const auto closing = sharedText("\n  ]\n}");
+    static const auto empty = sharedText("{\n  \"entries\" : []\n}");
+    static const auto firstSeparator = sharedText(std::string("\n").append(kRecordIndent));
+    static const auto separator = sharedText(std::string(",\n").append(kRecordIndent));
+    if (data.entries.empty()) {
+        records_.clear();
+        return {empty};
+    }
+    HistoryFilePieces pieces{opening};
+    pieces.reserve(data.entries.size() * 4 + 2);
+    std::unordered_map<Uuid, EncodedRecord> kept;
+    kept.reserve(data.entries.size());
+    for (const auto& record : data.entries) {
+        const EncodedRecord* previous = nullptr;
+        if (auto it = records_.find(record.id); it != records_.end()) previous = &it->second;
+        EncodedRecord encoded =
+            previous && sameRecord(previous->record, record) ? *previous : encodeRecord(record, previous);
+        pieces.push_back(pieces.size() == 1 ? firstSeparator : separator);
+        pieces.push_back(encoded.head);
+        if (encoded.image) {
+            pieces.push_back(encoded.image);
+            pieces.push_back(encoded.tail);
+        }
+        kept.insert_or_assign(record.id, std::move(encoded));
+    }
+    pieces.push_back(closing);
+    records_ = std::move(kept);
+    return pieces;
+}
 
 std::optional<DecodedHistory> decodeHistory(std::string_view text) {
     auto document = decodeJson(text);
@@ -108,6 +213,10 @@ void HistoryFileWriter::keepUntilMovedAside(Date foundAt) {
 }
 
 bool HistoryFileWriter::write(const std::string& encoded) {
+    return write(HistoryFilePieces{std::make_shared<const std::string>(encoded)});
+}
+
+bool HistoryFileWriter::write(const HistoryFilePieces& encoded) {
     std::lock_guard lock(mutex_);
     if (damagedFileFoundAt_) {
         std::error_code ec;
@@ -127,6 +236,17 @@ bool HistoryFileWriter::write(const std::string& encoded) {
         return false;
     }
     return true;
+}
+
+FileWriteResult writeHistoryFile(const std::filesystem::path& file, const HistoryFilePieces& pieces) {
+    if (std::error_code ec = createPrivateFolders(file.parent_path())) {
+        return FileWriteResult{"cannot create the folder " + file.parent_path().string() + ": " +
+                               ec.message()};
+    }
+    std::vector<std::string_view> views;
+    views.reserve(pieces.size());
+    for (const auto& piece : pieces) views.emplace_back(*piece);
+    return writeFileAtomically(file, views);
 }
 
 }  // namespace corvane

@@ -3,15 +3,18 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/bytes.h"
 #include "base/dates.h"
 #include "base/files.h"
 #include "base/json.h"
+#include "base/shared_bytes.h"
 #include "base/uuid.h"
 
 namespace corvane {
@@ -19,7 +22,8 @@ namespace corvane {
 struct PersistedRecentClipboardEntry {
     Uuid id;
     std::string text;
-    std::optional<Bytes> imagePNGData;
+    // Shared with the clip it was made from: taking a record copies no image bytes.
+    std::optional<SharedBytes> imagePNGData;
     std::vector<std::string> autoTags;
     std::optional<std::string> sourceAppName;
     std::optional<std::string> sourceAppBundleIdentifier;
@@ -38,6 +42,33 @@ struct ClipboardHistoryStoreData {
 };
 
 std::string encodeHistory(const ClipboardHistoryStoreData& data);
+
+// The file's text as pieces to be written one after the other.
+using HistoryFilePieces = std::vector<std::shared_ptr<const std::string>>;
+
+// Encodes the history file for repeated writes: the encoded form of each record is kept and reused
+// while the record is unchanged, and an image's Base64 text while the record holds the same image
+// buffer, so a write after one new clip encodes that clip only. The result is byte for byte what
+// encodeHistory gives. One owner at a time (the write queue); records that leave the history leave
+// the cache at the next call.
+class HistoryFileEncoder {
+  public:
+    HistoryFilePieces encode(const ClipboardHistoryStoreData& data);
+
+  private:
+    struct EncodedRecord {
+        PersistedRecentClipboardEntry record;
+        // The record's text up to the image's Base64, the Base64 itself (absent for a text clip) and
+        // the rest.
+        std::shared_ptr<const std::string> head;
+        std::shared_ptr<const std::string> image;
+        std::shared_ptr<const std::string> tail;
+    };
+    EncodedRecord encodeRecord(const PersistedRecentClipboardEntry& record,
+                               const EncodedRecord* previous) const;
+
+    std::unordered_map<Uuid, EncodedRecord> records_;
+};
 
 struct DecodedHistory {
     std::vector<PersistedRecentClipboardEntry> entries;
@@ -76,6 +107,7 @@ class HistoryFileWriter {
     // The damaged file found at `foundAt` stayed in place; it names the file once it is moved.
     void keepUntilMovedAside(Date foundAt);
     // Writes `encoded` unless refused as above; failures are logged with their reason.
+    bool write(const HistoryFilePieces& encoded);
     bool write(const std::string& encoded);
 
   private:
@@ -83,5 +115,6 @@ class HistoryFileWriter {
     std::mutex mutex_;
     std::optional<Date> damagedFileFoundAt_;
 };
+FileWriteResult writeHistoryFile(const std::filesystem::path& file, const HistoryFilePieces& pieces);
 
 }  // namespace corvane

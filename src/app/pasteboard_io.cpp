@@ -1,7 +1,9 @@
 #include "app/pasteboard_io.h"
 
 #include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 
 #include "base/text.h"
 
@@ -11,21 +13,40 @@ namespace {
 
 // Only image types are decoded: some plain texts happen to be valid images (a PBM header, say).
 bool isImageType(const std::string& type) {
-    static const char* const kImageTypes[] = {PasteboardType::Tiff, PasteboardType::Jpeg, PasteboardType::Webp,
+    static const char* const kImageTypes[] = {PasteboardType::Png,  PasteboardType::Tiff,
+                                              PasteboardType::Jpeg, PasteboardType::Webp,
                                               "com.compuserve.gif", "com.microsoft.bmp"};
     for (const char* t : kImageTypes)
         if (type == t) return true;
     return type.rfind("image/", 0) == 0;
 }
 
+QByteArray borrowed(const Bytes& data) {
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                   static_cast<qsizetype>(data.size()));
+}
+
 }  // namespace
 
-std::vector<ClipboardSnapshotItem> PasteboardIO::capturePasteboardItems() { return pasteboard_.items(); }
+std::vector<ClipboardSnapshotItem> PasteboardIO::capturePasteboardItems() {
+    return pasteboard_.items();
+}
+
+bool decodesAsPNG(const Bytes& data) {
+    if (data.empty()) return false;
+    QByteArray raw = borrowed(data);
+    QBuffer buffer(&raw);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setDecideFormatFromContent(false);
+    QImage image;
+    return reader.read(&image) && !image.isNull();
+}
 
 std::optional<Bytes> reencodeAsPNG(const Bytes& imageData) {
     QImage image;
-    if (imageData.empty() ||
-        !image.loadFromData(reinterpret_cast<const uchar*>(imageData.data()), static_cast<int>(imageData.size())))
+    if (imageData.empty() || !image.loadFromData(reinterpret_cast<const uchar*>(imageData.data()),
+                                                 static_cast<int>(imageData.size())))
         return std::nullopt;
     if (image.isNull()) return std::nullopt;
     QByteArray encoded;
@@ -35,21 +56,49 @@ std::optional<Bytes> reencodeAsPNG(const Bytes& imageData) {
     return Bytes(encoded.begin(), encoded.end());
 }
 
-std::optional<Bytes> PasteboardIO::capturePasteboardPNGData(const std::vector<ClipboardSnapshotItem>& items) {
+std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardSnapshotItem>& items) {
     for (const auto& item : items)
         for (const auto& [type, data] : item.payloadByType)
-            if (type == PasteboardType::Png) return data;
-    // No PNG pair: take the first representation that decodes as an image (TIFF, JPEG, WebP, …).
+            if (type == PasteboardType::Png && decodesAsPNG(data)) return data;
+    // No PNG pair: take the first representation that decodes as an image (TIFF, JPEG, BMP, …).
     for (const auto& item : items) {
         for (const auto& [type, data] : item.payloadByType) {
-            if (!isImageType(type)) continue;
-            if (auto png = reencodeAsPNG(data)) return png;
+            if (type == PasteboardType::Png || !isImageType(type)) continue;
+            if (auto png = reencodeAsPNG(data)) return SharedBytes(std::move(*png));
         }
     }
     return std::nullopt;
 }
 
-void PasteboardIO::writeClipToPasteboard(const std::vector<ClipboardSnapshotItem>& items, const std::string& text) {
+std::vector<ClipboardSnapshotItem> itemsKeepingOneImage(std::vector<ClipboardSnapshotItem> items,
+                                                        const std::optional<SharedBytes>& png) {
+    bool placed = false;
+    for (auto& item : items) {
+        std::vector<std::pair<std::string, SharedBytes>> kept;
+        kept.reserve(item.payloadByType.size());
+        for (auto& pair : item.payloadByType) {
+            if (!isImageType(pair.first)) {
+                kept.push_back(std::move(pair));
+            } else if (png) {
+                if (!placed) kept.emplace_back(PasteboardType::Png, *png);
+                placed = true;
+            } else if (pair.first != PasteboardType::Png || decodesAsPNG(pair.second)) {
+                kept.push_back(std::move(pair));
+            }
+        }
+        item.payloadByType = std::move(kept);
+    }
+    return items;
+}
+
+std::optional<std::string> pasteboardString(const std::vector<ClipboardSnapshotItem>& items) {
+    for (const auto& item : items)
+        if (const Bytes* data = item.dataForType(PasteboardType::String)) return stringFromBytes(*data);
+    return std::nullopt;
+}
+
+void PasteboardIO::writeClipToPasteboard(const std::vector<ClipboardSnapshotItem>& items,
+                                         const std::string& text) {
     pasteboard_.clearContents();
     if (!items.empty()) {
         auto written = items;
@@ -66,13 +115,15 @@ void PasteboardIO::writeClipToPasteboard(const std::vector<ClipboardSnapshotItem
 }
 
 std::optional<std::string> PasteboardIO::currentPasteboardString() {
-    auto s = pasteboard_.string();
+    auto snapshot = pasteboard_.snapshot(kSnapshotDeadline);
+    if (!snapshot || snapshot->concealed || snapshot->ownerChanged) return std::nullopt;
+    auto s = pasteboardString(snapshot->items);
     if (!s || s->empty()) return std::nullopt;
     return s;
 }
 
 std::optional<std::string> PasteboardIO::currentPasteboardTrimmedString() {
-    auto s = pasteboard_.string();
+    auto s = currentPasteboardString();
     if (!s) return std::nullopt;
     auto t = trimmed(*s);
     if (t.empty()) return std::nullopt;

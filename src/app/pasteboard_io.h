@@ -1,6 +1,7 @@
 // Reading the general pasteboard into the clip model and writing a clip back to it.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,27 +12,45 @@
 namespace corvane {
 
 class PasteboardIO {
-public:
+  public:
+    // How long one read of the pasteboard waits for the owner to list its types.
+    static constexpr std::chrono::milliseconds kSnapshotDeadline{1000};
+
     explicit PasteboardIO(Pasteboard& pasteboard) : pasteboard_(pasteboard) {}
 
     // Every item with the data of each of its types, in pasteboard order.
     std::vector<ClipboardSnapshotItem> capturePasteboardItems();
-    // The PNG bytes of a capture: a PNG pair unchanged when there is one, else any image the items
-    // hold, re-encoded as PNG; nothing when no image can be read.
-    std::optional<Bytes> capturePasteboardPNGData(const std::vector<ClipboardSnapshotItem>& items);
     // Clears the pasteboard and writes the items (the text goes on the first item as its plain
     // string when not empty), or the text alone when there are no items.
     void writeClipToPasteboard(const std::vector<ClipboardSnapshotItem>& items, const std::string& text);
-    // The plain string unchanged, or nothing when there is none or it is empty.
+    // The plain string of one snapshot of the pasteboard, unchanged; nothing when there is none, it is
+    // empty, the content is concealed or the owner did not answer.
     std::optional<std::string> currentPasteboardString();
-    // The plain string trimmed, or nothing when nothing is left.
+    // The same string trimmed, or nothing when nothing is left.
     std::optional<std::string> currentPasteboardTrimmedString();
 
     Pasteboard& pasteboard() { return pasteboard_; }
 
-private:
+  private:
     Pasteboard& pasteboard_;
 };
+
+// The plain string of captured items: the String data of the first item that has one.
+std::optional<std::string> pasteboardString(const std::vector<ClipboardSnapshotItem>& items);
+
+// The PNG bytes of a capture: a PNG pair that decodes as PNG, shared as it is; else the first other
+// image representation that decodes, re-encoded as PNG; nothing when no image can be read. Bytes that
+// merely claim to be PNG (an owner answering text) never count.
+std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardSnapshotItem>& items);
+
+// The items as a clip keeps them: the image once, as a PNG pair sharing `png`'s buffer in the place of
+// the first image representation, and no other image representation; without an image, only the PNG
+// pairs that do not decode are left out. Every other pair stays as it is.
+std::vector<ClipboardSnapshotItem> itemsKeepingOneImage(std::vector<ClipboardSnapshotItem> items,
+                                                        const std::optional<SharedBytes>& png);
+
+// Whether the bytes decode as a PNG image.
+bool decodesAsPNG(const Bytes& data);
 
 // Decodes any image format Qt can read and encodes it as PNG; nothing when it cannot.
 std::optional<Bytes> reencodeAsPNG(const Bytes& imageData);

@@ -1,12 +1,55 @@
 #include "app/pasteboard_monitor.h"
 
+#include "app/auto_tags.h"
+#include "base/log.h"
+#include "base/text.h"
+
 namespace corvane {
 
+CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& registry,
+                           std::int64_t changeCount) {
+    using Kind = CaptureOutcome::Kind;
+    CaptureOutcome outcome;
+    auto snapshot = pasteboard.snapshot(PasteboardIO::kSnapshotDeadline);
+    if (!snapshot) {
+        outcome.kind = Kind::unanswered;
+        return outcome;
+    }
+    if (snapshot->ownerChanged) {
+        outcome.kind = Kind::ownerChanged;
+        return outcome;
+    }
+    // A later change's content must not be recorded under this one: that change has a step of its
+    // own, which applies the rules for own writes and the suppression window to it.
+    if (snapshot->changeCount != changeCount) {
+        outcome.kind = Kind::superseded;
+        return outcome;
+    }
+    if (snapshot->concealed) {
+        outcome.kind = Kind::concealed;
+        return outcome;
+    }
+    auto& clip = outcome.clip;
+    clip.text = trimmed(pasteboardString(snapshot->items).value_or(std::string()));
+    clip.imagePNGData = capturePasteboardPNGData(snapshot->items);
+    if (clip.text.empty() && !clip.imagePNGData) {
+        outcome.kind = Kind::nothing;
+        return outcome;
+    }
+    clip.items = itemsKeepingOneImage(std::move(snapshot->items), clip.imagePNGData);
+    clip.textTags = detectTextTags(registry, clip.text);
+    outcome.kind = Kind::clip;
+    return outcome;
+}
+
 PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Workspace& workspace,
+                                     SerialQueue& captureQueue, const SmartPluginRegistry& registry,
                                      Callbacks callbacks)
     : loop_(loop),
       pasteboard_(pasteboard),
       workspace_(workspace),
+      captureQueue_(captureQueue),
+      registry_(registry),
       io_(pasteboard),
       callbacks_(std::move(callbacks)),
       pasteboardChangeCount_(pasteboard.changeCount()) {}
@@ -18,6 +61,7 @@ PasteboardMonitor::~PasteboardMonitor() {
 
 void PasteboardMonitor::startClipboardTimer() {
     pasteboardChangeCount_ = pasteboard_.changeCount();
+    rereadPending_ = false;
     if (clipboardTimer_) clipboardTimer_->invalidate();
     auto alive = liveness_.weak();
     clipboardTimer_ = loop_.scheduleRepeating(kPollInterval, [this, alive] {
@@ -53,27 +97,64 @@ void PasteboardMonitor::checkPasteboard() {
     if (auto it = ignoredPasteboardChangeCounts_.find(count); it != ignoredPasteboardChangeCounts_.end()) {
         ignoredPasteboardChangeCounts_.erase(it);
         pasteboardChangeCount_ = count;
+        rereadPending_ = false;
         return;
     }
     if (loop_.now() < suppressClipboardCaptureUntil_) return;
-    if (count != pasteboardChangeCount_) captureClipboard(false);
+    if (count != pasteboardChangeCount_ || rereadPending_) captureClipboard(false);
 }
 
 void PasteboardMonitor::captureClipboard(bool force) {
-    pasteboardChangeCount_ = pasteboard_.changeCount();
-    // A password manager's copy is adopted and never kept: no clip, nothing written, no translation.
-    if (pasteboard_.isConcealed()) return;
+    // Adopted first, so a change is read at most once even when it yields no clip.
+    const auto count = pasteboard_.changeCount();
+    pasteboardChangeCount_ = count;
+    rereadPending_ = false;
 
-    CapturedClip clip;
-    clip.text = io_.currentPasteboardTrimmedString().value_or(std::string());
-    clip.items = io_.capturePasteboardItems();
-    clip.imagePNGData = io_.capturePasteboardPNGData(clip.items);
-    if (clip.text.empty() && !clip.imagePNGData) return;
-
+    std::optional<std::string> name;
+    std::optional<std::string> bundle;
     if (auto front = workspace_.frontmostApplication()) {
-        if (!front->localizedName.empty()) clip.sourceAppName = front->localizedName;
-        clip.sourceAppBundleIdentifier = front->bundleIdentifier;
+        if (!front->localizedName.empty()) name = front->localizedName;
+        bundle = front->bundleIdentifier;
     }
+    // The queued read holds no reference to this monitor: only the ports, which outlive it.
+    auto alive = liveness_.weak();
+    captureQueue_.async([this, alive, loop = &loop_, pasteboard = &pasteboard_, registry = &registry_, count,
+                         name = std::move(name), bundle = std::move(bundle), force]() mutable {
+        auto outcome = std::make_shared<CaptureOutcome>(readCapture(*pasteboard, *registry, count));
+        loop->post([this, alive, count, outcome, name = std::move(name), bundle = std::move(bundle),
+                    force]() mutable {
+            if (alive.expired()) return;
+            finishCapture(count, std::move(*outcome), std::move(name), std::move(bundle), force);
+        });
+    });
+}
+
+void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome outcome,
+                                      std::optional<std::string> sourceAppName,
+                                      std::optional<std::string> sourceAppBundleIdentifier, bool force) {
+    using Kind = CaptureOutcome::Kind;
+    switch (outcome.kind) {
+        case Kind::unanswered:
+            logLine("Pasteboard", "the clipboard owner did not list its types within " +
+                                      std::to_string(PasteboardIO::kSnapshotDeadline.count()) +
+                                      " ms; change " + std::to_string(changeCount) + " is not captured");
+            return;
+        case Kind::ownerChanged:
+            // Only while nothing newer was adopted meanwhile (an own write, a suppression window).
+            if (pasteboardChangeCount_ == changeCount) rereadPending_ = true;
+            return;
+        case Kind::superseded:
+        case Kind::concealed:
+        case Kind::nothing:
+            return;
+        case Kind::clip:
+            break;
+    }
+    if (lastRecordedChangeCount_ == changeCount) return;
+    lastRecordedChangeCount_ = changeCount;
+    auto& clip = outcome.clip;
+    clip.sourceAppName = std::move(sourceAppName);
+    clip.sourceAppBundleIdentifier = std::move(sourceAppBundleIdentifier);
     if (callbacks_.record) callbacks_.record(clip);
     if (!clip.text.empty() && !clip.imagePNGData && callbacks_.translateClipboardIfNeeded)
         callbacks_.translateClipboardIfNeeded(clip.text, force);
@@ -91,6 +172,7 @@ void PasteboardMonitor::markPasteboardChangeIgnored(std::int64_t changeCount) {
 void PasteboardMonitor::suppressClipboardCapture(double seconds) {
     suppressClipboardCaptureUntil_ = loop_.now().adding(seconds);
     pasteboardChangeCount_ = pasteboard_.changeCount();
+    rereadPending_ = false;
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 // Watches the general pasteboard: a 0.8 s poll (plus a quick step after each change the desktop
 // announces) compares change counts, lets our own writes and the capture-suppression window pass, and
-// hands every other change to the recorder.
+// hands every other change to the recorder. The pasteboard is read on a queue of its own, so an owner
+// that is slow to answer never holds up the main thread; the clip comes back to the main loop.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "platform/main_loop.h"
 #include "platform/pasteboard.h"
 #include "platform/workspace.h"
+#include "smartfolders/smart_plugin_registry.h"
 
 namespace corvane {
 
@@ -23,13 +25,35 @@ namespace corvane {
 struct CapturedClip {
     std::string text;
     std::vector<ClipboardSnapshotItem> items;
-    std::optional<Bytes> imagePNGData;
+    // Shares its buffer with the PNG pair of `items`.
+    std::optional<SharedBytes> imagePNGData;
     std::optional<std::string> sourceAppName;
     std::optional<std::string> sourceAppBundleIdentifier;
+    // The content tags of `text`, detected with the read, off the main thread.
+    std::vector<ClipboardAutoTag> textTags;
 };
 
+// How one read of the pasteboard for a change ended.
+struct CaptureOutcome {
+    enum class Kind {
+        clip,          // `clip` holds what to record
+        nothing,       // neither text nor image
+        concealed,     // marked secret: never kept
+        unanswered,    // the owner did not list its types in time
+        ownerChanged,  // the owner changed during the read: read again
+        superseded,    // the pasteboard already holds a later change, which its own step reads
+    };
+    Kind kind = Kind::nothing;
+    CapturedClip clip;
+};
+
+// Reads the pasteboard once for the change `changeCount` and turns it into a clip: the text, the
+// items with their one image as PNG, the text's tags. Touches only its arguments: runs on any thread.
+CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& registry,
+                           std::int64_t changeCount);
+
 class PasteboardMonitor {
-public:
+  public:
     static constexpr double kPollInterval = 0.8;
     // A change the pasteboard announces is looked at this long after the announcement, so a burst of
     // writes by one application gives one capture.
@@ -45,7 +69,9 @@ public:
         std::function<void(const std::string& text, bool force)> translateClipboardIfNeeded;
     };
 
-    PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Workspace& workspace, Callbacks callbacks);
+    // `captureQueue` reads the pasteboard; `registry` tags the captured text there.
+    PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Workspace& workspace, SerialQueue& captureQueue,
+                      const SmartPluginRegistry& registry, Callbacks callbacks);
     ~PasteboardMonitor();
 
     // Starts the poll; whatever the pasteboard holds now is adopted, not captured.
@@ -55,7 +81,8 @@ public:
 
     // One poll step.
     void checkPasteboard();
-    // Records the pasteboard's present content as a clip; `force` is handed to the translation.
+    // Adopts the present change count and reads the pasteboard on the capture queue; the clip is
+    // recorded on the main loop once read. `force` is handed to the translation.
     void captureClipboard(bool force);
 
     // Our own writes: the next poll step adopts this count without a clip.
@@ -64,19 +91,30 @@ public:
     void suppressClipboardCapture(double seconds);
 
     std::int64_t pasteboardChangeCount() const { return pasteboardChangeCount_; }
-    const std::set<std::int64_t>& ignoredPasteboardChangeCounts() const { return ignoredPasteboardChangeCounts_; }
+    const std::set<std::int64_t>& ignoredPasteboardChangeCounts() const {
+        return ignoredPasteboardChangeCounts_;
+    }
     Date suppressClipboardCaptureUntil() const { return suppressClipboardCaptureUntil_; }
     PasteboardIO& io() { return io_; }
 
-private:
+  private:
     void changeAnnounced();
+    void finishCapture(std::int64_t changeCount, CaptureOutcome outcome,
+                       std::optional<std::string> sourceAppName,
+                       std::optional<std::string> sourceAppBundleIdentifier, bool force);
 
     MainLoop& loop_;
     Pasteboard& pasteboard_;
     Workspace& workspace_;
+    SerialQueue& captureQueue_;
+    const SmartPluginRegistry& registry_;
     PasteboardIO io_;
     Callbacks callbacks_;
     std::int64_t pasteboardChangeCount_;
+    // The adopted change was read while its owner changed: the next poll step reads it again.
+    bool rereadPending_ = false;
+    // The change count of the last recorded clip, so one change is never recorded twice.
+    std::optional<std::int64_t> lastRecordedChangeCount_;
     std::set<std::int64_t> ignoredPasteboardChangeCounts_;
     Date suppressClipboardCaptureUntil_ = Date::distantPast();
     RepeatingTimerPtr clipboardTimer_;

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "app/clip_history.h"
+#include "base/files.h"
+#include "base/log.h"
 #include "base/text.h"
 #include "base/url.h"
 
@@ -90,10 +92,24 @@ Date screenshotCreationDate(const std::filesystem::path& file, const FolderWatch
     return watcher.creationDate(file).value_or(Date::distantPast());
 }
 
+std::optional<std::string> readScreenshotFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kMaxScreenshotFileSize) {
+        logLine("Screenshots", file.string() + " is not imported: " + std::to_string(size) +
+                                   " bytes, more than the limit of " +
+                                   std::to_string(kMaxScreenshotFileSize));
+        return std::nullopt;
+    }
+    return readWholeFile(file);
+}
+
 void recordScreenshotClip(ClipHistory& history, const Bytes& png) {
-    history.recordClipboardEntry(
-        "", {ClipboardSnapshotItem{{{PasteboardType::Png, png}}}}, png, std::string(kScreenshotSourceName),
-        std::string(kScreenshotSourceBundleIdentifier), {ClipboardAutoTag::screenshot});
+    const SharedBytes shared(png);
+    history.recordClipboardEntry("", {ClipboardSnapshotItem{{{PasteboardType::Png, shared}}}}, shared,
+                                 std::string(kScreenshotSourceName),
+                                 std::string(kScreenshotSourceBundleIdentifier),
+                                 {ClipboardAutoTag::screenshot});
 }
 
 }  // namespace corvane

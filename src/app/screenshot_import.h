@@ -2,6 +2,7 @@
 // screenshot becomes.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -53,8 +54,15 @@ std::vector<std::filesystem::path> screenshotFileURLs(const std::filesystem::pat
 // The file's creation date; the distant past when it cannot be told.
 Date screenshotCreationDate(const std::filesystem::path& file, const FolderWatcher& watcher);
 
+// Screenshot files larger than this are not imported: reading one whole could exhaust memory.
+inline constexpr std::uintmax_t kMaxScreenshotFileSize = std::uintmax_t{256} << 20;
+
+// The content of a screenshot file to import; nothing when it cannot be read, and nothing (logged)
+// when it is larger than kMaxScreenshotFileSize, which is then never read.
+std::optional<std::string> readScreenshotFile(const std::filesystem::path& file);
+
 // Records an imported screenshot (PNG data) as an image clip from the screenshot source, tagged
-// `screenshot`.
+// `screenshot`; the clip's image and its payload's PNG are one buffer.
 void recordScreenshotClip(ClipHistory& history, const Bytes& png);
 
 }  // namespace corvane

@@ -104,7 +104,8 @@ class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> 
                          [](const auto& a, const auto& b) { return a.first < b.first; });
 
         for (const auto& [created, file] : fresh) {
-            auto content = readWholeFile(file);
+            // Unreadable, or refused for its size (logged).
+            auto content = readScreenshotFile(file);
             if (!content) continue;
             // Not decodable (yet): not known, so every later scan tries again.
             auto png = reencodeAsPNG(bytesFromString(*content));

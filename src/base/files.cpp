@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -99,6 +100,11 @@ std::error_code createPrivateFolders(const fs::path& folder) {
 }
 
 FileWriteResult writeFileAtomically(const fs::path& path, std::string_view bytes, fs::perms mode) {
+    return writeFileAtomically(path, std::vector<std::string_view>{bytes}, mode);
+}
+
+FileWriteResult writeFileAtomically(const fs::path& path, const std::vector<std::string_view>& pieces,
+                                    fs::perms mode) {
     if (!path.has_filename()) return failedWrite("cannot write", path, EISDIR);
     // Replacing a link with a regular file would cut the user's file off from where they keep it.
     const std::optional<fs::path> target = followSymlinks(path);
@@ -109,7 +115,7 @@ FileWriteResult writeFileAtomically(const fs::path& path, std::string_view bytes
     if (fd < 0) return failedWrite("cannot create a temporary file in", folder, errno);
 
     FileWriteResult result;
-    if (!writeAll(fd, bytes)) {
+    if (!std::all_of(pieces.begin(), pieces.end(), [fd](std::string_view piece) { return writeAll(fd, piece); })) {
         result = failedWrite("cannot write", temporary, errno);
     } else if (::fchmod(fd, static_cast<mode_t>(mode & fs::perms::mask)) != 0) {
         result = failedWrite("cannot set the permissions of", temporary, errno);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "base/dates.h"
 
@@ -38,6 +39,11 @@ std::optional<std::filesystem::path> followSymlinks(const std::filesystem::path&
 // that already exist are left as they are. An error when a part of the path is not a folder or cannot
 // be created.
 std::error_code createPrivateFolders(const std::filesystem::path& folder);
+
+// The same with the content given as pieces written one after the other (no joined copy is made).
+FileWriteResult writeFileAtomically(const std::filesystem::path& path, const std::vector<std::string_view>& pieces,
+                                    std::filesystem::perms mode = std::filesystem::perms::owner_read |
+                                                                  std::filesystem::perms::owner_write);
 
 // The content of a regular file; nullopt when it is missing, not a regular file or cannot be read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);

@@ -52,10 +52,13 @@ struct PasteboardSnapshot {
     bool concealed = false;
     // Empty when the pasteboard is concealed: secret data is never read.
     std::vector<PasteboardItem> items;
+    // The owner or content changed while it was read: nothing was kept (no items), and the caller
+    // reads again at its next step instead of taking the change as done.
+    bool ownerChanged = false;
 };
 
 class Pasteboard {
-public:
+  public:
     virtual ~Pasteboard() = default;
 
     // Rises with every change of the pasteboard's owner or content, our own writes included.
@@ -68,8 +71,9 @@ public:
     virtual bool isConcealed() = 0;
 
     // One read of the whole pasteboard, callable from any thread. Absent when the owner did not list
-    // its types within `deadline`, or when the owner or content changed while it was read (the
-    // caller reads again at its next step); a partial or mixed read is never returned.
+    // its types within `deadline` (that change gives nothing). When the owner or content changed
+    // while it was read, the snapshot comes back with `ownerChanged` set and no items. A partial or
+    // mixed read is never returned.
     virtual std::optional<PasteboardSnapshot> snapshot(std::chrono::milliseconds deadline) = 0;
 
     // Empties the pasteboard and takes ownership of it; returns the new change count.

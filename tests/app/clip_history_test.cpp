@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 #include "base/files.h"
 #include "history_fixture.h"
+#include "screenshot_fixture.h"
 
 namespace corvane {
 namespace {
@@ -47,8 +51,8 @@ TEST_F(HistoryTest, CopyingAnExistingTextMovesItToTheFrontKeepingPinAndUsage) {
 }
 
 TEST_F(HistoryTest, CanonicallyEquivalentTextsAreOneClip) {
-    record("caf\xC3\xA9");      // precomposed é
-    record("cafe\xCC\x81");     // e + combining acute
+    record("caf\xC3\xA9");   // precomposed é
+    record("cafe\xCC\x81");  // e + combining acute
     EXPECT_EQ(history->recentClipboard().size(), 1u);
 }
 
@@ -81,7 +85,8 @@ TEST_F(HistoryTest, HistoryLimitReadsAndClamps) {
         std::optional<std::int64_t> stored;
         int stored_limit;
     };
-    for (const auto& c : {Case{std::nullopt, 20}, Case{0, 20}, Case{-3, 4}, Case{1, 4}, Case{12, 48}, Case{999, 200}}) {
+    for (const auto& c :
+         {Case{std::nullopt, 20}, Case{0, 20}, Case{-3, 4}, Case{1, 4}, Case{12, 48}, Case{999, 200}}) {
         if (c.stored) {
             defaults.set("clipboardHistoryLimit", *c.stored);
         } else {
@@ -93,8 +98,8 @@ TEST_F(HistoryTest, HistoryLimitReadsAndClamps) {
 
 TEST_F(HistoryTest, TrimmingKeepsPinnedClipsBeyondTheLimit) {
     for (int i = 0; i < 20; ++i) record("clip " + std::to_string(i));
-    history->togglePin(find("clip 0")->id, std::nullopt);                   // pinned in the history
-    history->togglePin(find("clip 1")->id, SmartFolderKind::links);         // pinned in a folder only
+    history->togglePin(find("clip 0")->id, std::nullopt);            // pinned in the history
+    history->togglePin(find("clip 1")->id, SmartFolderKind::links);  // pinned in a folder only
     record("clip 20");
     record("clip 21");
     record("clip 22");
@@ -165,6 +170,109 @@ TEST_F(HistoryTest, ExpiryClearsEndedPinsAndWritesOnlyWhenSomethingChanged) {
     EXPECT_TRUE(history->pins().loadPinExpirations().empty());
     EXPECT_TRUE(history->pins().loadSmartFolderPinExpirations().empty());
     EXPECT_TRUE(history->hasPendingPersist());
+}
+
+TEST_F(HistoryTest, TheWriteWaitsForAPauseButTheOldestChangeWaitsAtMostTwoSeconds) {
+    struct Case {
+        double interval;     // seconds between copies, for 10 s
+        double longestWait;  // the most any copy waits for the write that holds it
+    };
+    const Case cases[] = {{0.1, 2.0},   {0.25, 2.0}, {0.3, 2.0}, {0.34, 2.0},
+                          {0.35, 0.35}, {0.5, 0.35}, {1.0, 0.35}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(history->clipboardHistoryFileURL());
+        history = makeHistory();
+        const int copies = static_cast<int>(std::lround(10.0 / c.interval));
+        const int ticksPerCopy = static_cast<int>(std::lround(c.interval / 0.01));
+        std::map<std::string, double> copiedAt;
+        double longest = 0;
+        int tick = 0;
+        // Copies on a 10 ms grid, then 3 s more for the last write.
+        for (; tick < copies * ticksPerCopy + 300; ++tick) {
+            const double now = tick * 0.01;
+            if (tick % ticksPerCopy == 0 && tick / ticksPerCopy < copies) {
+                const auto text = "copy " + std::to_string(tick / ticksPerCopy);
+                record(text);
+                copiedAt[text] = now;
+            }
+            loop.advance(0.01);
+            if (queue.drain() == 0) continue;
+            const auto file = readWholeFile(history->clipboardHistoryFileURL()).value_or("");
+            for (auto it = copiedAt.begin(); it != copiedAt.end();) {
+                if (file.find("\"" + it->first + "\"") == std::string::npos) {
+                    ++it;
+                    continue;
+                }
+                longest = std::max(longest, now + 0.01 - it->second);
+                it = copiedAt.erase(it);
+            }
+        }
+        EXPECT_TRUE(copiedAt.empty()) << "interval " << c.interval << ": copies never written";
+        EXPECT_NEAR(longest, c.longestWait, 0.015) << "interval " << c.interval;
+    }
+}
+
+TEST_F(HistoryTest, AnImageIsOneBufferForTheClipItsPayloadItsFoldersAndAfterARestart) {
+    const SharedBytes png = testing::pngBytes(12);
+    history->recordClipboardEntry("", {PasteboardItem{{{PasteboardType::Png, png}}}}, png, "Viewer",
+                                  std::string("org.example.Viewer"));
+    const auto& clip = history->recentClipboard()[0];
+    ASSERT_TRUE(clip.imagePNGData);
+    EXPECT_TRUE(clip.imagePNGData->sharesBufferWith(png));
+    EXPECT_TRUE(clip.payloadItems[0].sharedDataForType(PasteboardType::Png)->sharesBufferWith(png));
+    const auto& images = history->smartFolderClipboard().at(SmartFolderKind::images);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_TRUE(images[0].imagePNGData->sharesBufferWith(png));
+    EXPECT_TRUE(images[0].payloadItems[0].sharedDataForType(PasteboardType::Png)->sharesBufferWith(png));
+    history->persistHistoryNow(true);
+
+    auto restarted = makeHistory();
+    restarted->loadClipboardHistory();
+    const auto& restored = restarted->recentClipboard()[0];
+    ASSERT_TRUE(restored.imagePNGData);
+    EXPECT_EQ(*restored.imagePNGData, png);
+    EXPECT_TRUE(restored.payloadItems[0]
+                    .sharedDataForType(PasteboardType::Png)
+                    ->sharesBufferWith(*restored.imagePNGData));
+    EXPECT_TRUE(
+        restarted->smartFolderClipboard().at(SmartFolderKind::images)[0].imagePNGData->sharesBufferWith(
+            *restored.imagePNGData));
+}
+
+TEST_F(HistoryTest, TheCachesDropTheClipsThatLeaveTheHistoryAndEveryFolder) {
+    defaults.set("clipboardHistoryLimit", 1);  // four stored clips
+    auto recordAndView = [&](int n) {
+        recordImage(testing::pngBytes(n + 1));
+        const auto& clip = history->recentClipboard()[0];
+        history->storageKey(clip);
+        ASSERT_TRUE(history->clipboardImage(clip));
+    };
+    for (int n = 0; n < 6; ++n) recordAndView(n);
+    // The Images folder still lists the two clips the history let go, so their lines stay.
+    EXPECT_EQ(history->recentClipboard().size(), 4u);
+    EXPECT_EQ(history->imageStorageKeyCacheSize(), 6u);
+    EXPECT_EQ(history->clipboardImageCacheSize(), 6u);
+
+    // Copied again: the clip it replaces is gone from the history and the folder.
+    recordAndView(5);
+    EXPECT_EQ(history->imageStorageKeyCacheSize(), 6u);
+    EXPECT_EQ(history->clipboardImageCacheSize(), 6u);
+
+    // A new limit rebuilds the folders from the history: only its clips keep their lines.
+    history->historyLimitChanged();
+    EXPECT_EQ(history->imageStorageKeyCacheSize(), 4u);
+    EXPECT_EQ(history->clipboardImageCacheSize(), 4u);
+    for (const auto& clip : history->recentClipboard()) EXPECT_TRUE(history->clipboardImage(clip));
+    EXPECT_EQ(history->clipboardImageCacheSize(), 4u);
+}
+
+TEST_F(HistoryTest, AFolderTrimmedAtThreeHundredDropsTheCacheLinesOfWhatItLetGo) {
+    for (int i = 0; i < 301; ++i) {
+        recordImage(bytesFromString("image " + std::to_string(i)));
+        history->storageKey(history->recentClipboard()[0]);
+    }
+    // 20 stored clips, 300 in the Images folder (all 20 among them): the oldest is cached no more.
+    EXPECT_EQ(history->imageStorageKeyCacheSize(), 300u);
 }
 
 }  // namespace

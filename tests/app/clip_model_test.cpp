@@ -80,7 +80,10 @@ TEST(PasteboardIO, WriteClipCases) {
     };
     const std::vector<Case> cases = {
         {"items and an empty text: no string is added", {png}, "", {png}},
-        {"no items: the text alone", {}, "plain", {PasteboardItem{{{PasteboardType::String, bytesFromString("plain")}}}}},
+        {"no items: the text alone",
+         {},
+         "plain",
+         {PasteboardItem{{{PasteboardType::String, bytesFromString("plain")}}}}},
         {"neither: the pasteboard is left empty", {}, "", {}},
     };
     for (const auto& c : cases) {
@@ -116,10 +119,11 @@ TEST(PasteboardIO, CurrentStringsTrimOrNot) {
 
 TEST(PasteboardIO, ItemsWithoutDataStillCount) {
     SimPasteboard pasteboard;
-    pasteboard.simulateCopy({PasteboardItem{}, PasteboardItem{{{PasteboardType::String, bytesFromString("x")}}}});
+    pasteboard.simulateCopy(
+        {PasteboardItem{}, PasteboardItem{{{PasteboardType::String, bytesFromString("x")}}}});
     PasteboardIO io(pasteboard);
     EXPECT_EQ(io.capturePasteboardItems().size(), 2u);
-    EXPECT_FALSE(io.capturePasteboardPNGData(io.capturePasteboardItems()));
+    EXPECT_FALSE(capturePasteboardPNGData(io.capturePasteboardItems()));
 }
 
 }  // namespace

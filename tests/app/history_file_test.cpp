@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "base/files.h"
 #include "base/log.h"
@@ -103,7 +104,8 @@ TEST_F(HistoryTest, AnUnreadableFileIsKeptAsideAndNeverOverwritten) {
     EXPECT_FALSE(std::filesystem::exists(file));
     std::vector<std::filesystem::path> aside;
     for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
-        if (e.path().filename().string().rfind("clipboard-history.json.unreadable-", 0) == 0) aside.push_back(e.path());
+        if (e.path().filename().string().rfind("clipboard-history.json.unreadable-", 0) == 0)
+            aside.push_back(e.path());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(readWholeFile(aside[0]), std::string("{ this is not json"));
 
@@ -269,6 +271,81 @@ TEST_F(HistoryTest, DuplicateRecordsKeepTheFirst) {
     history->loadClipboardHistory();
     ASSERT_EQ(history->recentClipboard().size(), 1u);
     EXPECT_EQ(history->recentClipboard()[0].usageCount, 1);
+}
+
+std::string joined(const HistoryFilePieces& pieces) {
+    std::string out;
+    for (const auto& piece : pieces) out += *piece;
+    return out;
+}
+
+// The piece that holds a record's image text: the one longer than any other part of these records.
+const std::string* imagePiece(const HistoryFilePieces& pieces, std::size_t atLeast) {
+    for (const auto& piece : pieces)
+        if (piece->size() >= atLeast) return piece.get();
+    return nullptr;
+}
+
+TEST(HistoryFileEncoder, WritesWhatTheCodecWritesAndReusesTheImageTextOfAnUnchangedBuffer) {
+    Bytes big(30000);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    const SharedBytes image(big);
+    PersistedRecentClipboardEntry picture;
+    picture.id = *Uuid::parse("0F8E2A6C-1B7D-4E39-9A5C-3D2F1E0B9C8A");
+    picture.imagePNGData = image;
+    picture.autoTags = {"image"};
+    picture.copiedAt = Date::fromSecondsSinceReferenceDate(787061000.25);
+    PersistedRecentClipboardEntry link;
+    link.id = *Uuid::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    link.text = "https://example.com/a \"quoted\" \"imagePNGData\" : \"";
+    link.autoTags = {"url"};
+    link.sourceAppName = "Browser";
+
+    struct Step {
+        const char* name;
+        std::function<void(ClipboardHistoryStoreData&)> change;
+        bool sameImageText;  // the image's encoded text is the one of the step before
+    };
+    const Step steps[] = {
+        {"first write",
+         [&](auto& d) {
+             d.entries = {link, picture};
+         },
+         false},
+        {"nothing changed", [](auto&) {}, true},
+        {"image clip used", [](auto& d) { d.entries[1].usageCount = 4; }, true},
+        {"image clip pinned",
+         [](auto& d) {
+             d.entries[1].pinned = true;
+             d.entries[1].pinnedUntil = Date::fromSecondsSinceReferenceDate(787064600);
+         },
+         true},
+        {"new clip first",
+         [&](auto& d) {
+             auto copy = link;
+             copy.id = Uuid::random();
+             copy.text = "new";
+             d.entries.insert(d.entries.begin(), copy);
+         },
+         true},
+        {"same bytes, another buffer", [&](auto& d) { d.entries[2].imagePNGData = SharedBytes(big); }, false},
+        {"text clip removed", [](auto& d) { d.entries.erase(d.entries.begin() + 1); }, true},
+        {"everything removed", [](auto& d) { d.entries.clear(); }, false},
+        {"image back", [&](auto& d) { d.entries = {picture}; }, false},
+    };
+    HistoryFileEncoder encoder;
+    ClipboardHistoryStoreData data;
+    const std::string* previousImage = nullptr;
+    HistoryFilePieces previous;  // keeps the previous pieces alive for the comparison
+    for (const auto& step : steps) {
+        step.change(data);
+        auto pieces = encoder.encode(data);
+        EXPECT_EQ(joined(pieces), encodeHistory(data)) << step.name;
+        const std::string* imageText = imagePiece(pieces, big.size());
+        EXPECT_EQ(imageText != nullptr && imageText == previousImage, step.sameImageText) << step.name;
+        previousImage = imageText;
+        previous = std::move(pieces);
+    }
 }
 
 TEST(HistoryHelpers, UniqueNonEmptyTextsAndIndexOfStorageKey) {

@@ -4,9 +4,12 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_pasteboard.h"
+#include "platform/sim/sim_serial_queue.h"
 #include "platform/sim/sim_workspace.h"
 
 namespace corvane {
@@ -23,20 +26,34 @@ Bytes encodedImage(const char* format, int w = 3, int h = 2) {
 }
 
 class PasteboardMonitorTest : public ::testing::Test {
-protected:
+  protected:
     PasteboardMonitorTest() {
         workspace.setFrontmostApplication(RunningApplication{777, "Text Editor", "org.example.Editor", 0});
         pasteboard.simulateCopyString("on the pasteboard before launch");
         monitor = std::make_unique<PasteboardMonitor>(
-            loop, pasteboard, workspace,
-            PasteboardMonitor::Callbacks{[this](const CapturedClip& c) { captured.push_back(c); },
-                                         [this](const std::string& t, bool force) {
-                                             translated.emplace_back(t, force);
-                                         }});
+            loop, pasteboard, workspace, queue, SmartPluginRegistry::shared(),
+            PasteboardMonitor::Callbacks{
+                [this](const CapturedClip& c) { captured.push_back(c); },
+                [this](const std::string& t, bool force) { translated.emplace_back(t, force); }});
         monitor->startClipboardTimer();
     }
 
+    // Moves the clock in small steps; after each, the capture queue runs what was handed to it and the
+    // main loop records what came back, as the real queue would within a step.
+    void advance(double seconds) {
+        const int steps = std::max(1, static_cast<int>(std::ceil(seconds / 0.01 - 1e-9)));
+        for (int i = 0; i < steps; ++i) {
+            loop.advance(seconds / steps);
+            settleCapture();
+        }
+    }
+    void settleCapture() {
+        queue.drain();
+        loop.runPending();
+    }
+
     SimMainLoop loop;
+    SimSerialQueue queue{loop, "capture"};
     SimPasteboard pasteboard{50};
     SimWorkspace workspace;
     std::unique_ptr<PasteboardMonitor> monitor;
@@ -45,10 +62,10 @@ protected:
 };
 
 TEST_F(PasteboardMonitorTest, WhatIsOnThePasteboardAtLaunchIsNotCaptured) {
-    loop.advance(2.0);
+    advance(2.0);
     EXPECT_TRUE(captured.empty());
     pasteboard.simulateCopyString("  next copy \n");
-    loop.advance(0.8);
+    advance(0.8);
     ASSERT_EQ(captured.size(), 1u);
     EXPECT_EQ(captured[0].text, "next copy");
     EXPECT_EQ(captured[0].sourceAppName, "Text Editor");
@@ -59,7 +76,7 @@ TEST_F(PasteboardMonitorTest, WhatIsOnThePasteboardAtLaunchIsNotCaptured) {
 TEST_F(PasteboardMonitorTest, SeveralCopiesWithinOneIntervalGiveOneClipOfTheLast) {
     pasteboard.simulateCopyString("first");
     pasteboard.simulateCopyString("second");
-    loop.advance(0.8);
+    advance(0.8);
     ASSERT_EQ(captured.size(), 1u);
     EXPECT_EQ(captured[0].text, "second");
 }
@@ -68,10 +85,10 @@ TEST_F(PasteboardMonitorTest, OwnWriteIsAdoptedWithoutAClipEvenInsideTheSuppress
     monitor->suppressClipboardCapture(1.2);
     pasteboard.writeString("our paste");
     monitor->markPasteboardChangeIgnored(pasteboard.changeCount());
-    loop.advance(0.8);
+    advance(0.8);
     EXPECT_TRUE(monitor->ignoredPasteboardChangeCounts().empty());
     EXPECT_EQ(monitor->pasteboardChangeCount(), pasteboard.changeCount());
-    loop.advance(2.0);
+    advance(2.0);
     EXPECT_TRUE(captured.empty());
 }
 
@@ -80,7 +97,7 @@ TEST_F(PasteboardMonitorTest, UserCopyAfterOwnWriteIsCapturedAndOwnCountStays) {
     const auto own = pasteboard.changeCount();
     monitor->markPasteboardChangeIgnored(own);
     pasteboard.simulateCopyString("user copy");
-    loop.advance(0.8);
+    advance(0.8);
     ASSERT_EQ(captured.size(), 1u);
     EXPECT_EQ(captured[0].text, "user copy");
     EXPECT_EQ(monitor->ignoredPasteboardChangeCounts().count(own), 1u);
@@ -89,10 +106,10 @@ TEST_F(PasteboardMonitorTest, UserCopyAfterOwnWriteIsCapturedAndOwnCountStays) {
 TEST_F(PasteboardMonitorTest, ChangeInsideTheSuppressionWindowIsCapturedAtTheFirstPollAfterIt) {
     monitor->suppressClipboardCapture(1.2);
     pasteboard.simulateCopyString("copied during the window");
-    loop.advance(0.8);  // t = 0.8, inside the window
+    advance(0.8);  // t = 0.8, inside the window
     EXPECT_TRUE(captured.empty());
     EXPECT_NE(monitor->pasteboardChangeCount(), pasteboard.changeCount());
-    loop.advance(0.8);  // t = 1.6, after it
+    advance(0.8);  // t = 1.6, after it
     ASSERT_EQ(captured.size(), 1u);
     EXPECT_EQ(captured[0].text, "copied during the window");
 }
@@ -110,41 +127,89 @@ TEST_F(PasteboardMonitorTest, KeepsTheTwelveHighestOwnCountsOnceThirteenAreHeld)
     EXPECT_EQ(*monitor->ignoredPasteboardChangeCounts().begin(), 20);
 }
 
-TEST_F(PasteboardMonitorTest, CapturesImagesAsPNG) {
-    const Bytes png = encodedImage("PNG");
+TEST_F(PasteboardMonitorTest, AnImageIsKeptOnceAsPNGBesideTheOtherTypes) {
+    const SharedBytes png = encodedImage("PNG");
     const Bytes tiff = encodedImage("TIFF");
+    const Bytes bmp = encodedImage("BMP");
     ASSERT_FALSE(tiff.empty());
+    ASSERT_FALSE(bmp.empty());
+    const PasteboardItem html{{{PasteboardType::Html, bytesFromString("<b>caption</b>")}}};
 
-    // A PNG pair is taken byte for byte, even behind another image type.
-    pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Tiff, tiff},
-                                             {PasteboardType::Png, png},
-                                             {PasteboardType::String, bytesFromString("caption ")}}}});
-    loop.advance(0.8);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, SharedBytes>> offered;
+        bool takenAsIs;  // the offered PNG buffer itself, not a re-encoding
+    };
+    const Case cases[] = {
+        // A PNG pair is taken byte for byte, even behind another image type.
+        {"png behind tiff",
+         {{PasteboardType::Tiff, tiff}, {PasteboardType::Png, png}, {"image/bmp", bmp}},
+         true},
+        // Other image data is re-encoded as PNG.
+        {"tiff only", {{PasteboardType::Tiff, tiff}}, false},
+        {"bmp only", {{"image/bmp", bmp}}, false},
+        // Bytes that claim to be PNG and are not give way to an image that decodes.
+        {"text as png, then bmp",
+         {{PasteboardType::Png, bytesFromString("NEXT COPY 1")}, {"image/bmp", bmp}},
+         false},
+    };
+    for (const auto& c : cases) {
+        captured.clear();
+        auto pairs = c.offered;
+        pairs.emplace_back(PasteboardType::String, bytesFromString("caption "));
+        pairs.emplace_back(PasteboardType::Html, html.payloadByType[0].second);
+        pasteboard.simulateCopy({PasteboardItem{pairs}});
+        advance(0.8);
+        ASSERT_EQ(captured.size(), 1u) << c.name;
+        const auto& clip = captured[0];
+        ASSERT_TRUE(clip.imagePNGData) << c.name;
+        EXPECT_TRUE(decodesAsPNG(*clip.imagePNGData)) << c.name;
+        EXPECT_EQ(clip.imagePNGData->sharesBufferWith(png), c.takenAsIs) << c.name;
+        QImage decoded;
+        ASSERT_TRUE(decoded.loadFromData(clip.imagePNGData->data(),
+                                         static_cast<int>(clip.imagePNGData->size()), "PNG"));
+        EXPECT_EQ(decoded.size(), QSize(3, 2)) << c.name;
+        EXPECT_EQ(clip.text, "caption") << c.name;
+        // One image representation remains, and it is the clip's image buffer itself.
+        ASSERT_EQ(clip.items.size(), 1u) << c.name;
+        std::vector<std::string> types;
+        for (const auto& [type, data] : clip.items[0].payloadByType) types.push_back(type);
+        EXPECT_EQ(types, (std::vector<std::string>{PasteboardType::Png, PasteboardType::String,
+                                                   PasteboardType::Html}))
+            << c.name;
+        EXPECT_TRUE(
+            clip.items[0].sharedDataForType(PasteboardType::Png)->sharesBufferWith(*clip.imagePNGData))
+            << c.name;
+        EXPECT_TRUE(translated.empty()) << "an image clip starts no translation";
+    }
+}
+
+TEST_F(PasteboardMonitorTest, TextAnsweredAsPNGIsNeverTheImage) {
+    // With a caption: a text clip without the false image.
+    pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, bytesFromString("NEXT COPY 1")},
+                                             {PasteboardType::String, bytesFromString("caption")}}}});
+    advance(0.8);
     ASSERT_EQ(captured.size(), 1u);
-    EXPECT_EQ(captured[0].imagePNGData, png);
-    EXPECT_EQ(captured[0].text, "caption");
-    EXPECT_TRUE(translated.empty()) << "an image clip starts no translation";
-
-    // Other image data is re-encoded as PNG.
-    pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Tiff, tiff}}}});
-    loop.advance(0.8);
-    ASSERT_EQ(captured.size(), 2u);
-    ASSERT_TRUE(captured[1].imagePNGData);
-    QImage decoded;
-    ASSERT_TRUE(decoded.loadFromData(captured[1].imagePNGData->data(), static_cast<int>(captured[1].imagePNGData->size()), "PNG"));
-    EXPECT_EQ(decoded.size(), QSize(3, 2));
+    EXPECT_FALSE(captured[0].imagePNGData);
+    EXPECT_EQ(captured[0].textTags, std::vector<ClipboardAutoTag>{});
+    EXPECT_EQ(captured[0].items,
+              (std::vector<PasteboardItem>{{{{PasteboardType::String, bytesFromString("caption")}}}}));
+    // Alone: nothing to record.
+    pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, bytesFromString("NEXT COPY 2")}}}});
+    advance(0.8);
+    EXPECT_EQ(captured.size(), 1u);
 }
 
 TEST_F(PasteboardMonitorTest, ContentWithoutTextOrImageIsAdoptedAndNotRecorded) {
     pasteboard.simulateCopy({PasteboardItem{{{"com.example.custom", bytesFromString("P1\n1 1\n0")}}}});
-    loop.advance(0.8);
+    advance(0.8);
     EXPECT_TRUE(captured.empty());
     EXPECT_EQ(monitor->pasteboardChangeCount(), pasteboard.changeCount());
 }
 
 TEST_F(PasteboardMonitorTest, ConcealedCopyIsAdoptedWithoutAClipOrTranslation) {
     pasteboard.simulateCopyString("hunter2", /*concealed=*/true);
-    loop.advance(0.8);
+    advance(0.8);
     EXPECT_TRUE(captured.empty());
     EXPECT_TRUE(translated.empty());
     EXPECT_EQ(monitor->pasteboardChangeCount(), pasteboard.changeCount());
@@ -153,27 +218,27 @@ TEST_F(PasteboardMonitorTest, ConcealedCopyIsAdoptedWithoutAClipOrTranslation) {
 TEST_F(PasteboardMonitorTest, NoFrontmostApplicationGivesNoSource) {
     workspace.setFrontmostApplication(std::nullopt);
     pasteboard.simulateCopyString("x");
-    loop.advance(0.8);
+    advance(0.8);
     ASSERT_EQ(captured.size(), 1u);
     EXPECT_FALSE(captured[0].sourceAppName);
     EXPECT_FALSE(captured[0].sourceAppBundleIdentifier);
 }
 
 TEST_F(PasteboardMonitorTest, AnnouncedChangeIsCapturedShortlyAfterAndABurstGivesOneCapture) {
-    loop.advance(0.1);  // the poll fires at 0.8, 1.6, …
+    advance(0.1);  // the poll fires at 0.8, 1.6, …
     pasteboard.simulateCopyString("one");
-    loop.advance(0.04);
+    advance(0.04);
     EXPECT_TRUE(captured.empty());
-    loop.advance(0.02);
+    advance(0.02);
     ASSERT_EQ(captured.size(), 1u);
     EXPECT_EQ(captured[0].text, "one");
 
     pasteboard.simulateCopyString("two");
-    loop.advance(0.01);
+    advance(0.01);
     pasteboard.simulateCopyString("three");
-    loop.advance(0.01);
+    advance(0.01);
     pasteboard.simulateCopyString("four");
-    loop.advance(0.1);
+    advance(0.1);
     ASSERT_EQ(captured.size(), 2u);
     EXPECT_EQ(captured[1].text, "four");
 }
@@ -181,7 +246,7 @@ TEST_F(PasteboardMonitorTest, AnnouncedChangeIsCapturedShortlyAfterAndABurstGive
 TEST_F(PasteboardMonitorTest, CopiesAQuarterSecondApartAreEachCaptured) {
     for (const char* text : {"a", "b", "c", "d"}) {
         pasteboard.simulateCopyString(text);
-        loop.advance(0.25);
+        advance(0.25);
     }
     ASSERT_EQ(captured.size(), 4u);
     EXPECT_EQ(captured[3].text, "d");
@@ -190,8 +255,99 @@ TEST_F(PasteboardMonitorTest, CopiesAQuarterSecondApartAreEachCaptured) {
 TEST_F(PasteboardMonitorTest, StoppedMonitorIgnoresAnnouncements) {
     monitor->stopClipboardTimer();
     pasteboard.simulateCopyString("after stop");
-    loop.advance(2.0);
+    advance(2.0);
     EXPECT_TRUE(captured.empty());
+}
+
+TEST_F(PasteboardMonitorTest, ThePasteboardIsReadOnTheCaptureQueueAndTheClipRecordedOnTheMainLoop) {
+    pasteboard.simulateCopyString("https://example.com/page");
+    loop.advance(0.8);
+    // The poll step adopted the change and handed the read to the queue; nothing is read yet.
+    EXPECT_EQ(monitor->pasteboardChangeCount(), pasteboard.changeCount());
+    EXPECT_EQ(queue.pendingCount(), 1u);
+    EXPECT_TRUE(captured.empty());
+    queue.drain();
+    // Read and tagged, but recorded only when the main loop runs.
+    EXPECT_TRUE(captured.empty());
+    loop.runPending();
+    ASSERT_EQ(captured.size(), 1u);
+    EXPECT_EQ(captured[0].text, "https://example.com/page");
+    EXPECT_EQ(captured[0].textTags, std::vector<ClipboardAutoTag>{ClipboardAutoTag::url});
+}
+
+TEST_F(PasteboardMonitorTest, ACaptureInFlightWhenTheNextChangeComesIsRecordedOnceOrDropped) {
+    // Read before the next copy: both copies are recorded, in order, once each.
+    pasteboard.simulateCopyString("first");
+    loop.advance(0.06);
+    queue.drain();
+    pasteboard.simulateCopyString("second");
+    advance(0.8);
+    std::vector<std::string> texts;
+    for (const auto& c : captured) texts.push_back(c.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"first", "second"}));
+
+    // Still queued when the next copy lands: the stale read is dropped and the next change gives
+    // the one clip.
+    captured.clear();
+    pasteboard.simulateCopyString("third");
+    loop.advance(0.06);
+    EXPECT_EQ(queue.pendingCount(), 1u);
+    pasteboard.simulateCopyString("fourth");
+    advance(0.8);
+    ASSERT_EQ(captured.size(), 1u);
+    EXPECT_EQ(captured[0].text, "fourth");
+
+    // The same change asked for twice while its read is queued is recorded once.
+    captured.clear();
+    pasteboard.simulateCopyString("fifth");
+    monitor->captureClipboard(false);
+    monitor->captureClipboard(true);
+    advance(2.0);
+    ASSERT_EQ(captured.size(), 1u);
+    EXPECT_EQ(captured[0].text, "fifth");
+}
+
+TEST_F(PasteboardMonitorTest, AnOwnWriteLandingWhileAReadIsQueuedIsNotRecorded) {
+    pasteboard.simulateCopyString("user copy");
+    loop.advance(0.06);
+    EXPECT_EQ(queue.pendingCount(), 1u);
+    pasteboard.writeString("our paste");
+    monitor->markPasteboardChangeIgnored(pasteboard.changeCount());
+    advance(2.0);
+    EXPECT_TRUE(captured.empty());
+    EXPECT_TRUE(monitor->ignoredPasteboardChangeCounts().empty());
+}
+
+TEST_F(PasteboardMonitorTest, AnUnansweredReadIsAdoptedAndAReadDisturbedByTheOwnerIsReadAgain) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::size_t clipsAfterTheNextStep;
+    };
+    const Case cases[] = {
+        {"no answer within the deadline", [&] { pasteboard.failNextSnapshots(1); }, 0},
+        {"owner changed during the read", [&] { pasteboard.duringNextSnapshot([] {}); }, 1},
+    };
+    for (const auto& c : cases) {
+        captured.clear();
+        pasteboard.simulateCopyString(std::string("copy: ") + c.name);
+        c.arrange();
+        advance(0.1);
+        EXPECT_TRUE(captured.empty()) << c.name;
+        advance(0.8);
+        EXPECT_EQ(captured.size(), c.clipsAfterTheNextStep) << c.name;
+    }
+}
+
+TEST_F(PasteboardMonitorTest, AnOwnWriteAdoptedAfterADisturbedReadIsNotReadAgain) {
+    pasteboard.simulateCopyString("user copy");
+    pasteboard.duringNextSnapshot([&] {
+        pasteboard.writeString("our paste");
+        monitor->markPasteboardChangeIgnored(pasteboard.changeCount());
+    });
+    advance(2.0);
+    EXPECT_TRUE(captured.empty());
+    EXPECT_EQ(monitor->pasteboardChangeCount(), pasteboard.changeCount());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/screenshot_import.h"
+#include "base/files.h"
 #include "history_fixture.h"
 #include "platform/sim/sim_folder_watcher.h"
 #include "platform/sim/sim_paths.h"
@@ -112,6 +113,14 @@ TEST_F(ScreenshotFolderTest, AFileWithoutACreationDateCountsAsTheDistantPast) {
     watcher.setCreationDate(dated, Date::fromSecondsSince1970(1700000000));
     EXPECT_EQ(screenshotCreationDate(dated, watcher), Date::fromSecondsSince1970(1700000000));
     EXPECT_EQ(screenshotCreationDate(home.root() / "b.png", watcher), Date::distantPast());
+}
+
+TEST_F(ScreenshotFolderTest, AFileLargerThan256MiBIsRefusedUnread) {
+    const auto file = home.root() / "Screenshot big.png";
+    writeFileAtomically(file, "small content");
+    EXPECT_EQ(readScreenshotFile(file), std::optional<std::string>("small content"));
+    fs::resize_file(file, kMaxScreenshotFileSize + 1);  // sparse: nothing is written to disk
+    EXPECT_EQ(readScreenshotFile(file), std::nullopt);
 }
 
 using ScreenshotClipTest = testing::HistoryTest;

@@ -166,7 +166,10 @@ TEST(PasteboardSnapshotTest, AnOwnerChangingDuringTheReadGivesNothingAndTheNextR
         TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", "first copy"}, {"text/html", "<b>first copy</b>"}},
                         {.interruptAt = "text/html", .interrupt = [&](TestOwner& o) { c.change(o, next); }});
         awaitChange(pasteboard, before);
-        EXPECT_EQ(pasteboard.snapshot(3s), std::nullopt) << c.name;
+        auto mixed = pasteboard.snapshot(3s);
+        ASSERT_TRUE(mixed.has_value()) << c.name;
+        EXPECT_TRUE(mixed->ownerChanged) << c.name;
+        EXPECT_TRUE(mixed->items.empty()) << c.name;
         ASSERT_EQ(owner.requestsFor("text/html"), 1) << c.name;  // the change did happen mid-read
 
         auto again = pasteboard.snapshot(3s);

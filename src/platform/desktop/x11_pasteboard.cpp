@@ -182,7 +182,13 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(Deadline deadline, Reading
     if (ownerWindow == None) return snap;
     auto result = readOtherOwner(deadline, reading, snap.changeCount);
     reader_->takeOwnerChanges(false);
-    if (!result || !unchangedSince(ownerWindow, snap.changeCount)) return std::nullopt;
+    if (!unchangedSince(ownerWindow, snap.changeCount)) {
+        // What was read may mix two owners' data: keep none of it, and let the caller read again.
+        PasteboardSnapshot changed;
+        changed.changeCount = snap.changeCount;
+        changed.ownerChanged = true;
+        return changed;
+    }
     return result;
 }
 
@@ -271,7 +277,8 @@ std::optional<std::string> X11Pasteboard::string() {
 
 bool X11Pasteboard::isConcealed() {
     auto snap = read(Clock::now() + timeouts_.perRead, Reading::secrecy);
-    return !snap || snap->concealed;
+    // Unknown counts as secret: the content changed under the read, so nothing cleared it.
+    return !snap || snap->concealed || snap->ownerChanged;
 }
 
 std::int64_t X11Pasteboard::clearContents() {

@@ -1,5 +1,7 @@
 #include "platform/sim/sim_pasteboard.h"
 
+#include <utility>
+
 namespace corvane {
 namespace {
 
@@ -65,6 +67,10 @@ std::optional<PasteboardSnapshot> SimPasteboard::snapshot(std::chrono::milliseco
     PasteboardSnapshot snap;
     snap.changeCount = changeCount_;
     snap.concealed = isConcealed();
+    if (auto change = std::exchange(duringNextSnapshot_, nullptr)) {
+        change();
+        return PasteboardSnapshot{snap.changeCount, false, {}, true};
+    }
     if (!snap.concealed) snap.items = items_;
     return snap;
 }

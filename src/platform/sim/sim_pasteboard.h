@@ -31,6 +31,9 @@ class SimPasteboard : public Pasteboard {
     std::optional<PasteboardSnapshot> snapshot(std::chrono::milliseconds deadline) override;
     // The next `count` snapshots come back absent, as from an owner that never lists its types.
     void failNextSnapshots(int count) { failingSnapshots_ = count; }
+    // Runs `change` in the middle of the next snapshot, after the types were listed and before the
+    // data is read, as an owner change that the read notices: that snapshot reports `ownerChanged`.
+    void duringNextSnapshot(std::function<void()> change) { duringNextSnapshot_ = std::move(change); }
 
     // Each clear and each write raises the change count by one.
     std::int64_t clearContents() override;
@@ -58,6 +61,7 @@ class SimPasteboard : public Pasteboard {
     std::vector<PasteboardItem> items_;
     bool concealed_ = false;
     int failingSnapshots_ = 0;
+    std::function<void()> duringNextSnapshot_;
     std::vector<Write> writes_;
 };
 

@@ -1,0 +1,17 @@
+// The content tags of a clip's text in the order a clip lists them. Reads only the immutable plugin
+// registry, so the capture can run it on its own queue.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "smartfolders/clipboard_auto_tag.h"
+#include "smartfolders/smart_plugin_registry.h"
+
+namespace corvane {
+
+// The tags the registry finds in the trimmed text, in list order (a terminal command before
+// multi-line); none for a blank text. Safe to call from any thread.
+std::vector<ClipboardAutoTag> detectTextTags(const SmartPluginRegistry& registry, const std::string& text);
+
+}  // namespace corvane

@@ -1,0 +1,216 @@
+// The capture path of the whole application under Xvfb, driven by a Qt program that owns the clipboard:
+// large images stay one PNG each without the memory growing with every format Qt offers, continuous
+// copying is written to the history file at least every 2 s, and a huge text does not hold up the
+// copies that follow it.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <QImage>
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/base64.h"
+#include "corvane_session.h"
+#include "qt_app_fixture.h"
+
+namespace corvane {
+namespace {
+
+using testing::CorvaneSession;
+using testing::waitUntil;
+using Clock = std::chrono::steady_clock;
+
+// The Qt clipboard owner (test_clipboard_owner), fed commands on its standard input.
+class ClipboardOwner {
+  public:
+    ClipboardOwner() {
+        int in[2];
+        int out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.emplace_back(*e);
+        env.emplace_back("QT_QPA_PLATFORM=xcb");
+        std::vector<char*> envp;
+        for (auto& kv : env) envp.push_back(kv.data());
+        envp.push_back(nullptr);
+        std::string binary = CORVANE_CLIPBOARD_OWNER;
+        char* argv[] = {binary.data(), nullptr};
+        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        input_ = in[1];
+        output_ = out[0];
+        fcntl(output_, F_SETFL, O_NONBLOCK);
+    }
+    ~ClipboardOwner() {
+        if (pid_ > 0) {
+            send("quit");
+            int status = 0;
+            if (!waitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 5)) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+            }
+        }
+        if (input_ >= 0) close(input_);
+        if (output_ >= 0) close(output_);
+    }
+
+    // Sends one command and waits until the owner reports the copy made.
+    bool copy(const std::string& command) {
+        if (pid_ <= 0 || !send(command)) return false;
+        const std::string expected = "copied " + std::to_string(++copies_) + "\n";
+        return waitUntil(
+            [&] {
+                char buffer[256];
+                ssize_t n = 0;
+                while ((n = read(output_, buffer, sizeof buffer)) > 0)
+                    received_.append(buffer, static_cast<std::size_t>(n));
+                return received_.find(expected) != std::string::npos;
+            },
+            60);
+    }
+
+  private:
+    bool send(const std::string& command) {
+        const std::string line = command + "\n";
+        return write(input_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    }
+
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    int copies_ = 0;
+    std::string received_;
+};
+
+// Resident size of a process in MiB; -1 when it cannot be read.
+double residentMiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+std::size_t imageEntries(const CorvaneSession& session) {
+    auto history = session.history();
+    if (!history || !history->contains("entries")) return 0;
+    std::size_t n = 0;
+    for (const auto& e : (*history)["entries"]) n += e.contains("imagePNGData") ? 1 : 0;
+    return n;
+}
+
+// Starts corvane and waits until it captures a copy made by the owner: the capture path is up.
+void startCapturing(CorvaneSession& session, ClipboardOwner& owner) {
+    ASSERT_TRUE(session.start());
+    bool ready = false;
+    for (int probe = 1; probe <= 10 && !ready; ++probe) {
+        const std::string text = "ready probe " + std::to_string(probe);
+        ASSERT_TRUE(owner.copy("text " + text));
+        ready = session.waitForHistoryText(text, 2);
+    }
+    ASSERT_TRUE(ready);
+}
+
+TEST(CaptureEndToEnd, FiveFourKImagesFromAQtProgramAreOnePNGEachAndMemoryStaysBounded) {
+    testing::ensureQApplication();
+    ClipboardOwner owner;
+    CorvaneSession session;
+    startCapturing(session, owner);
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(owner.copy("image 3840 2160 " + std::to_string(i)));
+        ASSERT_TRUE(waitUntil([&] { return imageEntries(session) == static_cast<std::size_t>(i); }, 90))
+            << "image " << i;
+    }
+    const double resident = residentMiB(session.pid());
+    EXPECT_GT(resident, 0);
+    EXPECT_LT(resident, 400) << "MiB resident after five 4K images";
+
+    auto history = session.history();
+    ASSERT_TRUE(history);
+    std::set<std::string> distinct;
+    for (const auto& e : (*history)["entries"]) {
+        if (!e.contains("imagePNGData")) continue;
+        const auto png = base64Decode(e["imagePNGData"].get<std::string>());
+        ASSERT_TRUE(png);
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(png->data(), static_cast<int>(png->size()), "PNG"));
+        EXPECT_EQ(image.size(), QSize(3840, 2160));
+        distinct.insert(e["imagePNGData"].get<std::string>());
+    }
+    EXPECT_EQ(distinct.size(), 5u);
+}
+
+TEST(CaptureEndToEnd, AKillDuringContinuousCopyingLosesAtMostTheLastTwoSeconds) {
+    testing::ensureQApplication();
+    ClipboardOwner owner;
+    CorvaneSession session;
+    // Room for every copy: 200 stored clips.
+    ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), R"({
+      "launchAtLoginPromptShown": {"type": "bool", "value": true},
+      "clipboardHistoryLimit": {"type": "integer", "value": 50}
+    })"));
+    startCapturing(session, owner);
+
+    // Copies 0.25 s apart for 10 s (the pace is the scenario, not a wait for a result).
+    const auto start = Clock::now();
+    std::vector<std::pair<std::string, Clock::time_point>> copies;
+    for (int i = 0; i < 40; ++i) {
+        const auto due = start + std::chrono::milliseconds(250 * i);
+        waitUntil([&] { return Clock::now() >= due; }, 1);
+        const std::string text = "burst copy " + std::to_string(i);
+        ASSERT_TRUE(owner.copy("text " + text));
+        copies.emplace_back(text, Clock::now());
+    }
+    const auto killedAt = Clock::now();
+    ASSERT_EQ(::kill(session.pid(), SIGKILL), 0);
+    ASSERT_TRUE(waitUntil([&] { return session.hasExited(); }, 10));
+
+    // The write bound is 2 s after the recording; the capture itself is allowed a little before it.
+    const auto kept = std::chrono::milliseconds(2000 + 300);
+    int checked = 0;
+    for (const auto& [text, at] : copies) {
+        if (killedAt - at < kept) continue;
+        ++checked;
+        EXPECT_TRUE(session.entryWithText(text)) << text << " is missing";
+    }
+    EXPECT_GE(checked, 30);
+}
+
+TEST(CaptureEndToEnd, AHugeTextOfNumbersIsCapturedAndTheNextCopyFollowsPromptly) {
+    testing::ensureQApplication();
+    ClipboardOwner owner;
+    CorvaneSession session;
+    startCapturing(session, owner);
+
+    ASSERT_TRUE(owner.copy("numbers 2097152"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto history = session.history();
+            return history && !(*history)["entries"].empty() &&
+                   (*history)["entries"][0]["text"].get<std::string>().size() == 2097152;
+        },
+        30));
+    // Captured within 2 s, and written by the debounced write 0.35 s later.
+    ASSERT_TRUE(owner.copy("text the copy after the numbers"));
+    EXPECT_TRUE(session.waitForHistoryText("the copy after the numbers", 2.35));
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+}  // namespace
+}  // namespace corvane
