@@ -26,6 +26,7 @@
 #include "menu/status_menu_builder.h"
 #include "paste/hot_key_controller.h"
 #include "paste/keyboard_layouts.h"
+#include "paste/paste_engine.h"
 #include "paste/translation_controller.h"
 #include "smartfolders/smart_plugin_registry.h"
 #include "smartfolders/tracker_base_urls.h"
@@ -69,6 +70,16 @@ public:
     // Records every launch and shutdown step by name, in order (diagnostics and tests).
     void setStepTrace(std::function<void(std::string_view)> trace) { trace_ = std::move(trace); }
 
+    // Pastes a clip through the paste engine; `done` learns whether it was written and pasted.
+    void pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard, bool plainText,
+                    PasteEngine::OutcomeHandler done = {});
+    void pasteText(const std::string& text, bool withEdit, bool keepClipboard,
+                   PasteEngine::OutcomeHandler done = {}) {
+        pasteEngine_.pasteText(text, withEdit, keepClipboard, std::move(done));
+    }
+    PasteEngine& pasteEngine() { return pasteEngine_; }
+    CorvaneAchievementStore& achievementStore() { return achievementStore_; }
+
     ClipHistory& history() { return history_; }
     PasteboardMonitor& pasteboardMonitor() { return pasteboardMonitor_; }
     // The issue-tracker and pull-request base addresses (the settings window's getters and setters).
@@ -108,6 +119,8 @@ private:
     KeyboardLayouts keyboardLayouts_;
     TranslationController translation_;
     FocusTracker focusTracker_;
+    StandInEditBeforePaste standInEditor_;
+    PasteEngine pasteEngine_;
     StatusItemIcon statusItemIcon_;
     SettingsOpener settings_;
     AchievementUnlockRelay achievementUnlocks_;

@@ -54,6 +54,13 @@ struct PasteboardSnapshot {
     std::vector<PasteboardItem> items;
 };
 
+// The pasteboard saved by a paste that keeps the user's clipboard: every item and the change count it
+// was read at.
+struct ClipboardSnapshot {
+    std::vector<PasteboardItem> items;
+    std::int64_t changeCount = 0;
+};
+
 class Pasteboard {
 public:
     virtual ~Pasteboard() = default;
@@ -78,6 +85,11 @@ public:
     virtual bool writeItems(const std::vector<PasteboardItem>& items) = 0;
     // Replaces the content with a plain string.
     virtual bool writeString(const std::string& text) = 0;
+
+    // How many data requests of other clients our own content has served since we took the pasteboard
+    // (lists of types and timestamps not counted): whether a paste target has fetched it yet. Nothing
+    // when this pasteboard cannot tell.
+    virtual std::optional<std::uint64_t> servedDataRequestCount() { return std::nullopt; }
 
     // A pasteboard that can announce changes calls `handler` on the main loop after each change of
     // owner or content (our own writes included). One that cannot leaves this as is; callers poll.
