@@ -96,6 +96,14 @@ AppDelegate::AppDelegate(AppPorts ports)
               [this](const Uuid& id) { history_.incrementUsage(id); },
               nullptr,  // no hot key is grabbed yet, so none can catch our chords
           }),
+      copyBridge_(CopyBridge::Ports{ports.loop, ports.pasteboard, ports.workspace, ports.accessibility,
+                                    ports.keyEvents},
+                  CopyBridge::Hooks{
+                      [this] { return focusTracker_.lastFocusedApplication(); },
+                      [this] { return focusTracker_.lastFocusedElement(); },
+                      [this] { return focusTracker_.selectedTextViaAccessibility(); },
+                      nullptr,
+                  }),
       statusItemIcon_(ports.statusItem, ports.defaults, ports.assets),
       settings_(ports.loop, [this] { refreshTranslationAvailability(); },
                 ports.makeSettingsWindowController

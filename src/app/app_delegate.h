@@ -25,6 +25,7 @@
 #include "custommenu/custom_menu_controller.h"
 #include "menu/status_menu_builder.h"
 #include "paste/hot_key_controller.h"
+#include "paste/copy_bridge.h"
 #include "paste/keyboard_layouts.h"
 #include "paste/paste_engine.h"
 #include "paste/translation_controller.h"
@@ -78,6 +79,7 @@ public:
         pasteEngine_.pasteText(text, withEdit, keepClipboard, std::move(done));
     }
     PasteEngine& pasteEngine() { return pasteEngine_; }
+    CopyBridge& copyBridge() { return copyBridge_; }
     CorvaneAchievementStore& achievementStore() { return achievementStore_; }
 
     ClipHistory& history() { return history_; }
@@ -121,6 +123,7 @@ private:
     FocusTracker focusTracker_;
     StandInEditBeforePaste standInEditor_;
     PasteEngine pasteEngine_;
+    CopyBridge copyBridge_;
     StatusItemIcon statusItemIcon_;
     SettingsOpener settings_;
     AchievementUnlockRelay achievementUnlocks_;

@@ -86,9 +86,9 @@ public:
     // Replaces the content with a plain string.
     virtual bool writeString(const std::string& text) = 0;
 
-    // How many data requests of other clients our own content has served since we took the pasteboard
-    // (lists of types and timestamps not counted): whether a paste target has fetched it yet. Nothing
-    // when this pasteboard cannot tell.
+    // A running count of the data requests of other clients that our own content has served (lists of
+    // types and timestamps not counted): a rise tells that a paste target has fetched it. Nothing when
+    // this pasteboard cannot tell.
     virtual std::optional<std::uint64_t> servedDataRequestCount() { return std::nullopt; }
 
     // A pasteboard that can announce changes calls `handler` on the main loop after each change of
