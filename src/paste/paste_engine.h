@@ -49,7 +49,8 @@ class PasteEngine {
     static constexpr double kRestoreMinimumDelay = 0.25;
     static constexpr double kRestoreDeadline = 2.0;
     static constexpr double kRestorePollInterval = 0.05;
-    static constexpr const char* kLogArea = "Corvane Paste";
+    // Log lines read "[Corvane Paste] ..." and never name clip content.
+    static constexpr const char* kLogArea = "Paste";
 
     using OutcomeHandler = std::function<void(PasteOutcome)>;
 

@@ -2,6 +2,7 @@
 // to the remembered window, the permission alert, and the keep-clipboard restore on the virtual clock.
 #include <gtest/gtest.h>
 
+#include "base/log.h"
 #include "paste/paste_mode.h"
 #include "paste_fixture.h"
 
@@ -301,14 +302,20 @@ TEST_F(PasteFixture, TheRememberedRunningApplicationIsActivatedAndGetsTheChordOn
 }
 
 TEST_F(PasteFixture, AWindowThatNeverBecomesActiveGetsTheChordSentToTheActiveWindowAtTheDeadline) {
+    std::vector<std::string> lines;
+    setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
     rememberRunningEditor(31);
-    engine.pasteText("hello", false, false);
+    engine.pasteText("secret clip text", false, false);
     // Another window of the same application stays in front (the remembered one vanished).
     workspace.setFrontmostApplication(RunningApplication{kEditorPid, "Editor", "editor", 32});
     loop.advance(0.49);
     EXPECT_TRUE(keyEvents.posted().empty());
     loop.advance(0.02);
+    setLogSink(nullptr);
     EXPECT_EQ(keyEvents.posted().size(), 1u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("[Corvane Paste] ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].find("secret"), std::string::npos);
 }
 
 TEST_F(PasteFixture, WithoutAUsableRememberedApplicationTheChordGoesToTheWindowInFrontAfterTheFallbackDelay) {
