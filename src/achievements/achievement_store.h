@@ -1,8 +1,9 @@
-// Usage counting for the achievements. Today the store accepts the usage the rest of the application
-// reports and keeps none of it: it counts nothing and announces no unlock.
+// Usage counting for the achievements. Today the store keeps the paste-side usage it is told in memory
+// and judges nothing from it: it announces no unlock.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,12 +26,35 @@ class CorvaneAchievementStore {
     // One new pin. Dropped today.
     void recordPin();
 
+    // One paste that reached a window: its length in characters, whether it was plain text and whether
+    // it carried formatting.
+    void recordPaste(std::int64_t characters, bool plain, bool rich);
+    void recordSmartFolderPaste();
+    void recordTranslation();
+    void recordAppendCopy();
+    void recordSnippetCreated();
+
+    // What has been reported so far; the achievements are not judged from it yet.
+    struct RecordedUsage {
+        std::int64_t pastes = 0;
+        std::int64_t pastedCharacters = 0;
+        std::int64_t plainPastes = 0;
+        std::int64_t richPastes = 0;
+        std::int64_t smartFolderPastes = 0;
+        std::int64_t translations = 0;
+        std::int64_t appendCopies = 0;
+        std::int64_t snippetsCreated = 0;
+        bool operator==(const RecordedUsage&) const = default;
+    };
+    const RecordedUsage& recordedUsage() const { return usage_; }
+
     // The sender identity its unlock notifications carry.
     const void* notificationSender() const { return this; }
 
   private:
     [[maybe_unused]] UserDefaults& defaults_;
     [[maybe_unused]] NotificationCenter& notifications_;
+    RecordedUsage usage_;
 };
 
 // Queues the celebration windows of new achievements, one at a time. Today it shows nothing.

@@ -83,6 +83,30 @@ AppDelegate::AppDelegate(AppPorts ports)
       keyboardLayouts_(ports.defaults),
       translation_(ports.loop, ports.defaults, ports.notifications),
       focusTracker_(ports.loop, ports.workspace, ports.accessibility),
+      pasteEngine_(
+          PasteEngine::Ports{ports.loop, ports.pasteboard, ports.workspace, ports.accessibility, ports.keyEvents,
+                             ports.editBeforePaste ? *ports.editBeforePaste : standInEditor_, achievementStore_},
+          PasteEngine::Hooks{
+              [this](std::int64_t count) { pasteboardMonitor_.adoptPasteboardChangeCount(count); },
+              [this](std::int64_t count) { pasteboardMonitor_.markPasteboardChangeIgnored(count); },
+              [this] { return pasteboardMonitor_.io().capturePasteboardItems(); },
+              [this](const std::vector<PasteboardItem>& items, const std::string& text) {
+                  pasteboardMonitor_.io().writeClipToPasteboard(items, text);
+              },
+              [this] { return focusTracker_.lastFocusedApplication(); },
+              [this] { return focusTracker_.lastFocusedElement(); },
+              [this] { system_.showPastePermissionAlert({PastePermission::accessibility}); },
+              [this](const Uuid& id) { history_.incrementUsage(id); },
+              nullptr,  // no hot key is grabbed yet, so none can catch our chords
+          }),
+      copyBridge_(CopyBridge::Ports{ports.loop, ports.pasteboard, ports.workspace, ports.accessibility,
+                                    ports.keyEvents},
+                  CopyBridge::Hooks{
+                      [this] { return focusTracker_.lastFocusedApplication(); },
+                      [this] { return focusTracker_.lastFocusedElement(); },
+                      [this] { return focusTracker_.selectedTextViaAccessibility(); },
+                      nullptr,
+                  }),
       statusItemIcon_(ports.statusItem, ports.defaults, ports.assets),
       settings_(ports.loop, [this] { refreshTranslationAvailability(); },
                 ports.makeSettingsWindowController
@@ -93,6 +117,14 @@ AppDelegate::AppDelegate(AppPorts ports)
                           [this](const AchievementUnlock& unlock) {
                               achievementCelebrationPresenter_.enqueue(unlock.achievementID);
                           }) {}
+
+void AppDelegate::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard, bool plainText,
+                             PasteEngine::OutcomeHandler done) {
+    PasteClip clip{entry.id, entry.text, entry.payloadItems, std::nullopt};
+    // Shares the clip's buffer when the clip keeps shared bytes, copies it otherwise.
+    if (entry.imagePNGData) clip.imagePNGData = *entry.imagePNGData;
+    pasteEngine_.pasteEntry(clip, withEdit, keepClipboard, plainText, std::move(done));
+}
 
 AppDelegate::~AppDelegate() {
     if (achievementUnlockedObserver_) ports_.notifications.removeObserver(*achievementUnlockedObserver_);

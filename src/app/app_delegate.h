@@ -25,7 +25,9 @@
 #include "custommenu/custom_menu_controller.h"
 #include "menu/status_menu_builder.h"
 #include "paste/hot_key_controller.h"
+#include "paste/copy_bridge.h"
 #include "paste/keyboard_layouts.h"
+#include "paste/paste_engine.h"
 #include "paste/translation_controller.h"
 #include "smartfolders/smart_plugin_registry.h"
 #include "smartfolders/tracker_base_urls.h"
@@ -73,6 +75,17 @@ class AppDelegate : public MenuActionTarget,
     // Records every launch and shutdown step by name, in order (diagnostics and tests).
     void setStepTrace(std::function<void(std::string_view)> trace) { trace_ = std::move(trace); }
 
+    // Pastes a clip through the paste engine; `done` learns whether it was written and pasted.
+    void pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard, bool plainText,
+                    PasteEngine::OutcomeHandler done = {});
+    void pasteText(const std::string& text, bool withEdit, bool keepClipboard,
+                   PasteEngine::OutcomeHandler done = {}) {
+        pasteEngine_.pasteText(text, withEdit, keepClipboard, std::move(done));
+    }
+    PasteEngine& pasteEngine() { return pasteEngine_; }
+    CopyBridge& copyBridge() { return copyBridge_; }
+    CorvaneAchievementStore& achievementStore() { return achievementStore_; }
+
     ClipHistory& history() { return history_; }
     PasteboardMonitor& pasteboardMonitor() { return pasteboardMonitor_; }
     // The issue-tracker and pull-request base addresses (the settings window's getters and setters).
@@ -113,6 +126,9 @@ private:
     KeyboardLayouts keyboardLayouts_;
     TranslationController translation_;
     FocusTracker focusTracker_;
+    StandInEditBeforePaste standInEditor_;
+    PasteEngine pasteEngine_;
+    CopyBridge copyBridge_;
     StatusItemIcon statusItemIcon_;
     SettingsOpener settings_;
     AchievementUnlockRelay achievementUnlocks_;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "paste/edit_before_paste.h"
 #include "platform/accessibility.h"
 #include "platform/alerts.h"
 #include "platform/application.h"
@@ -53,6 +54,8 @@ struct AppPorts {
     // Screenshot import and image text recognition; each stays off while its port is absent.
     FolderWatcher* folderWatcher = nullptr;
     TextRecognizer* textRecognizer = nullptr;
+    // The editors shown before a paste; the stand-ins when absent.
+    EditBeforePaste* editBeforePaste = nullptr;
     // Makes a settings window controller; the placeholder one when empty.
     std::function<std::shared_ptr<SettingsWindowController>()> makeSettingsWindowController = {};
 };

@@ -19,11 +19,6 @@ namespace corvane {
 // One pasteboard item: its (type, data) pairs in the item's order.
 using ClipboardSnapshotItem = PasteboardItem;
 
-// A whole pasteboard at one moment.
-struct ClipboardSnapshot {
-    std::vector<ClipboardSnapshotItem> items;
-    std::int64_t changeCount = 0;
-};
 
 struct RecentClipboardEntry {
     Uuid id;

@@ -87,6 +87,8 @@ class PasteboardMonitor {
 
     // Our own writes: the next poll step adopts this count without a clip.
     void markPasteboardChangeIgnored(std::int64_t changeCount);
+    // Takes `changeCount` as seen (before an own write, so the poll never captures what came before it).
+    void adoptPasteboardChangeCount(std::int64_t changeCount) { pasteboardChangeCount_ = changeCount; }
     // Neither capture nor adopt changes for `seconds`; adopts the present count.
     void suppressClipboardCapture(double seconds);
 

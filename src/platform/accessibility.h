@@ -46,6 +46,7 @@ inline constexpr std::string_view kAXRole = "AXRole";
 inline constexpr std::string_view kAXSelectedTextRange = "AXSelectedTextRange";
 inline constexpr std::string_view kAXSelectedText = "AXSelectedText";
 inline constexpr std::string_view kAXParent = "AXParent";
+inline constexpr std::string_view kAXFocused = "AXFocused";
 
 class Accessibility {
   public:
@@ -61,6 +62,10 @@ class Accessibility {
     // fails. May block until the other process answers.
     virtual std::optional<AccessibilityValue> copyAttributeValue(const AccessibilityElement& element,
                                                                  std::string_view attribute) = 0;
+    // Sets the attribute; false when the element does not take it or the write fails. Without trust
+    // every write fails.
+    virtual bool setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
+                                   const AccessibilityValue& value) = 0;
     // Whether the application in front is the desktop's own furniture (a panel, a dock, the desktop
     // background) rather than an application the user works in. Needs no trust.
     virtual bool isDesktopComponent(const RunningApplication& application) = 0;

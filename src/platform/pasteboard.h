@@ -57,6 +57,13 @@ struct PasteboardSnapshot {
     bool ownerChanged = false;
 };
 
+// The pasteboard saved by a paste that keeps the user's clipboard: every item and the change count it
+// was read at.
+struct ClipboardSnapshot {
+    std::vector<PasteboardItem> items;
+    std::int64_t changeCount = 0;
+};
+
 class Pasteboard {
   public:
     virtual ~Pasteboard() = default;
@@ -82,6 +89,11 @@ class Pasteboard {
     virtual bool writeItems(const std::vector<PasteboardItem>& items) = 0;
     // Replaces the content with a plain string.
     virtual bool writeString(const std::string& text) = 0;
+
+    // A running count of the data requests of other clients that our own content has served (lists of
+    // types and timestamps not counted): a rise tells that a paste target has fetched it. Nothing when
+    // this pasteboard cannot tell.
+    virtual std::optional<std::uint64_t> servedDataRequestCount() { return std::nullopt; }
 
     // A pasteboard that can announce changes calls `handler` on the main loop after each change of
     // owner or content (our own writes included). One that cannot leaves this as is; callers poll.

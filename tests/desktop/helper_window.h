@@ -58,6 +58,8 @@ class HelperWindow {
             ::waitpid(pid_, nullptr, 0);
         }
         std::filesystem::remove(log_);
+        std::filesystem::remove(log_.string() + ".text");
+        std::filesystem::remove(log_.string() + ".formats");
     }
     HelperWindow(const HelperWindow&) = delete;
     HelperWindow& operator=(const HelperWindow&) = delete;
@@ -69,7 +71,18 @@ class HelperWindow {
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
+    // Whether the helper's event loop runs with its window shown.
+    bool isReady() const { return std::filesystem::exists(log_.string() + ".text"); }
+    // The line edit's text as last written: at start, then after each change.
+    std::string text() const { return readAll(log_.string() + ".text"); }
+    // One line per paste chord: the clipboard's formats when it arrived, separated by spaces.
+    std::string formatsAtPaste() const { return readAll(log_.string() + ".formats"); }
+
   private:
+    static std::string readAll(const std::string& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     static int& counter() {
         static int c = 0;
         return c;

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +28,13 @@ class HelperEdit : public QLineEdit {
         if (ctrl && (event->key() == Qt::Key_C || event->key() == Qt::Key_V)) {
             std::ofstream(environment("CORVANE_HELPER_LOG"), std::ios::app)
                 << "ctrl+" << (shift ? "shift+" : "") << (event->key() == Qt::Key_C ? "c" : "v") << "\n";
+            if (event->key() == Qt::Key_V) {
+                // What the clipboard offers at the moment the paste chord arrives.
+                std::ofstream formats(environment("CORVANE_HELPER_LOG") + ".formats", std::ios::app);
+                if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
+                    for (const QString& format : data->formats()) formats << format.toStdString() << " ";
+                formats << "\n";
+            }
             if (actsAsTerminal_ && shift && event->key() == Qt::Key_C) {
                 copy();
                 return;
@@ -52,11 +60,23 @@ int runHelperWindow() {
     const QString text = QString::fromStdString(environment("CORVANE_HELPER_TEXT"));
     edit.setWindowTitle(QString::fromStdString(environment("CORVANE_HELPER_TITLE")));
     edit.setText(text);
+    // Every text the line edit shows, the latest last.
+    QObject::connect(&edit, &QLineEdit::textChanged, [](const QString& now) {
+        std::ofstream(environment("CORVANE_HELPER_LOG") + ".text", std::ios::trunc) << now.toStdString();
+    });
     edit.resize(320, 40);
     edit.show();
     edit.selectAll();
     if (environment("CORVANE_HELPER_PRIMARY") == "1")
         QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+    // The readiness signal: the text file appears once the event loop runs with the window shown.
+    QMetaObject::invokeMethod(
+        &edit,
+        [&edit] {
+            std::ofstream(environment("CORVANE_HELPER_LOG") + ".text", std::ios::trunc)
+                << edit.text().toStdString();
+        },
+        Qt::QueuedConnection);
     return app.exec();
 }
 

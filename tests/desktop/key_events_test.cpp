@@ -42,27 +42,34 @@ bool waitForFront(EwmhWorkspace& workspace, const HelperWindow& helper) {
 }
 
 TEST(TerminalWindowClass, CommonTerminalEmulatorsAreRecognisedByEitherPartOfTheirClass) {
+    using Kind = XTestKeyEvents::WindowKind;
     struct Case {
         const char* instance;
         const char* className;
-        bool terminal;
+        Kind kind;
     };
     const Case cases[] = {
-        {"xterm", "XTerm", true},
-        {"gnome-terminal-server", "Gnome-terminal", true},
-        {"konsole", "konsole", true},
-        {"kitty", "kitty", true},
-        {"Alacritty", "Alacritty", true},
-        {"urxvt", "URxvt", true},
-        {"", "org.wezfurlong.wezterm", true},
-        {"xfce4-terminal", "Xfce4-terminal", true},
-        {"gedit", "Gedit", false},
-        {"firefox", "firefox", false},
-        {"terminal-notes", "TerminalNotes", false},
-        {"", "", false},
+        {"xterm", "XTerm", Kind::xtermFamily},
+        {"lxterm", "XTerm", Kind::xtermFamily},
+        {"urxvt", "URxvt", Kind::xtermFamily},
+        {"", "rxvt-unicode", Kind::xtermFamily},
+        {"aterm", "", Kind::xtermFamily},
+        {"Eterm", "Eterm", Kind::xtermFamily},
+        {"gnome-terminal-server", "Gnome-terminal", Kind::terminal},
+        {"konsole", "konsole", Kind::terminal},
+        {"kitty", "kitty", Kind::terminal},
+        {"Alacritty", "Alacritty", Kind::terminal},
+        {"", "org.wezfurlong.wezterm", Kind::terminal},
+        {"xfce4-terminal", "Xfce4-terminal", Kind::terminal},
+        {"gedit", "Gedit", Kind::ordinary},
+        {"firefox", "firefox", Kind::ordinary},
+        {"terminal-notes", "TerminalNotes", Kind::ordinary},
+        {"", "", Kind::ordinary},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(XTestKeyEvents::isTerminalWindowClass(c.instance, c.className), c.terminal) << c.className;
+    for (const auto& c : cases) {
+        EXPECT_EQ(XTestKeyEvents::windowKindOfClass(c.instance, c.className), c.kind) << c.className;
+        EXPECT_EQ(XTestKeyEvents::isTerminalWindowClass(c.instance, c.className), c.kind != Kind::ordinary);
+    }
 }
 
 class KeyEventsTest : public ::testing::Test {
@@ -82,7 +89,6 @@ TEST_F(KeyEventsTest, TheCopyChordCopiesTheSelectionOfTheWindowInFront) {
     };
     const Case cases[] = {
         {"plain window", "", false, "ctrl+c\n"},
-        {"terminal emulator", "XTerm", true, "ctrl+shift+c\n"},
     };
     int round = 0;
     for (const auto& c : cases) {
@@ -95,7 +101,7 @@ TEST_F(KeyEventsTest, TheCopyChordCopiesTheSelectionOfTheWindowInFront) {
         // The helper shows and selects its text right after mapping; give it its first events.
         waitUntil([] { return false; }, 0.3);
 
-        ASSERT_TRUE(keyEvents.postChord(StandardChord::copy)) << c.what;
+        ASSERT_EQ(keyEvents.postChord(StandardChord::copy), ChordResult::posted) << c.what;
         EXPECT_TRUE(waitUntil([&] { return !helper.received().empty(); }, 5)) << c.what;
         EXPECT_EQ(helper.received(), c.expectedChord) << c.what;
         std::string copied;
@@ -125,7 +131,7 @@ TEST_F(KeyEventsTest, AModifierTheUserHoldsIsLiftedForTheChordAndHeldAgainAfter)
     waitUntil([] { return false; }, 0.3);
     ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "shift"}), 0);
     ASSERT_TRUE(shiftIsDown());
-    EXPECT_TRUE(keyEvents.postChord(StandardChord::copy));
+    EXPECT_EQ(keyEvents.postChord(StandardChord::copy), ChordResult::posted);
     EXPECT_TRUE(shiftIsDown());
     EXPECT_TRUE(waitUntil([&] { return !helper.received().empty(); }, 5));
     ASSERT_EQ(QProcess::execute("xdotool", {"keyup", "shift"}), 0);

@@ -153,6 +153,35 @@ std::optional<AccessibilityValue> X11Accessibility::copyAttributeValue(const Acc
     return std::nullopt;
 }
 
+bool X11Accessibility::activateWindow(unsigned long window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window);
+    event.xclient.message_type = x_->atom("_NET_ACTIVE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // source indication: the user's explicit choice
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x_->display(), x_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(x_->display());
+    return true;
+}
+
+bool X11Accessibility::setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
+                                         const AccessibilityValue& value) {
+    if (!isProcessTrusted()) return false;
+    std::optional<AccessibilityElement> target;
+    if (element.handle == 0 && attribute == kAXFocusedUIElement) {
+        if (const auto* window = std::get_if<AccessibilityElement>(&value);
+            window && window->handle != 0 && window->processIdentifier == element.processIdentifier)
+            target = *window;
+    } else if (element.handle != 0 && attribute == kAXFocused) {
+        if (const auto* flag = std::get_if<double>(&value); flag && *flag != 0) target = element;
+    }
+    // A window that is gone, or now belongs to another process, takes nothing.
+    if (!target || windowPid(static_cast<Window>(target->handle)) != target->processIdentifier) return false;
+    return activateWindow(target->handle);
+}
+
 bool X11Accessibility::isDesktopComponent(const RunningApplication& application) {
     if (!x_->isOpen() || application.windowId == 0) return false;
     auto types = x_->readProperty(static_cast<Window>(application.windowId), x_->atom("_NET_WM_WINDOW_TYPE"));

@@ -33,6 +33,11 @@ class X11Accessibility : public Accessibility {
     }
     std::optional<AccessibilityValue> copyAttributeValue(const AccessibilityElement& element,
                                                          std::string_view attribute) override;
+    // On X11 an element is its window: "AXFocusedUIElement" on the application (the value a window of
+    // that process) and "AXFocused" true on a window both ask the window manager to activate that
+    // window. Every other attribute fails.
+    bool setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
+                           const AccessibilityValue& value) override;
     // A dock or panel (_NET_WM_WINDOW_TYPE_DOCK) or the desktop background (_NET_WM_WINDOW_TYPE_DESKTOP).
     bool isDesktopComponent(const RunningApplication& application) override;
 
@@ -41,6 +46,7 @@ class X11Accessibility : public Accessibility {
     std::optional<std::int32_t> windowPid(unsigned long window);
     std::optional<std::int32_t> clientPid(unsigned long window);
     bool takesKeyboardInput(unsigned long window);
+    bool activateWindow(unsigned long window);
     std::optional<std::string> primarySelectionText(std::int32_t ownerPid);
     std::optional<std::string> convertPrimary(unsigned long target);
 

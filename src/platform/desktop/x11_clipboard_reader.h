@@ -23,6 +23,8 @@ class X11ClipboardReader {
     // Whether the connection is up. Without the XFixes extension reads still work but owner changes go
     // unseen.
     bool isOpen() const { return window_ != None; }
+    // The window our requests come from.
+    Window window() const { return window_; }
 
     // The window owning CLIPBOARD now, None when nobody does.
     Window owner();

@@ -305,4 +305,10 @@ bool X11Pasteboard::writeString(const std::string& text) {
     return publish({{PasteboardType::String, bytesFromString(text)}});
 }
 
+std::optional<std::uint64_t> X11Pasteboard::servedDataRequestCount() {
+    if (!owner_->isRunning()) return std::nullopt;
+    if (reader_->isOpen()) owner_->ignoreRequestor(reader_->window());
+    return owner_->servedDataRequestCount();
+}
+
 }  // namespace corvane

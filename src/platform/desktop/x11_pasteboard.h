@@ -61,6 +61,8 @@ class X11Pasteboard : public Pasteboard {
     bool writeItems(const std::vector<PasteboardItem>& items) override;
     bool writeString(const std::string& text) override;
     void setChangeAnnouncementHandler(std::function<void()> handler) override;
+    // Counted by the selection owner on its serving thread; our own reads are left out.
+    std::optional<std::uint64_t> servedDataRequestCount() override;
 
   private:
     using Pairs = std::vector<std::pair<std::string, SharedBytes>>;

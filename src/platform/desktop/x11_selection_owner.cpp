@@ -188,6 +188,7 @@ bool X11SelectionOwner::answerTarget(Window requestor, Atom property, Atom targe
     auto served = std::find_if(content_.begin(), content_.end(),
                                [&](const ServedTarget& t) { return t.name == target; });
     if (served == content_.end() || !served->data) return false;
+    if (requestor != ignoredRequestor_.load()) ++servedDataRequests_;
     const Bytes& data = *served->data;
     if (data.size() <= pieceSize_) {
         XChangeProperty(display, requestor, property, served->replyType, 8, PropModeReplace, data.data(),

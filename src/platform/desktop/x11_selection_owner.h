@@ -4,7 +4,9 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <future>
 #include <memory>
@@ -38,6 +40,12 @@ class X11SelectionOwner {
     // Takes CLIPBOARD (again, when we hold it already) to serve these targets, besides TARGETS, TIMESTAMP
     // and MULTIPLE. Returns once the server has made us the owner; false when it did not.
     bool own(std::vector<Target> targets);
+
+    // Data requests answered so far (TARGETS, TIMESTAMP and the MULTIPLE wrapper not counted), each
+    // counted when its answer starts; a transfer under way keeps its data even when the content is
+    // replaced. Requests of `ignoreRequestor`'s window (our own reader) are left out. Any thread.
+    std::uint64_t servedDataRequestCount() const { return servedDataRequests_.load(); }
+    void ignoreRequestor(Window window) { ignoredRequestor_.store(window); }
 
   private:
     struct Command {
@@ -83,6 +91,8 @@ class X11SelectionOwner {
     std::deque<std::shared_ptr<Command>> commands_;
     bool stopping_ = false;
     std::thread thread_;
+    std::atomic<std::uint64_t> servedDataRequests_{0};
+    std::atomic<Window> ignoredRequestor_{None};
 
     // Touched by the serving thread only.
     bool owned_ = false;

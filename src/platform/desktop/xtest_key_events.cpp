@@ -16,12 +16,12 @@ namespace corvane {
 
 namespace {
 
-constexpr std::array<std::string_view, 44> kTerminalClasses{
-    "xterm",
-    "uxterm",
-    "rxvt",
-    "urxvt",
-    "rxvt-unicode",
+// Terminals whose Ctrl+Shift+C sends the interrupt character and whose Ctrl+Shift+V is a literal-next.
+constexpr std::array<std::string_view, 8> kXtermFamilyClasses{
+    "xterm", "uxterm", "lxterm", "rxvt", "urxvt", "rxvt-unicode", "aterm", "eterm",
+};
+
+constexpr std::array<std::string_view, 37> kTerminalClasses{
     "kitty",
     "alacritty",
     "gnome-terminal",
@@ -51,8 +51,6 @@ constexpr std::array<std::string_view, 44> kTerminalClasses{
     "yakuake",
     "cool-retro-term",
     "deepin-terminal",
-    "eterm",
-    "aterm",
     "termite",
     "x-terminal-emulator",
     "ptyxis",
@@ -99,16 +97,21 @@ XTestKeyEvents::XTestKeyEvents() : x_(std::make_unique<X11PrivateConnection>()) 
 
 XTestKeyEvents::~XTestKeyEvents() = default;
 
-bool XTestKeyEvents::isTerminalWindowClass(std::string_view instance, std::string_view className) {
-    for (std::string_view name : {instance, className}) {
-        const std::string lower = lowercase(name);
-        if (std::find(kTerminalClasses.begin(), kTerminalClasses.end(), lower) != kTerminalClasses.end())
-            return true;
-    }
-    return false;
+XTestKeyEvents::WindowKind XTestKeyEvents::windowKindOfClass(std::string_view instance,
+                                                             std::string_view className) {
+    const auto listed = [&](const auto& table) {
+        for (std::string_view name : {instance, className}) {
+            const std::string lower = lowercase(name);
+            if (std::find(table.begin(), table.end(), lower) != table.end()) return true;
+        }
+        return false;
+    };
+    if (listed(kXtermFamilyClasses)) return WindowKind::xtermFamily;
+    if (listed(kTerminalClasses)) return WindowKind::terminal;
+    return WindowKind::ordinary;
 }
 
-bool XTestKeyEvents::focusedWindowIsTerminal() {
+XTestKeyEvents::WindowKind XTestKeyEvents::focusedWindowKind() {
     Display* display = x_->display();
     Window window = None;
     auto active = x_->readProperty(x_->root(), x_->atom("_NET_ACTIVE_WINDOW"));
@@ -117,26 +120,30 @@ bool XTestKeyEvents::focusedWindowIsTerminal() {
         int revert = 0;
         XGetInputFocus(display, &window, &revert);
     }
-    if (window == None || window == PointerRoot) return false;
+    if (window == None || window == PointerRoot) return WindowKind::ordinary;
     XClassHint hint{};
-    if (XGetClassHint(display, window, &hint) == 0) return false;
-    const bool terminal =
-        isTerminalWindowClass(hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : "");
+    if (XGetClassHint(display, window, &hint) == 0) return WindowKind::ordinary;
+    const WindowKind kind =
+        windowKindOfClass(hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : "");
     if (hint.res_name != nullptr) XFree(hint.res_name);
     if (hint.res_class != nullptr) XFree(hint.res_class);
-    return terminal;
+    return kind;
 }
 
-bool XTestKeyEvents::postChord(StandardChord chord) {
-    if (!x_->isOpen()) return false;
+ChordResult XTestKeyEvents::postChord(StandardChord chord) {
+    if (!x_->isOpen()) return ChordResult::failed;
     Display* display = x_->display();
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) return false;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) return ChordResult::failed;
     const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
     const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
     const KeyCode key = XKeysymToKeycode(display, chord == StandardChord::copy ? XK_c : XK_v);
-    if (control == 0 || key == 0) return false;
-    const bool withShift = focusedWindowIsTerminal() && shift != 0;
+    if (control == 0 || key == 0) return ChordResult::failed;
+    const WindowKind kind = focusedWindowKind();
+    if (kind == WindowKind::xtermFamily) return ChordResult::notTaken;
+    if (kind == WindowKind::terminal && chord == StandardChord::copy) return ChordResult::notTaken;
+    const bool withShift = kind == WindowKind::terminal;
+    if (withShift && shift == 0) return ChordResult::failed;
 
     char keymap[32] = {};
     XQueryKeymap(display, keymap);
@@ -158,7 +165,7 @@ bool XTestKeyEvents::postChord(StandardChord chord) {
     send(control, false);
     for (KeyCode code : held) send(code, true);
     XSync(display, False);
-    return true;
+    return ChordResult::posted;
 }
 
 }  // namespace corvane

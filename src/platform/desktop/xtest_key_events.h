@@ -1,7 +1,9 @@
-// Key events through XTest: the chord is typed into the focused window as if on the keyboard. Terminal
-// emulators take Ctrl+Shift+C and Ctrl+Shift+V (their Ctrl+C interrupts the running program); every
-// other window takes Ctrl+C and Ctrl+V. Modifier keys the user holds are lifted for the chord and pressed
-// again afterwards, so the chord arrives with no other modifier.
+// Key events through XTest: the chord is typed into the focused window as if on the keyboard. Ordinary
+// windows take Ctrl+C and Ctrl+V. Terminal emulators take Ctrl+Shift+V to paste and no copy chord at all
+// (Ctrl+C, and in some Ctrl+Shift+C, interrupts the program in front). The xterm family takes no chord:
+// there Ctrl+Shift+C is the interrupt character too and Ctrl+Shift+V a literal-next. Modifier keys the
+// user holds are lifted for the chord and pressed again afterwards, so the chord arrives with no other
+// modifier.
 #pragma once
 
 #include <memory>
@@ -20,14 +22,19 @@ class XTestKeyEvents : public KeyEvents {
     XTestKeyEvents(const XTestKeyEvents&) = delete;
     XTestKeyEvents& operator=(const XTestKeyEvents&) = delete;
 
-    // False without an X server or without XTest.
-    bool postChord(StandardChord chord) override;
+    // Failed without an X server or without XTest.
+    ChordResult postChord(StandardChord chord) override;
 
-    // Whether a window of this WM_CLASS (instance and class part, any letter case) is a terminal emulator.
-    static bool isTerminalWindowClass(std::string_view instance, std::string_view className);
+    enum class WindowKind { ordinary, terminal, xtermFamily };
+    // The kind of a window of this WM_CLASS (instance and class part, any letter case).
+    static WindowKind windowKindOfClass(std::string_view instance, std::string_view className);
+    // Whether a window of this WM_CLASS is a terminal emulator (the xterm family included).
+    static bool isTerminalWindowClass(std::string_view instance, std::string_view className) {
+        return windowKindOfClass(instance, className) != WindowKind::ordinary;
+    }
 
   private:
-    bool focusedWindowIsTerminal();
+    WindowKind focusedWindowKind();
 
     std::unique_ptr<X11PrivateConnection> x_;
 };

@@ -16,6 +16,14 @@ std::optional<AccessibilityValue> SimAccessibility::copyAttributeValue(const Acc
     return it->second;
 }
 
+bool SimAccessibility::setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
+                                         const AccessibilityValue& value) {
+    attributeWrites_.push_back({element, std::string(attribute), value});
+    if (!trusted_) return false;
+    setAttribute(element, attribute, value);
+    return true;
+}
+
 bool SimAccessibility::isDesktopComponent(const RunningApplication& application) {
     return desktopComponents_.count(application.processIdentifier) > 0;
 }

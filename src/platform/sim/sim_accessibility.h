@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/accessibility.h"
 
@@ -22,7 +23,17 @@ class SimAccessibility : public Accessibility {
     // The value set for the element's attribute; nothing without trust or without a value.
     std::optional<AccessibilityValue> copyAttributeValue(const AccessibilityElement& element,
                                                          std::string_view attribute) override;
+    // Records the write; it succeeds with trust (the value is then what a copy gives).
+    bool setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
+                           const AccessibilityValue& value) override;
     bool isDesktopComponent(const RunningApplication& application) override;
+
+    struct AttributeWrite {
+        AccessibilityElement element;
+        std::string attribute;
+        AccessibilityValue value;
+    };
+    const std::vector<AttributeWrite>& attributeWrites() const { return attributeWrites_; }
 
     void setTrusted(bool trusted) { trusted_ = trusted; }
     void setAttribute(const AccessibilityElement& element, std::string_view attribute,
@@ -41,6 +52,7 @@ class SimAccessibility : public Accessibility {
     int copyCount_ = 0;
     std::map<Key, AccessibilityValue> values_;
     std::set<std::int32_t> desktopComponents_;
+    std::vector<AttributeWrite> attributeWrites_;
 };
 
 }  // namespace corvane

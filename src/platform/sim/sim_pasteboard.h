@@ -50,6 +50,15 @@ class SimPasteboard : public Pasteboard {
         announcementHandler_ = std::move(handler);
     }
 
+    // Another client fetched our content (a paste target reading it); `cannotTell` makes this pasteboard
+    // one that cannot count.
+    void simulateDataRequestServed() { ++served_; }
+    void setCannotTellServedRequests(bool cannotTell) { cannotTell_ = cannotTell; }
+    std::optional<std::uint64_t> servedDataRequestCount() override {
+        if (cannotTell_) return std::nullopt;
+        return served_;
+    }
+
     const std::vector<Write>& writes() const { return writes_; }
 
   private:
@@ -63,6 +72,8 @@ class SimPasteboard : public Pasteboard {
     int failingSnapshots_ = 0;
     std::function<void()> duringNextSnapshot_;
     std::vector<Write> writes_;
+    std::uint64_t served_ = 0;
+    bool cannotTell_ = false;
 };
 
 }  // namespace corvane

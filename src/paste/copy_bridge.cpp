@@ -1,0 +1,68 @@
+#include "paste/copy_bridge.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+void CopyBridge::copySelectionFromFrontmostApp(Completion completion) {
+    const std::int64_t countBefore = ports_.pasteboard.changeCount();
+    auto app = hooks_.lastFocusedApplication ? hooks_.lastFocusedApplication() : std::nullopt;
+    auto element = hooks_.lastFocusedElement ? hooks_.lastFocusedElement() : std::nullopt;
+    bool targeted = app && element && app->processIdentifier != ports_.workspace.currentProcessIdentifier();
+    if (targeted) {
+        const auto running = ports_.workspace.runningApplications();
+        targeted = std::any_of(running.begin(), running.end(), [&](const RunningApplication& other) {
+            return other.processIdentifier == app->processIdentifier;
+        });
+    }
+    if (!targeted || !ports_.workspace.activate(*app)) return copyNow(countBefore, std::move(completion));
+    ports_.loop.postAfter(kActivationDelay,
+                          [this, weak = liveness_.weak(), element = *element, pid = app->processIdentifier,
+                           countBefore, completion = std::move(completion)]() mutable {
+                              if (weak.expired()) return;
+                              focusElementAndCopy(element, pid, countBefore, std::move(completion));
+                          });
+}
+
+void CopyBridge::focusElementAndCopy(const AccessibilityElement& element, std::int32_t pid,
+                                     std::int64_t countBefore, Completion completion) {
+    Accessibility& ax = ports_.accessibility;
+    if (ax.isProcessTrusted()) {
+        // Failures are of no consequence: the chord goes to whatever window has the focus.
+        ax.setAttributeValue(ax.applicationElement(pid), kAXFocusedUIElement, element);
+        ax.setAttributeValue(element, kAXFocused, 1.0);
+    }
+    copyNow(countBefore, std::move(completion));
+}
+
+void CopyBridge::copyNow(std::int64_t countBefore, Completion completion) {
+    if (hooks_.suspendHotKeys) hooks_.suspendHotKeys(true);
+    const ChordResult result = ports_.keyEvents.postChord(StandardChord::copy);
+    if (hooks_.suspendHotKeys) hooks_.suspendHotKeys(false);
+    if (result == ChordResult::notTaken) {
+        // A terminal: its selection is already in PRIMARY.
+        auto text = hooks_.primarySelectionText ? hooks_.primarySelectionText() : std::nullopt;
+        if (text && !text->empty()) ports_.pasteboard.writeString(*text);
+    }
+    const double copiedAt = ports_.loop.uptime();
+    ports_.loop.postAfter(kFirstLook, [this, weak = liveness_.weak(), countBefore, copiedAt,
+                                       completion = std::move(completion)]() mutable {
+        if (weak.expired()) return;
+        look(countBefore, copiedAt, std::move(completion));
+    });
+}
+
+void CopyBridge::look(std::int64_t countBefore, double copiedAt, Completion completion) {
+    if (ports_.pasteboard.changeCount() != countBefore) return completion(true);
+    const double left = copiedAt + kLookDeadline - ports_.loop.uptime();
+    // Half a nanosecond of slack: the virtual clock lands on the deadline exactly.
+    if (left <= 1e-9) return completion(false);
+    ports_.loop.postAfter(
+        std::min(kLookInterval, left),
+        [this, weak = liveness_.weak(), countBefore, copiedAt, completion = std::move(completion)]() mutable {
+            if (weak.expired()) return;
+            look(countBefore, copiedAt, std::move(completion));
+        });
+}
+
+}  // namespace corvane

@@ -1,0 +1,70 @@
+// Copies what the user selected in the window they were working in onto the clipboard: that window is
+// activated again and sent the copy chord (a terminal's selection is taken from PRIMARY instead, since a
+// terminal's copy chord may interrupt the program in front), and the caller learns whether anything
+// arrived.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/liveness.h"
+#include "platform/accessibility.h"
+#include "platform/key_events.h"
+#include "platform/main_loop.h"
+#include "platform/pasteboard.h"
+#include "platform/workspace.h"
+
+namespace corvane {
+
+class CopyBridge {
+  public:
+    // The copy goes this long after the remembered window was activated.
+    static constexpr double kActivationDelay = 0.045;
+    // The pasteboard is looked at this long after the copy, then at each interval until the deadline.
+    static constexpr double kFirstLook = 0.1;
+    static constexpr double kLookInterval = 0.06;
+    static constexpr double kLookDeadline = 0.5;
+
+    // Whether the pasteboard changed after the copy.
+    using Completion = std::function<void(bool arrived)>;
+
+    struct Ports {
+        MainLoop& loop;
+        Pasteboard& pasteboard;
+        Workspace& workspace;
+        Accessibility& accessibility;
+        KeyEvents& keyEvents;
+    };
+    // Every hook may be empty (then it answers nothing).
+    struct Hooks {
+        std::function<std::optional<RunningApplication>()> lastFocusedApplication;
+        std::function<std::optional<AccessibilityElement>()> lastFocusedElement;
+        // The text of the PRIMARY selection (what a terminal has selected).
+        std::function<std::optional<std::string>()> primarySelectionText;
+        // True while a chord is posted: our own hot keys must not catch it.
+        std::function<void(bool)> suspendHotKeys;
+    };
+
+    CopyBridge(Ports ports, Hooks hooks) : ports_(ports), hooks_(std::move(hooks)) {}
+    CopyBridge(const CopyBridge&) = delete;
+    CopyBridge& operator=(const CopyBridge&) = delete;
+
+    // Each call is independent; none cancels another. The completion runs on the main loop, at the
+    // latest kLookDeadline after the copy (never when this bridge is gone first).
+    void copySelectionFromFrontmostApp(Completion completion);
+    // Focuses the element (its window on X11) and copies.
+    void focusElementAndCopy(const AccessibilityElement& element, std::int32_t pid, std::int64_t countBefore,
+                             Completion completion);
+
+  private:
+    void copyNow(std::int64_t countBefore, Completion completion);
+    void look(std::int64_t countBefore, double copiedAt, Completion completion);
+
+    Ports ports_;
+    Hooks hooks_;
+    Liveness liveness_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,38 @@
+// The editors shown before a paste: the text editor and the image editor, each a modal window that
+// answers what to paste or nothing when the user cancels.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/bytes.h"
+
+namespace corvane {
+
+struct EditedText {
+    std::string text;
+    bool pasteAsPlainText = false;
+};
+
+class EditBeforePaste {
+  public:
+    virtual ~EditBeforePaste() = default;
+    // The edited text and the user's plain-text choice; nothing on Cancel. `supportsRichPaste` offers
+    // pasting with the clip's formatting.
+    virtual std::optional<EditedText> presentEditBeforePastePanel(const std::string& text,
+                                                                  bool supportsRichPaste) = 0;
+    // The edited image as PNG data; nothing on Cancel, Escape or the editor's own Copy.
+    virtual std::optional<Bytes> presentImageEditBeforePaste(const Bytes& pngData) = 0;
+};
+
+// Until the editors exist: the text comes back unchanged with plain text off (so the edit mode still
+// pastes), and the image editor answers as a cancel.
+class StandInEditBeforePaste : public EditBeforePaste {
+  public:
+    std::optional<EditedText> presentEditBeforePastePanel(const std::string& text, bool) override {
+        return EditedText{text, false};
+    }
+    std::optional<Bytes> presentImageEditBeforePaste(const Bytes&) override { return std::nullopt; }
+};
+
+}  // namespace corvane

@@ -1,0 +1,290 @@
+#include "paste/paste_engine.h"
+
+#include <algorithm>
+
+#include "base/log.h"
+#include "base/text.h"
+
+namespace corvane {
+
+struct PasteEngine::Run {
+    PasteRecord record;
+    OutcomeHandler done;
+    double writtenAt = 0;
+    bool chordDone = false;
+    bool settled = false;
+    // Keep-clipboard state: the saved pasteboard and the count our write produced.
+    bool restorePending = false;
+    ClipboardSnapshot snapshot;
+    std::int64_t expected = 0;
+    std::optional<std::uint64_t> servedAtChord;
+    double restoreDeadline = 0;
+    WorkItemPtr restoreTimer;
+};
+
+void PasteEngine::pasteEntry(const PasteClip& entry, bool withEdit, bool keepClipboard, bool plainText,
+                             OutcomeHandler done) {
+    const auto nothing = [&done] {
+        if (done) done(PasteOutcome::nothingWritten);
+    };
+    if (entry.imagePNGData) {
+        // An image has no plain-text form.
+        if (plainText) return nothing();
+        if (withEdit) {
+            auto edited = ports_.editor.presentImageEditBeforePaste(*entry.imagePNGData);
+            if (!edited) return nothing();
+            return pasteEditedImage(*edited, keepClipboard, std::move(done));
+        }
+    } else if (withEdit) {
+        const bool rich = !entry.payloadItems.empty();
+        auto edited = ports_.editor.presentEditBeforePastePanel(entry.text, rich);
+        if (!edited) return nothing();
+        // Only an unchanged rich clip keeps its formatting; any edit pastes the text as it now reads.
+        if (edited->pasteAsPlainText || edited->text != entry.text || !rich)
+            return pasteText(edited->text, false, keepClipboard, std::move(done));
+    } else if (plainText) {
+        return pasteText(entry.text, false, keepClipboard, std::move(done));
+    }
+    if (entry.payloadItems.empty() && entry.text.empty()) return nothing();
+    const bool rich = !entry.payloadItems.empty();
+    const PasteRecord record{static_cast<std::int64_t>(graphemeCount(entry.text)), !rich, rich};
+    runPasteWrite(
+        [this, &entry] {
+            if (hooks_.writeClipToPasteboard) hooks_.writeClipToPasteboard(entry.payloadItems, entry.text);
+        },
+        keepClipboard, record, std::move(done));
+}
+
+void PasteEngine::pasteText(const std::string& original, bool withEdit, bool keepClipboard,
+                            OutcomeHandler done) {
+    std::string text = original;
+    bool plain = true;
+    if (withEdit) {
+        auto edited = ports_.editor.presentEditBeforePastePanel(text, false);
+        if (!edited) {
+            if (done) done(PasteOutcome::nothingWritten);
+            return;
+        }
+        text = std::move(edited->text);
+        plain = edited->pasteAsPlainText;
+    }
+    if (text.empty()) {
+        if (done) done(PasteOutcome::nothingWritten);
+        return;
+    }
+    const PasteRecord record{static_cast<std::int64_t>(graphemeCount(text)), plain, false};
+    runPasteWrite([this, &text] { ports_.pasteboard.writeString(text); }, keepClipboard, record,
+                  std::move(done));
+}
+
+void PasteEngine::pasteEditedImage(const Bytes& pngData, bool keepClipboard, OutcomeHandler done) {
+    PasteboardItem item;
+    item.payloadByType.emplace_back(PasteboardType::Png, SharedBytes(pngData));
+    runPasteWrite([this, &item] { ports_.pasteboard.writeItems({item}); }, keepClipboard, {0, false, true},
+                  std::move(done));
+}
+
+void PasteEngine::runPasteWrite(const std::function<void()>& write, bool keepClipboard, PasteRecord record,
+                                OutcomeHandler done) {
+    auto run = std::make_shared<Run>();
+    run->record = record;
+    run->done = std::move(done);
+    Pasteboard& pasteboard = ports_.pasteboard;
+    if (keepClipboard) {
+        // A quick second paste finds the first one's clip on the pasteboard: what the user had is the
+        // first paste's snapshot, not that clip.
+        if (pendingRestore_ && pasteboard.changeCount() == pendingRestore_->expected) {
+            run->snapshot = pendingRestore_->snapshot;
+        } else {
+            run->snapshot.changeCount = pasteboard.changeCount();
+            if (hooks_.capturePasteboardItems) run->snapshot.items = hooks_.capturePasteboardItems();
+        }
+    }
+    // Any earlier restore is now either taken over or moot (the write below makes its count stale).
+    if (pendingRestore_) {
+        RunPtr earlier = std::move(pendingRestore_);
+        pendingRestore_.reset();
+        if (earlier->restoreTimer) earlier->restoreTimer->cancel();
+        earlier->restorePending = false;
+        settleIfDone(earlier);
+    }
+    if (hooks_.adoptPasteboardChangeCount) hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
+    write();
+    run->expected = pasteboard.changeCount();
+    if (hooks_.markPasteboardChangeIgnored) hooks_.markPasteboardChangeIgnored(run->expected);
+    run->writtenAt = ports_.loop.uptime();
+    ++inFlight_;
+    if (keepClipboard) {
+        run->restorePending = true;
+        pendingRestore_ = run;
+    }
+    pasteIntoFrontmostApp(run);
+}
+
+void PasteEngine::pasteIntoFrontmostApp(const RunPtr& run) {
+    if (!ensureAccessibilityPermission()) return chordFinished(run, ChordResult::failed);
+    if (refocusLastFocusedApp(run)) return;
+    ports_.loop.postAfter(kFallbackKeystrokeDelay, [this, weak = liveness_.weak(), run] {
+        if (weak.expired()) return;
+        chordFinished(run, postCommandKeyStroke(9));
+    });
+}
+
+bool PasteEngine::ensureAccessibilityPermission() {
+    if (ports_.accessibility.isProcessTrusted()) {
+        hasShownPastePermissionAlert_ = false;
+        return true;
+    }
+    if (!hasShownPastePermissionAlert_) {
+        hasShownPastePermissionAlert_ = true;
+        if (hooks_.showPastePermissionAlert) hooks_.showPastePermissionAlert();
+    }
+    return false;
+}
+
+bool PasteEngine::refocusLastFocusedApp(const RunPtr& run) {
+    auto app = hooks_.lastFocusedApplication ? hooks_.lastFocusedApplication() : std::nullopt;
+    if (!app || app->processIdentifier == ports_.workspace.currentProcessIdentifier()) return false;
+    const auto running = ports_.workspace.runningApplications();
+    const bool alive = std::any_of(running.begin(), running.end(), [&](const RunningApplication& other) {
+        return other.processIdentifier == app->processIdentifier;
+    });
+    if (!alive || !ports_.workspace.activate(*app)) return false;
+    auto element = hooks_.lastFocusedElement ? hooks_.lastFocusedElement() : std::nullopt;
+    const double deadline = ports_.loop.uptime() + kActivationDeadline;
+    ports_.loop.postAfter(kActivationSettleDelay,
+                          [this, weak = liveness_.weak(), run, app = *app, element, deadline] {
+                              if (weak.expired()) return;
+                              waitForActivation(run, app, element, deadline);
+                          });
+    return true;
+}
+
+void PasteEngine::waitForActivation(const RunPtr& run, RunningApplication app,
+                                    std::optional<AccessibilityElement> element, double deadline) {
+    const auto front = ports_.workspace.frontmostApplication();
+    const bool active = front && front->processIdentifier == app.processIdentifier &&
+                        (app.windowId == 0 || front->windowId == app.windowId);
+    const double now = ports_.loop.uptime();
+    if (!active && now < deadline) {
+        ports_.loop.postAfter(std::min(kActivationPollInterval, deadline - now),
+                              [this, weak = liveness_.weak(), run, app, element, deadline] {
+                                  if (weak.expired()) return;
+                                  waitForActivation(run, app, element, deadline);
+                              });
+        return;
+    }
+    if (!active)
+        logLine(kLogArea, "the remembered window did not become active; pasting into the active window");
+    chordFinished(run, focusElementAndPaste(element, app.processIdentifier));
+}
+
+ChordResult PasteEngine::focusElementAndPaste(const std::optional<AccessibilityElement>& element,
+                                              std::int32_t pid) {
+    Accessibility& ax = ports_.accessibility;
+    if (element && ax.isProcessTrusted()) {
+        // Failures are of no consequence: the chord still goes to the focused window.
+        ax.setAttributeValue(ax.applicationElement(pid), kAXFocusedUIElement, *element);
+        ax.setAttributeValue(*element, kAXFocused, 1.0);
+    }
+    return postCommandKeyStroke(9);
+}
+
+ChordResult PasteEngine::postCommandKeyStroke(int keyCode) {
+    StandardChord chord;
+    if (keyCode == 9) {
+        chord = StandardChord::paste;
+    } else if (keyCode == 8) {
+        chord = StandardChord::copy;
+    } else {
+        return ChordResult::failed;
+    }
+    if (hooks_.suspendHotKeys) hooks_.suspendHotKeys(true);
+    const ChordResult result = ports_.keyEvents.postChord(chord);
+    if (hooks_.suspendHotKeys) hooks_.suspendHotKeys(false);
+    return result;
+}
+
+void PasteEngine::chordFinished(const RunPtr& run, ChordResult result) {
+    run->chordDone = true;
+    const bool pasted = result == ChordResult::posted;
+    if (result == ChordResult::notTaken)
+        logLine(kLogArea, "the window in front takes no paste chord; the content stays on the clipboard");
+    if (pasted) ports_.achievements.recordPaste(run->record.characters, run->record.plain, run->record.rich);
+    if (run->done) run->done(pasted ? PasteOutcome::pasted : PasteOutcome::written);
+    if (run->restorePending && pendingRestore_ == run) {
+        const double now = ports_.loop.uptime();
+        if (pasted) {
+            armRestore(run, now + kRestoreMinimumDelay, ports_.pasteboard.servedDataRequestCount(),
+                       now + kRestoreDeadline);
+        } else {
+            // No chord, so no fetch to wait for.
+            armRestore(run, std::max(now, run->writtenAt + kRestoreMinimumDelay), std::nullopt, 0);
+        }
+    }
+    settleIfDone(run);
+}
+
+void PasteEngine::armRestore(const RunPtr& run, double notBefore, std::optional<std::uint64_t> servedAtChord,
+                             double deadline) {
+    run->servedAtChord = servedAtChord;
+    run->restoreDeadline = deadline;
+    run->restoreTimer = ports_.loop.postAfter(std::max(0.0, notBefore - ports_.loop.uptime()),
+                                              [this, weak = liveness_.weak(), run] {
+                                                  if (weak.expired()) return;
+                                                  checkRestore(run);
+                                              });
+}
+
+void PasteEngine::checkRestore(const RunPtr& run) {
+    if (pendingRestore_ != run) return;
+    const double now = ports_.loop.uptime();
+    const auto served = ports_.pasteboard.servedDataRequestCount();
+    const bool fetched = !run->servedAtChord || !served || *served > *run->servedAtChord;
+    if (fetched || now >= run->restoreDeadline) return finishRestore(run);
+    run->restoreTimer = ports_.loop.postAfter(std::min(kRestorePollInterval, run->restoreDeadline - now),
+                                              [this, weak = liveness_.weak(), run] {
+                                                  if (weak.expired()) return;
+                                                  checkRestore(run);
+                                              });
+}
+
+void PasteEngine::finishRestore(const RunPtr& run) {
+    pendingRestore_.reset();
+    run->restorePending = false;
+    restoreClipboardSnapshot(run->snapshot, run->expected);
+    settleIfDone(run);
+}
+
+void PasteEngine::restoreClipboardSnapshot(const ClipboardSnapshot& snapshot, std::int64_t expected) {
+    Pasteboard& pasteboard = ports_.pasteboard;
+    // Anyone's newer write wins.
+    if (pasteboard.changeCount() != expected) return;
+    if (hooks_.adoptPasteboardChangeCount) hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
+    if (snapshot.items.empty()) {
+        pasteboard.clearContents();
+    } else {
+        pasteboard.writeItems(snapshot.items);
+    }
+    if (hooks_.markPasteboardChangeIgnored) hooks_.markPasteboardChangeIgnored(pasteboard.changeCount());
+}
+
+void PasteEngine::settleIfDone(const RunPtr& run) {
+    if (run->settled || !run->chordDone || run->restorePending) return;
+    run->settled = true;
+    if (--inFlight_ > 0) return;
+    auto callbacks = std::move(settledCallbacks_);
+    settledCallbacks_.clear();
+    for (auto& callback : callbacks) callback();
+}
+
+void PasteEngine::whenPasteSettled(std::function<void()> callback) {
+    if (!isPasteInFlight()) return callback();
+    settledCallbacks_.push_back(std::move(callback));
+}
+
+void PasteEngine::incrementUsage(const Uuid& id) {
+    if (hooks_.incrementUsage) hooks_.incrementUsage(id);
+}
+
+}  // namespace corvane

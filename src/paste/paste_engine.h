@@ -1,0 +1,149 @@
+// The one road by which anything we paste reaches the window the user is typing in: the write to the
+// clipboard (recorded as our own), the paste chord to the remembered window, and, for a paste that keeps
+// the user's clipboard, putting the previous content back once the target has fetched the paste.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "achievements/achievement_store.h"
+#include "base/liveness.h"
+#include "base/shared_bytes.h"
+#include "base/uuid.h"
+#include "paste/edit_before_paste.h"
+#include "platform/accessibility.h"
+#include "platform/key_events.h"
+#include "platform/main_loop.h"
+#include "platform/pasteboard.h"
+#include "platform/workspace.h"
+
+namespace corvane {
+
+// What the road needs of a clip.
+struct PasteClip {
+    Uuid id;
+    std::string text;
+    std::vector<PasteboardItem> payloadItems;
+    std::optional<SharedBytes> imagePNGData;  // present exactly for an image clip
+};
+
+// What became of a paste: nothing written; written (the clip waits on the clipboard); pasted (written,
+// and the paste chord went to a window that takes it).
+enum class PasteOutcome { nothingWritten, written, pasted };
+
+class PasteEngine {
+  public:
+    // Activation road: the chord goes once the remembered window is active, looked at this long after
+    // the activation and then at each interval until the deadline.
+    static constexpr double kActivationSettleDelay = 0.08;
+    static constexpr double kActivationPollInterval = 0.02;
+    static constexpr double kActivationDeadline = 0.5;
+    // Without a remembered window the chord goes to the window in front this long after the write.
+    static constexpr double kFallbackKeystrokeDelay = 0.12;
+    // Keep-clipboard restore: not before this long after the chord, then as soon as the target has
+    // fetched the content, at the latest at the deadline.
+    static constexpr double kRestoreMinimumDelay = 0.25;
+    static constexpr double kRestoreDeadline = 2.0;
+    static constexpr double kRestorePollInterval = 0.05;
+    // Log lines read "[Corvane Paste] ..." and never name clip content.
+    static constexpr const char* kLogArea = "Paste";
+
+    using OutcomeHandler = std::function<void(PasteOutcome)>;
+
+    struct Ports {
+        MainLoop& loop;
+        Pasteboard& pasteboard;
+        Workspace& workspace;
+        Accessibility& accessibility;
+        KeyEvents& keyEvents;
+        EditBeforePaste& editor;
+        CorvaneAchievementStore& achievements;
+    };
+
+    // What the owner provides: the pasteboard poll's bookkeeping, the focus note, the alert and the
+    // history. Every hook may be empty (then it does nothing and answers nothing).
+    struct Hooks {
+        // Adopt this change count as seen, so the poll does not capture it.
+        std::function<void(std::int64_t)> adoptPasteboardChangeCount;
+        // The count is our own write: the poll adopts it without a clip.
+        std::function<void(std::int64_t)> markPasteboardChangeIgnored;
+        std::function<std::vector<PasteboardItem>()> capturePasteboardItems;
+        std::function<void(const std::vector<PasteboardItem>&, const std::string&)> writeClipToPasteboard;
+        // The remembered application (with its window) and its focused element.
+        std::function<std::optional<RunningApplication>()> lastFocusedApplication;
+        std::function<std::optional<AccessibilityElement>()> lastFocusedElement;
+        std::function<void()> showPastePermissionAlert;
+        std::function<void(const Uuid&)> incrementUsage;
+        // True while a chord is posted: our own hot keys must not catch it.
+        std::function<void(bool)> suspendHotKeys;
+    };
+
+    PasteEngine(Ports ports, Hooks hooks) : ports_(ports), hooks_(std::move(hooks)) {}
+    PasteEngine(const PasteEngine&) = delete;
+    PasteEngine& operator=(const PasteEngine&) = delete;
+
+    // Pastes a clip in the mode the flags choose; `done` learns the outcome once it is known.
+    void pasteEntry(const PasteClip& entry, bool withEdit, bool keepClipboard, bool plainText,
+                    OutcomeHandler done = {});
+    // Pastes a text as a plain string.
+    void pasteText(const std::string& text, bool withEdit, bool keepClipboard, OutcomeHandler done = {});
+    // Pastes an edited image (PNG) the way a clip is pasted; recorded as a rich paste of no characters.
+    void pasteEditedImage(const Bytes& pngData, bool keepClipboard, OutcomeHandler done = {});
+
+    // The write road every paste shares, for pastes built elsewhere: snapshot when keeping the
+    // clipboard (taking over a pending one), adopt the count, `write`, mark the result as our own, the
+    // chord, the restore. The achievement record is made only when the paste happened.
+    struct PasteRecord {
+        std::int64_t characters = 0;
+        bool plain = false;
+        bool rich = false;
+    };
+    void runPasteWrite(const std::function<void()>& write, bool keepClipboard, PasteRecord record,
+                       OutcomeHandler done);
+
+    void incrementUsage(const Uuid& id);
+    // Whether we may post key events; the first refusal shows the alert, later ones do not until a
+    // check has found the permission granted again.
+    bool ensureAccessibilityPermission();
+    bool hasShownPastePermissionAlert() const { return hasShownPastePermissionAlert_; }
+    // Puts a snapshot back unless anyone has written since `expected`.
+    void restoreClipboardSnapshot(const ClipboardSnapshot& snapshot, std::int64_t expected);
+    // Posts the paste chord (key code 9) or the copy chord (8); any other code posts nothing.
+    ChordResult postCommandKeyStroke(int keyCode);
+
+    // From a paste's write until its chord was posted (or given up) and its restore has run.
+    bool isPasteInFlight() const { return inFlight_ > 0; }
+    // Runs `callback` once no paste is in flight (at once when none is).
+    void whenPasteSettled(std::function<void()> callback);
+
+  private:
+    struct Run;
+    using RunPtr = std::shared_ptr<Run>;
+
+    void pasteIntoFrontmostApp(const RunPtr& run);
+    bool refocusLastFocusedApp(const RunPtr& run);
+    void waitForActivation(const RunPtr& run, RunningApplication app,
+                           std::optional<AccessibilityElement> element, double deadline);
+    ChordResult focusElementAndPaste(const std::optional<AccessibilityElement>& element, std::int32_t pid);
+    void chordFinished(const RunPtr& run, ChordResult result);
+    void armRestore(const RunPtr& run, double notBefore, std::optional<std::uint64_t> servedAtChord,
+                    double deadline);
+    void checkRestore(const RunPtr& run);
+    void finishRestore(const RunPtr& run);
+    void settleIfDone(const RunPtr& run);
+
+    Ports ports_;
+    Hooks hooks_;
+    bool hasShownPastePermissionAlert_ = false;
+    int inFlight_ = 0;
+    // The one restore that may be pending: a newer paste either takes it over or makes it moot.
+    RunPtr pendingRestore_;
+    std::vector<std::function<void()>> settledCallbacks_;
+    Liveness liveness_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,59 @@
+// The delegate's paste road: its writes and restores are our own (never captured as clips), the focus
+// note steers the chord, and usage reaches the history.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+
+namespace corvane {
+namespace {
+
+using testing::SimApp;
+
+TEST(AppPasteTest, AKeepClipboardPasteOfAClipCapturesNothingAndReachesTheNotedWindow) {
+    SimApp sim;
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    RunningApplication editor{777, "Text Editor", "org.example.Editor", 31};
+    sim.workspace.setFrontmostApplication(editor);
+    sim.workspace.setRunningApplications({editor});
+    const AccessibilityElement field{777, 31};
+    sim.accessibility.setAttribute(sim.accessibility.applicationElement(777), kAXFocusedUIElement, field);
+    sim.accessibility.setAttribute(field, kAXEditable, 1.0);
+    sim.pasteboard.simulateCopyString("the user's copy");
+    sim.advance(1.0);
+    ASSERT_EQ(app->history().recentClipboard().size(), 1u);
+    const RecentClipboardEntry clip = app->history().recentClipboard().front();
+
+    std::optional<PasteOutcome> outcome;
+    app->pasteEntry(clip, false, true, false, [&](PasteOutcome o) { outcome = o; });
+    sim.advance(3.0);
+    EXPECT_EQ(outcome, PasteOutcome::pasted);
+    EXPECT_EQ(sim.keyEvents.posted(), std::vector<StandardChord>{StandardChord::paste});
+    ASSERT_FALSE(sim.workspace.activations().empty());
+    EXPECT_EQ(sim.workspace.activations().back().windowId, 31u);
+    EXPECT_EQ(sim.pasteboard.string(), "the user's copy");
+    EXPECT_EQ(app->history().recentClipboard().size(), 1u);
+    EXPECT_EQ(app->achievementStore().recordedUsage().pastes, 1);
+
+    app->pasteEngine().incrementUsage(clip.id);
+    EXPECT_EQ(app->history().recentClipboard().front().usageCount, clip.usageCount + 1);
+}
+
+TEST(AppPasteTest, WithoutThePermissionTheAlertIsShownOnceAndNothingIsCounted) {
+    SimApp sim;
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    sim.accessibility.setTrusted(false);
+    const auto alertsBefore = sim.alerts.requests().size();
+    app->pasteText("one", false, false);
+    app->pasteText("two", false, false);
+    sim.advance(1.0);
+    EXPECT_EQ(sim.alerts.requests().size(), alertsBefore + 1);
+    EXPECT_TRUE(sim.keyEvents.posted().empty());
+    EXPECT_EQ(sim.pasteboard.string(), "two");
+    EXPECT_EQ(app->achievementStore().recordedUsage().pastes, 0);
+    EXPECT_TRUE(app->history().recentClipboard().empty());
+}
+
+}  // namespace
+}  // namespace corvane

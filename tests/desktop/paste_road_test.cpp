@@ -1,0 +1,237 @@
+// The paste road and the copy bridge on the real desktop ports, against helper windows of another
+// process: what the window receives, what the clipboard holds afterwards, and the chords by window kind.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QString>
+
+#include <string>
+
+#include "app/pasteboard_io.h"
+#include "corvane_session.h"
+#include "helper_window.h"
+#include "paste/copy_bridge.h"
+#include "paste/paste_engine.h"
+#include "platform/desktop/ewmh_workspace.h"
+#include "platform/desktop/qt_main_loop.h"
+#include "platform/desktop/x11_accessibility.h"
+#include "platform/desktop/x11_pasteboard.h"
+#include "platform/desktop/xtest_key_events.h"
+#include "platform/loop_notification_center.h"
+#include "platform/sim/sim_user_defaults.h"
+#include "qt_app_fixture.h"
+
+// Xlib last: its macros must not meet the Qt headers.
+#include <X11/Xlib.h>
+
+namespace corvane {
+namespace {
+
+using testing::HelperWindow;
+using testing::HelperWindowOptions;
+using testing::waitUntil;
+
+std::string run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!input.isNull()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
+    waitUntil([&] { return process.state() == QProcess::NotRunning; }, 5);
+    return process.readAllStandardOutput().toStdString();
+}
+
+std::string clipboardText() {
+    return run("xclip", {"-o", "-selection", "clipboard"});
+}
+
+// Another client copies `text` (xclip keeps owning CLIPBOARD in the background).
+void copyElsewhere(const std::string& text) {
+    run("xclip", {"-selection", "clipboard", "-i"}, QByteArray::fromStdString(text));
+}
+
+// Whether any key of the server's keymap is down, asked on a connection of the test's own.
+bool anyKeyDown() {
+    Display* display = XOpenDisplay(nullptr);
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    XCloseDisplay(display);
+    for (char byte : keys)
+        if (byte != 0) return true;
+    return false;
+}
+
+PasteboardItem itemOf(std::initializer_list<std::pair<const char*, std::string>> pairs) {
+    PasteboardItem item;
+    for (const auto& [type, text] : pairs) item.payloadByType.emplace_back(type, bytesFromString(text));
+    return item;
+}
+
+class PasteRoadTest : public ::testing::Test {
+  protected:
+    PasteRoadTest() { testing::ensureQApplication(); }
+
+    // Shows a helper, waits until it is ready and in front, and remembers it as the focus note would.
+    std::unique_ptr<HelperWindow> showHelper(const HelperWindowOptions& options) {
+        auto helper = std::make_unique<HelperWindow>(options);
+        const bool front = waitUntil(
+            [&] {
+                auto app = workspace.frontmostApplication();
+                if (!helper->isReady() || !app || app->processIdentifier != helper->pid()) return false;
+                remembered = app;
+                return true;
+            },
+            10);
+        EXPECT_TRUE(front) << options.title;
+        if (remembered) element = AccessibilityElement{remembered->processIdentifier, remembered->windowId};
+        return helper;
+    }
+
+    std::optional<PasteOutcome> paste(const PasteClip& clip, bool keepClipboard) {
+        std::optional<PasteOutcome> outcome;
+        engine.pasteEntry(clip, false, keepClipboard, false, [&](PasteOutcome o) { outcome = o; });
+        waitUntil([&] { return outcome.has_value(); }, 3);
+        return outcome;
+    }
+
+    std::optional<bool> copy() {
+        std::optional<bool> arrived;
+        bridge.copySelectionFromFrontmostApp([&](bool a) { arrived = a; });
+        waitUntil([&] { return arrived.has_value(); }, 3);
+        return arrived;
+    }
+
+    QtMainLoop loop;
+    X11Pasteboard pasteboard{loop};
+    PasteboardIO io{pasteboard};
+    EwmhWorkspace workspace;
+    X11Accessibility accessibility;
+    XTestKeyEvents keyEvents;
+    StandInEditBeforePaste editor;
+    SimUserDefaults defaults;
+    LoopNotificationCenter notifications{loop};
+    CorvaneAchievementStore achievements{defaults, notifications};
+    std::optional<RunningApplication> remembered;
+    std::optional<AccessibilityElement> element;
+
+    PasteEngine engine{
+        PasteEngine::Ports{loop, pasteboard, workspace, accessibility, keyEvents, editor, achievements},
+        PasteEngine::Hooks{nullptr, nullptr, [this] { return io.capturePasteboardItems(); },
+                           [this](const std::vector<PasteboardItem>& items, const std::string& text) {
+                               io.writeClipToPasteboard(items, text);
+                           },
+                           [this] { return remembered; }, [this] { return element; }, nullptr, nullptr,
+                           nullptr}};
+    CopyBridge bridge{CopyBridge::Ports{loop, pasteboard, workspace, accessibility, keyEvents},
+                      CopyBridge::Hooks{[this] { return remembered; }, [this] { return element; },
+                                        [this]() -> std::optional<std::string> {
+                                            auto text =
+                                                accessibility.copyAttributeValue(*element, kAXSelectedText);
+                                            if (auto* s = text ? std::get_if<std::string>(&*text) : nullptr)
+                                                return *s;
+                                            return std::nullopt;
+                                        },
+                                        nullptr}};
+};
+
+TEST_F(PasteRoadTest, TextAndRichClipsArriveInTheLineEditAndAnImageIsOfferedAsPng) {
+    struct Case {
+        const char* what;
+        PasteClip clip;
+        std::string expectedText;
+        std::string expectedFormat;
+    };
+    const Case cases[] = {
+        {"text clip", PasteClip{Uuid::random(), "pasted text", {}, std::nullopt}, "pasted text",
+         "text/plain"},
+        {"rich clip",
+         PasteClip{Uuid::random(),
+                   "rich text",
+                   {itemOf({{PasteboardType::Html, "<b>rich text</b>"}})},
+                   std::nullopt},
+         "rich text", "text/html"},
+        {"image clip",
+         PasteClip{Uuid::random(),
+                   "",
+                   {itemOf({{PasteboardType::Png, "\x89PNG fake"}})},
+                   SharedBytes(bytesFromString("\x89PNG fake"))},
+         "", "image/png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto helper = showHelper(HelperWindowOptions(c.what, "before"));
+        EXPECT_EQ(paste(c.clip, false), PasteOutcome::pasted);
+        EXPECT_TRUE(waitUntil([&] { return helper->received() == "ctrl+v\n"; }, 5)) << helper->received();
+        EXPECT_TRUE(waitUntil([&] { return !helper->formatsAtPaste().empty(); }, 5));
+        EXPECT_NE(helper->formatsAtPaste().find(c.expectedFormat), std::string::npos)
+            << helper->formatsAtPaste();
+        if (!c.expectedText.empty()) {
+            EXPECT_TRUE(waitUntil([&] { return helper->text() == c.expectedText; }, 5)) << helper->text();
+        }
+    }
+}
+
+TEST_F(PasteRoadTest, AKeepClipboardPasteReachesTheWindowAndTheOriginalComesBack) {
+    auto helper = showHelper(HelperWindowOptions("keep clipboard", "before"));
+    copyElsewhere("the user's own copy");
+    ASSERT_TRUE(waitUntil([&] { return clipboardText() == "the user's own copy"; }, 5));
+    EXPECT_EQ(paste(PasteClip{Uuid::random(), "kept paste", {}, std::nullopt}, true), PasteOutcome::pasted);
+    EXPECT_TRUE(waitUntil([&] { return helper->text() == "kept paste"; }, 5)) << helper->text();
+    // The target's fetch of the paste lets the restore run well before the two-second deadline.
+    bool settled = false;
+    engine.whenPasteSettled([&] { settled = true; });
+    EXPECT_TRUE(waitUntil([&] { return settled; }, 1.0));
+    EXPECT_EQ(clipboardText(), "the user's own copy");
+}
+
+TEST_F(PasteRoadTest, TerminalsGetTheirPasteChordButNoCopyChordAndTheXtermFamilyNoChordAtAll) {
+    {
+        HelperWindowOptions options("terminal", "echo selected");
+        options.windowClass = "Gnome-terminal";
+        options.actsAsTerminal = true;
+        options.ownsPrimary = true;
+        auto helper = showHelper(options);
+        EXPECT_EQ(copy(), true);
+        EXPECT_EQ(clipboardText(), "echo selected");
+        EXPECT_EQ(paste(PasteClip{Uuid::random(), "ls", {}, std::nullopt}, false), PasteOutcome::pasted);
+        EXPECT_TRUE(waitUntil([&] { return helper->received() == "ctrl+shift+v\n"; }, 5))
+            << helper->received();
+    }
+    {
+        HelperWindowOptions options("xterm family", "selected in xterm");
+        options.windowClass = "XTerm";
+        options.actsAsTerminal = true;
+        auto helper = showHelper(options);
+        EXPECT_EQ(paste(PasteClip{Uuid::random(), "ls", {}, std::nullopt}, false), PasteOutcome::written);
+        EXPECT_EQ(clipboardText(), "ls");
+        // A chord would have been logged long before the copy bridge gives up.
+        copy();
+        EXPECT_EQ(helper->received(), "");
+    }
+}
+
+TEST_F(PasteRoadTest, TheCopyBridgeCopiesTheSelectionAndReportsNothingWhenNothingIsSelected) {
+    {
+        auto helper = showHelper(HelperWindowOptions("selection", "selected words"));
+        EXPECT_EQ(copy(), true);
+        EXPECT_EQ(clipboardText(), "selected words");
+        EXPECT_EQ(helper->received(), "ctrl+c\n");
+    }
+    {
+        auto helper = showHelper(HelperWindowOptions("no selection", ""));
+        EXPECT_EQ(copy(), false);
+    }
+}
+
+TEST_F(PasteRoadTest, AModifierHeldAcrossAPasteIsNotLeftDownOnceTheUserLetsGo) {
+    auto helper = showHelper(HelperWindowOptions("held super", "before"));
+    ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "super"}), 0);
+    EXPECT_EQ(paste(PasteClip{Uuid::random(), "with super", {}, std::nullopt}, false), PasteOutcome::pasted);
+    EXPECT_TRUE(waitUntil([&] { return helper->text() == "with super"; }, 5)) << helper->text();
+    ASSERT_EQ(QProcess::execute("xdotool", {"keyup", "super"}), 0);
+    EXPECT_TRUE(waitUntil([] { return !anyKeyDown(); }, 2));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,486 @@
+// The paste road on the simulated ports: what each mode writes, records and posts, the chord's road
+// to the remembered window, the permission alert, and the keep-clipboard restore on the virtual clock.
+#include <gtest/gtest.h>
+
+#include "base/log.h"
+#include "paste/paste_mode.h"
+#include "paste_fixture.h"
+
+namespace corvane {
+namespace {
+
+using testing::contentOf;
+using testing::itemOf;
+using testing::PasteFixture;
+using testing::textItem;
+
+TEST(PasteModeTest, RawValuesRoundTripAndAnyOtherTextGivesNone) {
+    for (PasteMode mode :
+         {PasteMode::normal, PasteMode::plainText, PasteMode::withEdit, PasteMode::keepClipboard})
+        EXPECT_EQ(pasteModeFromRawValue(rawValue(mode)), mode) << rawValue(mode);
+    EXPECT_EQ(rawValue(PasteMode::plainText), "plainText");
+    for (const char* other : {"", "Normal", "plaintext", "keepClipboard ", "withedit"})
+        EXPECT_FALSE(pasteModeFromRawValue(other).has_value()) << other;
+}
+
+using Usage = CorvaneAchievementStore::RecordedUsage;
+
+struct ModeCase {
+    const char* name;
+    enum class Call { entry, text } call = Call::entry;
+    PasteClip clip;
+    bool withEdit = false;
+    bool plainText = false;
+    std::optional<EditedText> textAnswer;
+    std::optional<Bytes> imageAnswer;
+    // Expected:
+    std::vector<PasteboardItem> content;  // empty: the pasteboard keeps "original"
+    PasteOutcome outcome = PasteOutcome::pasted;
+    Usage usage;
+    int editorCalls = 0;
+    bool richOffered = false;
+};
+
+PasteClip textClip(std::string text) {
+    return PasteClip{Uuid::random(), std::move(text), {}, std::nullopt};
+}
+PasteClip richClip(std::string text) {
+    return PasteClip{
+        Uuid::random(), text, {itemOf({{PasteboardType::Html, "<b>" + text + "</b>"}})}, std::nullopt};
+}
+PasteClip imageClip() {
+    return PasteClip{
+        Uuid::random(), "", {itemOf({{PasteboardType::Png, "PNG1"}})}, SharedBytes(bytesFromString("PNG1"))};
+}
+PasteboardItem richItem(const std::string& text) {
+    return itemOf({{PasteboardType::Html, "<b>" + text + "</b>"}, {PasteboardType::String, text}});
+}
+Usage pasteOf(std::int64_t characters, bool plain, bool rich) {
+    return Usage{1, characters, plain ? 1 : 0, rich ? 1 : 0, 0, 0, 0, 0};
+}
+
+class PasteModeTableTest : public PasteFixture {};
+
+TEST_F(PasteModeTableTest, EachModeWritesRecordsAndPostsWhatItShould) {
+    using Call = ModeCase::Call;
+    const auto nothing = PasteOutcome::nothingWritten;
+    const std::vector<ModeCase> cases = {
+        {"text clip",
+         Call::entry,
+         textClip("héllo"),
+         false,
+         false,
+         {},
+         {},
+         {textItem("héllo")},
+         PasteOutcome::pasted,
+         pasteOf(5, true, false)},
+        {"rich clip",
+         Call::entry,
+         richClip("hello"),
+         false,
+         false,
+         {},
+         {},
+         {richItem("hello")},
+         PasteOutcome::pasted,
+         pasteOf(5, false, true)},
+        {"rich clip as plain text",
+         Call::entry,
+         richClip("hello"),
+         false,
+         true,
+         {},
+         {},
+         {textItem("hello")},
+         PasteOutcome::pasted,
+         pasteOf(5, true, false)},
+        {"rich clip edited unchanged",
+         Call::entry,
+         richClip("hello"),
+         true,
+         false,
+         EditedText{"hello", false},
+         {},
+         {richItem("hello")},
+         PasteOutcome::pasted,
+         pasteOf(5, false, true),
+         1,
+         true},
+        {"rich clip edited unchanged as plain",
+         Call::entry,
+         richClip("hello"),
+         true,
+         false,
+         EditedText{"hello", true},
+         {},
+         {textItem("hello")},
+         PasteOutcome::pasted,
+         pasteOf(5, true, false),
+         1,
+         true},
+        {"rich clip with one character changed",
+         Call::entry,
+         richClip("hello"),
+         true,
+         false,
+         EditedText{"hellO", false},
+         {},
+         {textItem("hellO")},
+         PasteOutcome::pasted,
+         pasteOf(5, true, false),
+         1,
+         true},
+        {"text clip edited",
+         Call::entry,
+         textClip("hello"),
+         true,
+         false,
+         EditedText{"hello!", false},
+         {},
+         {textItem("hello!")},
+         PasteOutcome::pasted,
+         pasteOf(6, true, false),
+         1,
+         false},
+        {"text clip editor cancelled",
+         Call::entry,
+         textClip("hello"),
+         true,
+         false,
+         std::nullopt,
+         {},
+         {},
+         nothing,
+         {},
+         1,
+         false},
+        {"empty text clip", Call::entry, textClip(""), false, false, {}, {}, {}, nothing, {}},
+        {"image clip",
+         Call::entry,
+         imageClip(),
+         false,
+         false,
+         {},
+         {},
+         {itemOf({{PasteboardType::Png, "PNG1"}})},
+         PasteOutcome::pasted,
+         pasteOf(0, false, true)},
+        {"image clip as plain text", Call::entry, imageClip(), false, true, {}, {}, {}, nothing, {}},
+        {"image clip edited",
+         Call::entry,
+         imageClip(),
+         true,
+         false,
+         {},
+         bytesFromString("PNG2"),
+         {itemOf({{PasteboardType::Png, "PNG2"}})},
+         PasteOutcome::pasted,
+         pasteOf(0, false, true),
+         1},
+        {"image clip editor cancelled",
+         Call::entry,
+         imageClip(),
+         true,
+         false,
+         {},
+         std::nullopt,
+         {},
+         nothing,
+         {},
+         1},
+        {"text",
+         Call::text,
+         textClip("snippet"),
+         false,
+         false,
+         {},
+         {},
+         {textItem("snippet")},
+         PasteOutcome::pasted,
+         pasteOf(7, true, false)},
+        {"text edited, plain off",
+         Call::text,
+         textClip("snippet"),
+         true,
+         false,
+         EditedText{"snip", false},
+         {},
+         {textItem("snip")},
+         PasteOutcome::pasted,
+         pasteOf(4, false, false),
+         1,
+         false},
+        {"text editor cancelled",
+         Call::text,
+         textClip("snippet"),
+         true,
+         false,
+         std::nullopt,
+         {},
+         {},
+         nothing,
+         {},
+         1},
+        {"empty text", Call::text, textClip(""), false, false, {}, {}, {}, nothing, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.textAnswer = c.textAnswer;
+        editor.imageAnswer = c.imageAnswer;
+        editor.textCalls.clear();
+        editor.imageCalls.clear();
+        const Usage before = achievements.recordedUsage();
+        const auto postedBefore = keyEvents.posted().size();
+        const std::int64_t countBefore = pasteboard.simulateCopyString("original");
+        std::vector<PasteOutcome> outcomes;
+        auto done = [&](PasteOutcome outcome) { outcomes.push_back(outcome); };
+        if (c.call == Call::entry) {
+            engine.pasteEntry(c.clip, c.withEdit, false, c.plainText, done);
+        } else {
+            engine.pasteText(c.clip.text, c.withEdit, false, done);
+        }
+        loop.advance(0.2);
+
+        const bool wrote = c.outcome != PasteOutcome::nothingWritten;
+        if (wrote) {
+            EXPECT_EQ(pasteboard.items(), c.content);
+            EXPECT_EQ(adopted.back(), countBefore);
+            EXPECT_TRUE(ignored.count(pasteboard.changeCount()));
+        } else {
+            EXPECT_EQ(pasteboard.changeCount(), countBefore);
+            EXPECT_EQ(contentOf(pasteboard), "original");
+        }
+        EXPECT_EQ(keyEvents.posted().size() - postedBefore, wrote ? 1u : 0u);
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes.front(), c.outcome);
+        Usage delta = achievements.recordedUsage();
+        delta.pastes -= before.pastes;
+        delta.pastedCharacters -= before.pastedCharacters;
+        delta.plainPastes -= before.plainPastes;
+        delta.richPastes -= before.richPastes;
+        EXPECT_EQ(delta, c.usage);
+        EXPECT_EQ(static_cast<int>(editor.textCalls.size() + editor.imageCalls.size()), c.editorCalls);
+        if (!editor.textCalls.empty()) {
+            EXPECT_EQ(editor.textCalls.front().supportsRichPaste, c.richOffered);
+        }
+        EXPECT_FALSE(engine.isPasteInFlight());
+    }
+}
+
+TEST_F(PasteFixture, PasteTextNeverRaisesAClipsUsageButIncrementUsageReachesTheHistory) {
+    const Uuid id = Uuid::random();
+    engine.pasteText("snippet", false, false);
+    loop.advance(0.2);
+    EXPECT_TRUE(usageIncrements.empty());
+    engine.incrementUsage(id);
+    EXPECT_EQ(usageIncrements, std::vector<Uuid>{id});
+}
+
+// ---------------------------------------------------------------------------------------------- roads
+
+TEST_F(PasteFixture, TheRememberedRunningApplicationIsActivatedAndGetsTheChordOnceItsWindowIsActive) {
+    rememberRunningEditor(31);
+    rememberedElement = AccessibilityElement{kEditorPid, 31};
+    std::optional<PasteOutcome> outcome;
+    engine.pasteText("hello", false, false, [&](PasteOutcome o) { outcome = o; });
+    ASSERT_EQ(workspace.activations().size(), 1u);
+    EXPECT_EQ(workspace.activations().front().windowId, 31u);
+    // The window manager takes its time: the window is active only at 0.15 s.
+    workspace.setFrontmostApplication(RunningApplication{kOwnPid, "Corvane", "corvane", 5});
+    loop.advance(0.14);
+    EXPECT_TRUE(keyEvents.posted().empty());
+    workspace.setFrontmostApplication(*rememberedApp);
+    loop.advance(0.02);
+    EXPECT_EQ(keyEvents.posted(), std::vector<StandardChord>{StandardChord::paste});
+    EXPECT_EQ(outcome, PasteOutcome::pasted);
+    // The element was focused first, and our hot keys were out of the way while the chord went.
+    ASSERT_EQ(accessibility.attributeWrites().size(), 2u);
+    EXPECT_EQ(accessibility.attributeWrites()[0].attribute, kAXFocusedUIElement);
+    EXPECT_EQ(accessibility.attributeWrites()[1].attribute, kAXFocused);
+    EXPECT_EQ(hotKeySuspensions, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PasteFixture, AWindowThatNeverBecomesActiveGetsTheChordSentToTheActiveWindowAtTheDeadline) {
+    std::vector<std::string> lines;
+    setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
+    rememberRunningEditor(31);
+    engine.pasteText("secret clip text", false, false);
+    // Another window of the same application stays in front (the remembered one vanished).
+    workspace.setFrontmostApplication(RunningApplication{kEditorPid, "Editor", "editor", 32});
+    loop.advance(0.49);
+    EXPECT_TRUE(keyEvents.posted().empty());
+    loop.advance(0.02);
+    setLogSink(nullptr);
+    EXPECT_EQ(keyEvents.posted().size(), 1u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("[Corvane Paste] ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].find("secret"), std::string::npos);
+}
+
+TEST_F(PasteFixture, WithoutAUsableRememberedApplicationTheChordGoesToTheWindowInFrontAfterTheFallbackDelay) {
+    struct Case {
+        const char* name;
+        std::optional<RunningApplication> remembered;
+        bool running;
+    };
+    const Case cases[] = {
+        {"nothing remembered", std::nullopt, false},
+        {"application quit", RunningApplication{kEditorPid, "Editor", "editor", 31}, false},
+        {"our own process", RunningApplication{kOwnPid, "Corvane", "corvane", 5}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rememberedApp = c.remembered;
+        workspace.setRunningApplications(c.running && c.remembered ? std::vector{*c.remembered}
+                                                                   : std::vector<RunningApplication>{});
+        const auto posted = keyEvents.posted().size();
+        const auto activations = workspace.activations().size();
+        engine.pasteText("hello", false, false);
+        loop.advance(0.11);
+        EXPECT_EQ(keyEvents.posted().size(), posted);
+        loop.advance(0.01);
+        EXPECT_EQ(keyEvents.posted().size(), posted + 1);
+        EXPECT_EQ(workspace.activations().size(), activations);
+    }
+}
+
+TEST_F(PasteFixture, APermissionRefusedTwiceShowsOneAlertAndAGrantInBetweenAllowsItAgain) {
+    accessibility.setTrusted(false);
+    std::vector<PasteOutcome> outcomes;
+    auto done = [&](PasteOutcome o) { outcomes.push_back(o); };
+    engine.pasteText("one", false, false, done);
+    engine.pasteText("two", false, false, done);
+    EXPECT_EQ(alertsShown, 1);
+    EXPECT_TRUE(engine.hasShownPastePermissionAlert());
+    accessibility.setTrusted(true);
+    EXPECT_TRUE(engine.ensureAccessibilityPermission());
+    accessibility.setTrusted(false);
+    engine.pasteText("three", false, false, done);
+    EXPECT_EQ(alertsShown, 2);
+    loop.advance(1);
+    // Written but never pasted: nothing posted, nothing counted, the last text waits on the clipboard.
+    EXPECT_TRUE(keyEvents.posted().empty());
+    EXPECT_EQ(outcomes, std::vector<PasteOutcome>(3, PasteOutcome::written));
+    EXPECT_EQ(achievements.recordedUsage().pastes, 0);
+    EXPECT_EQ(contentOf(pasteboard), "three");
+}
+
+TEST_F(PasteFixture, AWindowThatTakesNoPasteChordLeavesTheClipWrittenAndUncounted) {
+    keyEvents.setResult(StandardChord::paste, ChordResult::notTaken);
+    std::optional<PasteOutcome> outcome;
+    engine.pasteText("hello", false, false, [&](PasteOutcome o) { outcome = o; });
+    loop.advance(0.2);
+    EXPECT_EQ(outcome, PasteOutcome::written);
+    EXPECT_EQ(achievements.recordedUsage().pastes, 0);
+    EXPECT_EQ(contentOf(pasteboard), "hello");
+}
+
+TEST_F(PasteFixture, OnlyThePasteAndCopyKeyCodesPostAChord) {
+    EXPECT_EQ(engine.postCommandKeyStroke(9), ChordResult::posted);
+    EXPECT_EQ(engine.postCommandKeyStroke(8), ChordResult::posted);
+    EXPECT_EQ(engine.postCommandKeyStroke(7), ChordResult::failed);
+    EXPECT_EQ(keyEvents.posted(), (std::vector<StandardChord>{StandardChord::paste, StandardChord::copy}));
+}
+
+// ------------------------------------------------------------------------------------ keep clipboard
+
+struct RestoreCase {
+    const char* name;
+    std::optional<double> fetchAfterChord;  // when the target reads the paste, counted from the chord
+    bool cannotTell = false;
+    double restoredAfterChord;  // when "original" is back, counted from the chord
+};
+
+TEST_F(PasteFixture, TheRestoreWaitsForTheTargetToFetchThePasteButNotLongerThanTheDeadline) {
+    const double chordAt = PasteEngine::kFallbackKeystrokeDelay;
+    const RestoreCase cases[] = {
+        {"fetch at 0.05 s", 0.05, false, 0.25},
+        {"fetch at 0.1 s", 0.1, false, 0.25},
+        {"fetch at 0.6 s", 0.6, false, 0.6},
+        {"never fetched", std::nullopt, false, 2.0},
+        {"pasteboard cannot tell", std::nullopt, true, 0.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pasteboard.setCannotTellServedRequests(c.cannotTell);
+        pasteboard.simulateCopyString("original");
+        keyEvents.setOnPosted([&](StandardChord) {
+            if (c.fetchAfterChord)
+                loop.postAfter(*c.fetchAfterChord, [&] { pasteboard.simulateDataRequestServed(); });
+        });
+        engine.pasteText("clip", false, true);
+        loop.advance(chordAt);
+        ASSERT_EQ(contentOf(pasteboard), "clip");
+        EXPECT_TRUE(engine.isPasteInFlight());
+        loop.advance(c.restoredAfterChord - 0.001);
+        EXPECT_EQ(contentOf(pasteboard), "clip");
+        loop.advance(0.002);
+        EXPECT_EQ(contentOf(pasteboard), "original");
+        EXPECT_TRUE(ignored.count(pasteboard.changeCount()));
+        EXPECT_FALSE(engine.isPasteInFlight());
+        loop.advance(3);
+    }
+}
+
+TEST_F(PasteFixture, WithoutAChordTheRestoreRunsAQuarterSecondAfterTheWrite) {
+    accessibility.setTrusted(false);
+    engine.pasteText("clip", false, true);
+    loop.advance(0.249);
+    EXPECT_EQ(contentOf(pasteboard), "clip");
+    loop.advance(0.002);
+    EXPECT_EQ(contentOf(pasteboard), "original");
+}
+
+TEST_F(PasteFixture, AnotherApplicationsWriteBeforeTheRestoreWins) {
+    engine.pasteText("clip", false, true);
+    loop.advance(0.2);
+    pasteboard.simulateCopyString("newer");
+    loop.advance(3);
+    EXPECT_EQ(contentOf(pasteboard), "newer");
+    EXPECT_FALSE(engine.isPasteInFlight());
+}
+
+TEST_F(PasteFixture, TwoQuickKeepClipboardPastesEndWithTheUsersOriginalContent) {
+    engine.pasteText("first", false, true);
+    loop.advance(0.05);
+    engine.pasteText("second", false, true);
+    loop.advance(0.2);
+    EXPECT_EQ(contentOf(pasteboard), "second");
+    loop.advance(3);
+    EXPECT_EQ(contentOf(pasteboard), "original");
+    EXPECT_EQ(keyEvents.posted().size(), 2u);
+    EXPECT_FALSE(engine.isPasteInFlight());
+}
+
+TEST_F(PasteFixture, AnEmptyPasteboardIsRestoredEmpty) {
+    pasteboard.clearContents();
+    engine.pasteEntry(richClip("clip"), false, true, false);
+    loop.advance(3);
+    EXPECT_EQ(contentOf(pasteboard), "<empty>");
+}
+
+TEST_F(PasteFixture, ARichClipIsRestoredWithAllItsTypes) {
+    pasteboard.simulateCopy({richItem("user's")});
+    engine.pasteText("clip", false, true);
+    loop.advance(3);
+    EXPECT_EQ(pasteboard.items(), std::vector<PasteboardItem>{richItem("user's")});
+}
+
+TEST_F(PasteFixture, WhatWaitsForThePasteRunsOnlyOnceTheChordIsPostedAndTheClipboardRestored) {
+    int settled = 0;
+    engine.whenPasteSettled([&] { ++settled; });
+    EXPECT_EQ(settled, 1);
+    engine.pasteText("clip", false, true);
+    engine.whenPasteSettled([&] { ++settled; });
+    loop.advance(PasteEngine::kFallbackKeystrokeDelay);
+    EXPECT_EQ(keyEvents.posted().size(), 1u);
+    EXPECT_EQ(settled, 1);
+    loop.advance(PasteEngine::kRestoreDeadline);
+    EXPECT_EQ(settled, 2);
+    loop.advance(5);
+    EXPECT_EQ(settled, 2);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,36 @@
+// Editors for tests: each answers what the test scripted and remembers what it was shown.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "paste/edit_before_paste.h"
+
+namespace corvane::testing {
+
+class ScriptedEditBeforePaste : public EditBeforePaste {
+  public:
+    struct TextCall {
+        std::string text;
+        bool supportsRichPaste = false;
+    };
+
+    std::optional<EditedText> presentEditBeforePastePanel(const std::string& text,
+                                                          bool supportsRichPaste) override {
+        textCalls.push_back({text, supportsRichPaste});
+        return textAnswer;
+    }
+    std::optional<Bytes> presentImageEditBeforePaste(const Bytes& pngData) override {
+        imageCalls.push_back(pngData);
+        return imageAnswer;
+    }
+
+    // What the editors answer (nothing = the user cancels).
+    std::optional<EditedText> textAnswer;
+    std::optional<Bytes> imageAnswer;
+    std::vector<TextCall> textCalls;
+    std::vector<Bytes> imageCalls;
+};
+
+}  // namespace corvane::testing
