@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,20 @@ namespace {
 
 using testing::clickAt;
 using testing::movePointer;
-using testing::spinFor;
-using testing::spinUntil;
 using testing::typeKey;
+using testing::waitForEarlierXEvents;
+using testing::waitUntil;
 using testing::xdotool;
+
+// Lets the global monitors look at the X server once more: their poll timer is due within one interval,
+// and the loop runs due timers in the order of their times, so a timer due after two intervals comes
+// after a poll that saw the state as it is now.
+void waitForAGlobalPoll() {
+    QObject context;
+    bool due = false;
+    QTimer::singleShot(2 * QtEventMonitors::kGlobalPollMilliseconds, &context, [&] { due = true; });
+    ASSERT_TRUE(waitUntil([&] { return due; }));
+}
 
 // A focused line edit of ours that receives the keys the tests type.
 class LocalMonitorTest : public ::testing::Test {
@@ -35,8 +46,8 @@ class LocalMonitorTest : public ::testing::Test {
         field.show();
         field.activateWindow();
         field.setFocus();
-        ASSERT_TRUE(spinUntil([&] { return field.hasFocus() && QGuiApplication::focusWindow(); }, 5000));
-        spinFor(50);
+        ASSERT_TRUE(waitUntil([&] { return field.hasFocus() && QGuiApplication::focusWindow(); }));
+        ASSERT_TRUE(waitForEarlierXEvents());
     }
 
     // Records every event of `type` into `seen` and lets it through.
@@ -78,8 +89,8 @@ TEST_F(LocalMonitorTest, KeyDownsSentToOurWindowAreSeenTranslated) {
         SCOPED_TRACE(c.chord.toStdString());
         seen.clear();
         ASSERT_TRUE(typeKey(c.chord));
-        ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }));
-        spinFor(30);
+        ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }));
+        ASSERT_TRUE(waitForEarlierXEvents());
         ASSERT_EQ(seen.size(), 1u);  // once, though the event also travels through the widgets
         EXPECT_EQ(seen[0].type, EventType::keyDown);
         EXPECT_EQ(seen[0].keyCode, c.keyCode);
@@ -98,8 +109,7 @@ TEST_F(LocalMonitorTest, HandlerReturningNothingSwallowsTheEvent) {
         return e;
     });
     for (const char* key : {"a", "x", "b", "x", "c"}) ASSERT_TRUE(typeKey(key));
-    ASSERT_TRUE(spinUntil([&] { return field.text().size() >= 3; }));
-    spinFor(50);
+    ASSERT_TRUE(waitForEarlierXEvents());
     EXPECT_EQ(field.text(), "abc");
 }
 
@@ -110,8 +120,7 @@ TEST_F(LocalMonitorTest, ModifierKeysAreFlagsChangedWithTheStateAfterTheChange) 
     ASSERT_TRUE(xdotool({"keydown", "ctrl"}));
     ASSERT_TRUE(xdotool({"keyup", "ctrl"}));
     ASSERT_TRUE(xdotool({"keyup", "shift"}));
-    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 4; }));
-    spinFor(30);
+    ASSERT_TRUE(waitForEarlierXEvents());
     std::vector<std::uint64_t> flags;
     for (const auto& e : seen) {
         EXPECT_EQ(e.type, EventType::flagsChanged);
@@ -131,14 +140,14 @@ TEST_F(LocalMonitorTest, MouseDownsOnOurWindowAndRemovedMonitors) {
     });
     const QPoint inside = field.mapToGlobal(QPoint(20, 20));
     ASSERT_TRUE(clickAt(inside, 1));
-    ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }));
     EXPECT_EQ(seen[0].type, EventType::leftMouseDown);
     EXPECT_DOUBLE_EQ(seen[0].location.x, inside.x());
     EXPECT_DOUBLE_EQ(seen[0].location.y, inside.y());
 
     monitors.removeMonitor(right);
     ASSERT_TRUE(clickAt(inside + QPoint(5, 0), 3));
-    spinFor(150);
+    ASSERT_TRUE(waitForEarlierXEvents());
     EXPECT_TRUE(rightDowns.empty());
 }
 
@@ -146,25 +155,24 @@ TEST_F(LocalMonitorTest, MouseDownsOnOurWindowAndRemovedMonitors) {
 TEST(GlobalMonitors, SeePressesAndModifierChangesElsewhere) {
     testing::ensureQApplication();
     for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
-    spinFor(100);
+    ASSERT_TRUE(waitUntil([] { return QGuiApplication::focusWindow() == nullptr; }));
     QtEventMonitors monitors;
     std::vector<KeyEvent> seen;
     auto record = [&](const KeyEvent& e) { seen.push_back(e); };
     monitors.addGlobalMonitor(EventType::leftMouseDown, record);
     monitors.addGlobalMonitor(EventType::rightMouseDown, record);
     monitors.addGlobalMonitor(EventType::flagsChanged, record);
-    spinFor(100);
 
     ASSERT_TRUE(movePointer(QPoint(640, 500)));
     ASSERT_TRUE(xdotool({"mousedown", "3"}));
-    ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }));
     ASSERT_TRUE(xdotool({"mouseup", "3"}));
     ASSERT_TRUE(xdotool({"keydown", "shift"}));
-    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() >= 2; }));
     EXPECT_EQ(monitors.currentModifierFlags(), ModifierFlag::Shift);
     ASSERT_TRUE(xdotool({"keyup", "shift"}));
-    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 3; }));
-    spinFor(100);
+    ASSERT_TRUE(waitUntil([&] { return seen.size() >= 3; }));
+    waitForAGlobalPoll();
 
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].type, EventType::rightMouseDown);
@@ -188,19 +196,19 @@ TEST(GlobalMonitors, HeldButtonAtRegistrationIsNotAPressAndRemovalStopsPolling) 
     int presses = 0;
     const MonitorToken token =
         monitors.addGlobalMonitor(EventType::leftMouseDown, [&](const KeyEvent&) { ++presses; });
-    spinFor(150);
+    waitForAGlobalPoll();
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    spinFor(100);
+    waitForAGlobalPoll();
     EXPECT_EQ(presses, 0);
 
     ASSERT_TRUE(xdotool({"click", "1"}));
     // A click is a press and a release; the poll only sees the press when it lasts past one tick.
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    ASSERT_TRUE(spinUntil([&] { return presses == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return presses == 1; }));
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     monitors.removeMonitor(token);
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    spinFor(150);
+    waitForAGlobalPoll();  // the poll it would make if removing had not stopped it
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     EXPECT_EQ(presses, 1);
 }

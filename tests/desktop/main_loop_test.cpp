@@ -2,7 +2,6 @@
 // and timers that keep firing inside the nested loops of menus and modal boxes.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMessageBox>
@@ -18,27 +17,13 @@
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/thread_serial_queue.h"
 #include "qt_app_fixture.h"
+#include "wait_until.h"
 
 namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Runs the Qt event loop until `done` holds or `timeoutMs` passes; returns `done()`.
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
-
-void spinFor(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using testing::waitUntil;
 
 class QtMainLoopTest : public ::testing::Test {
   protected:
@@ -60,7 +45,7 @@ TEST_F(QtMainLoopTest, BlocksPostedFromWorkerThreadsRunOnTheMainThreadInOrder) {
         }
     });
     worker.join();
-    ASSERT_TRUE(spinUntil([&] { return order.size() == 100; }));
+    ASSERT_TRUE(waitUntil([&] { return order.size() == 100; }));
     EXPECT_EQ(offMainThread, 0);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
 }
@@ -74,8 +59,8 @@ TEST_F(QtMainLoopTest, CancelledDelayedBlockNeverRunsAndTheOthersDo) {
     EXPECT_TRUE(cancelled->isCancelled());
     EXPECT_FALSE(kept->isCancelled());
 
-    ASSERT_TRUE(spinUntil([&] { return ran.size() == 2; }));
-    spinFor(100);  // the cancelled block was due long ago: it would have shown up by now
+    // Due blocks run in the order of their times: once the later one ran, the cancelled one had its turn.
+    ASSERT_TRUE(waitUntil([&] { return ran.size() == 2; }));
     EXPECT_EQ(ran, (std::vector<std::string>{"kept", "later"}));
     kept->cancel();  // after it ran: no effect, and no crash
     EXPECT_EQ(ran.size(), 2u);
@@ -89,7 +74,7 @@ TEST_F(QtMainLoopTest, DelayedBlockWaitsItsTime) {
         ran = true;
         ranAt = loop.uptime();
     });
-    ASSERT_TRUE(spinUntil([&] { return ran; }));
+    ASSERT_TRUE(waitUntil([&] { return ran; }));
     EXPECT_GE(ranAt - start, 0.19);
 }
 
@@ -107,8 +92,10 @@ TEST_F(QtMainLoopTest, DelayedBlockPostedFromWorkerThreadRunsOnMainThreadAndCanB
     });
     worker.join();
     doomed->cancel();  // from the main thread, before the loop ever started its timer
-    ASSERT_TRUE(spinUntil([&] { return keptRan.load(); }));
-    spinFor(50);
+    // Due blocks run in the order of their times: once this later one ran, the doomed one had its turn.
+    bool laterRan = false;
+    loop.postAfter(0.1, [&] { laterRan = true; });
+    ASSERT_TRUE(waitUntil([&] { return keptRan.load() && laterRan; }));
     EXPECT_TRUE(keptOnMain);
     EXPECT_FALSE(doomedRan);
 }
@@ -131,8 +118,11 @@ TEST_F(QtMainLoopTest, RepeatingTimerStopsWhenInvalidatedFromItsOwnTick) {
     });
     EXPECT_TRUE(timer->isValid());
     EXPECT_DOUBLE_EQ(timer->interval(), 0.01);
-    ASSERT_TRUE(spinUntil([&] { return ticks >= 3; }));
-    spinFor(100);
+    ASSERT_TRUE(waitUntil([&] { return ticks >= 3; }));
+    // Due timers run in the order of their times: once this block ran, more ticks would have come.
+    bool laterRan = false;
+    loop.postAfter(0.05, [&] { laterRan = true; });
+    ASSERT_TRUE(waitUntil([&] { return laterRan; }));
     EXPECT_EQ(ticks, 3);
     EXPECT_FALSE(timer->isValid());
 }
@@ -144,7 +134,7 @@ TEST_F(QtMainLoopTest, RepeatingTimerKeepsFiringWhenItsPointerIsDropped) {
         RepeatingTimerPtr timer = loop.scheduleRepeating(0.01, [&] { ++ticks; });
         watch = timer;
     }
-    ASSERT_TRUE(spinUntil([&] { return ticks >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return ticks >= 3; }));
     RepeatingTimerPtr timer = watch.lock();
     ASSERT_TRUE(timer);
     timer->invalidate();
@@ -163,7 +153,13 @@ TEST(QtMainLoopLifetime, DestroyingTheLoopStopsItsTimersAndDropsPendingBlocks) {
         loop.postAfter(0, [&] { delayed = true; });
     }
     EXPECT_FALSE(timer->isValid());
-    spinFor(60);
+    // Another loop's blocks, posted later and due later, run after anything the destroyed loop left.
+    QtMainLoop witness;
+    bool witnessPosted = false;
+    bool witnessDelayed = false;
+    witness.post([&] { witnessPosted = true; });
+    witness.postAfter(0.05, [&] { witnessDelayed = true; });
+    ASSERT_TRUE(waitUntil([&] { return witnessPosted && witnessDelayed; }));
     EXPECT_EQ(ticks, 0);
     EXPECT_FALSE(posted);
     EXPECT_FALSE(delayed);
@@ -261,8 +257,7 @@ TEST(ThreadSerialQueueTest, BlocksRunInOrderOneAtATimeOnOneWorkerThread) {
         });
     }
     queue.async([&] { done = true; });
-    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
     EXPECT_EQ(overlaps, 0);
     ASSERT_EQ(order.size(), 200u);
     for (int i = 0; i < 200; ++i) EXPECT_EQ(order[i], i);
@@ -286,11 +281,10 @@ TEST(ThreadSerialQueueTest, DelayedBlocksJoinTheQueueWhenDueUnlessCancelled) {
     queue.async(record("immediate"));
     cancelled->cancel();
     WorkItemPtr last = queue.asyncAfter(0.15, record("last"));
-    for (int i = 0; i < 500; ++i) {
-        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(waitUntil([&] {
         std::lock_guard lock(mutex);
-        if (!ran.empty() && ran.back() == "last") break;
-    }
+        return !ran.empty() && ran.back() == "last";
+    }));
     std::lock_guard lock(mutex);
     EXPECT_EQ(ran, (std::vector<std::string>{"immediate", "first delayed", "second delayed", "last"}));
     EXPECT_TRUE(cancelled->isCancelled());
@@ -311,7 +305,7 @@ TEST(ThreadSerialQueueTest, DestructionFinishesTheRunningBlockAndDropsTheWaiting
         queue.async([&] { ++laterRan; });
         queue.asyncAfter(0, [&] { ++laterRan; });
         queue.asyncAfter(30, [&] { ++laterRan; });
-        while (!started) std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(waitUntil([&] { return started.load(); }));
     }  // joins here
     EXPECT_TRUE(finished);
     EXPECT_EQ(laterRan, 0);
@@ -335,7 +329,7 @@ TEST(RunInBackgroundTest, WorkRunsOnTheQueueAndTheResultArrivesOnTheMainThread) 
             doneOnMain = std::this_thread::get_id() == mainThread;
             result = std::move(text);
         });
-    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(workOffMain);
     EXPECT_TRUE(doneOnMain);
     EXPECT_EQ(*result, "recognised text");

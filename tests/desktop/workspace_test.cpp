@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QWidget>
 
@@ -25,6 +24,7 @@
 #include "platform/desktop/instance_lock.h"
 #include "qt_app_fixture.h"
 #include "scoped_env.h"
+#include "wait_until.h"
 
 // Xlib last: its macros must not meet the Qt headers.
 #include <X11/Xlib.h>
@@ -35,6 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScopedEnv;
+using testing::waitUntil;
 
 class TempDir {
   public:
@@ -48,13 +49,6 @@ class TempDir {
   private:
     fs::path path_;
 };
-
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 // A shown top-level window of this process with a known title.
 class TestWindow {
@@ -98,7 +92,7 @@ TEST(WorkspaceTest, TheActiveWindowIsTheFrontmostApplication) {
     const QString title = QString::fromUtf8("Corvane workspace test ✓");
     TestWindow window(title);
     EwmhWorkspace workspace;
-    ASSERT_TRUE(spinUntil([&] { return isFrontmost(workspace, window.id()); }));
+    ASSERT_TRUE(waitUntil([&] { return isFrontmost(workspace, window.id()); }));
     auto front = workspace.frontmostApplication();
     ASSERT_TRUE(front.has_value());
     EXPECT_EQ(front->processIdentifier, getpid());
@@ -120,7 +114,7 @@ TEST(WorkspaceTest, RunningApplicationsListEachProcessOnce) {
                      [](const RunningApplication& a) { return a.processIdentifier == getpid(); });
         return mine;
     };
-    ASSERT_TRUE(spinUntil([&] { return !ours().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !ours().empty(); }));
     auto mine = ours();
     ASSERT_EQ(mine.size(), 1u);
     EXPECT_TRUE(mine[0].windowId == first.id() || mine[0].windowId == second.id());
@@ -167,7 +161,7 @@ TEST(WorkspaceTest, AHolderWithWindowsIsListedOnceUnderTheBundleIdentifier) {
     ASSERT_TRUE(lock.acquire());
     TestWindow window(QStringLiteral("instance window"));
     EwmhWorkspace workspace;
-    ASSERT_TRUE(spinUntil([&] { return isFrontmost(workspace, window.id()); }));
+    ASSERT_TRUE(waitUntil([&] { return isFrontmost(workspace, window.id()); }));
     auto instances = workspace.runningApplicationsWithBundleIdentifier(kBundleIdentifier);
     ASSERT_EQ(instances.size(), 1u);
     EXPECT_EQ(instances[0].processIdentifier, getpid());
@@ -178,14 +172,14 @@ TEST(WorkspaceTest, ActivateBringsTheChosenWindowToTheFront) {
     TestWindow first(QStringLiteral("first"));
     TestWindow second(QStringLiteral("second"));
     EwmhWorkspace workspace;
-    ASSERT_TRUE(spinUntil([&] { return isFrontmost(workspace, second.id()); }));
+    ASSERT_TRUE(waitUntil([&] { return isFrontmost(workspace, second.id()); }));
 
     RunningApplication app{getpid(), "", std::nullopt, first.id()};
     ASSERT_TRUE(workspace.activate(app));
-    EXPECT_TRUE(spinUntil([&] { return isFrontmost(workspace, first.id()); }));
+    EXPECT_TRUE(waitUntil([&] { return isFrontmost(workspace, first.id()); }));
     app.windowId = second.id();
     ASSERT_TRUE(workspace.activate(app));
-    EXPECT_TRUE(spinUntil([&] { return isFrontmost(workspace, second.id()); }));
+    EXPECT_TRUE(waitUntil([&] { return isFrontmost(workspace, second.id()); }));
 
     // Without a window the process's first client window is used; a process without one cannot be.
     EXPECT_TRUE(workspace.activate(RunningApplication{getpid(), "", std::nullopt, 0}));
@@ -218,7 +212,7 @@ TEST(WorkspaceTest, OpenUrlGivesXdgOpenTheUrlAsOneArgumentWithoutAShell) {
             ScopedEnv path("PATH", bin.path().string() + ":" + std::getenv("PATH"));
             ASSERT_TRUE(workspace.openUrl(url)) << url;
         }
-        ASSERT_TRUE(spinUntil([&] { return fs::exists(record); })) << url;
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(record); })) << url;
         std::ifstream in(record, std::ios::binary);
         std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(content, "1\n" + url + std::string(1, '\0'));

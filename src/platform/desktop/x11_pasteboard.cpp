@@ -229,8 +229,9 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     Pairs pairs;
     for (const auto& item : items) {
         for (const auto& [type, data] : item.payloadByType) {
-            bool present =
-                std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == type; });
+            // Captured by an init-capture: clang before version 16 cannot capture a structured binding.
+            bool present = std::any_of(pairs.begin(), pairs.end(),
+                                       [&type = type](const auto& p) { return p.first == type; });
             if (!present) pairs.emplace_back(type, data);
         }
     }
