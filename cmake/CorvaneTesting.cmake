@@ -9,7 +9,9 @@ function(corvane_test name)
     # Each run gets its own X server on a display the server picked, so desktop tests run side by side.
     add_test(NAME ${name}
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    # Tesseract's OpenMP workers spin while they wait; with desktop tests (and the corvane processes
+    # they start) side by side they starve each other, so text recognition keeps to one thread here.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "OMP_THREAD_LIMIT=1")
   else()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)

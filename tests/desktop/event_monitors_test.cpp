@@ -41,7 +41,6 @@ void waitForAGlobalPoll() {
 class LocalMonitorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::ensureQApplication();
         field.setGeometry(300, 300, 300, 40);
         field.show();
         field.activateWindow();
@@ -58,6 +57,7 @@ class LocalMonitorTest : public ::testing::Test {
         });
     }
 
+    QApplication& app = testing::ensureQApplication();  // before the widgets below
     QtEventMonitors monitors;
     QLineEdit field;
     std::vector<KeyEvent> seen;
