@@ -171,7 +171,7 @@ TEST_F(QtMainLoopTest, ClocksTrackRealTime) {
     EXPECT_NEAR(nowBefore.secondsSince1970(),
                 std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(),
                 1.0);
-    std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(50ms);  // the time that passes is what is measured, not a wait
     EXPECT_GE(loop.uptime() - uptimeBefore, 0.049);
     EXPECT_GE(loop.now().secondsSince(nowBefore), 0.04);
 }
@@ -293,19 +293,23 @@ TEST(ThreadSerialQueueTest, DelayedBlocksJoinTheQueueWhenDueUnlessCancelled) {
 
 TEST(ThreadSerialQueueTest, DestructionFinishesTheRunningBlockAndDropsTheWaitingOnes) {
     std::atomic<bool> started{false};
+    std::atomic<bool> leaving{false};
     std::atomic<bool> finished{false};
     std::atomic<int> laterRan{0};
     {
         ThreadSerialQueue queue("com.test.shutdown");
         queue.async([&] {
             started = true;
-            std::this_thread::sleep_for(200ms);
+            // Runs on until the destruction is on its way, and a little longer, so that it meets it.
+            waitUntil([&] { return leaving.load(); });
+            std::this_thread::sleep_for(100ms);
             finished = true;
         });
         queue.async([&] { ++laterRan; });
         queue.asyncAfter(0, [&] { ++laterRan; });
         queue.asyncAfter(30, [&] { ++laterRan; });
         ASSERT_TRUE(waitUntil([&] { return started.load(); }));
+        leaving = true;
     }  // joins here
     EXPECT_TRUE(finished);
     EXPECT_EQ(laterRan, 0);
