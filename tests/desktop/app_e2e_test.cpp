@@ -26,7 +26,9 @@ class FrontWindow {
         widget_.resize(300, 200);
         widget_.show();
         widget_.activateWindow();
-        waitUntil([] { return EwmhWorkspace().frontmostApplication().has_value(); });
+        // Mapping and activation go through the window manager: slow when the machine is busy.
+        waitUntil([] { return EwmhWorkspace().frontmostApplication().has_value(); },
+                  std::chrono::seconds(30));
     }
 
   private:
