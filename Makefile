@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build test bench run format clean
+.PHONY: deps configure build test bench run format format-check clean
 
 deps:
 	scripts/install-deps.sh
@@ -23,8 +23,14 @@ bench: build
 run: build
 	scripts/run.sh $(BUILD_DIR)
 
-format:
-	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+FORMATTED = find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0
+
+format: deps
+	$(FORMATTED) | xargs -0 clang-format -i
+
+# Fails, naming each place, when a file is not laid out as .clang-format says.
+format-check: deps
+	$(FORMATTED) | xargs -0 clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -6,9 +6,12 @@ function(corvane_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(T_LABEL STREQUAL "desktop")
+    # Each run gets its own X server on a display the server picked, so desktop tests run side by side.
     add_test(NAME ${name}
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
+    # Tesseract's OpenMP workers spin while they wait; with desktop tests (and the corvane processes
+    # they start) side by side they starve each other, so text recognition keeps to one thread here.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "OMP_THREAD_LIMIT=1")
   else()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
@@ -17,4 +20,28 @@ function(corvane_test name)
     endif()
   endif()
   set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL})
+endfunction()
+
+# corvane_desktop_test(<stem>_test.cpp [LIBS ...])
+# One file of tests/desktop as its own executable and CTest entry, test_desktop_<stem>, under its own
+# Xvfb. Every desktop test links the desktop ports, the application, the simulated ports and the shared
+# test support, can start itself again as a helper window (tests/desktop/helper_window.h), and may start
+# the corvane executable (CORVANE_BINARY), which is built first.
+function(corvane_desktop_test source)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  get_filename_component(stem ${source} NAME_WE)
+  string(REGEX REPLACE "_test$" "" stem ${stem})
+  set(name test_desktop_${stem})
+  if(NOT TARGET corvane_desktop_test_support)
+    add_library(corvane_desktop_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/desktop/x_event_marker.cpp)
+    target_link_libraries(corvane_desktop_test_support PUBLIC Qt6::Widgets PkgConfig::X11LIBS)
+    # Linked as an object, not from the archive: nothing refers to it, it runs before main when asked to.
+    add_library(corvane_desktop_helper_window OBJECT ${PROJECT_SOURCE_DIR}/tests/desktop/helper_window_main.cpp)
+    target_link_libraries(corvane_desktop_helper_window PRIVATE Qt6::Widgets)
+  endif()
+  corvane_test(${name} LABEL desktop SOURCES ${source} $<TARGET_OBJECTS:corvane_desktop_helper_window>
+               LIBS corvane_desktop_test_support corvane_platform_desktop corvane_app corvane_platform_sim
+                    ${T_LIBS})
+  target_compile_definitions(${name} PRIVATE CORVANE_BINARY="$<TARGET_FILE:corvane>")
+  add_dependencies(${name} corvane)
 endfunction()

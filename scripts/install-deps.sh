@@ -12,7 +12,7 @@ PACKAGES=(
   apertium apertium-eng-spa
   xvfb xclip xdotool matchbox-window-manager trayer x11-utils
   libgtest-dev libgmock-dev libbenchmark-dev
-  cmake ninja-build ccache pkg-config
+  cmake ninja-build ccache pkg-config clang-format
 )
 
 missing=()

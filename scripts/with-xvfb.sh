@@ -5,10 +5,13 @@
 set -uo pipefail
 
 # The server picks a free display number itself and reports it, so parallel runs never collide.
+# Each start-up step waits for its sign of life up to a minute (steps of 50 ms): on a busy machine the
+# server, the window manager and the tray host can take many seconds.
+steps=1200
 numfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 1 200); do
+for _ in $(seq 1 $steps); do
   [ -s "$numfile" ] && break
   sleep 0.05
 done
@@ -28,7 +31,7 @@ if command -v matchbox-window-manager >/dev/null; then
   pids+=($!)
   # The tray host starts only once the window manager has taken over: a panel mapped before that is
   # stretched to the screen's width without being moved back, which puts the icons off screen.
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 $steps); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
     sleep 0.05
   done
@@ -36,7 +39,7 @@ fi
 if [ "${CORVANE_NO_TRAY:-0}" != "1" ] && command -v trayer >/dev/null; then
   trayer --edge top --align right --widthtype pixel --width 120 --height 28 >/dev/null 2>&1 &
   pids+=($!)
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 $steps); do
     xwininfo -root -tree 2>/dev/null | grep -aq '("panel" "trayer")' && break
     sleep 0.05
   done

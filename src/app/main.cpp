@@ -121,7 +121,12 @@ int main(int argc, char** argv) {
         // A copy that quit because another one runs leaves that copy's settings file alone.
         if (!delegate->didStopAtInstanceCheck()) defaults.synchronize();
     });
-    loop.post([&] { delegate->applicationDidFinishLaunching(); });
+    loop.post([&] {
+        delegate->applicationDidFinishLaunching();
+        // One fixed line once the launch is done and the clipboard is watched, so that whoever started
+        // this process (a script, the end-to-end tests) knows when copies start to count.
+        if (!delegate->didStopAtInstanceCheck()) logLine("App", "launched, watching the clipboard");
+    });
 
     QApplication::exec();
     return 0;

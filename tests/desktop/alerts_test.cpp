@@ -19,7 +19,7 @@ namespace corvane {
 namespace {
 
 using testing::clickAt;
-using testing::spinUntil;
+using testing::waitUntil;
 
 struct Seen {
     QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -14,22 +14,24 @@
 namespace corvane {
 namespace {
 
-using testing::CorvaneSession;
 using testing::copyWithXclip;
+using testing::CorvaneSession;
 using testing::waitUntil;
 
 // A window of ours in front, so the captures have a source application to name.
 class FrontWindow {
-public:
+  public:
     FrontWindow() : app_(testing::ensureQApplication()) {
         widget_.setWindowTitle("Capture source");
         widget_.resize(300, 200);
         widget_.show();
         widget_.activateWindow();
-        waitUntil([] { return EwmhWorkspace().frontmostApplication().has_value(); }, 5);
+        // Mapping and activation go through the window manager: slow when the machine is busy.
+        waitUntil([] { return EwmhWorkspace().frontmostApplication().has_value(); },
+                  std::chrono::seconds(30));
     }
 
-private:
+  private:
     QApplication& app_;
     QWidget widget_;
 };
@@ -50,17 +52,17 @@ TEST(AppEndToEnd, CopiesFromAnotherProgramAreCapturedWithTheirSource) {
     ASSERT_TRUE(expected);
     CorvaneSession session;
     ASSERT_TRUE(session.start());
-    waitUntil([] { return false; }, 1.0);  // let the launch finish
 
     for (const char* text : {"first copy", "second copy", "third copy", "fourth copy"}) {
         ASSERT_TRUE(copyWithXclip(text));
-        waitUntil([] { return false; }, 0.25);
+        // Each copy is recorded before the next replaces it: the clipboard is sampled, not queued.
+        ASSERT_TRUE(session.waitForHistoryText(text)) << text;
     }
     for (const char* text : {"first copy", "second copy", "third copy", "fourth copy"}) {
-        ASSERT_TRUE(session.waitForHistoryText(text, 3)) << text;
         auto entry = *session.entryWithText(text);
         EXPECT_EQ(entry.value("sourceAppName", std::string()), expected->localizedName) << text;
-        EXPECT_EQ(entry.value("sourceAppBundleIdentifier", std::string()), expected->bundleIdentifier.value_or(""));
+        EXPECT_EQ(entry.value("sourceAppBundleIdentifier", std::string()),
+                  expected->bundleIdentifier.value_or(""));
     }
     auto history = session.history();
     ASSERT_TRUE(history);
@@ -71,15 +73,12 @@ TEST(AppEndToEnd, CopiesFromAnotherProgramAreCapturedWithTheirSource) {
 TEST(AppEndToEnd, APngCopyBecomesAnImageClipAndTheHistorySurvivesARestart) {
     CorvaneSession session;
     ASSERT_TRUE(session.start());
-    waitUntil([] { return false; }, 1.0);
     const std::string png = pngOf(40, 30, QColor(200, 40, 90));
     ASSERT_TRUE(copyWithXclip(png, "image/png"));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            auto h = session.history();
-            return h && !(*h)["entries"].empty() && (*h)["entries"][0].contains("imagePNGData");
-        },
-        5));
+    ASSERT_TRUE(waitUntil([&] {
+        auto h = session.history();
+        return h && !(*h)["entries"].empty() && (*h)["entries"][0].contains("imagePNGData");
+    }));
     ASSERT_TRUE(copyWithXclip("a text after the image"));
     ASSERT_TRUE(session.waitForHistoryText("a text after the image"));
     EXPECT_EQ(session.terminate(), 0);
@@ -98,7 +97,6 @@ TEST(AppEndToEnd, APngCopyBecomesAnImageClipAndTheHistorySurvivesARestart) {
     EXPECT_EQ(id, QString::fromStdString(id).toUpper().toStdString());
 
     ASSERT_TRUE(session.start());
-    waitUntil([] { return false; }, 1.0);
     EXPECT_EQ(session.terminate(), 0);
     EXPECT_EQ(readWholeFile(session.historyFile()), before);
 }
@@ -107,6 +105,7 @@ TEST(AppEndToEnd, APinnedTextSurvivesTrimmingAndRestarts) {
     CorvaneSession session;
     std::filesystem::create_directories(session.configFolder());
     ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), R"({
+      "launchAtLoginPromptShown": {"type": "bool", "value": true},
       "clipboardHistoryLimit": {"type": "integer", "value": 1},
       "pinnedClipboardTexts": {"type": "array", "value": [{"type": "string", "value": "pinned for good"}]}
     })"));
@@ -115,7 +114,6 @@ TEST(AppEndToEnd, APinnedTextSurvivesTrimmingAndRestarts) {
       {"id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "text": "pinned for good", "autoTags": [],
        "copiedAt": 787000000, "pinned": true, "usageCount": 0}]})"));
     ASSERT_TRUE(session.start());
-    waitUntil([] { return false; }, 1.0);
     for (int i = 0; i < 6; ++i) {
         ASSERT_TRUE(copyWithXclip("filler " + std::to_string(i)));
         ASSERT_TRUE(session.waitForHistoryText("filler " + std::to_string(i)));
@@ -128,7 +126,6 @@ TEST(AppEndToEnd, APinnedTextSurvivesTrimmingAndRestarts) {
     EXPECT_EQ((*history)["entries"][4]["pinned"], true);
 
     ASSERT_TRUE(session.start());
-    waitUntil([] { return false; }, 1.0);
     EXPECT_EQ(session.terminate(), 0);
     auto again = session.history();
     ASSERT_TRUE(again);
@@ -146,7 +143,6 @@ TEST(AppEndToEnd, AHandWrittenHistoryLoadsAsDocumented) {
        "pinned": false, "usageCount": 0}
     ]})"));
     ASSERT_TRUE(session.start());
-    waitUntil([] { return false; }, 1.0);
     EXPECT_EQ(session.terminate(), 0);
     auto history = session.history();
     ASSERT_TRUE(history);
@@ -165,7 +161,6 @@ TEST(AppEndToEnd, AnUnreadableHistoryIsKeptAsideAndNeverOverwritten) {
     const std::string damaged = "{\"entries\": [ {\"id\": 12";
     ASSERT_TRUE(writeFileAtomically(session.historyFile(), damaged));
     ASSERT_TRUE(session.start());
-    waitUntil([] { return false; }, 1.0);
     ASSERT_TRUE(copyWithXclip("after the damage"));
     ASSERT_TRUE(session.waitForHistoryText("after the damage"));
     EXPECT_EQ(session.terminate(), 0);
@@ -183,7 +178,6 @@ TEST(AppEndToEnd, AnUnreadableHistoryIsKeptAsideAndNeverOverwritten) {
 TEST(AppEndToEnd, ASecondCopyQuitsAtOnceAndLeavesTheFirstAndItsFilesAlone) {
     CorvaneSession first;
     ASSERT_TRUE(first.start());
-    waitUntil([] { return false; }, 1.0);
     ASSERT_TRUE(copyWithXclip("kept by the first copy"));
     ASSERT_TRUE(first.waitForHistoryText("kept by the first copy"));
     const auto historyBefore = readWholeFile(first.historyFile());
@@ -191,7 +185,7 @@ TEST(AppEndToEnd, ASecondCopyQuitsAtOnceAndLeavesTheFirstAndItsFilesAlone) {
     const pid_t second = first.spawn();
     ASSERT_GT(second, 0);
     int status = -1;
-    ASSERT_TRUE(waitUntil([&] { return waitpid(second, &status, WNOHANG) == second; }, 5));
+    ASSERT_TRUE(waitUntil([&] { return waitpid(second, &status, WNOHANG) == second; }));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_FALSE(first.hasExited());
     EXPECT_EQ(readWholeFile(first.historyFile()), historyBefore);

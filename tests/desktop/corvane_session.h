@@ -10,39 +10,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
-#include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/files.h"
 #include "base/json_fields.h"
+#include "wait_until.h"
 
 extern char** environ;
 
 namespace corvane::testing {
-
-// Runs the Qt event loop (so the test's own windows stay responsive) until `done` or the timeout.
-inline bool waitUntil(const std::function<bool()>& done, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) return true;
-        if (QCoreApplication::instance()) {
-            QEventLoop loop;
-            QTimer::singleShot(20, &loop, &QEventLoop::quit);
-            loop.exec();
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    return done();
-}
 
 // Runs a command to completion with the given standard input; returns its exit status.
 inline int runCommand(const std::vector<std::string>& argv, const std::string& input = {}) {
@@ -72,7 +55,7 @@ inline int runCommand(const std::vector<std::string>& argv, const std::string& i
     close(in[1]);
     int status = 0;
     // Keep our own windows alive while the command runs.
-    waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30);
+    waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(30));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -103,6 +86,8 @@ class CorvaneSession {
     static constexpr const char* kOfferMadeDefaults =
         R"({"launchAtLoginPromptShown": {"type": "bool", "value": true}})";
     ~CorvaneSession() {
+        if (::testing::Test::HasFailure())
+            std::cerr << "corvane's standard error:\n" << readWholeFile(logFile()).value_or("") << std::flush;
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
@@ -115,12 +100,31 @@ class CorvaneSession {
     std::filesystem::path defaultsFile() const { return configFolder() / "defaults.json"; }
     std::filesystem::path dataFolder() const { return root_ / "data" / "CorvaneMenuBar"; }
     std::filesystem::path historyFile() const { return dataFolder() / "clipboard-history.json"; }
+    // Standard error of every corvane this session started, one after the other.
+    std::filesystem::path logFile() const { return root_ / "corvane.log"; }
 
-    // Starts corvane; true once it holds its single-instance lock.
-    bool start() {
+    // The line corvane writes once its launch is done and copies start to count.
+    static constexpr const char* kLaunchedLine = "[Corvane App] launched, watching the clipboard\n";
+
+    // Starts corvane and waits until it is up: holding its single-instance lock, and, unless
+    // `untilLaunched` is false (a launch that stops at a modal offer), done with its launch.
+    bool start(bool untilLaunched = true) {
+        const std::size_t launchedBefore = launchedLines();
         pid_ = spawn();
         if (pid_ <= 0) return false;
-        return waitUntil([&] { return holdsLock() || hasExited(); }, 15) && holdsLock();
+        if (!waitUntil([&] { return holdsLock() || hasExited(); }, kLaunchWait) || !holdsLock()) return false;
+        if (!untilLaunched) return true;
+        return waitUntil([&] { return launchedLines() > launchedBefore || hasExited(); }, kLaunchWait) &&
+               launchedLines() > launchedBefore;
+    }
+
+    // How many launches of this session got as far as watching the clipboard.
+    std::size_t launchedLines() const {
+        const std::string log = readWholeFile(logFile()).value_or("");
+        std::size_t count = 0;
+        for (auto at = log.find(kLaunchedLine); at != std::string::npos; at = log.find(kLaunchedLine, at + 1))
+            ++count;
+        return count;
     }
 
     // Starts one more corvane in the same folders, not tracked by this session; its pid or -1.
@@ -147,9 +151,14 @@ class CorvaneSession {
         envp.push_back(nullptr);
         std::string binary = CORVANE_BINARY;
         char* argv[] = {binary.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile().c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
         pid_t pid = -1;
-        if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
-        return pid;
+        const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return rc == 0 ? pid : -1;
     }
 
     // Whether some process holds the single-instance lock of this session.
@@ -174,15 +183,15 @@ class CorvaneSession {
     }
 
     // SIGTERM, then the exit status (nothing when it did not end in time).
-    std::optional<int> terminate(double seconds = 10) {
+    std::optional<int> terminate(std::chrono::milliseconds limit = kLaunchWait) {
         if (pid_ > 0) ::kill(pid_, SIGTERM);
-        return waitForExit(seconds);
+        return waitForExit(limit);
     }
 
     // The exit status once it ends by itself (128 + the signal when one ended it); nothing when it
-    // still runs after `seconds`.
-    std::optional<int> waitForExit(double seconds) {
-        if (!waitUntil([&] { return hasExited(); }, seconds)) return std::nullopt;
+    // still runs after `limit`.
+    std::optional<int> waitForExit(std::chrono::milliseconds limit) {
+        if (!waitUntil([&] { return hasExited(); }, limit)) return std::nullopt;
         return exitStatus_;
     }
 
@@ -197,8 +206,11 @@ class CorvaneSession {
     }
 
     // Waits until the history file has an entry with this text.
-    bool waitForHistoryText(const std::string& text, double seconds = 5) {
-        return waitUntil([&] { return entryWithText(text).has_value(); }, seconds);
+    bool waitForHistoryText(const std::string& text, std::chrono::milliseconds limit = kDefaultWait) {
+        return waitUntil([&] { return entryWithText(text).has_value(); }, limit);
+    }
+    bool waitForHistoryText(const std::string& text, double seconds) {
+        return waitForHistoryText(text, std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
     }
 
     std::optional<JsonValue> entryWithText(const std::string& text) const {
@@ -212,6 +224,9 @@ class CorvaneSession {
     pid_t pid() const { return pid_; }
 
   private:
+    // A launch reads files, builds the menu and meets the window manager: slow on a busy machine.
+    static constexpr std::chrono::seconds kLaunchWait{30};
+
     static int& counter() {
         static int c = 0;
         return c;

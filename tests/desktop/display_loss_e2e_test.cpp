@@ -100,7 +100,7 @@ TEST(DisplayLossE2E, KillingTheServerEndsCorvaneWithStatusZeroAndItsHistoryWritt
     const ino_t written = inodeOf(session.historyFile());
 
     server.kill();
-    const std::optional<int> status = session.waitForExit(10);
+    const std::optional<int> status = session.waitForExit(std::chrono::seconds(10));
     ASSERT_TRUE(status.has_value()) << "still running without its X server";
     EXPECT_EQ(*status, 0);
     // The shutdown wrote the history once more (a file replaced as a whole), and the copies are in it.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -21,22 +22,21 @@ namespace {
 
 using testing::clickAt;
 using testing::movePointer;
-using testing::spinFor;
-using testing::spinUntil;
 using testing::typeKey;
+using testing::waitForEarlierXEvents;
+using testing::waitUntil;
 using testing::xdotool;
 
 // A focused line edit of ours that receives the keys the tests type.
 class LocalMonitorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::ensureQApplication();
         field.setGeometry(300, 300, 300, 40);
         field.show();
         field.activateWindow();
         field.setFocus();
-        ASSERT_TRUE(spinUntil([&] { return field.hasFocus() && QGuiApplication::focusWindow(); }, 5000));
-        spinFor(50);
+        ASSERT_TRUE(waitUntil([&] { return field.hasFocus() && QGuiApplication::focusWindow(); }));
+        ASSERT_TRUE(waitForEarlierXEvents());
     }
 
     // Records every event of `type` into `seen` and lets it through.
@@ -47,6 +47,7 @@ class LocalMonitorTest : public ::testing::Test {
         });
     }
 
+    QApplication& app = testing::ensureQApplication();  // before the widgets below
     QtEventMonitors monitors;
     QLineEdit field;
     std::vector<KeyEvent> seen;
@@ -78,8 +79,8 @@ TEST_F(LocalMonitorTest, KeyDownsSentToOurWindowAreSeenTranslated) {
         SCOPED_TRACE(c.chord.toStdString());
         seen.clear();
         ASSERT_TRUE(typeKey(c.chord));
-        ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }));
-        spinFor(30);
+        ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }));
+        ASSERT_TRUE(waitForEarlierXEvents());
         ASSERT_EQ(seen.size(), 1u);  // once, though the event also travels through the widgets
         EXPECT_EQ(seen[0].type, EventType::keyDown);
         EXPECT_EQ(seen[0].keyCode, c.keyCode);
@@ -98,8 +99,7 @@ TEST_F(LocalMonitorTest, HandlerReturningNothingSwallowsTheEvent) {
         return e;
     });
     for (const char* key : {"a", "x", "b", "x", "c"}) ASSERT_TRUE(typeKey(key));
-    ASSERT_TRUE(spinUntil([&] { return field.text().size() >= 3; }));
-    spinFor(50);
+    ASSERT_TRUE(waitForEarlierXEvents());
     EXPECT_EQ(field.text(), "abc");
 }
 
@@ -110,8 +110,7 @@ TEST_F(LocalMonitorTest, ModifierKeysAreFlagsChangedWithTheStateAfterTheChange) 
     ASSERT_TRUE(xdotool({"keydown", "ctrl"}));
     ASSERT_TRUE(xdotool({"keyup", "ctrl"}));
     ASSERT_TRUE(xdotool({"keyup", "shift"}));
-    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 4; }));
-    spinFor(30);
+    ASSERT_TRUE(waitForEarlierXEvents());
     std::vector<std::uint64_t> flags;
     for (const auto& e : seen) {
         EXPECT_EQ(e.type, EventType::flagsChanged);
@@ -131,14 +130,14 @@ TEST_F(LocalMonitorTest, MouseDownsOnOurWindowAndRemovedMonitors) {
     });
     const QPoint inside = field.mapToGlobal(QPoint(20, 20));
     ASSERT_TRUE(clickAt(inside, 1));
-    ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }));
     EXPECT_EQ(seen[0].type, EventType::leftMouseDown);
     EXPECT_DOUBLE_EQ(seen[0].location.x, inside.x());
     EXPECT_DOUBLE_EQ(seen[0].location.y, inside.y());
 
     monitors.removeMonitor(right);
     ASSERT_TRUE(clickAt(inside + QPoint(5, 0), 3));
-    spinFor(150);
+    ASSERT_TRUE(waitForEarlierXEvents());
     EXPECT_TRUE(rightDowns.empty());
 }
 

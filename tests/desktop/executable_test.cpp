@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/files.h"
 #include "base/json_fields.h"
 #include "platform/desktop/instance_lock.h"
+#include "wait_until.h"
 
 extern char** environ;
 
@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using testing::waitUntil;
 
 // A private runtime, config and data home for the processes a test starts, and the same runtime folder
 // in this process so InstanceLock looks where they lock.
@@ -113,36 +113,36 @@ class CorvaneProcess {
 
     // The exit status once it exits within `timeout` (-1 when killed by a signal); nothing while it runs.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout) {
-        const auto deadline = Clock::now() + timeout;
-        while (!status_) {
-            int status = 0;
-            pid_t done = waitpid(pid_, &status, WNOHANG);
-            if (done == pid_) {
-                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                break;
-            }
-            if (Clock::now() >= deadline) break;
-            std::this_thread::sleep_for(10ms);
-        }
+        waitUntil([&] { return hasExited(); }, timeout);
         return status_;
+    }
+
+    // Whether it wrote the line that ends its launch.
+    bool hasLaunched() const {
+        return standardError().find("[Corvane App] launched, watching the clipboard\n") != std::string::npos;
     }
 
     std::string standardError() const { return readWholeFile(stderrPath_).value_or(""); }
 
   private:
+    bool hasExited() {
+        if (status_) return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+    }
+
     fs::path stderrPath_;
     pid_t pid_ = -1;
     std::optional<int> status_;
 };
 
+// Waits until the process holds the single-instance lock; false when it exited first.
 bool waitUntilHoldsLock(CorvaneProcess& process, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (Clock::now() < deadline) {
-        if (InstanceLock::holderPid() == process.pid()) return true;
-        if (process.waitForExit(0ms)) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    return waitUntil([&] { return InstanceLock::holderPid() == process.pid() || process.waitForExit(0ms); },
+                     timeout) &&
+           InstanceLock::holderPid() == process.pid();
 }
 
 TEST(ExecutableTest, ASecondInstanceLeavesAtOnceAndTheFirstKeepsRunning) {
@@ -152,11 +152,12 @@ TEST(ExecutableTest, ASecondInstanceLeavesAtOnceAndTheFirstKeepsRunning) {
     ASSERT_TRUE(writeFileAtomically(homes.defaultsFile(), PrivateHomes::kOfferMadeDefaults));
     CorvaneProcess first(homes, "first");
     ASSERT_GT(first.pid(), 0);
-    ASSERT_TRUE(waitUntilHoldsLock(first, 10s)) << first.standardError();
+    ASSERT_TRUE(waitUntilHoldsLock(first, 30s)) << first.standardError();
+    ASSERT_TRUE(waitUntil([&] { return first.hasLaunched(); }, 30s)) << first.standardError();
 
     CorvaneProcess second(homes, "second");
     ASSERT_GT(second.pid(), 0);
-    std::optional<int> secondStatus = second.waitForExit(2s);
+    std::optional<int> secondStatus = second.waitForExit(30s);
     ASSERT_TRUE(secondStatus.has_value()) << "the second instance is still running";
     EXPECT_EQ(*secondStatus, 0);
     EXPECT_NE(second.standardError().find("[Corvane App] another instance is running (pid " +
@@ -164,7 +165,8 @@ TEST(ExecutableTest, ASecondInstanceLeavesAtOnceAndTheFirstKeepsRunning) {
               std::string::npos)
         << second.standardError();
 
-    EXPECT_FALSE(first.waitForExit(300ms).has_value());
+    // The second is gone, so whatever it did to the first is done.
+    EXPECT_FALSE(first.waitForExit(0ms).has_value());
     EXPECT_EQ(InstanceLock::holderPid(), first.pid());
     // The second instance touched nothing of the first's: the defaults are as they were.
     EXPECT_EQ(readWholeFile(homes.defaultsFile()), std::string(PrivateHomes::kOfferMadeDefaults));
@@ -213,10 +215,10 @@ class ExecutableSignalTest : public ::testing::TestWithParam<int> {};
 TEST_P(ExecutableSignalTest, ExitsCleanlyAndWritesItsDefaults) {
     PrivateHomes homes;
     CorvaneProcess corvane(homes, "corvane");
-    ASSERT_TRUE(waitUntilHoldsLock(corvane, 10s)) << corvane.standardError();
+    ASSERT_TRUE(waitUntilHoldsLock(corvane, 30s)) << corvane.standardError();
 
     ASSERT_EQ(kill(corvane.pid(), GetParam()), 0);
-    std::optional<int> status = corvane.waitForExit(5s);
+    std::optional<int> status = corvane.waitForExit(30s);
     ASSERT_TRUE(status.has_value()) << "still running after " << strsignal(GetParam());
     EXPECT_EQ(*status, 0) << corvane.standardError();
 

@@ -10,27 +10,19 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <thread>
 
 #include "base/files.h"
 #include "platform/desktop/inotify_folder_watcher.h"
 #include "platform/desktop/thread_serial_queue.h"
+#include "wait_until.h"
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::waitUntil;
 constexpr FolderEventMask kAll = FolderEvent::write | FolderEvent::extend | FolderEvent::attrib |
                                  FolderEvent::rename | FolderEvent::deleted;
-
-bool waitFor(const std::function<bool()>& done, double seconds = 5) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 class InotifyWatcherTest : public ::testing::Test {
   protected:
@@ -40,6 +32,9 @@ class InotifyWatcherTest : public ::testing::Test {
         fs::remove_all(root);
         folder = root / "watched";
         fs::create_directories(folder);
+        // Present before the watch starts, so that only its later attribute changes are reported.
+        marker = folder / "marker";
+        std::ofstream(marker) << "m";
     }
     ~InotifyWatcherTest() override {
         if (source) source->cancel();
@@ -62,19 +57,32 @@ class InotifyWatcherTest : public ::testing::Test {
         std::lock_guard lock(mutex);
         return std::exchange(received, 0);
     }
+    // Waits until the events seen since the last take include `wanted`; those seen are taken.
     bool waitForEvents(FolderEventMask wanted) {
         FolderEventMask seen = 0;
-        waitFor([&] {
+        waitUntil([&] {
             seen |= takeEvents();
             return (seen & wanted) == wanted;
         });
         return (seen & wanted) == wanted;
     }
-    // Lets events that are on their way arrive.
-    void quiet() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+    // Changes the marker's attributes and waits for that report: the kernel reports a folder's changes
+    // in order, so everything changed before has been reported by then. Returns the other events seen.
+    FolderEventMask eventsBeforeTheMarker() {
+        FolderEventMask seen = 0;
+        ::chmod(marker.c_str(), (++markerTurn % 2) ? 0600 : 0644);
+        waitUntil([&] {
+            seen |= takeEvents();
+            return (seen & FolderEvent::attrib) != 0;
+        });
+        EXPECT_NE(seen & FolderEvent::attrib, 0u) << "the marker's change was not reported";
+        return seen & ~FolderEventMask(FolderEvent::attrib);
+    }
 
     fs::path root;
     fs::path folder;
+    fs::path marker;
+    int markerTurn = 0;
     InotifyFolderWatcher watcher;
     ThreadSerialQueue queue{"inotify-test"};
     int descriptor = -1;
@@ -90,9 +98,8 @@ TEST_F(InotifyWatcherTest, AFileIsReportedOnceItIsClosedAndIsBeingWrittenUntilTh
         std::ofstream out(file, std::ios::binary);
         out << "first part";
         out.flush();
-        ASSERT_TRUE(waitFor([&] { return source->isBeingWritten(file); }));
-        quiet();
-        EXPECT_EQ(takeEvents(), 0u);
+        ASSERT_TRUE(waitUntil([&] { return source->isBeingWritten(file); }));
+        EXPECT_EQ(eventsBeforeTheMarker(), 0u);
         out << "second part";
     }
     EXPECT_TRUE(waitForEvents(FolderEvent::write));
@@ -118,8 +125,7 @@ TEST_F(InotifyWatcherTest, EntriesMovedInOrOutDeletedOrChangedInTheirAttributesA
     for (const auto& c : cases) {
         c.change();
         EXPECT_TRUE(waitForEvents(c.expected)) << c.what;
-        quiet();
-        takeEvents();
+        eventsBeforeTheMarker();  // what else the change caused, so that the next case starts afresh
     }
 }
 
@@ -142,7 +148,11 @@ TEST_F(InotifyWatcherTest, AfterCancelNothingIsDeliveredAndTheCancelHandlerRunsO
     watcher.closeDescriptor(descriptor);
     descriptor = -1;
     ASSERT_TRUE(writeFileAtomically(folder / "late.png", "z"));
-    quiet();
+    // Handlers run on the queue in order: once a block queued now ran, anything queued before it did.
+    ASSERT_TRUE(waitUntil([&] { return cancelled.load() == 1; }));
+    std::atomic<bool> drained{false};
+    queue.async([&] { drained = true; });
+    ASSERT_TRUE(waitUntil([&] { return drained.load(); }));
     EXPECT_EQ(takeEvents(), 0u);
     EXPECT_EQ(cancelled.load(), 1);
 }

@@ -1,5 +1,5 @@
 // A window of another process for the desktop tests: this very test binary started again in helper mode
-// (see helper_window_main.h), showing one line edit whose whole text is selected. The helper can act as
+// (helper_window_main.cpp), showing one line edit whose whole text is selected. The helper can act as
 // a terminal emulator (its WM_CLASS and Ctrl+Shift+C), own the PRIMARY selection, and write every
 // Ctrl chord it receives to a log file.
 #pragma once
@@ -36,6 +36,7 @@ class HelperWindow {
         log_ = std::filesystem::temp_directory_path() /
                ("corvane-helper-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++) + ".log");
         std::filesystem::remove(log_);
+        std::filesystem::remove(focusedMark());
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
         env.push_back("CORVANE_HELPER_WINDOW=1");
@@ -60,11 +61,14 @@ class HelperWindow {
         std::filesystem::remove(log_);
         std::filesystem::remove(log_.string() + ".text");
         std::filesystem::remove(log_.string() + ".formats");
+        std::filesystem::remove(focusedMark());
     }
     HelperWindow(const HelperWindow&) = delete;
     HelperWindow& operator=(const HelperWindow&) = delete;
 
     pid_t pid() const { return pid_; }
+    // Whether the line edit has had the keyboard focus, so that keys sent now reach it.
+    bool hasFocused() const { return std::filesystem::exists(focusedMark()); }
     // The Ctrl chords received so far, one per line ("ctrl+c", "ctrl+shift+c").
     std::string received() const {
         std::ifstream in(log_);
@@ -83,6 +87,7 @@ class HelperWindow {
         std::ifstream in(path);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
+    std::filesystem::path focusedMark() const { return log_.string() + ".focused"; }
     static int& counter() {
         static int c = 0;
         return c;

@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
@@ -20,19 +19,14 @@
 #include "platform/desktop/qt_application.h"
 #include "qt_app_fixture.h"
 #include "scoped_env.h"
+#include "wait_until.h"
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ScopedEnv;
-
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using testing::waitUntil;
 
 // Runs `body` in a forked child and returns its exit status (or -1 when it did not exit normally).
 int inChild(const std::function<int()>& body) {
@@ -234,6 +228,21 @@ TEST(InstanceLockPathTest, RuntimeFolderElsePerUserFileInTmp) {
     }
 }
 
+// Counts the quit events the application receives, whoever sent or posted them.
+class QuitCounter : public QObject {
+  public:
+    QuitCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~QuitCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) ++count;
+        return false;
+    }
+};
+
 class QtApplicationTest : public ::testing::Test {
   protected:
     QtApplicationTest() : qt(testing::ensureQApplication()) {}
@@ -294,10 +303,15 @@ TEST_F(QtApplicationTest, ClosingTheLastWindowDoesNotQuit) {
     app.setWillTerminateHandler([&] { handlerRan = true; });
     QWidget window;
     window.show();
-    QTimer::singleShot(50, &window, [&] { window.close(); });
-    // Only reached when closing did not quit; scoped to the window so it cannot outlive the test.
-    QTimer::singleShot(300, &window, [] { QCoreApplication::exit(7); });
+    QuitCounter quits;
+    // Qt posts its automatic quit while the last window closes, so the block posted right after the
+    // close comes after such a quit. Both are scoped to the window so they cannot outlive the test.
+    QTimer::singleShot(0, &window, [&] {
+        window.close();
+        QTimer::singleShot(0, &window, [] { QCoreApplication::exit(7); });
+    });
     EXPECT_EQ(runLoop(), 7);
+    EXPECT_EQ(quits.count, 0);
 }
 
 TEST_F(QtApplicationTest, ActivateBringsBackAndFocusesOurMinimizedWindow) {
@@ -305,10 +319,10 @@ TEST_F(QtApplicationTest, ActivateBringsBackAndFocusesOurMinimizedWindow) {
     QWidget window;
     window.resize(200, 100);
     window.showMinimized();
-    ASSERT_TRUE(spinUntil([&] { return window.isMinimized() && QApplication::activeWindow() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return window.isMinimized() && QApplication::activeWindow() == nullptr; }));
 
     app.activateIgnoringOtherApps();
-    EXPECT_TRUE(spinUntil([&] { return !window.isMinimized() && QApplication::activeWindow() == &window; }));
+    EXPECT_TRUE(waitUntil([&] { return !window.isMinimized() && QApplication::activeWindow() == &window; }));
 }
 
 TEST_F(QtApplicationTest, ArgumentsAndEnvironmentComeFromTheProcess) {

@@ -28,17 +28,16 @@ using testing::waitUntil;
 std::string clipboardText() {
     QProcess xclip;
     xclip.start("xclip", {"-o", "-selection", "clipboard"});
-    waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 5);
+    waitUntil([&] { return xclip.state() == QProcess::NotRunning; });
     return xclip.readAllStandardOutput().toStdString();
 }
 
+// Waits until the helper's window is in front and its line edit has the keyboard focus.
 bool waitForFront(EwmhWorkspace& workspace, const HelperWindow& helper) {
-    return waitUntil(
-        [&] {
-            auto front = workspace.frontmostApplication();
-            return front && front->processIdentifier == helper.pid();
-        },
-        10);
+    return waitUntil([&] {
+        auto front = workspace.frontmostApplication();
+        return front && front->processIdentifier == helper.pid() && helper.hasFocused();
+    });
 }
 
 TEST(TerminalWindowClass, CommonTerminalEmulatorsAreRecognisedByEitherPartOfTheirClass) {
@@ -98,20 +97,16 @@ TEST_F(KeyEventsTest, TheCopyChordCopiesTheSelectionOfTheWindowInFront) {
         options.actsAsTerminal = c.actsAsTerminal;
         HelperWindow helper(options);
         ASSERT_TRUE(waitForFront(workspace, helper)) << c.what;
-        // The helper shows and selects its text right after mapping; give it its first events.
-        waitUntil([] { return false; }, 0.3);
 
         ASSERT_EQ(keyEvents.postChord(StandardChord::copy), ChordResult::posted) << c.what;
         EXPECT_TRUE(waitUntil([&] { return !helper.received().empty(); }, 5)) << c.what;
         EXPECT_EQ(helper.received(), c.expectedChord) << c.what;
         std::string copied;
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                copied = clipboardText();
-                return copied == text;
-            },
-            5))
-            << c.what << ": " << copied;
+        EXPECT_TRUE(waitUntil([&] {
+            copied = clipboardText();
+            return copied == text;
+        })) << c.what
+            << ": " << copied;
     }
 }
 
@@ -128,12 +123,11 @@ bool shiftIsDown() {
 TEST_F(KeyEventsTest, AModifierTheUserHoldsIsLiftedForTheChordAndHeldAgainAfter) {
     HelperWindow helper(HelperWindowOptions("held shift", "with shift held"));
     ASSERT_TRUE(waitForFront(workspace, helper));
-    waitUntil([] { return false; }, 0.3);
     ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "shift"}), 0);
     ASSERT_TRUE(shiftIsDown());
     EXPECT_EQ(keyEvents.postChord(StandardChord::copy), ChordResult::posted);
     EXPECT_TRUE(shiftIsDown());
-    EXPECT_TRUE(waitUntil([&] { return !helper.received().empty(); }, 5));
+    EXPECT_TRUE(waitUntil([&] { return !helper.received().empty(); }));
     ASSERT_EQ(QProcess::execute("xdotool", {"keyup", "shift"}), 0);
     EXPECT_EQ(helper.received(), "ctrl+c\n");
 }

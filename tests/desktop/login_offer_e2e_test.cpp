@@ -22,7 +22,8 @@ TEST(LoginOfferEndToEnd, AcceptingTheFirstLaunchOfferWritesTheAutostartEntryOnce
     CorvaneSession session;
     ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), "{}"));  // a first launch
     const auto entry = session.configFolder().parent_path() / "autostart" / XdgAutostartLoginItem::kFileName;
-    ASSERT_TRUE(session.start());
+    // The offer is modal: the launch finishes only once it is answered.
+    ASSERT_TRUE(session.start(/*untilLaunched=*/false));
 
     // The offer is a window of corvane's own in front; Return picks its first button.
     EwmhWorkspace workspace;
@@ -31,20 +32,19 @@ TEST(LoginOfferEndToEnd, AcceptingTheFirstLaunchOfferWritesTheAutostartEntryOnce
             auto front = workspace.frontmostApplication();
             return front && front->processIdentifier == session.pid();
         },
-        10));
+        std::chrono::seconds(30)));
     EXPECT_FALSE(std::filesystem::exists(entry));
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return"}), 0);
-    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(entry); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(entry); }));
     auto text = readWholeFile(entry);
     ASSERT_TRUE(text);
     EXPECT_EQ(XdgAutostartLoginItem::programOfEntry(*text),
               std::filesystem::canonical(CORVANE_BINARY).string());
     EXPECT_EQ(session.terminate(), 0);
 
-    // The next launch makes no offer, even with the entry gone.
+    // The next launch makes no offer, even with the entry gone: it finishes without an answer.
     std::filesystem::remove(entry);
     ASSERT_TRUE(session.start());
-    waitUntil([] { return false; }, 1.5);
     auto front = workspace.frontmostApplication();
     EXPECT_FALSE(front && front->processIdentifier == session.pid());
     EXPECT_FALSE(std::filesystem::exists(entry));

@@ -5,7 +5,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMessageBox>
@@ -21,27 +20,13 @@
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/thread_serial_queue.h"
 #include "qt_app_fixture.h"
+#include "wait_until.h"
 
 namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Runs the Qt event loop until `done` holds or `timeoutMs` passes; returns `done()`.
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
-
-void spinFor(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using testing::waitUntil;
 
 class QtMainLoopTest : public ::testing::Test {
   protected:
@@ -63,7 +48,7 @@ TEST_F(QtMainLoopTest, BlocksPostedFromWorkerThreadsRunOnTheMainThreadInOrder) {
         }
     });
     worker.join();
-    ASSERT_TRUE(spinUntil([&] { return order.size() == 100; }));
+    ASSERT_TRUE(waitUntil([&] { return order.size() == 100; }));
     EXPECT_EQ(offMainThread, 0);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
 }
@@ -77,8 +62,8 @@ TEST_F(QtMainLoopTest, CancelledDelayedBlockNeverRunsAndTheOthersDo) {
     EXPECT_TRUE(cancelled->isCancelled());
     EXPECT_FALSE(kept->isCancelled());
 
-    ASSERT_TRUE(spinUntil([&] { return ran.size() == 2; }));
-    spinFor(100);  // the cancelled block was due long ago: it would have shown up by now
+    // Due blocks run in the order of their times: once the later one ran, the cancelled one had its turn.
+    ASSERT_TRUE(waitUntil([&] { return ran.size() == 2; }));
     EXPECT_EQ(ran, (std::vector<std::string>{"kept", "later"}));
     kept->cancel();  // after it ran: no effect, and no crash
     EXPECT_EQ(ran.size(), 2u);
@@ -92,7 +77,7 @@ TEST_F(QtMainLoopTest, DelayedBlockWaitsItsTime) {
         ran = true;
         ranAt = loop.uptime();
     });
-    ASSERT_TRUE(spinUntil([&] { return ran; }));
+    ASSERT_TRUE(waitUntil([&] { return ran; }));
     EXPECT_GE(ranAt - start, 0.19);
 }
 
@@ -110,8 +95,10 @@ TEST_F(QtMainLoopTest, DelayedBlockPostedFromWorkerThreadRunsOnMainThreadAndCanB
     });
     worker.join();
     doomed->cancel();  // from the main thread, before the loop ever started its timer
-    ASSERT_TRUE(spinUntil([&] { return keptRan.load(); }));
-    spinFor(50);
+    // Due blocks run in the order of their times: once this later one ran, the doomed one had its turn.
+    bool laterRan = false;
+    loop.postAfter(0.1, [&] { laterRan = true; });
+    ASSERT_TRUE(waitUntil([&] { return keptRan.load() && laterRan; }));
     EXPECT_TRUE(keptOnMain);
     EXPECT_FALSE(doomedRan);
 }
@@ -134,8 +121,11 @@ TEST_F(QtMainLoopTest, RepeatingTimerStopsWhenInvalidatedFromItsOwnTick) {
     });
     EXPECT_TRUE(timer->isValid());
     EXPECT_DOUBLE_EQ(timer->interval(), 0.01);
-    ASSERT_TRUE(spinUntil([&] { return ticks >= 3; }));
-    spinFor(100);
+    ASSERT_TRUE(waitUntil([&] { return ticks >= 3; }));
+    // Due timers run in the order of their times: once this block ran, more ticks would have come.
+    bool laterRan = false;
+    loop.postAfter(0.05, [&] { laterRan = true; });
+    ASSERT_TRUE(waitUntil([&] { return laterRan; }));
     EXPECT_EQ(ticks, 3);
     EXPECT_FALSE(timer->isValid());
 }
@@ -147,7 +137,7 @@ TEST_F(QtMainLoopTest, RepeatingTimerKeepsFiringWhenItsPointerIsDropped) {
         RepeatingTimerPtr timer = loop.scheduleRepeating(0.01, [&] { ++ticks; });
         watch = timer;
     }
-    ASSERT_TRUE(spinUntil([&] { return ticks >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return ticks >= 3; }));
     RepeatingTimerPtr timer = watch.lock();
     ASSERT_TRUE(timer);
     timer->invalidate();
@@ -166,7 +156,13 @@ TEST(QtMainLoopLifetime, DestroyingTheLoopStopsItsTimersAndDropsPendingBlocks) {
         loop.postAfter(0, [&] { delayed = true; });
     }
     EXPECT_FALSE(timer->isValid());
-    spinFor(60);
+    // Another loop's blocks, posted later and due later, run after anything the destroyed loop left.
+    QtMainLoop witness;
+    bool witnessPosted = false;
+    bool witnessDelayed = false;
+    witness.post([&] { witnessPosted = true; });
+    witness.postAfter(0.05, [&] { witnessDelayed = true; });
+    ASSERT_TRUE(waitUntil([&] { return witnessPosted && witnessDelayed; }));
     EXPECT_EQ(ticks, 0);
     EXPECT_FALSE(posted);
     EXPECT_FALSE(delayed);
@@ -178,7 +174,7 @@ TEST_F(QtMainLoopTest, ClocksTrackRealTime) {
     EXPECT_NEAR(nowBefore.secondsSince1970(),
                 std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(),
                 1.0);
-    std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(50ms);  // the time that passes is what is measured, not a wait
     EXPECT_GE(loop.uptime() - uptimeBefore, 0.049);
     EXPECT_GE(loop.now().secondsSince(nowBefore), 0.04);
 }
@@ -264,8 +260,7 @@ TEST(ThreadSerialQueueTest, BlocksRunInOrderOneAtATimeOnOneWorkerThread) {
         });
     }
     queue.async([&] { done = true; });
-    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
     EXPECT_EQ(overlaps, 0);
     ASSERT_EQ(order.size(), 200u);
     for (int i = 0; i < 200; ++i) EXPECT_EQ(order[i], i);
@@ -303,11 +298,10 @@ TEST(ThreadSerialQueueTest, DelayedBlocksJoinTheQueueWhenDueUnlessCancelled) {
     queue.async(record("immediate"));
     cancelled->cancel();
     WorkItemPtr last = queue.asyncAfter(0.15, record("last"));
-    for (int i = 0; i < 500; ++i) {
-        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(waitUntil([&] {
         std::lock_guard lock(mutex);
-        if (!ran.empty() && ran.back() == "last") break;
-    }
+        return !ran.empty() && ran.back() == "last";
+    }));
     std::lock_guard lock(mutex);
     EXPECT_EQ(ran, (std::vector<std::string>{"immediate", "first delayed", "second delayed", "last"}));
     EXPECT_TRUE(cancelled->isCancelled());
@@ -316,19 +310,23 @@ TEST(ThreadSerialQueueTest, DelayedBlocksJoinTheQueueWhenDueUnlessCancelled) {
 
 TEST(ThreadSerialQueueTest, DestructionFinishesTheRunningBlockAndDropsTheWaitingOnes) {
     std::atomic<bool> started{false};
+    std::atomic<bool> leaving{false};
     std::atomic<bool> finished{false};
     std::atomic<int> laterRan{0};
     {
         ThreadSerialQueue queue("com.test.shutdown");
         queue.async([&] {
             started = true;
-            std::this_thread::sleep_for(200ms);
+            // Runs on until the destruction is on its way, and a little longer, so that it meets it.
+            waitUntil([&] { return leaving.load(); });
+            std::this_thread::sleep_for(100ms);
             finished = true;
         });
         queue.async([&] { ++laterRan; });
         queue.asyncAfter(0, [&] { ++laterRan; });
         queue.asyncAfter(30, [&] { ++laterRan; });
-        while (!started) std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(waitUntil([&] { return started.load(); }));
+        leaving = true;
     }  // joins here
     EXPECT_TRUE(finished);
     EXPECT_EQ(laterRan, 0);
@@ -352,7 +350,7 @@ TEST(RunInBackgroundTest, WorkRunsOnTheQueueAndTheResultArrivesOnTheMainThread) 
             doneOnMain = std::this_thread::get_id() == mainThread;
             result = std::move(text);
         });
-    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(workOffMain);
     EXPECT_TRUE(doneOnMain);
     EXPECT_EQ(*result, "recognised text");

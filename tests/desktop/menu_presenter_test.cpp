@@ -23,8 +23,8 @@ namespace {
 
 using testing::clickAt;
 using testing::movePointer;
-using testing::spinFor;
-using testing::spinUntil;
+using testing::waitForEarlierXEvents;
+using testing::waitUntil;
 
 const ScreenPoint kMenuOrigin{200, 150};
 const QPoint kFarAway(1200, 760);
@@ -95,11 +95,10 @@ class MenuPresenterTest : public ::testing::Test {
         testing::ensureQApplication();
         // The pointer must not start on the menu, or it would highlight a row by itself.
         movePointer(kFarAway);
-        spinFor(30);
     }
     void TearDown() override {
         presenter.cancelTracking();
-        spinFor(50);
+        EXPECT_TRUE(waitForEarlierXEvents());
     }
 
     MenuItemPtr addItem(const MenuPtr& menu, const std::string& title) {
@@ -111,8 +110,8 @@ class MenuPresenterTest : public ::testing::Test {
 
     QMenu* open(const MenuPtr& menu) {
         presenter.popUp(menu, kMenuOrigin);
-        EXPECT_TRUE(spinUntil([&] { return presenter.openQMenu() && presenter.openQMenu()->isVisible(); }));
-        spinFor(30);
+        EXPECT_TRUE(waitUntil([&] { return presenter.openQMenu() && presenter.openQMenu()->isVisible(); }));
+        EXPECT_TRUE(waitForEarlierXEvents());
         return presenter.openQMenu();
     }
 
@@ -194,7 +193,7 @@ TEST_F(MenuPresenterTest, RowsShowTheModel) {
     ASSERT_NE(qsub, nullptr);
     EXPECT_TRUE(qsub->actions().isEmpty());
     movePointer(globalCenterOf(qmenu, actions.back()));
-    ASSERT_TRUE(spinUntil([&] { return qsub->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return qsub->isVisible(); }));
     EXPECT_EQ(visibleTexts(qsub), (QStringList{"Inner one", "Inner two\tCtrl+Shift+V"}));
     // Opening the submenu leaves the row that opened it as it was.
     EXPECT_EQ(actions.back()->text(), em + "More");
@@ -265,8 +264,7 @@ TEST_F(MenuPresenterTest, ChangesWhileOpenShowAtOnceAndKeepTheActionsOfUnchanged
     EXPECT_EQ(qmenu->actions()[2], thirdAction);
     // The open menu grows and shrinks with its rows.
     menu->addItem(MenuItem::make("A much longer row that widens the open menu considerably"));
-    spinFor(30);
-    EXPECT_GE(qmenu->width(), qmenu->sizeHint().width());
+    EXPECT_TRUE(waitUntil([&] { return qmenu->width() >= qmenu->sizeHint().width(); }));
     EXPECT_EQ(presenter.openRenderer()->itemForAction(firstAction), first);
 }
 
@@ -280,7 +278,7 @@ TEST_F(MenuPresenterTest, ChangeToAnOpenSubmenuShowsAtOnce) {
     ASSERT_NE(qmenu, nullptr);
     QMenu* qsub = qmenu->actions()[0]->menu();
     movePointer(globalCenterOf(qmenu, qmenu->actions()[0]));
-    ASSERT_TRUE(spinUntil([&] { return qsub->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return qsub->isVisible(); }));
 
     addItem(sub, "Arrived later");
     sub->itemAt(0)->setEnabled(false);
@@ -298,8 +296,8 @@ TEST_F(MenuPresenterTest, ChosenRowSendsItsActionWithTheItemAsSenderAfterTheMenu
     ASSERT_NE(qmenu, nullptr);
 
     ASSERT_TRUE(clickAt(globalCenterOf(qmenu, qmenu->actions()[1])));
-    ASSERT_TRUE(spinUntil([&] { return !target->sent.empty(); }));
-    spinFor(50);
+    ASSERT_TRUE(waitUntil([&] { return !target->sent.empty(); }));
+    ASSERT_TRUE(waitForEarlierXEvents());
 
     ASSERT_EQ(target->sent.size(), 1u);
     EXPECT_EQ(target->sent[0].action, MenuAction::pasteRecentSnippet);
@@ -323,11 +321,11 @@ TEST_F(MenuPresenterTest, DelegateHearsOpenHighlightLeaveAndCloseInOrder) {
     EXPECT_EQ(presenter.openMenu(), menu);
 
     movePointer(globalCenterOf(qmenu, qmenu->actions()[1]));
-    ASSERT_TRUE(spinUntil([&] { return delegate->log.size() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return delegate->log.size() >= 2; }));
     movePointer(kFarAway);
-    ASSERT_TRUE(spinUntil([&] { return delegate->log.size() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return delegate->log.size() >= 3; }));
     presenter.cancelTracking();
-    ASSERT_TRUE(spinUntil([&] { return delegate->log.size() >= 4; }));
+    ASSERT_TRUE(waitUntil([&] { return delegate->log.size() >= 4; }));
 
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"open:Root", "highlight:Root:Second",
                                                        "highlight:Root:(none)", "close:Root"}));
@@ -382,8 +380,8 @@ TEST_F(MenuPresenterTest, PopUpAboveEndsTheMenuAtThePoint) {
     // Near the bottom of the 1280 x 800 screen, as from a panel there; Qt alone would keep the menu on
     // the screen by covering the point.
     presenter.popUpAbove(menu, {600, 780});
-    ASSERT_TRUE(spinUntil([&] { return presenter.openQMenu() && presenter.openQMenu()->isVisible(); }));
-    spinFor(30);
+    ASSERT_TRUE(waitUntil([&] { return presenter.openQMenu() && presenter.openQMenu()->isVisible(); }));
+    ASSERT_TRUE(waitForEarlierXEvents());
     const QRect shown = presenter.openQMenu()->frameGeometry();
     EXPECT_EQ(shown.bottom() + 1, 780);
     EXPECT_EQ(shown.left(), 600);
@@ -401,7 +399,7 @@ TEST_F(MenuPresenterTest, CancelTrackingClosesSubmenusAndANewPopUpReplacesTheOpe
     QMenu* qmenu = open(first);
     ASSERT_NE(qmenu, nullptr);
     movePointer(globalCenterOf(qmenu, qmenu->actions()[0]));
-    ASSERT_TRUE(spinUntil([&] { return qmenu->actions()[0]->menu()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return qmenu->actions()[0]->menu()->isVisible(); }));
 
     auto second = Menu::make("Second");
     second->setDelegate(delegate);
@@ -412,8 +410,8 @@ TEST_F(MenuPresenterTest, CancelTrackingClosesSubmenusAndANewPopUpReplacesTheOpe
     EXPECT_EQ(QApplication::activePopupWidget(), qsecond);
 
     presenter.cancelTracking();
-    ASSERT_TRUE(spinUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
-    spinFor(30);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
+    ASSERT_TRUE(waitForEarlierXEvents());
     EXPECT_FALSE(presenter.isOpen());
     auto count = [&](const std::string& entry) {
         return std::count(delegate->log.begin(), delegate->log.end(), entry);

@@ -32,6 +32,7 @@
 #include <X11/Xlib.h>
 
 #include "selection_test_owner.h"
+#include "wait_until.h"
 
 namespace corvane {
 namespace {
@@ -40,14 +41,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::TestOwner;
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
-    auto deadline = Clock::now() + timeout;
-    while (!condition()) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
+using testing::waitUntil;
 
 // Waits until `pasteboard` has counted a change since `before` (the owner's claim has arrived).
 void awaitChange(X11Pasteboard& pasteboard, std::int64_t before) {
@@ -237,19 +231,6 @@ TEST(PasteboardSnapshotTest, OnePictureOfferedInManyEncodingsIsReadOnce) {
     }
 }
 
-// Runs this process's event loop until `done` holds; false when `timeout` passed first.
-bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    tick.start(10);
-    loop.exec();
-    return done();
-}
-
 // Qt claims the clipboard with the server time of the last event it saw, and the server ignores a claim
 // older than the current owner's: this process has seen few events, so it is shown a fresh one (a
 // property change on a window of its own) before it copies.
@@ -277,7 +258,7 @@ bool giveQtAFreshServerTime() {
     XChangeProperty(display, static_cast<Window>(window->winId()), filter.atom, XA_STRING, 8, PropModeAppend,
                     &nothing, 0);
     XCloseDisplay(display);
-    bool seen = spinUntil([&] { return filter.seen; }, 5s);
+    bool seen = waitUntil([&] { return filter.seen; }, 5s);
     QCoreApplication::instance()->removeNativeEventFilter(&filter);
     return seen;
 }
@@ -290,11 +271,11 @@ TEST(PasteboardSnapshotTest, APictureCopiedByAQtProgramComesAsOnePng) {
     auto before = pasteboard.changeCount();
     ASSERT_TRUE(giveQtAFreshServerTime());
     app.clipboard()->setImage(picture);
-    ASSERT_TRUE(spinUntil([&] { return pasteboard.changeCount() > before; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before; }, 5s));
 
     // The owner here is this very process, so its event loop must run while the snapshot is taken.
     auto pending = std::async(std::launch::async, [&] { return pasteboard.snapshot(5s); });
-    ASSERT_TRUE(spinUntil([&] { return pending.wait_for(0s) == std::future_status::ready; }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return pending.wait_for(0s) == std::future_status::ready; }, 10s));
     auto snap = pending.get();
     ASSERT_TRUE(snap.has_value());
     ASSERT_EQ(typesOf(*snap), std::vector<std::string>{PasteboardType::Png});

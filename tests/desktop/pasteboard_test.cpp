@@ -34,6 +34,7 @@
 #include "platform/desktop/mime_types.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "qt_app_fixture.h"
+#include "wait_until.h"
 
 // Xlib last: its macros (None, Bool, Status, …) must not meet the Qt headers.
 #include <X11/Xatom.h>
@@ -48,15 +49,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
-    auto deadline = Clock::now() + timeout;
-    while (!condition()) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
+using testing::waitUntil;
 
 std::vector<std::string> xclipArguments(const std::vector<std::string>& extra) {
     std::vector<std::string> args{"xclip", "-selection", "clipboard"};
@@ -563,13 +556,16 @@ TEST(PasteboardTest, AnOwnWriteCountsExactlyOnce) {
         {"clearContents", [](X11Pasteboard& p) { p.clearContents(); }},
     };
     X11Pasteboard pasteboard;
+    std::unique_ptr<XclipCopy> later;  // replaced only after our next write took the selection from it
     for (const auto& [name, write] : writes) {
         auto before = pasteboard.changeCount();
         write(pasteboard);
         EXPECT_EQ(pasteboard.changeCount(), before + 1) << name;
-        // By now the server has announced our claim of the selection; it must not count a second time.
-        std::this_thread::sleep_for(300ms);
-        EXPECT_EQ(pasteboard.changeCount(), before + 1) << name;
+        // The server announces our claim before the later copy; once that copy counted, ours had its
+        // chance to count a second time.
+        later = std::make_unique<XclipCopy>(bytesFromString(std::string("after ") + name));
+        ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before + 1; })) << name;
+        EXPECT_EQ(pasteboard.changeCount(), before + 2) << name;
     }
 }
 
@@ -591,9 +587,12 @@ TEST(PasteboardTest, AnUnseenCopyBeforeAnOwnWriteIsCountedOnceAndNotAfterIt) {
     ASSERT_TRUE(waitUntil([&] { return observer.changeCount() > observed; }));
     ASSERT_TRUE(pasteboard.writeString("written right after"));
     EXPECT_EQ(pasteboard.changeCount(), before + 2);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(pasteboard.changeCount(), before + 2);
     EXPECT_EQ(pasteboard.string(), "written right after");
+    // The server announces both claims before a later copy; once that copy counted, neither of them
+    // had a chance left to count again.
+    XclipCopy later(bytesFromString("copied later"));
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before + 2; }));
+    EXPECT_EQ(pasteboard.changeCount(), before + 3);
 }
 
 TEST(PasteboardTest, AnotherClientCopyingAfterAnOwnWriteIsAChange) {

@@ -1,36 +1,15 @@
-// Helpers of the desktop UI tests: running the event loop until something happens, and real pointer and
-// keyboard input through xdotool (XTest), so events take the same road as a user's.
+// Helpers of the desktop UI tests: real pointer and keyboard input through xdotool (XTest), so events take
+// the same road as a user's. Waiting is testing::waitUntil and testing::waitForEarlierXEvents.
 #pragma once
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPoint>
 #include <QProcess>
 #include <QStringList>
-#include <QThread>
-#include <functional>
+
+#include "wait_until.h"
+#include "x_event_marker.h"
 
 namespace corvane::testing {
-
-// Runs the event loop until `done` holds or `timeoutMs` passed; returns whether it holds.
-inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-// Runs the event loop for `ms` milliseconds.
-inline void spinFor(int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-}
 
 // Runs xdotool with `arguments`; true when it succeeded.
 inline bool xdotool(const QStringList& arguments) {
@@ -43,9 +22,9 @@ inline bool xdotool(const QStringList& arguments) {
 inline bool movePointer(QPoint global) {
     for (int offset : {4, 2, 0}) {
         if (!xdotool({QStringLiteral("mousemove"), QString::number(global.x() + offset),
-                      QString::number(global.y() + offset)}))
+                      QString::number(global.y() + offset)}) ||
+            !waitForEarlierXEvents())
             return false;
-        spinFor(15);
     }
     return true;
 }

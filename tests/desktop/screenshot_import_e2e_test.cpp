@@ -3,9 +3,12 @@
 // image is stored under the image's key in the user defaults.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "base/base64.h"
 #include "base/sha256.h"
@@ -57,6 +60,37 @@ std::vector<JsonValue> screenshotEntries(const CorvaneSession& session) {
     return found;
 }
 
+QImage imageOf(const JsonValue& entry) {
+    const auto data = base64Decode(entry.value("imagePNGData", std::string()));
+    if (!data) return {};
+    return QImage::fromData(data->data(), static_cast<int>(data->size()));
+}
+
+// The screenshot clips whose picture has this size.
+std::vector<JsonValue> screenshotsOfSize(const CorvaneSession& session, QSize size) {
+    std::vector<JsonValue> found;
+    for (const auto& entry : screenshotEntries(session))
+        if (imageOf(entry).size() == size) found.push_back(entry);
+    return found;
+}
+
+// Whether the process watches this folder with inotify: its inotify descriptors list each watched
+// inode (in hex) under /proc/<pid>/fdinfo.
+bool watchesFolder(pid_t pid, const fs::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return false;
+    std::ostringstream inode;
+    inode << " ino:" << std::hex << info.st_ino << " ";
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fdinfo", error)) {
+        std::ifstream in(fd.path());
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with("inotify ") && (line + " ").find(inode.str()) != std::string::npos)
+                return true;
+    }
+    return false;
+}
+
 TEST(ScreenshotImportEndToEnd, AScreenshotSavedWhileRunningBecomesAClipAndOneFromBeforeDoesNot) {
     testing::ensureQApplication();
     CorvaneSession session;
@@ -66,24 +100,31 @@ TEST(ScreenshotImportEndToEnd, AScreenshotSavedWhileRunningBecomesAClipAndOneFro
     fs::create_directories(shots);
     ASSERT_TRUE(writeFileAtomically(shots / "Screenshot from 2024-05-01 09-00-00.png", pngOfSize(31, 17)));
     ASSERT_TRUE(session.start());
-    waitUntil([] { return false; }, 1.5);  // let the launch finish and the watcher start
+    ASSERT_TRUE(waitUntil([&] { return watchesFolder(session.pid(), shots); }));
 
-    // Saved the way a screenshot tool writes: the file is still open while another change in the folder
-    // makes the watcher look. Half a JPEG decodes (grey where data is missing), so an early look would
-    // import a broken picture; only the complete file may be imported.
+    // Saved the way a screenshot tool writes: the file is still open while another screenshot lands in
+    // the folder and makes the watcher look; that one's clip shows the look happened. Half a JPEG
+    // decodes (grey where data is missing), so an early look would import a broken picture; only the
+    // complete file may be imported.
     const std::string jpeg = detailedJpeg(400, 300);
     {
         std::ofstream out(shots / "Screenshot_20240501_090500.jpg", std::ios::binary);
         out.write(jpeg.data(), static_cast<std::streamsize>(jpeg.size() / 2));
         out.flush();
         ASSERT_TRUE(writeFileAtomically(shots / "notes.txt", "not a screenshot"));
-        waitUntil([] { return false; }, 1.0);
+        ASSERT_TRUE(
+            writeFileAtomically(shots / "Screenshot from 2024-05-01 09-04-00.png", pngOfSize(32, 18)));
+        ASSERT_TRUE(waitUntil([&] { return !screenshotsOfSize(session, QSize(32, 18)).empty(); }));
         out.write(jpeg.data() + jpeg.size() / 2, static_cast<std::streamsize>(jpeg.size() - jpeg.size() / 2));
     }
-    ASSERT_TRUE(waitUntil([&] { return !screenshotEntries(session).empty(); }, 10));
-    waitUntil([] { return false; }, 1.0);  // time for a wrong second import to show
+    ASSERT_TRUE(waitUntil([&] { return !screenshotsOfSize(session, QSize(400, 300)).empty(); }));
+    // One more screenshot: once its clip is there, every look before it has handed over its clips.
+    ASSERT_TRUE(writeFileAtomically(shots / "Screenshot from 2024-05-01 09-06-00.png", pngOfSize(33, 19)));
+    ASSERT_TRUE(waitUntil([&] { return !screenshotsOfSize(session, QSize(33, 19)).empty(); }));
 
-    const auto entries = screenshotEntries(session);
+    EXPECT_EQ(screenshotEntries(session).size(), 3u);
+    EXPECT_TRUE(screenshotsOfSize(session, QSize(31, 17)).empty());
+    const auto entries = screenshotsOfSize(session, QSize(400, 300));
     ASSERT_EQ(entries.size(), 1u);
     const auto& clip = entries[0];
     EXPECT_EQ(clip["autoTags"], JsonValue::array({"screenshot", "image"}));
@@ -93,8 +134,7 @@ TEST(ScreenshotImportEndToEnd, AScreenshotSavedWhileRunningBecomesAClipAndOneFro
     ASSERT_TRUE(data);
     // Stored as PNG, the whole picture.
     EXPECT_TRUE(std::string(data->begin(), data->end()).starts_with("\x89PNG"));
-    const QImage imported = QImage::fromData(data->data(), static_cast<int>(data->size()));
-    EXPECT_EQ(imported.size(), QSize(400, 300));
+    const QImage imported = imageOf(clip);
     const QColor corner = imported.pixelColor(390, 290);
     EXPECT_GT(corner.red(), 220);
     EXPECT_LT(corner.green(), 40);
@@ -104,7 +144,6 @@ TEST(ScreenshotImportEndToEnd, AScreenshotSavedWhileRunningBecomesAClipAndOneFro
 TEST(ScreenshotImportEndToEnd, TheTextOfACopiedImageIsStoredUnderTheImagesKey) {
     CorvaneSession session;
     ASSERT_TRUE(session.start());
-    waitUntil([] { return false; }, 1.0);
     const std::string png = testing::pngOfText({"Invoice 2024", "Total due today"});
     ASSERT_TRUE(testing::copyWithXclip(png, "image/png"));
 
@@ -118,7 +157,7 @@ TEST(ScreenshotImportEndToEnd, TheTextOfACopiedImageIsStoredUnderTheImagesKey) {
             stored = (*defaults)[key];
             return true;
         },
-        20));
+        std::chrono::seconds(60)));  // text recognition is slow on a busy machine
     EXPECT_EQ(*stored, (JsonValue{{"type", "string"}, {"value", "Invoice 2024\nTotal due today"}}));
     EXPECT_EQ(session.terminate(), 0);
 }

@@ -26,8 +26,8 @@ namespace corvane {
 namespace {
 
 using testing::clickAt;
-using testing::spinFor;
-using testing::spinUntil;
+using testing::waitForEarlierXEvents;
+using testing::waitUntil;
 
 // Windows of the X tree below `window` (itself included) whose WM_CLASS names `resClass`.
 void findByClass(Display* display, Window window, const std::string& resClass, std::vector<Window>& found) {
@@ -100,18 +100,18 @@ class StatusItemTest : public ::testing::Test {
     void SetUp() override { testing::ensureQApplication(); }
     void TearDown() override {
         presenter.cancelTracking();
-        spinFor(50);
+        EXPECT_TRUE(waitForEarlierXEvents());
     }
 
     // Shows the icon and waits until the tray has docked it and it can be clicked.
     ScreenRect dock(QtStatusItem& item) {
         item.setVisible(true);
-        EXPECT_TRUE(spinUntil(embeddedUnderTrayer, 5000));
-        if (!spinUntil([&] { return iconClickable(item); }, 1500)) {
+        EXPECT_TRUE(waitUntil(embeddedUnderTrayer));
+        if (!waitUntil([&] { return iconClickable(item); }, std::chrono::milliseconds(1500))) {
             restoreTrayerPanel();
-            EXPECT_TRUE(spinUntil([&] { return iconClickable(item); }, 3000));
+            EXPECT_TRUE(waitUntil([&] { return iconClickable(item); }));
         }
-        spinFor(100);
+        EXPECT_TRUE(waitForEarlierXEvents());
         return item.buttonScreenFrame().value_or(ScreenRect{});
     }
 
@@ -119,7 +119,7 @@ class StatusItemTest : public ::testing::Test {
 };
 
 TEST_F(StatusItemTest, IconDocksInTheTray) {
-    ASSERT_TRUE(spinUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000));
+    ASSERT_TRUE(waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
     QtStatusItem item(presenter);
     EXPECT_FALSE(item.isVisible());
     const ScreenRect frame = dock(item);
@@ -133,7 +133,7 @@ TEST_F(StatusItemTest, IconDocksInTheTray) {
 
     item.setVisible(false);
     EXPECT_FALSE(item.isVisible());
-    EXPECT_TRUE(spinUntil([] { return !embeddedUnderTrayer(); }, 5000));
+    EXPECT_TRUE(waitUntil([] { return !embeddedUnderTrayer(); }));
 }
 
 TEST_F(StatusItemTest, ClickOpensTheAttachedMenuOrRunsTheLeftClickAction) {
@@ -165,8 +165,11 @@ TEST_F(StatusItemTest, ClickOpensTheAttachedMenuOrRunsTheLeftClickAction) {
         EXPECT_EQ(item.menu(), c.withMenu ? menu : nullptr);
 
         ASSERT_TRUE(clickAt(center, c.button));
-        spinUntil([&] { return presenter.isOpen() || actionRuns > 0; }, 1500);
-        spinFor(100);
+        if (c.expectMenu || c.expectAction) {
+            EXPECT_TRUE(waitUntil([&] { return presenter.isOpen() || actionRuns > 0; }));
+        }
+        // Whatever else the click does happens while its events are handled.
+        ASSERT_TRUE(waitForEarlierXEvents());
 
         EXPECT_EQ(presenter.isOpen(), c.expectMenu);
         EXPECT_EQ(actionRuns, c.expectAction ? 1 : 0);
@@ -178,7 +181,7 @@ TEST_F(StatusItemTest, ClickOpensTheAttachedMenuOrRunsTheLeftClickAction) {
             EXPECT_LE(shown.top(), int(frame.y + frame.height) + 8);
         }
         presenter.cancelTracking();
-        spinFor(100);
+        ASSERT_TRUE(waitForEarlierXEvents());
     }
 }
 
@@ -190,7 +193,7 @@ TEST_F(StatusItemTest, DefaultArtworkUntilAnImageIsSet) {
     // An asset the application does not have leaves the tray with the default artwork, not a blank.
     item.setImage(ImageRef{"MenuIcon.Corvane.doesNotExist", nullptr, true, 0, 0});
     item.setVisible(true);
-    EXPECT_TRUE(spinUntil([&] { return item.buttonScreenFrame().has_value(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return item.buttonScreenFrame().has_value(); }));
 }
 
 std::shared_ptr<const QImage> solidImage(QSize size, QColor colour) {

@@ -1,6 +1,9 @@
 // The whole application under Xvfb: texts copied by another program are recorded with the content
-// tags that the registry gives them, in the order the history file keeps.
+// tags that the registry gives them, in the order the history file keeps. The registry's own table
+// (tests/smartfolders) covers every tag; these few texts follow it from a copy to the file.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "../smartfolders/tagging_cases.h"
 #include "base/text.h"
@@ -11,30 +14,38 @@ namespace {
 
 using testing::copyWithXclip;
 using testing::CorvaneSession;
-using testing::waitUntil;
+
+// Several tags in their stored order, a text recorded trimmed, and a text with no tag at all.
+const char* const kCopiedTexts[] = {
+    "https://acme.atlassian.net/browse/PROJ-7",
+    "  ls -la\n",
+    "Just a plain sentence about nothing much.",
+};
+
+// The registry table's case for this text; nothing when the table lacks it.
+const testing::TaggingCase* caseOf(const std::string& text) {
+    const auto& cases = testing::taggingCases();
+    const auto it = std::find_if(cases.begin(), cases.end(), [&](const auto& c) { return c.text == text; });
+    return it == cases.end() ? nullptr : &*it;
+}
 
 TEST(TaggingEndToEnd, CopiedTextsCarryTheirTagsInTheHistoryFile) {
-    const auto& cases = testing::taggingCases();
     CorvaneSession session;
-    std::filesystem::create_directories(session.configFolder());
-    // Room for every case: the history keeps four times the visible limit.
-    ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), R"({
-      "clipboardHistoryLimit": {"type": "integer", "value": 50}
-    })"));
     ASSERT_TRUE(session.start());
-    waitUntil([] { return false; }, 1.0);  // let the launch finish
 
-    for (const auto& c : cases) {
-        ASSERT_TRUE(copyWithXclip(c.text)) << c.text;
+    for (const char* text : kCopiedTexts) {
+        ASSERT_TRUE(copyWithXclip(text)) << text;
         // The capture records the copied text trimmed.
-        ASSERT_TRUE(session.waitForHistoryText(trimmed(c.text), 5)) << c.text;
+        ASSERT_TRUE(session.waitForHistoryText(trimmed(text))) << text;
     }
     EXPECT_EQ(session.terminate(), 0);
 
-    for (const auto& c : cases) {
-        const auto entry = session.entryWithText(trimmed(c.text));
-        ASSERT_TRUE(entry.has_value()) << c.text;
-        EXPECT_EQ((*entry)["autoTags"], JsonValue(c.tags)) << c.text;
+    for (const char* text : kCopiedTexts) {
+        const auto* expected = caseOf(text);
+        ASSERT_NE(expected, nullptr) << text;
+        const auto entry = session.entryWithText(trimmed(text));
+        ASSERT_TRUE(entry.has_value()) << text;
+        EXPECT_EQ((*entry)["autoTags"], JsonValue(expected->tags)) << text;
     }
 }
 

@@ -41,7 +41,7 @@ class TerminalTest : public ::testing::Test {
 
     // The recorded argument vector, once the stand-in has run.
     std::vector<std::string> recorded() {
-        testing::waitUntil([&] { return fs::exists(root / "argv"); }, 10);
+        testing::waitUntil([&] { return fs::exists(root / "argv"); });
         std::ifstream in(root / "argv", std::ios::binary);
         std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::vector<std::string> args;

@@ -18,18 +18,13 @@
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/xdg_paths.h"
 #include "qt_app_fixture.h"
+#include "wait_until.h"
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using testing::waitUntil;
 
 class TempFolder {
   public:
@@ -129,7 +124,7 @@ TEST_F(FileUserDefaultsTest, AChangeIsWrittenShortlyAfterwardsOnItsOwn) {
     defaults.set("counter", DefaultsValue(1));
     defaults.set("counter", DefaultsValue(2));
     EXPECT_FALSE(fs::exists(file()));  // not yet: writes wait for the burst to end
-    ASSERT_TRUE(spinUntil([&] { return fs::exists(file()); }));
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(file()); }));
 
     FileUserDefaults reader(loop, file());
     EXPECT_EQ(reader.integerForKey("counter"), 2);

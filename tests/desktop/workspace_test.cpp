@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QWidget>
 
@@ -27,6 +26,7 @@
 #include "platform/desktop/instance_lock.h"
 #include "qt_app_fixture.h"
 #include "scoped_env.h"
+#include "wait_until.h"
 
 // Xlib last: its macros must not meet the Qt headers.
 #include <X11/Xlib.h>
@@ -37,6 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScopedEnv;
+using testing::waitUntil;
 
 class TempDir {
   public:
@@ -50,13 +51,6 @@ class TempDir {
   private:
     fs::path path_;
 };
-
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 // A shown top-level window of this process with a known title.
 class TestWindow {
@@ -100,7 +94,7 @@ TEST(WorkspaceTest, TheActiveWindowIsTheFrontmostApplication) {
     const QString title = QString::fromUtf8("Corvane workspace test ✓");
     TestWindow window(title);
     EwmhWorkspace workspace;
-    ASSERT_TRUE(spinUntil([&] { return isFrontmost(workspace, window.id()); }));
+    ASSERT_TRUE(waitUntil([&] { return isFrontmost(workspace, window.id()); }));
     auto front = workspace.frontmostApplication();
     ASSERT_TRUE(front.has_value());
     EXPECT_EQ(front->processIdentifier, getpid());
@@ -149,7 +143,7 @@ TEST(WorkspaceTest, AnApplicationIsNamedByItsDesktopEntryElseByItsClassNeverByIt
         options.windowClass = c.windowClass;
         testing::HelperWindow window(options);
         ASSERT_GT(window.pid(), 0);
-        ASSERT_TRUE(spinUntil([&] {
+        ASSERT_TRUE(waitUntil([&] {
             auto front = workspace.frontmostApplication();
             return front && front->processIdentifier == window.pid();
         }));
@@ -177,7 +171,7 @@ TEST(WorkspaceTest, RunningApplicationsListEachProcessOnce) {
                      [](const RunningApplication& a) { return a.processIdentifier == getpid(); });
         return mine;
     };
-    ASSERT_TRUE(spinUntil([&] { return !ours().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !ours().empty(); }));
     auto mine = ours();
     ASSERT_EQ(mine.size(), 1u);
     EXPECT_TRUE(mine[0].windowId == first.id() || mine[0].windowId == second.id());
@@ -224,7 +218,7 @@ TEST(WorkspaceTest, AHolderWithWindowsIsListedOnceUnderTheBundleIdentifier) {
     ASSERT_EQ(lock.acquire(), InstanceLock::Outcome::acquired);
     TestWindow window(QStringLiteral("instance window"));
     EwmhWorkspace workspace;
-    ASSERT_TRUE(spinUntil([&] { return isFrontmost(workspace, window.id()); }));
+    ASSERT_TRUE(waitUntil([&] { return isFrontmost(workspace, window.id()); }));
     auto instances = workspace.runningApplicationsWithBundleIdentifier(kBundleIdentifier);
     ASSERT_EQ(instances.size(), 1u);
     EXPECT_EQ(instances[0].processIdentifier, getpid());
@@ -235,14 +229,14 @@ TEST(WorkspaceTest, ActivateBringsTheChosenWindowToTheFront) {
     TestWindow first(QStringLiteral("first"));
     TestWindow second(QStringLiteral("second"));
     EwmhWorkspace workspace;
-    ASSERT_TRUE(spinUntil([&] { return isFrontmost(workspace, second.id()); }));
+    ASSERT_TRUE(waitUntil([&] { return isFrontmost(workspace, second.id()); }));
 
     RunningApplication app{getpid(), "", std::nullopt, first.id()};
     ASSERT_TRUE(workspace.activate(app));
-    EXPECT_TRUE(spinUntil([&] { return isFrontmost(workspace, first.id()); }));
+    EXPECT_TRUE(waitUntil([&] { return isFrontmost(workspace, first.id()); }));
     app.windowId = second.id();
     ASSERT_TRUE(workspace.activate(app));
-    EXPECT_TRUE(spinUntil([&] { return isFrontmost(workspace, second.id()); }));
+    EXPECT_TRUE(waitUntil([&] { return isFrontmost(workspace, second.id()); }));
 
     // Without a window the process's first client window is used; a process without one cannot be.
     EXPECT_TRUE(workspace.activate(RunningApplication{getpid(), "", std::nullopt, 0}));
@@ -297,7 +291,7 @@ TEST(WorkspaceTest, OpenUrlGivesXdgOpenTheUrlAsOneArgumentWithoutAShell) {
             ScopedEnv path("PATH", tools.path());
             ASSERT_TRUE(workspace.openUrl(url)) << url;
         }
-        ASSERT_TRUE(spinUntil([&] { return fs::exists(tools.record()); })) << url;
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(tools.record()); })) << url;
         EXPECT_EQ(readAll(tools.record()), "1\n" + url + std::string(1, '\0'));
     }
     EXPECT_FALSE(fs::exists(injected));
@@ -314,7 +308,7 @@ TEST(WorkspaceTest, OpenUrlFailsForASchemeWithoutAHandlerAndStartsNothing) {
         // A file goes by its content type, not by a scheme handler.
         EXPECT_TRUE(workspace.openUrl("file:///tmp/some%20file.txt"));
     }
-    ASSERT_TRUE(spinUntil([&] { return fs::exists(tools.record()); }));
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(tools.record()); }));
     EXPECT_EQ(readAll(tools.record()), "1\nfile:///tmp/some%20file.txt" + std::string(1, '\0'));
     EXPECT_EQ(readAll(tools.queries()), "x-scheme-handler/nohandler\n");
 }

@@ -31,12 +31,10 @@ class X11AccessibilityTest : public ::testing::Test {
     // Waits until the helper's window is the active one and returns that application.
     std::optional<RunningApplication> waitForFront(const HelperWindow& helper) {
         std::optional<RunningApplication> front;
-        waitUntil(
-            [&] {
-                front = workspace.frontmostApplication();
-                return front && front->processIdentifier == helper.pid();
-            },
-            10);
+        waitUntil([&] {
+            front = workspace.frontmostApplication();
+            return front && front->processIdentifier == helper.pid();
+        });
         if (!front || front->processIdentifier != helper.pid()) return std::nullopt;
         return front;
     }
@@ -68,14 +66,16 @@ TEST_F(X11AccessibilityTest, TheFrontApplicationAndItsWindowAreTrackedAndOurOwnW
     own.setWindowTitle("Corvane settings stand-in");
     own.resize(200, 100);
     own.show();
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            auto now = workspace.frontmostApplication();
-            return now && now->processIdentifier == ::getpid();
-        },
-        10));
+    ASSERT_TRUE(waitUntil([&] {
+        auto now = workspace.frontmostApplication();
+        return now && now->processIdentifier == ::getpid();
+    }));
     tracker.startFocusTracking();
-    waitUntil([] { return false; }, 3 * FocusTracker::kInterval);
+    // A block due after two ticks: the loop runs due timers in order, so once it ran, the tracker has
+    // ticked with our window in front.
+    bool ticked = false;
+    loop.postAfter(2.5 * FocusTracker::kInterval, [&] { ticked = true; });
+    ASSERT_TRUE(waitUntil([&] { return ticked; }));
     tracker.captureFocusedElement(true);
     EXPECT_EQ(tracker.lastFocusedAppPID(), helper.pid());
     EXPECT_EQ(tracker.lastFocusedApplication()->windowId, front->windowId);
@@ -120,17 +120,15 @@ TEST_F(X11AccessibilityTest, TheSelectedTextIsThePrimarySelectionOfTheFrontAppli
     QtMainLoop loop;
     FocusTracker tracker(loop, workspace, accessibility);
     std::optional<std::string> selected;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            selected = tracker.selectedTextViaAccessibility();
-            return selected.has_value();
-        },
-        10));
+    ASSERT_TRUE(waitUntil([&] {
+        selected = tracker.selectedTextViaAccessibility();
+        return selected.has_value();
+    }));
     EXPECT_EQ(selected, "  the selected words  ");
 
     // PRIMARY taken over by another program: the front application has no selection any more.
     ASSERT_EQ(testing::runCommand({"xclip", "-selection", "primary", "-i"}, "someone else's"), 0);
-    EXPECT_TRUE(waitUntil([&] { return !tracker.selectedTextViaAccessibility().has_value(); }, 5));
+    EXPECT_TRUE(waitUntil([&] { return !tracker.selectedTextViaAccessibility().has_value(); }));
 }
 
 }  // namespace

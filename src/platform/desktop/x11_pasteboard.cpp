@@ -182,6 +182,7 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(Deadline deadline, Reading
     if (ownerWindow == None) return snap;
     auto result = readOtherOwner(deadline, reading, snap.changeCount);
     reader_->takeOwnerChanges(false);
+    if (!result) return std::nullopt;
     if (!unchangedSince(ownerWindow, snap.changeCount)) {
         // What was read may mix two owners' data: keep none of it, and let the caller read again.
         PasteboardSnapshot changed;
@@ -291,8 +292,9 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     Pairs pairs;
     for (const auto& item : items) {
         for (const auto& [type, data] : item.payloadByType) {
-            bool present =
-                std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == type; });
+            // Captured by an init-capture: clang before version 16 cannot capture a structured binding.
+            bool present = std::any_of(pairs.begin(), pairs.end(),
+                                       [&type = type](const auto& p) { return p.first == type; });
             if (!present) pairs.emplace_back(type, data);
         }
     }

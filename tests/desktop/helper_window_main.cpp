@@ -22,6 +22,12 @@ class HelperEdit : public QLineEdit {
     explicit HelperEdit(bool actsAsTerminal) : actsAsTerminal_(actsAsTerminal) {}
 
   protected:
+    // Tells the test that keys sent from now on reach this line edit, its text selected.
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        std::ofstream(environment("CORVANE_HELPER_LOG") + ".focused");
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         const bool ctrl = event->modifiers() & Qt::ControlModifier;
         const bool shift = event->modifiers() & Qt::ShiftModifier;
