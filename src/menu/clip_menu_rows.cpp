@@ -37,7 +37,9 @@ ClipMenuRows::ClipMenuRows(const UserDefaults& defaults, const SmartPluginRegist
                            std::weak_ptr<MenuActionTarget> target)
     : defaults_(defaults), registry_(registry), hooks_(std::move(hooks)), target_(std::move(target)) {}
 
-int ClipMenuRows::historyLimit() const { return static_cast<int>(prefs::clipboardHistoryLimit.read(defaults_)); }
+int ClipMenuRows::historyLimit() const {
+    return static_cast<int>(prefs::clipboardHistoryLimit.read(defaults_));
+}
 
 std::vector<RecentClipboardEntry> ClipMenuRows::visibleRecentClipboard(
     const std::vector<RecentClipboardEntry>& history) const {
@@ -81,13 +83,15 @@ std::vector<Snippet> ClipMenuRows::menuOrderedSnippets(const std::vector<Snippet
     // A snippet that a smart folder lists leaves the snippet sections only while that folder is shown;
     // otherwise it would appear nowhere.
     const bool codeFolderOn = smartFolderEnabledPreference(SmartFolderKind::code).read(defaults_);
-    const bool terminalFolderOn = smartFolderEnabledPreference(SmartFolderKind::terminalCommands).read(defaults_);
+    const bool terminalFolderOn =
+        smartFolderEnabledPreference(SmartFolderKind::terminalCommands).read(defaults_);
     std::vector<Snippet> out;
     for (auto& snippet : smartSortedSnippets(snippets)) {
         if (codeFolderOn || terminalFolderOn) {
             const auto tags = tagsOf(snippet.text);
             if (codeFolderOn && registry_.folderMatches(SmartFolderKind::code, tags)) continue;
-            if (terminalFolderOn && registry_.folderMatches(SmartFolderKind::terminalCommands, tags)) continue;
+            if (terminalFolderOn && registry_.folderMatches(SmartFolderKind::terminalCommands, tags))
+                continue;
         }
         out.push_back(std::move(snippet));
     }
@@ -114,12 +118,14 @@ std::string ClipMenuRows::clipToolTip(const RecentClipboardEntry& entry) const {
     return entry.text;
 }
 
-ImageRef ClipMenuRows::menuImage(const RecentClipboardEntry& entry, std::optional<SmartFolderKind> kind) const {
+ImageRef ClipMenuRows::menuImage(const RecentClipboardEntry& entry,
+                                 std::optional<SmartFolderKind> kind) const {
     if (hooks_.menuImage) return hooks_.menuImage(entry, kind);
     return blankMenuImage();
 }
 
-MenuItemPtr ClipMenuRows::makeRow(const std::string& title, MenuAction action, const std::string& identifier) const {
+MenuItemPtr ClipMenuRows::makeRow(const std::string& title, MenuAction action,
+                                  const std::string& identifier) const {
     auto item = MenuItem::make(title, action);
     if (auto target = target_.lock()) item->setTarget(target);
     item->setRepresentedObject(identifier);
@@ -134,14 +140,16 @@ std::string ClipMenuRows::pasteRowTitle(const std::string& title, std::uint64_t 
 }
 
 MenuItemPtr ClipMenuRows::makeRecentClipMenuItem(const RecentClipboardEntry& entry, const std::string& title,
-                                                 std::optional<int> shortcutIndex, std::uint64_t modifierFlags,
+                                                 std::optional<int> shortcutIndex,
+                                                 std::uint64_t modifierFlags,
                                                  std::optional<SmartFolderKind> kind) const {
     const auto image = menuImage(entry, kind);
     auto item = MenuItem::make(title);
     item->setImage(image);
     auto submenu = Menu::make(title);
 
-    auto info = MenuItem::make(hooks_.sourceLine ? hooks_.sourceLine(entry) : texts::menuRecentSourceUnknown());
+    auto info =
+        MenuItem::make(hooks_.sourceLine ? hooks_.sourceLine(entry) : texts::menuRecentSourceUnknown());
     info->setEnabled(false);
     info->setImage(image);
     submenu->addItem(info);
@@ -213,7 +221,8 @@ MenuItemPtr ClipMenuRows::makeSnippetMenuItem(const Snippet& snippet, std::uint6
     item->setImage(blankMenuImage());
     auto submenu = Menu::make(snippet.title);
 
-    const auto action = groupID ? MenuAction::pasteGroupSnippetWithMode : MenuAction::pasteRootSnippetWithMode;
+    const auto action =
+        groupID ? MenuAction::pasteGroupSnippetWithMode : MenuAction::pasteRootSnippetWithMode;
     auto identifier = [&](PasteMode mode) {
         return groupID ? groupSnippetPasteModeIdentifier(*groupID, snippet.id, mode)
                        : rootSnippetPasteModeIdentifier(snippet.id, mode);
@@ -228,19 +237,20 @@ MenuItemPtr ClipMenuRows::makeSnippetMenuItem(const Snippet& snippet, std::uint6
     submenu->addItem(paste);
     submenu->addItem(makeRow(texts::menuPastePlainTextNow(), action, identifier(PasteMode::plainText)));
     submenu->addItem(makeRow(texts::menuPasteWithEditNow(), action, identifier(PasteMode::withEdit)));
-    submenu->addItem(makeRow(texts::menuPasteKeepClipboardNow(), action, identifier(PasteMode::keepClipboard)));
+    submenu->addItem(
+        makeRow(texts::menuPasteKeepClipboardNow(), action, identifier(PasteMode::keepClipboard)));
 
     if (hooks_.appendContextActions) {
         if (groupID)
-            hooks_.appendContextActions(*submenu, snippet.text, groupSnippetIdentifier(*groupID, snippet.id),
-                                        {MenuAction::openGroupSnippetURL, MenuAction::callGroupSnippetPhoneNumber,
-                                         MenuAction::openGroupSnippetJiraIssue,
-                                         MenuAction::openGroupSnippetPullRequest});
+            hooks_.appendContextActions(
+                *submenu, snippet.text, groupSnippetIdentifier(*groupID, snippet.id),
+                {MenuAction::openGroupSnippetURL, MenuAction::callGroupSnippetPhoneNumber,
+                 MenuAction::openGroupSnippetJiraIssue, MenuAction::openGroupSnippetPullRequest});
         else
-            hooks_.appendContextActions(*submenu, snippet.text, rootSnippetIdentifier(snippet.id),
-                                        {MenuAction::openRootSnippetURL, MenuAction::callRootSnippetPhoneNumber,
-                                         MenuAction::openRootSnippetJiraIssue,
-                                         MenuAction::openRootSnippetPullRequest});
+            hooks_.appendContextActions(
+                *submenu, snippet.text, rootSnippetIdentifier(snippet.id),
+                {MenuAction::openRootSnippetURL, MenuAction::callRootSnippetPhoneNumber,
+                 MenuAction::openRootSnippetJiraIssue, MenuAction::openRootSnippetPullRequest});
     }
     item->setSubmenu(submenu);
     return item;

@@ -74,9 +74,12 @@ class ClipMenuRows {
 
     // --- which clips and snippets show
     int historyLimit() const;
-    std::vector<RecentClipboardEntry> visibleRecentClipboard(const std::vector<RecentClipboardEntry>& history) const;
-    std::vector<RecentClipboardEntry> overflowRecentClipboard(const std::vector<RecentClipboardEntry>& history) const;
-    std::vector<RecentClipboardEntry> pinnedRecentClipboard(const std::vector<RecentClipboardEntry>& history) const;
+    std::vector<RecentClipboardEntry> visibleRecentClipboard(
+        const std::vector<RecentClipboardEntry>& history) const;
+    std::vector<RecentClipboardEntry> overflowRecentClipboard(
+        const std::vector<RecentClipboardEntry>& history) const;
+    std::vector<RecentClipboardEntry> pinnedRecentClipboard(
+        const std::vector<RecentClipboardEntry>& history) const;
     bool isPinned(const RecentClipboardEntry& entry, std::optional<SmartFolderKind> kind) const;
     std::vector<Snippet> smartSortedSnippets(const std::vector<Snippet>& snippets) const;
     // The snippets of the snippet sections: those that an enabled code or terminal-commands folder
@@ -93,7 +96,8 @@ class ClipMenuRows {
                                        std::optional<SmartFolderKind> kind) const;
     MenuItemPtr makeRootSnippetMenuItem(const Snippet& snippet, std::uint64_t modifierFlags,
                                         const std::optional<RowShortcut>& shortcut) const;
-    MenuItemPtr makeGroupSnippetMenuItem(const Uuid& groupID, const Snippet& snippet, std::uint64_t modifierFlags,
+    MenuItemPtr makeGroupSnippetMenuItem(const Uuid& groupID, const Snippet& snippet,
+                                         std::uint64_t modifierFlags,
                                          const std::optional<RowShortcut>& shortcut) const;
 
     const Hooks& hooks() const { return hooks_; }

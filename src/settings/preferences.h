@@ -69,9 +69,10 @@ inline constexpr DefaultsKey legacyJiraBaseURL{"jiraBaseURL"};
 
 // The update preference of earlier versions, carried over once.
 inline constexpr Preference<bool> legacyAutoUpdateEnabled{"updates.autoUpdateEnabled", false};
-inline constexpr Preference<bool> legacyAutoUpdateEnabledHasBeenSet{"updates.autoUpdateEnabledHasBeenSet", false};
-inline constexpr Preference<bool> legacyAutoUpdatePreferenceMigrated{"updates.legacyAutoUpdatePreferenceMigrated",
-                                                                     false};
+inline constexpr Preference<bool> legacyAutoUpdateEnabledHasBeenSet{"updates.autoUpdateEnabledHasBeenSet",
+                                                                    false};
+inline constexpr Preference<bool> legacyAutoUpdatePreferenceMigrated{
+    "updates.legacyAutoUpdatePreferenceMigrated", false};
 
 // Appearance choices of the support pages (raw values of their options).
 inline constexpr Preference<std::string> selectedTheme{"support.selectedTheme", "system"};

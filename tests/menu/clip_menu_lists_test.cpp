@@ -24,8 +24,9 @@ TEST(ClipMenuLists, HistoryLimitSplitsVisibleAndOverflow) {
         std::size_t overflow;
     };
     const Case cases[] = {
-        {std::nullopt, 60, 5, 55}, {0, 60, 5, 55}, {-3, 60, 1, 59}, {80, 60, 50, 10},
-        {1, 60, 1, 59},            {5, 3, 3, 0},   {50, 50, 50, 0}, {10, 0, 0, 0},
+        {std::nullopt, 60, 5, 55}, {0, 60, 5, 55}, {-3, 60, 1, 59},
+        {80, 60, 50, 10},          {1, 60, 1, 59}, {5, 3, 3, 0},
+        {50, 50, 50, 0},           {10, 0, 0, 0},
     };
     for (const auto& c : cases) {
         RowsFixture f;
@@ -115,7 +116,8 @@ TEST(ClipMenuLists, ImageTitlesShowThePixelSizeOrTheWordAlone) {
 }
 
 TEST(ClipMenuLists, SmartSortingIsStableAndOnlyWhenSwitchedOn) {
-    const std::vector<Snippet> library{snippet(1, "a", "x", 2), snippet(2, "b", "y", 5), snippet(3, "c", "z", 2)};
+    const std::vector<Snippet> library{snippet(1, "a", "x", 2), snippet(2, "b", "y", 5),
+                                       snippet(3, "c", "z", 2)};
     auto titles = [](const std::vector<Snippet>& list) {
         std::string out;
         for (const auto& s : list) out += s.title;

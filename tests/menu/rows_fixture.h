@@ -65,7 +65,9 @@ struct RowsFixture {
     ClipMenuRows::Hooks baseHooks() {
         ClipMenuRows::Hooks hooks;
         hooks.now = [] { return kNow; };
-        hooks.storageKey = [](const RecentClipboardEntry& e) { return storageKeyFor(e.text, e.imagePNGData); };
+        hooks.storageKey = [](const RecentClipboardEntry& e) {
+            return storageKeyFor(e.text, e.imagePNGData);
+        };
         hooks.isFolderPinned = [this](SmartFolderKind kind, const std::string& key) {
             return folderPins[kind].count(key) > 0;
         };
