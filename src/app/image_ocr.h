@@ -14,6 +14,7 @@
 #include "app/pin_store.h"
 #include "base/bytes.h"
 #include "base/liveness.h"
+#include "menu/menu_tags.h"
 #include "platform/main_loop.h"
 #include "platform/menu.h"
 #include "platform/notification_center.h"
@@ -35,7 +36,7 @@ class ImageOCR {
   public:
     static constexpr const char* kDefaultsKeyPrefix = prefs::imageOCRPrefix.key();
     // The tag of the disabled "recognizing" item shown while a recognition is pending.
-    static constexpr int kProgressItemTag = 4103;
+    static constexpr int kProgressItemTag = recognizingItemTag;
     // At most this many single lines are offered, however long the text.
     static constexpr std::size_t kMaxLineItems = 8;
 

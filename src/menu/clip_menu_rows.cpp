@@ -69,9 +69,13 @@ bool ClipMenuRows::isPinned(const RecentClipboardEntry& entry, std::optional<Sma
 
 std::vector<Snippet> ClipMenuRows::smartSortedSnippets(const std::vector<Snippet>& snippets) const {
     if (!prefs::smartSortingEnabled.read(defaults_)) return snippets;
-    auto sorted = snippets;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Snippet& a, const Snippet& b) { return a.usageCount > b.usageCount; });
+    std::vector<std::pair<std::size_t, const Snippet*>> order;
+    order.reserve(snippets.size());
+    for (std::size_t i = 0; i < snippets.size(); ++i) order.emplace_back(i, &snippets[i]);
+    std::sort(order.begin(), order.end(), smartSortPrecedes);
+    std::vector<Snippet> sorted;
+    sorted.reserve(snippets.size());
+    for (const auto& [position, snippet] : order) sorted.push_back(*snippet);
     return sorted;
 }
 
@@ -265,6 +269,12 @@ MenuItemPtr ClipMenuRows::makeGroupSnippetMenuItem(const Uuid& groupID, const Sn
                                                    std::uint64_t modifierFlags,
                                                    const std::optional<RowShortcut>& shortcut) const {
     return makeSnippetMenuItem(snippet, modifierFlags, shortcut, groupID);
+}
+
+bool smartSortPrecedes(const std::pair<std::size_t, const Snippet*>& a,
+                       const std::pair<std::size_t, const Snippet*>& b) {
+    if (a.second->usageCount != b.second->usageCount) return a.second->usageCount > b.second->usageCount;
+    return a.first < b.first;
 }
 
 std::optional<std::string> shortcutDisplayString(const MenuItem& item) {

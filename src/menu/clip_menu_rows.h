@@ -119,6 +119,11 @@ class ClipMenuRows {
     std::weak_ptr<MenuActionTarget> target_;
 };
 
+// The smart order of snippets, each with its position in the list being sorted: the higher usage count
+// first, then the earlier position.
+bool smartSortPrecedes(const std::pair<std::size_t, const Snippet*>& a,
+                       const std::pair<std::size_t, const Snippet*>& b);
+
 // The text that shows a row's key equivalent ("Ctrl+Shift+V", "Super+1"), or none without one.
 std::optional<std::string> shortcutDisplayString(const MenuItem& item);
 
