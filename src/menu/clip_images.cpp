@@ -193,6 +193,10 @@ std::string recentEntrySourceLine(const RecentClipboardEntry& entry, Date now) {
     return source + "  \u00B7  " + relativeAge(entry.copiedAt, now);
 }
 
+std::shared_ptr<MenuItemView> translatingStatusView(MenuItemViewFactory& views) {
+    return views.progressRowView(texts::menuTranslating(), 260, 30);
+}
+
 ImageRef ClipImages::menuImage(const RecentClipboardEntry& entry, PinBadge badge) {
     if (entry.imagePNGData) {
         if (auto it = thumbnails_.find(entry.id); it != thumbnails_.end()) return it->second;

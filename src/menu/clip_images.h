@@ -10,6 +10,7 @@
 #include "base/dates.h"
 #include "clips/clip_model.h"
 #include "platform/image.h"
+#include "platform/menu_item_views.h"
 #include "platform/workspace.h"
 #include "smartfolders/color_value.h"
 
@@ -32,6 +33,10 @@ ImageRef sourceAppIcon(const RecentClipboardEntry& entry, Workspace& workspace);
 std::string recentEntrySourceLine(const RecentClipboardEntry& entry, Date now);
 // The relative age alone, in the short style ("5 min. ago").
 std::string relativeAge(Date date, Date now);
+
+// The view of the row shown while a translation runs: 260 × 30 points, a spinner and the
+// "translating" text.
+std::shared_ptr<MenuItemView> translatingStatusView(MenuItemViewFactory& views);
 
 class ClipImages {
   public:

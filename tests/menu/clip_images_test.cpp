@@ -5,8 +5,10 @@
 
 #include "menu/clip_images.h"
 #include "menu/menu_images.h"
+#include "platform/sim/sim_menu_item_views.h"
 #include "platform/sim/sim_workspace.h"
 #include "rows_fixture.h"
+#include "texts/catalogue.h"
 
 namespace corvane {
 namespace {
@@ -147,6 +149,23 @@ TEST(ClipImages, TheBlankRowImageIsSharedAndEmpty) {
     EXPECT_EQ(a.pointWidth, 18);
     EXPECT_EQ(a.pointHeight, 18);
     EXPECT_TRUE(paintedPoints(a).isEmpty());
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(ClipImages, TranslatingRowIsASpinnerWithItsLabel) {
+    SimMenuItemViewFactory views;
+    auto view = std::dynamic_pointer_cast<SimMenuItemView>(translatingStatusView(views));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->kind, "progress");
+    EXPECT_EQ(view->label, texts::menuTranslating());
+    EXPECT_EQ(view->width, 260);
+    EXPECT_EQ(view->height, 30);
+    EXPECT_TRUE(view->spinning);
 }
 
 }  // namespace
