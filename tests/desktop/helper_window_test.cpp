@@ -2,8 +2,10 @@
 // process shows the helper window instead of running the tests, and ends when it is killed.
 #include <QApplication>
 #include <QClipboard>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -52,6 +54,15 @@ int runHelperWindow() {
     const QString text = QString::fromStdString(environment("CORVANE_HELPER_TEXT"));
     edit.setWindowTitle(QString::fromStdString(environment("CORVANE_HELPER_TITLE")));
     edit.setText(text);
+    if (const std::string color = environment("CORVANE_HELPER_ICON"); !color.empty()) {
+        QIcon icon;
+        for (int side : {16, 48}) {
+            QPixmap pixmap(side, side);
+            pixmap.fill(QColor(QString::fromStdString(color)));
+            icon.addPixmap(pixmap);
+        }
+        edit.setWindowIcon(icon);
+    }
     edit.resize(320, 40);
     edit.show();
     edit.selectAll();
