@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kTitleLimit = 40;
 constexpr int kTitleTail = 10;
+constexpr std::size_t kSnippetTagCacheLimit = 20000;
 
 std::string joinedContextText(const std::string& text, const std::optional<std::string>& analysis) {
     std::string out;
@@ -79,8 +80,12 @@ std::vector<Snippet> ClipMenuRows::smartSortedSnippets(const std::vector<Snippet
     return sorted;
 }
 
-AutoTagSet ClipMenuRows::tagsOf(const std::string& text) const {
-    return hooks_.detectAutoTags ? hooks_.detectAutoTags(text) : AutoTagSet{};
+AutoTagSet ClipMenuRows::snippetTags(const std::string& text) const {
+    if (!hooks_.detectAutoTags) return {};
+    if (auto it = snippetTagCache_.find(text); it != snippetTagCache_.end()) return it->second;
+    // Texts of snippets that were deleted or edited stay behind; a bound keeps that from growing.
+    if (snippetTagCache_.size() >= kSnippetTagCacheLimit) snippetTagCache_.clear();
+    return snippetTagCache_.emplace(text, hooks_.detectAutoTags(text)).first->second;
 }
 
 std::vector<Snippet> ClipMenuRows::menuOrderedSnippets(const std::vector<Snippet>& snippets) const {
@@ -92,7 +97,7 @@ std::vector<Snippet> ClipMenuRows::menuOrderedSnippets(const std::vector<Snippet
     std::vector<Snippet> out;
     for (auto& snippet : smartSortedSnippets(snippets)) {
         if (codeFolderOn || terminalFolderOn) {
-            const auto tags = tagsOf(snippet.text);
+            const auto tags = snippetTags(snippet.text);
             if (codeFolderOn && registry_.folderMatches(SmartFolderKind::code, tags)) continue;
             if (terminalFolderOn && registry_.folderMatches(SmartFolderKind::terminalCommands, tags))
                 continue;

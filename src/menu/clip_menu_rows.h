@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/dates.h"
@@ -100,13 +101,16 @@ class ClipMenuRows {
                                          std::uint64_t modifierFlags,
                                          const std::optional<RowShortcut>& shortcut) const;
 
+    // The tags of a snippet's text. Kept by text: a library's texts change rarely and the tags of a
+    // text never change, so every menu build after the first skips the detectors.
+    AutoTagSet snippetTags(const std::string& text) const;
+
     const Hooks& hooks() const { return hooks_; }
     const UserDefaults& defaults() const { return defaults_; }
     const SmartPluginRegistry& registry() const { return registry_; }
     std::weak_ptr<MenuActionTarget> target() const { return target_; }
 
   private:
-    AutoTagSet tagsOf(const std::string& text) const;
     MenuItemPtr makeRow(const std::string& title, MenuAction action, const std::string& identifier) const;
     std::string pasteRowTitle(const std::string& title, std::uint64_t modifierFlags) const;
     MenuItemPtr makeSnippetMenuItem(const Snippet& snippet, std::uint64_t modifierFlags,
@@ -117,6 +121,7 @@ class ClipMenuRows {
     const SmartPluginRegistry& registry_;
     Hooks hooks_;
     std::weak_ptr<MenuActionTarget> target_;
+    mutable std::unordered_map<std::string, AutoTagSet> snippetTagCache_;
 };
 
 // The smart order of snippets, each with its position in the list being sorted: the higher usage count

@@ -47,10 +47,8 @@ std::vector<SmartFolderMenuCandidate> SmartFolderRows::smartFolderSnippetCandida
     SmartFolderKind kind, const std::vector<Snippet>& rootSnippets,
     const std::vector<SnippetGroup>& groups) const {
     if (kind != SmartFolderKind::code && kind != SmartFolderKind::terminalCommands) return {};
-    const auto& hooks = rows_.hooks();
     auto joins = [&](const Snippet& snippet) {
-        const auto tags = hooks.detectAutoTags ? hooks.detectAutoTags(snippet.text) : AutoTagSet{};
-        return rows_.registry().folderMatches(kind, tags);
+        return rows_.registry().folderMatches(kind, rows_.snippetTags(snippet.text));
     };
     std::vector<SmartFolderMenuCandidate> out;
     for (auto& snippet : rows_.smartSortedSnippets(rootSnippets))

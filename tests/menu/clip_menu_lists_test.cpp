@@ -160,3 +160,30 @@ TEST(ClipMenuLists, SnippetsThatASmartFolderListsLeaveTheSnippetSectionsOnlyWhil
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+using namespace testing_rows;
+
+TEST(ClipMenuLists, SnippetTagsAreKeptByTextAndEqualFreshOnes) {
+    RowsFixture f;
+    int detections = 0;
+    auto hooks = f.baseHooks();
+    auto detect = hooks.detectAutoTags;
+    hooks.detectAutoTags = [&](const std::string& text) {
+        ++detections;
+        return detect(text);
+    };
+    auto rows = f.rows(hooks);
+    const std::vector<Snippet> library{snippet(1, "a", "ls -la"), snippet(2, "b", "ls -la"),
+                                       snippet(3, "c", "hi")};
+    const auto first = rows.menuOrderedSnippets(library);
+    const auto second = rows.menuOrderedSnippets(library);
+    EXPECT_EQ(detections, 2);  // one per distinct text
+    ASSERT_EQ(first.size(), second.size());
+    for (const auto& s : library) EXPECT_EQ(rows.snippetTags(s.text), detect(s.text)) << s.text;
+}
+
+}  // namespace
+}  // namespace corvane
