@@ -1,5 +1,7 @@
 #include "app/clip_history.h"
 
+#include "menu/menu_identifiers.h"
+
 #include <QImage>
 #include <algorithm>
 #include <unordered_set>
@@ -458,25 +460,9 @@ void ClipHistory::loadClipboardHistory() {
 // ----------------------------------------------------------------------------------------------- pins
 
 std::optional<PinTarget> ClipHistory::parsePinTarget(const std::string& representedObject) {
-    std::vector<std::string> parts;
-    auto bar = representedObject.find('|');
-    if (bar == std::string::npos) {
-        parts.push_back(representedObject);
-    } else {
-        parts.push_back(representedObject.substr(0, bar));
-        parts.push_back(representedObject.substr(bar + 1));
-    }
-    std::erase_if(parts, [](const std::string& p) { return p.empty(); });
-    if (parts.size() == 1) {
-        if (auto id = Uuid::parse(parts[0])) return PinTarget{std::nullopt, *id};
-        return std::nullopt;
-    }
-    if (parts.size() == 2) {
-        auto kind = smartFolderKindFromRaw(parts[0]);
-        auto id = Uuid::parse(parts[1]);
-        if (kind && id) return PinTarget{kind, *id};
-    }
-    return std::nullopt;
+    auto pin = parsePinIdentifier(representedObject);
+    if (!pin) return std::nullopt;
+    return PinTarget{pin->kind, pin->clip};
 }
 
 RecentClipboardEntry* ClipHistory::findInHistory(const Uuid& id) {

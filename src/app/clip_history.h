@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/clip_model.h"
+#include "clips/clip_model.h"
 #include "app/history_file.h"
 #include "app/pin_store.h"
 #include "base/liveness.h"

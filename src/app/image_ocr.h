@@ -16,6 +16,7 @@
 #include "app/pin_store.h"
 #include "base/bytes.h"
 #include "base/liveness.h"
+#include "menu/menu_tags.h"
 #include "platform/main_loop.h"
 #include "platform/menu.h"
 #include "platform/notification_center.h"
@@ -37,7 +38,7 @@ class ImageOCR {
   public:
     static constexpr const char* kDefaultsKeyPrefix = prefs::imageOCRPrefix.key();
     // The tag of the disabled "recognizing" item shown while a recognition is pending.
-    static constexpr int kProgressItemTag = 4103;
+    static constexpr int kProgressItemTag = recognizingItemTag;
     // At most this many single lines are offered, however long the text.
     static constexpr std::size_t kMaxLineItems = 8;
     // Seconds without a recognition to answer after which the engine's memory is given back.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/clip_model.h"
+#include "clips/clip_model.h"
 #include "platform/pasteboard.h"
 
 namespace corvane {

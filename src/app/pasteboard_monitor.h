@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/clip_model.h"
+#include "clips/clip_model.h"
 #include "app/pasteboard_io.h"
 #include "base/liveness.h"
 #include "platform/main_loop.h"

@@ -10,7 +10,9 @@ void StatusMenuBuilder::rebuildMenu() {
     menu_->removeAllItems();
 }
 
-void StatusMenuBuilder::removeMenuShortcutMonitor() { removeEventMonitor(monitors_, menuShortcutMonitor_); }
+void StatusMenuBuilder::removeMenuShortcutMonitor() {
+    removeEventMonitor(monitors_, menuShortcutMonitor_);
+}
 
 void StatusMenuBuilder::removeModifierFlagsMonitors() {
     removeEventMonitor(monitors_, modifierFlagsMonitor_);

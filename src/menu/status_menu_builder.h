@@ -13,7 +13,7 @@ namespace corvane {
 enum class MenuVariant { main, pasteHotKey };
 
 class StatusMenuBuilder {
-public:
+  public:
     struct Hooks {
         std::function<void()> expireTimedPins;
         std::function<void()> updateStatusItemIcon;
@@ -31,7 +31,7 @@ public:
     bool rootMenuIsOpen() const { return rootMenuIsOpen_; }
     MenuVariant currentMenuVariant() const { return currentMenuVariant_; }
 
-private:
+  private:
     MenuPtr menu_;
     EventMonitors& monitors_;
     Hooks hooks_;

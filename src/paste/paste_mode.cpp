@@ -4,11 +4,6 @@
 
 namespace corvane {
 
-namespace {
-constexpr std::array<PasteMode, 4> kModes{PasteMode::normal, PasteMode::plainText, PasteMode::withEdit,
-                                          PasteMode::keepClipboard};
-}
-
 std::string_view rawValue(PasteMode mode) {
     switch (mode) {
         case PasteMode::normal:
@@ -24,7 +19,7 @@ std::string_view rawValue(PasteMode mode) {
 }
 
 std::optional<PasteMode> pasteModeFromRawValue(std::string_view raw) {
-    for (PasteMode mode : kModes)
+    for (PasteMode mode : kAllPasteModes)
         if (rawValue(mode) == raw) return mode;
     return std::nullopt;
 }

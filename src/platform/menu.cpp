@@ -19,6 +19,28 @@ MenuItemPtr MenuItem::separator() {
     return item;
 }
 
+MenuItemPtr MenuItem::copy() const {
+    auto item = std::make_shared<MenuItem>();
+    item->title_ = title_;
+    item->attributedTitle_ = attributedTitle_;
+    item->image_ = image_;
+    item->toolTip_ = toolTip_;
+    item->enabled_ = enabled_;
+    item->hidden_ = hidden_;
+    item->separator_ = separator_;
+    item->state_ = state_;
+    item->indentation_ = indentation_;
+    item->keyEquivalent_ = keyEquivalent_;
+    item->keyModifiers_ = keyModifiers_;
+    item->action_ = action_;
+    item->target_ = target_;
+    item->representedObject_ = representedObject_;
+    item->tag_ = tag_;
+    item->view_ = view_;
+    if (submenu_) item->setSubmenu(submenu_->copy());
+    return item;
+}
+
 MenuItem::~MenuItem() {
     if (submenu_ && submenu_->supermenuItem_ == this) submenu_->supermenuItem_ = nullptr;
 }
@@ -101,6 +123,14 @@ MenuPtr Menu::make(std::string title) {
     return m;
 }
 
+MenuPtr Menu::copy() const {
+    auto m = make(title_);
+    m->delegate_ = delegate_;
+    m->minimumWidth_ = minimumWidth_;
+    for (const auto& item : items_) m->addItem(item->copy());
+    return m;
+}
+
 Menu::~Menu() {
     for (auto& item : items_) item->menu_.reset();
 }
@@ -115,7 +145,9 @@ void Menu::setMinimumWidth(double width) {
     notifyChanged();
 }
 
-MenuItemPtr Menu::itemAt(std::size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
+MenuItemPtr Menu::itemAt(std::size_t index) const {
+    return index < items_.size() ? items_[index] : nullptr;
+}
 
 std::optional<std::size_t> Menu::indexOf(const MenuItem& item) const {
     for (std::size_t i = 0; i < items_.size(); ++i)
@@ -136,7 +168,9 @@ void Menu::adopt(const MenuItemPtr& item) {
     item->menu_ = weak_from_this();
 }
 
-void Menu::addItem(MenuItemPtr item) { insertItem(std::move(item), items_.size()); }
+void Menu::addItem(MenuItemPtr item) {
+    insertItem(std::move(item), items_.size());
+}
 
 void Menu::insertItem(MenuItemPtr item, std::size_t index) {
     if (!item) return;

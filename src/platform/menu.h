@@ -22,7 +22,7 @@ enum class ControlState { off, on, mixed };
 
 // Receives the actions of menu items; held weakly by the items.
 class MenuActionTarget {
-public:
+  public:
     virtual ~MenuActionTarget() = default;
     virtual void performMenuAction(MenuAction action, const MenuItem& sender) = 0;
 };
@@ -30,7 +30,7 @@ public:
 // A custom row drawn by a view instead of a title. The desktop presenter asks implementations that
 // also derive from its own widget-factory interface for a widget; the model only carries it.
 class MenuItemView {
-public:
+  public:
     virtual ~MenuItemView() = default;
 };
 
@@ -42,11 +42,15 @@ struct AttributedTitle {
 };
 
 class MenuItem : public std::enable_shared_from_this<MenuItem> {
-public:
+  public:
     static std::shared_ptr<MenuItem> make(std::string title = {}, std::optional<MenuAction> action = {},
                                           std::string keyEquivalent = {});
     static std::shared_ptr<MenuItem> separator();
     ~MenuItem();
+
+    // A new item with every property of this one, in no menu. A submenu is copied with its rows (a
+    // menu belongs to one item only); a custom view is shared.
+    std::shared_ptr<MenuItem> copy() const;
 
     const std::string& title() const { return title_; }
     void setTitle(std::string title);
@@ -96,7 +100,7 @@ public:
     // no live target.
     bool sendAction() const;
 
-private:
+  private:
     friend class Menu;
     void changed();
 
@@ -123,7 +127,7 @@ using MenuItemPtr = std::shared_ptr<MenuItem>;
 
 // Callbacks of a menu's life while it is shown.
 class MenuDelegate {
-public:
+  public:
     virtual ~MenuDelegate() = default;
     virtual void menuWillOpen(Menu&) {}
     virtual void menuDidClose(Menu&) {}
@@ -132,8 +136,10 @@ public:
 };
 
 class Menu : public std::enable_shared_from_this<Menu> {
-public:
+  public:
     static std::shared_ptr<Menu> make(std::string title = {});
+    // A new menu with this one's title, width, delegate and copies of its items; no observers.
+    std::shared_ptr<Menu> copy() const;
 
     const std::string& title() const { return title_; }
     void setTitle(std::string title);
@@ -168,7 +174,7 @@ public:
 
     ~Menu();
 
-private:
+  private:
     friend class MenuItem;
     void notifyChanged();
     void adopt(const MenuItemPtr& item);
@@ -191,7 +197,7 @@ struct ScreenPoint {
 
 // Shows menus. A menu is shown until the user picks an item, dismisses it, or cancelTracking is called.
 class MenuPresenter {
-public:
+  public:
     virtual ~MenuPresenter() = default;
     // Shows `menu` with its top-left corner at a screen point. Returns at once; the delegate hears of
     // opening, highlight and closing.

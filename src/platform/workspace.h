@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/image.h"
+
 namespace corvane {
 
 struct RunningApplication {
@@ -18,7 +20,7 @@ struct RunningApplication {
 };
 
 class Workspace {
-public:
+  public:
     virtual ~Workspace() = default;
     virtual std::optional<RunningApplication> frontmostApplication() = 0;
     virtual std::vector<RunningApplication> runningApplications() = 0;
@@ -29,6 +31,13 @@ public:
     // Opens the URL with the user's default handler; the URL is passed as one argument.
     virtual bool openUrl(const std::string& url) = 0;
     virtual std::int32_t currentProcessIdentifier() const = 0;
+    // The icon a running application shows for itself; none when it has none that can be read.
+    virtual std::optional<ImageRef> applicationIcon(const RunningApplication&) { return std::nullopt; }
+    // The icon of an installed application with this identifier (its window class or the name of its
+    // desktop entry, ignoring case); none when no such application is installed.
+    virtual std::optional<ImageRef> installedApplicationIcon(const std::string& /*identifier*/) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace corvane

@@ -43,6 +43,14 @@ inline constexpr std::array<Preference<bool>, 17> smartFolderEnabled{{
 inline constexpr Preference<std::int64_t> clipboardHistoryLimit{
     "clipboardHistoryLimit", 5, {.minimum = 1, .maximum = 50, .zeroReadsAsDefault = true}};
 
+// Snippets in the menus by how often they were used, most used first.
+inline constexpr Preference<bool> smartSortingEnabled{"smartSortingEnabled", false};
+
+// The "Most used" section at the top of each smart folder, and the uses a clip needs to enter it.
+inline constexpr Preference<bool> smartFolderMostUsedEnabled{"smartFolderMostUsedEnabled", true};
+inline constexpr Preference<std::int64_t> smartFolderMostUsedThreshold{
+    "smartFolderMostUsedThreshold", 3, {.minimum = 1, .maximum = 50, .zeroReadsAsDefault = true}};
+
 // Pins: the pinned texts and their expiry dates, in the main history and per smart folder.
 inline constexpr DefaultsKey pinnedClipboardTexts{"pinnedClipboardTexts"};
 inline constexpr DefaultsKey pinnedClipboardExpirations{"pinnedClipboardExpirations"};
@@ -61,9 +69,10 @@ inline constexpr DefaultsKey legacyJiraBaseURL{"jiraBaseURL"};
 
 // The update preference of earlier versions, carried over once.
 inline constexpr Preference<bool> legacyAutoUpdateEnabled{"updates.autoUpdateEnabled", false};
-inline constexpr Preference<bool> legacyAutoUpdateEnabledHasBeenSet{"updates.autoUpdateEnabledHasBeenSet", false};
-inline constexpr Preference<bool> legacyAutoUpdatePreferenceMigrated{"updates.legacyAutoUpdatePreferenceMigrated",
-                                                                     false};
+inline constexpr Preference<bool> legacyAutoUpdateEnabledHasBeenSet{"updates.autoUpdateEnabledHasBeenSet",
+                                                                    false};
+inline constexpr Preference<bool> legacyAutoUpdatePreferenceMigrated{
+    "updates.legacyAutoUpdatePreferenceMigrated", false};
 
 // Appearance choices of the support pages (raw values of their options).
 inline constexpr Preference<std::string> selectedTheme{"support.selectedTheme", "system"};

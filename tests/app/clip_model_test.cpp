@@ -1,4 +1,4 @@
-#include "app/clip_model.h"
+#include "clips/clip_model.h"
 
 #include <gtest/gtest.h>
 

@@ -28,6 +28,7 @@ struct HelperWindowOptions {
     std::string windowClass;      // the class part of WM_CLASS; empty: Qt's default
     bool ownsPrimary = false;     // puts the text on PRIMARY as well
     bool actsAsTerminal = false;  // Ctrl+Shift+C copies, as in a terminal emulator
+    std::string iconColor;        // a window icon of this colour ("#00a000"); empty: none
 };
 
 class HelperWindow {
@@ -46,6 +47,7 @@ class HelperWindow {
         env.push_back(std::string("CORVANE_HELPER_PRIMARY=") + (options.ownsPrimary ? "1" : "0"));
         env.push_back(std::string("CORVANE_HELPER_TERMINAL=") + (options.actsAsTerminal ? "1" : "0"));
         env.push_back("CORVANE_HELPER_LOG=" + log_.string());
+        env.push_back("CORVANE_HELPER_ICON=" + options.iconColor);
         std::vector<char*> envp;
         for (auto& kv : env) envp.push_back(kv.data());
         envp.push_back(nullptr);

@@ -2,9 +2,11 @@
 // process shows the helper window instead of running the tests, and ends when it is killed.
 #include <QApplication>
 #include <QClipboard>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -70,6 +72,15 @@ int runHelperWindow() {
     QObject::connect(&edit, &QLineEdit::textChanged, [](const QString& now) {
         std::ofstream(environment("CORVANE_HELPER_LOG") + ".text", std::ios::trunc) << now.toStdString();
     });
+    if (const std::string color = environment("CORVANE_HELPER_ICON"); !color.empty()) {
+        QIcon icon;
+        for (int side : {16, 48}) {
+            QPixmap pixmap(side, side);
+            pixmap.fill(QColor(QString::fromStdString(color)));
+            icon.addPixmap(pixmap);
+        }
+        edit.setWindowIcon(icon);
+    }
     edit.resize(320, 40);
     edit.show();
     edit.selectAll();

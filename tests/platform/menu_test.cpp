@@ -203,3 +203,74 @@ TEST(MenuModelTest, RemovingItemsDetachesThem) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+class SharedView : public MenuItemView {};
+
+TEST(MenuModelTest, CopyTakesEveryPropertyAndCopiesTheSubmenuWithItsRows) {
+    auto target = std::make_shared<RecordingTarget>();
+    auto view = std::make_shared<SharedView>();
+    auto item = MenuItem::make("Clip", MenuAction::pasteRecentSnippetWithMode, "1");
+    item->setAttributedTitle(AttributedTitle{"Clip", "<b>Clip</b>"});
+    ImageRef image;
+    image.assetName = "pin";
+    image.isTemplate = true;
+    item->setImage(image);
+    item->setToolTip("tip");
+    item->setEnabled(false);
+    item->setHidden(true);
+    item->setState(ControlState::mixed);
+    item->setIndentationLevel(2);
+    item->setKeyEquivalentModifierMask(ModifierFlag::Command);
+    item->setTarget(target);
+    item->setRepresentedObject(std::string("ID|normal"));
+    item->setTag(4101);
+    item->setView(view);
+    auto submenu = Menu::make("Clip");
+    submenu->setMinimumWidth(260);
+    submenu->addItem(MenuItem::make("row"));
+    submenu->addItem(MenuItem::separator());
+    item->setSubmenu(submenu);
+    auto holder = Menu::make();
+    holder->addItem(item);
+
+    auto copy = item->copy();
+    EXPECT_EQ(copy->title(), "Clip");
+    EXPECT_EQ(copy->attributedTitle(), item->attributedTitle());
+    EXPECT_EQ(copy->image().assetName, "pin");
+    EXPECT_TRUE(copy->image().isTemplate);
+    EXPECT_EQ(copy->toolTip(), "tip");
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_TRUE(copy->isHidden());
+    EXPECT_EQ(copy->state(), ControlState::mixed);
+    EXPECT_EQ(copy->indentationLevel(), 2);
+    EXPECT_EQ(copy->keyEquivalent(), "1");
+    EXPECT_EQ(copy->keyEquivalentModifierMask(), ModifierFlag::Command);
+    EXPECT_EQ(copy->action(), MenuAction::pasteRecentSnippetWithMode);
+    EXPECT_EQ(copy->target(), target);
+    EXPECT_EQ(copy->representedString(), "ID|normal");
+    EXPECT_EQ(copy->tag(), 4101);
+    EXPECT_EQ(copy->view(), view);  // shared
+    EXPECT_EQ(copy->menu(), nullptr);
+
+    // The submenu is a new menu with new rows; the original keeps its own.
+    ASSERT_TRUE(copy->hasSubmenu());
+    EXPECT_NE(copy->submenu(), submenu);
+    EXPECT_EQ(copy->submenu()->supermenuItem(), copy.get());
+    EXPECT_EQ(submenu->supermenuItem(), item.get());
+    EXPECT_EQ(copy->submenu()->minimumWidth(), 260);
+    ASSERT_EQ(copy->submenu()->numberOfItems(), 2u);
+    EXPECT_NE(copy->submenu()->itemAt(0), submenu->itemAt(0));
+    EXPECT_EQ(copy->submenu()->itemAt(0)->title(), "row");
+    EXPECT_TRUE(copy->submenu()->itemAt(1)->isSeparatorItem());
+    EXPECT_EQ(submenu->numberOfItems(), 2u);
+
+    copy->sendAction();
+    ASSERT_EQ(target->received.size(), 1u);
+    EXPECT_EQ(target->received[0].second, copy.get());
+}
+
+}  // namespace
+}  // namespace corvane

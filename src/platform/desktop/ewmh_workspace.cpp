@@ -21,6 +21,7 @@
 #include "base/text.h"
 
 #include "platform/bundle.h"
+#include "platform/desktop/app_icons.h"
 #include "platform/desktop/instance_lock.h"
 #include "platform/desktop/x11_private_connection.h"
 
@@ -236,6 +237,23 @@ bool EwmhWorkspace::openUrl(const std::string& url) {
 
 std::int32_t EwmhWorkspace::currentProcessIdentifier() const {
     return static_cast<std::int32_t>(getpid());
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+std::optional<ImageRef> EwmhWorkspace::applicationIcon(const RunningApplication& app) {
+    if (!x_->isOpen() || app.windowId == 0) return std::nullopt;
+    auto property = x_->readProperty(app.windowId, x_->atom("_NET_WM_ICON"));
+    if (!property || property->format != 32) return std::nullopt;
+    return imageRefOfIcon(pickNetWmIcon(property->values(), kAppIconPixels));
+}
+
+std::optional<ImageRef> EwmhWorkspace::installedApplicationIcon(const std::string& identifier) {
+    auto name = desktopEntryIconName(identifier, desktopEntryFolders());
+    if (!name) return std::nullopt;
+    return imageRefOfIcon(loadIconNamed(*name, kAppIconPixels));
 }
 
 }  // namespace corvane

@@ -30,6 +30,10 @@ class EwmhWorkspace : public Workspace {
     // when `xdg-mime query default x-scheme-handler/<scheme>` names no handler for the address's scheme.
     bool openUrl(const std::string& url) override;
     std::int32_t currentProcessIdentifier() const override;
+    // The icon of the application's window (_NET_WM_ICON, the size nearest 36 pixels).
+    std::optional<ImageRef> applicationIcon(const RunningApplication& app) override;
+    // The icon of the desktop entry whose window class or file name is the identifier.
+    std::optional<ImageRef> installedApplicationIcon(const std::string& identifier) override;
 
   private:
     std::vector<std::uint64_t> clientWindows();

@@ -2,6 +2,8 @@
 // and opened URLs are recorded.
 #pragma once
 
+#include <map>
+
 #include "platform/workspace.h"
 
 namespace corvane {
@@ -16,11 +18,26 @@ class SimWorkspace : public Workspace {
     // Records the URL and answers what setOpenUrlResult() chose (true at first).
     bool openUrl(const std::string& url) override;
     std::int32_t currentProcessIdentifier() const override { return currentPid_; }
+    std::optional<ImageRef> applicationIcon(const RunningApplication& app) override {
+        auto it = appIcons_.find(app.processIdentifier);
+        if (it == appIcons_.end()) return std::nullopt;
+        return it->second;
+    }
+    std::optional<ImageRef> installedApplicationIcon(const std::string& identifier) override {
+        auto it = installedIcons_.find(identifier);
+        if (it == installedIcons_.end()) return std::nullopt;
+        return it->second;
+    }
 
     void setFrontmostApplication(std::optional<RunningApplication> app) { frontmost_ = std::move(app); }
     void setRunningApplications(std::vector<RunningApplication> apps) { running_ = std::move(apps); }
     void setCurrentProcessIdentifier(std::int32_t pid) { currentPid_ = pid; }
     void setOpenUrlResult(bool result) { openUrlResult_ = result; }
+    // The icon of the running application with this process, and of an installed application.
+    void setApplicationIcon(std::int32_t pid, ImageRef icon) { appIcons_[pid] = std::move(icon); }
+    void setInstalledApplicationIcon(const std::string& identifier, ImageRef icon) {
+        installedIcons_[identifier] = std::move(icon);
+    }
 
     const std::vector<RunningApplication>& activations() const { return activations_; }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
@@ -32,6 +49,8 @@ class SimWorkspace : public Workspace {
     bool openUrlResult_ = true;
     std::vector<RunningApplication> activations_;
     std::vector<std::string> openedUrls_;
+    std::map<std::int32_t, ImageRef> appIcons_;
+    std::map<std::string, ImageRef> installedIcons_;
 };
 
 }  // namespace corvane

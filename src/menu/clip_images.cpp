@@ -1,0 +1,214 @@
+#include "menu/clip_images.h"
+
+#include <unicode/reldatefmt.h>
+#include <unicode/unistr.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "menu/menu_images.h"
+#include "texts/catalogue.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int kScale = 2;  // pixels per point of the bitmaps made here
+constexpr int kPixels = static_cast<int>(kMenuImageSize) * kScale;
+
+QImage canvas() {
+    QImage image(kPixels, kPixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(kScale);
+    return image;
+}
+
+ImageRef bitmapRef(QImage image) {
+    ImageRef ref;
+    ref.bitmap = std::make_shared<const QImage>(std::move(image));
+    ref.pointWidth = ref.pointHeight = kMenuImageSize;
+    return ref;
+}
+
+// The rectangle, in points, that a picture of this size fills inside the square.
+QRectF thumbnailRect(double width, double height) {
+    const double scale =
+        std::min(kMenuImageSize / std::max(width, 1.0), kMenuImageSize / std::max(height, 1.0));
+    const double w = width * scale;
+    const double h = height * scale;
+    return {(kMenuImageSize - w) / 2, (kMenuImageSize - h) / 2, w, h};
+}
+
+ImageRef drawnThumbnail(const QImage& source, QRectF target) {
+    QImage image = canvas();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(target, source);
+    painter.end();
+    return bitmapRef(std::move(image));
+}
+
+std::string environmentLocale() {
+    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string locale = value;
+        locale = locale.substr(0, locale.find_first_of(".@"));
+        if (locale == "C" || locale == "POSIX") return "en_US";
+        return locale;
+    }
+    return "en_US";
+}
+
+}  // namespace
+
+std::optional<ImageRef> menuThumbnail(const Bytes& png) {
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()),
+                                              static_cast<qsizetype>(png.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) return std::nullopt;
+    const QRectF target = thumbnailRect(size.width(), size.height());
+    // Decode only the pixels the thumbnail needs, never more than the picture has.
+    const QSize scaled(std::clamp(static_cast<int>(std::ceil(target.width() * kScale)), 1, size.width()),
+                       std::clamp(static_cast<int>(std::ceil(target.height() * kScale)), 1, size.height()));
+    if (scaled != size) reader.setScaledSize(scaled);
+    QImage source = reader.read();
+    if (source.isNull()) return std::nullopt;
+    return drawnThumbnail(source, target);
+}
+
+ImageRef menuThumbnail(const QImage& image) {
+    return drawnThumbnail(image, thumbnailRect(image.width(), image.height()));
+}
+
+ImageRef colorSwatchImage(const RGBAColor& color) {
+    QImage image = canvas();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(1, 1, 16, 16), 3, 3);
+    painter.fillPath(path, QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
+                                            static_cast<float>(color.blue), static_cast<float>(color.alpha)));
+    // The separator colour of menus: a faint grey that shows on light and dark rows alike.
+    painter.setPen(QPen(QColor(128, 128, 128, 110), 1));
+    painter.drawPath(path);
+    painter.end();
+    return bitmapRef(std::move(image));
+}
+
+std::optional<ImageRef> pinBadgeImage(PinBadge state) {
+    const char* name = nullptr;
+    switch (state) {
+        case PinBadge::pinned:
+            name = "pin.fill";
+            break;
+        case PinBadge::expiresSoon:
+            name = "clock.fill";
+            break;
+        case PinBadge::expiresLater:
+            name = "calendar";
+            break;
+        case PinBadge::unpinned:
+            return std::nullopt;
+    }
+    // Drawn in its own (black) colour rather than tinted like the row's text.
+    ImageRef badge = menuSymbol(name);
+    badge.isTemplate = false;
+    return badge;
+}
+
+ImageRef sourceAppIcon(const RecentClipboardEntry& entry, Workspace& workspace) {
+    auto sized = [](ImageRef icon) {
+        icon.pointWidth = icon.pointHeight = kMenuImageSize;
+        icon.isTemplate = false;
+        return icon;
+    };
+    const auto running = workspace.runningApplications();
+    if (entry.sourceAppBundleIdentifier) {
+        for (const auto& app : running) {
+            if (app.bundleIdentifier != entry.sourceAppBundleIdentifier) continue;
+            if (auto icon = workspace.applicationIcon(app)) return sized(*icon);
+            break;  // the first match decides; without an icon, the installed application's
+        }
+        if (auto icon = workspace.installedApplicationIcon(*entry.sourceAppBundleIdentifier))
+            return sized(*icon);
+    }
+    if (entry.sourceAppName) {
+        for (const auto& app : running) {
+            if (app.localizedName != *entry.sourceAppName) continue;
+            if (auto icon = workspace.applicationIcon(app)) return sized(*icon);
+            break;
+        }
+    }
+    return menuSymbol("app");
+}
+
+std::string relativeAge(Date date, Date now) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RelativeDateTimeFormatter formatter(icu::Locale(environmentLocale().c_str()), nullptr,
+                                             UDAT_STYLE_SHORT, UDISPCTX_CAPITALIZATION_NONE, status);
+    if (U_FAILURE(status)) return {};
+    const double seconds = date.secondsSince(now);
+    const double magnitude = std::fabs(seconds);
+    struct Unit {
+        double seconds;
+        URelativeDateTimeUnit unit;
+    };
+    static constexpr Unit kUnits[] = {
+        {365 * 86400.0, UDAT_REL_UNIT_YEAR}, {30 * 86400.0, UDAT_REL_UNIT_MONTH},
+        {7 * 86400.0, UDAT_REL_UNIT_WEEK},   {86400.0, UDAT_REL_UNIT_DAY},
+        {3600.0, UDAT_REL_UNIT_HOUR},        {60.0, UDAT_REL_UNIT_MINUTE},
+    };
+    double offset = std::trunc(seconds);
+    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+    for (const auto& u : kUnits) {
+        if (magnitude >= u.seconds) {
+            offset = std::trunc(seconds / u.seconds);
+            unit = u.unit;
+            break;
+        }
+    }
+    icu::UnicodeString text;
+    formatter.formatNumeric(offset, unit, text, status);
+    if (U_FAILURE(status)) return {};
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+std::string recentEntrySourceLine(const RecentClipboardEntry& entry, Date now) {
+    const std::string source = entry.sourceAppName ? *entry.sourceAppName : texts::menuRecentSourceUnknown();
+    return source + "  \u00B7  " + relativeAge(entry.copiedAt, now);
+}
+
+std::shared_ptr<MenuItemView> translatingStatusView(MenuItemViewFactory& views) {
+    return views.progressRowView(texts::menuTranslating(), 260, 30);
+}
+
+ImageRef ClipImages::menuImage(const RecentClipboardEntry& entry, PinBadge badge) {
+    if (entry.imagePNGData) {
+        if (auto it = thumbnails_.find(entry.id); it != thumbnails_.end()) return it->second;
+        const Bytes& png = *entry.imagePNGData;
+        if (auto thumbnail = menuThumbnail(png)) {
+            thumbnails_.emplace(entry.id, *thumbnail);
+            return *thumbnail;
+        }
+    }
+    if (auto color = colorValue(entry.text)) return colorSwatchImage(*color);
+    if (auto image = pinBadgeImage(badge)) return *image;
+    return sourceAppIcon(entry, workspace_);
+}
+
+}  // namespace corvane

@@ -1,0 +1,55 @@
+// The 18 × 18 image on the left of a clip row: a thumbnail of an image clip, a swatch for a colour, a
+// pin badge, or the icon of the application the clip came from; and the info row's source line.
+// Bitmaps are drawn at twice their point size so that they stay sharp on high-density screens.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "base/dates.h"
+#include "clips/clip_model.h"
+#include "platform/image.h"
+#include "platform/menu_item_views.h"
+#include "platform/workspace.h"
+#include "smartfolders/color_value.h"
+
+class QImage;
+
+namespace corvane {
+
+// A thumbnail of a PNG read at the scale it is drawn at (the full picture is never decoded); none
+// when the data cannot be read.
+std::optional<ImageRef> menuThumbnail(const Bytes& png);
+// The source picture scaled by min(18 / width, 18 / height), each side at least one point, and
+// centred in the 18 × 18 square.
+ImageRef menuThumbnail(const QImage& image);
+ImageRef colorSwatchImage(const RGBAColor& color);
+// The black badge of a pinned clip: "pin.fill", "clock.fill" or "calendar"; none for an unpinned one.
+std::optional<ImageRef> pinBadgeImage(PinBadge state);
+// The running application's icon, else the installed one, else the generic "app" symbol.
+ImageRef sourceAppIcon(const RecentClipboardEntry& entry, Workspace& workspace);
+// "<application>  ·  <relative age>" in the locale of the environment (LC_ALL, LC_TIME, LANG).
+std::string recentEntrySourceLine(const RecentClipboardEntry& entry, Date now);
+// The relative age alone, in the short style ("5 min. ago").
+std::string relativeAge(Date date, Date now);
+
+// The view of the row shown while a translation runs: 260 × 30 points, a spinner and the
+// "translating" text.
+std::shared_ptr<MenuItemView> translatingStatusView(MenuItemViewFactory& views);
+
+class ClipImages {
+  public:
+    explicit ClipImages(Workspace& workspace) : workspace_(workspace) {}
+
+    // The first that applies: thumbnail (kept per clip), colour swatch, pin badge, application icon.
+    ImageRef menuImage(const RecentClipboardEntry& entry, PinBadge badge);
+
+    const std::unordered_map<Uuid, ImageRef>& clipboardImageThumbnailCache() const { return thumbnails_; }
+
+  private:
+    Workspace& workspace_;
+    std::unordered_map<Uuid, ImageRef> thumbnails_;
+};
+
+}  // namespace corvane

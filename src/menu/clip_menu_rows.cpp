@@ -1,0 +1,295 @@
+#include "menu/clip_menu_rows.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "menu/menu_identifiers.h"
+#include "menu/menu_images.h"
+#include "menu/menu_tags.h"
+#include "menu/png_size.h"
+#include "platform/modifiers.h"
+#include "settings/preferences.h"
+#include "smartfolders/sensitive_masking.h"
+#include "texts/catalogue.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int kTitleLimit = 40;
+constexpr int kTitleTail = 10;
+constexpr std::size_t kSnippetTagCacheLimit = 20000;
+
+std::string joinedContextText(const std::string& text, const std::optional<std::string>& analysis) {
+    std::string out;
+    for (const std::optional<std::string>& part : {std::optional<std::string>(text), analysis}) {
+        if (!part) continue;
+        auto t = trimmed(*part);
+        if (t.empty()) continue;
+        if (!out.empty()) out += '\n';
+        out += t;
+    }
+    return out;
+}
+
+}  // namespace
+
+ClipMenuRows::ClipMenuRows(const UserDefaults& defaults, const SmartPluginRegistry& registry, Hooks hooks,
+                           std::weak_ptr<MenuActionTarget> target)
+    : defaults_(defaults), registry_(registry), hooks_(std::move(hooks)), target_(std::move(target)) {}
+
+int ClipMenuRows::historyLimit() const {
+    return static_cast<int>(prefs::clipboardHistoryLimit.read(defaults_));
+}
+
+std::vector<RecentClipboardEntry> ClipMenuRows::visibleRecentClipboard(
+    const std::vector<RecentClipboardEntry>& history) const {
+    const auto count = std::min(history.size(), static_cast<std::size_t>(historyLimit()));
+    return {history.begin(), history.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+std::vector<RecentClipboardEntry> ClipMenuRows::overflowRecentClipboard(
+    const std::vector<RecentClipboardEntry>& history) const {
+    const auto count = std::min(history.size(), static_cast<std::size_t>(historyLimit()));
+    return {history.begin() + static_cast<std::ptrdiff_t>(count), history.end()};
+}
+
+std::vector<RecentClipboardEntry> ClipMenuRows::pinnedRecentClipboard(
+    const std::vector<RecentClipboardEntry>& history) const {
+    std::vector<RecentClipboardEntry> out;
+    for (const auto& entry : history)
+        if (isPinned(entry, std::nullopt)) out.push_back(entry);
+    return out;
+}
+
+bool ClipMenuRows::isPinned(const RecentClipboardEntry& entry, std::optional<SmartFolderKind> kind) const {
+    if (kind) return hooks_.isFolderPinned && hooks_.isFolderPinned(*kind, hooks_.storageKey(entry));
+    if (!entry.pinned) return false;
+    return !entry.pinnedUntil || *entry.pinnedUntil > hooks_.now();
+}
+
+std::vector<Snippet> ClipMenuRows::smartSortedSnippets(const std::vector<Snippet>& snippets) const {
+    if (!prefs::smartSortingEnabled.read(defaults_)) return snippets;
+    std::vector<std::pair<std::size_t, const Snippet*>> order;
+    order.reserve(snippets.size());
+    for (std::size_t i = 0; i < snippets.size(); ++i) order.emplace_back(i, &snippets[i]);
+    std::sort(order.begin(), order.end(), smartSortPrecedes);
+    std::vector<Snippet> sorted;
+    sorted.reserve(snippets.size());
+    for (const auto& [position, snippet] : order) sorted.push_back(*snippet);
+    return sorted;
+}
+
+AutoTagSet ClipMenuRows::snippetTags(const std::string& text) const {
+    if (!hooks_.detectAutoTags) return {};
+    if (auto it = snippetTagCache_.find(text); it != snippetTagCache_.end()) return it->second;
+    // Texts of snippets that were deleted or edited stay behind; a bound keeps that from growing.
+    if (snippetTagCache_.size() >= kSnippetTagCacheLimit) snippetTagCache_.clear();
+    return snippetTagCache_.emplace(text, hooks_.detectAutoTags(text)).first->second;
+}
+
+std::vector<Snippet> ClipMenuRows::menuOrderedSnippets(const std::vector<Snippet>& snippets) const {
+    // A snippet that a smart folder lists leaves the snippet sections only while that folder is shown;
+    // otherwise it would appear nowhere.
+    const bool codeFolderOn = smartFolderEnabledPreference(SmartFolderKind::code).read(defaults_);
+    const bool terminalFolderOn =
+        smartFolderEnabledPreference(SmartFolderKind::terminalCommands).read(defaults_);
+    std::vector<Snippet> out;
+    for (auto& snippet : smartSortedSnippets(snippets)) {
+        if (codeFolderOn || terminalFolderOn) {
+            const auto tags = snippetTags(snippet.text);
+            if (codeFolderOn && registry_.folderMatches(SmartFolderKind::code, tags)) continue;
+            if (terminalFolderOn && registry_.folderMatches(SmartFolderKind::terminalCommands, tags))
+                continue;
+        }
+        out.push_back(std::move(snippet));
+    }
+    return out;
+}
+
+std::string ClipMenuRows::menuTitle(const RecentClipboardEntry& entry) const {
+    if (entry.imagePNGData) {
+        const Bytes& png = *entry.imagePNGData;
+        if (auto size = pngPixelSize(png))
+            return texts::menuImage() + " \u00B7 " + std::to_string(size->width) + " \u00D7 " +
+                   std::to_string(size->height);
+        return texts::menuImage();
+    }
+    std::string text = entry.text;
+    if (prefs::sensitiveDataMaskingEnabled.read(defaults_)) text = maskSensitiveData(text);
+    text = replacingOccurrences(text, "\\n", " ");
+    return truncateMiddle(trimmed(text), kTitleLimit, kTitleTail);
+}
+
+std::string ClipMenuRows::clipToolTip(const RecentClipboardEntry& entry) const {
+    if (entry.imagePNGData) return menuTitle(entry);
+    if (prefs::sensitiveDataMaskingEnabled.read(defaults_)) return maskSensitiveData(entry.text);
+    return entry.text;
+}
+
+ImageRef ClipMenuRows::menuImage(const RecentClipboardEntry& entry,
+                                 std::optional<SmartFolderKind> kind) const {
+    if (hooks_.menuImage) return hooks_.menuImage(entry, kind);
+    return blankMenuImage();
+}
+
+MenuItemPtr ClipMenuRows::makeRow(const std::string& title, MenuAction action,
+                                  const std::string& identifier) const {
+    auto item = MenuItem::make(title, action);
+    if (auto target = target_.lock()) item->setTarget(target);
+    item->setRepresentedObject(identifier);
+    item->setImage(blankMenuImage());
+    return item;
+}
+
+std::string ClipMenuRows::pasteRowTitle(const std::string& title, std::uint64_t modifierFlags) const {
+    auto shortened = truncateMiddle(title, kTitleLimit, kTitleTail);
+    if (modifierFlags & ModifierFlag::Control) return texts::menuPasteWithEditItemFormat(shortened);
+    return shortened;
+}
+
+MenuItemPtr ClipMenuRows::makeRecentClipMenuItem(const RecentClipboardEntry& entry, const std::string& title,
+                                                 std::optional<int> shortcutIndex,
+                                                 std::uint64_t modifierFlags,
+                                                 std::optional<SmartFolderKind> kind) const {
+    const auto image = menuImage(entry, kind);
+    auto item = MenuItem::make(title);
+    item->setImage(image);
+    auto submenu = Menu::make(title);
+
+    auto info =
+        MenuItem::make(hooks_.sourceLine ? hooks_.sourceLine(entry) : texts::menuRecentSourceUnknown());
+    info->setEnabled(false);
+    info->setImage(image);
+    submenu->addItem(info);
+    submenu->addItem(MenuItem::separator());
+
+    const bool isImage = entry.imagePNGData.has_value();
+    auto paste = makeRow(pasteRowTitle(title, modifierFlags), MenuAction::pasteRecentSnippetWithMode,
+                         clipPasteModeIdentifier(entry.id, PasteMode::normal));
+    paste->setTag(entryItemTag);
+    paste->setToolTip(clipToolTip(entry));
+    if (shortcutIndex && *shortcutIndex >= 0 && *shortcutIndex <= 9) {
+        paste->setKeyEquivalent(*shortcutIndex == 9 ? "0" : std::to_string(*shortcutIndex + 1));
+        paste->setKeyEquivalentModifierMask(ModifierFlag::Command);
+    }
+    submenu->addItem(paste);
+    if (!isImage)
+        submenu->addItem(makeRow(texts::menuPastePlainTextNow(), MenuAction::pasteRecentSnippetWithMode,
+                                 clipPasteModeIdentifier(entry.id, PasteMode::plainText)));
+    submenu->addItem(makeRow(texts::menuPasteWithEditNow(), MenuAction::pasteRecentSnippetWithMode,
+                             clipPasteModeIdentifier(entry.id, PasteMode::withEdit)));
+    submenu->addItem(makeRow(texts::menuPasteKeepClipboardNow(), MenuAction::pasteRecentSnippetWithMode,
+                             clipPasteModeIdentifier(entry.id, PasteMode::keepClipboard)));
+
+    const AnalysisText analysis = hooks_.analysisText ? hooks_.analysisText(entry) : AnalysisText{};
+    const bool addedRecognised = hooks_.imageOCRMenuSection && hooks_.imageOCRMenuSection(analysis, *submenu);
+
+    const auto contextText = joinedContextText(entry.text, analysis.text);
+    const bool addedContext =
+        hooks_.appendContextActions &&
+        hooks_.appendContextActions(*submenu, contextText, clipIdentifier(entry.id),
+                                    {MenuAction::openRecentURL, MenuAction::callRecentPhoneNumber,
+                                     MenuAction::openRecentJiraIssue, MenuAction::openRecentPullRequest});
+
+    if (!kind) {
+        if (addedContext) {
+            if (hooks_.hasKeyboardLayoutVariants && hooks_.hasKeyboardLayoutVariants(entry.text))
+                submenu->addItem(MenuItem::separator());
+            if (hooks_.keyboardVariantMenuItems) hooks_.keyboardVariantMenuItems(*submenu, entry.text);
+            submenu->addItem(MenuItem::separator());
+        } else {
+            const bool addedVariants =
+                hooks_.keyboardVariantMenuItems && hooks_.keyboardVariantMenuItems(*submenu, entry.text);
+            if (addedRecognised || addedVariants) submenu->addItem(MenuItem::separator());
+        }
+    } else if (addedRecognised || addedContext) {
+        submenu->addItem(MenuItem::separator());
+    }
+
+    const auto pinId = pinIdentifier(kind, entry.id);
+    const bool pinned = isPinned(entry, kind);
+    auto addPinRow = [&](const std::string& rowTitle, const std::string& symbol, MenuAction action) {
+        auto row = makeRow(rowTitle, action, pinId);
+        row->setImage(menuSymbol(symbol));
+        submenu->addItem(row);
+    };
+    addPinRow(pinned ? texts::actionUnpin() : texts::actionPinTop(), pinned ? "pin.slash" : "pin",
+              MenuAction::togglePinRecentSnippet);
+    addPinRow(texts::actionPinForHour(), "clock", MenuAction::pinRecentSnippetForHour);
+    addPinRow(texts::actionPinForDay(), "calendar", MenuAction::pinRecentSnippetForDay);
+
+    item->setSubmenu(submenu);
+    return item;
+}
+
+MenuItemPtr ClipMenuRows::makeSnippetMenuItem(const Snippet& snippet, std::uint64_t modifierFlags,
+                                              const std::optional<RowShortcut>& shortcut,
+                                              const std::optional<Uuid>& groupID) const {
+    auto item = MenuItem::make(snippet.title);
+    item->setImage(blankMenuImage());
+    auto submenu = Menu::make(snippet.title);
+
+    const auto action =
+        groupID ? MenuAction::pasteGroupSnippetWithMode : MenuAction::pasteRootSnippetWithMode;
+    auto identifier = [&](PasteMode mode) {
+        return groupID ? groupSnippetPasteModeIdentifier(*groupID, snippet.id, mode)
+                       : rootSnippetPasteModeIdentifier(snippet.id, mode);
+    };
+    auto paste = makeRow(pasteRowTitle(snippet.title, modifierFlags), action, identifier(PasteMode::normal));
+    paste->setTag(entryItemTag);
+    paste->setToolTip(snippet.text);
+    if (shortcut) {
+        paste->setKeyEquivalent(lowercased(shortcut->key));
+        paste->setKeyEquivalentModifierMask(shortcut->modifiers & ModifierFlag::DeviceIndependentMask);
+    }
+    submenu->addItem(paste);
+    submenu->addItem(makeRow(texts::menuPastePlainTextNow(), action, identifier(PasteMode::plainText)));
+    submenu->addItem(makeRow(texts::menuPasteWithEditNow(), action, identifier(PasteMode::withEdit)));
+    submenu->addItem(
+        makeRow(texts::menuPasteKeepClipboardNow(), action, identifier(PasteMode::keepClipboard)));
+
+    if (hooks_.appendContextActions) {
+        if (groupID)
+            hooks_.appendContextActions(
+                *submenu, snippet.text, groupSnippetIdentifier(*groupID, snippet.id),
+                {MenuAction::openGroupSnippetURL, MenuAction::callGroupSnippetPhoneNumber,
+                 MenuAction::openGroupSnippetJiraIssue, MenuAction::openGroupSnippetPullRequest});
+        else
+            hooks_.appendContextActions(
+                *submenu, snippet.text, rootSnippetIdentifier(snippet.id),
+                {MenuAction::openRootSnippetURL, MenuAction::callRootSnippetPhoneNumber,
+                 MenuAction::openRootSnippetJiraIssue, MenuAction::openRootSnippetPullRequest});
+    }
+    item->setSubmenu(submenu);
+    return item;
+}
+
+MenuItemPtr ClipMenuRows::makeRootSnippetMenuItem(const Snippet& snippet, std::uint64_t modifierFlags,
+                                                  const std::optional<RowShortcut>& shortcut) const {
+    return makeSnippetMenuItem(snippet, modifierFlags, shortcut, std::nullopt);
+}
+
+MenuItemPtr ClipMenuRows::makeGroupSnippetMenuItem(const Uuid& groupID, const Snippet& snippet,
+                                                   std::uint64_t modifierFlags,
+                                                   const std::optional<RowShortcut>& shortcut) const {
+    return makeSnippetMenuItem(snippet, modifierFlags, shortcut, groupID);
+}
+
+bool smartSortPrecedes(const std::pair<std::size_t, const Snippet*>& a,
+                       const std::pair<std::size_t, const Snippet*>& b) {
+    if (a.second->usageCount != b.second->usageCount) return a.second->usageCount > b.second->usageCount;
+    return a.first < b.first;
+}
+
+std::optional<std::string> shortcutDisplayString(const MenuItem& item) {
+    if (item.keyEquivalent().empty()) return std::nullopt;
+    return modifierDisplayPrefix(item.keyEquivalentModifierMask()) + uppercased(item.keyEquivalent());
+}
+
+std::optional<RowShortcut> rowShortcut(const std::optional<SnippetShortcut>& shortcut) {
+    if (!shortcut) return std::nullopt;
+    return RowShortcut{shortcut->key, shortcut->modifiersRawValue};
+}
+
+}  // namespace corvane

@@ -1,0 +1,138 @@
+// Builds the status-menu rows of one clip or one saved snippet, with the action submenu of option mode,
+// and the list operations that decide which clips and snippets the sections show. Settings are read
+// at each call; nothing is kept between builds. The rest of the application is reached through hooks,
+// so that this layer needs neither the history nor the recognition and action code.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/dates.h"
+#include "clips/clip_model.h"
+#include "platform/menu.h"
+#include "platform/user_defaults.h"
+#include "smartfolders/smart_folder_kind.h"
+#include "smartfolders/smart_plugin_registry.h"
+#include "snippets/snippet.h"
+#include "snippets/snippet_shortcut.h"
+
+namespace corvane {
+
+// The recognised text of an image clip, and whether recognition is still running.
+struct AnalysisText {
+    std::optional<std::string> text;
+    bool isRecognizing = false;
+};
+
+// The actions that the context rows of a clip, a root snippet or a group snippet send.
+struct ContextActionSelectors {
+    MenuAction openURL;
+    MenuAction callPhoneNumber;
+    MenuAction openJiraIssue;
+    MenuAction openPullRequest;
+};
+
+// A key text with its modifier mask, as stored with a snippet or read back from a flat row.
+struct RowShortcut {
+    std::string key;
+    std::uint64_t modifiers = 0;
+};
+
+class ClipMenuRows {
+  public:
+    struct Hooks {
+        std::function<Date()> now;
+        // The clip's storage key: its text, or "image:" and the digest of its picture.
+        std::function<std::string(const RecentClipboardEntry&)> storageKey;
+        // Whether a storage key is among a smart folder's pinned texts.
+        std::function<bool(SmartFolderKind, const std::string& storageKey)> isFolderPinned;
+        // The tags of a text (empty for a blank one).
+        std::function<AutoTagSet(const std::string&)> detectAutoTags;
+        // The image of a clip row; a blank image when unset.
+        std::function<ImageRef(const RecentClipboardEntry&, std::optional<SmartFolderKind>)> menuImage;
+        // The title of the info row at the top of a clip's submenu.
+        std::function<std::string(const RecentClipboardEntry&)> sourceLine;
+        // The recognised text of an image clip; none for a text clip.
+        std::function<AnalysisText(const RecentClipboardEntry&)> analysisText;
+        // Appends the recognised-text section; true when it added rows.
+        std::function<bool(const AnalysisText&, Menu&)> imageOCRMenuSection;
+        // Appends the context actions of a text; true when it added rows.
+        std::function<bool(Menu&, const std::string& text, const std::string& identifier,
+                           const ContextActionSelectors&)>
+            appendContextActions;
+        // Whether a text has keyboard-layout variants, and appending their rows (true when it added any).
+        std::function<bool(const std::string& text)> hasKeyboardLayoutVariants;
+        std::function<bool(Menu&, const std::string& text)> keyboardVariantMenuItems;
+    };
+
+    ClipMenuRows(const UserDefaults& defaults, const SmartPluginRegistry& registry, Hooks hooks,
+                 std::weak_ptr<MenuActionTarget> target = {});
+
+    // --- which clips and snippets show
+    int historyLimit() const;
+    std::vector<RecentClipboardEntry> visibleRecentClipboard(
+        const std::vector<RecentClipboardEntry>& history) const;
+    std::vector<RecentClipboardEntry> overflowRecentClipboard(
+        const std::vector<RecentClipboardEntry>& history) const;
+    std::vector<RecentClipboardEntry> pinnedRecentClipboard(
+        const std::vector<RecentClipboardEntry>& history) const;
+    bool isPinned(const RecentClipboardEntry& entry, std::optional<SmartFolderKind> kind) const;
+    std::vector<Snippet> smartSortedSnippets(const std::vector<Snippet>& snippets) const;
+    // The snippets of the snippet sections: those that an enabled code or terminal-commands folder
+    // lists instead are left out.
+    std::vector<Snippet> menuOrderedSnippets(const std::vector<Snippet>& snippets) const;
+
+    // --- rows
+    std::string menuTitle(const RecentClipboardEntry& entry) const;
+    // The tool tip of a clip row: a text clip's text (masked when masking is on), an image's title.
+    std::string clipToolTip(const RecentClipboardEntry& entry) const;
+    ImageRef menuImage(const RecentClipboardEntry& entry, std::optional<SmartFolderKind> kind) const;
+    MenuItemPtr makeRecentClipMenuItem(const RecentClipboardEntry& entry, const std::string& title,
+                                       std::optional<int> shortcutIndex, std::uint64_t modifierFlags,
+                                       std::optional<SmartFolderKind> kind) const;
+    MenuItemPtr makeRootSnippetMenuItem(const Snippet& snippet, std::uint64_t modifierFlags,
+                                        const std::optional<RowShortcut>& shortcut) const;
+    MenuItemPtr makeGroupSnippetMenuItem(const Uuid& groupID, const Snippet& snippet,
+                                         std::uint64_t modifierFlags,
+                                         const std::optional<RowShortcut>& shortcut) const;
+
+    // The tags of a snippet's text. Kept by text: a library's texts change rarely and the tags of a
+    // text never change, so every menu build after the first skips the detectors.
+    AutoTagSet snippetTags(const std::string& text) const;
+
+    const Hooks& hooks() const { return hooks_; }
+    const UserDefaults& defaults() const { return defaults_; }
+    const SmartPluginRegistry& registry() const { return registry_; }
+    std::weak_ptr<MenuActionTarget> target() const { return target_; }
+
+  private:
+    MenuItemPtr makeRow(const std::string& title, MenuAction action, const std::string& identifier) const;
+    std::string pasteRowTitle(const std::string& title, std::uint64_t modifierFlags) const;
+    MenuItemPtr makeSnippetMenuItem(const Snippet& snippet, std::uint64_t modifierFlags,
+                                    const std::optional<RowShortcut>& shortcut,
+                                    const std::optional<Uuid>& groupID) const;
+
+    const UserDefaults& defaults_;
+    const SmartPluginRegistry& registry_;
+    Hooks hooks_;
+    std::weak_ptr<MenuActionTarget> target_;
+    mutable std::unordered_map<std::string, AutoTagSet> snippetTagCache_;
+};
+
+// The smart order of snippets, each with its position in the list being sorted: the higher usage count
+// first, then the earlier position.
+bool smartSortPrecedes(const std::pair<std::size_t, const Snippet*>& a,
+                       const std::pair<std::size_t, const Snippet*>& b);
+
+// The text that shows a row's key equivalent ("Ctrl+Shift+V", "Super+1"), or none without one.
+std::optional<std::string> shortcutDisplayString(const MenuItem& item);
+
+// A snippet's stored shortcut as a row shortcut.
+std::optional<RowShortcut> rowShortcut(const std::optional<SnippetShortcut>& shortcut);
+
+}  // namespace corvane

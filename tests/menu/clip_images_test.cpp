@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+
+#include "menu/clip_images.h"
+#include "menu/menu_images.h"
+#include "platform/sim/sim_menu_item_views.h"
+#include "platform/sim/sim_workspace.h"
+#include "rows_fixture.h"
+#include "texts/catalogue.h"
+
+namespace corvane {
+namespace {
+
+using namespace testing_rows;
+
+// The painted rows and columns of a bitmap, in points (two pixels per point).
+QRectF paintedPoints(const ImageRef& ref) {
+    const QImage& image = *ref.bitmap;
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    if (bottom < 0) return {};
+    return {left / 2.0, top / 2.0, (right - left + 1) / 2.0, (bottom - top + 1) / 2.0};
+}
+
+TEST(ClipImages, ThumbnailsScaleIntoTheSquareAndStayCentred) {
+    struct Case {
+        int width;
+        int height;
+        QRectF painted;
+    };
+    const Case cases[] = {
+        {1, 1, {0, 0, 18, 18}},        // scaled up to fill the square
+        {36, 18, {0, 4.5, 18, 9}},     // 4.5 points above and below
+        {600, 1200, {4.5, 0, 9, 18}},  // a tall picture, read at the size it is drawn at
+        {18, 18, {0, 0, 18, 18}},
+    };
+    for (const auto& c : cases) {
+        auto thumbnail = menuThumbnail(pngOf(c.width, c.height, Qt::red));
+        ASSERT_TRUE(thumbnail) << c.width << "x" << c.height;
+        EXPECT_EQ(thumbnail->pointWidth, 18);
+        EXPECT_EQ(thumbnail->pointHeight, 18);
+        EXPECT_FALSE(thumbnail->isTemplate);
+        EXPECT_EQ(thumbnail->bitmap->size(), QSize(36, 36));
+        EXPECT_EQ(paintedPoints(*thumbnail), c.painted) << c.width << "x" << c.height;
+    }
+    EXPECT_FALSE(menuThumbnail(bytesFromString("garbage")));
+}
+
+TEST(ClipImages, SwatchIsARoundedSquareOfTheColour) {
+    auto swatch = colorSwatchImage({1, 0, 0, 1});
+    EXPECT_EQ(swatch.bitmap->size(), QSize(36, 36));
+    const QColor centre = swatch.bitmap->pixelColor(18, 18);
+    EXPECT_EQ(centre, QColor(255, 0, 0));
+    EXPECT_EQ(qAlpha(swatch.bitmap->pixel(0, 0)), 0);  // outside the rounded rectangle
+    EXPECT_FALSE(swatch.isTemplate);
+}
+
+TEST(ClipImages, ImageRulesInOrder) {
+    SimWorkspace workspace;
+    RunningApplication editor{
+        .processIdentifier = 10, .localizedName = "Editor", .bundleIdentifier = "editor"};
+    workspace.setRunningApplications({editor});
+    ImageRef editorIcon;
+    editorIcon.assetName = "editor-icon";
+    workspace.setApplicationIcon(10, editorIcon);
+    ImageRef installedIcon;
+    installedIcon.assetName = "installed-icon";
+    workspace.setInstalledApplicationIcon("viewer", installedIcon);
+
+    auto from = [](RecentClipboardEntry e, std::optional<std::string> name,
+                   std::optional<std::string> bundle) {
+        e.sourceAppName = std::move(name);
+        e.sourceAppBundleIdentifier = std::move(bundle);
+        return e;
+    };
+    auto broken = imageClip(5, 4, 4);
+    broken.imagePNGData = bytesFromString("not a picture");
+    broken.text = "#00ff00";
+    struct Case {
+        const char* label;
+        RecentClipboardEntry entry;
+        PinBadge badge;
+        std::string asset;  // empty: a bitmap
+        bool isTemplate;
+    };
+    const std::vector<Case> cases = {
+        {"colour before pin", textClip(1, "#ff0000"), PinBadge::pinned, "", false},
+        {"pinned for good", textClip(2, "x"), PinBadge::pinned, "pin.fill", false},
+        {"pinned for an hour", textClip(2, "x"), PinBadge::expiresSoon, "clock.fill", false},
+        {"pinned for a day", textClip(2, "x"), PinBadge::expiresLater, "calendar", false},
+        {"running by class", from(textClip(3, "x"), "Other", "editor"), PinBadge::unpinned, "editor-icon",
+         false},
+        {"running by name", from(textClip(3, "x"), "Editor", std::nullopt), PinBadge::unpinned, "editor-icon",
+         false},
+        {"installed, not running", from(textClip(3, "x"), "Viewer", "viewer"), PinBadge::unpinned,
+         "installed-icon", false},
+        {"name of an application not running", from(textClip(3, "x"), "Gone", std::nullopt),
+         PinBadge::unpinned, "app", true},
+        {"no source", textClip(3, "x"), PinBadge::unpinned, "app", true},
+        {"undecodable image falls through to its colour", broken, PinBadge::pinned, "", false},
+    };
+    for (const auto& c : cases) {
+        ClipImages images(workspace);
+        auto image = images.menuImage(c.entry, c.badge);
+        EXPECT_EQ(image.assetName, c.asset) << c.label;
+        EXPECT_EQ(image.isTemplate, c.isTemplate) << c.label;
+        EXPECT_EQ(image.pointWidth, 18) << c.label;
+        EXPECT_EQ(image.pointHeight, 18) << c.label;
+    }
+}
+
+TEST(ClipImages, AThumbnailIsMadeOncePerClip) {
+    SimWorkspace workspace;
+    ClipImages images(workspace);
+    auto clip = imageClip(1, 40, 20);
+    auto first = images.menuImage(clip, PinBadge::unpinned);
+    auto second = images.menuImage(clip, PinBadge::pinned);
+    ASSERT_TRUE(first.bitmap);
+    EXPECT_EQ(first.bitmap, second.bitmap);
+    EXPECT_EQ(images.clipboardImageThumbnailCache().size(), 1u);
+}
+
+TEST(ClipImages, SourceLineNamesTheApplicationAndTheAge) {
+    ::setenv("LC_ALL", "en_US.UTF-8", 1);
+    auto clip = textClip(1, "x");
+    clip.copiedAt = kNow.adding(-300);
+    EXPECT_EQ(recentEntrySourceLine(clip, kNow), "Unknown app  \u00B7  5 min. ago");
+    clip.sourceAppName = "Editor";
+    clip.copiedAt = kNow.adding(-2 * 86400 - 10);
+    EXPECT_EQ(recentEntrySourceLine(clip, kNow), "Editor  \u00B7  2 days ago");
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_EQ(relativeAge(kNow.adding(-3 * 3600), kNow), "vor 3 Std.");
+    ::unsetenv("LC_ALL");
+}
+
+TEST(ClipImages, TheBlankRowImageIsSharedAndEmpty) {
+    const auto& a = blankMenuImage();
+    const auto& b = blankMenuImage();
+    EXPECT_EQ(a.bitmap, b.bitmap);
+    EXPECT_EQ(a.pointWidth, 18);
+    EXPECT_EQ(a.pointHeight, 18);
+    EXPECT_TRUE(paintedPoints(a).isEmpty());
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(ClipImages, TranslatingRowIsASpinnerWithItsLabel) {
+    SimMenuItemViewFactory views;
+    auto view = std::dynamic_pointer_cast<SimMenuItemView>(translatingStatusView(views));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->kind, "progress");
+    EXPECT_EQ(view->label, texts::menuTranslating());
+    EXPECT_EQ(view->width, 260);
+    EXPECT_EQ(view->height, 30);
+    EXPECT_TRUE(view->spinning);
+}
+
+}  // namespace
+}  // namespace corvane
