@@ -20,7 +20,10 @@ AppDelegate::AppDelegate(AppPorts ports)
       historyWriteQueue_(ports.makeSerialQueue(kHistoryWriteQueueLabel)),
       appServices_(AppServices::make(currentDistributionChannel(ports.bundle),
                                      AppServices::Ports{ports.defaults, ports.workspace, ports.selfUpdater})),
-      achievementStore_(ports.defaults, ports.notifications),
+      achievementStore_(ports.defaults, ports.notifications, ports.loop,
+                        DayKeyCalendar::fromEnvironment(
+                            [&app = ports.application](const char* name) { return app.environment(name); })),
+      achievementCelebrationPresenter_(ports.loop),
       flags_(ports.defaults, [&app = ports.application](const std::string& name) { return app.environment(name); }),
       system_(SystemIntegration::Ports{ports.workspace, ports.application, ports.alerts, ports.bundle,
                                        ports.defaults, ports.accessibility, ports.loginItem, ports.terminal,
@@ -87,8 +90,8 @@ AppDelegate::AppDelegate(AppPorts ports)
                     : SettingsOpener::MakeController(
                           [] { return std::make_shared<PlaceholderSettingsWindowController>(); })),
       achievementUnlocks_(ports.notifications, ports.loop, achievementStore_,
-                          [this](const AchievementUnlock& unlock) {
-                              achievementCelebrationPresenter_.enqueue(unlock.achievementID);
+                          [this](const CorvaneAchievementDefinition& definition, std::int64_t value, Date at) {
+                              achievementCelebrationPresenter_.enqueue(definition, value, at);
                           }) {}
 
 AppDelegate::~AppDelegate() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "achievements/achievement_celebration_presenter.h"
 #include "achievements/achievement_store.h"
 #include "app/achievement_unlocks.h"
 #include "app/app_ports.h"

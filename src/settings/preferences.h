@@ -71,4 +71,9 @@ inline constexpr Preference<std::string> selectedHeroIconSet{"support.selectedHe
 inline constexpr Preference<std::string> selectedIconSet{"support.selectedIconSet", "classic"};
 inline constexpr Preference<std::string> selectedIcon{"support.selectedIcon", "corvane"};
 
+// Achievement usage: the snapshot as compact JSON bytes (a data value), and where an unreadable one is
+// kept aside before it is first written over.
+inline constexpr DefaultsKey achievementSnapshot{"corvane.achievementSnapshot.v1"};
+inline constexpr DefaultsKey achievementSnapshotUnreadable{"corvane.achievementSnapshot.v1.unreadable"};
+
 }  // namespace corvane::prefs
