@@ -9,6 +9,21 @@
 #include "texts/catalogue.h"
 
 namespace corvane {
+namespace {
+
+// A build that cannot open a product page never asks for a rating.
+class NoReviewRequester : public ReviewRequester {
+  public:
+    bool canRequestReview() const override { return false; }
+    void requestReview() override {}
+};
+
+ReviewRequester& reviewRequesterOf(const AppPorts& ports) {
+    static NoReviewRequester none;
+    return ports.reviewRequester ? *ports.reviewRequester : none;
+}
+
+}  // namespace
 
 AppDelegate::AppDelegate(AppPorts ports)
     : ports_(ports),
@@ -92,7 +107,21 @@ AppDelegate::AppDelegate(AppPorts ports)
       achievementUnlocks_(ports.notifications, ports.loop, achievementStore_,
                           [this](const CorvaneAchievementDefinition& definition, std::int64_t value, Date at) {
                               achievementCelebrationPresenter_.enqueue(definition, value, at);
-                          }) {}
+                          }),
+      reviewPrompt_(ReviewPrompt::Ports{ports.loop, ports.defaults, ports.alerts, ports.application,
+                                        reviewRequesterOf(ports)},
+                    ReviewPrompt::Sources{
+                        [this] {
+                            std::vector<std::int64_t> counts;
+                            for (const auto& entry : history_.recentClipboard()) counts.push_back(entry.usageCount);
+                            return counts;
+                        },
+                        [this]() -> const std::vector<Snippet>& { return store_->rootSnippets(); },
+                        [this]() -> const std::vector<SnippetGroup>& { return store_->groups(); },
+                        // The paste road reports its pastes in flight once it exists; until then it is idle.
+                        [] { return false; },
+                        nullptr,
+                    }) {}
 
 AppDelegate::~AppDelegate() {
     if (achievementUnlockedObserver_) ports_.notifications.removeObserver(*achievementUnlockedObserver_);

@@ -18,6 +18,7 @@
 #include "platform/menu.h"
 #include "platform/notification_center.h"
 #include "platform/pasteboard.h"
+#include "platform/review_requester.h"
 #include "platform/paths.h"
 #include "platform/self_updater.h"
 #include "platform/status_item.h"
@@ -53,6 +54,8 @@ struct AppPorts {
     // Screenshot import and image text recognition; each stays off while its port is absent.
     FolderWatcher* folderWatcher = nullptr;
     TextRecognizer* textRecognizer = nullptr;
+    // Opens the product page when the user chooses to rate; absent, the review prompt is never due.
+    ReviewRequester* reviewRequester = nullptr;
     // Makes a settings window controller; the placeholder one when empty.
     std::function<std::shared_ptr<SettingsWindowController>()> makeSettingsWindowController = {};
 };

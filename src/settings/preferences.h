@@ -54,6 +54,14 @@ inline constexpr DefaultsKey imageOCRPrefix{"imageOCR."};
 
 inline constexpr Preference<bool> launchAtLoginPromptShown{"launchAtLoginPromptShown", false};
 
+// The review prompt: never again once the user chose to rate; otherwise due at this usage total (absent,
+// unreadable or below 1: the first step, 1000).
+inline constexpr Preference<bool> reviewPromptDoNotAskAgain{"reviewPromptDoNotAskAgain", false};
+inline constexpr Preference<std::int64_t> reviewPromptNextUsageThreshold{
+    "reviewPromptNextUsageThreshold",
+    1000,
+    {.minimum = 1, .maximum = INT64_MAX, .zeroReadsAsDefault = true, .belowMinimumReadsAsDefault = true}};
+
 // Issue-tracker and pull-request base addresses (encoded lists), and the single address kept before.
 inline constexpr DefaultsKey ticketTrackerBaseURLs{"ticketTrackerBaseURLs"};
 inline constexpr DefaultsKey pullRequestBaseURLs{"pullRequestBaseURLs"};
