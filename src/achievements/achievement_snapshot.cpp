@@ -1,5 +1,6 @@
 #include "achievements/achievement_snapshot.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "base/json_fields.h"
@@ -34,6 +35,23 @@ std::string scalar(const JsonValue& value) {
     return encodeJson(value);
 }
 
+// A string the codec would write unchanged between quotes is appended directly; any other goes through
+// the codec. Day keys and application identifiers are nearly always the first kind, and there are
+// thousands of them in a long-used snapshot.
+void appendString(std::string& out, const std::string& value) {
+    const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\' && c != '/';
+    });
+    if (!plain) {
+        out += scalar(value);
+        return;
+    }
+    out += '"';
+    out += value;
+    out += '"';
+}
+
 void appendSet(std::string& out, const char* key, const std::set<std::string>& values) {
     out += scalar(key);
     out += ":[";
@@ -41,7 +59,7 @@ void appendSet(std::string& out, const char* key, const std::set<std::string>& v
     for (const auto& value : values) {
         if (!first) out += ',';
         first = false;
-        out += scalar(value);
+        appendString(out, value);
     }
     out += ']';
 }
