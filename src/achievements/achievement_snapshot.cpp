@@ -84,6 +84,11 @@ std::int64_t saturatingAdd(std::int64_t value, std::int64_t delta) {
 
 std::optional<std::string> CorvaneAchievementSnapshot::encoded() const {
     std::string out = "{";
+    // One allocation for a snapshot of years of use: its day keys and identifiers dominate its size.
+    std::size_t estimate = 512 + unlockedAt.size() * 48;
+    for (const auto& value : sourceBundleIDs) estimate += value.size() + 3;
+    for (const auto& value : activeDayKeys) estimate += value.size() + 3;
+    out.reserve(estimate);
     for (const auto& counter : kCounters) {
         out += scalar(counter.key);
         out += ':';
