@@ -1,12 +1,18 @@
-// Usage counting for the achievements. Today the store keeps the paste-side usage it is told in memory
-// and judges nothing from it: it announces no unlock.
+// The one place where usage is counted: applies each reported change to the usage snapshot, marks the
+// day active, stamps the achievements now reached, saves the snapshot and announces each new unlock.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "achievements/achievement_definition.h"
+#include "achievements/achievement_snapshot.h"
+#include "achievements/day_key.h"
+#include "platform/main_loop.h"
 #include "platform/notification_center.h"
 #include "platform/user_defaults.h"
 
@@ -16,51 +22,64 @@ inline constexpr const char* kAchievementUnlockedNotification = "corvane.achieve
 
 class CorvaneAchievementStore {
   public:
-    // The counters will live in `defaults`; unlocks are announced on `notifications` with this store
-    // as their sender.
-    CorvaneAchievementStore(UserDefaults& defaults, NotificationCenter& notifications)
-        : defaults_(defaults), notifications_(notifications) {}
+    using Change = std::function<void(CorvaneAchievementSnapshot&)>;
+    using SnapshotObserver = std::function<void(const CorvaneAchievementSnapshot&)>;
 
-    // One recorded clip: its length in characters and its source application. Dropped today.
+    // Reads the stored snapshot from `defaults` (the zero snapshot when there is none or it does not
+    // decode); the clock is `loop`'s, days are counted in `calendar`. Unlocks are announced on
+    // `notifications` with this store as their sender.
+    CorvaneAchievementStore(UserDefaults& defaults, NotificationCenter& notifications, MainLoop& loop,
+                            DayKeyCalendar calendar = DayKeyCalendar());
+
+    const CorvaneAchievementSnapshot& snapshot() const { return snapshot_; }
+    static const char* defaultsKey();
+
+    // Applies `change` to a copy, adds today's day key, stamps every table row now reached (each with a
+    // fresh moment), publishes the copy to the snapshot observers once, saves it and posts one
+    // "corvane.achievementUnlocked" per new stamp in table order. Main thread only.
+    void record(const Change& change);
+    // No change: still marks today active, saves and publishes.
+    void record() { record(Change{}); }
+
+    // The value of the definition's metric in the current snapshot.
+    std::int64_t currentValue(const CorvaneAchievementDefinition& definition) const;
+    // Stamped and still at or above the target.
+    bool isUnlocked(const CorvaneAchievementDefinition& definition) const;
+    int unlockedCount() const;
+    std::string dayKey(Date moment) const { return calendar_.dayKey(moment); }
+
+    // One recorded clip: its length in characters and its source application (WM_CLASS on X11).
     void recordCapture(std::size_t length, const std::optional<std::string>& bundleIdentifier);
-    // One new pin. Dropped today.
-    void recordPin();
-
-    // One paste that reached a window: its length in characters, whether it was plain text and whether
-    // it carried formatting.
+    // One paste of `characters` characters (a negative count adds none); `plain` when it went as a plain
+    // string, `rich` when the clip's captured items (or an image) were written.
     void recordPaste(std::int64_t characters, bool plain, bool rich);
-    void recordSmartFolderPaste();
-    void recordTranslation();
     void recordAppendCopy();
+    void recordTranslation();
     void recordSnippetCreated();
+    void recordPin();
+    void recordSmartFolderPaste();
+    void recordMenuOpen();
 
-    // What has been reported so far; the achievements are not judged from it yet.
-    struct RecordedUsage {
-        std::int64_t pastes = 0;
-        std::int64_t pastedCharacters = 0;
-        std::int64_t plainPastes = 0;
-        std::int64_t richPastes = 0;
-        std::int64_t smartFolderPastes = 0;
-        std::int64_t translations = 0;
-        std::int64_t appendCopies = 0;
-        std::int64_t snippetsCreated = 0;
-        bool operator==(const RecordedUsage&) const = default;
-    };
-    const RecordedUsage& recordedUsage() const { return usage_; }
+    // Views follow the snapshot: `observer` runs after each record with the new value.
+    ObserverToken addSnapshotObserver(SnapshotObserver observer);
+    void removeSnapshotObserver(ObserverToken token);
+
 
     // The sender identity its unlock notifications carry.
     const void* notificationSender() const { return this; }
 
   private:
-    [[maybe_unused]] UserDefaults& defaults_;
-    [[maybe_unused]] NotificationCenter& notifications_;
-    RecordedUsage usage_;
-};
+    void keepUnreadableValueAside();
 
-// Queues the celebration windows of new achievements, one at a time. Today it shows nothing.
-class AchievementCelebrationPresenter {
-  public:
-    void enqueue(const std::string& achievementID);
+    UserDefaults& defaults_;
+    NotificationCenter& notifications_;
+    MainLoop& loop_;
+    DayKeyCalendar calendar_;
+    CorvaneAchievementSnapshot snapshot_;
+    // The stored value that did not decode, until it has been kept aside.
+    std::optional<DefaultsValue> unreadable_;
+    std::vector<std::pair<ObserverToken, SnapshotObserver>> observers_;
+    ObserverToken nextObserverToken_ = 1;
 };
 
 }  // namespace corvane

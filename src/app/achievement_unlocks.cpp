@@ -1,8 +1,7 @@
 #include "app/achievement_unlocks.h"
 
 #include <any>
-
-#include "achievements/achievement_store.h"
+#include <string>
 
 namespace corvane {
 
@@ -12,7 +11,9 @@ std::optional<AchievementUnlock> achievementUnlockFromNotification(const Notific
     if (id == notification.userInfo.end()) return std::nullopt;
     const auto* text = std::any_cast<std::string>(&id->second);
     if (text == nullptr) return std::nullopt;
-    AchievementUnlock unlock{*text, now};
+    const auto* definition = CorvaneAchievementDefinition::find(*text);
+    if (definition == nullptr) return std::nullopt;
+    AchievementUnlock unlock{definition, now};
     if (auto at = notification.userInfo.find("unlockedAt"); at != notification.userInfo.end())
         if (const auto* date = std::any_cast<Date>(&at->second)) unlock.unlockedAt = *date;
     return unlock;
@@ -27,9 +28,8 @@ ObserverToken AchievementUnlockRelay::observeAchievementUnlocks() {
 }
 
 void AchievementUnlockRelay::handleAchievementUnlocked(const Notification& notification) {
-    // Identifiers that no achievement has are dropped once the achievement table exists; until then every
-    // identifier is handed on.
-    if (auto unlock = achievementUnlockFromNotification(notification, loop_.now())) celebrate_(*unlock);
+    if (auto unlock = achievementUnlockFromNotification(notification, loop_.now()))
+        celebrate_(*unlock->definition, store_.currentValue(*unlock->definition), unlock->unlockedAt);
 }
 
 }  // namespace corvane

@@ -9,6 +9,21 @@
 #include "texts/catalogue.h"
 
 namespace corvane {
+namespace {
+
+// A build that cannot open a product page never asks for a rating.
+class NoReviewRequester : public ReviewRequester {
+  public:
+    bool canRequestReview() const override { return false; }
+    void requestReview() override {}
+};
+
+ReviewRequester& reviewRequesterOf(const AppPorts& ports) {
+    static NoReviewRequester none;
+    return ports.reviewRequester ? *ports.reviewRequester : none;
+}
+
+}  // namespace
 
 AppDelegate::AppDelegate(AppPorts ports)
     : ports_(ports),
@@ -21,7 +36,10 @@ AppDelegate::AppDelegate(AppPorts ports)
       pasteboardCaptureQueue_(ports.makeSerialQueue(kPasteboardCaptureQueueLabel)),
       appServices_(AppServices::make(currentDistributionChannel(ports.bundle),
                                      AppServices::Ports{ports.defaults, ports.workspace, ports.selfUpdater})),
-      achievementStore_(ports.defaults, ports.notifications),
+      achievementStore_(ports.defaults, ports.notifications, ports.loop,
+                        DayKeyCalendar::fromEnvironment(
+                            [&app = ports.application](const char* name) { return app.environment(name); })),
+      achievementCelebrationPresenter_(ports.loop),
       flags_(ports.defaults, [&app = ports.application](const std::string& name) { return app.environment(name); }),
       system_(SystemIntegration::Ports{ports.workspace, ports.application, ports.alerts, ports.bundle,
                                        ports.defaults, ports.accessibility, ports.loginItem, ports.terminal,
@@ -114,9 +132,23 @@ AppDelegate::AppDelegate(AppPorts ports)
                     : SettingsOpener::MakeController(
                           [] { return std::make_shared<PlaceholderSettingsWindowController>(); })),
       achievementUnlocks_(ports.notifications, ports.loop, achievementStore_,
-                          [this](const AchievementUnlock& unlock) {
-                              achievementCelebrationPresenter_.enqueue(unlock.achievementID);
-                          }) {}
+                          [this](const CorvaneAchievementDefinition& definition, std::int64_t value, Date at) {
+                              achievementCelebrationPresenter_.enqueue(definition, value, at);
+                          }),
+      reviewPrompt_(ReviewPrompt::Ports{ports.loop, ports.defaults, ports.alerts, ports.application,
+                                        reviewRequesterOf(ports)},
+                    ReviewPrompt::Sources{
+                        [this] {
+                            std::vector<std::int64_t> counts;
+                            for (const auto& entry : history_.recentClipboard()) counts.push_back(entry.usageCount);
+                            return counts;
+                        },
+                        [this]() -> const std::vector<Snippet>& { return store_->rootSnippets(); },
+                        [this]() -> const std::vector<SnippetGroup>& { return store_->groups(); },
+                        // The alert must not take a paste's keystroke: it waits until the paste road is idle.
+                        [this] { return pasteEngine_.isPasteInFlight(); },
+                        [this](std::function<void()> settled) { pasteEngine_.whenPasteSettled(std::move(settled)); },
+                    }) {}
 
 void AppDelegate::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard, bool plainText,
                              PasteEngine::OutcomeHandler done) {

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "achievements/achievement_celebration_presenter.h"
 #include "achievements/achievement_store.h"
+#include "achievements/review_prompt.h"
 #include "app/achievement_unlocks.h"
 #include "app/app_ports.h"
 #include "app/app_services.h"
@@ -65,8 +67,10 @@ class AppDelegate : public MenuActionTarget,
     void refreshScreenshotMonitoring();
     void rebuildMenu() { statusMenu_.rebuildMenu(); }
     void updateStatusItemIcon() { statusItemIcon_.updateStatusItemIcon(); }
-    // Asks for nothing today: there is no review prompt yet.
-    void scheduleReviewPromptIfNeeded(double /*delay*/) {}
+    void scheduleReviewPromptIfNeeded(double delay) { reviewPrompt_.scheduleReviewPromptIfNeeded(delay); }
+    void showReviewPromptIfStillDue() { reviewPrompt_.showReviewPromptIfStillDue(); }
+    void showReviewPrompt() { reviewPrompt_.showReviewPrompt(); }
+    bool isReviewPromptVisible() const { return reviewPrompt_.isReviewPromptVisible(); }
     void openSettings(SettingsSelection selection) { settings_.openSettings(std::move(selection)); }
     void presentSettingsWindow(const SettingsSelection& selection) {
         settings_.presentSettingsWindow(selection);
@@ -84,9 +88,11 @@ class AppDelegate : public MenuActionTarget,
     }
     PasteEngine& pasteEngine() { return pasteEngine_; }
     CopyBridge& copyBridge() { return copyBridge_; }
-    CorvaneAchievementStore& achievementStore() { return achievementStore_; }
 
     ClipHistory& history() { return history_; }
+    CorvaneAchievementStore& achievementStore() { return achievementStore_; }
+    AchievementCelebrationPresenter& achievementCelebrationPresenter() { return achievementCelebrationPresenter_; }
+    ReviewPrompt& reviewPrompt() { return reviewPrompt_; }
     PasteboardMonitor& pasteboardMonitor() { return pasteboardMonitor_; }
     // The issue-tracker and pull-request base addresses (the settings window's getters and setters).
     TrackerBaseURLs& trackerBaseURLs() { return trackerBaseURLs_; }
@@ -133,6 +139,7 @@ private:
     SettingsOpener settings_;
     AchievementUnlockRelay achievementUnlocks_;
     std::optional<ObserverToken> achievementUnlockedObserver_;
+    ReviewPrompt reviewPrompt_;
     bool stoppedAtInstanceCheck_ = false;
     std::function<void(std::string_view)> trace_;
     Liveness liveness_;

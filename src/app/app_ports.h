@@ -19,6 +19,7 @@
 #include "platform/menu.h"
 #include "platform/notification_center.h"
 #include "platform/pasteboard.h"
+#include "platform/review_requester.h"
 #include "platform/paths.h"
 #include "platform/self_updater.h"
 #include "platform/status_item.h"
@@ -56,6 +57,8 @@ struct AppPorts {
     TextRecognizer* textRecognizer = nullptr;
     // The editors shown before a paste; the stand-ins when absent.
     EditBeforePaste* editBeforePaste = nullptr;
+    // Opens the product page when the user chooses to rate; absent, the review prompt is never due.
+    ReviewRequester* reviewRequester = nullptr;
     // Makes a settings window controller; the placeholder one when empty.
     std::function<std::shared_ptr<SettingsWindowController>()> makeSettingsWindowController = {};
 };

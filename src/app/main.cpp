@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "platform/bundle.h"
 #include "platform/desktop/ewmh_workspace.h"
+#include "platform/desktop/product_page_review_requester.h"
 #include "platform/desktop/exec_terminal.h"
 #include "platform/desktop/file_user_defaults.h"
 #include "platform/desktop/inotify_folder_watcher.h"
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
     const auto& productPage = DistributionConfiguration::current().appStoreProductURL;
     ProductPageSelfUpdater selfUpdater(
         loop, defaults, workspace, productPage ? std::optional(productPage->absoluteString()) : std::nullopt);
+    ProductPageReviewRequester reviewRequester(
+        workspace, productPage ? std::optional(productPage->absoluteString()) : std::nullopt);
     QtAssetCatalog assets;
     InotifyFolderWatcher folderWatcher;
     TesseractTextRecognizer textRecognizer;
@@ -115,7 +118,7 @@ int main(int argc, char** argv) {
                                       : ThreadSerialQueue::Priority::normal;
             return std::make_unique<ThreadSerialQueue>(label, priority);
         },
-        &folderWatcher, &textRecognizer});
+        &folderWatcher, &textRecognizer, nullptr, &reviewRequester});
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.

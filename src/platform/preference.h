@@ -45,6 +45,8 @@ class Preference<std::int64_t> {
         std::int64_t minimum;
         std::int64_t maximum;
         bool zeroReadsAsDefault = false;
+        // A value below the minimum reads as the default instead of being raised to the minimum.
+        bool belowMinimumReadsAsDefault = false;
     };
     constexpr Preference(const char* key, std::int64_t defaultValue, Rule rule)
         : key_(key), default_(defaultValue), rule_(rule) {}
@@ -55,6 +57,7 @@ class Preference<std::int64_t> {
     std::int64_t read(const UserDefaults& defaults) const {
         const auto stored = defaults.optionalInteger(key_).value_or(0);
         if (stored == 0 && rule_.zeroReadsAsDefault) return default_;
+        if (stored < rule_.minimum && rule_.belowMinimumReadsAsDefault) return default_;
         return std::clamp(stored, rule_.minimum, rule_.maximum);
     }
     void write(UserDefaults& defaults, std::int64_t value) const { defaults.set(key_, value); }

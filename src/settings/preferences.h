@@ -62,6 +62,14 @@ inline constexpr DefaultsKey imageOCRPrefix{"imageOCR."};
 
 inline constexpr Preference<bool> launchAtLoginPromptShown{"launchAtLoginPromptShown", false};
 
+// The review prompt: never again once the user chose to rate; otherwise due at this usage total (absent,
+// unreadable or below 1: the first step, 1000).
+inline constexpr Preference<bool> reviewPromptDoNotAskAgain{"reviewPromptDoNotAskAgain", false};
+inline constexpr Preference<std::int64_t> reviewPromptNextUsageThreshold{
+    "reviewPromptNextUsageThreshold",
+    1000,
+    {.minimum = 1, .maximum = INT64_MAX, .zeroReadsAsDefault = true, .belowMinimumReadsAsDefault = true}};
+
 // Issue-tracker and pull-request base addresses (encoded lists), and the single address kept before.
 inline constexpr DefaultsKey ticketTrackerBaseURLs{"ticketTrackerBaseURLs"};
 inline constexpr DefaultsKey pullRequestBaseURLs{"pullRequestBaseURLs"};
@@ -79,5 +87,10 @@ inline constexpr Preference<std::string> selectedTheme{"support.selectedTheme", 
 inline constexpr Preference<std::string> selectedHeroIconSet{"support.selectedHeroIconSet", "corvane"};
 inline constexpr Preference<std::string> selectedIconSet{"support.selectedIconSet", "classic"};
 inline constexpr Preference<std::string> selectedIcon{"support.selectedIcon", "corvane"};
+
+// Achievement usage: the snapshot as compact JSON bytes (a data value), and where an unreadable one is
+// kept aside before it is first written over.
+inline constexpr DefaultsKey achievementSnapshot{"corvane.achievementSnapshot.v1"};
+inline constexpr DefaultsKey achievementSnapshotUnreadable{"corvane.achievementSnapshot.v1.unreadable"};
 
 }  // namespace corvane::prefs

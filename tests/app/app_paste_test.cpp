@@ -33,7 +33,7 @@ TEST(AppPasteTest, AKeepClipboardPasteOfAClipCapturesNothingAndReachesTheNotedWi
     EXPECT_EQ(sim.workspace.activations().back().windowId, 31u);
     EXPECT_EQ(sim.pasteboard.string(), "the user's copy");
     EXPECT_EQ(app->history().recentClipboard().size(), 1u);
-    EXPECT_EQ(app->achievementStore().recordedUsage().pastes, 1);
+    EXPECT_EQ(app->achievementStore().snapshot().pastes, 1);
 
     app->pasteEngine().incrementUsage(clip.id);
     EXPECT_EQ(app->history().recentClipboard().front().usageCount, clip.usageCount + 1);
@@ -51,7 +51,7 @@ TEST(AppPasteTest, WithoutThePermissionTheAlertIsShownOnceAndNothingIsCounted) {
     EXPECT_EQ(sim.alerts.requests().size(), alertsBefore + 1);
     EXPECT_TRUE(sim.keyEvents.posted().empty());
     EXPECT_EQ(sim.pasteboard.string(), "two");
-    EXPECT_EQ(app->achievementStore().recordedUsage().pastes, 0);
+    EXPECT_EQ(app->achievementStore().snapshot().pastes, 0);
     EXPECT_TRUE(app->history().recentClipboard().empty());
 }
 

@@ -111,7 +111,7 @@ class PasteRoadTest : public ::testing::Test {
     StandInEditBeforePaste editor;
     SimUserDefaults defaults;
     LoopNotificationCenter notifications{loop};
-    CorvaneAchievementStore achievements{defaults, notifications};
+    CorvaneAchievementStore achievements{defaults, notifications, loop};
     std::optional<RunningApplication> remembered;
     std::optional<AccessibilityElement> element;
 

@@ -23,7 +23,19 @@ TEST(PasteModeTest, RawValuesRoundTripAndAnyOtherTextGivesNone) {
         EXPECT_FALSE(pasteModeFromRawValue(other).has_value()) << other;
 }
 
-using Usage = CorvaneAchievementStore::RecordedUsage;
+// The paste counters of the usage snapshot.
+struct Usage {
+    std::int64_t pastes = 0;
+    std::int64_t pastedCharacters = 0;
+    std::int64_t plainPastes = 0;
+    std::int64_t richPastes = 0;
+    bool operator==(const Usage&) const = default;
+};
+
+Usage usageOf(const CorvaneAchievementStore& store) {
+    const auto& s = store.snapshot();
+    return Usage{s.pastes, s.charactersPasted, s.plainTextPastes, s.richPastes};
+}
 
 struct ModeCase {
     const char* name;
@@ -56,7 +68,7 @@ PasteboardItem richItem(const std::string& text) {
     return itemOf({{PasteboardType::Html, "<b>" + text + "</b>"}, {PasteboardType::String, text}});
 }
 Usage pasteOf(std::int64_t characters, bool plain, bool rich) {
-    return Usage{1, characters, plain ? 1 : 0, rich ? 1 : 0, 0, 0, 0, 0};
+    return Usage{1, characters, plain ? 1 : 0, rich ? 1 : 0};
 }
 
 class PasteModeTableTest : public PasteFixture {};
@@ -230,7 +242,7 @@ TEST_F(PasteModeTableTest, EachModeWritesRecordsAndPostsWhatItShould) {
         editor.imageAnswer = c.imageAnswer;
         editor.textCalls.clear();
         editor.imageCalls.clear();
-        const Usage before = achievements.recordedUsage();
+        const Usage before = usageOf(achievements);
         const auto postedBefore = keyEvents.posted().size();
         const std::int64_t countBefore = pasteboard.simulateCopyString("original");
         std::vector<PasteOutcome> outcomes;
@@ -254,7 +266,7 @@ TEST_F(PasteModeTableTest, EachModeWritesRecordsAndPostsWhatItShould) {
         EXPECT_EQ(keyEvents.posted().size() - postedBefore, wrote ? 1u : 0u);
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_EQ(outcomes.front(), c.outcome);
-        Usage delta = achievements.recordedUsage();
+        Usage delta = usageOf(achievements);
         delta.pastes -= before.pastes;
         delta.pastedCharacters -= before.pastedCharacters;
         delta.plainPastes -= before.plainPastes;
@@ -362,7 +374,7 @@ TEST_F(PasteFixture, APermissionRefusedTwiceShowsOneAlertAndAGrantInBetweenAllow
     // Written but never pasted: nothing posted, nothing counted, the last text waits on the clipboard.
     EXPECT_TRUE(keyEvents.posted().empty());
     EXPECT_EQ(outcomes, std::vector<PasteOutcome>(3, PasteOutcome::written));
-    EXPECT_EQ(achievements.recordedUsage().pastes, 0);
+    EXPECT_EQ(usageOf(achievements).pastes, 0);
     EXPECT_EQ(contentOf(pasteboard), "three");
 }
 
@@ -372,7 +384,7 @@ TEST_F(PasteFixture, AWindowThatTakesNoPasteChordLeavesTheClipWrittenAndUncounte
     engine.pasteText("hello", false, false, [&](PasteOutcome o) { outcome = o; });
     loop.advance(0.2);
     EXPECT_EQ(outcome, PasteOutcome::written);
-    EXPECT_EQ(achievements.recordedUsage().pastes, 0);
+    EXPECT_EQ(usageOf(achievements).pastes, 0);
     EXPECT_EQ(contentOf(pasteboard), "hello");
 }
 

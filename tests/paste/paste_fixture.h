@@ -38,7 +38,7 @@ class PasteFixture : public ::testing::Test {
     static constexpr std::int32_t kOwnPid = 4242;
     static constexpr std::int32_t kEditorPid = 777;
 
-    PasteFixture() : notifications(loop), achievements(defaults, notifications) {
+    PasteFixture() : notifications(loop), achievements(defaults, notifications, loop) {
         workspace.setCurrentProcessIdentifier(kOwnPid);
         pasteboard.simulateCopyString("original");
     }
