@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/screenshot_import.h"
-#include "platform/work_slots.h"
 #include "base/log.h"
+#include "platform/work_slots.h"
 #include "smartfolders/sensitive_masking.h"
 #include "texts/catalogue.h"
 
@@ -50,7 +50,6 @@ AppDelegate::AppDelegate(AppPorts ports)
                    [this](std::size_t length, const std::optional<std::string>& bundleIdentifier) {
                        achievementStore_.recordCapture(length, bundleIdentifier);
                    },
-                   [this] { achievementStore_.recordPin(); },
                    [this](const std::string& storageKey, const Bytes& png) {
                        imageOCR_.requestImageOCR(storageKey, png);
                    },
@@ -59,6 +58,7 @@ AppDelegate::AppDelegate(AppPorts ports)
                        customMenu_.scheduleCustomMenuRefresh(false, shown, shown ? 0.0 : 0.06);
                    },
                }),
+      clipPins_(ports.loop, history_.pins(), history_, [this] { achievementStore_.recordPin(); }),
       pasteboardMonitor_(
           ports.loop, ports.pasteboard, ports.workspace, *pasteboardCaptureQueue_, smartPluginRegistry_,
           PasteboardMonitor::Callbacks{
@@ -102,8 +102,9 @@ AppDelegate::AppDelegate(AppPorts ports)
       translation_(ports.loop, ports.defaults, ports.notifications),
       focusTracker_(ports.loop, ports.workspace, ports.accessibility),
       pasteEngine_(
-          PasteEngine::Ports{ports.loop, ports.pasteboard, ports.workspace, ports.accessibility, ports.keyEvents,
-                             ports.editBeforePaste ? *ports.editBeforePaste : standInEditor_, achievementStore_},
+          PasteEngine::Ports{ports.loop, ports.pasteboard, ports.workspace, ports.accessibility,
+                             ports.keyEvents, ports.editBeforePaste ? *ports.editBeforePaste : standInEditor_,
+                             achievementStore_},
           PasteEngine::Hooks{
               [this](std::int64_t count) { pasteboardMonitor_.adoptPasteboardChangeCount(count); },
               [this](std::int64_t count) { pasteboardMonitor_.markPasteboardChangeIgnored(count); },
@@ -126,11 +127,12 @@ AppDelegate::AppDelegate(AppPorts ports)
                       nullptr,
                   }),
       statusItemIcon_(ports.statusItem, ports.defaults, ports.assets),
-      settings_(ports.loop, [this] { refreshTranslationAvailability(); },
-                ports.makeSettingsWindowController
-                    ? ports.makeSettingsWindowController
-                    : SettingsOpener::MakeController(
-                          [] { return std::make_shared<PlaceholderSettingsWindowController>(); })),
+      settings_(
+          ports.loop, [this] { refreshTranslationAvailability(); },
+          ports.makeSettingsWindowController
+              ? ports.makeSettingsWindowController
+              : SettingsOpener::MakeController(
+                    [] { return std::make_shared<PlaceholderSettingsWindowController>(); })),
       achievementUnlocks_(ports.notifications, ports.loop, achievementStore_,
                           [this](const CorvaneAchievementDefinition& definition, std::int64_t value, Date at) {
                               achievementCelebrationPresenter_.enqueue(definition, value, at);
@@ -150,8 +152,8 @@ AppDelegate::AppDelegate(AppPorts ports)
                         [this](std::function<void()> settled) { pasteEngine_.whenPasteSettled(std::move(settled)); },
                     }) {}
 
-void AppDelegate::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard, bool plainText,
-                             PasteEngine::OutcomeHandler done) {
+void AppDelegate::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
+                             bool plainText, PasteEngine::OutcomeHandler done) {
     PasteClip clip{entry.id, entry.text, entry.payloadItems, std::nullopt};
     // Shares the clip's buffer when the clip keeps shared bytes, copies it otherwise.
     if (entry.imagePNGData) clip.imagePNGData = *entry.imagePNGData;
@@ -282,9 +284,9 @@ void AppDelegate::performMenuAction(MenuAction action, const MenuItem& sender) {
         case MenuAction::togglePinRecentSnippet: {
             auto object = sender.representedString();
             if (!object) return;
-            auto target = ClipHistory::parsePinTarget(*object);
+            auto target = ClipPins::parsePinTarget(*object);
             if (!target) return;
-            history_.togglePin(target->id, target->kind);
+            clipPins_.togglePin(target->id, target->kind);
             rebuildMenu();
             return;
         }
@@ -292,11 +294,11 @@ void AppDelegate::performMenuAction(MenuAction action, const MenuItem& sender) {
         case MenuAction::pinRecentSnippetForDay: {
             auto object = sender.representedString();
             if (!object) return;
-            auto target = ClipHistory::parsePinTarget(*object);
+            auto target = ClipPins::parsePinTarget(*object);
             if (!target) return;
-            history_.pinForDuration(
+            clipPins_.pinForDuration(
                 target->id, target->kind,
-                action == MenuAction::pinRecentSnippetForHour ? ClipHistory::kPinHour : ClipHistory::kPinDay);
+                action == MenuAction::pinRecentSnippetForHour ? ClipPins::kPinHour : ClipPins::kPinDay);
             rebuildMenu();
             return;
         }

@@ -26,8 +26,8 @@
 #include "base/liveness.h"
 #include "custommenu/custom_menu_controller.h"
 #include "menu/status_menu_builder.h"
-#include "paste/hot_key_controller.h"
 #include "paste/copy_bridge.h"
+#include "paste/hot_key_controller.h"
 #include "paste/keyboard_layouts.h"
 #include "paste/paste_engine.h"
 #include "paste/translation_controller.h"
@@ -93,6 +93,7 @@ class AppDelegate : public MenuActionTarget,
     CorvaneAchievementStore& achievementStore() { return achievementStore_; }
     AchievementCelebrationPresenter& achievementCelebrationPresenter() { return achievementCelebrationPresenter_; }
     ReviewPrompt& reviewPrompt() { return reviewPrompt_; }
+    ClipPins& clipPins() { return clipPins_; }
     PasteboardMonitor& pasteboardMonitor() { return pasteboardMonitor_; }
     // The issue-tracker and pull-request base addresses (the settings window's getters and setters).
     TrackerBaseURLs& trackerBaseURLs() { return trackerBaseURLs_; }
@@ -102,7 +103,7 @@ class AppDelegate : public MenuActionTarget,
     const MenuPtr& menu() const { return menu_; }
     bool didStopAtInstanceCheck() const { return stoppedAtInstanceCheck_; }
 
-private:
+  private:
     void observeAchievementUnlocks();
     void step(std::string_view name) {
         if (trace_) trace_(name);
@@ -122,6 +123,7 @@ private:
     FeatureFlags flags_;
     SystemIntegration system_;
     ClipHistory history_;
+    ClipPins clipPins_;
     PasteboardMonitor pasteboardMonitor_;
     StatusMenuBuilder statusMenu_;
     CustomMenuController customMenu_;

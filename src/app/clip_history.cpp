@@ -1,15 +1,14 @@
 #include "app/clip_history.h"
 
-#include "menu/menu_identifiers.h"
-
 #include <QImage>
 #include <algorithm>
 #include <unordered_set>
 
 #include "app/auto_tags.h"
-#include "platform/work_slots.h"
+#include "app/history_records.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "platform/work_slots.h"
 #include "settings/preferences.h"
 
 namespace corvane {
@@ -38,7 +37,7 @@ ClipHistory::~ClipHistory() {
 
 // ---------------------------------------------------------------------------------------------- model
 
-std::string ClipHistory::storageKey(const RecentClipboardEntry& entry) {
+std::string ClipHistory::storageKey(const RecentClipboardEntry& entry) const {
     if (!entry.imagePNGData) return entry.text;
     if (auto it = imageStorageKeyCache_.find(entry.id); it != imageStorageKeyCache_.end()) return it->second;
     auto key = storageKeyFor(entry.text, entry.imagePNGData);
@@ -56,20 +55,6 @@ std::shared_ptr<const QImage> ClipHistory::clipboardImage(const RecentClipboardE
         return nullptr;  // not cached, so the next call tries again
     clipboardImageCache_.emplace(entry.id, image);
     return image;
-}
-
-PinBadge ClipHistory::pinBadgeState(const RecentClipboardEntry& entry, std::optional<SmartFolderKind> kind) {
-    const Date now = loop_.now();
-    if (!kind) return pinBadgeFor(entry, false, false, std::nullopt, now);
-    const auto key = storageKey(entry);
-    const bool pinnedInFolder = pins_.smartFolderPinnedTexts(*kind).count(key) > 0;
-    std::optional<Date> expiry;
-    auto folders = pins_.loadSmartFolderPinExpirations();
-    if (auto it = folders.find(std::string(rawValue(*kind))); it != folders.end()) {
-        for (const auto& [k, date] : it->second)
-            if (canonicallyEqual(k, key)) expiry = date;
-    }
-    return pinBadgeFor(entry, true, pinnedInFolder, expiry, now);
 }
 
 std::optional<RecentClipboardEntry> ClipHistory::recentEntry(const Uuid& id) const {
@@ -211,7 +196,7 @@ int ClipHistory::recentClipboardStorageLimit() const {
     return visibleHistoryLimit() * kStorageMultiplier;
 }
 
-bool ClipHistory::isPinnedInAnySmartFolder(const RecentClipboardEntry& entry) {
+bool ClipHistory::isPinnedInAnySmartFolder(const RecentClipboardEntry& entry) const {
     const auto key = storageKey(entry);
     for (auto kind : kAllSmartFolderKinds)
         if (pins_.smartFolderPinnedTexts(kind).count(key)) return true;
@@ -321,33 +306,13 @@ void ClipHistory::historyLimitChanged() {
 
 // ------------------------------------------------------------------------------------------- the file
 
-ClipboardHistoryStoreData ClipHistory::snapshotForWrite() const {
-    ClipboardHistoryStoreData data;
-    data.entries.reserve(recentClipboard_.size());
-    for (const auto& e : recentClipboard_) {
-        PersistedRecentClipboardEntry r;
-        r.id = e.id;
-        r.text = e.text;
-        r.imagePNGData = e.imagePNGData;
-        for (auto tag : e.autoTags) r.autoTags.emplace_back(rawValue(tag));
-        r.sourceAppName = e.sourceAppName;
-        r.sourceAppBundleIdentifier = e.sourceAppBundleIdentifier;
-        r.copiedAt = e.copiedAt;
-        r.pinned = e.pinned;
-        r.pinnedUntil = e.pinnedUntil;
-        r.usageCount = std::max<std::int64_t>(e.usageCount, 0);
-        data.entries.push_back(std::move(r));
-    }
-    return data;
-}
-
 void ClipHistory::persistHistoryNow(bool wait) {
     if (pendingClipboardPersistWorkItem_) pendingClipboardPersistWorkItem_->cancel();
     pendingClipboardPersistWorkItem_.reset();
     oldestUnwrittenChangeAt_.reset();
 
     // The records share the clips' image buffers: the snapshot copies no image bytes.
-    auto write = [data = snapshotForWrite(), writer = historyWriter_, encoder = encoder_]() {
+    auto write = [data = recordsFromClips(recentClipboard_), writer = historyWriter_, encoder = encoder_]() {
         HistoryFilePieces encoded;
         try {
             encoded = encoder->encode(data);
@@ -369,43 +334,8 @@ void ClipHistory::persistHistoryNow(bool wait) {
     writeQueue_->sync(std::move(write));
 }
 
-std::optional<RecentClipboardEntry> ClipHistory::restoreHistoryEntry(
-    const PersistedRecentClipboardEntry& record) const {
-    auto text = trimmed(record.text);
-    if (text.empty() && !record.imagePNGData) return std::nullopt;
-    std::vector<ClipboardAutoTag> tags;
-    for (const auto& raw : record.autoTags)
-        if (auto tag = clipboardAutoTagFromRaw(raw)) tags.push_back(*tag);
-    if (tags.empty()) tags = detectAutoTags(text);
-    if (record.imagePNGData && !contains(tags, ClipboardAutoTag::image))
-        tags.insert(tags.begin(), ClipboardAutoTag::image);
-
-    RecentClipboardEntry e;
-    e.id = record.id;
-    e.text = std::move(text);
-    // The payload's PNG and the clip's image are one buffer.
-    if (record.imagePNGData) e.payloadItems.push_back({{{PasteboardType::Png, *record.imagePNGData}}});
-    e.imagePNGData = record.imagePNGData;
-    e.autoTags = std::move(tags);
-    e.sourceAppName = record.sourceAppName;
-    e.sourceAppBundleIdentifier = record.sourceAppBundleIdentifier;
-    e.copiedAt = record.copiedAt;
-    e.pinned = record.pinned;
-    e.pinnedUntil = record.pinnedUntil;
-    e.usageCount = std::max<std::int64_t>(record.usageCount, 0);
-    return e;
-}
-
-std::vector<RecentClipboardEntry> ClipHistory::uniqueByStorageKey(
-    const std::vector<RecentClipboardEntry>& entries, StorageKeySet& seen) {
-    std::vector<RecentClipboardEntry> out;
-    for (const auto& e : entries)
-        if (seen.insert(storageKey(e)).second) out.push_back(e);
-    return out;
-}
-
 std::optional<std::size_t> ClipHistory::indexOfStorageKey(const std::vector<RecentClipboardEntry>& entries,
-                                                          const std::string& key) {
+                                                          const std::string& key) const {
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (canonicallyEqual(storageKey(entries[i]), key)) return i;
     return std::nullopt;
@@ -413,45 +343,16 @@ std::optional<std::size_t> ClipHistory::indexOfStorageKey(const std::vector<Rece
 
 void ClipHistory::loadClipboardHistory() {
     loaded_ = true;
-    auto read = readHistoryFile(historyFile_, loop_.now());
-    if (read.damagedFileStayed()) historyWriter_->keepUntilMovedAside(loop_.now());
     recentClipboard_.clear();
     smartFolderClipboard_.clear();
     imageStorageKeyCache_.clear();
     clipboardImageCache_.clear();
-    if (read.status == HistoryReadResult::Status::missing ||
-        read.status == HistoryReadResult::Status::unreadable)
-        return;
-
-    std::vector<RecentClipboardEntry> restored;
-    restored.reserve(read.entries.size());
-    for (const auto& record : read.entries)
-        if (auto e = restoreHistoryEntry(record)) restored.push_back(std::move(*e));
-    StorageKeySet seen;
-    auto clips = uniqueByStorageKey(restored, seen);
-
-    const auto pinnedTexts = pins_.loadPinnedTexts();
-    if (!pinnedTexts.empty()) {
-        StorageKeySet pinnedSet(pinnedTexts.begin(), pinnedTexts.end());
-        for (auto& e : clips) {
-            if (pinnedSet.count(storageKey(e))) {
-                e.pinned = true;
-                e.pinnedUntil.reset();
-            }
-        }
-        for (const auto& text : pinnedTexts) {
-            if (text.empty() || text.rfind("image:", 0) == 0) continue;
-            if (!seen.insert(text).second) continue;
-            RecentClipboardEntry e;
-            e.id = Uuid::random();
-            e.text = text;
-            e.autoTags = detectAutoTags(text);
-            e.copiedAt = Date::distantPast();
-            e.pinned = true;
-            clips.push_back(std::move(e));
-        }
-    }
-    recentClipboard_ = std::move(clips);
+    auto loaded = loadHistoryClips(
+        historyFile_, loop_.now(), pins_, [this](const RecentClipboardEntry& e) { return storageKey(e); },
+        [this](const std::string& text) { return detectAutoTags(text); });
+    if (loaded.damagedFileStayed) historyWriter_->keepUntilMovedAside(loop_.now());
+    if (!loaded.clips) return;
+    recentClipboard_ = std::move(*loaded.clips);
     enforceHistoryLimit();
     expireTimedPins(loop_.now());
     rebuildSmartFolderClipboard();
@@ -459,120 +360,22 @@ void ClipHistory::loadClipboardHistory() {
 
 // ----------------------------------------------------------------------------------------------- pins
 
-std::optional<PinTarget> ClipHistory::parsePinTarget(const std::string& representedObject) {
-    auto pin = parsePinIdentifier(representedObject);
-    if (!pin) return std::nullopt;
-    return PinTarget{pin->kind, pin->clip};
-}
-
 RecentClipboardEntry* ClipHistory::findInHistory(const Uuid& id) {
     for (auto& e : recentClipboard_)
         if (e.id == id) return &e;
     return nullptr;
 }
 
-std::optional<RecentClipboardEntry> ClipHistory::findForFolderPin(const Uuid& id, SmartFolderKind kind) {
-    if (auto* e = findInHistory(id)) return *e;
+std::optional<RecentClipboardEntry> ClipHistory::findInSmartFolder(const Uuid& id,
+                                                                   SmartFolderKind kind) const {
     if (auto it = smartFolderClipboard_.find(kind); it != smartFolderClipboard_.end())
         for (const auto& e : it->second)
             if (e.id == id) return e;
     return std::nullopt;
 }
 
-void ClipHistory::appendIfMissing(const RecentClipboardEntry& entry) {
-    if (!findInHistory(entry.id)) recentClipboard_.push_back(entry);
-}
-
-void ClipHistory::togglePin(const Uuid& id, std::optional<SmartFolderKind> kind) {
-    if (!kind) {
-        auto* clip = findInHistory(id);
-        if (!clip) return;
-        const bool wasPinned = clip->pinned;
-        clip->pinned = !clip->pinned;
-        clip->pinnedUntil.reset();
-        const auto key = storageKey(*clip);
-
-        std::vector<std::string> permanent;
-        StorageKeySet listed;
-        for (auto& e : recentClipboard_) {
-            if (e.pinned && !e.pinnedUntil) {
-                auto k = storageKey(e);
-                if (listed.insert(k).second) permanent.push_back(k);
-            }
-        }
-        pins_.savePinnedTexts(permanent);
-        auto dates = pins_.loadPinExpirations();
-        std::erase_if(dates, [&](const auto& kv) { return canonicallyEqual(kv.first, key); });
-        pins_.savePinExpirations(dates);
-        if (!wasPinned && hooks_.recordPin) hooks_.recordPin();
-        scheduleHistoryPersist();
-        return;
-    }
-
-    auto clip = findForFolderPin(id, *kind);
-    if (!clip) return;
-    const auto key = storageKey(*clip);
-    const std::string raw(rawValue(*kind));
-    const bool wasPinned = pins_.smartFolderPinnedTexts(*kind).count(key) > 0;
-
-    StorageKeySet list;
-    for (auto& t : pins_.smartFolderPinnedTextList(*kind)) list.insert(std::move(t));
-    if (wasPinned) {
-        list.erase(key);
-    } else {
-        list.insert(key);
-    }
-    auto folders = pins_.loadSmartFolderPinExpirations();
-    if (auto it = folders.find(raw); it != folders.end()) {
-        std::erase_if(it->second, [&](const auto& kv) { return canonicallyEqual(kv.first, key); });
-        if (it->second.empty()) folders.erase(it);
-    }
-    pins_.saveSmartFolderPinnedTexts(list, *kind);
-    pins_.saveSmartFolderPinExpirations(folders);
-    if (!wasPinned) {
-        appendIfMissing(*clip);
-        if (hooks_.recordPin) hooks_.recordPin();
-    }
-    enforceHistoryLimit();
-    scheduleHistoryPersist();
-}
-
-void ClipHistory::pinForDuration(const Uuid& id, std::optional<SmartFolderKind> kind, double seconds) {
-    const Date end = loop_.now().adding(seconds);
-    if (!kind) {
-        auto* clip = findInHistory(id);
-        if (!clip) return;
-        clip->pinned = true;
-        clip->pinnedUntil = end;
-        const auto key = storageKey(*clip);
-        auto permanent = pins_.loadPinnedTexts();
-        std::erase_if(permanent, [&](const std::string& t) { return canonicallyEqual(t, key); });
-        pins_.savePinnedTexts(permanent);
-        auto dates = pins_.loadPinExpirations();
-        std::erase_if(dates, [&](const auto& kv) { return canonicallyEqual(kv.first, key); });
-        dates[key] = end;
-        pins_.savePinExpirations(dates);
-        if (hooks_.recordPin) hooks_.recordPin();
-        scheduleHistoryPersist();
-        return;
-    }
-
-    auto clip = findForFolderPin(id, *kind);
-    if (!clip) return;
-    const auto key = storageKey(*clip);
-    StorageKeySet list;
-    for (auto& t : pins_.smartFolderPinnedTextList(*kind)) list.insert(std::move(t));
-    list.erase(key);
-    pins_.saveSmartFolderPinnedTexts(list, *kind);
-    auto folders = pins_.loadSmartFolderPinExpirations();
-    auto& map = folders[std::string(rawValue(*kind))];
-    std::erase_if(map, [&](const auto& kv) { return canonicallyEqual(kv.first, key); });
-    map[key] = end;
-    pins_.saveSmartFolderPinExpirations(folders);
-    appendIfMissing(*clip);
-    if (hooks_.recordPin) hooks_.recordPin();
-    enforceHistoryLimit();
-    scheduleHistoryPersist();
+void ClipHistory::appendToHistory(const RecentClipboardEntry& entry) {
+    recentClipboard_.push_back(entry);
 }
 
 }  // namespace corvane

@@ -1,5 +1,5 @@
 // The clip history: recording new clips, the history limits, timed-pin expiry, the smart-folder
-// lists, the pins, and the history file's load and debounced write.
+// lists, and the history file's load and debounced write. The pin operations are ClipPins'.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/clip_pins.h"
 #include "clips/clip_model.h"
 #include "app/history_file.h"
 #include "app/pin_store.h"
@@ -23,28 +24,18 @@ class QImage;
 
 namespace corvane {
 
-// A pin item's target: a clip in the main history, or in one smart folder.
-struct PinTarget {
-    std::optional<SmartFolderKind> kind;
-    Uuid id;
-};
-
-class ClipHistory {
+class ClipHistory : public PinnableHistory {
   public:
     static constexpr int kStorageMultiplier = 4;  // stored clips per visible clip
     static constexpr std::size_t kSmartFolderStorageLimit = 300;
     static constexpr double kPersistDelay = 0.35;
     // However often the history changes, the oldest change waits at most this long to be written.
     static constexpr double kPersistMaxDelay = 2.0;
-    static constexpr double kPinHour = 3600;
-    static constexpr double kPinDay = 86400;
 
     struct Hooks {
         // Counts a capture for the achievements: characters of the text, source bundle identifier.
         std::function<void(std::size_t length, const std::optional<std::string>& bundleIdentifier)>
             recordCapture;
-        // Counts one new pin for the achievements.
-        std::function<void()> recordPin;
         // Starts text recognition of a new image clip.
         std::function<void(const std::string& storageKey, const Bytes& png)> requestImageOCR;
         // Asks the menus to refresh after a recording.
@@ -53,7 +44,7 @@ class ClipHistory {
 
     ClipHistory(MainLoop& loop, UserDefaults& defaults, const SmartPluginRegistry& registry,
                 std::filesystem::path historyFile, SerialQueue* writeQueue, Hooks hooks);
-    ~ClipHistory();
+    ~ClipHistory() override;
 
     // --- recording
     // `textTags`: the tags of `text` when the caller detected them already (the capture does, off the
@@ -68,12 +59,12 @@ class ClipHistory {
     bool expireTimedPins(Date date);
     int visibleHistoryLimit() const;
     int recentClipboardStorageLimit() const;
-    void enforceHistoryLimit();
-    bool isPinnedInAnySmartFolder(const RecentClipboardEntry& entry);
+    void enforceHistoryLimit() override;
+    bool isPinnedInAnySmartFolder(const RecentClipboardEntry& entry) const;
     void fileIntoSmartFolders(const RecentClipboardEntry& entry);
     void rebuildSmartFolderClipboard();
     // Writes 0.35 s after the last change, and no later than 2 s after the oldest change not written.
-    void scheduleHistoryPersist();
+    void scheduleHistoryPersist() override;
     // A new history limit was stored: trim, rebuild the folders, schedule the write.
     void historyLimitChanged();
 
@@ -84,31 +75,27 @@ class ClipHistory {
     // otherwise the encoding and writing happen on the write queue, off the main thread.
     void persistHistoryNow(bool wait = true);
     bool hasLoaded() const { return loaded_; }
-    std::optional<RecentClipboardEntry> restoreHistoryEntry(
-        const PersistedRecentClipboardEntry& record) const;
-    std::vector<RecentClipboardEntry> uniqueByStorageKey(const std::vector<RecentClipboardEntry>& entries,
-                                                         StorageKeySet& seen);
     std::optional<std::size_t> indexOfStorageKey(const std::vector<RecentClipboardEntry>& entries,
-                                                 const std::string& key);
+                                                 const std::string& key) const;
 
-    // --- pins
-    static std::optional<PinTarget> parsePinTarget(const std::string& representedObject);
-    void togglePin(const Uuid& id, std::optional<SmartFolderKind> kind);
-    void pinForDuration(const Uuid& id, std::optional<SmartFolderKind> kind, double seconds);
+    // --- pins (the operations are ClipPins'; these are what they reach through PinnableHistory)
+    RecentClipboardEntry* findInHistory(const Uuid& id) override;
+    std::optional<RecentClipboardEntry> findInSmartFolder(const Uuid& id,
+                                                          SmartFolderKind kind) const override;
+    void appendToHistory(const RecentClipboardEntry& entry) override;
     StorageKeySet smartFolderPinnedTexts(SmartFolderKind kind) const {
         return pins_.smartFolderPinnedTexts(kind);
     }
     PinStore& pins() { return pins_; }
 
     // --- the clip model's per-entry views
-    std::string storageKey(const RecentClipboardEntry& entry);
+    std::string storageKey(const RecentClipboardEntry& entry) const override;
     std::shared_ptr<const QImage> clipboardImage(const RecentClipboardEntry& entry);
-    PinBadge pinBadgeState(const RecentClipboardEntry& entry, std::optional<SmartFolderKind> kind);
     std::optional<RecentClipboardEntry> recentEntry(const Uuid& id) const;
     // Adds one use to the clip (and its smart-folder copies) and schedules the write.
     void incrementUsage(const Uuid& id);
 
-    const std::vector<RecentClipboardEntry>& recentClipboard() const { return recentClipboard_; }
+    const std::vector<RecentClipboardEntry>& recentClipboard() const override { return recentClipboard_; }
     std::vector<RecentClipboardEntry>& mutableRecentClipboard() { return recentClipboard_; }
     const std::map<SmartFolderKind, std::vector<RecentClipboardEntry>>& smartFolderClipboard() const {
         return smartFolderClipboard_;
@@ -121,10 +108,6 @@ class ClipHistory {
     std::size_t clipboardImageCacheSize() const { return clipboardImageCache_.size(); }
 
   private:
-    RecentClipboardEntry* findInHistory(const Uuid& id);
-    std::optional<RecentClipboardEntry> findForFolderPin(const Uuid& id, SmartFolderKind kind);
-    void appendIfMissing(const RecentClipboardEntry& entry);
-    ClipboardHistoryStoreData snapshotForWrite() const;
     // Drops the cache lines of these entries unless they are still in the history or a folder list.
     void forgetCachedEntries(const std::vector<Uuid>& candidates);
 
@@ -138,7 +121,9 @@ class ClipHistory {
     PinStore pins_;
     std::vector<RecentClipboardEntry> recentClipboard_;
     std::map<SmartFolderKind, std::vector<RecentClipboardEntry>> smartFolderClipboard_;
-    std::unordered_map<Uuid, std::string> imageStorageKeyCache_;
+    // A cache, not state: an image clip's key hashes its whole PNG, so it is computed once per clip.
+    // Mutable so the key lookups stay const.
+    mutable std::unordered_map<Uuid, std::string> imageStorageKeyCache_;
     std::unordered_map<Uuid, std::shared_ptr<const QImage>> clipboardImageCache_;
     WorkItemPtr pendingClipboardPersistWorkItem_;
     // Uptime of the oldest change not yet handed to a write.

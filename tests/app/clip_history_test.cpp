@@ -35,7 +35,7 @@ TEST_F(HistoryTest, CopyingAnExistingTextMovesItToTheFrontKeepingPinAndUsage) {
     record("b");
     record("c");
     const auto oldA = *find("a");
-    history->togglePin(oldA.id, std::nullopt);
+    clipPins->togglePin(oldA.id, std::nullopt);
     history->mutableRecentClipboard()[2].usageCount = 7;
     loop.advance(10);
     record("a", std::nullopt, std::nullopt);
@@ -58,7 +58,7 @@ TEST_F(HistoryTest, CanonicallyEquivalentTextsAreOneClip) {
 
 TEST_F(HistoryTest, TimedPinSurvivesACopyUntilItEnds) {
     record("x");
-    history->pinForDuration(find("x")->id, std::nullopt, ClipHistory::kPinHour);
+    clipPins->pinForDuration(find("x")->id, std::nullopt, ClipPins::kPinHour);
     const auto end = *find("x")->pinnedUntil;
     loop.advance(60);
     record("x");
@@ -98,8 +98,8 @@ TEST_F(HistoryTest, HistoryLimitReadsAndClamps) {
 
 TEST_F(HistoryTest, TrimmingKeepsPinnedClipsBeyondTheLimit) {
     for (int i = 0; i < 20; ++i) record("clip " + std::to_string(i));
-    history->togglePin(find("clip 0")->id, std::nullopt);            // pinned in the history
-    history->togglePin(find("clip 1")->id, SmartFolderKind::links);  // pinned in a folder only
+    clipPins->togglePin(find("clip 0")->id, std::nullopt);            // pinned in the history
+    clipPins->togglePin(find("clip 1")->id, SmartFolderKind::links);  // pinned in a folder only
     record("clip 20");
     record("clip 21");
     record("clip 22");

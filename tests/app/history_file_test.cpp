@@ -148,7 +148,8 @@ TEST_F(HistoryTest, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver) {
 
         // Every write is refused, and each one tries the move again.
         for (const char* text : {"first", "second"}) {
-            damaged.recordClipboardEntry(text, {testing::textItem(text)}, std::nullopt, std::nullopt, std::nullopt);
+            damaged.recordClipboardEntry(text, {testing::textItem(text)}, std::nullopt, std::nullopt,
+                                         std::nullopt);
             damaged.persistHistoryNow(true);
         }
         EXPECT_EQ(readWholeFile(file), c.contents);
@@ -156,7 +157,8 @@ TEST_F(HistoryTest, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver) {
 
         // Once the user has taken the damaged file away, the history is written again.
         std::filesystem::rename(file, file.parent_path() / "rescued.json");
-        damaged.recordClipboardEntry("third", {testing::textItem("third")}, std::nullopt, std::nullopt, std::nullopt);
+        damaged.recordClipboardEntry("third", {testing::textItem("third")}, std::nullopt, std::nullopt,
+                                     std::nullopt);
         damaged.persistHistoryNow(true);
         setLogSink(nullptr);
         auto written = decodeHistory(readWholeFile(file).value_or(""));
@@ -227,7 +229,7 @@ TEST_F(HistoryTest, TheHistoryIsTheSameAfterARestart) {
     record("one");
     recordImage(bytesFromString("png bytes"), "a caption");
     record("two");
-    history->pinForDuration(find("one")->id, std::nullopt, ClipHistory::kPinDay);
+    clipPins->pinForDuration(find("one")->id, std::nullopt, ClipPins::kPinDay);
     history->mutableRecentClipboard()[0].usageCount = 5;
     history->persistHistoryNow(true);
     const auto before = history->recentClipboard();
@@ -252,7 +254,7 @@ TEST_F(HistoryTest, TheHistoryIsTheSameAfterARestart) {
 
 TEST_F(HistoryTest, APinnedTextSurvivesTrimmingAndARestart) {
     record("keep me");
-    history->togglePin(find("keep me")->id, std::nullopt);
+    clipPins->togglePin(find("keep me")->id, std::nullopt);
     for (int i = 0; i < 30; ++i) record("filler " + std::to_string(i));
     ASSERT_NE(find("keep me"), nullptr);
     history->persistHistoryNow(true);

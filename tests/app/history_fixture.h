@@ -1,4 +1,5 @@
-// A clip history on the simulated loop and defaults, writing into a temporary folder.
+// A clip history and its pin operations on the simulated loop and defaults, writing into a temporary
+// folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,17 +10,20 @@
 namespace corvane::testing {
 
 class HistoryTest : public ::testing::Test {
-protected:
-    HistoryTest() { history = makeHistory(); }
+  protected:
+    HistoryTest() {
+        history = makeHistory();
+        clipPins = std::make_unique<ClipPins>(loop, history->pins(), *history, [this] { ++pinsCounted; });
+    }
 
     std::unique_ptr<ClipHistory> makeHistory() {
         return std::make_unique<ClipHistory>(
-            loop, defaults, SmartPluginRegistry::shared(), home.root() / "data" / "clipboard-history.json", &queue,
+            loop, defaults, SmartPluginRegistry::shared(), home.root() / "data" / "clipboard-history.json",
+            &queue,
             ClipHistory::Hooks{
                 [this](std::size_t length, const std::optional<std::string>& bundle) {
                     captures.emplace_back(length, bundle);
                 },
-                [this] { ++pinsCounted; },
                 [this](const std::string& key, const Bytes&) { ocrRequests.push_back(key); },
                 [this] { ++menuRefreshes; },
             });
@@ -55,6 +59,7 @@ protected:
     SimUserDefaults defaults;
     SimSerialQueue queue{loop, "history-write"};
     std::unique_ptr<ClipHistory> history;
+    std::unique_ptr<ClipPins> clipPins;  // pins on `history` as the constructor made it
     std::vector<std::pair<std::size_t, std::optional<std::string>>> captures;
     int pinsCounted = 0;
     std::vector<std::string> ocrRequests;

@@ -33,7 +33,7 @@ TEST(PinTarget, ParsesTheRepresentedObject) {
         {"links", false, std::nullopt},
     };
     for (const auto& c : cases) {
-        auto target = ClipHistory::parsePinTarget(c.object);
+        auto target = ClipPins::parsePinTarget(c.object);
         ASSERT_EQ(target.has_value(), c.parses) << c.object;
         if (target) {
             EXPECT_EQ(target->kind, c.kind) << c.object;
@@ -46,20 +46,20 @@ TEST_F(HistoryTest, TogglingInTheMainHistory) {
     record("a");
     record("b");
     const auto a = find("a")->id;
-    history->pinForDuration(a, std::nullopt, ClipHistory::kPinHour);
+    clipPins->pinForDuration(a, std::nullopt, ClipPins::kPinHour);
     EXPECT_EQ(history->pins().loadPinExpirations().count("a"), 1u);
 
-    history->togglePin(a, std::nullopt);  // a timed pin toggles to unpinned, never to permanent
+    clipPins->togglePin(a, std::nullopt);  // a timed pin toggles to unpinned, never to permanent
     EXPECT_FALSE(find("a")->pinned);
     EXPECT_TRUE(history->pins().loadPinExpirations().empty());
-    history->togglePin(a, std::nullopt);
+    clipPins->togglePin(a, std::nullopt);
     EXPECT_TRUE(find("a")->pinned);
     EXPECT_FALSE(find("a")->pinnedUntil);
     EXPECT_EQ(history->pins().loadPinnedTexts(), std::vector<std::string>{"a"});
 
     // The permanent list is rebuilt from the whole history, whatever it held.
     history->pins().savePinnedTexts({"stale"});
-    history->togglePin(find("b")->id, std::nullopt);
+    clipPins->togglePin(find("b")->id, std::nullopt);
     EXPECT_EQ(sorted(history->pins().loadPinnedTexts()), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(pinsCounted, 3);  // hour pin, re-pin of a, pin of b
     EXPECT_TRUE(history->hasPendingPersist());
@@ -68,40 +68,42 @@ TEST_F(HistoryTest, TogglingInTheMainHistory) {
 TEST_F(HistoryTest, PinningForADayReplacesAPermanentPin) {
     record("a");
     const auto a = find("a")->id;
-    history->togglePin(a, std::nullopt);
+    clipPins->togglePin(a, std::nullopt);
     loop.advance(5);
-    history->pinForDuration(a, std::nullopt, ClipHistory::kPinDay);
+    clipPins->pinForDuration(a, std::nullopt, ClipPins::kPinDay);
     EXPECT_EQ(find("a")->pinnedUntil, loop.now().adding(86400));
     EXPECT_TRUE(history->pins().loadPinnedTexts().empty());
     EXPECT_EQ(history->pins().loadPinExpirations().at("a"), loop.now().adding(86400));
-    EXPECT_EQ(history->pinBadgeState(*find("a"), std::nullopt), PinBadge::expiresLater);
+    EXPECT_EQ(clipPins->pinBadgeState(*find("a"), std::nullopt), PinBadge::expiresLater);
     loop.advance(86400 - 7200);
-    EXPECT_EQ(history->pinBadgeState(*find("a"), std::nullopt), PinBadge::expiresSoon);
+    EXPECT_EQ(clipPins->pinBadgeState(*find("a"), std::nullopt), PinBadge::expiresSoon);
 }
 
 TEST_F(HistoryTest, PinningAnImageStoresItsDigestKey) {
     recordImage(bytesFromString("abc"));
-    history->togglePin(history->recentClipboard()[0].id, std::nullopt);
-    EXPECT_EQ(history->pins().loadPinnedTexts(),
-              std::vector<std::string>{"image:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"});
+    clipPins->togglePin(history->recentClipboard()[0].id, std::nullopt);
+    EXPECT_EQ(
+        history->pins().loadPinnedTexts(),
+        std::vector<std::string>{"image:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"});
 }
 
 TEST_F(HistoryTest, FolderPinsLiveInDefaultsOnlyAndLeaveOtherFoldersAlone) {
     record("x");
     const auto x = find("x")->id;
     history->pins().saveSmartFolderPinnedTexts({"other"}, SmartFolderKind::emails);
-    history->togglePin(x, SmartFolderKind::links);
+    clipPins->togglePin(x, SmartFolderKind::links);
     EXPECT_FALSE(find("x")->pinned);
     EXPECT_EQ(history->smartFolderPinnedTexts(SmartFolderKind::links).count("x"), 1u);
-    EXPECT_EQ(history->pinBadgeState(*find("x"), SmartFolderKind::links), PinBadge::pinned);
-    EXPECT_EQ(history->pinBadgeState(*find("x"), std::nullopt), PinBadge::unpinned);
-    EXPECT_EQ(history->pins().smartFolderPinnedTextList(SmartFolderKind::emails), std::vector<std::string>{"other"});
+    EXPECT_EQ(clipPins->pinBadgeState(*find("x"), SmartFolderKind::links), PinBadge::pinned);
+    EXPECT_EQ(clipPins->pinBadgeState(*find("x"), std::nullopt), PinBadge::unpinned);
+    EXPECT_EQ(history->pins().smartFolderPinnedTextList(SmartFolderKind::emails),
+              std::vector<std::string>{"other"});
 
-    history->pinForDuration(x, SmartFolderKind::links, ClipHistory::kPinHour);
+    clipPins->pinForDuration(x, SmartFolderKind::links, ClipPins::kPinHour);
     EXPECT_TRUE(history->pins().smartFolderPinnedTextList(SmartFolderKind::links).empty());
-    EXPECT_EQ(history->pinBadgeState(*find("x"), SmartFolderKind::links), PinBadge::expiresSoon);
+    EXPECT_EQ(clipPins->pinBadgeState(*find("x"), SmartFolderKind::links), PinBadge::expiresSoon);
 
-    history->togglePin(x, SmartFolderKind::links);  // unpins: the folder's entries disappear
+    clipPins->togglePin(x, SmartFolderKind::links);  // unpins: the folder's entries disappear
     auto folderTexts = defaults.optionalDictionary(PinStore::kFolderPinnedTextsKey);
     ASSERT_TRUE(folderTexts);
     EXPECT_EQ(folderTexts->count("links"), 0u);
@@ -116,18 +118,18 @@ TEST_F(HistoryTest, AFolderPinBringsBackAClipThatLeftTheHistory) {
     ASSERT_FALSE(history->recentEntry(picture) == std::nullopt);  // still in the images folder
     ASSERT_EQ(history->recentClipboard().size(), 20u);
 
-    history->togglePin(picture, SmartFolderKind::images);
+    clipPins->togglePin(picture, SmartFolderKind::images);
     ASSERT_EQ(history->recentClipboard().size(), 21u);
     EXPECT_EQ(history->recentClipboard().back().id, picture);
-    history->togglePin(picture, SmartFolderKind::images);
+    clipPins->togglePin(picture, SmartFolderKind::images);
     EXPECT_EQ(history->recentClipboard().size(), 20u);
 }
 
 TEST_F(HistoryTest, ATimedPinOfAClipThatNoLongerExistsChangesAndCountsNothing) {
     const auto ghost = Uuid::random();
-    history->pinForDuration(ghost, std::nullopt, ClipHistory::kPinHour);
-    history->pinForDuration(ghost, SmartFolderKind::links, ClipHistory::kPinHour);
-    history->togglePin(ghost, std::nullopt);
+    clipPins->pinForDuration(ghost, std::nullopt, ClipPins::kPinHour);
+    clipPins->pinForDuration(ghost, SmartFolderKind::links, ClipPins::kPinHour);
+    clipPins->togglePin(ghost, std::nullopt);
     EXPECT_EQ(pinsCounted, 0);
     EXPECT_FALSE(history->hasPendingPersist());
     EXPECT_FALSE(defaults.object(PinStore::kPinExpirationsKey));
@@ -136,12 +138,12 @@ TEST_F(HistoryTest, ATimedPinOfAClipThatNoLongerExistsChangesAndCountsNothing) {
 TEST_F(HistoryTest, MainAndFolderTimedPinsEndIndependently) {
     record("x");
     const auto x = find("x")->id;
-    history->pinForDuration(x, std::nullopt, ClipHistory::kPinHour);
-    history->pinForDuration(x, SmartFolderKind::links, ClipHistory::kPinDay);
+    clipPins->pinForDuration(x, std::nullopt, ClipPins::kPinHour);
+    clipPins->pinForDuration(x, SmartFolderKind::links, ClipPins::kPinDay);
     loop.advance(3600);
     history->expireTimedPins(loop.now());
     EXPECT_FALSE(find("x")->pinned);
-    EXPECT_EQ(history->pinBadgeState(*find("x"), SmartFolderKind::links), PinBadge::expiresLater);
+    EXPECT_EQ(clipPins->pinBadgeState(*find("x"), SmartFolderKind::links), PinBadge::expiresLater);
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+// The pin operations on clips: pinning and unpinning in the history or a smart folder, timed pins, the
+// represented-object form of a pin target, and a clip's pin badge. The pins live in the PinStore; the
+// clips are reached through the history's PinnableHistory face.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "clips/clip_model.h"
+#include "app/pin_store.h"
+#include "base/uuid.h"
+#include "platform/main_loop.h"
+#include "smartfolders/smart_folder_kind.h"
+
+namespace corvane {
+
+// A pin item's target: a clip in the main history, or in one smart folder.
+struct PinTarget {
+    std::optional<SmartFolderKind> kind;
+    Uuid id;
+};
+
+// What the pin operations need of the clip history.
+class PinnableHistory {
+  public:
+    virtual ~PinnableHistory() = default;
+    virtual const std::vector<RecentClipboardEntry>& recentClipboard() const = 0;
+    // The clip in the main history, or null.
+    virtual RecentClipboardEntry* findInHistory(const Uuid& id) = 0;
+    // The clip in the folder's list, or nothing.
+    virtual std::optional<RecentClipboardEntry> findInSmartFolder(const Uuid& id,
+                                                                  SmartFolderKind kind) const = 0;
+    // Adds the clip at the end of the main history.
+    virtual void appendToHistory(const RecentClipboardEntry& entry) = 0;
+    virtual std::string storageKey(const RecentClipboardEntry& entry) const = 0;
+    virtual void enforceHistoryLimit() = 0;
+    virtual void scheduleHistoryPersist() = 0;
+};
+
+class ClipPins {
+  public:
+    static constexpr double kPinHour = 3600;
+    static constexpr double kPinDay = 86400;
+
+    // `recordPin` counts one new pin for the achievements.
+    ClipPins(MainLoop& loop, PinStore& pins, PinnableHistory& history, std::function<void()> recordPin);
+
+    static std::optional<PinTarget> parsePinTarget(const std::string& representedObject);
+    void togglePin(const Uuid& id, std::optional<SmartFolderKind> kind);
+    void pinForDuration(const Uuid& id, std::optional<SmartFolderKind> kind, double seconds);
+    PinBadge pinBadgeState(const RecentClipboardEntry& entry, std::optional<SmartFolderKind> kind) const;
+
+  private:
+    // A folder pin's clip: the history's copy first, else the folder's.
+    std::optional<RecentClipboardEntry> findForFolderPin(const Uuid& id, SmartFolderKind kind);
+    // A clip pinned in a folder stays in the history, where the limit keeps it.
+    void appendIfMissing(const RecentClipboardEntry& entry);
+
+    MainLoop& loop_;
+    PinStore& pins_;
+    PinnableHistory& history_;
+    std::function<void()> recordPin_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,107 @@
+#include "app/history_records.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+
+namespace corvane {
+
+PersistedRecentClipboardEntry recordFromClip(const RecentClipboardEntry& clip) {
+    PersistedRecentClipboardEntry r;
+    r.id = clip.id;
+    r.text = clip.text;
+    r.imagePNGData = clip.imagePNGData;
+    for (auto tag : clip.autoTags) r.autoTags.emplace_back(rawValue(tag));
+    r.sourceAppName = clip.sourceAppName;
+    r.sourceAppBundleIdentifier = clip.sourceAppBundleIdentifier;
+    r.copiedAt = clip.copiedAt;
+    r.pinned = clip.pinned;
+    r.pinnedUntil = clip.pinnedUntil;
+    r.usageCount = std::max<std::int64_t>(clip.usageCount, 0);
+    return r;
+}
+
+std::optional<RecentClipboardEntry> clipFromRecord(const PersistedRecentClipboardEntry& record,
+                                                   const DetectTextTags& detectTags) {
+    auto text = trimmed(record.text);
+    if (text.empty() && !record.imagePNGData) return std::nullopt;
+    std::vector<ClipboardAutoTag> tags;
+    for (const auto& raw : record.autoTags)
+        if (auto tag = clipboardAutoTagFromRaw(raw)) tags.push_back(*tag);
+    if (tags.empty()) tags = detectTags(text);
+    if (record.imagePNGData && std::find(tags.begin(), tags.end(), ClipboardAutoTag::image) == tags.end())
+        tags.insert(tags.begin(), ClipboardAutoTag::image);
+
+    RecentClipboardEntry e;
+    e.id = record.id;
+    e.text = std::move(text);
+    // The payload's PNG and the clip's image are one buffer.
+    if (record.imagePNGData) e.payloadItems.push_back({{{PasteboardType::Png, *record.imagePNGData}}});
+    e.imagePNGData = record.imagePNGData;
+    e.autoTags = std::move(tags);
+    e.sourceAppName = record.sourceAppName;
+    e.sourceAppBundleIdentifier = record.sourceAppBundleIdentifier;
+    e.copiedAt = record.copiedAt;
+    e.pinned = record.pinned;
+    e.pinnedUntil = record.pinnedUntil;
+    e.usageCount = std::max<std::int64_t>(record.usageCount, 0);
+    return e;
+}
+
+ClipboardHistoryStoreData recordsFromClips(const std::vector<RecentClipboardEntry>& clips) {
+    ClipboardHistoryStoreData data;
+    data.entries.reserve(clips.size());
+    for (const auto& e : clips) data.entries.push_back(recordFromClip(e));
+    return data;
+}
+
+std::vector<RecentClipboardEntry> uniqueByStorageKey(const std::vector<RecentClipboardEntry>& entries,
+                                                     StorageKeySet& seen, const ClipStorageKey& storageKey) {
+    std::vector<RecentClipboardEntry> out;
+    for (const auto& e : entries)
+        if (seen.insert(storageKey(e)).second) out.push_back(e);
+    return out;
+}
+
+LoadedHistory loadHistoryClips(const std::filesystem::path& file, Date now, const PinStore& pins,
+                               const ClipStorageKey& storageKey, const DetectTextTags& detectTags) {
+    auto read = readHistoryFile(file, now);
+    LoadedHistory loaded;
+    loaded.damagedFileStayed = read.damagedFileStayed();
+    if (read.status == HistoryReadResult::Status::missing ||
+        read.status == HistoryReadResult::Status::unreadable)
+        return loaded;
+
+    std::vector<RecentClipboardEntry> restored;
+    restored.reserve(read.entries.size());
+    for (const auto& record : read.entries)
+        if (auto e = clipFromRecord(record, detectTags)) restored.push_back(std::move(*e));
+    StorageKeySet seen;
+    auto clips = uniqueByStorageKey(restored, seen, storageKey);
+
+    const auto pinnedTexts = pins.loadPinnedTexts();
+    if (!pinnedTexts.empty()) {
+        StorageKeySet pinnedSet(pinnedTexts.begin(), pinnedTexts.end());
+        for (auto& e : clips) {
+            if (pinnedSet.count(storageKey(e))) {
+                e.pinned = true;
+                e.pinnedUntil.reset();
+            }
+        }
+        for (const auto& text : pinnedTexts) {
+            if (text.empty() || text.rfind("image:", 0) == 0) continue;
+            if (!seen.insert(text).second) continue;
+            RecentClipboardEntry e;
+            e.id = Uuid::random();
+            e.text = text;
+            e.autoTags = detectTags(text);
+            e.copiedAt = Date::distantPast();
+            e.pinned = true;
+            clips.push_back(std::move(e));
+        }
+    }
+    loaded.clips = std::move(clips);
+    return loaded;
+}
+
+}  // namespace corvane

@@ -1,0 +1,46 @@
+// The clips of the history and the history file's records: the mapping each way, and the load that
+// turns the file into the history's clips.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "clips/clip_model.h"
+#include "app/history_file.h"
+#include "app/pin_store.h"
+
+namespace corvane {
+
+// The tags detected in a clip's text (given by the caller, so this code needs no detectors).
+using DetectTextTags = std::function<std::vector<ClipboardAutoTag>(const std::string& text)>;
+// A clip's storage key (given by the caller, which caches the keys of image clips).
+using ClipStorageKey = std::function<std::string(const RecentClipboardEntry& entry)>;
+
+PersistedRecentClipboardEntry recordFromClip(const RecentClipboardEntry& clip);
+// Nothing for a record with neither text nor image. A record without known tags gets its text's tags.
+std::optional<RecentClipboardEntry> clipFromRecord(const PersistedRecentClipboardEntry& record,
+                                                   const DetectTextTags& detectTags);
+
+// The history as the file stores it; the records share the clips' image buffers.
+ClipboardHistoryStoreData recordsFromClips(const std::vector<RecentClipboardEntry>& clips);
+
+// The first clip of each storage key not yet in `seen`, in order; their keys join `seen`.
+std::vector<RecentClipboardEntry> uniqueByStorageKey(const std::vector<RecentClipboardEntry>& entries,
+                                                     StorageKeySet& seen, const ClipStorageKey& storageKey);
+
+struct LoadedHistory {
+    // Nothing when the file is missing or unreadable.
+    std::optional<std::vector<RecentClipboardEntry>> clips;
+    // A damaged file stayed in place (see HistoryReadResult).
+    bool damagedFileStayed = false;
+};
+
+// Reads the history file and restores its clips: one per storage key, the permanently pinned keys
+// marked pinned, and a clip added for each pinned text the file lacks.
+LoadedHistory loadHistoryClips(const std::filesystem::path& file, Date now, const PinStore& pins,
+                               const ClipStorageKey& storageKey, const DetectTextTags& detectTags);
+
+}  // namespace corvane
