@@ -64,7 +64,6 @@ class CorvaneAchievementStore {
     ObserverToken addSnapshotObserver(SnapshotObserver observer);
     void removeSnapshotObserver(ObserverToken token);
 
-
     // The sender identity its unlock notifications carry.
     const void* notificationSender() const { return this; }
 

@@ -40,7 +40,8 @@ AppDelegate::AppDelegate(AppPorts ports)
                         DayKeyCalendar::fromEnvironment(
                             [&app = ports.application](const char* name) { return app.environment(name); })),
       achievementCelebrationPresenter_(ports.loop),
-      flags_(ports.defaults, [&app = ports.application](const std::string& name) { return app.environment(name); }),
+      flags_(ports.defaults,
+             [&app = ports.application](const std::string& name) { return app.environment(name); }),
       system_(SystemIntegration::Ports{ports.workspace, ports.application, ports.alerts, ports.bundle,
                                        ports.defaults, ports.accessibility, ports.loginItem, ports.terminal,
                                        ports.keyEvents}),
@@ -133,24 +134,26 @@ AppDelegate::AppDelegate(AppPorts ports)
               ? ports.makeSettingsWindowController
               : SettingsOpener::MakeController(
                     [] { return std::make_shared<PlaceholderSettingsWindowController>(); })),
-      achievementUnlocks_(ports.notifications, ports.loop, achievementStore_,
-                          [this](const CorvaneAchievementDefinition& definition, std::int64_t value, Date at) {
-                              achievementCelebrationPresenter_.enqueue(definition, value, at);
-                          }),
-      reviewPrompt_(ReviewPrompt::Ports{ports.loop, ports.defaults, ports.alerts, ports.application,
-                                        reviewRequesterOf(ports)},
-                    ReviewPrompt::Sources{
-                        [this] {
-                            std::vector<std::int64_t> counts;
-                            for (const auto& entry : history_.recentClipboard()) counts.push_back(entry.usageCount);
-                            return counts;
-                        },
-                        [this]() -> const std::vector<Snippet>& { return store_->rootSnippets(); },
-                        [this]() -> const std::vector<SnippetGroup>& { return store_->groups(); },
-                        // The alert must not take a paste's keystroke: it waits until the paste road is idle.
-                        [this] { return pasteEngine_.isPasteInFlight(); },
-                        [this](std::function<void()> settled) { pasteEngine_.whenPasteSettled(std::move(settled)); },
-                    }) {}
+      achievementUnlocks_(
+          ports.notifications, ports.loop, achievementStore_,
+          [this](const CorvaneAchievementDefinition& definition, std::int64_t value, Date at) {
+              achievementCelebrationPresenter_.enqueue(definition, value, at);
+          }),
+      reviewPrompt_(
+          ReviewPrompt::Ports{ports.loop, ports.defaults, ports.alerts, ports.application,
+                              reviewRequesterOf(ports)},
+          ReviewPrompt::Sources{
+              [this] {
+                  std::vector<std::int64_t> counts;
+                  for (const auto& entry : history_.recentClipboard()) counts.push_back(entry.usageCount);
+                  return counts;
+              },
+              [this]() -> const std::vector<Snippet>& { return store_->rootSnippets(); },
+              [this]() -> const std::vector<SnippetGroup>& { return store_->groups(); },
+              // The alert must not take a paste's keystroke: it waits until the paste road is idle.
+              [this] { return pasteEngine_.isPasteInFlight(); },
+              [this](std::function<void()> settled) { pasteEngine_.whenPasteSettled(std::move(settled)); },
+          }) {}
 
 void AppDelegate::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
                              bool plainText, PasteEngine::OutcomeHandler done) {

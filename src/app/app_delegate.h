@@ -91,7 +91,9 @@ class AppDelegate : public MenuActionTarget,
 
     ClipHistory& history() { return history_; }
     CorvaneAchievementStore& achievementStore() { return achievementStore_; }
-    AchievementCelebrationPresenter& achievementCelebrationPresenter() { return achievementCelebrationPresenter_; }
+    AchievementCelebrationPresenter& achievementCelebrationPresenter() {
+        return achievementCelebrationPresenter_;
+    }
     ReviewPrompt& reviewPrompt() { return reviewPrompt_; }
     ClipPins& clipPins() { return clipPins_; }
     PasteboardMonitor& pasteboardMonitor() { return pasteboardMonitor_; }

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/clip_pins.h"
-#include "clips/clip_model.h"
 #include "app/history_file.h"
 #include "app/pin_store.h"
 #include "base/liveness.h"
+#include "clips/clip_model.h"
 #include "platform/main_loop.h"
 #include "platform/user_defaults.h"
 #include "smartfolders/smart_plugin_registry.h"

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "platform/user_defaults.h"
-#include "smartfolders/smart_folder_kind.h"
 #include "settings/preferences.h"
+#include "smartfolders/smart_folder_kind.h"
 
 namespace corvane {
 
 class FeatureFlags {
-public:
+  public:
     using Environment = std::function<std::optional<std::string>(const std::string&)>;
     FeatureFlags(const UserDefaults& defaults, Environment environment)
         : defaults_(defaults), environment_(std::move(environment)) {}
@@ -22,14 +22,16 @@ public:
     bool isTranslationEnabled() const { return prefs::translationEnabled.read(defaults_); }
     bool isMenuSearchEnabled() const { return prefs::menuSearchEnabled.read(defaults_); }
     bool isSensitiveDataMaskingEnabled() const { return prefs::sensitiveDataMaskingEnabled.read(defaults_); }
-    bool isSmartFolderEnabled(SmartFolderKind kind) const { return smartFolderEnabledPreference(kind).read(defaults_); }
+    bool isSmartFolderEnabled(SmartFolderKind kind) const {
+        return smartFolderEnabledPreference(kind).read(defaults_);
+    }
     // The switched-on kinds in folder order.
     std::vector<SmartFolderKind> enabledSmartFolderKinds() const;
     // The menu timing lines: the environment variable "CORVANE_MENU_TIMINGS" set to "1", or the
     // `debug.menuTimings` switch.
     bool isMenuTimingLogEnabled() const;
 
-private:
+  private:
     const UserDefaults& defaults_;
     Environment environment_;
 };

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "clips/clip_model.h"
 #include "app/history_file.h"
 #include "app/pin_store.h"
+#include "clips/clip_model.h"
 
 namespace corvane {
 

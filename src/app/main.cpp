@@ -10,11 +10,11 @@
 #include "base/log.h"
 #include "platform/bundle.h"
 #include "platform/desktop/ewmh_workspace.h"
-#include "platform/desktop/product_page_review_requester.h"
 #include "platform/desktop/exec_terminal.h"
 #include "platform/desktop/file_user_defaults.h"
 #include "platform/desktop/inotify_folder_watcher.h"
 #include "platform/desktop/instance_lock.h"
+#include "platform/desktop/product_page_review_requester.h"
 #include "platform/desktop/product_page_self_updater.h"
 #include "platform/desktop/qt_alerts.h"
 #include "platform/desktop/qt_application.h"
@@ -107,18 +107,37 @@ int main(int argc, char** argv) {
     InotifyFolderWatcher folderWatcher;
     TesseractTextRecognizer textRecognizer;
 
-    auto delegate = std::make_shared<AppDelegate>(AppPorts{
-        loop, defaults, notifications, paths, pasteboard, workspace, statusItem, menuPresenter, alerts, application,
-        eventMonitors, mainBundleInfo(),
-        accessibility, keyEvents, loginItem, terminal, selfUpdater, assets,
-        [](const std::string& label) -> std::unique_ptr<SerialQueue> {
-            // Text recognition takes seconds of CPU per image; it runs on time the desktop leaves idle.
-            const auto priority = label == AppDelegate::kImageOCRQueueLabel
-                                      ? ThreadSerialQueue::Priority::idle
-                                      : ThreadSerialQueue::Priority::normal;
-            return std::make_unique<ThreadSerialQueue>(label, priority);
-        },
-        &folderWatcher, &textRecognizer, nullptr, &reviewRequester});
+    auto delegate = std::make_shared<AppDelegate>(
+        AppPorts{loop,
+                 defaults,
+                 notifications,
+                 paths,
+                 pasteboard,
+                 workspace,
+                 statusItem,
+                 menuPresenter,
+                 alerts,
+                 application,
+                 eventMonitors,
+                 mainBundleInfo(),
+                 accessibility,
+                 keyEvents,
+                 loginItem,
+                 terminal,
+                 selfUpdater,
+                 assets,
+                 [](const std::string& label) -> std::unique_ptr<SerialQueue> {
+                     // Text recognition takes seconds of CPU per image; it runs on time the desktop leaves
+                     // idle.
+                     const auto priority = label == AppDelegate::kImageOCRQueueLabel
+                                               ? ThreadSerialQueue::Priority::idle
+                                               : ThreadSerialQueue::Priority::normal;
+                     return std::make_unique<ThreadSerialQueue>(label, priority);
+                 },
+                 &folderWatcher,
+                 &textRecognizer,
+                 nullptr,
+                 &reviewRequester});
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "clips/clip_model.h"
 #include "app/pasteboard_io.h"
 #include "base/liveness.h"
+#include "clips/clip_model.h"
 #include "platform/main_loop.h"
 #include "platform/pasteboard.h"
 #include "platform/workspace.h"

@@ -11,22 +11,23 @@
 #include "base/dates.h"
 #include "base/text.h"
 #include "platform/user_defaults.h"
-#include "smartfolders/smart_folder_kind.h"
 #include "settings/preferences.h"
+#include "smartfolders/smart_folder_kind.h"
 
 namespace corvane {
 
 // Storage keys compare by canonical equivalence.
 using StorageKeySet = std::unordered_set<std::string, CanonicalHash, CanonicalEqual>;
-using PinExpirations = std::map<std::string, Date>;                   // storage key → end
+using PinExpirations = std::map<std::string, Date>;                  // storage key → end
 using FolderPinExpirations = std::map<std::string, PinExpirations>;  // kind raw value → dates
 
 class PinStore {
-public:
+  public:
     static constexpr const char* kPinnedTextsKey = prefs::pinnedClipboardTexts.key();
     static constexpr const char* kPinExpirationsKey = prefs::pinnedClipboardExpirations.key();
     static constexpr const char* kFolderPinnedTextsKey = prefs::smartFolderPinnedClipboardTexts.key();
-    static constexpr const char* kFolderPinExpirationsKey = prefs::smartFolderPinnedClipboardExpirations.key();
+    static constexpr const char* kFolderPinExpirationsKey =
+        prefs::smartFolderPinnedClipboardExpirations.key();
 
     explicit PinStore(UserDefaults& defaults) : defaults_(defaults) {}
 
@@ -46,7 +47,7 @@ public:
     // Stores the set as the folder's list, or removes the folder's entry when the set is empty.
     void saveSmartFolderPinnedTexts(const StorageKeySet& texts, SmartFolderKind kind);
 
-private:
+  private:
     UserDefaults& defaults_;
 };
 

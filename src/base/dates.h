@@ -11,7 +11,7 @@ namespace corvane {
 inline constexpr double kReferenceDateOffsetFrom1970 = 978307200.0;
 
 class Date {
-public:
+  public:
     constexpr Date() = default;
 
     static constexpr Date fromSecondsSince1970(double s) { return Date(s); }
@@ -36,7 +36,7 @@ public:
     // "2026-12-14T09:30:00.250Z"; for logs and diagnostics.
     std::string iso8601() const;
 
-private:
+  private:
     constexpr explicit Date(double s1970) : s1970_(s1970) {}
     double s1970_ = 0;
 };

@@ -115,7 +115,8 @@ FileWriteResult writeFileAtomically(const fs::path& path, const std::vector<std:
     if (fd < 0) return failedWrite("cannot create a temporary file in", folder, errno);
 
     FileWriteResult result;
-    if (!std::all_of(pieces.begin(), pieces.end(), [fd](std::string_view piece) { return writeAll(fd, piece); })) {
+    if (!std::all_of(pieces.begin(), pieces.end(),
+                     [fd](std::string_view piece) { return writeAll(fd, piece); })) {
         result = failedWrite("cannot write", temporary, errno);
     } else if (::fchmod(fd, static_cast<mode_t>(mode & fs::perms::mask)) != 0) {
         result = failedWrite("cannot set the permissions of", temporary, errno);

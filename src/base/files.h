@@ -41,7 +41,8 @@ std::optional<std::filesystem::path> followSymlinks(const std::filesystem::path&
 std::error_code createPrivateFolders(const std::filesystem::path& folder);
 
 // The same with the content given as pieces written one after the other (no joined copy is made).
-FileWriteResult writeFileAtomically(const std::filesystem::path& path, const std::vector<std::string_view>& pieces,
+FileWriteResult writeFileAtomically(const std::filesystem::path& path,
+                                    const std::vector<std::string_view>& pieces,
                                     std::filesystem::perms mode = std::filesystem::perms::owner_read |
                                                                   std::filesystem::perms::owner_write);
 

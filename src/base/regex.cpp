@@ -30,18 +30,20 @@ icu::StringPiece piece(std::string_view s) {
     return icu::StringPiece(s.data(), static_cast<int32_t>(s.size()));
 }
 
-icu::UnicodeString toIcu(std::string_view s) { return icu::UnicodeString::fromUTF8(piece(s)); }
+icu::UnicodeString toIcu(std::string_view s) {
+    return icu::UnicodeString::fromUTF8(piece(s));
+}
 
 // A text to search: its UTF-16 form, and a read-only ICU string aliasing it (no second copy).
 class SearchText {
-public:
+  public:
     explicit SearchText(std::string_view text)
         : utf16_(toUtf16(text)), icu_(false, utf16_.data(), static_cast<int32_t>(utf16_.size())) {}
     SearchText(const SearchText&) = delete;
     SearchText& operator=(const SearchText&) = delete;
     const icu::UnicodeString& icu() const { return icu_; }
 
-private:
+  private:
     std::u16string utf16_;
     icu::UnicodeString icu_;
 };
@@ -113,7 +115,7 @@ struct CacheKeyEqual {
 };
 
 class PatternCache {
-public:
+  public:
     // The compiled pattern, or null when the pattern does not compile (also remembered).
     std::shared_ptr<const Regex::Compiled> get(std::string_view pattern, RegexOption options) {
         CacheKeyView key{pattern, static_cast<unsigned>(options)};
@@ -153,7 +155,7 @@ public:
         return entries_.size();
     }
 
-private:
+  private:
     using Entry = std::pair<CacheKey, std::shared_ptr<const Regex::Compiled>>;
     std::mutex mutex_;
     std::list<Entry> entries_;
@@ -269,11 +271,17 @@ std::optional<Regex> Regex::compileUncached(std::string_view pattern, RegexOptio
     return Regex(std::move(compiled));
 }
 
-const std::string& Regex::pattern() const { return compiled_->source; }
+const std::string& Regex::pattern() const {
+    return compiled_->source;
+}
 
-RegexOption Regex::options() const { return compiled_->options; }
+RegexOption Regex::options() const {
+    return compiled_->options;
+}
 
-std::size_t Regex::numberOfCaptureGroups() const { return static_cast<std::size_t>(compiled_->groupCount); }
+std::size_t Regex::numberOfCaptureGroups() const {
+    return static_cast<std::size_t>(compiled_->groupCount);
+}
 
 std::optional<std::size_t> Regex::groupNumber(std::string_view name) const {
     UErrorCode status = U_ZERO_ERROR;
@@ -393,13 +401,15 @@ std::string Regex::escapedTemplate(std::string_view text) {
 
 // ---- Free functions -------------------------------------------------------------------------------
 
-std::optional<RegexMatch> regexFirstMatch(std::string_view pattern, std::string_view text, RegexOption options) {
+std::optional<RegexMatch> regexFirstMatch(std::string_view pattern, std::string_view text,
+                                          RegexOption options) {
     std::optional<Regex> re = Regex::compile(pattern, options);
     if (!re) return std::nullopt;
     return re->firstMatch(text);
 }
 
-std::vector<RegexMatch> regexAllMatches(std::string_view pattern, std::string_view text, RegexOption options) {
+std::vector<RegexMatch> regexAllMatches(std::string_view pattern, std::string_view text,
+                                        RegexOption options) {
     std::optional<Regex> re = Regex::compile(pattern, options);
     if (!re) return {};
     return re->allMatches(text);
@@ -422,8 +432,12 @@ std::string regexReplacingAll(std::string_view pattern, std::string_view text, s
     return re->replacingAll(text, templ);
 }
 
-void clearRegexCache() { patternCache().clear(); }
+void clearRegexCache() {
+    patternCache().clear();
+}
 
-std::size_t regexCacheSize() { return patternCache().size(); }
+std::size_t regexCacheSize() {
+    return patternCache().size();
+}
 
 }  // namespace corvane

@@ -19,7 +19,6 @@ namespace corvane {
 // One pasteboard item: its (type, data) pairs in the item's order.
 using ClipboardSnapshotItem = PasteboardItem;
 
-
 struct RecentClipboardEntry {
     Uuid id;
     std::string text;

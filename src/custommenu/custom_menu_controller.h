@@ -13,7 +13,7 @@ namespace corvane {
 inline constexpr const char* kCustomMenuContentDidChange = "corvaneCustomMenuContentDidChange";
 
 class CustomMenuController {
-public:
+  public:
     struct Hooks {
         std::function<void()> checkPasteboard;
         std::function<void()> expireTimedPins;
@@ -34,7 +34,7 @@ public:
     void closePopover() { popoverShown_ = false; }
     bool isPopoverShown() const { return popoverShown_; }
 
-private:
+  private:
     MainLoop& loop_;
     NotificationCenter& center_;
     Hooks hooks_;

@@ -5,7 +5,9 @@ namespace corvane {
 HotKeyController::HotKeyController(MainLoop& loop, UserDefaults& defaults, EventMonitors& monitors)
     : loop_(loop), defaults_(defaults), monitors_(monitors) {}
 
-void HotKeyController::registerHotKeys() { unregisterHotKeys(); }
+void HotKeyController::registerHotKeys() {
+    unregisterHotKeys();
+}
 
 void HotKeyController::unregisterHotKeys() {}
 

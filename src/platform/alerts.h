@@ -10,8 +10,8 @@ enum class AlertStyle { warning, informational, critical };
 
 struct AlertRequest {
     AlertStyle style = AlertStyle::warning;
-    std::string messageText;      // the bold title line
-    std::string informativeText;  // the explanation under it
+    std::string messageText;           // the bold title line
+    std::string informativeText;       // the explanation under it
     std::vector<std::string> buttons;  // first is the default button
 };
 
@@ -21,7 +21,7 @@ inline constexpr int kAlertFirstButtonReturn = 1000;
 inline constexpr int kAlertDismissed = -1000;
 
 class Alerts {
-public:
+  public:
     virtual ~Alerts() = default;
     // Shows the alert and returns when it is answered (the main loop's timers keep running).
     virtual int runModal(const AlertRequest& request) = 0;

@@ -11,7 +11,7 @@ namespace corvane {
 enum class ActivationPolicy { regular, accessory, prohibited };
 
 class Application {
-public:
+  public:
     virtual ~Application() = default;
     virtual void setActivationPolicy(ActivationPolicy policy) = 0;
     virtual ActivationPolicy activationPolicy() const = 0;

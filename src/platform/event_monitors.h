@@ -15,21 +15,22 @@ enum class EventType { keyDown, keyUp, flagsChanged, leftMouseDown, rightMouseDo
 
 struct KeyEvent {
     EventType type = EventType::keyDown;
-    std::uint16_t keyCode = 0;         // platform-neutral key code (see key_codes.h)
-    std::string characters;            // text the key produces with the modifiers held
+    std::uint16_t keyCode = 0;  // platform-neutral key code (see key_codes.h)
+    std::string characters;     // text the key produces with the modifiers held
     std::string charactersIgnoringModifiers;
-    std::uint64_t modifierFlags = 0;   // ModifierFlag bits
+    std::uint64_t modifierFlags = 0;  // ModifierFlag bits
     bool isARepeat = false;
-    ScreenPoint location;              // pointer position for mouse events
+    ScreenPoint location;  // pointer position for mouse events
 };
 
 using MonitorToken = std::uint64_t;
 
 class EventMonitors {
-public:
+  public:
     virtual ~EventMonitors() = default;
     // The handler returns the event to let it through, or nothing to swallow it.
-    virtual MonitorToken addLocalMonitor(EventType type, std::function<std::optional<KeyEvent>(const KeyEvent&)> handler) = 0;
+    virtual MonitorToken addLocalMonitor(EventType type,
+                                         std::function<std::optional<KeyEvent>(const KeyEvent&)> handler) = 0;
     virtual MonitorToken addGlobalMonitor(EventType type, std::function<void(const KeyEvent&)> handler) = 0;
     virtual void removeMonitor(MonitorToken token) = 0;
     // The modifier keys held right now.

@@ -13,7 +13,7 @@ namespace corvane {
 
 // A delayed block that can be cancelled before it runs. Cancelling after it ran does nothing.
 class WorkItem {
-public:
+  public:
     virtual ~WorkItem() = default;
     virtual void cancel() = 0;
     virtual bool isCancelled() const = 0;
@@ -22,7 +22,7 @@ using WorkItemPtr = std::shared_ptr<WorkItem>;
 
 // A repeating timer; it fires until invalidated (or until the loop that runs it is gone).
 class RepeatingTimer {
-public:
+  public:
     virtual ~RepeatingTimer() = default;
     virtual void invalidate() = 0;
     virtual bool isValid() const = 0;
@@ -31,7 +31,7 @@ public:
 using RepeatingTimerPtr = std::shared_ptr<RepeatingTimer>;
 
 class MainLoop {
-public:
+  public:
     virtual ~MainLoop() = default;
 
     // Runs `block` on the main loop soon, after the blocks posted before it. Safe from any thread.
@@ -50,7 +50,7 @@ public:
 
 // Ordered background work. Blocks run one at a time in the order they were added, off the main loop.
 class SerialQueue {
-public:
+  public:
     virtual ~SerialQueue() = default;
     virtual void async(std::function<void()> work) = 0;
     // A block placed after `seconds`, cancellable like a main-loop work item.

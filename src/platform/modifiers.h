@@ -10,8 +10,8 @@ namespace ModifierFlag {
 inline constexpr std::uint64_t CapsLock = 0x10000;
 inline constexpr std::uint64_t Shift = 0x20000;
 inline constexpr std::uint64_t Control = 0x40000;
-inline constexpr std::uint64_t Option = 0x80000;   // Alt on Linux
-inline constexpr std::uint64_t Command = 0x100000; // Super on Linux
+inline constexpr std::uint64_t Option = 0x80000;    // Alt on Linux
+inline constexpr std::uint64_t Command = 0x100000;  // Super on Linux
 inline constexpr std::uint64_t Function = 0x800000;
 // The flags that tell shortcuts apart.
 inline constexpr std::uint64_t DeviceIndependentMask = Shift | Control | Option | Command;

@@ -19,7 +19,7 @@ struct Notification {
 using ObserverToken = std::uint64_t;
 
 class NotificationCenter {
-public:
+  public:
     virtual ~NotificationCenter() = default;
     // Observes `name`; with a sender, only notifications from that sender. The block runs on the main
     // loop. Observers of one notification run in the order they were added.

@@ -6,7 +6,7 @@
 namespace corvane {
 
 class Paths {
-public:
+  public:
     virtual ~Paths() = default;
     // The per-user folder that holds the application's data folder ("Application Support").
     virtual std::filesystem::path applicationSupportFolder() const = 0;

@@ -16,7 +16,7 @@ struct ScreenRect {
 };
 
 class StatusItem {
-public:
+  public:
     virtual ~StatusItem() = default;
     virtual void setImage(const ImageRef& image) = 0;
     virtual void setToolTip(const std::string& tip) = 0;

@@ -17,7 +17,7 @@
 namespace corvane {
 
 class DefaultsValue {
-public:
+  public:
     using Array = std::vector<DefaultsValue>;
     using Dictionary = std::map<std::string, DefaultsValue>;
     enum class Kind { Bool, Integer, Double, String, Data, Date, Array, Dictionary };
@@ -48,7 +48,7 @@ public:
 
     bool operator==(const DefaultsValue& other) const;
 
-private:
+  private:
     std::variant<bool, std::int64_t, double, std::string, Bytes, Date, std::shared_ptr<const Array>,
                  std::shared_ptr<const Dictionary>>
         v_;
@@ -67,7 +67,7 @@ std::optional<double> coerceDouble(const DefaultsValue&);
 std::optional<std::string> coerceString(const DefaultsValue&);
 
 class UserDefaults {
-public:
+  public:
     virtual ~UserDefaults() = default;
 
     // The stored value of this application's domain, if any.
@@ -97,7 +97,9 @@ public:
     std::int64_t integerForKey(const std::string& key) const { return optionalInteger(key).value_or(0); }
     double doubleForKey(const std::string& key) const { return optionalDouble(key).value_or(0.0); }
     // Reads a Boolean switch that counts as `fallback` while the key is absent or unreadable.
-    bool boolForKey(const std::string& key, bool fallback) const { return optionalBool(key).value_or(fallback); }
+    bool boolForKey(const std::string& key, bool fallback) const {
+        return optionalBool(key).value_or(fallback);
+    }
 };
 
 }  // namespace corvane

@@ -12,7 +12,8 @@ namespace corvane {
 
 // Cancels the item in `slot` and schedules `operation` after `delay` seconds in its place. The caller's
 // operation must itself check that its owner still exists.
-inline void scheduleWorkItem(MainLoop& loop, WorkItemPtr& slot, std::function<void()> operation, double delay) {
+inline void scheduleWorkItem(MainLoop& loop, WorkItemPtr& slot, std::function<void()> operation,
+                             double delay) {
     if (slot) slot->cancel();
     slot = loop.postAfter(delay, std::move(operation));
 }

@@ -12,8 +12,10 @@ namespace corvane {
 class DirectUpdateProvider : public UpdateProvider {
   public:
     static constexpr const char* kLegacyAutoUpdateEnabledKey = prefs::legacyAutoUpdateEnabled.key();
-    static constexpr const char* kLegacyAutoUpdateEnabledHasBeenSetKey = prefs::legacyAutoUpdateEnabledHasBeenSet.key();
-    static constexpr const char* kLegacyPreferenceMigratedKey = prefs::legacyAutoUpdatePreferenceMigrated.key();
+    static constexpr const char* kLegacyAutoUpdateEnabledHasBeenSetKey =
+        prefs::legacyAutoUpdateEnabledHasBeenSet.key();
+    static constexpr const char* kLegacyPreferenceMigratedKey =
+        prefs::legacyAutoUpdatePreferenceMigrated.key();
 
     DirectUpdateProvider(SelfUpdater& updaterController, UserDefaults& defaults)
         : updaterController_(updaterController), defaults_(defaults) {}

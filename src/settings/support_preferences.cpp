@@ -8,10 +8,11 @@ SupportState SupportPreferences::load() const {
         appThemePresetFromRawValue(prefs::selectedTheme.read(defaults_)).value_or(AppThemePreset::system);
     state.selectedHeroIconSet = heroIconSetOptionFromRawValue(prefs::selectedHeroIconSet.read(defaults_))
                                     .value_or(HeroIconSetOption::corvane);
-    state.selectedIconSet = prefs::selectedIconSet.read(defaults_) == "corvane" ? MenuBarIconSetOption::corvane
-                                                                                : MenuBarIconSetOption::classic;
-    state.selectedIcon =
-        menuBarIconOptionFromRawValue(prefs::selectedIcon.read(defaults_)).value_or(MenuBarIconOption::corvane);
+    state.selectedIconSet = prefs::selectedIconSet.read(defaults_) == "corvane"
+                                ? MenuBarIconSetOption::corvane
+                                : MenuBarIconSetOption::classic;
+    state.selectedIcon = menuBarIconOptionFromRawValue(prefs::selectedIcon.read(defaults_))
+                             .value_or(MenuBarIconOption::corvane);
     return state;
 }
 

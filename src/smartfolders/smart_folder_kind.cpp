@@ -54,7 +54,9 @@ const Preference<bool>& smartFolderEnabledPreference(SmartFolderKind kind) {
     return prefs::smartFolderEnabled[static_cast<std::size_t>(kind)];
 }
 
-std::string enabledDefaultsKey(SmartFolderKind kind) { return smartFolderEnabledPreference(kind).key(); }
+std::string enabledDefaultsKey(SmartFolderKind kind) {
+    return smartFolderEnabledPreference(kind).key();
+}
 
 std::string_view systemImage(SmartFolderKind kind) {
     switch (kind) {

@@ -21,15 +21,28 @@ std::vector<std::string> traceOf(AppDelegate& app, void (AppDelegate::*run)()) {
 TEST(AppDelegate, LaunchRunsEveryStepInOrder) {
     SimApp sim;
     auto app = sim.makeApp();
-    const std::vector<std::string> expected{
-        "isAnotherInstanceRunning", "setActivationPolicy",     "checkAccessibilityWithPrompt",
-        "observeAchievementUnlocks", "setToolTip",             "updateStatusItemIcon",
-        "setMenuDelegate",          "loadClipboardHistory",    "startClipboardTimer",
-        "screenshotMonitoring",     "startFocusTracking",      "loadKeyboardLayoutMaps",
-        "refreshTranslationAvailability", "registerHotKeys",   "rebuildMenu",
-        "configurePopover",         "applyStatusItemMode",     "scheduleCustomMenuRefresh",
-        "startUpdateProvider",      "promptLaunchAtLoginIfNeeded", "scheduleReviewPromptIfNeeded",
-        "showFeedbackIfAsked"};
+    const std::vector<std::string> expected{"isAnotherInstanceRunning",
+                                            "setActivationPolicy",
+                                            "checkAccessibilityWithPrompt",
+                                            "observeAchievementUnlocks",
+                                            "setToolTip",
+                                            "updateStatusItemIcon",
+                                            "setMenuDelegate",
+                                            "loadClipboardHistory",
+                                            "startClipboardTimer",
+                                            "screenshotMonitoring",
+                                            "startFocusTracking",
+                                            "loadKeyboardLayoutMaps",
+                                            "refreshTranslationAvailability",
+                                            "registerHotKeys",
+                                            "rebuildMenu",
+                                            "configurePopover",
+                                            "applyStatusItemMode",
+                                            "scheduleCustomMenuRefresh",
+                                            "startUpdateProvider",
+                                            "promptLaunchAtLoginIfNeeded",
+                                            "scheduleReviewPromptIfNeeded",
+                                            "showFeedbackIfAsked"};
     EXPECT_EQ(traceOf(*app, &AppDelegate::applicationDidFinishLaunching), expected);
     EXPECT_EQ(sim.application.activationPolicy(), ActivationPolicy::accessory);
     EXPECT_TRUE(app->pasteboardMonitor().isPolling());
@@ -43,10 +56,15 @@ TEST(AppDelegate, ShutdownRunsEveryStepInOrderAndWritesTheHistory) {
     app->applicationDidFinishLaunching();
     sim.pasteboard.simulateCopyString("hello");
     sim.advance(0.8);
-    const std::vector<std::string> expected{
-        "stopTimers",        "stopScreenshotMonitoring",  "cancelTranslationTasks",
-        "cancelImageOCR",    "removeAchievementObserver", "persistHistoryNow",
-        "removeMenuShortcutMonitor", "removeModifierFlagsMonitors", "unregisterHotKeys"};
+    const std::vector<std::string> expected{"stopTimers",
+                                            "stopScreenshotMonitoring",
+                                            "cancelTranslationTasks",
+                                            "cancelImageOCR",
+                                            "removeAchievementObserver",
+                                            "persistHistoryNow",
+                                            "removeMenuShortcutMonitor",
+                                            "removeModifierFlagsMonitors",
+                                            "unregisterHotKeys"};
     EXPECT_EQ(traceOf(*app, &AppDelegate::applicationWillTerminate), expected);
     EXPECT_FALSE(app->pasteboardMonitor().isPolling());
     auto written = readWholeFile(sim.historyFile());
@@ -74,8 +92,9 @@ TEST(AppDelegate, SecondInstanceQuitsAtOnceAndLeavesTheHistoryFileAlone) {
 
 TEST(AppDelegate, OnlyOurOwnProcessIsNotAnotherInstance) {
     SimApp sim;
-    sim.workspace.setRunningApplications({RunningApplication{4242, "Corvane", kBundleIdentifier, 0},
-                                          RunningApplication{99, "Other", std::string("org.example.Other"), 0}});
+    sim.workspace.setRunningApplications(
+        {RunningApplication{4242, "Corvane", kBundleIdentifier, 0},
+         RunningApplication{99, "Other", std::string("org.example.Other"), 0}});
     auto app = sim.makeApp();
     app->applicationDidFinishLaunching();
     EXPECT_FALSE(sim.application.isTerminated());
@@ -134,8 +153,8 @@ TEST(AppDelegate, RecognisedLinesInMenusAreMaskedWhileMaskingIsOn) {
         sim.defaults.set("sensitiveDataMaskingEnabled", masking);
         auto app = sim.makeApp();
         auto submenu = Menu::make();
-        ASSERT_TRUE(app->imageOCR().imageOCRMenuSection(std::string("Invoice\nmail jane.doe@example.com"), false,
-                                                        *submenu));
+        ASSERT_TRUE(app->imageOCR().imageOCRMenuSection(std::string("Invoice\nmail jane.doe@example.com"),
+                                                        false, *submenu));
         bool sawAddress = false;
         for (const auto& item : submenu->items())
             if (item->title().find("jane.doe@example.com") != std::string::npos) sawAddress = true;

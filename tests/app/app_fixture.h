@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/app_delegate.h"
-#include "recording_settings_window.h"
 #include "platform/loop_notification_center.h"
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_alerts.h"
@@ -28,11 +27,12 @@
 #include "platform/sim/sim_terminal.h"
 #include "platform/sim/sim_user_defaults.h"
 #include "platform/sim/sim_workspace.h"
+#include "recording_settings_window.h"
 
 namespace corvane::testing {
 
 class TempHome {
-public:
+  public:
     TempHome() {
         auto base = std::filesystem::temp_directory_path() /
                     ("corvane-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
@@ -46,7 +46,7 @@ public:
     }
     const std::filesystem::path& root() const { return root_; }
 
-private:
+  private:
     static int& counter() {
         static int c = 0;
         return c;
@@ -57,16 +57,31 @@ private:
 // Owns the simulated ports; `makeApp()` builds an AppDelegate over them. Queues made by the app are
 // kept so tests can drain them.
 class SimApp {
-public:
+  public:
     SimApp() : paths(home.root()), notifications(loop), statusItem(&presenter) {
         workspace.setCurrentProcessIdentifier(4242);
         workspace.setFrontmostApplication(RunningApplication{777, "Text Editor", "org.example.Editor", 0});
     }
 
     std::shared_ptr<AppDelegate> makeApp() {
-        AppPorts ports{loop,      defaults, notifications, paths,       pasteboard, workspace,
-                       statusItem, presenter, alerts,        application, monitors,   mainBundleInfo(),
-                       accessibility, keyEvents, loginItem, terminal, selfUpdater, assets,
+        AppPorts ports{loop,
+                       defaults,
+                       notifications,
+                       paths,
+                       pasteboard,
+                       workspace,
+                       statusItem,
+                       presenter,
+                       alerts,
+                       application,
+                       monitors,
+                       mainBundleInfo(),
+                       accessibility,
+                       keyEvents,
+                       loginItem,
+                       terminal,
+                       selfUpdater,
+                       assets,
                        [this](const std::string& label) -> std::unique_ptr<SerialQueue> {
                            auto q = std::make_unique<SimSerialQueue>(loop, label);
                            queues.push_back(q.get());

@@ -45,12 +45,19 @@ TEST(FeatureFlags, StoredValuesOfOtherTypesReadAsAUserDefaultsStoreReadsThem) {
         bool expected;
     };
     const Case cases[] = {
-        {DefaultsValue(0), false},         {DefaultsValue(2), true},          {DefaultsValue(0.0), false},
-        {DefaultsValue("YES"), true},      {DefaultsValue("true"), true},     {DefaultsValue("NO"), false},
-        {DefaultsValue("0"), false},       {DefaultsValue("1"), true},
+        {DefaultsValue(0), false},
+        {DefaultsValue(2), true},
+        {DefaultsValue(0.0), false},
+        {DefaultsValue("YES"), true},
+        {DefaultsValue("true"), true},
+        {DefaultsValue("NO"), false},
+        {DefaultsValue("0"), false},
+        {DefaultsValue("1"), true},
         // A present value that cannot be read as a Boolean reads as off, not as the default.
-        {DefaultsValue(Bytes{1, 2}), false}, {DefaultsValue(DefaultsValue::Array{}), false},
-        {DefaultsValue(Date::fromSecondsSince1970(0)), false}, {DefaultsValue("maybe"), false},
+        {DefaultsValue(Bytes{1, 2}), false},
+        {DefaultsValue(DefaultsValue::Array{}), false},
+        {DefaultsValue(Date::fromSecondsSince1970(0)), false},
+        {DefaultsValue("maybe"), false},
     };
     for (const auto& c : cases) {
         SimUserDefaults defaults;
@@ -62,7 +69,9 @@ TEST(FeatureFlags, StoredValuesOfOtherTypesReadAsAUserDefaultsStoreReadsThem) {
 
 TEST(FeatureFlags, EverySmartFolderKeyIsTheKindsNameBetweenPrefixAndSuffix) {
     const std::map<SmartFolderKind, std::string> abbreviations = {
-        {SmartFolderKind::uuids, "UUIDs"}, {SmartFolderKind::ibans, "IBANs"}, {SmartFolderKind::ipAddresses, "IPAddresses"}};
+        {SmartFolderKind::uuids, "UUIDs"},
+        {SmartFolderKind::ibans, "IBANs"},
+        {SmartFolderKind::ipAddresses, "IPAddresses"}};
     for (auto kind : kAllSmartFolderKinds) {
         std::string middle(rawValue(kind));
         middle[0] = static_cast<char>(middle[0] - 'a' + 'A');
@@ -87,8 +96,9 @@ TEST(FeatureFlags, MenuTimingsFromTheEnvironmentOrTheSwitch) {
         bool expected;
     };
     const Case cases[] = {
-        {std::nullopt, std::nullopt, false}, {"1", std::nullopt, true}, {"true", std::nullopt, false},
-        {"0", true, true},                   {std::nullopt, false, false},
+        {std::nullopt, std::nullopt, false}, {"1", std::nullopt, true},
+        {"true", std::nullopt, false},       {"0", true, true},
+        {std::nullopt, false, false},
     };
     for (const auto& c : cases) {
         SimUserDefaults defaults;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "recording_settings_window.h"
 #include "platform/sim/sim_main_loop.h"
+#include "recording_settings_window.h"
 
 namespace corvane {
 namespace {

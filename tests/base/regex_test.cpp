@@ -12,13 +12,13 @@
 namespace corvane {
 namespace {
 
-const std::string kGrin = "\U0001F600";                                      // 😀, 2 UTF-16 units
+const std::string kGrin = "\U0001F600";                                    // 😀, 2 UTF-16 units
 const std::string kFamily = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // 👨‍👩‍👧, 8 units
-const std::string kFlagDE = "\U0001F1E9\U0001F1EA";                          // 4 units
+const std::string kFlagDE = "\U0001F1E9\U0001F1EA";                        // 4 units
 
 TEST(RegexCompile, InvalidPatternsGiveNothing) {
-    for (const char* pattern : {"(", ")", "a)", "[a-", "*a", "a{2,1}", "\\", "(?<name", "[z-a]",
-                                "(?<1a>x)", "a**", "\\p{NoSuchProperty}"}) {
+    for (const char* pattern : {"(", ")", "a)", "[a-", "*a", "a{2,1}", "\\", "(?<name", "[z-a]", "(?<1a>x)",
+                                "a**", "\\p{NoSuchProperty}"}) {
         EXPECT_FALSE(Regex::compile(pattern).has_value()) << pattern;
         EXPECT_FALSE(Regex::compileUncached(pattern).has_value()) << pattern;
     }
@@ -71,7 +71,7 @@ TEST(RegexFirstMatch, ReportsUtf16Ranges) {
         {"b", none, kFlagDE + "ab", TextRange{5, 1}},
         {"x", none, "e\u0301x", TextRange{2, 1}},
         {"x", none, "\u00E9x", TextRange{1, 1}},
-        {".", none, kGrin, TextRange{0, 2}},          // . takes a whole code point
+        {".", none, kGrin, TextRange{0, 2}},            // . takes a whole code point
         {"\\X", none, kFamily + "a", TextRange{0, 8}},  // \X takes a whole grapheme cluster
         // No canonical equivalence in patterns (as on the platform).
         {"\u00E9", none, "e\u0301", std::nullopt},
@@ -136,8 +136,7 @@ TEST(RegexAllMatches, EnumeratesLeftToRightIncludingEmptyMatches) {
         for (const auto& m : ms) out.push_back(m.range);
         return out;
     };
-    EXPECT_EQ(ranges(regexAllMatches("a*", "baaa")),
-              (std::vector<TextRange>{{0, 0}, {1, 3}, {4, 0}}));
+    EXPECT_EQ(ranges(regexAllMatches("a*", "baaa")), (std::vector<TextRange>{{0, 0}, {1, 3}, {4, 0}}));
     EXPECT_EQ(ranges(regexAllMatches("\\w+", "one two three")),
               (std::vector<TextRange>{{0, 3}, {4, 3}, {8, 5}}));
     EXPECT_EQ(ranges(regexAllMatches("x", kGrin + "x" + kGrin + "x")),
@@ -176,15 +175,15 @@ TEST(RegexReplacingAll, FollowsTheTemplateRules) {
         {"o", "foo", "0", "f00"},
         {"z", "foo", "0", "foo"},
         {"x*", "abc", "-", "-a-b-c-"},
-        {"(a)", "a", "$x", "$x"},            // "$" without digits is literal
-        {"(a)", "a", "\\$1", "$1"},          // escaped dollar
-        {"(a)", "a", "\\\\$1", "\\a"},       // escaped backslash, then the group
-        {"(a)", "a", "$10", "a0"},           // one group: one digit is read
-        {"(a)", "a", "$5", ""},              // a group that does not exist gives ""
-        {"(a)|(b)", "b", "[$1]", "[]"},      // a group that took no part gives ""
+        {"(a)", "a", "$x", "$x"},        // "$" without digits is literal
+        {"(a)", "a", "\\$1", "$1"},      // escaped dollar
+        {"(a)", "a", "\\\\$1", "\\a"},   // escaped backslash, then the group
+        {"(a)", "a", "$10", "a0"},       // one group: one digit is read
+        {"(a)", "a", "$5", ""},          // a group that does not exist gives ""
+        {"(a)|(b)", "b", "[$1]", "[]"},  // a group that took no part gives ""
         {"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)", "abcdefghij", "$10$1", "ja"},  // ten groups: two digits
         {"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)", "abcdefghij", "$99", ""},
-        {"(a)", "a", "x\\", "x"},            // a trailing backslash is dropped
+        {"(a)", "a", "x\\", "x"},  // a trailing backslash is dropped
         {"a", kGrin + "a" + kGrin, "b", kGrin + "b" + kGrin},
         {"\\s+", "a \n\t b", " ", "a b"},
         {"(?<w>\\w)", "ab", "<$1>", "<a><b>"},
@@ -223,13 +222,17 @@ TEST(RegexFreeFunctions, InvalidPatternsGiveTheNegativeResult) {
 }
 
 TEST(RegexInvalidUtf8, TextIsReadWithReplacementCharacters) {
-    const std::string text = "a\xFF" "b";
+    const std::string text =
+        "a\xFF"
+        "b";
     auto m = regexFirstMatch("b", text);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->range, (TextRange{2, 1}));
     EXPECT_EQ(m->capture(text, 0), "b");
     EXPECT_TRUE(regexMatches("\uFFFD", text));
-    EXPECT_EQ(regexReplacingAll("b", text, "c"), "a\uFFFD" "c");
+    EXPECT_EQ(regexReplacingAll("b", text, "c"),
+              "a\uFFFD"
+              "c");
     EXPECT_EQ(regexReplacingAll("z", text, "c"), text);  // no match: unchanged
     EXPECT_FALSE(Regex::compile("(\xFF").has_value());
     EXPECT_TRUE(regexMatches("a\xFF", text));
@@ -279,7 +282,8 @@ TEST(RegexConcurrency, OnePatternServesManyThreads) {
                     ++failures;
                 }
                 // Enough distinct patterns to keep the cache evicting while others read it.
-                if (!regexMatches("x" + std::to_string((t * 300 + i) % 400), "x" + std::to_string((t * 300 + i) % 400))) {
+                if (!regexMatches("x" + std::to_string((t * 300 + i) % 400),
+                                  "x" + std::to_string((t * 300 + i) % 400))) {
                     ++failures;
                 }
                 if (graphemeCount(text) != 1 + 23 + 1) ++failures;

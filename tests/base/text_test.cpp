@@ -13,25 +13,25 @@ namespace {
 
 // Texts that break naive code.
 const std::string kFamily = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // 👨‍👩‍👧, one grapheme
-const std::string kFlagDE = "\U0001F1E9\U0001F1EA";                          // 🇩🇪
-const std::string kFlagFR = "\U0001F1EB\U0001F1F7";                          // 🇫🇷
-const std::string kThumbsMedium = "\U0001F44D\U0001F3FD";                    // 👍🏽
-const std::string kGrin = "\U0001F600";                                      // 😀
-const std::string kEAcute = "\u00E9";                                        // é precomposed
-const std::string kEDecomposed = "e\u0301";                                  // e + combining acute
+const std::string kFlagDE = "\U0001F1E9\U0001F1EA";                        // 🇩🇪
+const std::string kFlagFR = "\U0001F1EB\U0001F1F7";                        // 🇫🇷
+const std::string kThumbsMedium = "\U0001F44D\U0001F3FD";                  // 👍🏽
+const std::string kGrin = "\U0001F600";                                    // 😀
+const std::string kEAcute = "\u00E9";                                      // é precomposed
+const std::string kEDecomposed = "e\u0301";                                // e + combining acute
 const std::string kEllipsis = "\u2026";
 
 // Ill-formed UTF-8 of several kinds.
 const std::vector<std::string> kInvalid = {
-    "\xFF",                  // never valid
-    "a\xC3",                 // truncated 2-byte sequence at the end
-    "\xC3\x28",              // bad continuation
-    "\xC0\xAF",              // overlong "/"
-    "\xE0\x80\xAF",          // overlong 3-byte
-    "\xED\xA0\x80",          // UTF-16 surrogate encoded in UTF-8
-    "\xF0\x9F\x98",          // truncated emoji
-    "\xF4\x90\x80\x80",      // beyond U+10FFFF
-    "\x80\x80 x \xBF",       // stray continuation bytes
+    "\xFF",                   // never valid
+    "a\xC3",                  // truncated 2-byte sequence at the end
+    "\xC3\x28",               // bad continuation
+    "\xC0\xAF",               // overlong "/"
+    "\xE0\x80\xAF",           // overlong 3-byte
+    "\xED\xA0\x80",           // UTF-16 surrogate encoded in UTF-8
+    "\xF0\x9F\x98",           // truncated emoji
+    "\xF4\x90\x80\x80",       // beyond U+10FFFF
+    "\x80\x80 x \xBF",        // stray continuation bytes
     " \xFE\xFF hello \xF8 ",  // mixed
 };
 
@@ -48,16 +48,16 @@ TEST(TextTrimmed, RemovesWhitespaceAndNewlinesFromBothEnds) {
         {"hello", "hello"},
         {"  hello  ", "hello"},
         {"\t\n hello \r\n", "hello"},
-        {" a  b ", "a  b"},  // inner runs stay
-        {"\u00A0hello\u202F", "hello"},                 // no-break spaces are Zs
-        {"\u3000hello\u3000", "hello"},                 // ideographic space
-        {"\u2028a\u2029", "a"},                         // line and paragraph separators
-        {"\u0085a\u000B\u000C", "a"},                   // NEL, VT, FF
-        {"\u1680x\u2000\u200A\u205F", "x"},             // Ogham space mark, en quad .. hair space
+        {" a  b ", "a  b"},                  // inner runs stay
+        {"\u00A0hello\u202F", "hello"},      // no-break spaces are Zs
+        {"\u3000hello\u3000", "hello"},      // ideographic space
+        {"\u2028a\u2029", "a"},              // line and paragraph separators
+        {"\u0085a\u000B\u000C", "a"},        // NEL, VT, FF
+        {"\u1680x\u2000\u200A\u205F", "x"},  // Ogham space mark, en quad .. hair space
         {"   ", ""},
         {"\r\n\r\n", ""},
-        {"\u200Bhello\u200B", "\u200Bhello\u200B"},     // zero width space is not whitespace
-        {"\uFEFFhi", "\uFEFFhi"},                       // nor is the byte order mark
+        {"\u200Bhello\u200B", "\u200Bhello\u200B"},  // zero width space is not whitespace
+        {"\uFEFFhi", "\uFEFFhi"},                    // nor is the byte order mark
         {kEAcute + " ", kEAcute},
         {" " + kEDecomposed + " ", kEDecomposed},
         {" " + kFamily + " ", kFamily},
@@ -77,9 +77,8 @@ TEST(TextTrimmed, IsBlank) {
 }
 
 TEST(TextTrimmed, CharacterClasses) {
-    for (char32_t c : {U'\t', U'\n', U'\v', U'\f', U'\r', U' ', U'\u0085', U'\u00A0', U'\u1680',
-                       U'\u2000', U'\u2007', U'\u200A', U'\u2028', U'\u2029', U'\u202F', U'\u205F',
-                       U'\u3000'}) {
+    for (char32_t c : {U'\t', U'\n', U'\v', U'\f', U'\r', U' ', U'\u0085', U'\u00A0', U'\u1680', U'\u2000',
+                       U'\u2007', U'\u200A', U'\u2028', U'\u2029', U'\u202F', U'\u205F', U'\u3000'}) {
         EXPECT_TRUE(isWhitespaceOrNewline(c)) << std::hex << static_cast<unsigned>(c);
         EXPECT_TRUE(isUnicodeWhiteSpace(c)) << std::hex << static_cast<unsigned>(c);
     }
@@ -164,10 +163,10 @@ TEST(TextGraphemeCount, CountsUserPerceivedCharacters) {
         {"a\r\nb", 3},
         {"\n\r", 2},
         {"\r\r\n", 2},
-        {"\uD55C\uAD6D\uC5B4", 3},      // 한국어, precomposed syllables
-        {"\u1100\u1161\u11A8", 1},      // one syllable of conjoining jamo
+        {"\uD55C\uAD6D\uC5B4", 3},  // 한국어, precomposed syllables
+        {"\u1100\u1161\u11A8", 1},  // one syllable of conjoining jamo
         {"caf" + kEDecomposed + "!", 5},
-        {"\xFF\xFE", 2},                // each ill-formed byte is one U+FFFD
+        {"\xFF\xFE", 2},  // each ill-formed byte is one U+FFFD
     };
     for (const auto& c : cases) {
         EXPECT_EQ(graphemeCount(c.input), c.expected) << "input: " << c.input;
@@ -252,11 +251,11 @@ TEST(TextCanonical, KeysAreNfc) {
         {"plain ascii", "plain ascii"},
         {kEDecomposed, kEAcute},
         {kEAcute, kEAcute},
-        {"\u212B", "\u00C5"},                  // ANGSTROM SIGN -> A WITH RING ABOVE
+        {"\u212B", "\u00C5"},  // ANGSTROM SIGN -> A WITH RING ABOVE
         {"A\u030A", "\u00C5"},
-        {"\u1100\u1161", "\uAC00"},            // conjoining jamo -> syllable
-        {"a\u0307\u0323", "\u1EA1\u0307"},     // marks reordered canonically
-        {"\uFB01", "\uFB01"},                  // the fi ligature is only compatibility-equivalent
+        {"\u1100\u1161", "\uAC00"},         // conjoining jamo -> syllable
+        {"a\u0307\u0323", "\u1EA1\u0307"},  // marks reordered canonically
+        {"\uFB01", "\uFB01"},               // the fi ligature is only compatibility-equivalent
         {kFamily, kFamily},
     };
     for (const auto& c : cases) {
@@ -362,8 +361,10 @@ TEST(TextContainsInsensitive, IgnoresCaseAndDiacritics) {
         {"Ti\u1EBFng Vi\u1EC7t", "tieng viet", true},
         {"say " + kFamily + " hi", kFamily, true},
         {"\u0915\u094D\u0937", "\u0915\u0937", false},  // a Devanagari virama is not a diacritic
-        {"x\u00A0y", "x y", false},                      // no blank folding
-        {"\xFF" "abc", "ABC", true},
+        {"x\u00A0y", "x y", false},                     // no blank folding
+        {"\xFF"
+         "abc",
+         "ABC", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(containsInsensitive(c.haystack, c.needle), c.expected)
@@ -375,7 +376,7 @@ TEST(TextContainsInsensitive, IgnoresCaseAndDiacritics) {
 
 TEST(TextUtf16, LengthsAndRoundTrips) {
     const std::vector<CountCase> cases = {
-        {"", 0}, {"abc", 3}, {kEAcute, 1}, {kEDecomposed, 2}, {kGrin, 2},
+        {"", 0},      {"abc", 3},   {kEAcute, 1},  {kEDecomposed, 2}, {kGrin, 2},
         {kFamily, 8}, {kFlagDE, 4}, {"\u3000", 1}, {"\r\n", 2},
     };
     for (const auto& c : cases) {
@@ -416,8 +417,7 @@ TEST(TextUtf16, SubstringsByUtf16Ranges) {
         {kFamily + "abc", {8, 3}, "abc"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(substringUtf16(c.text, c.range), c.expected)
-            << "text: " << c.text << " range " << c.range;
+        EXPECT_EQ(substringUtf16(c.text, c.range), c.expected) << "text: " << c.text << " range " << c.range;
     }
 }
 
@@ -452,7 +452,10 @@ TEST(TextInvalidUtf8, IsRepairedWithReplacementCharacters) {
     EXPECT_TRUE(isValidUtf8(""));
     EXPECT_TRUE(isValidUtf8("plain"));
     EXPECT_TRUE(isValidUtf8(kFamily + kEDecomposed + "\U0010FFFF"));
-    EXPECT_EQ(validUtf8("a\xFF" "b"), "a\uFFFD" "b");
+    EXPECT_EQ(validUtf8("a\xFF"
+                        "b"),
+              "a\uFFFD"
+              "b");
     EXPECT_EQ(validUtf8("\xC3\x28"), "\uFFFD(");
     EXPECT_EQ(trimmed(" \xFF "), "\uFFFD");
     EXPECT_EQ(canonicalKey("\xC3\x28"), "\uFFFD(");

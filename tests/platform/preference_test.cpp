@@ -63,7 +63,8 @@ TEST(Preference, WholeNumberIsClampedAndZeroMayReadAsDefault) {
     };
     for (const auto& c : cases) {
         SimUserDefaults defaults;
-        const Preference<std::int64_t> pref{"limit", 5, {.minimum = 1, .maximum = 50, .zeroReadsAsDefault = c.zeroReadsAsDefault}};
+        const Preference<std::int64_t> pref{
+            "limit", 5, {.minimum = 1, .maximum = 50, .zeroReadsAsDefault = c.zeroReadsAsDefault}};
         if (c.stored) defaults.set("limit", *c.stored);
         EXPECT_EQ(pref.read(defaults), c.expected) << c.label;
     }
