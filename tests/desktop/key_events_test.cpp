@@ -120,13 +120,15 @@ bool shiftIsDown() {
     return (keys[shift / 8] & (1 << (shift % 8))) != 0;
 }
 
-TEST_F(KeyEventsTest, AModifierTheUserHoldsIsLiftedForTheChordAndHeldAgainAfter) {
+// A key typed down by another program is held by no physical keyboard (the test server's own keyboard
+// holds nothing): the chord lifts it and leaves it up, so nothing stays down that no one holds.
+TEST_F(KeyEventsTest, AModifierNoPhysicalKeyboardHoldsIsLiftedForTheChordAndNotPressedAgain) {
     HelperWindow helper(HelperWindowOptions("held shift", "with shift held"));
     ASSERT_TRUE(waitForFront(workspace, helper));
     ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "shift"}), 0);
     ASSERT_TRUE(shiftIsDown());
     EXPECT_EQ(keyEvents.postChord(StandardChord::copy), ChordResult::posted);
-    EXPECT_TRUE(shiftIsDown());
+    EXPECT_FALSE(shiftIsDown());
     EXPECT_TRUE(waitUntil([&] { return !helper.received().empty(); }));
     ASSERT_EQ(QProcess::execute("xdotool", {"keyup", "shift"}), 0);
     EXPECT_EQ(helper.received(), "ctrl+c\n");

@@ -2,15 +2,19 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/x11_private_connection.h"
+#include "platform/modifier_repress.h"
 
 namespace corvane {
 
@@ -83,6 +87,52 @@ bool isHeldModifier(KeySym symbol) {
     }
 }
 
+// The keys each physical keyboard has down: every slave keyboard except the XTest ones, whose keys are
+// the ones typed by programs (this one included). Empty when the input extension is missing or no
+// keyboard's state could be read.
+std::vector<KeyboardKeys> physicalKeyboardKeys(Display* display) {
+    std::vector<KeyboardKeys> keyboards;
+    int opcode = 0, event = 0, error = 0;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return keyboards;
+    int major = 2, minor = 0;
+    if (XIQueryVersion(display, &major, &minor) != Success) return keyboards;
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
+    if (devices == nullptr) return keyboards;
+    constexpr std::string_view kXTestSuffix = " XTEST keyboard";
+    for (int i = 0; i < count; ++i) {
+        const XIDeviceInfo& info = devices[i];
+        if (info.use != XISlaveKeyboard || !info.enabled || info.name == nullptr) continue;
+        const std::string_view name(info.name);
+        if (name.size() >= kXTestSuffix.size() &&
+            name.substr(name.size() - kXTestSuffix.size()) == kXTestSuffix)
+            continue;
+        XDevice* device = XOpenDevice(display, static_cast<XID>(info.deviceid));
+        if (device == nullptr) continue;
+        if (XDeviceState* state = XQueryDeviceState(display, device)) {
+            auto* item = reinterpret_cast<char*>(state->data);
+            for (int c = 0; c < state->num_classes; ++c) {
+                auto* inputClass = reinterpret_cast<XInputClass*>(item);
+                if (inputClass->c_class == KeyClass) {
+                    const auto* keyState = reinterpret_cast<XKeyState*>(inputClass);
+                    KeyboardKeys keys;
+                    // A bit per key code, as in the core keymap (num_keys counts only min to max code).
+                    for (int code = 0; code < 256; ++code)
+                        if ((keyState->keys[code / 8] & (1 << (code % 8))) != 0)
+                            keys.set(static_cast<std::size_t>(code));
+                    keyboards.push_back(keys);
+                }
+                if (inputClass->length <= 0) break;
+                item += inputClass->length;
+            }
+            XFreeDeviceState(state);
+        }
+        XCloseDevice(display, device);
+    }
+    XIFreeDeviceInfo(devices);
+    return keyboards;
+}
+
 std::string lowercase(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
@@ -147,11 +197,11 @@ ChordResult XTestKeyEvents::postChord(StandardChord chord) {
 
     char keymap[32] = {};
     XQueryKeymap(display, keymap);
-    std::vector<KeyCode> held;
+    std::vector<std::uint8_t> held;
     for (int code = 8; code < 256; ++code) {
         if ((keymap[code / 8] & (1 << (code % 8))) == 0) continue;
         if (isHeldModifier(XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0)))
-            held.push_back(static_cast<KeyCode>(code));
+            held.push_back(static_cast<std::uint8_t>(code));
     }
     const auto send = [display](KeyCode code, bool down) {
         XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
@@ -163,8 +213,13 @@ ChordResult XTestKeyEvents::postChord(StandardChord chord) {
     send(key, false);
     if (withShift) send(shift, false);
     send(control, false);
-    for (KeyCode code : held) send(code, true);
+    // Only what the user still holds goes down again, read once the chord is through: a modifier let go
+    // meanwhile would otherwise stay down for good.
     XSync(display, False);
+    if (!held.empty()) {
+        for (std::uint8_t code : modifiersToPressAgain(held, physicalKeyboardKeys(display))) send(code, true);
+        XSync(display, False);
+    }
     return ChordResult::posted;
 }
 

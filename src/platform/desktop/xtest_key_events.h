@@ -2,8 +2,8 @@
 // windows take Ctrl+C and Ctrl+V. Terminal emulators take Ctrl+Shift+V to paste and no copy chord at all
 // (Ctrl+C, and in some Ctrl+Shift+C, interrupts the program in front). The xterm family takes no chord:
 // there Ctrl+Shift+C is the interrupt character too and Ctrl+Shift+V a literal-next. Modifier keys the
-// user holds are lifted for the chord and pressed again afterwards, so the chord arrives with no other
-// modifier.
+// user holds are lifted for the chord, so it arrives with no other modifier, and afterwards pressed again
+// only where a physical keyboard still holds them.
 #pragma once
 
 #include <memory>
