@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -136,6 +137,7 @@ class CorvaneSession {
                  {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_RUNTIME_DIR=", "TMPDIR="})
                 if (kv.rfind(name, 0) == 0) kv.clear();
             if (!display_.empty() && kv.rfind("DISPLAY=", 0) == 0) kv.clear();
+            if (!pathPrefix_.empty() && kv.rfind("PATH=", 0) == 0) kv.clear();
             if (!kv.empty()) env.push_back(kv);
         }
         env.push_back("HOME=" + (root_ / "home").string());
@@ -145,11 +147,15 @@ class CorvaneSession {
         // The fallback lock location too, so that no other test's instance is ever in the way.
         env.push_back("TMPDIR=" + (root_ / "tmp").string());
         if (!display_.empty()) env.push_back("DISPLAY=" + display_);
+        if (!pathPrefix_.empty()) {
+            const char* path = std::getenv("PATH");
+            env.push_back("PATH=" + pathPrefix_ + ":" + (path ? path : "/usr/bin:/bin"));
+        }
         env.push_back("QT_QPA_PLATFORM=xcb");
         std::vector<char*> envp;
         for (auto& kv : env) envp.push_back(kv.data());
         envp.push_back(nullptr);
-        std::string binary = CORVANE_BINARY;
+        std::string binary = binary_;
         char* argv[] = {binary.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -197,6 +203,13 @@ class CorvaneSession {
 
     // Runs the instances this session starts on another X display ("":the test's own).
     void setDisplay(std::string display) { display_ = std::move(display); }
+    // Starts another build of the executable instead of corvane.
+    void setBinary(std::string binary) { binary_ = std::move(binary); }
+    // Puts a folder first on the PATH of the instances this session starts, so that its programs stand
+    // in for the desktop's own.
+    void setPathPrefix(std::string folder) { pathPrefix_ = std::move(folder); }
+    // A folder of this session's own for the test's files; removed with the session.
+    std::filesystem::path scratchFolder() const { return root_ / "tmp"; }
 
     // The history file, decoded; nothing while it is missing or unreadable.
     std::optional<JsonValue> history() const {
@@ -233,6 +246,8 @@ class CorvaneSession {
     }
     std::filesystem::path root_;
     std::string display_;
+    std::string binary_ = CORVANE_BINARY;
+    std::string pathPrefix_;
     pid_t pid_ = -1;
     int exitStatus_ = -1;
 };
