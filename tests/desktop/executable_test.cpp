@@ -17,6 +17,7 @@
 
 #include "base/files.h"
 #include "base/json_fields.h"
+#include "lock_holder.h"
 #include "platform/desktop/instance_lock.h"
 #include "wait_until.h"
 
@@ -179,23 +180,11 @@ TEST(ExecutableTest, ALockHeldByAnotherProcessEndsTheLaunchWithoutTouchingAnythi
     fs::create_directory(homes.root() / "config" / "corvane");
     ASSERT_TRUE(writeFileAtomically(homes.defaultsFile(), PrivateHomes::kOfferMadeDefaults));
     const fs::path lockFile = homes.root() / "runtime" / "corvane.lock";
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        close(ready[0]);
+    const pid_t holder = testing::forkLockHolder([&] {
         int fd = open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
-        char ok = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
-        [[maybe_unused]] ssize_t n = write(ready[1], &ok, 1);
-        pause();
-        _exit(0);
-    }
-    close(ready[1]);
-    char ok = 0;
-    ASSERT_EQ(read(ready[0], &ok, 1), 1);
-    close(ready[0]);
-    ASSERT_EQ(ok, 1);
+        return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    });
+    ASSERT_GT(holder, 0);
 
     CorvaneProcess corvane(homes, "corvane");
     std::optional<int> status = corvane.waitForExit(5s);

@@ -15,6 +15,7 @@
 
 #include "base/files.h"
 #include "base/log.h"
+#include "lock_holder.h"
 #include "platform/desktop/instance_lock.h"
 #include "platform/desktop/qt_application.h"
 #include "qt_app_fixture.h"
@@ -171,29 +172,17 @@ TEST_F(InstanceLockTest, AHolderAtEitherLocationKeepsOutEveryOtherInstance) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        pid_t holder = fork();
-        ASSERT_GE(holder, 0);
-        if (holder == 0) {
-            close(ready[0]);
+        const pid_t holder = testing::forkLockHolder([&] {
             if (auto runtime = runtimeFor(c.holderRuntime)) {
                 setenv("XDG_RUNTIME_DIR", runtime->c_str(), 1);
             } else {
                 unsetenv("XDG_RUNTIME_DIR");
             }
             setLogSink([](LogStream, std::string_view) {});
-            InstanceLock lock;
-            char ok = lock.acquire() == Outcome::acquired ? 1 : 0;
-            [[maybe_unused]] ssize_t n = write(ready[1], &ok, 1);
-            pause();
-            _exit(0);
-        }
-        close(ready[1]);
-        char ok = 0;
-        ASSERT_EQ(read(ready[0], &ok, 1), 1);
-        close(ready[0]);
-        ASSERT_EQ(ok, 1);
+            static InstanceLock lock;  // held until the process is killed
+            return lock.acquire() == Outcome::acquired;
+        });
+        ASSERT_GT(holder, 0);
         {
             const auto runtime = runtimeFor(c.contenderRuntime);
             ScopedEnv env("XDG_RUNTIME_DIR", runtime ? runtime->c_str() : nullptr);

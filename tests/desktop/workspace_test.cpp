@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "helper_window.h"
+#include "lock_holder.h"
 #include "platform/bundle.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/instance_lock.h"
@@ -180,23 +181,11 @@ TEST(WorkspaceTest, RunningApplicationsListEachProcessOnce) {
 TEST(WorkspaceTest, TheInstanceHoldingTheLockIsListedUnderTheBundleIdentifier) {
     TempDir runtime;
     ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        InstanceLock lock;
-        char ok = lock.acquire() == InstanceLock::Outcome::acquired ? 1 : 0;
-        [[maybe_unused]] ssize_t n = write(ready[1], &ok, 1);
-        pause();
-        _exit(0);
-    }
-    close(ready[1]);
-    char ok = 0;
-    ASSERT_EQ(read(ready[0], &ok, 1), 1);
-    close(ready[0]);
-    ASSERT_EQ(ok, 1);
+    const pid_t child = testing::forkLockHolder([] {
+        static InstanceLock lock;  // held until the process is killed
+        return lock.acquire() == InstanceLock::Outcome::acquired;
+    });
+    ASSERT_GT(child, 0);
 
     EwmhWorkspace workspace;
     auto instances = workspace.runningApplicationsWithBundleIdentifier(kBundleIdentifier);
