@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "platform/sim/sim_application.h"
 #include "platform/sim/sim_event_monitors.h"
 #include "platform/sim/sim_user_defaults.h"
+#include "platform/terminal.h"
 #include "qt_app_fixture.h"
 #include "scoped_env.h"
 #include "wait_until.h"
