@@ -8,6 +8,8 @@
 
 #include "actions/text_analysis_cache.h"
 #include "actions/text_analysis_snapshot.h"
+#include "smartfolders/data_detector_tags.h"
+#include "smartfolders/issue_references.h"
 
 namespace corvane {
 namespace {
@@ -77,6 +79,19 @@ TEST(TextAnalysisSnapshot, FieldsOfTheAwkwardCases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         c.check(computeTextAnalysisSnapshot(c.text));
+    }
+}
+
+TEST(TextAnalysisSnapshot, OneLinkPassGivesWhatTheSeparateFunctionsGive) {
+    for (const char* text : {"", "no link", "mail a@b.org then https://x.example/pull/3 and PR 9",
+                             "pr 4 see www.example.com/-/merge_requests/8", "ftp://h.example/a.b c.d",
+                             "https:// broken and example.org/p?q=1"}) {
+        SCOPED_TRACE(text);
+        const auto snapshot = computeTextAnalysisSnapshot(text);
+        EXPECT_EQ(snapshot.url, firstURL(text));
+        EXPECT_EQ(snapshot.linkRanges, linkRanges(text));
+        EXPECT_EQ(snapshot.pullRequestID, pullRequestNumber(text));
+        EXPECT_EQ(snapshot.dotParts, dotParts(text, linkRanges(text)));
     }
 }
 
