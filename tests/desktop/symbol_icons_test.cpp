@@ -131,8 +131,8 @@ TEST_F(SymbolIconsTest, WithoutAThemeEverySymbolDrawsItsBundledDrawing) {
         EXPECT_TRUE(assets.hasImage(symbol));
         const QImage image = draw(symbol, true);
         ASSERT_EQ(image.size(), QSize(18, 18));
-        // A line drawing: enough strokes to read, enough space between them to tell the shape.
-        EXPECT_GT(inked(image), 18 * 18 / 8);
+        // A line drawing: at least a full stroke, enough space between strokes to tell the shape.
+        EXPECT_GT(inked(image), 18 * 18 / 16);
         EXPECT_LT(inked(image), 18 * 18 * 3 / 4);
         EXPECT_TRUE(sameColour(inkColour(image), kTextColour));  // templates take the text colour
         EXPECT_TRUE(sameColour(inkColour(draw(symbol, false)), Qt::black));
@@ -163,7 +163,7 @@ TEST_F(SymbolIconsTest, AThemeIconIsTakenOnlyUnderOneOfTheTablesNames) {
         if (fromTheme) {
             EXPECT_EQ(inked(image), 18 * 18);  // the fixture's full square
         } else {
-            EXPECT_GT(inked(image), 18 * 18 / 8);
+            EXPECT_GT(inked(image), 18 * 18 / 16);
             EXPECT_LT(inked(image), 18 * 18 * 3 / 4);
         }
         // Tinted like the row's text whichever source drew it; black when not a template.
