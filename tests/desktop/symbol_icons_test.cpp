@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
+#include "../menu/rows_fixture.h"
 #include "achievements/achievement_definition.h"
 #include "menu/clip_images.h"
 #include "platform/desktop/qt_asset_catalog.h"
@@ -114,6 +116,24 @@ TEST_F(SymbolIconsTest, EverySymbolTheApplicationNamesIsInTheTableOnce) {
         if (auto symbol = fallbackSymbol(icon)) named.insert(*symbol);
     for (auto badge : {PinBadge::pinned, PinBadge::expiresSoon, PinBadge::expiresLater})
         named.insert(pinBadgeImage(badge)->assetName);
+    // The symbols of built rows and their submenus: a pinned clip, an unpinned one, one in a folder.
+    testing_rows::RowsFixture fixture;
+    const ClipMenuRows rows = fixture.rows();
+    auto pinned = testing_rows::textClip(1, "https://example.com/a");
+    pinned.pinned = true;
+    const auto unpinned = testing_rows::textClip(2, "+1 555 0100");
+    std::function<void(const Menu&)> collect = [&](const Menu& menu) {
+        for (const auto& item : menu.items()) {
+            if (!item->image().assetName.empty()) named.insert(item->image().assetName);
+            if (item->hasSubmenu()) collect(*item->submenu());
+        }
+    };
+    auto menu = Menu::make("rows");
+    menu->addItem(rows.makeRecentClipMenuItem(pinned, "a", 0, 0, std::nullopt));
+    menu->addItem(rows.makeRecentClipMenuItem(unpinned, "b", 1, 0, std::nullopt));
+    menu->addItem(rows.makeRecentClipMenuItem(unpinned, "c", std::nullopt, 0, SmartFolderKind::phones));
+    collect(*menu);
+    EXPECT_TRUE(named.count("pin.slash") && named.count("pin") && named.count("clock"));
     for (const auto& name : named) EXPECT_NE(findSymbolIcon(name), nullptr) << name;
 
     std::set<std::string_view> seen;
