@@ -11,7 +11,7 @@ namespace corvane {
 
 namespace {
 
-// Icon names from the freedesktop naming specification where one fits, and the names of the common
+// The standard freedesktop icon names where one fits, and the names of the common
 // desktop themes (Adwaita, Breeze) for the rest. A symbol without a fitting name has none: its bundled
 // drawing is better than a loosely related picture.
 std::vector<SymbolIcon> makeTable() {
