@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -194,7 +195,8 @@ TEST_F(EditBeforePasteDesktopTest, TheContextMenuKeepsTheEditorOpenAndCancelPast
         PasteClip{Uuid::random(), "some words", {}, std::nullopt},
         [&](QtModalPanel& panel, EditBeforePasteAccessoryView& view) {
             EXPECT_TRUE(clickAt(centreOf(view.textArea()), 3));
-            QMenu* menu = nullptr;
+            // The text area's menu deletes itself once closed.
+            QPointer<QMenu> menu;
             EXPECT_TRUE(waitUntil([&] {
                 menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                 return menu != nullptr && menu->isVisible();
@@ -205,7 +207,7 @@ TEST_F(EditBeforePasteDesktopTest, TheContextMenuKeepsTheEditorOpenAndCancelPast
                     if (action->isEnabled() && !action->isSeparator()) selectAll = action;
                 ASSERT_NE(selectAll, nullptr);
                 EXPECT_TRUE(clickAt(menu->mapToGlobal(menu->actionGeometry(selectAll).center())));
-                EXPECT_TRUE(waitUntil([&] { return !menu->isVisible(); }));
+                EXPECT_TRUE(waitUntil([&] { return !menu || !menu->isVisible(); }));
                 EXPECT_TRUE(testing::waitForEarlierXEvents());
                 QCoreApplication::processEvents();
             }
@@ -243,7 +245,9 @@ TEST_F(EditBeforePasteDesktopTest, AClickOnAnotherWindowCancelsOnlyAfterHalfASec
                                                return !panel.isVisible();
                                            });
                                        });
-    if (keptOpenEarly) EXPECT_TRUE(*keptOpenEarly) << "a click within the first half second";
+    if (keptOpenEarly) {
+        EXPECT_TRUE(*keptOpenEarly) << "a click within the first half second";
+    }
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(outcome, PasteOutcome::nothingWritten);
     EXPECT_EQ(clipboardText(), "untouched");
