@@ -27,14 +27,21 @@ export QT_QPA_PLATFORM=xcb
 
 pids=()
 if command -v matchbox-window-manager >/dev/null; then
-  matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
-  pids+=($!)
   # The tray host starts only once the window manager has taken over: a panel mapped before that is
-  # stretched to the screen's width without being moved back, which puts the icons off screen.
-  for _ in $(seq 1 $steps); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
+  # stretched to the screen's width without being moved back, which puts the icons off screen. A window
+  # manager that died on start-up (seen on a heavily loaded machine) is started again, a few times.
+  for _attempt in 1 2 3; do
+    matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 1 $steps); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+      kill -0 "$wm_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -0 "$wm_pid" 2>/dev/null && break
+    echo "with-xvfb.sh: the window manager ended on start-up; starting it again" >&2
   done
+  pids+=("$wm_pid")
 fi
 if [ "${CORVANE_NO_TRAY:-0}" != "1" ] && command -v trayer >/dev/null; then
   trayer --edge top --align right --widthtype pixel --width 120 --height 28 >/dev/null 2>&1 &
