@@ -22,6 +22,7 @@
 #include "platform/desktop/qt_event_monitors.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/qt_menu_presenter.h"
+#include "platform/desktop/qt_screens.h"
 #include "platform/desktop/qt_status_item.h"
 #include "platform/desktop/tesseract_text_recognizer.h"
 #include "platform/desktop/thread_serial_queue.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     QtAssetCatalog assets;
     InotifyFolderWatcher folderWatcher;
     TesseractTextRecognizer textRecognizer;
+    QtScreens screens;
 
     auto delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
@@ -137,7 +139,9 @@ int main(int argc, char** argv) {
                  &folderWatcher,
                  &textRecognizer,
                  nullptr,
-                 &reviewRequester});
+                 &reviewRequester,
+                 {},
+                 &screens});
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.
