@@ -13,6 +13,7 @@
 #include <QWidgetAction>
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/desktop/qt_image.h"
 #include "platform/desktop/qt_menu_item_view.h"
@@ -276,7 +277,11 @@ void QtMenuRenderer::apply(Entry& entry) {
     QAction* action = entry.action;
     action->setSeparator(item.isSeparatorItem());
     action->setVisible(!item.isHidden());
-    if (item.isSeparatorItem()) return;
+    if (item.isSeparatorItem()) {
+        // An action that showed a row before may still carry that row's submenu.
+        applySubmenu(entry);
+        return;
+    }
 
     const QString title = displayTitle(item);
     switch (entry.kind) {
@@ -434,6 +439,9 @@ void QtMenuRenderer::syncEntries() {
         if (!taken[i]) spare.push_back(std::move(previous[i]));
     for (auto& entry : parked_) spare.push_back(std::move(entry));
     parked_.clear();
+    // Where the search for a spare action of each kind goes on; spares before it are taken or of
+    // another kind.
+    std::size_t nextSpare[3] = {0, 0, 0};
     std::size_t index = 0;
     for (const auto& item : menu_->items()) {
         const std::optional<std::size_t> match = kept[index++];
@@ -442,15 +450,15 @@ void QtMenuRenderer::syncEntries() {
             continue;
         }
         const Kind kind = kindFor(*item);
-        auto reusable = std::find_if(spare.begin(), spare.end(), [&](const Entry& e) {
-            return e.action != nullptr && kind != Kind::view && e.kind == kind;
-        });
-        if (reusable == spare.end()) {
+        std::size_t& next = nextSpare[static_cast<int>(kind)];
+        while (next < spare.size() && (spare[next].action == nullptr || spare[next].kind != kind)) ++next;
+        // A custom row's widget comes from its own view; only that view's row can use it.
+        if (kind == Kind::view || next == spare.size()) {
             entries_.push_back(makeEntry(item));
             continue;
         }
-        Entry entry = std::move(*reusable);
-        reusable->action = nullptr;
+        Entry entry = std::move(spare[next]);
+        spare[next].action = nullptr;
         entry.item = item;
         entry.view = item->view().get();
         entries_.push_back(std::move(entry));
@@ -469,10 +477,9 @@ void QtMenuRenderer::syncEntries() {
 
 void QtMenuRenderer::orderActions() {
     // Parked actions are hidden and may stay anywhere; only the rows' order matters.
-    auto isParked = [this](const QAction* action) {
-        return std::any_of(parked_.begin(), parked_.end(),
-                           [action](const Entry& e) { return e.action == action; });
-    };
+    std::unordered_set<const QAction*> parked;
+    for (const Entry& entry : parked_) parked.insert(entry.action);
+    auto isParked = [&parked](const QAction* action) { return parked.contains(action); };
     QList<QAction*> current = qmenu_->actions();
     qsizetype at = 0;
     for (const Entry& entry : entries_) {
