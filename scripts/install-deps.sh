@@ -10,7 +10,7 @@ PACKAGES=(
   libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev
   libx11-dev libxtst-dev libxfixes-dev libxi-dev libxres-dev
   apertium apertium-eng-spa
-  xvfb xclip xdotool matchbox-window-manager trayer x11-utils
+  xvfb xclip xdotool matchbox-window-manager trayer x11-utils x11-xserver-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   cmake ninja-build ccache pkg-config clang-format
 )

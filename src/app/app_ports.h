@@ -21,6 +21,7 @@
 #include "platform/pasteboard.h"
 #include "platform/paths.h"
 #include "platform/review_requester.h"
+#include "platform/screens.h"
 #include "platform/self_updater.h"
 #include "platform/status_item.h"
 #include "platform/terminal.h"
@@ -61,6 +62,8 @@ struct AppPorts {
     ReviewRequester* reviewRequester = nullptr;
     // Makes a settings window controller; the placeholder one when empty.
     std::function<std::shared_ptr<SettingsWindowController>()> makeSettingsWindowController = {};
+    // The screens, for windows placed at the pointer.
+    Screens* screens = nullptr;
 };
 
 }  // namespace corvane

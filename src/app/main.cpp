@@ -25,6 +25,7 @@
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/qt_menu_presenter.h"
 #include "platform/desktop/qt_modal_panel.h"
+#include "platform/desktop/qt_screens.h"
 #include "platform/desktop/qt_status_item.h"
 #include "platform/desktop/tesseract_text_recognizer.h"
 #include "platform/desktop/thread_serial_queue.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     QtModalPanels modalPanels;
     QtEditorViews editorViews;
     TextEditBeforePaste editBeforePaste({application, modalPanels, eventMonitors, loop, editorViews});
+    QtScreens screens;
 
     auto delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
@@ -143,7 +145,9 @@ int main(int argc, char** argv) {
                  &folderWatcher,
                  &textRecognizer,
                  &editBeforePaste,
-                 &reviewRequester});
+                 &reviewRequester,
+                 {},
+                 &screens});
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.

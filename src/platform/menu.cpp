@@ -208,6 +208,21 @@ void Menu::removeChangeObserver(std::uint64_t token) {
     std::erase_if(observers_, [token](const auto& o) { return o.first == token; });
 }
 
+std::uint64_t Menu::addUpdateObserver(ChangeObserver observer) {
+    auto token = nextObserverToken_++;
+    updateObservers_.emplace_back(token, std::move(observer));
+    return token;
+}
+
+void Menu::removeUpdateObserver(std::uint64_t token) {
+    std::erase_if(updateObservers_, [token](const auto& o) { return o.first == token; });
+}
+
+void Menu::update() {
+    auto observers = updateObservers_;
+    for (auto& [token, observer] : observers) observer(*this);
+}
+
 void Menu::notifyChanged() {
     // Copy: an observer may add or remove observers while it runs.
     auto observers = observers_;

@@ -172,6 +172,17 @@ class Menu : public std::enable_shared_from_this<Menu> {
     std::uint64_t addChangeObserver(ChangeObserver observer);
     void removeChangeObserver(std::uint64_t token);
 
+    // The row under the pointer or the keyboard while the menu is shown, if any. The presenter sets it
+    // just before it tells the delegate (menuWillHighlight); nothing else should.
+    MenuItemPtr highlightedItem() const { return highlighted_.lock(); }
+    void setHighlightedItem(const MenuItemPtr& item) { highlighted_ = item; }
+
+    // A presenter may gather the changes made in one turn of the loop into one update of the shown
+    // menu; this asks it to apply what has changed so far at once. Update observers hear of the ask.
+    void update();
+    std::uint64_t addUpdateObserver(ChangeObserver observer);
+    void removeUpdateObserver(std::uint64_t token);
+
     ~Menu();
 
   private:
@@ -185,7 +196,9 @@ class Menu : public std::enable_shared_from_this<Menu> {
     double minimumWidth_ = 0;
     MenuItem* supermenuItem_ = nullptr;
     std::vector<std::pair<std::uint64_t, ChangeObserver>> observers_;
+    std::vector<std::pair<std::uint64_t, ChangeObserver>> updateObservers_;
     std::uint64_t nextObserverToken_ = 1;
+    std::weak_ptr<MenuItem> highlighted_;
 };
 using MenuPtr = std::shared_ptr<Menu>;
 
@@ -193,6 +206,23 @@ struct ScreenPoint {
     double x = 0;
     double y = 0;
     bool operator==(const ScreenPoint&) const = default;
+};
+
+struct ScreenRect {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+
+    double minX() const { return x; }
+    double maxX() const { return x + width; }
+    double minY() const { return y; }
+    double maxY() const { return y + height; }
+    // Half-open on both axes, so that a point on the edge between two screens belongs to one of them.
+    bool contains(ScreenPoint p) const {
+        return minX() <= p.x && p.x < maxX() && minY() <= p.y && p.y < maxY();
+    }
+    bool operator==(const ScreenRect&) const = default;
 };
 
 // Shows menus. A menu is shown until the user picks an item, dismisses it, or cancelTracking is called.

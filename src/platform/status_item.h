@@ -10,11 +10,6 @@
 
 namespace corvane {
 
-struct ScreenRect {
-    double x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const ScreenRect&) const = default;
-};
-
 class StatusItem {
   public:
     virtual ~StatusItem() = default;

@@ -21,6 +21,7 @@
 #include "platform/sim/sim_menu_presenter.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_paths.h"
+#include "platform/sim/sim_screens.h"
 #include "platform/sim/sim_self_updater.h"
 #include "platform/sim/sim_serial_queue.h"
 #include "platform/sim/sim_status_item.h"
@@ -92,6 +93,7 @@ class SimApp {
             settingsWindows.push_back(controller);
             return controller;
         };
+        ports.screens = &screens;
         queues.clear();
         return std::make_shared<AppDelegate>(ports);
     }
@@ -127,6 +129,8 @@ class SimApp {
     SimTerminal terminal;
     SimSelfUpdater selfUpdater;
     SimAssetCatalog assets;
+    // One screen with a bar at the top, as a laptop's.
+    SimScreens screens{std::vector<Screen>{{{0, 0, 1440, 900}, {0, 0, 1440, 875}}}};
     std::vector<SimSerialQueue*> queues;
     // Every settings window controller the app made, oldest first.
     std::vector<std::shared_ptr<RecordingSettingsWindowController>> settingsWindows;

@@ -157,7 +157,7 @@ TEST_F(MenuPresenterTest, RowsShowTheModel) {
     };
     const QString em(QChar(0x2003));
     const std::vector<Row> rows = {
-        {"Paste\tSuper+1", false, true, true, false, false, false, "the first clip"},
+        {"Paste\tSuper+1", false, true, true, false, false, false, "<p>the first clip</p>"},
         {"", true, false, true, false, false, false, ""},
         {"Disabled", false, false, true, false, false, false, ""},
         {"Checked", false, true, true, true, true, false, ""},
@@ -221,7 +221,7 @@ TEST(MenuShortcutText, UsesDesktopModifierNames) {
     }
 }
 
-TEST_F(MenuPresenterTest, ChangesWhileOpenShowAtOnceAndKeepTheActionsOfUnchangedRows) {
+TEST_F(MenuPresenterTest, ChangesWhileOpenShowAfterTheTurnAndKeepTheActionsOfUnchangedRows) {
     auto menu = Menu::make("Root");
     auto first = addItem(menu, "First");
     auto second = addItem(menu, "Second");
@@ -252,23 +252,27 @@ TEST_F(MenuPresenterTest, ChangesWhileOpenShowAtOnceAndKeepTheActionsOfUnchanged
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
+        EXPECT_TRUE(waitUntil([&] { return visibleTexts(qmenu) == step.texts; }));
         EXPECT_TRUE(qmenu->isVisible());
-        EXPECT_EQ(visibleTexts(qmenu), step.texts);
     }
 
     third->setEnabled(false);
+    menu->update();
     EXPECT_FALSE(thirdAction->isEnabled());
     // Rows that stayed are the same QActions, updated in place rather than rebuilt.
-    ASSERT_EQ(qmenu->actions().size(), 4);
-    EXPECT_EQ(qmenu->actions()[0], firstAction);
-    EXPECT_EQ(qmenu->actions()[2], thirdAction);
+    QList<QAction*> shown;
+    for (QAction* action : qmenu->actions())
+        if (action->isVisible()) shown << action;
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0], firstAction);
+    EXPECT_EQ(shown[1], thirdAction);
     // The open menu grows and shrinks with its rows.
     menu->addItem(MenuItem::make("A much longer row that widens the open menu considerably"));
     EXPECT_TRUE(waitUntil([&] { return qmenu->width() >= qmenu->sizeHint().width(); }));
     EXPECT_EQ(presenter.openRenderer()->itemForAction(firstAction), first);
 }
 
-TEST_F(MenuPresenterTest, ChangeToAnOpenSubmenuShowsAtOnce) {
+TEST_F(MenuPresenterTest, UpdatingTheMenuShowsTheChangesToAnOpenSubmenuAtOnce) {
     auto menu = Menu::make("Root");
     auto more = addItem(menu, "More");
     auto sub = Menu::make("Sub");
@@ -282,6 +286,7 @@ TEST_F(MenuPresenterTest, ChangeToAnOpenSubmenuShowsAtOnce) {
 
     addItem(sub, "Arrived later");
     sub->itemAt(0)->setEnabled(false);
+    menu->update();
     EXPECT_EQ(visibleTexts(qsub), (QStringList{"Inner", "Arrived later"}));
     EXPECT_FALSE(qsub->actions()[0]->isEnabled());
 }
@@ -370,8 +375,17 @@ TEST_F(MenuPresenterTest, CustomViewsAndRichTitlesBecomeWidgetRows) {
 
     // Dropping the view turns the row back into a plain one.
     custom->setView(nullptr);
-    EXPECT_EQ(qobject_cast<QWidgetAction*>(qmenu->actions()[0]), nullptr);
-    EXPECT_EQ(qmenu->actions()[0]->text(), "Custom");
+    menu->update();
+    QList<QAction*> shown;
+    for (QAction* action : qmenu->actions())
+        if (action->isVisible()) shown << action;
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(qobject_cast<QWidgetAction*>(shown[0]), nullptr);
+    EXPECT_EQ(shown[0]->text(), "Custom");
+    // The custom row's widget went with its row.
+    ASSERT_TRUE(waitForEarlierXEvents());
+    for (const QLabel* label : qmenu->findChildren<QLabel*>())
+        EXPECT_FALSE(label->isVisible() && label->text() == "custom row");
 }
 
 TEST_F(MenuPresenterTest, PopUpAboveEndsTheMenuAtThePoint) {

@@ -94,6 +94,29 @@ TEST(MenuModelTest, UnchangedTitleAndRemovedObserverStaySilent) {
     EXPECT_EQ(counter.count, 1);
 }
 
+TEST(MenuModelTest, UpdateAndHighlightAreNoChangesOfTheRows) {
+    auto menu = Menu::make("m");
+    auto item = MenuItem::make("a");
+    menu->addItem(item);
+    ChangeCounter counter(menu);
+    int updates = 0;
+    const auto token = menu->addUpdateObserver([&](Menu&) { ++updates; });
+
+    menu->setHighlightedItem(item);
+    EXPECT_EQ(menu->highlightedItem(), item);
+    menu->update();
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(counter.count, 0);
+
+    menu->removeUpdateObserver(token);
+    menu->update();
+    EXPECT_EQ(updates, 1);
+    // The model holds the highlight weakly: a row that is gone is highlighted no more.
+    menu->removeAllItems();
+    item.reset();
+    EXPECT_EQ(menu->highlightedItem(), nullptr);
+}
+
 TEST(MenuModelTest, AddingAnItemToAnotherMenuMovesIt) {
     auto from = Menu::make("from");
     auto to = Menu::make("to");

@@ -83,6 +83,30 @@ TEST_F(SimMenuPresenterTest, SelectSendsTheActionThenCloses) {
                                  "highlight main (none)", "action openSettings nested", "close main"));
 }
 
+TEST_F(SimMenuPresenterTest, TheHighlightedItemIsInTheModelWhenTheDelegateHearsOfIt) {
+    struct SeeingDelegate : MenuDelegate {
+        void menuWillHighlight(Menu& m, MenuItem* item) override {
+            seen.push_back(m.highlightedItem().get() == item);
+        }
+        std::vector<bool> seen;
+    };
+    auto seeing = std::make_shared<SeeingDelegate>();
+    menu->setDelegate(seeing);
+    presenter.popUp(menu, {});
+    EXPECT_EQ(menu->highlightedItem(), nullptr);
+    presenter.simulateHighlight(clip);
+    EXPECT_EQ(menu->highlightedItem(), clip);
+    presenter.simulateHighlight(nested);
+    EXPECT_EQ(submenu->highlightedItem(), nested);
+    presenter.simulateHighlight(nullptr);
+    EXPECT_EQ(menu->highlightedItem(), nullptr);
+    presenter.simulateHighlight(clip);
+    presenter.simulateDismiss();
+    EXPECT_EQ(menu->highlightedItem(), nullptr);
+    EXPECT_EQ(submenu->highlightedItem(), nullptr);
+    EXPECT_THAT(seeing->seen, ElementsAre(true, true, true));
+}
+
 TEST_F(SimMenuPresenterTest, ItemsThatCannotBePickedLeaveTheMenuOpen) {
     struct Case {
         const char* label;

@@ -4,12 +4,16 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QStyle>
+#include <QTextDocument>
 #include <QWidgetAction>
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/desktop/qt_image.h"
 #include "platform/desktop/qt_menu_item_view.h"
@@ -21,11 +25,25 @@ namespace {
 
 constexpr QChar kIndentUnit(0x2003);  // one em space per indentation level
 
-// A row whose title is rich text: a label that lets the menu handle the pointer, so hovering and
-// clicking behave like on any other row.
-class RichTitleAction final : public QWidgetAction {
+// A row drawn by a widget. The QMenu shows the widget of a row that becomes visible again, but leaves
+// the widget of a hidden row where it was; hiding it is up to the action.
+class RowWidgetAction : public QWidgetAction {
   public:
     using QWidgetAction::QWidgetAction;
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ActionChanged && !isVisible())
+            for (QWidget* widget : createdWidgets()) widget->hide();
+        return QWidgetAction::event(event);
+    }
+};
+
+// A row whose title is rich text: a label that lets the menu handle the pointer, so hovering and
+// clicking behave like on any other row.
+class RichTitleAction final : public RowWidgetAction {
+  public:
+    using RowWidgetAction::RowWidgetAction;
 
     void setContent(const QString& html, int indentation) {
         if (html == html_ && indentation == indentation_) return;
@@ -72,10 +90,10 @@ class RichTitleAction final : public QWidgetAction {
 };
 
 // A row drawn by a view of the logic.
-class ViewAction final : public QWidgetAction {
+class ViewAction final : public RowWidgetAction {
   public:
     ViewAction(std::shared_ptr<MenuItemView> view, QtMenuItemView* factory, QObject* parent)
-        : QWidgetAction(parent), view_(std::move(view)), factory_(factory) {}
+        : RowWidgetAction(parent), view_(std::move(view)), factory_(factory) {}
 
   protected:
     QWidget* createWidget(QWidget* parent) override { return factory_->createWidget(parent); }
@@ -111,6 +129,21 @@ QString displayTitle(const MenuItem& item) {
     return QString::fromStdString(item.title());
 }
 
+// Modifier keys pressed alone. The QMenu would take a bare Alt as the start of menu-bar navigation and
+// close; the open menu reads these keys through the event monitors instead.
+bool isBareModifierKey(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+            return true;
+        default:
+            return false;
+    }
+}
+
 QString keyName(const QString& key) {
     static const std::unordered_map<char16_t, Qt::Key> named = {
         {u'\r', Qt::Key_Return},      {u'\n', Qt::Key_Return},   {u'\t', Qt::Key_Tab},
@@ -138,13 +171,19 @@ QtMenuRenderer::QtMenuRenderer(MenuPtr menu, QMenu* qmenu)
 }
 
 QtMenuRenderer::~QtMenuRenderer() {
-    // Only our own observer: the submenus' renderers go with their QMenus, which may already be gone.
+    // Only our own observers: the submenus' renderers go with their QMenus, which may already be gone.
     if (observerToken_ != 0) menu_->removeChangeObserver(observerToken_);
+    if (updateToken_ != 0) menu_->removeUpdateObserver(updateToken_);
+    if (menu_->highlightedItem() && menu_->highlightedItem() == highlightedItem_.lock())
+        menu_->setHighlightedItem(nullptr);
 }
 
 void QtMenuRenderer::detach() {
     if (observerToken_ != 0) menu_->removeChangeObserver(observerToken_);
+    if (updateToken_ != 0) menu_->removeUpdateObserver(updateToken_);
     observerToken_ = 0;
+    updateToken_ = 0;
+    syncPending_ = false;
     for (auto& entry : entries_)
         if (entry.submenuRenderer) entry.submenuRenderer->detach();
 }
@@ -152,10 +191,35 @@ void QtMenuRenderer::detach() {
 void QtMenuRenderer::render() {
     if (observerToken_ == 0) {
         observerToken_ = menu_->addChangeObserver([this](Menu&) {
-            if (!holdChanges_) sync();
+            if (!holdChanges_) scheduleSync();
         });
+        updateToken_ = menu_->addUpdateObserver([this](Menu&) { flush(); });
     }
     sync();
+}
+
+void QtMenuRenderer::scheduleSync() {
+    if (syncPending_) return;
+    syncPending_ = true;
+    // Posted: it runs once the code that is changing the model now has returned to the loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (syncPending_) sync();
+        },
+        Qt::QueuedConnection);
+}
+
+void QtMenuRenderer::flush() {
+    if (syncPending_) sync();
+    for (auto& entry : entries_)
+        if (entry.submenuRenderer) entry.submenuRenderer->flush();
+}
+
+QString QtMenuRenderer::plainToolTip(const std::string& tip) {
+    if (tip.empty()) return {};
+    // Escaped and set in a paragraph, so that Qt takes it as rich text that holds no markup.
+    return Qt::convertFromPlainText(QString::fromStdString(tip), Qt::WhiteSpaceNormal);
 }
 
 QString QtMenuRenderer::shortcutText(const std::string& key, std::uint64_t modifierMask) {
@@ -193,13 +257,14 @@ QtMenuRenderer::Entry QtMenuRenderer::makeEntry(const MenuItemPtr& item) {
                 new ViewAction(item->view(), dynamic_cast<QtMenuItemView*>(item->view().get()), qmenu_);
             break;
     }
-    std::weak_ptr<MenuItem> weak = item;
-    connect(entry.action, &QAction::triggered, this, [this, weak] { chosen(weak); });
+    // The row an action stands for may change when the action is reused; it is looked up when chosen.
+    QAction* action = entry.action;
+    connect(action, &QAction::triggered, this, [this, action] { chosen(action); });
     return entry;
 }
 
-void QtMenuRenderer::chosen(const std::weak_ptr<MenuItem>& weak) {
-    auto item = weak.lock();
+void QtMenuRenderer::chosen(QAction* action) {
+    MenuItemPtr item = itemForAction(action);
     if (!item) return;
     // Like a native menu: the action reaches its target after the menu has closed, on the next turn
     // of the loop.
@@ -212,7 +277,11 @@ void QtMenuRenderer::apply(Entry& entry) {
     QAction* action = entry.action;
     action->setSeparator(item.isSeparatorItem());
     action->setVisible(!item.isHidden());
-    if (item.isSeparatorItem()) return;
+    if (item.isSeparatorItem()) {
+        // An action that showed a row before may still carry that row's submenu.
+        applySubmenu(entry);
+        return;
+    }
 
     const QString title = displayTitle(item);
     switch (entry.kind) {
@@ -234,7 +303,7 @@ void QtMenuRenderer::apply(Entry& entry) {
             action->setText(title);
             break;
     }
-    action->setToolTip(item.toolTip() ? QString::fromStdString(*item.toolTip()) : QString());
+    action->setToolTip(item.toolTip() ? plainToolTip(*item.toolTip()) : QString());
     action->setEnabled(item.isEnabled());
     const bool on = item.state() == ControlState::on;
     action->setCheckable(on);
@@ -279,55 +348,177 @@ void QtMenuRenderer::destroyEntry(Entry& entry) {
         entry.submenu->hide();
         entry.submenu->deleteLater();
     }
+    entry.submenu = nullptr;
+    entry.submenuRenderer = nullptr;
     if (highlighted_ == entry.action) highlighted_ = nullptr;
     qmenu_->removeAction(entry.action);
     // Later: the QMenu may be in the middle of handling an event for this very action.
     entry.action->deleteLater();
 }
 
+void QtMenuRenderer::park(Entry& entry) {
+    if (entry.submenu) {
+        entry.submenuRenderer->detach();
+        entry.action->setMenu(static_cast<QMenu*>(nullptr));
+        entry.submenu->hide();
+        entry.submenu->deleteLater();
+        entry.submenu = nullptr;
+        entry.submenuRenderer = nullptr;
+    }
+    if (highlighted_ == entry.action) highlighted_ = nullptr;
+    entry.item.reset();
+    entry.action->setVisible(false);
+    parked_.push_back(std::move(entry));
+}
+
 void QtMenuRenderer::sync() {
+    syncPending_ = false;
     if (syncing_) {
         dirty_ = true;
         return;
     }
     syncing_ = true;
+    const bool shown = qmenu_->isVisible();
+    // The highlighted row, so that the row that takes its place keeps the highlight.
+    std::optional<std::size_t> activeIndex;
+    MenuItemPtr activeItem;
+    QMenu* openSubmenu = nullptr;
+    if (shown) {
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].action != qmenu_->activeAction()) continue;
+            activeIndex = i;
+            activeItem = entries_[i].item;
+            if (entries_[i].submenu && entries_[i].submenu->isVisible()) openSubmenu = entries_[i].submenu;
+        }
+    }
+    batching_ = shown;
     do {
         dirty_ = false;
-        // No QMenu::setTitle: for a submenu it would rename the row that opens it.
-        qmenu_->setMinimumWidth(qRound(menu_->minimumWidth()));
+        syncEntries();
+    } while (dirty_);
+    batching_ = false;
+    if (heldLayout_) {
+        heldLayout_ = false;
+        // One relayout for all the changed actions: what the QMenu does after each of them.
+        if (!qmenu_->actions().isEmpty()) {
+            QActionEvent relayout(QEvent::ActionChanged, qmenu_->actions().front());
+            QCoreApplication::sendEvent(qmenu_, &relayout);
+        }
+    }
+    syncing_ = false;
+    if (shown) keepHighlight(activeIndex, activeItem, openSubmenu);
+    emit synced();
+}
 
-        std::unordered_multimap<const MenuItem*, Entry> previous;
-        for (auto& entry : entries_) previous.emplace(entry.item.get(), std::move(entry));
-        entries_.clear();
-        for (const auto& item : menu_->items()) {
-            auto found = previous.find(item.get());
-            if (found != previous.end() && found->second.kind == kindFor(*item) &&
-                found->second.view == item->view().get()) {
-                entries_.push_back(std::move(found->second));
-                previous.erase(found);
-            } else {
-                entries_.push_back(makeEntry(item));
+void QtMenuRenderer::syncEntries() {
+    // No QMenu::setTitle: for a submenu it would rename the row that opens it.
+    qmenu_->setMinimumWidth(qRound(menu_->minimumWidth()));
+
+    std::vector<Entry> previous = std::move(entries_);
+    entries_.clear();
+    std::unordered_multimap<const MenuItem*, std::size_t> byItem;
+    for (std::size_t i = 0; i < previous.size(); ++i) byItem.emplace(previous[i].item.get(), i);
+    std::vector<bool> taken(previous.size(), false);
+    std::vector<std::optional<std::size_t>> kept;  // the previous entry each row keeps, if any
+    for (const auto& item : menu_->items()) {
+        std::optional<std::size_t> match;
+        auto [from, to] = byItem.equal_range(item.get());
+        for (auto it = from; it != to; ++it) {
+            const Entry& old = previous[it->second];
+            if (!taken[it->second] && old.kind == kindFor(*item) && old.view == item->view().get()) {
+                match = it->second;
+                taken[it->second] = true;
+                break;
             }
         }
-        for (auto& [key, entry] : previous) destroyEntry(entry);
-        for (auto& entry : entries_) apply(entry);
-        orderActions();
-    } while (dirty_);
-    syncing_ = false;
+        kept.push_back(match);
+    }
+    // Rows that left give their actions to rows that arrived, in order, kind for kind.
+    std::vector<Entry> spare;
+    for (std::size_t i = 0; i < previous.size(); ++i)
+        if (!taken[i]) spare.push_back(std::move(previous[i]));
+    for (auto& entry : parked_) spare.push_back(std::move(entry));
+    parked_.clear();
+    // Where the search for a spare action of each kind goes on; spares before it are taken or of
+    // another kind.
+    std::size_t nextSpare[3] = {0, 0, 0};
+    std::size_t index = 0;
+    for (const auto& item : menu_->items()) {
+        const std::optional<std::size_t> match = kept[index++];
+        if (match) {
+            entries_.push_back(std::move(previous[*match]));
+            continue;
+        }
+        const Kind kind = kindFor(*item);
+        std::size_t& next = nextSpare[static_cast<int>(kind)];
+        while (next < spare.size() && (spare[next].action == nullptr || spare[next].kind != kind)) ++next;
+        // A custom row's widget comes from its own view; only that view's row can use it.
+        if (kind == Kind::view || next == spare.size()) {
+            entries_.push_back(makeEntry(item));
+            continue;
+        }
+        Entry entry = std::move(spare[next]);
+        spare[next].action = nullptr;
+        entry.item = item;
+        entry.view = item->view().get();
+        entries_.push_back(std::move(entry));
+    }
+    for (auto& entry : spare) {
+        if (!entry.action) continue;
+        // Kept, hidden, while the menu is shown: removing an action from a shown QMenu lays it out anew.
+        if (qmenu_->isVisible())
+            park(entry);
+        else
+            destroyEntry(entry);
+    }
+    for (auto& entry : entries_) apply(entry);
+    orderActions();
 }
 
 void QtMenuRenderer::orderActions() {
+    // Parked actions are hidden and may stay anywhere; only the rows' order matters.
+    std::unordered_set<const QAction*> parked;
+    for (const Entry& entry : parked_) parked.insert(entry.action);
+    auto isParked = [&parked](const QAction* action) { return parked.contains(action); };
     QList<QAction*> current = qmenu_->actions();
-    for (qsizetype i = 0; i < qsizetype(entries_.size()); ++i) {
-        QAction* wanted = entries_[std::size_t(i)].action;
-        if (i < current.size() && current[i] == wanted) continue;
-        qmenu_->insertAction(i < current.size() ? current[i] : nullptr, wanted);
+    qsizetype at = 0;
+    for (const Entry& entry : entries_) {
+        while (at < current.size() && isParked(current[at])) ++at;
+        if (at < current.size() && current[at] == entry.action) {
+            ++at;
+            continue;
+        }
+        qmenu_->insertAction(at < current.size() ? current[at] : nullptr, entry.action);
         current = qmenu_->actions();
+        at = current.indexOf(entry.action) + 1;
     }
+}
+
+void QtMenuRenderer::keepHighlight(std::optional<std::size_t> index, const MenuItemPtr& before,
+                                   QMenu* openSubmenu) {
+    if (!index || !qmenu_->isVisible()) return;
+    if (*index >= entries_.size()) {
+        scheduleHighlightCheck();
+        return;
+    }
+    const Entry& now = entries_[*index];
+    if (now.item == before) return;
+    // The highlighted row only moved: the QMenu keeps its highlight on it.
+    if (before &&
+        std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.item == before; }))
+        return;
+    // Another row took the highlighted row's place: it is highlighted in turn, with its submenu open
+    // when the one it replaced had its submenu open.
+    const MenuItem& item = *now.item;
+    const bool selectable = !item.isSeparatorItem() && !item.isHidden() && item.isEnabled();
+    if (selectable && (now.action != qmenu_->activeAction() || (openSubmenu && now.submenu != openSubmenu)))
+        qmenu_->setActiveAction(now.action);
+    scheduleHighlightCheck();
 }
 
 void QtMenuRenderer::willShow() {
     highlighted_ = nullptr;
+    setModelHighlight(nullptr);
     // The delegate may rebuild the menu here; render once afterwards rather than after every change.
     holdChanges_ = true;
     if (auto delegate = menu_->delegate()) delegate->menuWillOpen(*menu_);
@@ -337,8 +528,12 @@ void QtMenuRenderer::willShow() {
 
 void QtMenuRenderer::didHide() {
     highlighted_ = nullptr;
+    setModelHighlight(nullptr);
     for (auto& entry : entries_)
         if (entry.kind == Kind::richTitle) static_cast<RichTitleAction*>(entry.action)->setHighlighted(false);
+    // Hidden, the QMenu lets go of spare actions cheaply.
+    for (auto& entry : parked_) destroyEntry(entry);
+    parked_.clear();
     // Told on the next turn, so that an action chosen in the menu is already queued for its target.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
@@ -351,9 +546,20 @@ void QtMenuRenderer::didHide() {
 bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == qmenu_) {
         switch (event->type()) {
+            case QEvent::ActionChanged:
+                if (batching_) {
+                    heldLayout_ = true;
+                    return true;
+                }
+                break;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                // The application-wide monitors have seen the key on the window before it got here.
+                if (isBareModifierKey(static_cast<const QKeyEvent&>(*event))) return true;
+                if (event->type() == QEvent::KeyPress) scheduleHighlightCheck();
+                break;
             case QEvent::MouseMove:
             case QEvent::Leave:
-            case QEvent::KeyPress:
                 // The menu changes its highlight while handling the event; look once it is done.
                 scheduleHighlightCheck();
                 break;
@@ -374,13 +580,19 @@ void QtMenuRenderer::checkHighlight() {
     highlightCheckPending_ = false;
     if (!qmenu_->isVisible()) return;
     QAction* active = qmenu_->activeAction();
-    if (active == highlighted_) return;
+    MenuItemPtr item = itemForAction(active);
+    if (active == highlighted_ && item == highlightedItem_.lock()) return;
     highlighted_ = active;
     for (auto& entry : entries_)
         if (entry.kind == Kind::richTitle)
             static_cast<RichTitleAction*>(entry.action)->setHighlighted(entry.action == active);
-    MenuItemPtr item = itemForAction(active);
+    setModelHighlight(item);
     if (auto delegate = menu_->delegate()) delegate->menuWillHighlight(*menu_, item.get());
+}
+
+void QtMenuRenderer::setModelHighlight(const MenuItemPtr& item) {
+    highlightedItem_ = item;
+    menu_->setHighlightedItem(item);
 }
 
 }  // namespace corvane

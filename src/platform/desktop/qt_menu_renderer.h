@@ -1,10 +1,14 @@
 // Renders one Menu of the model into a QMenu and keeps the QMenu's actions in step with every later
-// change of the model; submenus get their own renderer and are rendered when they first open.
+// change of the model; submenus get their own renderer and are rendered when they first open. The
+// changes made in one turn of the event loop reach the QMenu as one update at the end of the turn
+// (Menu::update applies them at once), so that rebuilding an open menu costs one layout, not one per
+// row. It also reports the highlighted row to the model and its delegate.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +23,7 @@ class QtMenuRenderer : public QObject {
     Q_OBJECT
   public:
     // Renders `menu` into `qmenu`, which owns the renderer. Nothing is drawn until the QMenu is about to
-    // show; from then on every change of the model is applied at once.
+    // show; from then on the changes of the model are applied at the end of each turn of the loop.
     QtMenuRenderer(MenuPtr menu, QMenu* qmenu);
     ~QtMenuRenderer() override;
 
@@ -33,11 +37,21 @@ class QtMenuRenderer : public QObject {
     // ("Ctrl+Shift+V"); empty when there is no key.
     static QString shortcutText(const std::string& key, std::uint64_t modifierMask);
 
+    // The tool tip as the QMenu shows it: the text as plain text, whatever markup it holds. Qt would
+    // otherwise guess that it is rich text and load the files its tags name.
+    static QString plainToolTip(const std::string& tip);
+
+  signals:
+    // The QMenu was brought in line with the model (one update).
+    void synced();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     enum class Kind { plain, richTitle, view };
+    // One row's QAction. The actions of rows that leave an open menu are kept hidden and given to rows
+    // that arrive later, so that a rebuild of an open menu adds and removes no action where it can.
     struct Entry {
         MenuItemPtr item;
         QAction* action = nullptr;
@@ -57,27 +71,41 @@ class QtMenuRenderer : public QObject {
     void detach();
     static Kind kindFor(const MenuItem& item);
     Entry makeEntry(const MenuItemPtr& item);
+    void park(Entry& entry);
     void apply(Entry& entry);
     void applySubmenu(Entry& entry);
     void applyIcon(Entry& entry);
     void destroyEntry(Entry& entry);
+    void scheduleSync();
+    // Applies the pending changes of this menu and of its rendered submenus now.
+    void flush();
     void sync();
+    void syncEntries();
     void orderActions();
+    void keepHighlight(std::optional<std::size_t> index, const MenuItemPtr& before, QMenu* openSubmenu);
     void willShow();
     void didHide();
     void scheduleHighlightCheck();
     void checkHighlight();
-    void chosen(const std::weak_ptr<MenuItem>& item);
+    void chosen(QAction* action);
+    void setModelHighlight(const MenuItemPtr& item);
 
     MenuPtr menu_;
     QMenu* qmenu_;
     std::vector<Entry> entries_;
+    std::vector<Entry> parked_;  // hidden, in the QMenu only while it is shown
     std::uint64_t observerToken_ = 0;
+    std::uint64_t updateToken_ = 0;
     bool syncing_ = false;
     bool dirty_ = false;
+    bool syncPending_ = false;
     bool holdChanges_ = false;
+    // While set, the QMenu's relayout after each changed action is held back for one at the end.
+    bool batching_ = false;
+    bool heldLayout_ = false;
     bool highlightCheckPending_ = false;
     QAction* highlighted_ = nullptr;
+    std::weak_ptr<MenuItem> highlightedItem_;
 };
 
 }  // namespace corvane

@@ -20,12 +20,20 @@ void SimMenuPresenter::close() {
     // Closed before the delegate hears of it, so the delegate sees the presenter as it is afterwards.
     MenuPtr menu = std::move(open_);
     open_ = nullptr;
+    clearHighlights(*menu);
     if (auto delegate = menu->delegate()) delegate->menuDidClose(*menu);
+}
+
+void SimMenuPresenter::clearHighlights(Menu& menu) {
+    menu.setHighlightedItem(nullptr);
+    for (const auto& item : menu.items())
+        if (item->hasSubmenu()) clearHighlights(*item->submenu());
 }
 
 void SimMenuPresenter::simulateHighlight(const MenuItemPtr& item) {
     MenuPtr menu = item ? item->menu() : open_;
     if (!menu) return;
+    menu->setHighlightedItem(item);
     if (auto delegate = menu->delegate()) delegate->menuWillHighlight(*menu, item.get());
 }
 

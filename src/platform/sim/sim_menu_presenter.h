@@ -21,8 +21,8 @@ class SimMenuPresenter : public MenuPresenter {
     bool isOpen() const override { return open_ != nullptr; }
     MenuPtr openMenu() const override { return open_; }
 
-    // Calls menuWillHighlight on the delegate of the item's menu; a null item leaves every item and
-    // goes to the open menu's delegate.
+    // Makes the item its menu's highlighted item and calls menuWillHighlight on that menu's delegate;
+    // a null item leaves every item of the open menu. Closing clears every highlight.
     void simulateHighlight(const MenuItemPtr& item);
     // The user picks the item (in the open menu or one of its submenus): its action is sent, then the
     // menu closes with menuDidClose. A disabled, hidden or separator item cannot be picked, nor
@@ -36,6 +36,7 @@ class SimMenuPresenter : public MenuPresenter {
 
   private:
     void close();
+    static void clearHighlights(Menu& menu);
 
     MenuPtr open_;
     std::vector<PopUp> popUps_;

@@ -1,0 +1,275 @@
+// The QMenu renderer under X11: a rebuild of an open menu applied as one update, the highlighted row in
+// the model, Alt held over an open menu, and tool tips that hold markup.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolTip>
+#include <QWidgetAction>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop/qt_event_monitors.h"
+#include "platform/desktop/qt_menu_presenter.h"
+#include "platform/desktop/qt_menu_renderer.h"
+#include "platform/modifiers.h"
+#include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
+
+namespace corvane {
+namespace {
+
+using testing::movePointer;
+using testing::typeKey;
+using testing::waitForEarlierXEvents;
+using testing::waitUntil;
+using testing::xdotool;
+
+const ScreenPoint kMenuOrigin{200, 100};
+const QPoint kFarAway(1200, 760);
+
+QStringList visibleTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (action->isVisible()) texts << action->text();
+    return texts;
+}
+
+QPoint globalCenterOf(QMenu* menu, QAction* action) {
+    return menu->mapToGlobal(menu->actionGeometry(action).center());
+}
+
+void fill(const MenuPtr& menu, const QString& prefix, int rows) {
+    for (int i = 0; i < rows; ++i) menu->addItem(MenuItem::make((prefix + QString::number(i)).toStdString()));
+}
+
+// Counts the QMenu's own action events (an action added to or removed from it), which it answers by
+// laying out every row again while shown.
+class ActionEventCounter : public QObject {
+  public:
+    explicit ActionEventCounter(QMenu* menu) : menu_(menu) {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~ActionEventCounter() override { QApplication::instance()->removeEventFilter(this); }
+    int addedOrRemoved = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == menu_ &&
+            (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved))
+            ++addedOrRemoved;
+        return false;
+    }
+
+  private:
+    QMenu* menu_;
+};
+
+class MenuRendererTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::ensureQApplication();
+        movePointer(kFarAway);
+    }
+    void TearDown() override {
+        presenter.cancelTracking();
+        EXPECT_TRUE(waitForEarlierXEvents());
+    }
+
+    QMenu* open(const MenuPtr& menu) {
+        presenter.popUp(menu, kMenuOrigin);
+        EXPECT_TRUE(waitUntil([&] { return presenter.openQMenu() && presenter.openQMenu()->isVisible(); }));
+        EXPECT_TRUE(waitForEarlierXEvents());
+        return presenter.openQMenu();
+    }
+
+    QtMenuPresenter presenter;
+};
+
+TEST_F(MenuRendererTest, ARebuildOfAnOpenMenuAppliesAsOneUpdateAtTheEndOfTheTurn) {
+    auto menu = Menu::make("Root");
+    fill(menu, "Old ", 300);
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    int updates = 0;
+    QObject::connect(presenter.openRenderer(), &QtMenuRenderer::synced, [&] { ++updates; });
+    ActionEventCounter actionEvents(qmenu);
+
+    // The rebuild: every row replaced by a new one, as the status menu does it.
+    menu->removeAllItems();
+    fill(menu, "New ", 300);
+    // Nothing has reached the QMenu yet, in the middle of the turn.
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(visibleTexts(qmenu).front(), "Old 0");
+
+    ASSERT_TRUE(waitUntil([&] { return updates > 0; }));
+    ASSERT_TRUE(waitForEarlierXEvents());
+    EXPECT_EQ(updates, 1);
+    const QStringList texts = visibleTexts(qmenu);
+    ASSERT_EQ(texts.size(), 300);
+    EXPECT_EQ(texts.front(), "New 0");
+    EXPECT_EQ(texts.back(), "New 299");
+    // The new rows took over the actions of the old ones: no action came or went.
+    EXPECT_EQ(actionEvents.addedOrRemoved, 0);
+    EXPECT_TRUE(qmenu->isVisible());
+    EXPECT_GE(qmenu->height(), qmenu->sizeHint().height());
+
+    // Menu::update applies the changes made so far at once.
+    menu->itemAt(7)->setTitle("Renamed");
+    menu->update();
+    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(visibleTexts(qmenu)[7], "Renamed");
+
+    // A shorter menu hides the spare actions; a longer one again uses them first.
+    menu->removeAllItems();
+    fill(menu, "Few ", 3);
+    menu->update();
+    EXPECT_EQ(visibleTexts(qmenu), (QStringList{"Few 0", "Few 1", "Few 2"}));
+    EXPECT_LT(qmenu->height(), 200);
+    menu->removeAllItems();
+    fill(menu, "Many ", 300);
+    menu->update();
+    EXPECT_EQ(visibleTexts(qmenu).size(), 300);
+    EXPECT_EQ(actionEvents.addedOrRemoved, 0);
+}
+
+TEST_F(MenuRendererTest, TheModelsHighlightedRowFollowsHoverAndArrowKeys) {
+    auto menu = Menu::make("Root");
+    fill(menu, "Row ", 4);
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    EXPECT_EQ(menu->highlightedItem(), nullptr);
+
+    ASSERT_TRUE(movePointer(globalCenterOf(qmenu, qmenu->actions()[1])));
+    ASSERT_TRUE(waitUntil([&] { return menu->highlightedItem() == menu->itemAt(1); }));
+    ASSERT_TRUE(typeKey("Down"));
+    ASSERT_TRUE(waitUntil([&] { return menu->highlightedItem() == menu->itemAt(2); }));
+    ASSERT_TRUE(typeKey("Up"));
+    ASSERT_TRUE(typeKey("Up"));
+    ASSERT_TRUE(waitUntil([&] { return menu->highlightedItem() == menu->itemAt(0); }));
+
+    // The highlighted row replaced by a copy at its place keeps the highlight, for a plain row and for
+    // one that becomes a rich-text row.
+    ASSERT_TRUE(typeKey("Down"));
+    ASSERT_TRUE(waitUntil([&] { return menu->highlightedItem() == menu->itemAt(1); }));
+    for (bool rich : {false, true}) {
+        SCOPED_TRACE(rich ? "rich" : "plain");
+        auto copy = menu->itemAt(1)->copy();
+        copy->setTitle(rich ? "Rich copy" : "Copy");
+        if (rich) copy->setAttributedTitle(AttributedTitle{"Rich copy", "<i>Rich</i> copy"});
+        menu->removeItemAt(1);
+        menu->insertItem(copy, 1);
+        menu->update();
+        ASSERT_TRUE(waitUntil([&] { return menu->highlightedItem() == copy; }));
+        EXPECT_EQ(presenter.openRenderer()->itemForAction(qmenu->activeAction()), copy);
+        EXPECT_EQ(qobject_cast<QWidgetAction*>(qmenu->activeAction()) != nullptr, rich);
+    }
+    ASSERT_TRUE(typeKey("Down"));
+    ASSERT_TRUE(waitUntil([&] { return menu->highlightedItem() == menu->itemAt(2); }));
+
+    presenter.cancelTracking();
+    ASSERT_TRUE(waitUntil([&] { return menu->highlightedItem() == nullptr; }));
+}
+
+TEST_F(MenuRendererTest, AltHeldKeepsAnOpenMenuAndItsSubmenuOpenAndTheLocalMonitorSeesIt) {
+    QtEventMonitors monitors;
+    std::vector<std::uint64_t> flags;
+    const auto token = monitors.addLocalMonitor(EventType::flagsChanged, [&](const KeyEvent& event) {
+        flags.push_back(event.modifierFlags);
+        return std::optional(event);
+    });
+    auto menu = Menu::make("Root");
+    fill(menu, "Row ", 2);
+    auto sub = Menu::make("Sub");
+    fill(sub, "Inner ", 2);
+    menu->itemAt(1)->setSubmenu(sub);
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+
+    ASSERT_TRUE(xdotool({"keydown", "alt"}));
+    ASSERT_TRUE(waitUntil([&] { return !flags.empty() && (flags.back() & ModifierFlag::Option) != 0; }));
+    ASSERT_TRUE(waitForEarlierXEvents());
+    EXPECT_TRUE(qmenu->isVisible());
+    EXPECT_NE(monitors.currentModifierFlags() & ModifierFlag::Option, 0u);
+    ASSERT_TRUE(xdotool({"keyup", "alt"}));
+    ASSERT_TRUE(waitUntil([&] { return (flags.back() & ModifierFlag::Option) == 0; }));
+    ASSERT_TRUE(waitForEarlierXEvents());
+    EXPECT_TRUE(qmenu->isVisible());
+
+    // In a submenu as well.
+    QMenu* qsub = qmenu->actions()[1]->menu();
+    ASSERT_TRUE(movePointer(globalCenterOf(qmenu, qmenu->actions()[1])));
+    ASSERT_TRUE(waitUntil([&] { return qsub->isVisible(); }));
+    ASSERT_TRUE(movePointer(globalCenterOf(qsub, qsub->actions()[0])));
+    ASSERT_TRUE(waitUntil([&] { return sub->highlightedItem() == sub->itemAt(0); }));
+    const std::size_t seen = flags.size();
+    ASSERT_TRUE(xdotool({"keydown", "alt"}));
+    ASSERT_TRUE(xdotool({"keyup", "alt"}));
+    ASSERT_TRUE(waitUntil([&] { return flags.size() >= seen + 2; }));
+    ASSERT_TRUE(waitForEarlierXEvents());
+    EXPECT_TRUE(qsub->isVisible());
+    EXPECT_TRUE(qmenu->isVisible());
+    monitors.removeMonitor(token);
+}
+
+TEST_F(MenuRendererTest, AToolTipOfMarkupShowsAsTextAndOpensNothing) {
+    // A FIFO blocks whoever opens it for reading until a writer comes: a tool tip taken as HTML would
+    // freeze the application on its image. The watcher lets such a reader go, and tells.
+    const std::filesystem::path fifo =
+        std::filesystem::temp_directory_path() / ("corvane-tooltip-" + std::to_string(::getpid()));
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> stop = false;
+    std::atomic<bool> readerSeen = false;
+    std::thread watcher([&] {
+        while (!stop) {
+            // Opening for writing without blocking succeeds only while someone has it open for reading.
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                readerSeen = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+
+    const std::string tip = "<img src=\"" + fifo.string() + "\"> & <b>not bold</b>";
+    auto menu = Menu::make("Root");
+    fill(menu, "Row ", 2);
+    menu->itemAt(0)->setToolTip(tip);
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    QAction* row = qmenu->actions()[0];
+    const QPoint local = qmenu->actionGeometry(row).center();
+    QHelpEvent help(QEvent::ToolTip, local, qmenu->mapToGlobal(local));
+    QApplication::sendEvent(qmenu, &help);
+
+    ASSERT_TRUE(waitUntil([] { return QToolTip::isVisible(); }));
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    EXPECT_EQ(shown.toPlainText().toStdString(), tip);
+    // Still answering: a queued call runs.
+    bool answered = false;
+    QTimer::singleShot(0, [&] { answered = true; });
+    EXPECT_TRUE(waitUntil([&] { return answered; }));
+
+    stop = true;
+    watcher.join();
+    std::filesystem::remove(fifo);
+    EXPECT_FALSE(readerSeen);
+    QToolTip::hideText();
+}
+
+}  // namespace
+}  // namespace corvane
