@@ -8,7 +8,9 @@
 
 #include "app/app_delegate.h"
 #include "base/log.h"
+#include "paste/views/qt_translate_panel.h"
 #include "platform/bundle.h"
+#include "platform/desktop/apertium_translator.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/exec_terminal.h"
 #include "platform/desktop/file_user_defaults.h"
@@ -24,8 +26,10 @@
 #include "platform/desktop/qt_menu_presenter.h"
 #include "platform/desktop/qt_status_item.h"
 #include "platform/desktop/tesseract_text_recognizer.h"
+#include "platform/desktop/textcat_language_recognizer.h"
 #include "platform/desktop/thread_serial_queue.h"
 #include "platform/desktop/x11_accessibility.h"
+#include "platform/desktop/x11_compositor.h"
 #include "platform/desktop/x11_display_loss.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "platform/desktop/xdg_autostart_login_item.h"
@@ -106,6 +110,8 @@ int main(int argc, char** argv) {
     QtAssetCatalog assets;
     InotifyFolderWatcher folderWatcher;
     TesseractTextRecognizer textRecognizer;
+    TextcatLanguageRecognizer languageRecognizer;
+    ApertiumTranslator translator;
 
     auto delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
@@ -137,7 +143,11 @@ int main(int argc, char** argv) {
                  &folderWatcher,
                  &textRecognizer,
                  nullptr,
-                 &reviewRequester});
+                 &reviewRequester,
+                 {},
+                 &languageRecognizer,
+                 &translator,
+                 [] { return std::make_unique<QtTranslatePanel>(isCompositorRunning()); }});
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.
