@@ -1,6 +1,5 @@
 #include "platform/desktop/apertium_translator.h"
 
-#include "platform/apertium_modes.h"
 #include "platform/desktop/piped_process.h"
 
 namespace corvane {
@@ -14,12 +13,21 @@ const std::vector<std::string> kEnvironment = {"LC_ALL=C.UTF-8"};
 ApertiumTranslator::ApertiumTranslator(std::string program, std::function<void(pid_t)> started)
     : program_(std::move(program)), started_(std::move(started)) {}
 
-std::vector<std::string> ApertiumTranslator::route(const std::string& source, const std::string& target) {
-    // Listed at every use, so that a pair installed while we run is found without a restart.
+std::vector<ApertiumMode> ApertiumTranslator::installedModes() {
+    std::lock_guard lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (modes_ && now - listedAt_ < kListingLifetime) return *modes_;
     const std::atomic<bool> never{false};
     auto listing = runPipedProcess({program_, "-l"}, "", never, {kEnvironment, {}});
+    // A failed listing (no engine) is not kept: the next use asks again.
     if (!listing.succeeded()) return {};
-    return apertiumRoute(parseApertiumModes(listing.output), source, target);
+    modes_ = parseApertiumModes(listing.output);
+    listedAt_ = now;
+    return *modes_;
+}
+
+std::vector<std::string> ApertiumTranslator::route(const std::string& source, const std::string& target) {
+    return apertiumRoute(installedModes(), source, target);
 }
 
 TranslationAvailability ApertiumTranslator::availability(const std::string& source,
