@@ -9,7 +9,7 @@ PACKAGES=(
   libphonenumber-dev libexttextcat-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev
   libx11-dev libxtst-dev libxfixes-dev libxi-dev libxres-dev
-  apertium apertium-eng-spa
+  apertium apertium-eng-spa apertium-fr-es apertium-rus-ukr libexttextcat-data
   xvfb xclip xdotool matchbox-window-manager trayer x11-utils x11-xserver-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   cmake ninja-build ccache pkg-config clang-format

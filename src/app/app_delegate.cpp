@@ -35,6 +35,7 @@ AppDelegate::AppDelegate(AppPorts ports)
       imageOCRQueue_(ports.makeSerialQueue(kImageOCRQueueLabel)),
       historyWriteQueue_(ports.makeSerialQueue(kHistoryWriteQueueLabel)),
       pasteboardCaptureQueue_(ports.makeSerialQueue(kPasteboardCaptureQueueLabel)),
+      translationQueue_(ports.makeSerialQueue(kTranslationQueueLabel)),
       appServices_(AppServices::make(currentDistributionChannel(ports.bundle),
                                      AppServices::Ports{ports.defaults, ports.workspace, ports.selfUpdater})),
       achievementStore_(ports.defaults, ports.notifications, ports.loop,
@@ -68,8 +69,9 @@ AppDelegate::AppDelegate(AppPorts ports)
                   history_.recordClipboardEntry(clip.text, clip.items, clip.imagePNGData, clip.sourceAppName,
                                                 clip.sourceAppBundleIdentifier, {}, clip.textTags);
               },
+              // With translation off the request clears the translation state and closes the panel.
               [this](const std::string& text, bool force) {
-                  if (flags_.isTranslationEnabled()) translation_.translateClipboardIfNeeded(text, force);
+                  translation_.translateClipboardIfNeeded(text, force);
               },
           }),
       statusMenu_(menu_, ports.eventMonitors,
@@ -101,7 +103,20 @@ AppDelegate::AppDelegate(AppPorts ports)
                        : nullptr),
       hotKeys_(ports.loop, ports.defaults, ports.eventMonitors),
       keyboardLayouts_(ports.defaults),
-      translation_(ports.loop, ports.defaults, ports.notifications),
+      translation_(
+          TranslationController::Ports{
+              ports.loop, ports.defaults, *translationQueue_, ports.languageRecognizer, ports.translator,
+              localePreferencesFromEnvironment(
+                  [&app = ports.application](const char* name) { return app.environment(name); })},
+          TranslationController::Hooks{
+              nullptr,  // the status menu's translation submenu is refilled by the menu rebuild for now
+              [this] { translateHotKey_.refreshPanelIfVisible(); },
+              [this] { translateHotKey_.closeTranslateHotKeyPanel(); },
+              [this] { rebuildMenu(); },
+              [this] { achievementStore_.recordTranslation(); },
+              [this] { return pasteboardMonitor_.io().currentPasteboardTrimmedString(); },
+              nullptr,
+          }),
       focusTracker_(ports.loop, ports.workspace, ports.accessibility),
       pasteEngine_(
           PasteEngine::Ports{ports.loop, ports.pasteboard, ports.workspace, ports.accessibility,
@@ -128,6 +143,20 @@ AppDelegate::AppDelegate(AppPorts ports)
                       [this] { return focusTracker_.selectedTextViaAccessibility(); },
                       nullptr,
                   }),
+      translateHotKey_(
+          TranslateHotKey::Ports{ports.loop, ports.eventMonitors, translation_, ports.makeTranslatePanel},
+          TranslateHotKey::Hooks{
+              [this] { return pasteEngine_.ensureAccessibilityPermission(); },
+              [this](double seconds) { pasteboardMonitor_.suppressClipboardCapture(seconds); },
+              [this](std::function<void(bool)> done) {
+                  copyBridge_.copySelectionFromFrontmostApp(std::move(done));
+              },
+              [this] { pasteboardMonitor_.adoptPasteboardChangeCount(ports_.pasteboard.changeCount()); },
+              [this] { return pasteboardMonitor_.io().currentPasteboardTrimmedString(); },
+              nullptr,  // placed 12 points right of and below the pointer until screens are known
+              [this](const std::string& text, bool withEdit) { pasteText(text, withEdit, false); },
+              [this] { ports_.menuPresenter.cancelTracking(); },
+          }),
       statusItemIcon_(ports.statusItem, ports.defaults, ports.assets),
       settings_(
           ports.loop, [this] { refreshTranslationAvailability(); },
@@ -291,7 +320,7 @@ void AppDelegate::applyStatusItemModeSwitch() {
 }
 
 void AppDelegate::refreshTranslationAvailability() {
-    translation_.refreshTranslationAvailability(flags_.isTranslationEnabled());
+    translation_.refreshTranslationAvailability();
 }
 
 void AppDelegate::stopScreenshotMonitoring() {
@@ -338,6 +367,12 @@ void AppDelegate::performMenuAction(MenuAction action, const MenuItem& sender) {
             return;
         case MenuAction::openAchievementsSettings:
             settings_.openAchievementsSettings();
+            return;
+        case MenuAction::pasteTranslatedClipboard:
+            translateHotKey_.pasteTranslatedClipboard(sender.representedString());
+            return;
+        case MenuAction::pasteTranslatedClipboardFromButton:
+            translateHotKey_.pasteTranslatedClipboardFromButton(sender.toolTip().value_or(""));
             return;
         case MenuAction::terminate:
             ports_.application.terminate();

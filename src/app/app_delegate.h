@@ -33,6 +33,7 @@
 #include "paste/hot_key_controller.h"
 #include "paste/keyboard_layouts.h"
 #include "paste/paste_engine.h"
+#include "paste/translate_hot_key.h"
 #include "paste/translation_controller.h"
 #include "smartfolders/smart_plugin_registry.h"
 #include "smartfolders/tracker_base_urls.h"
@@ -49,6 +50,7 @@ class AppDelegate : public MenuActionTarget,
     static constexpr const char* kHistoryWriteQueueLabel = "com.hollowmintstudio.Corvane.history-write";
     static constexpr const char* kPasteboardCaptureQueueLabel =
         "com.hollowmintstudio.Corvane.pasteboard-capture";
+    static constexpr const char* kTranslationQueueLabel = "com.hollowmintstudio.Corvane.translation";
 
     explicit AppDelegate(AppPorts ports);
     ~AppDelegate() override;
@@ -91,6 +93,10 @@ class AppDelegate : public MenuActionTarget,
     }
     PasteEngine& pasteEngine() { return pasteEngine_; }
     CopyBridge& copyBridge() { return copyBridge_; }
+    TranslationController& translation() { return translation_; }
+    // The translate hot key (id 3) and its panel.
+    void handleTranslateHotKey() { translateHotKey_.handleTranslateHotKey(); }
+    TranslateHotKey& translateHotKey() { return translateHotKey_; }
 
     ClipHistory& history() { return history_; }
     CorvaneAchievementStore& achievementStore() { return achievementStore_; }
@@ -135,6 +141,7 @@ class AppDelegate : public MenuActionTarget,
     std::unique_ptr<SerialQueue> imageOCRQueue_;
     std::unique_ptr<SerialQueue> historyWriteQueue_;
     std::unique_ptr<SerialQueue> pasteboardCaptureQueue_;
+    std::unique_ptr<SerialQueue> translationQueue_;
     AppServices appServices_;
     CorvaneAchievementStore achievementStore_;
     AchievementCelebrationPresenter achievementCelebrationPresenter_;
@@ -155,6 +162,7 @@ class AppDelegate : public MenuActionTarget,
     StandInEditBeforePaste standInEditor_;
     PasteEngine pasteEngine_;
     CopyBridge copyBridge_;
+    TranslateHotKey translateHotKey_;
     StatusItemIcon statusItemIcon_;
     SettingsOpener settings_;
     AchievementUnlockRelay achievementUnlocks_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "paste/edit_before_paste.h"
+#include "paste/translate_panel.h"
 #include "platform/accessibility.h"
 #include "platform/alerts.h"
 #include "platform/application.h"
@@ -14,6 +15,7 @@
 #include "platform/event_monitors.h"
 #include "platform/folder_watcher.h"
 #include "platform/key_events.h"
+#include "platform/language_recognizer.h"
 #include "platform/login_item.h"
 #include "platform/main_loop.h"
 #include "platform/menu.h"
@@ -26,6 +28,7 @@
 #include "platform/status_item.h"
 #include "platform/terminal.h"
 #include "platform/text_recognizer.h"
+#include "platform/translator.h"
 #include "platform/user_defaults.h"
 #include "platform/workspace.h"
 #include "settings/settings_window_controller.h"
@@ -64,6 +67,12 @@ struct AppPorts {
     std::function<std::shared_ptr<SettingsWindowController>()> makeSettingsWindowController = {};
     // The screens, for windows placed at the pointer.
     Screens* screens = nullptr;
+    // On-device translation of copied text: without a recognizer no language is detected, without a
+    // translator every translation fails; the panel of the translate hot key stays hidden without a
+    // maker.
+    LanguageRecognizer* languageRecognizer = nullptr;
+    Translator* translator = nullptr;
+    std::function<std::unique_ptr<TranslatePanel>()> makeTranslatePanel = {};
 };
 
 }  // namespace corvane

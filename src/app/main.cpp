@@ -10,7 +10,9 @@
 #include "base/log.h"
 #include "editors/text_edit_before_paste.h"
 #include "editors/views/qt_editor_views.h"
+#include "paste/views/qt_translate_panel.h"
 #include "platform/bundle.h"
+#include "platform/desktop/apertium_translator.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/exec_terminal.h"
 #include "platform/desktop/file_user_defaults.h"
@@ -28,8 +30,10 @@
 #include "platform/desktop/qt_screens.h"
 #include "platform/desktop/qt_status_item.h"
 #include "platform/desktop/tesseract_text_recognizer.h"
+#include "platform/desktop/textcat_language_recognizer.h"
 #include "platform/desktop/thread_serial_queue.h"
 #include "platform/desktop/x11_accessibility.h"
+#include "platform/desktop/x11_compositor.h"
 #include "platform/desktop/x11_display_loss.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "platform/desktop/xdg_autostart_login_item.h"
@@ -114,6 +118,8 @@ int main(int argc, char** argv) {
     QtEditorViews editorViews;
     TextEditBeforePaste editBeforePaste({application, modalPanels, eventMonitors, loop, editorViews});
     QtScreens screens;
+    TextcatLanguageRecognizer languageRecognizer;
+    ApertiumTranslator translator;
 
     auto delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
@@ -147,7 +153,10 @@ int main(int argc, char** argv) {
                  &editBeforePaste,
                  &reviewRequester,
                  {},
-                 &screens});
+                 &screens,
+                 &languageRecognizer,
+                 &translator,
+                 [] { return std::make_unique<QtTranslatePanel>(isCompositorRunning()); }});
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.

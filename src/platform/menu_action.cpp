@@ -6,7 +6,7 @@
 namespace corvane {
 namespace {
 
-constexpr std::array<std::pair<MenuAction, std::string_view>, 31> kNames{{
+constexpr std::array<std::pair<MenuAction, std::string_view>, 32> kNames{{
     {MenuAction::pasteRecentSnippet, "pasteRecentSnippet"},
     {MenuAction::pasteRecentSnippetWithMode, "pasteRecentSnippetWithMode"},
     {MenuAction::pasteRootSnippet, "pasteRootSnippet"},
@@ -15,6 +15,7 @@ constexpr std::array<std::pair<MenuAction, std::string_view>, 31> kNames{{
     {MenuAction::pasteGroupSnippetWithMode, "pasteGroupSnippetWithMode"},
     {MenuAction::pasteContextValue, "pasteContextValue"},
     {MenuAction::pasteTranslatedClipboard, "pasteTranslatedClipboard"},
+    {MenuAction::pasteTranslatedClipboardFromButton, "pasteTranslatedClipboardFromButton"},
     {MenuAction::togglePinRecentSnippet, "togglePinRecentSnippet"},
     {MenuAction::pinRecentSnippetForHour, "pinRecentSnippetForHour"},
     {MenuAction::pinRecentSnippetForDay, "pinRecentSnippetForDay"},

@@ -16,6 +16,7 @@ enum class MenuAction {
     pasteGroupSnippetWithMode,
     pasteContextValue,
     pasteTranslatedClipboard,
+    pasteTranslatedClipboardFromButton,
     togglePinRecentSnippet,
     pinRecentSnippetForHour,
     pinRecentSnippetForDay,

@@ -88,6 +88,9 @@ inline constexpr Preference<std::string> selectedHeroIconSet{"support.selectedHe
 inline constexpr Preference<std::string> selectedIconSet{"support.selectedIconSet", "classic"};
 inline constexpr Preference<std::string> selectedIcon{"support.selectedIcon", "corvane"};
 
+// The language copied text is translated into: one of the six target codes (others read as "en").
+inline constexpr Preference<std::string> translationTargetLanguageCode{"translationTargetLanguageCode", "en"};
+
 // Achievement usage: the snapshot as compact JSON bytes (a data value), and where an unreadable one is
 // kept aside before it is first written over.
 inline constexpr DefaultsKey achievementSnapshot{"corvane.achievementSnapshot.v1"};

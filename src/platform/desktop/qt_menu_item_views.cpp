@@ -1,5 +1,7 @@
 #include "platform/desktop/qt_menu_item_views.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -73,7 +75,87 @@ class ProgressRowView : public QtMenuItemView {
     double height_;
 };
 
+// A flat button whose title wraps by words, drawn left-aligned in the menu font.
+class WrappingButton : public QAbstractButton {
+  public:
+    WrappingButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+        setText(text);
+        setToolTip(text);
+        setFont(menuFont());
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(isDown() ? QPalette::Highlight : QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text());
+    }
+};
+
+class WrappingButtonRowView : public QtMenuItemView {
+  public:
+    WrappingButtonRowView(std::string text, double width, double horizontalInset, double verticalInset,
+                          double minimumHeight, std::function<void()> clicked)
+        : text_(std::move(text)),
+          width_(width),
+          horizontalInset_(horizontalInset),
+          verticalInset_(verticalInset),
+          minimumHeight_(minimumHeight),
+          clicked_(std::move(clicked)) {}
+
+    QWidget* createWidget(QWidget* parent) override {
+        const double textWidth = width_ - 2 * horizontalInset_;
+        const double height =
+            wrappingRowHeight(wrappedTextHeight(text_, textWidth), verticalInset_, minimumHeight_);
+        auto* row = new QWidget(parent);
+        row->setFixedSize(static_cast<int>(width_), static_cast<int>(height));
+        auto* layout = new QHBoxLayout(row);
+        const int h = static_cast<int>(horizontalInset_);
+        const int v = static_cast<int>(verticalInset_);
+        layout->setContentsMargins(h, v, h, v);
+        auto* button = new WrappingButton(QString::fromStdString(text_), row);
+        QObject::connect(button, &QAbstractButton::clicked, row, [clicked = clicked_] {
+            if (clicked) clicked();
+        });
+        layout->addWidget(button);
+        return row;
+    }
+
+  private:
+    std::string text_;
+    double width_;
+    double horizontalInset_;
+    double verticalInset_;
+    double minimumHeight_;
+    std::function<void()> clicked_;
+};
+
 }  // namespace
+
+QFont menuFont() {
+    return QApplication::font("QMenu");
+}
+
+double wrappedTextHeight(const std::string& text, double width, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    return metrics
+        .boundingRect(QRectF(0, 0, width, 1e7), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                      QString::fromStdString(text))
+        .height();
+}
+
+double wrappedTextHeight(const std::string& text, double width) {
+    return wrappedTextHeight(text, width, menuFont());
+}
+
+std::shared_ptr<MenuItemView> QtMenuItemViewFactory::wrappingButtonRowView(
+    const std::string& text, double width, double horizontalInset, double verticalInset, double minimumHeight,
+    std::function<void()> clicked) {
+    return std::make_shared<WrappingButtonRowView>(text, width, horizontalInset, verticalInset, minimumHeight,
+                                                   std::move(clicked));
+}
 
 std::shared_ptr<MenuItemView> QtMenuItemViewFactory::progressRowView(const std::string& label, double width,
                                                                      double height) {

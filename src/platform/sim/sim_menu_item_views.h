@@ -6,11 +6,15 @@
 namespace corvane {
 
 struct SimMenuItemView : MenuItemView {
-    std::string kind;  // "progress"
+    std::string kind;  // "progress", "wrappingButton"
     std::string label;
     double width = 0;
     double height = 0;
     bool spinning = false;
+    double horizontalInset = 0;
+    double verticalInset = 0;
+    double minimumHeight = 0;
+    std::function<void()> clicked;
 };
 
 class SimMenuItemViewFactory : public MenuItemViewFactory {
@@ -23,6 +27,20 @@ class SimMenuItemViewFactory : public MenuItemViewFactory {
         view->width = width;
         view->height = height;
         view->spinning = true;
+        return view;
+    }
+    std::shared_ptr<MenuItemView> wrappingButtonRowView(const std::string& text, double width,
+                                                        double horizontalInset, double verticalInset,
+                                                        double minimumHeight,
+                                                        std::function<void()> clicked) override {
+        auto view = std::make_shared<SimMenuItemView>();
+        view->kind = "wrappingButton";
+        view->label = text;
+        view->width = width;
+        view->horizontalInset = horizontalInset;
+        view->verticalInset = verticalInset;
+        view->minimumHeight = minimumHeight;
+        view->clicked = std::move(clicked);
         return view;
     }
 };

@@ -1,0 +1,27 @@
+// The translated-text row of the status menu's translation submenu (a wrapping button that pastes the
+// translation when clicked) and the lookup of that submenu's row.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/menu_item_views.h"
+
+namespace corvane {
+
+inline constexpr double kTranslatedRowWidth = 420;
+inline constexpr double kTranslatedRowHorizontalInset = 18;
+inline constexpr double kTranslatedRowVerticalInset = 10;
+inline constexpr double kTranslatedRowMinimumHeight = 26;
+
+// The status menu's top-level "translate" row that has a submenu; none when there is none (a row of that
+// title without a submenu is passed over).
+MenuItemPtr translateSubmenuItem(const Menu& menu);
+
+// `pasteFromButton` gets the button's tool tip (the text) when the button is clicked.
+std::shared_ptr<MenuItemView> translatedClipboardMenuItemView(
+    MenuItemViewFactory& views, const std::string& text,
+    std::function<void(const std::string&)> pasteFromButton);
+
+}  // namespace corvane

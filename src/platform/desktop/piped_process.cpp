@@ -1,0 +1,163 @@
+#include "platform/desktop/piped_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+namespace corvane {
+namespace {
+
+// How often a running child is checked for cancellation when it is quiet.
+constexpr int kCancelCheckMilliseconds = 20;
+
+std::vector<std::string> mergedEnvironment(const std::vector<std::string>& overrides) {
+    std::vector<std::string> merged;
+    auto overridden = [&](const std::string& entry) {
+        const auto name = entry.substr(0, entry.find('=') + 1);
+        for (const auto& o : overrides)
+            if (o.compare(0, name.size(), name) == 0) return true;
+        return false;
+    };
+    for (char** e = environ; e && *e; ++e) {
+        std::string entry(*e);
+        if (!overridden(entry)) merged.push_back(std::move(entry));
+    }
+    merged.insert(merged.end(), overrides.begin(), overrides.end());
+    return merged;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> list;
+    for (auto& s : strings) list.push_back(s.data());
+    list.push_back(nullptr);
+    return list;
+}
+
+void closeIfOpen(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+PipedProcessResult runPipedProcess(const std::vector<std::string>& arguments, const std::string& input,
+                                   const std::atomic<bool>& cancelled, const PipedProcessOptions& options) {
+    PipedProcessResult result;
+    if (arguments.empty() || cancelled.load()) {
+        result.cancelled = cancelled.load();
+        return result;
+    }
+    int toChild[2];
+    int fromChild[2];
+    if (::pipe2(toChild, O_CLOEXEC) != 0) return result;
+    if (::pipe2(fromChild, O_CLOEXEC) != 0) {
+        ::close(toChild[0]);
+        ::close(toChild[1]);
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+
+    auto argv = arguments;
+    auto argvPointers = pointers(argv);
+    auto env = mergedEnvironment(options.environment);
+    auto envPointers = pointers(env);
+    pid_t pid = -1;
+    const int spawned =
+        ::posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes, argvPointers.data(), envPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    int writeEnd = toChild[1];
+    int readEnd = fromChild[0];
+    if (spawned != 0) {
+        closeIfOpen(writeEnd);
+        closeIfOpen(readEnd);
+        return result;
+    }
+    result.started = true;
+    if (options.started) options.started(pid);
+    ::fcntl(writeEnd, F_SETFL, ::fcntl(writeEnd, F_GETFL) | O_NONBLOCK);
+    if (input.empty()) closeIfOpen(writeEnd);
+
+    std::size_t written = 0;
+    char buffer[8192];
+    while (readEnd >= 0) {
+        if (cancelled.load()) {
+            result.cancelled = true;
+            ::kill(-pid, SIGKILL);
+            break;
+        }
+        pollfd fds[2];
+        nfds_t count = 0;
+        fds[count++] = {readEnd, POLLIN, 0};
+        if (writeEnd >= 0) fds[count++] = {writeEnd, POLLOUT, 0};
+        const int ready = ::poll(fds, count, kCancelCheckMilliseconds);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        if (count == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t n = ::write(writeEnd, input.data() + written, input.size() - written);
+            if (n > 0) written += static_cast<std::size_t>(n);
+            if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size())
+                closeIfOpen(writeEnd);
+        }
+        if (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) {
+            const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
+            if (n > 0) {
+                result.output.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                closeIfOpen(readEnd);
+            }
+        }
+    }
+    closeIfOpen(writeEnd);
+    closeIfOpen(readEnd);
+    // Waits for the program to end without reaping it, so that its group id stays reserved while the
+    // helpers it left running in the group are killed with it.
+    while (true) {
+        siginfo_t info{};
+        const int waited = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (waited < 0 && errno != EINTR) break;
+        if (waited == 0 && info.si_pid == pid) break;
+        if (cancelled.load() && !result.cancelled) {
+            result.cancelled = true;
+            ::kill(-pid, SIGKILL);
+        }
+        ::poll(nullptr, 0, kCancelCheckMilliseconds);
+    }
+    ::kill(-pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!result.cancelled && WIFEXITED(status)) {
+        result.exitedNormally = true;
+        result.exitCode = WEXITSTATUS(status);
+    }
+    return result;
+}
+
+}  // namespace corvane

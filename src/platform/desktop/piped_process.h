@@ -1,0 +1,38 @@
+// Running a program to completion with text on its standard input and its standard output collected:
+// an argument vector (no shell reads it), a process group of its own, and that whole group killed when
+// the caller cancels.
+#pragma once
+
+#include <sys/types.h>
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+struct PipedProcessResult {
+    bool started = false;    // false: the program could not be started
+    bool cancelled = false;  // the group was killed because `cancelled` was set
+    bool exitedNormally = false;
+    int exitCode = -1;
+    std::string output;  // standard output; standard error is discarded
+    bool succeeded() const { return started && !cancelled && exitedNormally && exitCode == 0; }
+};
+
+struct PipedProcessOptions {
+    // Variables set in the child's environment over the inherited ones ("LC_ALL=C.UTF-8").
+    std::vector<std::string> environment;
+    // Learns the group id once the child runs (its own pid); for tests that look at the group.
+    std::function<void(pid_t)> started;
+};
+
+// Starts arguments[0] (looked up in $PATH unless it holds a slash), writes `input` to its standard input
+// and closes it, and waits for it to end while reading its output. Once `cancelled` is set (checked
+// every few milliseconds) the child's whole process group is killed and reaped.
+PipedProcessResult runPipedProcess(const std::vector<std::string>& arguments, const std::string& input,
+                                   const std::atomic<bool>& cancelled,
+                                   const PipedProcessOptions& options = {});
+
+}  // namespace corvane

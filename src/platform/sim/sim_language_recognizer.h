@@ -1,0 +1,35 @@
+// A language recognizer for tests: the language of each text is set by the test; every other text has
+// none (the recognizer is unsure).
+#pragma once
+
+#include <map>
+#include <mutex>
+
+#include "platform/language_recognizer.h"
+
+namespace corvane {
+
+class SimLanguageRecognizer : public LanguageRecognizer {
+  public:
+    void setLanguage(const std::string& text, std::optional<std::string> language) {
+        std::lock_guard lock(mutex_);
+        languages_[text] = std::move(language);
+    }
+    std::optional<std::string> dominantLanguage(const std::string& text) override {
+        std::lock_guard lock(mutex_);
+        ++calls_;
+        auto found = languages_.find(text);
+        return found == languages_.end() ? std::nullopt : found->second;
+    }
+    int callCount() const {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::map<std::string, std::optional<std::string>> languages_;
+    int calls_ = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,251 @@
+#include "paste/translation_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/sim/sim_language_recognizer.h"
+#include "platform/sim/sim_main_loop.h"
+#include "platform/sim/sim_serial_queue.h"
+#include "platform/sim/sim_translator.h"
+#include "platform/sim/sim_user_defaults.h"
+#include "settings/preferences.h"
+
+namespace corvane {
+namespace {
+
+// The controller on simulated ports: the test decides when the translation queue runs and when time
+// passes, and counts what the hooks were asked to do.
+struct TranslationFixture : ::testing::Test {
+    SimMainLoop loop;
+    SimSerialQueue queue{loop, "translation"};
+    SimUserDefaults defaults;
+    SimLanguageRecognizer recognizer;
+    SimTranslator translator;
+    int menuRefreshes = 0;
+    int closes = 0;
+    int rebuilds = 0;
+    int recorded = 0;
+    int availabilityChanges = 0;
+    std::optional<std::string> pasteboard;
+    std::unique_ptr<TranslationController> controller;
+
+    void SetUp() override {
+        translator.installPair("fr", "en", [](const std::string& t) { return "EN(" + t + ")"; });
+        translator.installPair("en", "es", [](const std::string& t) { return "ES(" + t + ")"; });
+        recognizer.setLanguage("Bonjour mon ami", "fr");
+        recognizer.setLanguage("Good morning", "en");
+        controller = std::make_unique<TranslationController>(
+            TranslationController::Ports{loop, defaults, queue, &recognizer, &translator,
+                                         LocalePreferences{{"en-US"}, "en-US"}},
+            TranslationController::Hooks{[this] { ++menuRefreshes; }, nullptr, [this] { ++closes; },
+                                         [this] { ++rebuilds; }, [this] { ++recorded; },
+                                         [this] { return pasteboard; }, [this] { ++availabilityChanges; }});
+    }
+    // Runs the translation task, then what it handed to the main loop.
+    void finishTask() {
+        queue.drain();
+        loop.runPending();
+    }
+    void setTarget(const std::string& code) { prefs::translationTargetLanguageCode.write(defaults, code); }
+};
+
+TEST_F(TranslationFixture, RequestRunsThenIsDoneWithTheTranslation) {
+    EXPECT_FALSE(controller->isTranslatingClipboard());
+    controller->translateClipboardIfNeeded("Bonjour mon ami", false);
+    EXPECT_TRUE(controller->isTranslatingClipboard());
+    EXPECT_EQ(controller->lastClipboardForTranslation(), "Bonjour mon ami");
+    EXPECT_EQ(controller->translatedClipboardText(), std::nullopt);
+    loop.runPending();
+    EXPECT_EQ(menuRefreshes, 1);  // the "translating" state is shown at once
+    finishTask();
+    EXPECT_FALSE(controller->isTranslatingClipboard());
+    EXPECT_EQ(controller->translatedClipboardText(), "EN(Bonjour mon ami)");
+    EXPECT_EQ(recorded, 1);
+    // The time-out was cancelled: nothing changes later.
+    loop.advance(10);
+    EXPECT_EQ(controller->translatedClipboardText(), "EN(Bonjour mon ami)");
+}
+
+TEST_F(TranslationFixture, StaleDeliveriesAreDropped) {
+    controller->translateClipboardIfNeeded("Bonjour mon ami", false);
+    const Uuid first = controller->translationRequestID();
+    controller->translateClipboardIfNeeded("Good morning", false);
+    const TranslationResult late{TranslationOutcome::translated, "old"};
+    controller->applyTranslationResult(first, "Bonjour mon ami", late);  // older identity
+    controller->applyTranslationResult(controller->translationRequestID(), "Bonjour mon ami",
+                                       late);  // other source
+    EXPECT_TRUE(controller->isTranslatingClipboard());
+    EXPECT_EQ(controller->translatedClipboardText(), std::nullopt);
+    finishTask();
+    EXPECT_EQ(controller->translatedClipboardText(), "Good morning");  // English target: its own result
+
+    // Switched off while a task runs: its delivery finds no source text.
+    controller->translateClipboardIfNeeded("Bonjour mon ami", true);
+    controller->setTranslationEnabled(false);
+    finishTask();
+    EXPECT_EQ(controller->translatedClipboardText(), std::nullopt);
+    EXPECT_EQ(controller->lastClipboardForTranslation(), std::nullopt);
+    EXPECT_FALSE(controller->isTranslatingClipboard());
+    EXPECT_EQ(recorded, 0);
+}
+
+TEST_F(TranslationFixture, TimeOutLeavesNoResultAndALateTranslationReplacesIt) {
+    controller->translateClipboardIfNeeded("Bonjour mon ami", false);
+    const Uuid identity = controller->translationRequestID();
+    loop.advance(TranslationController::kTranslationTimeout);
+    EXPECT_FALSE(controller->isTranslatingClipboard());
+    EXPECT_EQ(controller->translatedClipboardText(), std::nullopt);  // never the source as a translation
+
+    controller->applyTranslationResult(identity, "Bonjour mon ami", {TranslationOutcome::failed, {}});
+    EXPECT_EQ(controller->translatedClipboardText(), std::nullopt);
+    controller->applyTranslationResult(identity, "Bonjour mon ami",
+                                       {TranslationOutcome::translated, "Hello my friend"});
+    EXPECT_EQ(controller->translatedClipboardText(), "Hello my friend");
+    EXPECT_EQ(recorded, 1);
+    // A late failure or time-out never replaces a result.
+    controller->applyTranslationResult(identity, "Bonjour mon ami", {TranslationOutcome::failed, {}});
+    controller->applyTranslationResult(identity, "Bonjour mon ami", {TranslationOutcome::timedOut, {}});
+    EXPECT_EQ(controller->translatedClipboardText(), "Hello my friend");
+}
+
+TEST_F(TranslationFixture, TheTimeOutCancelsAHangingTranslation) {
+    setTarget("es");  // candidates fr (no pair), then en-US
+    // The time-out fires while the first pair is still working.
+    translator.setDuringTranslation([&] { loop.advance(TranslationController::kTranslationTimeout); });
+    controller->translateClipboardIfNeeded("Bonjour mon ami", false);
+    finishTask();
+    EXPECT_EQ(controller->translatedClipboardText(), std::nullopt);
+    EXPECT_FALSE(controller->isTranslatingClipboard());
+    EXPECT_EQ(translator.requests().size(), 1u);  // no further candidate after the cancellation
+}
+
+TEST_F(TranslationFixture, OutcomesOfTheTaskBody) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> detected;
+        std::string target;
+        std::string locale;
+        TranslationResult expected;
+    };
+    const Case cases[] = {
+        {"German text into German", "de", "de", "en-US", {TranslationOutcome::sameLanguage, "text"}},
+        {"French into English", "fr", "en", "en-US", {TranslationOutcome::translated, "EN(text)"}},
+        {"unknown language falls back to English",
+         std::nullopt,
+         "es",
+         "de-DE",
+         {TranslationOutcome::translated, "ES(text)"}},
+        {"no pair for any candidate", "fr", "ja", "en-US", {TranslationOutcome::failed, ""}},
+        {"every fallback is the target's language",
+         std::nullopt,
+         "en",
+         "en-GB",
+         {TranslationOutcome::sameLanguage, "text"}},
+    };
+    for (const auto& c : cases) {
+        SimLanguageRecognizer caseRecognizer;
+        caseRecognizer.setLanguage("text", c.detected);
+        const std::atomic<bool> cancelled{false};
+        EXPECT_EQ(
+            TranslationController::runClipboardTranslation(
+                &caseRecognizer, &translator, LocalePreferences{{}, c.locale}, c.target, "text", cancelled),
+            c.expected)
+            << c.name;
+    }
+    const std::atomic<bool> cancelled{true};
+    EXPECT_EQ(TranslationController::runClipboardTranslation(&recognizer, &translator, {}, "en",
+                                                             "Bonjour mon ami", cancelled),
+              std::nullopt);
+}
+
+TEST_F(TranslationFixture, AllCandidatesFailingLeavesNoResultAndIsTriedAgain) {
+    setTarget("ja");
+    controller->translateClipboardIfNeeded("Bonjour mon ami", false);
+    finishTask();
+    EXPECT_FALSE(controller->isTranslatingClipboard());
+    EXPECT_EQ(controller->translatedClipboardText(), std::nullopt);
+    EXPECT_EQ(translator.requests().size(), 2u);  // fr and en-US ("en" reads as the preferred en-US)
+    const Uuid failed = controller->translationRequestID();
+    controller->translateClipboardIfNeeded("Bonjour mon ami", false);
+    EXPECT_NE(controller->translationRequestID(), failed);
+    EXPECT_EQ(recorded, 0);
+}
+
+TEST_F(TranslationFixture, TheSameTextAgainStartsARequestOnlyWhenForced) {
+    controller->translateClipboardIfNeeded("Bonjour mon ami", false);
+    finishTask();
+    const Uuid done = controller->translationRequestID();
+    controller->translateClipboardIfNeeded("Bonjour mon ami", false);
+    EXPECT_EQ(controller->translationRequestID(), done);
+    EXPECT_FALSE(controller->isTranslatingClipboard());
+    controller->translateClipboardIfNeeded("Bonjour mon ami", true);
+    EXPECT_NE(controller->translationRequestID(), done);
+    EXPECT_TRUE(controller->isTranslatingClipboard());
+}
+
+TEST_F(TranslationFixture, SwitchingTheTargetTranslatesTheLastTextAgainOrRebuilds) {
+    controller->setTranslationTargetLanguage("es");
+    EXPECT_EQ(rebuilds, 1);  // no last text
+    EXPECT_EQ(controller->currentTranslationTargetLanguageCode(), "es");
+
+    controller->translateClipboardIfNeeded("Good morning", false);
+    finishTask();
+    EXPECT_EQ(controller->translatedClipboardText(), "ES(Good morning)");
+    controller->setTranslationTargetLanguage("pt");  // not a target: stored as English
+    EXPECT_EQ(prefs::translationTargetLanguageCode.read(defaults), "en");
+    EXPECT_TRUE(controller->isTranslatingClipboard());
+    EXPECT_EQ(rebuilds, 1);
+    finishTask();
+    EXPECT_EQ(controller->translatedClipboardText(), "Good morning");
+    EXPECT_EQ(recorded, 1);
+
+    setTarget("xx");
+    EXPECT_EQ(controller->currentTranslationTargetLanguageCode(), "en");
+}
+
+TEST_F(TranslationFixture, SwitchingTranslationOnTranslatesTheTrimmedClipboard) {
+    setTarget("es");
+    controller->setTranslationEnabled(false);
+    EXPECT_EQ(rebuilds, 1);
+    pasteboard = "Good morning";  // the pasteboard hook answers trimmed text, as " Good morning " reads
+    controller->setTranslationEnabled(true);
+    EXPECT_TRUE(controller->isTranslatingClipboard());
+    EXPECT_EQ(controller->lastClipboardForTranslation(), "Good morning");
+    finishTask();
+    EXPECT_EQ(controller->translatedClipboardText(), "ES(Good morning)");
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(availabilityChanges, 1);
+}
+
+TEST_F(TranslationFixture, ARequestWhileOffClearsEverythingAndClosesThePanel) {
+    controller->translateClipboardIfNeeded("Good morning", false);
+    prefs::translationEnabled.write(defaults, false);
+    controller->translateClipboardIfNeeded("Good morning", false);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(controller->isTranslatingClipboard());
+    EXPECT_EQ(controller->lastClipboardForTranslation(), std::nullopt);
+    finishTask();
+    EXPECT_EQ(controller->translatedClipboardText(), std::nullopt);
+}
+
+TEST_F(TranslationFixture, AvailabilityFindsTargetsReachableFromEnglish) {
+    const std::atomic<bool> running{false};
+    EXPECT_EQ(TranslationController::checkTranslationAvailability(&translator, {}, running),
+              (std::set<std::string>{"es"}));
+    SimTranslator nothing;
+    EXPECT_EQ(TranslationController::checkTranslationAvailability(&nothing, {}, running),
+              (std::set<std::string>{"en"}));
+    const std::atomic<bool> cancelled{true};
+    EXPECT_EQ(TranslationController::checkTranslationAvailability(&translator, {}, cancelled), std::nullopt);
+
+    controller->refreshTranslationAvailability();
+    controller->refreshTranslationAvailability();  // the first check is cancelled and stores nothing
+    finishTask();
+    EXPECT_EQ(controller->availableTranslationTargetLanguageCodes(), (std::set<std::string>{"es"}));
+    EXPECT_EQ(availabilityChanges, 1);
+    controller->setTranslationEnabled(false);
+    EXPECT_EQ(controller->availableTranslationTargetLanguageCodes(),
+              TranslationController::allTargetLanguageCodes());
+}
+
+}  // namespace
+}  // namespace corvane
