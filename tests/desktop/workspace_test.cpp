@@ -181,6 +181,8 @@ TEST(WorkspaceTest, RunningApplicationsListEachProcessOnce) {
 TEST(WorkspaceTest, TheInstanceHoldingTheLockIsListedUnderTheBundleIdentifier) {
     TempDir runtime;
     ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
+    // The fallback lock location too, so that a Corvane running on this machine is not counted.
+    ScopedEnv tmp("TMPDIR", runtime.path().string());
     const pid_t child =
         testing::spawnLockHolder(testing::LockHolderRequest::instanceLock(runtime.path().string()));
     ASSERT_GT(child, 0);
@@ -201,6 +203,8 @@ TEST(WorkspaceTest, TheInstanceHoldingTheLockIsListedUnderTheBundleIdentifier) {
 TEST(WorkspaceTest, AHolderWithWindowsIsListedOnceUnderTheBundleIdentifier) {
     TempDir runtime;
     ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
+    // The fallback lock location too, so that a Corvane running on this machine is not counted.
+    ScopedEnv tmp("TMPDIR", runtime.path().string());
     InstanceLock lock;
     ASSERT_EQ(lock.acquire(), InstanceLock::Outcome::acquired);
     TestWindow window(QStringLiteral("instance window"));
