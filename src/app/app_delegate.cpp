@@ -5,6 +5,7 @@
 #include "app/analysis_text.h"
 #include "app/screenshot_import.h"
 #include "base/log.h"
+#include "menu/panel_placement.h"
 #include "platform/work_slots.h"
 #include "smartfolders/sensitive_masking.h"
 #include "texts/catalogue.h"
@@ -153,7 +154,11 @@ AppDelegate::AppDelegate(AppPorts ports)
               },
               [this] { pasteboardMonitor_.adoptPasteboardChangeCount(ports_.pasteboard.changeCount()); },
               [this] { return pasteboardMonitor_.io().currentPasteboardTrimmedString(); },
-              nullptr,  // placed 12 points right of and below the pointer until screens are known
+              ports.screens == nullptr
+                  ? std::function<ScreenPoint(ScreenPoint, PanelSize)>{}
+                  : [screens = ports.screens](ScreenPoint pointer, PanelSize size) {
+                        return panelOriginNearPoint(*screens, pointer, ScreenSize{size.width, size.height});
+                    },
               [this](const std::string& text, bool withEdit) { pasteText(text, withEdit, false); },
               [this] { ports_.menuPresenter.cancelTracking(); },
           }),

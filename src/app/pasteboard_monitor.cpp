@@ -107,6 +107,7 @@ void PasteboardMonitor::checkPasteboard() {
 void PasteboardMonitor::captureClipboard(bool force) {
     // Adopted first, so a change is read at most once even when it yields no clip.
     const auto count = pasteboard_.changeCount();
+    if (count != pasteboardChangeCount_) unansweredRereads_ = 0;
     pasteboardChangeCount_ = count;
     rereadPending_ = false;
 
@@ -135,6 +136,13 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
     using Kind = CaptureOutcome::Kind;
     switch (outcome.kind) {
         case Kind::unanswered:
+            // An owner busy with a big copy (a large image being encoded on a loaded machine) can miss
+            // the deadline once or twice; one that never answers costs a bounded number of reads.
+            if (pasteboardChangeCount_ == changeCount && unansweredRereads_ < kUnansweredRereads) {
+                ++unansweredRereads_;
+                rereadPending_ = true;
+                return;
+            }
             logLine("Pasteboard", "the clipboard owner did not list its types within " +
                                       std::to_string(PasteboardIO::kSnapshotDeadline.count()) +
                                       " ms; change " + std::to_string(changeCount) + " is not captured");

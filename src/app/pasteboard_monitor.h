@@ -113,8 +113,12 @@ class PasteboardMonitor {
     PasteboardIO io_;
     Callbacks callbacks_;
     std::int64_t pasteboardChangeCount_;
-    // The adopted change was read while its owner changed: the next poll step reads it again.
+    // The adopted change was read while its owner changed, or its owner did not answer in time: the
+    // next poll step reads it again.
     bool rereadPending_ = false;
+    // Reads of the adopted change repeated because its owner did not answer; at most kUnansweredRereads.
+    static constexpr int kUnansweredRereads = 2;
+    int unansweredRereads_ = 0;
     // The change count of the last recorded clip, so one change is never recorded twice.
     std::optional<std::int64_t> lastRecordedChangeCount_;
     std::set<std::int64_t> ignoredPasteboardChangeCounts_;

@@ -318,14 +318,16 @@ TEST_F(PasteboardMonitorTest, AnOwnWriteLandingWhileAReadIsQueuedIsNotRecorded) 
     EXPECT_TRUE(monitor->ignoredPasteboardChangeCounts().empty());
 }
 
-TEST_F(PasteboardMonitorTest, AnUnansweredReadIsAdoptedAndAReadDisturbedByTheOwnerIsReadAgain) {
+TEST_F(PasteboardMonitorTest, AnUnansweredOrDisturbedReadIsReadAgainAndAnOwnerThatNeverAnswersIsGivenUp) {
     struct Case {
         const char* name;
         std::function<void()> arrange;
-        std::size_t clipsAfterTheNextStep;
+        std::size_t clipsInTheEnd;
     };
     const Case cases[] = {
-        {"no answer within the deadline", [&] { pasteboard.failNextSnapshots(1); }, 0},
+        {"no answer within the deadline once", [&] { pasteboard.failNextSnapshots(1); }, 1},
+        {"no answer twice", [&] { pasteboard.failNextSnapshots(2); }, 1},
+        {"an owner that never answers", [&] { pasteboard.failNextSnapshots(1000); }, 0},
         {"owner changed during the read", [&] { pasteboard.duringNextSnapshot([] {}); }, 1},
     };
     for (const auto& c : cases) {
@@ -334,8 +336,9 @@ TEST_F(PasteboardMonitorTest, AnUnansweredReadIsAdoptedAndAReadDisturbedByTheOwn
         c.arrange();
         advance(0.1);
         EXPECT_TRUE(captured.empty()) << c.name;
-        advance(0.8);
-        EXPECT_EQ(captured.size(), c.clipsAfterTheNextStep) << c.name;
+        advance(3.0);
+        EXPECT_EQ(captured.size(), c.clipsInTheEnd) << c.name;
+        pasteboard.failNextSnapshots(0);
     }
 }
 
