@@ -29,6 +29,7 @@
 #include "paste/copy_bridge.h"
 #include "paste/hot_key_controller.h"
 #include "paste/keyboard_layouts.h"
+#include "paste/menu_paste_actions.h"
 #include "paste/paste_engine.h"
 #include "paste/translation_controller.h"
 #include "smartfolders/smart_plugin_registry.h"
@@ -87,6 +88,17 @@ class AppDelegate : public MenuActionTarget,
         pasteEngine_.pasteText(text, withEdit, keepClipboard, std::move(done));
     }
     PasteEngine& pasteEngine() { return pasteEngine_; }
+    // A key typed while the status menu or the custom panel is open; true when it pasted something.
+    bool performMenuShortcut(const std::string& key, std::uint64_t modifierFlags) {
+        return menuActions_.performMenuShortcut(key, modifierFlags);
+    }
+    void pasteSnippetText(const std::string& text, PasteMode mode) {
+        menuActions_.pasteSnippetText(text, mode);
+    }
+    HotKeyController& hotKeys() { return hotKeys_; }
+    void registerHotKeys() { hotKeys_.registerHotKeys(); }
+    void unregisterHotKeys() { hotKeys_.unregisterHotKeys(); }
+    void handleHotKey(std::uint32_t id) { hotKeys_.handleHotKey(id); }
     CopyBridge& copyBridge() { return copyBridge_; }
 
     ClipHistory& history() { return history_; }
@@ -107,6 +119,14 @@ class AppDelegate : public MenuActionTarget,
 
   private:
     void observeAchievementUnlocks();
+    // The clips the status menu shows, before any search.
+    std::vector<RecentClipboardEntry> visibleRecentClipboard() const;
+    std::vector<Snippet> smartSortedSnippets(const std::vector<Snippet>& snippets) const;
+    // Until the translation panel, the layout conversion and the append action exist, their hot keys
+    // do nothing further.
+    void handleTranslateHotKey() {}
+    void cycleKeyboardLayout(bool /*selectionArrived*/) {}
+    void appendSelectionToClipboard() {}
     void step(std::string_view name) {
         if (trace_) trace_(name);
     }
@@ -139,6 +159,7 @@ class AppDelegate : public MenuActionTarget,
     StandInEditBeforePaste standInEditor_;
     PasteEngine pasteEngine_;
     CopyBridge copyBridge_;
+    MenuPasteActions menuActions_;
     StatusItemIcon statusItemIcon_;
     SettingsOpener settings_;
     AchievementUnlockRelay achievementUnlocks_;

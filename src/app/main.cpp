@@ -27,6 +27,7 @@
 #include "platform/desktop/thread_serial_queue.h"
 #include "platform/desktop/x11_accessibility.h"
 #include "platform/desktop/x11_display_loss.h"
+#include "platform/desktop/x11_hot_keys.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "platform/desktop/xdg_autostart_login_item.h"
 #include "platform/desktop/xdg_paths.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     QtEventMonitors eventMonitors;
     X11Accessibility accessibility;
     XTestKeyEvents keyEvents;
+    X11HotKeys hotKeys;
     XdgAutostartLoginItem loginItem(XdgAutostartLoginItem::defaultFile(paths), texts::appName(),
                                     XdgAutostartLoginItem::currentExecutable());
     ExecTerminal terminal;
@@ -137,7 +139,9 @@ int main(int argc, char** argv) {
                  &folderWatcher,
                  &textRecognizer,
                  nullptr,
-                 &reviewRequester});
+                 &reviewRequester,
+                 {},
+                 &hotKeys});
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.
