@@ -140,7 +140,6 @@ int main(int argc, char** argv) {
                  &textRecognizer,
                  nullptr,
                  &reviewRequester,
-                 {},
                  &hotKeys});
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();

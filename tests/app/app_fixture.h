@@ -15,6 +15,7 @@
 #include "platform/sim/sim_application.h"
 #include "platform/sim/sim_asset_catalog.h"
 #include "platform/sim/sim_event_monitors.h"
+#include "platform/sim/sim_hot_keys.h"
 #include "platform/sim/sim_key_events.h"
 #include "platform/sim/sim_login_item.h"
 #include "platform/sim/sim_main_loop.h"
@@ -87,6 +88,7 @@ class SimApp {
                            queues.push_back(q.get());
                            return q;
                        }};
+        ports.hotKeys = &hotKeys;
         ports.makeSettingsWindowController = [this] {
             auto controller = std::make_shared<RecordingSettingsWindowController>();
             settingsWindows.push_back(controller);
@@ -127,6 +129,7 @@ class SimApp {
     SimTerminal terminal;
     SimSelfUpdater selfUpdater;
     SimAssetCatalog assets;
+    SimHotKeys hotKeys;
     std::vector<SimSerialQueue*> queues;
     // Every settings window controller the app made, oldest first.
     std::vector<std::shared_ptr<RecordingSettingsWindowController>> settingsWindows;

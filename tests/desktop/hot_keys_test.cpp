@@ -57,7 +57,6 @@ bool setLock(const char* indicator, const QString& key, bool on) {
 class HotKeysTest : public ::testing::Test {
   protected:
     HotKeysTest() {
-        testing::ensureQApplication();
         hotKeys.installHandler([this](HotKeyIdentifier identifier) { fired.push_back(identifier); });
     }
     ~HotKeysTest() override {
@@ -71,6 +70,9 @@ class HotKeysTest : public ::testing::Test {
         return result.ref.value_or(0);
     }
 
+    // Before the port: its connection is served by the application's event loop, and Qt's own X error
+    // handler must not replace the one that reports our grabs' errors.
+    QApplication& app = testing::ensureQApplication();
     X11HotKeys hotKeys;
     std::vector<HotKeyIdentifier> fired;
 };

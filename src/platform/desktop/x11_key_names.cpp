@@ -20,7 +20,7 @@ std::string_view nameOf(const char (&name)[XkbKeyNameLength]) {
 
 }  // namespace
 
-void X11KeyNames::load(Display* display) {
+void X11KeyNames::load(_XDisplay* display) {
     codeOfKeycode_.fill(kNone);
     loaded_ = false;
     if (display == nullptr) return;

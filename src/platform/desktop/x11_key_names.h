@@ -2,18 +2,19 @@
 // keymap, so that they hold whatever keycodes the server uses and whatever layout is active.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <array>
 #include <cstdint>
 #include <optional>
+
+// Xlib's display type, named without Xlib's macros (callers include Qt headers).
+struct _XDisplay;
 
 namespace corvane {
 
 class X11KeyNames {
   public:
     // Reads the key names (and their aliases) of the core keyboard; an empty table when that fails.
-    void load(Display* display);
+    void load(_XDisplay* display);
     bool isLoaded() const { return loaded_; }
     // The X keycode of a physical key code; nothing when the server has no key of that name.
     std::optional<unsigned int> x11Keycode(std::uint16_t keyCode) const;
