@@ -98,7 +98,7 @@ class AppDelegate : public MenuActionTarget,
     HotKeyController& hotKeys() { return hotKeys_; }
     void registerHotKeys() { hotKeys_.registerHotKeys(); }
     void unregisterHotKeys() { hotKeys_.unregisterHotKeys(); }
-    void handleHotKey(std::uint32_t id) { hotKeys_.handleHotKey(id); }
+    void handleHotKey(std::uint32_t id, std::uint32_t modifiers = 0) { hotKeys_.handleHotKey(id, modifiers); }
     CopyBridge& copyBridge() { return copyBridge_; }
 
     ClipHistory& history() { return history_; }

@@ -14,8 +14,8 @@ void HotKeyController::registerHotKeys() {
     unregisterHotKeys();
     if (!handlerInstalled_) {
         auto alive = liveness_.weak();
-        ports_.hotKeys.installHandler([this, alive](HotKeyIdentifier identifier) {
-            if (!alive.expired()) hotKeyEventHandler(identifier);
+        ports_.hotKeys.installHandler([this, alive](HotKeyIdentifier identifier, std::uint32_t modifiers) {
+            if (!alive.expired()) hotKeyEventHandler(identifier, modifiers);
         });
         handlerInstalled_ = true;
     }
@@ -65,15 +65,15 @@ std::vector<std::uint32_t> HotKeyController::registeredIds() const {
     return ids;
 }
 
-void HotKeyController::hotKeyEventHandler(HotKeyIdentifier identifier) {
+void HotKeyController::hotKeyEventHandler(HotKeyIdentifier identifier, std::uint32_t modifiers) {
     if (identifier.signature != signature()) return;
     const bool registered = std::any_of(hotKeyRefs_.begin(), hotKeyRefs_.end(),
                                         [&](const Registered& r) { return r.id == identifier.id; });
     if (!registered) return;
-    handleHotKey(identifier.id);
+    handleHotKey(identifier.id, modifiers);
 }
 
-void HotKeyController::handleHotKey(std::uint32_t id) {
+void HotKeyController::handleHotKey(std::uint32_t id, std::uint32_t modifiers) {
     if (hooks_.captureFocusedElement) hooks_.captureFocusedElement();
     switch (id) {
         case HotKeyId::openMenu:
@@ -103,7 +103,9 @@ void HotKeyController::handleHotKey(std::uint32_t id) {
             return;
         default:
             if (id >= HotKeyId::firstQuickPaste && id <= HotKeyId::lastQuickPaste)
-                quickPaste(id - HotKeyId::firstQuickPaste);
+                quickPaste(id - HotKeyId::firstQuickPaste,
+                           (modifiers & HotKeyModifier::Option) != 0 ||
+                               (ports_.monitors.currentModifierFlags() & ModifierFlag::Option) != 0);
             return;
     }
 }
@@ -125,11 +127,10 @@ ScreenPoint HotKeyController::menuOriginAtPointer(ScreenPoint pointer) const {
     return corvane::menuOriginAtPointer(pointer, screens, extent);
 }
 
-void HotKeyController::quickPaste(std::size_t index) {
+void HotKeyController::quickPaste(std::size_t index, bool optionHeld) {
     if (!hooks_.visibleRecentClipboard || !hooks_.pasteEntry) return;
     const auto clips = hooks_.visibleRecentClipboard();
     if (index >= clips.size()) return;
-    const bool optionHeld = (ports_.monitors.currentModifierFlags() & ModifierFlag::Option) != 0;
     hooks_.pasteEntry(clips[index], false, optionHeld, false);
 }
 

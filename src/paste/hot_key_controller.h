@@ -76,9 +76,12 @@ class HotKeyController {
     void unregisterHotKeys();
     // A failure logs "registration failed id=… status=…" and leaves only this hot key inactive.
     void registerHotKey(std::uint32_t id, std::uint16_t keyCode, std::uint32_t modifiers);
-    // Every press: only our own signature and a registered id are acted on.
-    void hotKeyEventHandler(HotKeyIdentifier identifier);
-    void handleHotKey(std::uint32_t id);
+    // Every press: only our own signature and a registered id are acted on. `modifiers` are those of
+    // the combination that fired (HotKeyModifier bits).
+    void hotKeyEventHandler(HotKeyIdentifier identifier, std::uint32_t modifiers = 0);
+    // Alt counts as held when the combination had it or the keyboard holds it now: a quick press may be
+    // over before the handler runs.
+    void handleHotKey(std::uint32_t id, std::uint32_t modifiers = 0);
     // While our own chord is posted, no hot key takes it.
     void suspendHotKeys(bool suspended) { ports_.hotKeys.setSuspended(suspended); }
 
@@ -93,7 +96,7 @@ class HotKeyController {
     };
 
     void openMenuAtPointer();
-    void quickPaste(std::size_t index);
+    void quickPaste(std::size_t index, bool optionHeld);
 
     Ports ports_;
     Hooks hooks_;

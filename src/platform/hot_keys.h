@@ -35,7 +35,8 @@ struct HotKeyRegistration {
 
 class HotKeys {
   public:
-    using Handler = std::function<void(HotKeyIdentifier)>;
+    // The identifier of the grab that took the press, and the HotKeyModifier bits of its combination.
+    using Handler = std::function<void(HotKeyIdentifier, std::uint32_t modifiers)>;
 
     virtual ~HotKeys() = default;
     // The one handler of every press; it runs on the main loop, once per press (never for key repeat).

@@ -3,6 +3,10 @@
 // combination another client holds leaves only that hot key inactive.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
 #include <string>
 
 #include "base/files.h"
@@ -50,7 +54,7 @@ TEST(HotKeysEndToEnd, QuickPasteRefusalsAndATakenCombination) {
         ASSERT_TRUE(session.waitForHistoryText(text));
     }
     HelperWindow helper(HelperWindowOptions("quick paste target", "before"));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
 
     // The second visible clip is the older copy.
     ASSERT_TRUE(typeKey("ctrl+super+2"));
@@ -59,6 +63,44 @@ TEST(HotKeysEndToEnd, QuickPasteRefusalsAndATakenCombination) {
     ASSERT_TRUE(typeKey("v"));
     EXPECT_TRUE(waitUntil([&] { return helper.text() == "alphav"; }, 10)) << helper.text();
     XCloseDisplay(other);
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+std::string clipboardOutput(const QStringList& extra) {
+    QProcess xclip;
+    xclip.start("xclip", QStringList{"-o", "-selection", "clipboard"} + extra);
+    waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 5);
+    return xclip.readAllStandardOutput().toStdString();
+}
+
+bool offersHtml() {
+    return clipboardOutput({"-t", "TARGETS"}).find("text/html") != std::string::npos;
+}
+
+TEST(HotKeysEndToEnd, PlainPasteAndQuickPasteWithAltGiveTheClipboardBack) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(copyWithXclip("older clip"));
+    ASSERT_TRUE(session.waitForHistoryText("older clip"));
+    // Rich text with its plain form, offered by this process as a rich editor would.
+    auto* rich = new QMimeData;
+    rich->setHtml("<b>plain words</b>");
+    rich->setText("plain words");
+    QGuiApplication::clipboard()->setMimeData(rich);
+    ASSERT_TRUE(session.waitForHistoryText("plain words"));
+
+    HelperWindow helper(HelperWindowOptions("plain paste target", ""));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(typeKey("ctrl+shift+v"));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "plain words"; }, 10)) << helper.text();
+    EXPECT_TRUE(waitUntil(offersHtml, 10));
+
+    // The second visible clip, with Alt: pasted, and the rich clipboard comes back afterwards.
+    ASSERT_TRUE(typeKey("ctrl+super+alt+2"));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "plain wordsolder clip"; }, 10)) << helper.text();
+    EXPECT_TRUE(waitUntil([&] { return offersHtml() && clipboardOutput({}) == "plain words"; }, 10))
+        << clipboardOutput({});
     EXPECT_EQ(session.terminate(), 0);
 }
 

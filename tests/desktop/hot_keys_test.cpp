@@ -57,7 +57,8 @@ bool setLock(const char* indicator, const QString& key, bool on) {
 class HotKeysTest : public ::testing::Test {
   protected:
     HotKeysTest() {
-        hotKeys.installHandler([this](HotKeyIdentifier identifier) { fired.push_back(identifier); });
+        hotKeys.installHandler(
+            [this](HotKeyIdentifier identifier, std::uint32_t) { fired.push_back(identifier); });
     }
     ~HotKeysTest() override {
         setLock("Num Lock", "Num_Lock", false);
@@ -189,7 +190,7 @@ TEST_F(HotKeysTest, AHeldHotKeyActsOnceAndItsPasteReachesTheWindowWhileHeld) {
                    remembered->processIdentifier == helper.pid();
         },
         10));
-    hotKeys.installHandler([&](HotKeyIdentifier identifier) {
+    hotKeys.installHandler([&](HotKeyIdentifier identifier, std::uint32_t) {
         fired.push_back(identifier);
         engine.pasteText("quick paste", false, false);
     });

@@ -278,6 +278,15 @@ TEST_F(HotKeyControllerTest, EachHotKeyRunsItsAction) {
     }
 }
 
+TEST_F(HotKeyControllerTest, TheAltGrabKeepsTheClipboardThoughAltIsUpWhenTheHandlerRuns) {
+    visible = {textClip("one"), textClip("two")};
+    controller.registerHotKeys();
+    ASSERT_TRUE(hotKeys.press(19, kCmd | kCtrl | kAlt));
+    ASSERT_TRUE(hotKeys.press(18, kCmd | kCtrl));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"capture", "pasteEntry two keep", "capture", "pasteEntry one"}));
+}
+
 TEST_F(HotKeyControllerTest, AppendLogsTheHotKey) {
     LogLines log;
     controller.handleHotKey(7);

@@ -22,6 +22,7 @@ struct X11HotKeys::State {
         HotKeyRef ref = 0;
         unsigned int keycode = 0;
         unsigned int mask = 0;
+        std::uint32_t modifiers = 0;
         HotKeyIdentifier identifier;
     };
 
@@ -154,7 +155,7 @@ HotKeyRegistration X11HotKeys::registerHotKey(std::uint16_t keyCode, std::uint32
         granted.push_back(variant);
     }
     const HotKeyRef ref = state_->nextRef++;
-    state_->grabs.push_back({ref, *keycode, mask, identifier});
+    state_->grabs.push_back({ref, *keycode, mask, modifiers, identifier});
     if (state_->suspended) {
         for (const unsigned int variant : granted)
             XUngrabKey(display, static_cast<int>(*keycode), mask | variant, state_->root);
@@ -202,14 +203,14 @@ void X11HotKeys::dispatch(unsigned int keycode, unsigned int state) {
     const unsigned int modifiers =
         state & (ShiftMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask) &
         ~state_->numLockMask;
-    std::optional<HotKeyIdentifier> identifier;
     for (const auto& grab : state_->grabs) {
-        if (grab.keycode == keycode && grab.mask == modifiers) {
-            identifier = grab.identifier;
-            break;
-        }
+        if (grab.keycode != keycode || grab.mask != modifiers) continue;
+        // Copied first: the handler may register the hot keys again.
+        const HotKeyIdentifier identifier = grab.identifier;
+        const std::uint32_t grabModifiers = grab.modifiers;
+        if (handler_) handler_(identifier, grabModifiers);
+        return;
     }
-    if (identifier && handler_) handler_(*identifier);
 }
 
 void X11HotKeys::readEvents() {

@@ -33,14 +33,14 @@ bool SimHotKeys::press(std::uint16_t keyCode, std::uint32_t modifiers) {
     if (suspended_) return false;
     for (const auto& grab : grabs_) {
         if (grab.keyCode != keyCode || grab.modifiers != modifiers) continue;
-        deliver(grab.identifier);
+        deliver(grab.identifier, grab.modifiers);
         return true;
     }
     return false;
 }
 
-void SimHotKeys::deliver(HotKeyIdentifier identifier) {
-    if (handler_) handler_(identifier);
+void SimHotKeys::deliver(HotKeyIdentifier identifier, std::uint32_t modifiers) {
+    if (handler_) handler_(identifier, modifiers);
 }
 
 }  // namespace corvane

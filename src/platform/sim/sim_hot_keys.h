@@ -31,8 +31,8 @@ class SimHotKeys : public HotKeys {
     // A press of the combination: the handler hears the identifier of the grab that takes it. False when
     // no grab takes it (none registered, or suspended).
     bool press(std::uint16_t keyCode, std::uint32_t modifiers);
-    // Delivers an identifier as if some grab had fired.
-    void deliver(HotKeyIdentifier identifier);
+    // Delivers an identifier as if some grab with these modifiers had fired.
+    void deliver(HotKeyIdentifier identifier, std::uint32_t modifiers = 0);
 
     const std::vector<Grab>& grabs() const { return grabs_; }
     bool isSuspended() const { return suspended_; }
