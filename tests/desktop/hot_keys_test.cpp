@@ -190,18 +190,25 @@ TEST_F(HotKeysTest, AHeldHotKeyActsOnceAndItsPasteReachesTheWindowWhileHeld) {
                    remembered->processIdentifier == helper.pid();
         },
         10));
+    grab(*keyCodeForCharacter("1"), kCmd | kCtrl, 100);
+    {
+        // Held with quick key repeat: the repeats reach our grab and are passed over.
+        QuickKeyRepeat quickRepeat;
+        ASSERT_TRUE(xdotool({"keydown", "ctrl+super+1"}));
+        EXPECT_TRUE(waitUntil([&] { return hotKeys.repeatsIgnored() >= 3; }, 5));
+        ASSERT_TRUE(xdotool({"keyup", "ctrl+super+1"}));
+    }
+    EXPECT_EQ(fired.size(), 1u);
+
+    // Held again, now pasting: the paste reaches the window while the keys are still down.
     hotKeys.installHandler([&](HotKeyIdentifier identifier, std::uint32_t) {
         fired.push_back(identifier);
         engine.pasteText("quick paste", false, false);
     });
-    grab(*keyCodeForCharacter("1"), kCmd | kCtrl, 100);
-
-    QuickKeyRepeat quickRepeat;
     ASSERT_TRUE(xdotool({"keydown", "ctrl+super+1"}));
     EXPECT_TRUE(waitUntil([&] { return helper.text() == "quick paste"; }, 5)) << helper.text();
-    EXPECT_TRUE(waitUntil([&] { return hotKeys.repeatsIgnored() >= 3; }, 5));
     ASSERT_TRUE(xdotool({"keyup", "ctrl+super+1"}));
-    EXPECT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired.size(), 2u);
     EXPECT_EQ(helper.received(), "ctrl+v\n");
 }
 
