@@ -5,7 +5,9 @@
 #include "app/analysis_text.h"
 #include "app/screenshot_import.h"
 #include "base/log.h"
+#include "menu/clip_menu_rows.h"
 #include "menu/panel_placement.h"
+#include "paste/menu_placement.h"
 #include "platform/work_slots.h"
 #include "smartfolders/sensitive_masking.h"
 #include "texts/catalogue.h"
@@ -23,6 +25,22 @@ class NoReviewRequester : public ReviewRequester {
 ReviewRequester& reviewRequesterOf(const AppPorts& ports) {
     static NoReviewRequester none;
     return ports.reviewRequester ? *ports.reviewRequester : none;
+}
+
+// Without a hot-key port every registration is refused and nothing is ever pressed.
+class NoHotKeys : public HotKeys {
+  public:
+    void installHandler(Handler) override {}
+    HotKeyRegistration registerHotKey(std::uint16_t, std::uint32_t, HotKeyIdentifier) override {
+        return {-1, std::nullopt};
+    }
+    void unregisterHotKey(HotKeyRef) override {}
+    void setSuspended(bool) override {}
+};
+
+HotKeys& hotKeysOf(const AppPorts& ports) {
+    static NoHotKeys none;
+    return ports.hotKeys ? *ports.hotKeys : none;
 }
 
 }  // namespace
@@ -102,7 +120,36 @@ AppDelegate::AppDelegate(AppPorts ports)
                                  [this](const Bytes& png) { recordScreenshotClip(history_, png); },
                              })
                        : nullptr),
-      hotKeys_(ports.loop, ports.defaults, ports.eventMonitors),
+      hotKeys_(HotKeyController::Ports{ports.loop, ports.defaults, hotKeysOf(ports), ports.eventMonitors},
+               HotKeyController::Hooks{
+                   [this] { focusTracker_.captureFocusedElement(true); },
+                   [this] { return flags_.isCustomMenuEnabled(); },
+                   [this](ScreenPoint) { customMenu_.toggleCustomMenu(); },
+                   nullptr,  // the status menu has one variant so far
+                   [this] { rebuildMenu(); },
+                   [this] { return ports_.eventMonitors.pointerLocation(); },
+                   nullptr,  // no screen frames yet: the menu opens at the pointer itself
+                   [this] {
+                       MenuExtent extent;
+                       extent.estimatedHeight = estimatedMenuHeight(*menu_, nullptr);
+                       return extent;
+                   },
+                   [this](ScreenPoint at) { ports_.menuPresenter.popUp(menu_, at); },
+                   [this] { handleTranslateHotKey(); },
+                   [this] { return pasteboardMonitor_.io().currentPasteboardString(); },
+                   [this](const std::string& text, bool withEdit, bool keepClipboard) {
+                       pasteText(text, withEdit, keepClipboard);
+                   },
+                   [this] { return pasteEngine_.ensureAccessibilityPermission(); },
+                   [this](std::function<void(bool)> done) {
+                       copyBridge_.copySelectionFromFrontmostApp(std::move(done));
+                   },
+                   [this](bool arrived) { cycleKeyboardLayout(arrived); },
+                   [this] { appendSelectionToClipboard(); },
+                   [this] { return visibleRecentClipboard(); },
+                   [this](const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
+                          bool plainText) { pasteEntry(entry, withEdit, keepClipboard, plainText); },
+               }),
       keyboardLayouts_(ports.defaults),
       translation_(
           TranslationController::Ports{
@@ -134,7 +181,7 @@ AppDelegate::AppDelegate(AppPorts ports)
               [this] { return focusTracker_.lastFocusedElement(); },
               [this] { system_.showPastePermissionAlert({PastePermission::accessibility}); },
               [this](const Uuid& id) { history_.incrementUsage(id); },
-              nullptr,  // no hot key is grabbed yet, so none can catch our chords
+              [this](bool suspended) { hotKeys_.suspendHotKeys(suspended); },
           }),
       copyBridge_(CopyBridge::Ports{ports.loop, ports.pasteboard, ports.workspace, ports.accessibility,
                                     ports.keyEvents},
@@ -142,7 +189,7 @@ AppDelegate::AppDelegate(AppPorts ports)
                       [this] { return focusTracker_.lastFocusedApplication(); },
                       [this] { return focusTracker_.lastFocusedElement(); },
                       [this] { return focusTracker_.selectedTextViaAccessibility(); },
-                      nullptr,
+                      [this](bool suspended) { hotKeys_.suspendHotKeys(suspended); },
                   }),
       translateHotKey_(
           TranslateHotKey::Ports{ports.loop, ports.eventMonitors, translation_, ports.makeTranslatePanel},
@@ -162,6 +209,27 @@ AppDelegate::AppDelegate(AppPorts ports)
               [this](const std::string& text, bool withEdit) { pasteText(text, withEdit, false); },
               [this] { ports_.menuPresenter.cancelTracking(); },
           }),
+      menuActions_(MenuPasteActions::Ports{ports.loop, *store_, achievementStore_, ports.eventMonitors},
+                   MenuPasteActions::Hooks{
+                       [this](const Uuid& id) { return history_.recentEntry(id); },
+                       [this](const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
+                              bool plainText, PasteEngine::OutcomeHandler done) {
+                           pasteEntry(entry, withEdit, keepClipboard, plainText, std::move(done));
+                       },
+                       [this](const std::string& text, bool withEdit, bool keepClipboard,
+                              PasteEngine::OutcomeHandler done) {
+                           pasteText(text, withEdit, keepClipboard, std::move(done));
+                       },
+                       [this](const Uuid& id) { history_.incrementUsage(id); },
+                       [this](double delay) { scheduleReviewPromptIfNeeded(delay); },
+                       [this] { rebuildMenu(); },
+                       [this] { return pasteboardMonitor_.io().currentPasteboardTrimmedString(); },
+                       [this] { return visibleRecentClipboard(); },
+                       nullptr,  // the menu has no search field yet: every visible clip answers
+                       [this](const std::vector<Snippet>& snippets) { return smartSortedSnippets(snippets); },
+                       nullptr,
+                       nullptr,
+                   }),
       statusItemIcon_(ports.statusItem, ports.defaults, ports.assets),
       settings_(
           ports.loop, [this] { refreshTranslationAvailability(); },
@@ -340,11 +408,21 @@ void AppDelegate::observeAchievementUnlocks() {
     achievementUnlockedObserver_ = achievementUnlocks_.observeAchievementUnlocks();
 }
 
+std::vector<RecentClipboardEntry> AppDelegate::visibleRecentClipboard() const {
+    return ClipMenuRows(ports_.defaults, smartPluginRegistry_, {})
+        .visibleRecentClipboard(history_.recentClipboard());
+}
+
+std::vector<Snippet> AppDelegate::smartSortedSnippets(const std::vector<Snippet>& snippets) const {
+    return ClipMenuRows(ports_.defaults, smartPluginRegistry_, {}).smartSortedSnippets(snippets);
+}
+
 void AppDelegate::performMenuAction(MenuAction action, const MenuItem& sender) {
     if (ClipActions::handlesAction(action)) {
         clipActions_.performMenuAction(action, sender);
         return;
     }
+    if (menuActions_.perform(action, sender)) return;
     switch (action) {
         case MenuAction::togglePinRecentSnippet: {
             auto object = sender.representedString();

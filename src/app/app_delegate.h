@@ -32,6 +32,7 @@
 #include "paste/copy_bridge.h"
 #include "paste/hot_key_controller.h"
 #include "paste/keyboard_layouts.h"
+#include "paste/menu_paste_actions.h"
 #include "paste/paste_engine.h"
 #include "paste/translate_hot_key.h"
 #include "paste/translation_controller.h"
@@ -92,6 +93,17 @@ class AppDelegate : public MenuActionTarget,
         pasteEngine_.pasteText(text, withEdit, keepClipboard, std::move(done));
     }
     PasteEngine& pasteEngine() { return pasteEngine_; }
+    // A key typed while the status menu or the custom panel is open; true when it pasted something.
+    bool performMenuShortcut(const std::string& key, std::uint64_t modifierFlags) {
+        return menuActions_.performMenuShortcut(key, modifierFlags);
+    }
+    void pasteSnippetText(const std::string& text, PasteMode mode) {
+        menuActions_.pasteSnippetText(text, mode);
+    }
+    HotKeyController& hotKeys() { return hotKeys_; }
+    void registerHotKeys() { hotKeys_.registerHotKeys(); }
+    void unregisterHotKeys() { hotKeys_.unregisterHotKeys(); }
+    void handleHotKey(std::uint32_t id, std::uint32_t modifiers = 0) { hotKeys_.handleHotKey(id, modifiers); }
     CopyBridge& copyBridge() { return copyBridge_; }
     TranslationController& translation() { return translation_; }
     // The translate hot key (id 3) and its panel.
@@ -129,6 +141,12 @@ class AppDelegate : public MenuActionTarget,
 
   private:
     void observeAchievementUnlocks();
+    // The clips the status menu shows, before any search.
+    std::vector<RecentClipboardEntry> visibleRecentClipboard() const;
+    std::vector<Snippet> smartSortedSnippets(const std::vector<Snippet>& snippets) const;
+    // Until the layout conversion and the append action exist, their hot keys do nothing further.
+    void cycleKeyboardLayout(bool /*selectionArrived*/) {}
+    void appendSelectionToClipboard() {}
     void step(std::string_view name) {
         if (trace_) trace_(name);
     }
@@ -163,6 +181,7 @@ class AppDelegate : public MenuActionTarget,
     PasteEngine pasteEngine_;
     CopyBridge copyBridge_;
     TranslateHotKey translateHotKey_;
+    MenuPasteActions menuActions_;
     StatusItemIcon statusItemIcon_;
     SettingsOpener settings_;
     AchievementUnlockRelay achievementUnlocks_;

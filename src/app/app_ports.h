@@ -14,6 +14,7 @@
 #include "platform/bundle.h"
 #include "platform/event_monitors.h"
 #include "platform/folder_watcher.h"
+#include "platform/hot_keys.h"
 #include "platform/key_events.h"
 #include "platform/language_recognizer.h"
 #include "platform/login_item.h"
@@ -63,6 +64,8 @@ struct AppPorts {
     EditBeforePaste* editBeforePaste = nullptr;
     // Opens the product page when the user chooses to rate; absent, the review prompt is never due.
     ReviewRequester* reviewRequester = nullptr;
+    // The desktop-wide hot keys; none are taken while absent.
+    HotKeys* hotKeys = nullptr;
     // Makes a settings window controller; the placeholder one when empty.
     std::function<std::shared_ptr<SettingsWindowController>()> makeSettingsWindowController = {};
     // The screens, for windows placed at the pointer.

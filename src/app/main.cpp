@@ -35,6 +35,7 @@
 #include "platform/desktop/x11_accessibility.h"
 #include "platform/desktop/x11_compositor.h"
 #include "platform/desktop/x11_display_loss.h"
+#include "platform/desktop/x11_hot_keys.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "platform/desktop/xdg_autostart_login_item.h"
 #include "platform/desktop/xdg_paths.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     QtEventMonitors eventMonitors;
     X11Accessibility accessibility;
     XTestKeyEvents keyEvents;
+    X11HotKeys hotKeys;
     XdgAutostartLoginItem loginItem(XdgAutostartLoginItem::defaultFile(paths), texts::appName(),
                                     XdgAutostartLoginItem::currentExecutable());
     ExecTerminal terminal;
@@ -152,6 +154,7 @@ int main(int argc, char** argv) {
                  &textRecognizer,
                  &editBeforePaste,
                  &reviewRequester,
+                 &hotKeys,
                  {},
                  &screens,
                  &languageRecognizer,

@@ -1,14 +1,137 @@
 #include "paste/hot_key_controller.h"
 
+#include <algorithm>
+
+#include "base/log.h"
+#include "platform/modifiers.h"
+#include "platform/physical_keys.h"
+
 namespace corvane {
 
-HotKeyController::HotKeyController(MainLoop& loop, UserDefaults& defaults, EventMonitors& monitors)
-    : loop_(loop), defaults_(defaults), monitors_(monitors) {}
+HotKeyController::HotKeyController(Ports ports, Hooks hooks) : ports_(ports), hooks_(std::move(hooks)) {}
 
 void HotKeyController::registerHotKeys() {
     unregisterHotKeys();
+    if (!handlerInstalled_) {
+        auto alive = liveness_.weak();
+        ports_.hotKeys.installHandler([this, alive](HotKeyIdentifier identifier, std::uint32_t modifiers) {
+            if (!alive.expired()) hotKeyEventHandler(identifier, modifiers);
+        });
+        handlerInstalled_ = true;
+    }
+    for (const auto& hotKey : configurableHotKeys()) {
+        const auto stored = loadShortcut(ports_.defaults, std::string(hotKey.defaultsKey));
+        const std::string key = stored ? stored->key : std::string(hotKey.defaultKey);
+        const auto keyCode = keyCodeForCharacter(key);
+        if (!keyCode) continue;
+        const std::uint64_t flags = stored ? (stored->modifiersRawValue & ModifierFlag::DeviceIndependentMask)
+                                           : hotKey.defaultModifiers;
+        if (!isAcceptableGlobalHotKey(flags)) {
+            logFormat(kLogArea, "refused id=%u: a global hot key needs Super, Ctrl or Alt",
+                      {static_cast<std::int64_t>(hotKey.id)});
+            continue;
+        }
+        registerHotKey(hotKey.id, *keyCode, carbonModifiers(flags));
+    }
+    constexpr std::uint32_t quickPaste = HotKeyModifier::Command | HotKeyModifier::Control;
+    for (std::size_t i = 0; i < kQuickPasteCharacters.size(); ++i) {
+        const auto keyCode = keyCodeForCharacter(kQuickPasteCharacters.substr(i, 1));
+        if (!keyCode) continue;
+        const auto id = HotKeyId::firstQuickPaste + static_cast<std::uint32_t>(i);
+        registerHotKey(id, *keyCode, quickPaste);
+        // X11 grabs match the modifiers exactly: the keep-clipboard form, with Alt held, is its own grab.
+        registerHotKey(id, *keyCode, quickPaste | HotKeyModifier::Option);
+    }
 }
 
-void HotKeyController::unregisterHotKeys() {}
+void HotKeyController::unregisterHotKeys() {
+    for (const auto& registered : hotKeyRefs_) ports_.hotKeys.unregisterHotKey(registered.ref);
+    hotKeyRefs_.clear();
+}
+
+void HotKeyController::registerHotKey(std::uint32_t id, std::uint16_t keyCode, std::uint32_t modifiers) {
+    const HotKeyRegistration result = ports_.hotKeys.registerHotKey(keyCode, modifiers, {signature(), id});
+    if (result.status != 0 || !result.ref) {
+        logFormat(kLogArea, "registration failed id=%u status=%d",
+                  {static_cast<std::int64_t>(id), static_cast<std::int64_t>(result.status)});
+        return;
+    }
+    hotKeyRefs_.push_back({*result.ref, id});
+}
+
+std::vector<std::uint32_t> HotKeyController::registeredIds() const {
+    std::vector<std::uint32_t> ids;
+    for (const auto& registered : hotKeyRefs_) ids.push_back(registered.id);
+    return ids;
+}
+
+void HotKeyController::hotKeyEventHandler(HotKeyIdentifier identifier, std::uint32_t modifiers) {
+    if (identifier.signature != signature()) return;
+    const bool registered = std::any_of(hotKeyRefs_.begin(), hotKeyRefs_.end(),
+                                        [&](const Registered& r) { return r.id == identifier.id; });
+    if (!registered) return;
+    handleHotKey(identifier.id, modifiers);
+}
+
+void HotKeyController::handleHotKey(std::uint32_t id, std::uint32_t modifiers) {
+    if (hooks_.captureFocusedElement) hooks_.captureFocusedElement();
+    switch (id) {
+        case HotKeyId::openMenu:
+            openMenuAtPointer();
+            return;
+        case HotKeyId::openTranslate:
+            if (hooks_.handleTranslateHotKey) hooks_.handleTranslateHotKey();
+            return;
+        case HotKeyId::pastePlainText: {
+            const auto text =
+                hooks_.currentPasteboardString ? hooks_.currentPasteboardString() : std::nullopt;
+            if (text && !text->empty() && hooks_.pasteText) hooks_.pasteText(*text, false, true);
+            return;
+        }
+        case HotKeyId::cycleKeyboardLayout: {
+            if (!hooks_.ensureAccessibilityPermission || !hooks_.ensureAccessibilityPermission()) return;
+            if (!hooks_.copySelectionFromFrontmostApp) return;
+            auto alive = liveness_.weak();
+            hooks_.copySelectionFromFrontmostApp([this, alive](bool arrived) {
+                if (!alive.expired() && hooks_.cycleKeyboardLayout) hooks_.cycleKeyboardLayout(arrived);
+            });
+            return;
+        }
+        case HotKeyId::appendSelection:
+            logLine("AppendCopy", "hotkey received");
+            if (hooks_.appendSelectionToClipboard) hooks_.appendSelectionToClipboard();
+            return;
+        default:
+            if (id >= HotKeyId::firstQuickPaste && id <= HotKeyId::lastQuickPaste)
+                quickPaste(id - HotKeyId::firstQuickPaste,
+                           (modifiers & HotKeyModifier::Option) != 0 ||
+                               (ports_.monitors.currentModifierFlags() & ModifierFlag::Option) != 0);
+            return;
+    }
+}
+
+void HotKeyController::openMenuAtPointer() {
+    const ScreenPoint pointer = hooks_.pointerLocation ? hooks_.pointerLocation() : ScreenPoint{};
+    if (hooks_.isCustomMenuEnabled && hooks_.isCustomMenuEnabled()) {
+        if (hooks_.showCustomMenu) hooks_.showCustomMenu(pointer);
+        return;
+    }
+    if (hooks_.setPasteHotKeyVariant) hooks_.setPasteHotKeyVariant();
+    if (hooks_.rebuildMenu) hooks_.rebuildMenu();
+    if (hooks_.popUpMenuAt) hooks_.popUpMenuAt(menuOriginAtPointer(pointer));
+}
+
+ScreenPoint HotKeyController::menuOriginAtPointer(ScreenPoint pointer) const {
+    const auto screens = hooks_.screens ? hooks_.screens() : std::vector<ScreenFrames>{};
+    const MenuExtent extent = hooks_.menuExtent ? hooks_.menuExtent() : MenuExtent{};
+    return corvane::menuOriginAtPointer(pointer, screens, extent);
+}
+
+void HotKeyController::quickPaste(std::size_t index, bool optionHeld) {
+    if (!hooks_.visibleRecentClipboard || !hooks_.pasteEntry) return;
+    const auto clips = hooks_.visibleRecentClipboard();
+    if (index >= clips.size()) return;
+    hooks_.pasteEntry(clips[index], false, optionHeld, false);
+}
 
 }  // namespace corvane

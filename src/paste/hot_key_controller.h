@@ -1,7 +1,19 @@
-// The global hot keys. Today no key is grabbed: registering and unregistering keep an empty list.
+// The global hot keys: registers the five configurable ones and the ten quick-paste keys through the
+// HotKeys port, checks who sent each press, and runs the hot key's action.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/liveness.h"
+#include "clips/clip_model.h"
+#include "paste/hot_key_shortcuts.h"
+#include "paste/menu_placement.h"
 #include "platform/event_monitors.h"
+#include "platform/hot_keys.h"
 #include "platform/main_loop.h"
 #include "platform/user_defaults.h"
 
@@ -9,16 +21,88 @@ namespace corvane {
 
 class HotKeyController {
   public:
-    // The chords are read from `defaults`; presses will arrive on `loop`.
-    HotKeyController(MainLoop& loop, UserDefaults& defaults, EventMonitors& monitors);
+    // Log lines read "[Corvane HotKey] ...".
+    static constexpr const char* kLogArea = "HotKey";
 
+    struct Ports {
+        MainLoop& loop;
+        UserDefaults& defaults;
+        HotKeys& hotKeys;
+        // The modifier keys held when a hot key's action runs (Alt keeps the clipboard on quick paste).
+        EventMonitors& monitors;
+    };
+
+    // What the actions need of the rest of the application. Every hook may be empty (then it does
+    // nothing and answers nothing).
+    struct Hooks {
+        // Remembers the window in front and its focused element, forgetting an earlier one.
+        std::function<void()> captureFocusedElement;
+        // Open menu: the custom panel at the pointer when it is on, else the status menu.
+        std::function<bool()> isCustomMenuEnabled;
+        std::function<void(ScreenPoint)> showCustomMenu;
+        std::function<void()> setPasteHotKeyVariant;
+        std::function<void()> rebuildMenu;
+        // The pointer, the screens (main first) and the menu's extent, in the placement's coordinates.
+        std::function<ScreenPoint()> pointerLocation;
+        std::function<std::vector<ScreenFrames>()> screens;
+        std::function<MenuExtent()> menuExtent;
+        std::function<void(ScreenPoint)> popUpMenuAt;
+        // Translate.
+        std::function<void()> handleTranslateHotKey;
+        // Plain paste: the clipboard's plain string, untrimmed.
+        std::function<std::optional<std::string>()> currentPasteboardString;
+        std::function<void(const std::string& text, bool withEdit, bool keepClipboard)> pasteText;
+        // Layout conversion: permission, then the copy of the selection, then the conversion.
+        std::function<bool()> ensureAccessibilityPermission;
+        std::function<void(std::function<void(bool arrived)>)> copySelectionFromFrontmostApp;
+        std::function<void(bool arrived)> cycleKeyboardLayout;
+        // Append.
+        std::function<void()> appendSelectionToClipboard;
+        // Quick paste.
+        std::function<std::vector<RecentClipboardEntry>()> visibleRecentClipboard;
+        std::function<void(const RecentClipboardEntry&, bool withEdit, bool keepClipboard, bool plainText)>
+            pasteEntry;
+    };
+
+    HotKeyController(Ports ports, Hooks hooks);
+    HotKeyController(const HotKeyController&) = delete;
+    HotKeyController& operator=(const HotKeyController&) = delete;
+
+    static std::uint32_t signature() { return fourCharCode(kHotKeySignatureText); }
+
+    // Releases every hot key, then registers the configurable ones (their stored shortcut or default)
+    // and the quick-paste keys.
     void registerHotKeys();
     void unregisterHotKeys();
+    // A failure logs "registration failed id=… status=…" and leaves only this hot key inactive.
+    void registerHotKey(std::uint32_t id, std::uint16_t keyCode, std::uint32_t modifiers);
+    // Every press: only our own signature and a registered id are acted on. `modifiers` are those of
+    // the combination that fired (HotKeyModifier bits).
+    void hotKeyEventHandler(HotKeyIdentifier identifier, std::uint32_t modifiers = 0);
+    // Alt counts as held when the combination had it or the keyboard holds it now: a quick press may be
+    // over before the handler runs.
+    void handleHotKey(std::uint32_t id, std::uint32_t modifiers = 0);
+    // While our own chord is posted, no hot key takes it.
+    void suspendHotKeys(bool suspended) { ports_.hotKeys.setSuspended(suspended); }
+
+    // The ids registered now, in registration order (a quick-paste id twice: with and without Alt).
+    std::vector<std::uint32_t> registeredIds() const;
+    ScreenPoint menuOriginAtPointer(ScreenPoint pointer) const;
 
   private:
-    [[maybe_unused]] MainLoop& loop_;
-    [[maybe_unused]] UserDefaults& defaults_;
-    [[maybe_unused]] EventMonitors& monitors_;
+    struct Registered {
+        HotKeyRef ref;
+        std::uint32_t id;
+    };
+
+    void openMenuAtPointer();
+    void quickPaste(std::size_t index, bool optionHeld);
+
+    Ports ports_;
+    Hooks hooks_;
+    bool handlerInstalled_ = false;
+    std::vector<Registered> hotKeyRefs_;
+    Liveness liveness_;
 };
 
 }  // namespace corvane

@@ -33,6 +33,7 @@ constexpr std::array<std::pair<MenuAction, std::string_view>, 32> kNames{{
     {MenuAction::callGroupSnippetPhoneNumber, "callGroupSnippetPhoneNumber"},
     {MenuAction::runTerminalCommand, "runTerminalCommand"},
     {MenuAction::openTerminalCommand, "openTerminalCommand"},
+    {MenuAction::addFromClipboard, "addFromClipboard"},
     {MenuAction::addFromClipboardToGroup, "addFromClipboardToGroup"},
     {MenuAction::menuSearchFieldAction, "menuSearchFieldAction"},
     {MenuAction::openSettings, "openSettings"},

@@ -34,6 +34,7 @@ enum class MenuAction {
     callGroupSnippetPhoneNumber,
     runTerminalCommand,
     openTerminalCommand,
+    addFromClipboard,
     addFromClipboardToGroup,
     menuSearchFieldAction,
     openSettings,

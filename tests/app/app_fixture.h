@@ -15,6 +15,7 @@
 #include "platform/sim/sim_application.h"
 #include "platform/sim/sim_asset_catalog.h"
 #include "platform/sim/sim_event_monitors.h"
+#include "platform/sim/sim_hot_keys.h"
 #include "platform/sim/sim_key_events.h"
 #include "platform/sim/sim_login_item.h"
 #include "platform/sim/sim_main_loop.h"
@@ -88,6 +89,7 @@ class SimApp {
                            queues.push_back(q.get());
                            return q;
                        }};
+        ports.hotKeys = &hotKeys;
         ports.makeSettingsWindowController = [this] {
             auto controller = std::make_shared<RecordingSettingsWindowController>();
             settingsWindows.push_back(controller);
@@ -131,6 +133,7 @@ class SimApp {
     SimAssetCatalog assets;
     // One screen with a bar at the top, as a laptop's.
     SimScreens screens{std::vector<Screen>{{{0, 0, 1440, 900}, {0, 0, 1440, 875}}}};
+    SimHotKeys hotKeys;
     std::vector<SimSerialQueue*> queues;
     // Every settings window controller the app made, oldest first.
     std::vector<std::shared_ptr<RecordingSettingsWindowController>> settingsWindows;

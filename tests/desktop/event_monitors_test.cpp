@@ -63,11 +63,12 @@ TEST_F(LocalMonitorTest, KeyDownsSentToOurWindowAreSeenTranslated) {
         std::uint64_t flags;
     };
     const std::vector<Case> cases = {
-        {"a", KeyCode::Other, "a", "a", 0},
-        {"shift+b", KeyCode::Other, "B", "B", ModifierFlag::Shift},
-        {"ctrl+v", KeyCode::Other, "\x16", "v", ModifierFlag::Control},
-        {"alt+x", KeyCode::Other, "x", "x", ModifierFlag::Option},
-        {"super+1", KeyCode::Other, "1", "1", ModifierFlag::Command},
+        {"a", 0, "a", "a", 0},
+        {"shift+b", 11, "B", "B", ModifierFlag::Shift},
+        {"ctrl+v", 9, "\x16", "v", ModifierFlag::Control},
+        {"alt+x", 7, "x", "x", ModifierFlag::Option},
+        {"super+1", 18, "1", "1", ModifierFlag::Command},
+        {"comma", KeyCode::Other, ",", ",", 0},
         {"Return", KeyCode::Return, "\r", "\r", 0},
         {"Escape", KeyCode::Escape, "\x1b", "\x1b", 0},
         {"BackSpace", KeyCode::Delete, "\b", "\b", 0},

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QString>
 
+#include "platform/desktop/x11_key_names.h"
 #include "platform/key_codes.h"
 #include "platform/modifiers.h"
 
@@ -118,6 +119,12 @@ KeyEvent keyEventFromQt(const QKeyEvent& event) {
         return out;
     }
     out.type = press ? EventType::keyDown : EventType::keyUp;
+    // Letters and digits are named by their position on the keyboard, so that Super+1 or a snippet's
+    // shortcut works under any layout; the X keycode tells the position.
+    if (out.keyCode == KeyCode::Other && event.nativeScanCode() != 0) {
+        if (auto code = physicalKeyCodeOfX11Keycode(event.nativeScanCode()); code && *code != KeyCode::Space)
+            out.keyCode = *code;
+    }
     out.characters = event.text().toStdString();
     out.charactersIgnoringModifiers = charactersIgnoringModifiers(event).toStdString();
     return out;

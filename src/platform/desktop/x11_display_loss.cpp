@@ -1,5 +1,6 @@
 #include "platform/desktop/x11_display_loss.h"
 
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -26,6 +27,11 @@ std::function<void()>& serverLostHandler() {
 }
 bool serverLostReported = false;
 
+std::map<Display*, int>& lastErrors() {
+    static std::map<Display*, int> errors;
+    return errors;
+}
+
 XErrorHandler previousErrorHandler = nullptr;
 XIOErrorHandler previousIOErrorHandler = nullptr;
 
@@ -37,7 +43,11 @@ bool isOwn(Display* display) {
 // Errors on our own connections are expected (a requestor window that vanished mid-transfer) and ignored:
 // the calls that failed report it themselves. Anybody else's go on to the handler installed before ours.
 int errorHandlerSparingOwnConnections(Display* display, XErrorEvent* event) {
-    if (isOwn(display)) return 0;
+    if (isOwn(display)) {
+        std::lock_guard lock(registryMutex());
+        lastErrors()[display] = event->error_code;
+        return 0;
+    }
     return previousErrorHandler != nullptr ? previousErrorHandler(display, event) : 0;
 }
 
@@ -92,6 +102,16 @@ void closePrivateDisplay(Display* display) {
     std::lock_guard lock(registryMutex());
     ownDisplays().erase(display);
     lostDisplays().erase(display);
+    lastErrors().erase(display);
+}
+
+int takePrivateDisplayError(Display* display) {
+    std::lock_guard lock(registryMutex());
+    auto it = lastErrors().find(display);
+    if (it == lastErrors().end()) return 0;
+    const int code = it->second;
+    lastErrors().erase(it);
+    return code;
 }
 
 bool isPrivateDisplayLost(Display* display) {

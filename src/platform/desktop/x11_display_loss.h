@@ -16,6 +16,10 @@ void closePrivateDisplay(Display* display);
 // Whether the server was lost on this connection; its calls fail from then on.
 bool isPrivateDisplayLost(Display* display);
 
+// The code of the last X error reported on this private connection since the previous call, 0 for none;
+// call it after XSync to learn whether the requests before it failed.
+int takePrivateDisplayError(Display* display);
+
 // Runs once, on the thread whose private connection noticed first, when the X server is lost. It must
 // only hand the work on (post to the main loop): that thread is inside Xlib.
 void setX11ServerLostHandler(std::function<void()> handler);

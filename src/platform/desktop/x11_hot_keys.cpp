@@ -1,0 +1,256 @@
+#include "platform/desktop/x11_hot_keys.h"
+
+#include <QSocketNotifier>
+#include <algorithm>
+#include <bitset>
+#include <vector>
+
+#include "base/log.h"
+#include "platform/desktop/x11_display_loss.h"
+#include "platform/desktop/x11_key_names.h"
+
+// Xlib last: its macros (None, Bool, KeyPress, ...) clash with Qt's names.
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
+
+namespace corvane {
+
+struct X11HotKeys::State {
+    struct Grab {
+        HotKeyRef ref = 0;
+        unsigned int keycode = 0;
+        unsigned int mask = 0;
+        std::uint32_t modifiers = 0;
+        HotKeyIdentifier identifier;
+    };
+
+    Display* display = nullptr;
+    Window root = 0;
+    X11KeyNames names;
+    unsigned int superMask = Mod4Mask;
+    unsigned int altMask = Mod1Mask;
+    unsigned int numLockMask = 0;
+    std::vector<Grab> grabs;
+    HotKeyRef nextRef = 1;
+    bool suspended = false;
+    int xiOpcode = 0;
+    bool rawPresses = false;
+    // Keys whose last press came from the keyboard (a raw press), not from key repeat, and has not
+    // fired a hot key yet.
+    std::bitset<256> freshPress;
+
+    std::vector<unsigned int> variants() const {
+        std::vector<unsigned int> out{0, LockMask};
+        if (numLockMask != 0) {
+            out.push_back(numLockMask);
+            out.push_back(numLockMask | LockMask);
+        }
+        return out;
+    }
+};
+
+namespace {
+
+constexpr unsigned int kModifierMasks[8] = {ShiftMask, LockMask, ControlMask, Mod1Mask,
+                                            Mod2Mask,  Mod3Mask, Mod4Mask,    Mod5Mask};
+
+// The modifier bit that carries a key symbol in the server's modifier map; 0 when none does.
+unsigned int modifierOfKeysyms(Display* display, XModifierKeymap* map,
+                               std::initializer_list<KeySym> symbols) {
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        for (int i = 0; i < map->max_keypermod; ++i) {
+            const KeyCode keycode = map->modifiermap[modifier * map->max_keypermod + i];
+            if (keycode == 0) continue;
+            for (const KeySym symbol : symbols)
+                if (XkbKeycodeToKeysym(display, keycode, 0, 0) == symbol) return kModifierMasks[modifier];
+        }
+    }
+    return 0;
+}
+
+void readModifierBits(Display* display, unsigned int& super, unsigned int& alt, unsigned int& numLock) {
+    XModifierKeymap* map = XGetModifierMapping(display);
+    if (map == nullptr) return;
+    super = modifierOfKeysyms(display, map, {XK_Super_L, XK_Super_R});
+    if (super == 0) super = Mod4Mask;
+    alt = modifierOfKeysyms(display, map, {XK_Alt_L, XK_Alt_R, XK_Meta_L});
+    if (alt == 0) alt = Mod1Mask;
+    numLock = modifierOfKeysyms(display, map, {XK_Num_Lock});
+    XFreeModifiermap(map);
+}
+
+}  // namespace
+
+X11HotKeys::X11HotKeys() : state_(std::make_unique<State>()) {
+    Display* display = openPrivateDisplay();
+    if (display == nullptr) return;
+    state_->display = display;
+    state_->root = DefaultRootWindow(display);
+    readModifierBits(display, state_->superMask, state_->altMask, state_->numLockMask);
+    state_->names.load(display);
+    // Raw key presses tell a real press from key repeat; they arrive whatever window has the keyboard.
+    int event = 0;
+    int error = 0;
+    int major = 2;
+    int minor = 1;
+    if (XQueryExtension(display, "XInputExtension", &state_->xiOpcode, &event, &error) &&
+        XIQueryVersion(display, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 1))) {
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_RawKeyPress);
+        XISetMask(bits, XI_RawKeyRelease);
+        XIEventMask mask{};
+        mask.deviceid = XIAllMasterDevices;
+        mask.mask_len = sizeof bits;
+        mask.mask = bits;
+        XISelectEvents(display, state_->root, &mask, 1);
+        state_->rawPresses = true;
+    }
+    XSync(display, False);
+    notifier_ = new QSocketNotifier(ConnectionNumber(display), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { readEvents(); });
+}
+
+X11HotKeys::~X11HotKeys() {
+    delete notifier_;
+    closePrivateDisplay(state_->display);
+}
+
+bool X11HotKeys::isAvailable() const {
+    return state_->display != nullptr && !isPrivateDisplayLost(state_->display);
+}
+
+void X11HotKeys::installHandler(Handler handler) {
+    handler_ = std::move(handler);
+}
+
+HotKeyRegistration X11HotKeys::registerHotKey(std::uint16_t keyCode, std::uint32_t modifiers,
+                                              HotKeyIdentifier identifier) {
+    if (!isAvailable()) return {BadImplementation, std::nullopt};
+    Display* display = state_->display;
+    if (!state_->names.isLoaded()) state_->names.load(display);
+    const auto keycode = state_->names.x11Keycode(keyCode);
+    if (!keycode) return {BadValue, std::nullopt};
+    unsigned int mask = 0;
+    if (modifiers & HotKeyModifier::Command) mask |= state_->superMask;
+    if (modifiers & HotKeyModifier::Shift) mask |= ShiftMask;
+    if (modifiers & HotKeyModifier::Option) mask |= state_->altMask;
+    if (modifiers & HotKeyModifier::Control) mask |= ControlMask;
+
+    XSync(display, False);
+    takePrivateDisplayError(display);
+    std::vector<unsigned int> granted;
+    for (const unsigned int variant : state_->variants()) {
+        XGrabKey(display, static_cast<int>(*keycode), mask | variant, state_->root, False, GrabModeAsync,
+                 GrabModeAsync);
+        XSync(display, False);
+        if (const int error = takePrivateDisplayError(display); error != 0) {
+            for (const unsigned int taken : granted)
+                XUngrabKey(display, static_cast<int>(*keycode), mask | taken, state_->root);
+            XSync(display, False);
+            takePrivateDisplayError(display);
+            return {error, std::nullopt};
+        }
+        granted.push_back(variant);
+    }
+    const HotKeyRef ref = state_->nextRef++;
+    state_->grabs.push_back({ref, *keycode, mask, modifiers, identifier});
+    if (state_->suspended) {
+        for (const unsigned int variant : granted)
+            XUngrabKey(display, static_cast<int>(*keycode), mask | variant, state_->root);
+        XSync(display, False);
+    }
+    return {0, ref};
+}
+
+void X11HotKeys::unregisterHotKey(HotKeyRef ref) {
+    auto it = std::find_if(state_->grabs.begin(), state_->grabs.end(),
+                           [&](const State::Grab& grab) { return grab.ref == ref; });
+    if (it == state_->grabs.end()) return;
+    if (isAvailable() && !state_->suspended) {
+        for (const unsigned int variant : state_->variants())
+            XUngrabKey(state_->display, static_cast<int>(it->keycode), it->mask | variant, state_->root);
+        XSync(state_->display, False);
+        takePrivateDisplayError(state_->display);
+    }
+    state_->grabs.erase(it);
+}
+
+void X11HotKeys::setSuspended(bool suspended) {
+    if (suspended == state_->suspended) return;
+    state_->suspended = suspended;
+    if (!isAvailable()) return;
+    Display* display = state_->display;
+    // Done before the caller posts its chord on its own connection: the round trip makes sure the
+    // server has released (or taken back) every grab by then.
+    for (const auto& grab : state_->grabs) {
+        for (const unsigned int variant : state_->variants()) {
+            if (suspended) {
+                XUngrabKey(display, static_cast<int>(grab.keycode), grab.mask | variant, state_->root);
+            } else {
+                XGrabKey(display, static_cast<int>(grab.keycode), grab.mask | variant, state_->root, False,
+                         GrabModeAsync, GrabModeAsync);
+            }
+        }
+    }
+    XSync(display, False);
+    if (!suspended && takePrivateDisplayError(display) != 0)
+        logLine("HotKey", "a hot key could not be taken back after a synthetic chord");
+}
+
+void X11HotKeys::dispatch(unsigned int keycode, unsigned int state) {
+    const unsigned int modifiers =
+        state & (ShiftMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask) &
+        ~state_->numLockMask;
+    for (const auto& grab : state_->grabs) {
+        if (grab.keycode != keycode || grab.mask != modifiers) continue;
+        // Copied first: the handler may register the hot keys again.
+        const HotKeyIdentifier identifier = grab.identifier;
+        const std::uint32_t grabModifiers = grab.modifiers;
+        if (handler_) handler_(identifier, grabModifiers);
+        return;
+    }
+}
+
+void X11HotKeys::readEvents() {
+    Display* display = state_->display;
+    if (display == nullptr) return;
+    while (!isPrivateDisplayLost(display) && XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            if (event.xmapping.request == MappingModifier)
+                readModifierBits(display, state_->superMask, state_->altMask, state_->numLockMask);
+            continue;
+        }
+        if (event.type == GenericEvent) {
+            XGenericEventCookie* cookie = &event.xcookie;
+            if (cookie->extension != state_->xiOpcode || !XGetEventData(display, cookie)) continue;
+            const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+            if (raw->detail >= 0 && raw->detail < 256)
+                state_->freshPress.set(static_cast<std::size_t>(raw->detail),
+                                       cookie->evtype == XI_RawKeyPress);
+            XFreeEventData(display, cookie);
+            continue;
+        }
+        if (event.type != KeyPress) continue;
+        // The passive grab has taken the whole keyboard until the key is released; give it back now, so
+        // that our synthetic keys and our menu reach their windows while the user still holds the keys.
+        XUngrabKeyboard(display, event.xkey.time);
+        XFlush(display);
+        const unsigned int keycode = event.xkey.keycode;
+        if (state_->rawPresses) {
+            // Key repeat presses the key again without a raw press: the hot key acts once per press.
+            if (keycode >= 256 || !state_->freshPress.test(keycode)) {
+                ++repeatsIgnored_;
+                continue;
+            }
+            state_->freshPress.reset(keycode);
+        }
+        dispatch(keycode, event.xkey.state);
+    }
+}
+
+}  // namespace corvane

@@ -1,0 +1,78 @@
+// The delegate's hot keys and menu paste actions end to end over the simulated ports: what launch and
+// termination grab and release, what a quick-paste key and a clip row paste, and what they count.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "menu/menu_identifiers.h"
+#include "platform/modifiers.h"
+
+namespace corvane {
+namespace {
+
+using testing::SimApp;
+
+class AppHotKeysTest : public ::testing::Test {
+  protected:
+    AppHotKeysTest() {
+        app->applicationDidFinishLaunching();
+        for (const char* text : {"first", "second", "third"}) {
+            sim.pasteboard.simulateCopyString(text);
+            sim.advance(1.0);
+        }
+        RunningApplication editor{777, "Text Editor", "org.example.Editor", 31};
+        sim.workspace.setFrontmostApplication(editor);
+        sim.workspace.setRunningApplications({editor});
+        const AccessibilityElement field{777, 31};
+        sim.accessibility.setAttribute(sim.accessibility.applicationElement(777), kAXFocusedUIElement, field);
+        sim.accessibility.setAttribute(field, kAXEditable, 1.0);
+    }
+
+    const RecentClipboardEntry& clip(std::size_t index) const {
+        return app->history().recentClipboard().at(index);
+    }
+
+    SimApp sim;
+    std::shared_ptr<AppDelegate> app = sim.makeApp();
+};
+
+TEST_F(AppHotKeysTest, LaunchGrabsEveryHotKeyAndTerminationReleasesThem) {
+    EXPECT_EQ(sim.hotKeys.grabs().size(), 25u);
+    app->applicationWillTerminate();
+    EXPECT_TRUE(sim.hotKeys.grabs().empty());
+}
+
+TEST_F(AppHotKeysTest, QuickPastePastesTheVisibleClipWithoutCountingIt) {
+    ASSERT_EQ(clip(1).text, "second");
+    ASSERT_TRUE(sim.hotKeys.press(19, HotKeyModifier::Command | HotKeyModifier::Control));
+    sim.advance(3.0);
+    EXPECT_EQ(sim.keyEvents.posted(), std::vector<StandardChord>{StandardChord::paste});
+    EXPECT_EQ(sim.pasteboard.string(), "second");
+    EXPECT_EQ(clip(1).usageCount, 0);
+
+    // With Alt held the clipboard gets its earlier content back.
+    sim.monitors.setModifierFlags(ModifierFlag::Control | ModifierFlag::Command | ModifierFlag::Option);
+    ASSERT_TRUE(
+        sim.hotKeys.press(18, HotKeyModifier::Command | HotKeyModifier::Control | HotKeyModifier::Option));
+    sim.advance(3.0);
+    EXPECT_EQ(sim.keyEvents.posted().size(), 2u);
+    EXPECT_EQ(sim.pasteboard.string(), "second");
+    EXPECT_EQ(app->history().recentClipboard().size(), 3u);
+}
+
+TEST_F(AppHotKeysTest, AClipRowAndASuperDigitShortcutPasteAndCountTheClip) {
+    auto row = MenuItem::make("third", MenuAction::pasteRecentSnippet);
+    row->setRepresentedObject(clipIdentifier(clip(0).id));
+    app->performMenuAction(MenuAction::pasteRecentSnippet, *row);
+    sim.advance(3.0);
+    EXPECT_EQ(sim.pasteboard.string(), "third");
+    EXPECT_EQ(clip(0).usageCount, 1);
+
+    EXPECT_TRUE(app->performMenuShortcut("3", ModifierFlag::Command));
+    sim.advance(3.0);
+    EXPECT_EQ(sim.keyEvents.posted().size(), 2u);
+    EXPECT_EQ(sim.pasteboard.string(), "first");
+    EXPECT_FALSE(app->performMenuShortcut("4", ModifierFlag::Command));
+}
+
+}  // namespace
+}  // namespace corvane

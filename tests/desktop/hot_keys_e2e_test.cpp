@@ -1,0 +1,108 @@
+// The hot keys of the running corvane on the desktop: a quick-paste key pastes a visible clip into the
+// window in front, a hot key without a real modifier is refused and its letter still types, and a
+// combination another client holds leaves only that hot key inactive.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <string>
+
+#include "base/files.h"
+#include "corvane_session.h"
+#include "helper_window.h"
+#include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
+
+// Xlib last: its macros must not meet the Qt headers.
+#include <X11/Xlib.h>
+
+namespace corvane {
+namespace {
+
+using testing::copyWithXclip;
+using testing::CorvaneSession;
+using testing::HelperWindow;
+using testing::HelperWindowOptions;
+using testing::typeKey;
+using testing::waitUntil;
+
+TEST(HotKeysEndToEnd, QuickPasteRefusalsAndATakenCombination) {
+    testing::ensureQApplication();
+    // Another client holds Ctrl+Shift+X, the layout conversion's default.
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XGrabKey(other, XKeysymToKeycode(other, XStringToKeysym("x")), ControlMask | ShiftMask,
+             DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+
+    CorvaneSession session;
+    // A hand-edited open-menu hot key with no modifier at all: {"key":"v","modifiersRawValue":0}.
+    ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), R"({
+      "launchAtLoginPromptShown": {"type": "bool", "value": true},
+      "openMenuHotKey": {"type": "data", "value": "eyJrZXkiOiJ2IiwibW9kaWZpZXJzUmF3VmFsdWUiOjB9"}
+    })"));
+    ASSERT_TRUE(session.start());
+    const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
+    EXPECT_NE(log().find("[Corvane HotKey] refused id=1: a global hot key needs Super, Ctrl or Alt"),
+              std::string::npos);
+    EXPECT_NE(log().find("[Corvane HotKey] registration failed id=6 status=10"), std::string::npos);
+
+    for (const char* text : {"alpha", "beta"}) {
+        ASSERT_TRUE(copyWithXclip(text));
+        ASSERT_TRUE(session.waitForHistoryText(text));
+    }
+    HelperWindow helper(HelperWindowOptions("quick paste target", "before"));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+
+    // The second visible clip is the older copy.
+    ASSERT_TRUE(typeKey("ctrl+super+2"));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha"; }, 10)) << helper.text();
+    // The bare letter was not taken from the desktop.
+    ASSERT_TRUE(typeKey("v"));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "alphav"; }, 10)) << helper.text();
+    XCloseDisplay(other);
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+std::string clipboardOutput(const QStringList& extra) {
+    QProcess xclip;
+    xclip.start("xclip", QStringList{"-o", "-selection", "clipboard"} + extra);
+    waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 5);
+    return xclip.readAllStandardOutput().toStdString();
+}
+
+bool offersHtml() {
+    return clipboardOutput({"-t", "TARGETS"}).find("text/html") != std::string::npos;
+}
+
+TEST(HotKeysEndToEnd, PlainPasteAndQuickPasteWithAltGiveTheClipboardBack) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(copyWithXclip("older clip"));
+    ASSERT_TRUE(session.waitForHistoryText("older clip"));
+    // Rich text with its plain form, offered by this process as a rich editor would.
+    auto* rich = new QMimeData;
+    rich->setHtml("<b>plain words</b>");
+    rich->setText("plain words");
+    QGuiApplication::clipboard()->setMimeData(rich);
+    ASSERT_TRUE(session.waitForHistoryText("plain words"));
+
+    HelperWindow helper(HelperWindowOptions("plain paste target", ""));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(typeKey("ctrl+shift+v"));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "plain words"; }, 10)) << helper.text();
+    EXPECT_TRUE(waitUntil(offersHtml, 10));
+
+    // The second visible clip, with Alt: pasted, and the rich clipboard comes back afterwards.
+    ASSERT_TRUE(typeKey("ctrl+super+alt+2"));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "plain wordsolder clip"; }, 10)) << helper.text();
+    EXPECT_TRUE(waitUntil([&] { return offersHtml() && clipboardOutput({}) == "plain words"; }, 10))
+        << clipboardOutput({});
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+}  // namespace
+}  // namespace corvane

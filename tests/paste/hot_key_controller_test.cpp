@@ -1,0 +1,360 @@
+// The global hot keys over the simulated port: what is registered from the stored shortcuts, who may fire
+// them, and what each one does.
+#include "paste/hot_key_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "menu_actions_fixture.h"
+#include "platform/modifiers.h"
+#include "platform/sim/sim_event_monitors.h"
+#include "platform/sim/sim_hot_keys.h"
+#include "platform/sim/sim_main_loop.h"
+#include "platform/sim/sim_user_defaults.h"
+
+namespace corvane {
+namespace {
+
+using testing::LogLines;
+using testing::textClip;
+
+constexpr std::uint32_t kCmd = HotKeyModifier::Command;
+constexpr std::uint32_t kShift = HotKeyModifier::Shift;
+constexpr std::uint32_t kAlt = HotKeyModifier::Option;
+constexpr std::uint32_t kCtrl = HotKeyModifier::Control;
+
+struct GrabRow {
+    std::uint32_t id;
+    std::uint16_t keyCode;
+    std::uint32_t modifiers;
+    bool operator==(const GrabRow&) const = default;
+};
+
+void PrintTo(const GrabRow& row, std::ostream* out) {
+    *out << "{" << row.id << ", " << row.keyCode << ", " << row.modifiers << "}";
+}
+
+// The quick-paste grabs: 1 … 9, 0 with Ctrl+Super, each also with Alt.
+std::vector<GrabRow> quickPasteGrabs() {
+    const std::uint16_t codes[] = {18, 19, 20, 21, 23, 22, 26, 28, 25, 29};
+    std::vector<GrabRow> rows;
+    for (std::uint32_t i = 0; i < 10; ++i) {
+        rows.push_back({100 + i, codes[i], kCmd | kCtrl});
+        rows.push_back({100 + i, codes[i], kCmd | kCtrl | kAlt});
+    }
+    return rows;
+}
+
+std::vector<GrabRow> withQuickPaste(std::vector<GrabRow> rows) {
+    for (const auto& row : quickPasteGrabs()) rows.push_back(row);
+    return rows;
+}
+
+class HotKeyControllerTest : public ::testing::Test {
+  protected:
+    HotKeyControllerTest()
+        : controller(HotKeyController::Ports{loop, defaults, hotKeys, monitors}, hooks()) {}
+
+    HotKeyController::Hooks hooks() {
+        return HotKeyController::Hooks{
+            [this] { calls.push_back("capture"); },
+            [this] { return customMenuEnabled; },
+            [this](ScreenPoint p) { calls.push_back("customMenu " + point(p)); },
+            [this] { calls.push_back("pasteHotKeyVariant"); },
+            [this] { calls.push_back("rebuild"); },
+            [this] { return pointer; },
+            [this] { return screens; },
+            [this] { return extent; },
+            [this](ScreenPoint p) { calls.push_back("popUp " + point(p)); },
+            [this] { calls.push_back("translate"); },
+            [this] { return clipboard; },
+            [this](const std::string& text, bool edit, bool keep) {
+                calls.push_back("pasteText " + text + (edit ? " edit" : "") + (keep ? " keep" : ""));
+            },
+            [this] {
+                calls.push_back("permission");
+                return permission;
+            },
+            [this](std::function<void(bool)> done) {
+                calls.push_back("copySelection");
+                copied = std::move(done);
+            },
+            [this](bool arrived) {
+                calls.push_back(std::string("cycleLayout ") + (arrived ? "arrived" : "none"));
+            },
+            [this] { calls.push_back("append"); },
+            [this] { return visible; },
+            [this](const RecentClipboardEntry& clip, bool edit, bool keep, bool plain) {
+                calls.push_back("pasteEntry " + clip.text + (edit ? " edit" : "") + (keep ? " keep" : "") +
+                                (plain ? " plain" : ""));
+            },
+        };
+    }
+
+    static std::string point(ScreenPoint p) {
+        return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+    }
+
+    std::vector<GrabRow> grabs() const {
+        std::vector<GrabRow> rows;
+        for (const auto& grab : hotKeys.grabs()) {
+            EXPECT_EQ(grab.identifier.signature, 0x564F5353u);
+            rows.push_back({grab.identifier.id, grab.keyCode, grab.modifiers});
+        }
+        return rows;
+    }
+
+    void store(const std::string& key, const std::string& json) { defaults.set(key, bytesFromString(json)); }
+
+    SimMainLoop loop;
+    SimUserDefaults defaults;
+    SimHotKeys hotKeys;
+    SimEventMonitors monitors;
+    bool customMenuEnabled = false;
+    ScreenPoint pointer{300, 500};
+    std::vector<ScreenFrames> screens;
+    MenuExtent extent;
+    std::optional<std::string> clipboard;
+    bool permission = true;
+    std::function<void(bool)> copied;
+    std::vector<RecentClipboardEntry> visible;
+    std::vector<std::string> calls;
+    HotKeyController controller;
+};
+
+TEST(HotKeyShortcutsTest, SignatureModifiersAndDisplay) {
+    EXPECT_EQ(fourCharCode("VOSS"), 0x564F5353u);
+    EXPECT_EQ(fourCharCode("XVOSS"), 0x564F5353u);  // the first byte is pushed out
+    EXPECT_EQ(fourCharCode(""), 0u);
+    EXPECT_EQ(carbonModifiers(ModifierFlag::Command | ModifierFlag::Control), 4352u);
+    EXPECT_EQ(carbonModifiers(ModifierFlag::Shift | ModifierFlag::Option | 0x108), 2560u);
+    EXPECT_TRUE(isAcceptableGlobalHotKey(ModifierFlag::Option));
+    EXPECT_FALSE(isAcceptableGlobalHotKey(ModifierFlag::Shift | ModifierFlag::CapsLock));
+    EXPECT_FALSE(isAcceptableGlobalHotKey(0));
+    EXPECT_EQ(hotKeyDisplayString({"v", ModifierFlag::Command | ModifierFlag::Shift}), "Shift+Super+V");
+    EXPECT_EQ(hotKeyDisplayString({"1", ModifierFlag::Command | ModifierFlag::Control}), "Ctrl+Super+1");
+}
+
+TEST(HotKeyShortcutsTest, StoredFormReadsBackAndBadDataIsAbsent) {
+    SimUserDefaults defaults;
+    saveShortcut(defaults, {"t", 0x120000}, "openTranslateHotKey");
+    EXPECT_EQ(loadShortcut(defaults, "openTranslateHotKey"), (SnippetShortcut{"t", 0x120000}));
+    defaults.set("openMenuHotKey", bytesFromString("{\"key\":1}"));
+    EXPECT_EQ(loadShortcut(defaults, "openMenuHotKey"), std::nullopt);
+    defaults.set("openMenuHotKey", std::string("{\"key\":\"v\",\"modifiersRawValue\":1}"));  // text, not data
+    EXPECT_EQ(loadShortcut(defaults, "openMenuHotKey"), std::nullopt);
+    EXPECT_EQ(loadShortcut(defaults, "appendSelectionHotKey"), std::nullopt);
+}
+
+TEST_F(HotKeyControllerTest, RegistrationFollowsTheStoredShortcutsOrTheDefaults) {
+    const std::vector<GrabRow> defaultsRows = {{1, 9, kCmd | kShift},
+                                               {3, 17, kCmd | kShift},
+                                               {4, 9, kCtrl | kShift},
+                                               {6, 7, kCtrl | kShift},
+                                               {7, 0, kCmd | kShift}};
+    auto without = [&](std::uint32_t id) {
+        std::vector<GrabRow> rows;
+        for (const auto& row : defaultsRows)
+            if (row.id != id) rows.push_back(row);
+        return rows;
+    };
+    auto openMenuAs = [&](GrabRow row) {
+        auto rows = defaultsRows;
+        rows.front() = row;
+        return rows;
+    };
+    struct Case {
+        std::string name;
+        std::optional<std::string> storedOpenMenu;  // JSON data under "openMenuHotKey"
+        std::vector<GrabRow> configurable;
+        std::vector<std::string> log;
+    };
+    const std::vector<Case> cases = {
+        {"nothing stored", std::nullopt, defaultsRows, {}},
+        {"upper-case V", R"({"key":"V","modifiersRawValue":1179648})", openMenuAs({1, 9, kCmd | kShift}), {}},
+        {"accented", R"({"key":"é","modifiersRawValue":1179648})", without(1), {}},
+        {"punctuation", R"({"key":",","modifiersRawValue":1048576})", without(1), {}},
+        {"several characters", R"({"key":"xyz","modifiersRawValue":1048576})", openMenuAs({1, 7, kCmd}), {}},
+        {"device bits", R"({"key":"m","modifiersRawValue":1048840})", openMenuAs({1, 46, kCmd}), {}},
+        {"undecodable", R"({"key":"m"})", defaultsRows, {}},
+        {"Shift only",
+         R"({"key":"v","modifiersRawValue":131072})",
+         without(1),
+         {"[Corvane HotKey] refused id=1: a global hot key needs Super, Ctrl or Alt\n"}},
+        {"no modifier",
+         R"({"key":"v","modifiersRawValue":256})",
+         without(1),
+         {"[Corvane HotKey] refused id=1: a global hot key needs Super, Ctrl or Alt\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.storedOpenMenu) {
+            store("openMenuHotKey", *c.storedOpenMenu);
+        } else {
+            defaults.remove("openMenuHotKey");
+        }
+        LogLines log;
+        controller.registerHotKeys();
+        EXPECT_EQ(grabs(), withQuickPaste(c.configurable));
+        EXPECT_EQ(log.lines, c.log);
+    }
+    EXPECT_EQ(hotKeys.handlerInstallCount(), 1);
+}
+
+TEST_F(HotKeyControllerTest, ATakenCombinationLeavesOnlyThatHotKeyInactive) {
+    hotKeys.refuse(9, kCmd | kShift);
+    hotKeys.refuse(19, kCmd | kCtrl | kAlt);
+    LogLines log;
+    controller.registerHotKeys();
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"[Corvane HotKey] registration failed id=1 status=10\n",
+                                        "[Corvane HotKey] registration failed id=101 status=10\n"}));
+    EXPECT_EQ(grabs().size(), 4u + 19u);
+    EXPECT_TRUE(hotKeys.press(19, kCmd | kCtrl));  // Ctrl+Super+2 without Alt still works
+    // Registering again releases every earlier grab first.
+    controller.registerHotKeys();
+    EXPECT_EQ(hotKeys.unregisterCount(), 23u);
+    EXPECT_EQ(grabs().size(), 23u);
+    controller.unregisterHotKeys();
+    EXPECT_TRUE(grabs().empty());
+}
+
+TEST_F(HotKeyControllerTest, OnlyOurSignatureAndRegisteredIdsAreActedOn) {
+    visible = {textClip("one")};
+    controller.registerHotKeys();
+    hotKeys.deliver({fourCharCode("ABCD"), 100});
+    hotKeys.deliver({HotKeyController::signature(), 5});
+    hotKeys.deliver({HotKeyController::signature(), 2});
+    EXPECT_TRUE(calls.empty());
+    hotKeys.deliver({HotKeyController::signature(), 100});
+    EXPECT_EQ(calls, (std::vector<std::string>{"capture", "pasteEntry one"}));
+    controller.unregisterHotKeys();
+    calls.clear();
+    hotKeys.deliver({HotKeyController::signature(), 100});
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(HotKeyControllerTest, EachHotKeyRunsItsAction) {
+    struct Case {
+        std::string name;
+        std::function<void()> setUp;
+        std::uint32_t id;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"menu", [] {}, 1, {"capture", "pasteHotKeyVariant", "rebuild", "popUp 300,500"}},
+        {"custom panel", [&] { customMenuEnabled = true; }, 1, {"capture", "customMenu 300,500"}},
+        {"translate", [] {}, 3, {"capture", "translate"}},
+        {"plain paste", [&] { clipboard = "  text \n"; }, 4, {"capture", "pasteText   text \n keep"}},
+        {"plain paste without text", [&] { clipboard.reset(); }, 4, {"capture"}},
+        {"layout", [] {}, 6, {"capture", "permission", "copySelection", "cycleLayout arrived"}},
+        {"layout without permission", [&] { permission = false; }, 6, {"capture", "permission"}},
+        {"append", [] {}, 7, {"capture", "append"}},
+        {"quick paste", [] {}, 101, {"capture", "pasteEntry two"}},
+        {"quick paste with Alt",
+         [&] { monitors.setModifierFlags(ModifierFlag::Option); },
+         100,
+         {"capture", "pasteEntry one keep"}},
+        {"quick paste past the clips", [] {}, 102, {"capture"}},
+        {"quick paste of 0",
+         [&] {
+             for (int i = 3; i <= 10; ++i) visible.push_back(textClip("clip " + std::to_string(i)));
+         },
+         109,
+         {"capture", "pasteEntry clip 10"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        customMenuEnabled = false;
+        clipboard.reset();
+        permission = true;
+        monitors.setModifierFlags(0);
+        visible = {textClip("one"), textClip("two")};
+        calls.clear();
+        copied = nullptr;
+        c.setUp();
+        controller.handleHotKey(c.id);
+        if (copied) copied(true);
+        EXPECT_EQ(calls, c.calls);
+    }
+}
+
+TEST_F(HotKeyControllerTest, TheAltGrabKeepsTheClipboardThoughAltIsUpWhenTheHandlerRuns) {
+    visible = {textClip("one"), textClip("two")};
+    controller.registerHotKeys();
+    ASSERT_TRUE(hotKeys.press(19, kCmd | kCtrl | kAlt));
+    ASSERT_TRUE(hotKeys.press(18, kCmd | kCtrl));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"capture", "pasteEntry two keep", "capture", "pasteEntry one"}));
+}
+
+TEST_F(HotKeyControllerTest, AppendLogsTheHotKey) {
+    LogLines log;
+    controller.handleHotKey(7);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"[Corvane AppendCopy] hotkey received\n"});
+}
+
+TEST_F(HotKeyControllerTest, TheMenuOpensNearThePointerInsideTheVisibleFrame) {
+    screens = {{{0, 0, 1440, 900}, {0, 0, 1440, 875}}};
+    extent = {0, 400, 0, 300};
+    customMenuEnabled = false;
+    controller.handleHotKey(1);
+    EXPECT_EQ(calls.back(), "popUp 300,500");
+}
+
+TEST(MenuPlacementTest, OriginAtPointer) {
+    const std::vector<ScreenFrames> screens = {
+        {{0, 0, 1440, 900}, {0, 0, 1440, 875}},
+        {{1440, 0, 1920, 1080}, {1440, 40, 1920, 1040}},
+    };
+    struct Case {
+        std::string name;
+        ScreenPoint pointer;
+        MenuExtent extent;
+        ScreenPoint origin;
+    };
+    const std::vector<Case> cases = {
+        {"room below", {300, 500}, {0, 400, 0, 300}, {300, 500}},
+        {"100 above the bottom: opens upward", {300, 100}, {0, 400, 0, 300}, {300, 500}},
+        {"upward, clamped under the top", {300, 100}, {0, 850, 0, 300}, {300, 863}},
+        {"the presenter's height wins when larger", {300, 100}, {600, 400, 0, 300}, {300, 700}},
+        {"just enough room below", {300, 412}, {0, 400, 0, 300}, {300, 412}},
+        {"20 from the right edge", {1420, 500}, {0, 200, 0, 300}, {1132, 500}},
+        {"the presenter's width wins when larger", {1420, 500}, {0, 200, 500, 300}, {932, 500}},
+        {"left edge", {2, 500}, {0, 200, 0, 300}, {8, 500}},
+        {"second screen, above its panel", {2000, 60}, {0, 200, 0, 300}, {2000, 260}},
+        {"off every screen: the main one", {-500, 5000}, {0, 200, 0, 300}, {8, 863}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenPoint origin = menuOriginAtPointer(c.pointer, screens, c.extent);
+        EXPECT_DOUBLE_EQ(origin.x, c.origin.x);
+        EXPECT_DOUBLE_EQ(origin.y, c.origin.y);
+    }
+    EXPECT_EQ(menuOriginAtPointer({5, 6}, {}, {0, 400, 0, 300}), (ScreenPoint{5, 6}));
+}
+
+class FixedHeightView : public MenuItemView {
+  public:
+    explicit FixedHeightView(double height) : height(height) {}
+    double height;
+};
+
+TEST(MenuPlacementTest, EstimatedHeightOfTheRows) {
+    auto menu = Menu::make();
+    menu->addItem(MenuItem::make("plain"));
+    menu->addItem(MenuItem::separator());
+    auto tall = MenuItem::make("tall");
+    tall->setView(std::make_shared<FixedHeightView>(40));
+    menu->addItem(tall);
+    auto small = MenuItem::make("small");
+    small->setView(std::make_shared<FixedHeightView>(10));
+    menu->addItem(small);
+    const auto fitting = [](const MenuItemView& view) {
+        return static_cast<const FixedHeightView&>(view).height;
+    };
+    EXPECT_DOUBLE_EQ(estimatedMenuHeight(*menu, fitting), 24 + 8 + 44 + 22);
+    EXPECT_DOUBLE_EQ(estimatedMenuHeight(*Menu::make(), fitting), 0);
+}
+
+}  // namespace
+}  // namespace corvane
