@@ -1,12 +1,11 @@
 #include "platform/menu_action.h"
 
-#include <array>
 #include <utility>
 
 namespace corvane {
 namespace {
 
-constexpr std::array<std::pair<MenuAction, std::string_view>, 32> kNames{{
+constexpr std::pair<MenuAction, std::string_view> kNames[] = {
     {MenuAction::pasteRecentSnippet, "pasteRecentSnippet"},
     {MenuAction::pasteRecentSnippetWithMode, "pasteRecentSnippetWithMode"},
     {MenuAction::pasteRootSnippet, "pasteRootSnippet"},
@@ -40,7 +39,7 @@ constexpr std::array<std::pair<MenuAction, std::string_view>, 32> kNames{{
     {MenuAction::openGeneralSettings, "openGeneralSettings"},
     {MenuAction::openAchievementsSettings, "openAchievementsSettings"},
     {MenuAction::terminate, "terminate"},
-}};
+};
 
 }  // namespace
 
