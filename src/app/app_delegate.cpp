@@ -4,6 +4,7 @@
 
 #include "app/screenshot_import.h"
 #include "base/log.h"
+#include "base/text.h"
 #include "platform/work_slots.h"
 #include "smartfolders/sensitive_masking.h"
 #include "texts/catalogue.h"
@@ -71,9 +72,27 @@ AppDelegate::AppDelegate(AppPorts ports)
                   if (flags_.isTranslationEnabled()) translation_.translateClipboardIfNeeded(text, force);
               },
           }),
-      statusMenu_(menu_, ports.eventMonitors,
-                  StatusMenuBuilder::Hooks{[this] { history_.expireTimedPins(ports_.loop.now()); },
-                                           [this] { updateStatusItemIcon(); }}),
+      clipImages_(ports.workspace),
+      statusMenu_(
+          menu_, smartPluginRegistry_,
+          StatusMenuBuilder::Ports{ports.loop, ports.defaults, ports.eventMonitors, ports.menuPresenter,
+                                   ports.menuItemViews},
+          StatusMenuBuilder::Sources{
+              [this]() -> const std::vector<RecentClipboardEntry>& { return history_.recentClipboard(); },
+              [this]() -> const SmartFolderClipboard& { return history_.smartFolderClipboard(); },
+              [this]() -> const std::vector<Snippet>& { return store_->rootSnippets(); },
+              [this]() -> const std::vector<SnippetGroup>& { return store_->groups(); },
+              [this] { return flags_.enabledSmartFolderKinds(); },
+              [this] { return flags_.isMenuSearchEnabled(); },
+              [this] { return flags_.isTranslationEnabled(); },
+              [this] { return flags_.isMenuTimingLogEnabled(); },
+              [this] { return pasteboardMonitor_.io().currentPasteboardTrimmedString(); },
+              [this] { return translation_.translatedClipboardText(); },
+              [this] { return translation_.isTranslatingClipboard(); },
+          },
+          menuRowHooks(),
+          StatusMenuBuilder::Hooks{[this] { history_.expireTimedPins(ports_.loop.now()); },
+                                   [this] { updateStatusItemIcon(); }}),
       customMenu_(ports.loop, ports.notifications,
                   CustomMenuController::Hooks{[this] { pasteboardMonitor_.checkPasteboard(); },
                                               [this] { history_.expireTimedPins(ports_.loop.now()); },
@@ -155,6 +174,48 @@ AppDelegate::AppDelegate(AppPorts ports)
               [this](std::function<void()> settled) { pasteEngine_.whenPasteSettled(std::move(settled)); },
           }) {}
 
+ClipMenuRows::Hooks AppDelegate::menuRowHooks() {
+    ClipMenuRows::Hooks hooks;
+    hooks.now = [this] { return ports_.loop.now(); };
+    hooks.storageKey = [this](const RecentClipboardEntry& entry) { return history_.storageKey(entry); };
+    hooks.isFolderPinned = [this](SmartFolderKind kind, const std::string& storageKey) {
+        return history_.smartFolderPinnedTexts(kind).count(storageKey) > 0;
+    };
+    hooks.detectAutoTags = [this](const std::string& text) {
+        const auto t = trimmed(text);
+        if (t.empty()) return AutoTagSet{};
+        return smartPluginRegistry_.detectTags(t, SmartDetectionUtilities::forText(t));
+    };
+    hooks.menuImage = [this](const RecentClipboardEntry& entry, std::optional<SmartFolderKind> kind) {
+        return clipImages_.menuImage(entry, clipPins_.pinBadgeState(entry, kind));
+    };
+    hooks.sourceLine = [this](const RecentClipboardEntry& entry) {
+        return recentEntrySourceLine(entry, ports_.loop.now());
+    };
+    hooks.analysisText = [this](const RecentClipboardEntry& entry) {
+        if (!entry.imagePNGData) return AnalysisText{};
+        const auto lookup = imageOCR_.lookupImageText(history_.storageKey(entry), *entry.imagePNGData);
+        return AnalysisText{lookup.text, lookup.isPending};
+    };
+    hooks.imageOCRMenuSection = [this](const AnalysisText& analysis, Menu& submenu) {
+        return imageOCR_.imageOCRMenuSection(analysis.text, analysis.isRecognizing, submenu);
+    };
+    return hooks;
+}
+
+void AppDelegate::menuWillOpen(Menu& menu) {
+    // Every submenu has this delegate too; only the status menu itself is rebuilt.
+    if (&menu != menu_.get()) return;
+    statusMenu_.setRootMenuIsOpen(true);
+    rebuildMenu();
+}
+
+void AppDelegate::menuDidClose(Menu& menu) {
+    if (&menu != menu_.get()) return;
+    statusMenu_.setRootMenuIsOpen(false);
+    statusMenu_.setCurrentMenuVariant(MenuVariant::main);
+}
+
 void AppDelegate::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
                              bool plainText, PasteEngine::OutcomeHandler done) {
     PasteClip clip{entry.id, entry.text, entry.payloadItems, std::nullopt};
@@ -187,6 +248,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     updateStatusItemIcon();
     step("setMenuDelegate");
     menu_->setDelegate(std::static_pointer_cast<MenuDelegate>(shared_from_this()));
+    statusMenu_.setResponders(std::static_pointer_cast<MenuActionTarget>(shared_from_this()),
+                              std::static_pointer_cast<MenuDelegate>(shared_from_this()));
     step("loadClipboardHistory");
     history_.loadClipboardHistory();
     step("startClipboardTimer");
@@ -253,17 +316,11 @@ void AppDelegate::applicationWillTerminate() {
 }
 
 void AppDelegate::applyStatusItemModeSwitch() {
-    if (flags_.isCustomMenuEnabled()) {
-        ports_.statusItem.setMenu(nullptr);
-        auto alive = liveness_.weak();
-        ports_.statusItem.setLeftMouseUpAction([this, alive] {
-            if (!alive.expired()) customMenu_.toggleCustomMenu();
-        });
-    } else {
-        customMenu_.closePopover();
-        ports_.statusItem.setLeftMouseUpAction(nullptr);
-        ports_.statusItem.setMenu(menu_);
-    }
+    // The custom panel shows nothing yet, so the status item carries the native menu whatever the
+    // switch says; the switch stays stored for when the panel can show the rows.
+    customMenu_.closePopover();
+    ports_.statusItem.setLeftMouseUpAction(nullptr);
+    ports_.statusItem.setMenu(menu_);
 }
 
 void AppDelegate::refreshTranslationAvailability() {

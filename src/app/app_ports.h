@@ -17,6 +17,7 @@
 #include "platform/login_item.h"
 #include "platform/main_loop.h"
 #include "platform/menu.h"
+#include "platform/menu_item_views.h"
 #include "platform/notification_center.h"
 #include "platform/pasteboard.h"
 #include "platform/paths.h"
@@ -59,6 +60,8 @@ struct AppPorts {
     EditBeforePaste* editBeforePaste = nullptr;
     // Opens the product page when the user chooses to rate; absent, the review prompt is never due.
     ReviewRequester* reviewRequester = nullptr;
+    // Custom menu rows (the spinner of a running translation); rows go without them when absent.
+    MenuItemViewFactory* menuItemViews = nullptr;
     // Makes a settings window controller; the placeholder one when empty.
     std::function<std::shared_ptr<SettingsWindowController>()> makeSettingsWindowController = {};
 };

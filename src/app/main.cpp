@@ -21,6 +21,7 @@
 #include "platform/desktop/qt_asset_catalog.h"
 #include "platform/desktop/qt_event_monitors.h"
 #include "platform/desktop/qt_main_loop.h"
+#include "platform/desktop/qt_menu_item_views.h"
 #include "platform/desktop/qt_menu_presenter.h"
 #include "platform/desktop/qt_status_item.h"
 #include "platform/desktop/tesseract_text_recognizer.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     QtAssetCatalog assets;
     InotifyFolderWatcher folderWatcher;
     TesseractTextRecognizer textRecognizer;
+    QtMenuItemViewFactory menuItemViews;
 
     auto delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
@@ -137,7 +139,8 @@ int main(int argc, char** argv) {
                  &folderWatcher,
                  &textRecognizer,
                  nullptr,
-                 &reviewRequester});
+                 &reviewRequester,
+                 &menuItemViews});
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.

@@ -109,6 +109,7 @@ class ClipMenuRows {
     const UserDefaults& defaults() const { return defaults_; }
     const SmartPluginRegistry& registry() const { return registry_; }
     std::weak_ptr<MenuActionTarget> target() const { return target_; }
+    void setTarget(std::weak_ptr<MenuActionTarget> target) { target_ = std::move(target); }
 
   private:
     MenuItemPtr makeRow(const std::string& title, MenuAction action, const std::string& identifier) const;

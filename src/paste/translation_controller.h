@@ -2,6 +2,7 @@
 // available.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -22,6 +23,9 @@ class TranslationController {
     void translateClipboardIfNeeded(const std::string& text, bool force);
     // Stops the running translation and the availability check; there are none today.
     void cancelTasks();
+    // The translation of the current clipboard text, when one is known, and whether one is running.
+    const std::optional<std::string>& translatedClipboardText() const { return translatedClipboardText_; }
+    bool isTranslatingClipboard() const { return isTranslatingClipboard_; }
     const std::set<std::string>& availableTranslationTargetLanguageCodes() const {
         return availableTranslationTargetLanguageCodes_;
     }
@@ -31,6 +35,8 @@ class TranslationController {
     [[maybe_unused]] UserDefaults& defaults_;
     [[maybe_unused]] NotificationCenter& notifications_;
     std::set<std::string> availableTranslationTargetLanguageCodes_ = allTargetLanguageCodes();
+    std::optional<std::string> translatedClipboardText_;
+    bool isTranslatingClipboard_ = false;
 };
 
 }  // namespace corvane

@@ -6,7 +6,7 @@
 namespace corvane {
 namespace {
 
-constexpr std::array<std::pair<MenuAction, std::string_view>, 31> kNames{{
+constexpr std::array<std::pair<MenuAction, std::string_view>, 32> kNames{{
     {MenuAction::pasteRecentSnippet, "pasteRecentSnippet"},
     {MenuAction::pasteRecentSnippetWithMode, "pasteRecentSnippetWithMode"},
     {MenuAction::pasteRootSnippet, "pasteRootSnippet"},
@@ -32,6 +32,7 @@ constexpr std::array<std::pair<MenuAction, std::string_view>, 31> kNames{{
     {MenuAction::callGroupSnippetPhoneNumber, "callGroupSnippetPhoneNumber"},
     {MenuAction::runTerminalCommand, "runTerminalCommand"},
     {MenuAction::openTerminalCommand, "openTerminalCommand"},
+    {MenuAction::addFromClipboard, "addFromClipboard"},
     {MenuAction::addFromClipboardToGroup, "addFromClipboardToGroup"},
     {MenuAction::menuSearchFieldAction, "menuSearchFieldAction"},
     {MenuAction::openSettings, "openSettings"},

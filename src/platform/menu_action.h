@@ -33,6 +33,7 @@ enum class MenuAction {
     callGroupSnippetPhoneNumber,
     runTerminalCommand,
     openTerminalCommand,
+    addFromClipboard,
     addFromClipboardToGroup,
     menuSearchFieldAction,
     openSettings,

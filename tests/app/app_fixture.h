@@ -18,6 +18,7 @@
 #include "platform/sim/sim_key_events.h"
 #include "platform/sim/sim_login_item.h"
 #include "platform/sim/sim_main_loop.h"
+#include "platform/sim/sim_menu_item_views.h"
 #include "platform/sim/sim_menu_presenter.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_paths.h"
@@ -87,6 +88,7 @@ class SimApp {
                            queues.push_back(q.get());
                            return q;
                        }};
+        ports.menuItemViews = &menuItemViews;
         ports.makeSettingsWindowController = [this] {
             auto controller = std::make_shared<RecordingSettingsWindowController>();
             settingsWindows.push_back(controller);
@@ -127,6 +129,7 @@ class SimApp {
     SimTerminal terminal;
     SimSelfUpdater selfUpdater;
     SimAssetCatalog assets;
+    SimMenuItemViewFactory menuItemViews;
     std::vector<SimSerialQueue*> queues;
     // Every settings window controller the app made, oldest first.
     std::vector<std::shared_ptr<RecordingSettingsWindowController>> settingsWindows;
