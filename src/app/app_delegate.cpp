@@ -206,12 +206,17 @@ ClipMenuRows::Hooks AppDelegate::menuRowHooks() {
 void AppDelegate::menuWillOpen(Menu& menu) {
     // Every submenu has this delegate too; only the status menu itself is rebuilt.
     if (&menu != menu_.get()) return;
+    statusMenu_.timing().startMenuTiming();
     statusMenu_.setRootMenuIsOpen(true);
+    // One hint per opening, kept through every rebuild until the menu closes.
+    statusMenu_.hints().setOpenMenuHintText(statusMenu_.hints().nextMenuHint());
     rebuildMenu();
 }
 
 void AppDelegate::menuDidClose(Menu& menu) {
     if (&menu != menu_.get()) return;
+    statusMenu_.timing().logMenuClose();
+    statusMenu_.hints().setOpenMenuHintText(std::nullopt);
     statusMenu_.setRootMenuIsOpen(false);
     statusMenu_.setCurrentMenuVariant(MenuVariant::main);
 }

@@ -4,6 +4,7 @@
 
 #include "app_fixture.h"
 #include "menu/menu_tags.h"
+#include "texts/catalogue.h"
 
 namespace corvane::testing {
 namespace {
@@ -61,6 +62,21 @@ TEST(StatusMenuApp, OpeningASubmenuDoesNotRebuildTheMenu) {
     ASSERT_TRUE(withSubmenu->submenu()->delegate());
     withSubmenu->submenu()->delegate()->menuWillOpen(*withSubmenu->submenu());
     EXPECT_EQ(app->menu()->items(), before);
+}
+
+TEST(StatusMenuApp, EachOpeningChoosesOneHintAndKeepsItThroughRebuilds) {
+    SimApp sim;
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    for (int opening = 1; opening <= 3; ++opening) {
+        sim.presenter.popUp(app->menu(), {});
+        const auto hint = app->menu()->itemAt(0)->title();
+        EXPECT_EQ(hint == texts::hintModifierKeepClipboard(), opening % 2 == 0) << opening;
+        app->rebuildMenu();
+        EXPECT_EQ(app->menu()->itemAt(0)->title(), hint);
+        sim.presenter.simulateDismiss();
+        EXPECT_EQ(sim.defaults.optionalInteger("altHintMenuOpenCount"), opening);
+    }
 }
 
 TEST(StatusMenuApp, TheHotKeyVariantLastsUntilTheMenuCloses) {
