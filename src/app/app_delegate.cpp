@@ -86,7 +86,15 @@ AppDelegate::AppDelegate(AppPorts ports)
               [this] { return flags_.isMenuSearchEnabled(); },
               [this] { return flags_.isTranslationEnabled(); },
               [this] { return flags_.isMenuTimingLogEnabled(); },
-              [this] { return pasteboardMonitor_.io().currentPasteboardTrimmedString(); },
+              // Only the text is read: a full snapshot would fetch every type the owner offers (a
+              // screenshot's pixels too) at every rebuild.
+              [this]() -> std::optional<std::string> {
+                  auto text = ports_.pasteboard.string();
+                  if (!text) return std::nullopt;
+                  auto t = trimmed(*text);
+                  if (t.empty()) return std::nullopt;
+                  return t;
+              },
               [this] { return translation_.translatedClipboardText(); },
               [this] { return translation_.isTranslatingClipboard(); },
           },
