@@ -2,7 +2,6 @@
 
 #include "base/text.h"
 #include "settings/preferences.h"
-#include "smartfolders/sensitive_masking.h"
 
 namespace corvane {
 
@@ -28,7 +27,7 @@ std::vector<RecentClipboardEntry> filteredRecentClipboard(const std::vector<Rece
     std::vector<RecentClipboardEntry> out;
     for (const auto& clip : clips) {
         const std::string searched =
-            clip.imagePNGData ? rows.menuTitle(clip) : (masking ? maskSensitiveData(clip.text) : clip.text);
+            clip.imagePNGData ? rows.menuTitle(clip) : (masking ? rows.maskedClipText(clip) : clip.text);
         if (containsInsensitive(searched, needle)) out.push_back(clip);
     }
     return out;
