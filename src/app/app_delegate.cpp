@@ -5,6 +5,7 @@
 #include "app/analysis_text.h"
 #include "app/screenshot_import.h"
 #include "base/log.h"
+#include "base/text.h"
 #include "menu/clip_menu_rows.h"
 #include "menu/panel_placement.h"
 #include "paste/menu_placement.h"
@@ -93,9 +94,35 @@ AppDelegate::AppDelegate(AppPorts ports)
                   translation_.translateClipboardIfNeeded(text, force);
               },
           }),
-      statusMenu_(menu_, ports.eventMonitors,
-                  StatusMenuBuilder::Hooks{[this] { history_.expireTimedPins(ports_.loop.now()); },
-                                           [this] { updateStatusItemIcon(); }}),
+      clipImages_(ports.workspace),
+      statusMenu_(
+          menu_, smartPluginRegistry_,
+          StatusMenuBuilder::Ports{ports.loop, ports.defaults, ports.eventMonitors, ports.menuPresenter,
+                                   ports.menuItemViews},
+          StatusMenuBuilder::Sources{
+              [this]() -> const std::vector<RecentClipboardEntry>& { return history_.recentClipboard(); },
+              [this]() -> const SmartFolderClipboard& { return history_.smartFolderClipboard(); },
+              [this]() -> const std::vector<Snippet>& { return store_->rootSnippets(); },
+              [this]() -> const std::vector<SnippetGroup>& { return store_->groups(); },
+              [this] { return flags_.enabledSmartFolderKinds(); },
+              [this] { return flags_.isMenuSearchEnabled(); },
+              [this] { return flags_.isTranslationEnabled(); },
+              [this] { return flags_.isMenuTimingLogEnabled(); },
+              // Only the text is read: a full snapshot would fetch every type the owner offers (a
+              // screenshot's pixels too) at every rebuild.
+              [this]() -> std::optional<std::string> {
+                  auto text = ports_.pasteboard.string();
+                  if (!text) return std::nullopt;
+                  auto t = trimmed(*text);
+                  if (t.empty()) return std::nullopt;
+                  return t;
+              },
+              [this] { return translation_.translatedClipboardText(); },
+              [this] { return translation_.isTranslatingClipboard(); },
+          },
+          menuRowHooks(),
+          StatusMenuBuilder::Hooks{[this] { history_.expireTimedPins(ports_.loop.now()); },
+                                   [this] { updateStatusItemIcon(); }}),
       customMenu_(ports.loop, ports.notifications,
                   CustomMenuController::Hooks{[this] { pasteboardMonitor_.checkPasteboard(); },
                                               [this] { history_.expireTimedPins(ports_.loop.now()); },
@@ -281,6 +308,53 @@ AnalysisText AppDelegate::analysisText(const RecentClipboardEntry& entry) {
         entry, imageOCR_, [this](const RecentClipboardEntry& clip) { return history_.storageKey(clip); });
 }
 
+ClipMenuRows::Hooks AppDelegate::menuRowHooks() {
+    ClipMenuRows::Hooks hooks;
+    hooks.now = [this] { return ports_.loop.now(); };
+    hooks.storageKey = [this](const RecentClipboardEntry& entry) { return history_.storageKey(entry); };
+    hooks.isFolderPinned = [this](SmartFolderKind kind, const std::string& storageKey) {
+        return history_.smartFolderPinnedTexts(kind).count(storageKey) > 0;
+    };
+    hooks.detectAutoTags = [this](const std::string& text) {
+        const auto t = trimmed(text);
+        if (t.empty()) return AutoTagSet{};
+        return smartPluginRegistry_.detectTags(t, SmartDetectionUtilities::forText(t));
+    };
+    hooks.menuImage = [this](const RecentClipboardEntry& entry, std::optional<SmartFolderKind> kind) {
+        return clipImages_.menuImage(entry, clipPins_.pinBadgeState(entry, kind));
+    };
+    hooks.sourceLine = [this](const RecentClipboardEntry& entry) {
+        return recentEntrySourceLine(entry, ports_.loop.now());
+    };
+    hooks.analysisText = [this](const RecentClipboardEntry& entry) { return analysisText(entry); };
+    hooks.appendContextActions = [this](Menu& submenu, const std::string& text, const std::string& identifier,
+                                        const ContextActionSelectors& selectors) {
+        return appendContextActions(submenu, text, identifier, selectors);
+    };
+    hooks.imageOCRMenuSection = [this](const AnalysisText& analysis, Menu& submenu) {
+        return imageOCR_.imageOCRMenuSection(analysis.text, analysis.isRecognizing, submenu);
+    };
+    return hooks;
+}
+
+void AppDelegate::menuWillOpen(Menu& menu) {
+    // Every submenu has this delegate too; only the status menu itself is rebuilt.
+    if (&menu != menu_.get()) return;
+    statusMenu_.timing().startMenuTiming();
+    statusMenu_.setRootMenuIsOpen(true);
+    // One hint per opening, kept through every rebuild until the menu closes.
+    statusMenu_.hints().setOpenMenuHintText(statusMenu_.hints().nextMenuHint());
+    rebuildMenu();
+}
+
+void AppDelegate::menuDidClose(Menu& menu) {
+    if (&menu != menu_.get()) return;
+    statusMenu_.timing().logMenuClose();
+    statusMenu_.hints().setOpenMenuHintText(std::nullopt);
+    statusMenu_.setRootMenuIsOpen(false);
+    statusMenu_.setCurrentMenuVariant(MenuVariant::main);
+}
+
 void AppDelegate::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
                              bool plainText, PasteEngine::OutcomeHandler done) {
     PasteClip clip{entry.id, entry.text, entry.payloadItems, std::nullopt};
@@ -313,6 +387,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     updateStatusItemIcon();
     step("setMenuDelegate");
     menu_->setDelegate(std::static_pointer_cast<MenuDelegate>(shared_from_this()));
+    statusMenu_.setResponders(std::static_pointer_cast<MenuActionTarget>(shared_from_this()),
+                              std::static_pointer_cast<MenuDelegate>(shared_from_this()));
     step("loadClipboardHistory");
     history_.loadClipboardHistory();
     step("startClipboardTimer");
@@ -379,17 +455,11 @@ void AppDelegate::applicationWillTerminate() {
 }
 
 void AppDelegate::applyStatusItemModeSwitch() {
-    if (flags_.isCustomMenuEnabled()) {
-        ports_.statusItem.setMenu(nullptr);
-        auto alive = liveness_.weak();
-        ports_.statusItem.setLeftMouseUpAction([this, alive] {
-            if (!alive.expired()) customMenu_.toggleCustomMenu();
-        });
-    } else {
-        customMenu_.closePopover();
-        ports_.statusItem.setLeftMouseUpAction(nullptr);
-        ports_.statusItem.setMenu(menu_);
-    }
+    // The custom panel shows nothing yet, so the status item carries the native menu whatever the
+    // switch says; the switch stays stored for when the panel can show the rows.
+    customMenu_.closePopover();
+    ports_.statusItem.setLeftMouseUpAction(nullptr);
+    ports_.statusItem.setMenu(menu_);
 }
 
 void AppDelegate::refreshTranslationAvailability() {

@@ -28,6 +28,7 @@
 #include "app/system_integration.h"
 #include "base/liveness.h"
 #include "custommenu/custom_menu_controller.h"
+#include "menu/clip_images.h"
 #include "menu/status_menu_builder.h"
 #include "paste/copy_bridge.h"
 #include "paste/hot_key_controller.h"
@@ -62,8 +63,9 @@ class AppDelegate : public MenuActionTarget,
     // MenuActionTarget
     void performMenuAction(MenuAction action, const MenuItem& sender) override;
     // MenuDelegate
-    void menuWillOpen(Menu&) override {}
-    void menuDidClose(Menu&) override {}
+    // Opening the status menu rebuilds it, so it shows the state of that moment.
+    void menuWillOpen(Menu& menu) override;
+    void menuDidClose(Menu& menu) override;
 
     // Puts the status item in the mode the settings choose: the custom panel on a left click, or the
     // native menu attached.
@@ -137,9 +139,11 @@ class AppDelegate : public MenuActionTarget,
     ClipActions& clipActions() { return clipActions_; }
     // The native menu the status item shows when the custom panel is off.
     const MenuPtr& menu() const { return menu_; }
+    StatusMenuBuilder& statusMenu() { return statusMenu_; }
     bool didStopAtInstanceCheck() const { return stoppedAtInstanceCheck_; }
 
   private:
+    ClipMenuRows::Hooks menuRowHooks();
     void observeAchievementUnlocks();
     // The clips the status menu shows, before any search.
     std::vector<RecentClipboardEntry> visibleRecentClipboard() const;
@@ -168,6 +172,7 @@ class AppDelegate : public MenuActionTarget,
     ClipHistory history_;
     ClipPins clipPins_;
     PasteboardMonitor pasteboardMonitor_;
+    ClipImages clipImages_;
     StatusMenuBuilder statusMenu_;
     CustomMenuController customMenu_;
     TrackerBaseURLs trackerBaseURLs_;

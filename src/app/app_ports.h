@@ -20,6 +20,7 @@
 #include "platform/login_item.h"
 #include "platform/main_loop.h"
 #include "platform/menu.h"
+#include "platform/menu_item_views.h"
 #include "platform/notification_center.h"
 #include "platform/pasteboard.h"
 #include "platform/paths.h"
@@ -66,6 +67,8 @@ struct AppPorts {
     ReviewRequester* reviewRequester = nullptr;
     // The desktop-wide hot keys; none are taken while absent.
     HotKeys* hotKeys = nullptr;
+    // Custom menu rows (the spinner of a running translation); rows go without them when absent.
+    MenuItemViewFactory* menuItemViews = nullptr;
     // Makes a settings window controller; the placeholder one when empty.
     std::function<std::shared_ptr<SettingsWindowController>()> makeSettingsWindowController = {};
     // The screens, for windows placed at the pointer.

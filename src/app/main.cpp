@@ -25,6 +25,7 @@
 #include "platform/desktop/qt_asset_catalog.h"
 #include "platform/desktop/qt_event_monitors.h"
 #include "platform/desktop/qt_main_loop.h"
+#include "platform/desktop/qt_menu_item_views.h"
 #include "platform/desktop/qt_menu_presenter.h"
 #include "platform/desktop/qt_modal_panel.h"
 #include "platform/desktop/qt_screens.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     QtScreens screens;
     TextcatLanguageRecognizer languageRecognizer;
     ApertiumTranslator translator;
+    QtMenuItemViewFactory menuItemViews;
 
     auto delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
@@ -155,6 +157,7 @@ int main(int argc, char** argv) {
                  &editBeforePaste,
                  &reviewRequester,
                  &hotKeys,
+                 &menuItemViews,
                  {},
                  &screens,
                  &languageRecognizer,

@@ -206,7 +206,11 @@ ImageRef ClipImages::menuImage(const RecentClipboardEntry& entry, PinBadge badge
             return *thumbnail;
         }
     }
-    if (auto color = colorValue(entry.text)) return colorSwatchImage(*color);
+    if (auto color = colorValue(entry.text)) {
+        const std::array<double, 4> key{color->red, color->green, color->blue, color->alpha};
+        if (auto it = swatches_.find(key); it != swatches_.end()) return it->second;
+        return swatches_.emplace(key, colorSwatchImage(*color)).first->second;
+    }
     if (auto image = pinBadgeImage(badge)) return *image;
     return sourceAppIcon(entry, workspace_);
 }

@@ -3,6 +3,8 @@
 // Bitmaps are drawn at twice their point size so that they stay sharp on high-density screens.
 #pragma once
 
+#include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -50,6 +52,9 @@ class ClipImages {
   private:
     Workspace& workspace_;
     std::unordered_map<Uuid, ImageRef> thumbnails_;
+    // Swatches by colour: a history of colour clips repeats few colours, and drawing one costs more
+    // than the rest of its row.
+    std::map<std::array<double, 4>, ImageRef> swatches_;
 };
 
 }  // namespace corvane

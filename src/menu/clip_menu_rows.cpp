@@ -19,6 +19,7 @@ namespace {
 constexpr int kTitleLimit = 40;
 constexpr int kTitleTail = 10;
 constexpr std::size_t kSnippetTagCacheLimit = 20000;
+constexpr std::size_t kMaskedTextCacheLimit = 1000;
 
 std::string joinedContextText(const std::string& text, const std::optional<std::string>& analysis) {
     std::string out;
@@ -115,16 +116,23 @@ std::string ClipMenuRows::menuTitle(const RecentClipboardEntry& entry) const {
                    std::to_string(size->height);
         return texts::menuImage();
     }
-    std::string text = entry.text;
-    if (prefs::sensitiveDataMaskingEnabled.read(defaults_)) text = maskSensitiveData(text);
+    std::string text =
+        prefs::sensitiveDataMaskingEnabled.read(defaults_) ? maskedClipText(entry) : entry.text;
     text = replacingOccurrences(text, "\\n", " ");
     return truncateMiddle(trimmed(text), kTitleLimit, kTitleTail);
 }
 
 std::string ClipMenuRows::clipToolTip(const RecentClipboardEntry& entry) const {
     if (entry.imagePNGData) return menuTitle(entry);
-    if (prefs::sensitiveDataMaskingEnabled.read(defaults_)) return maskSensitiveData(entry.text);
+    if (prefs::sensitiveDataMaskingEnabled.read(defaults_)) return maskedClipText(entry);
     return entry.text;
+}
+
+const std::string& ClipMenuRows::maskedClipText(const RecentClipboardEntry& entry) const {
+    if (auto it = maskedTextCache_.find(entry.id); it != maskedTextCache_.end()) return it->second;
+    // Clips that left the history stay behind; a bound keeps that from growing.
+    if (maskedTextCache_.size() >= kMaskedTextCacheLimit) maskedTextCache_.clear();
+    return maskedTextCache_.emplace(entry.id, maskSensitiveData(entry.text)).first->second;
 }
 
 ImageRef ClipMenuRows::menuImage(const RecentClipboardEntry& entry,

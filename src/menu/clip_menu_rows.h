@@ -91,6 +91,9 @@ class ClipMenuRows {
     std::string menuTitle(const RecentClipboardEntry& entry) const;
     // The tool tip of a clip row: a text clip's text (masked when masking is on), an image's title.
     std::string clipToolTip(const RecentClipboardEntry& entry) const;
+    // A clip's text with its sensitive parts masked. Kept per clip: a clip's text never changes, and
+    // masking a long text costs far more than the rest of a menu build.
+    const std::string& maskedClipText(const RecentClipboardEntry& entry) const;
     ImageRef menuImage(const RecentClipboardEntry& entry, std::optional<SmartFolderKind> kind) const;
     MenuItemPtr makeRecentClipMenuItem(const RecentClipboardEntry& entry, const std::string& title,
                                        std::optional<int> shortcutIndex, std::uint64_t modifierFlags,
@@ -109,6 +112,7 @@ class ClipMenuRows {
     const UserDefaults& defaults() const { return defaults_; }
     const SmartPluginRegistry& registry() const { return registry_; }
     std::weak_ptr<MenuActionTarget> target() const { return target_; }
+    void setTarget(std::weak_ptr<MenuActionTarget> target) { target_ = std::move(target); }
 
   private:
     MenuItemPtr makeRow(const std::string& title, MenuAction action, const std::string& identifier) const;
@@ -122,6 +126,7 @@ class ClipMenuRows {
     Hooks hooks_;
     std::weak_ptr<MenuActionTarget> target_;
     mutable std::unordered_map<std::string, AutoTagSet> snippetTagCache_;
+    mutable std::unordered_map<Uuid, std::string> maskedTextCache_;
 };
 
 // The smart order of snippets, each with its position in the list being sorted: the higher usage count

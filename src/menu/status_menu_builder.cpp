@@ -1,22 +1,189 @@
 #include "menu/status_menu_builder.h"
 
+#include <algorithm>
+
+#include "menu/clip_images.h"
+#include "menu/menu_images.h"
+#include "menu/menu_tags.h"
+#include "platform/modifiers.h"
 #include "platform/work_slots.h"
+#include "settings/preferences.h"
+#include "texts/catalogue.h"
 
 namespace corvane {
+
+namespace {
+
+constexpr double kNarrowestMenu = 180;
+constexpr double kKeyEquivalentWidth = 52;
+constexpr double kMenuChrome = 64;
+constexpr double kWidestMenu = 520;
+constexpr double kNarrowestSearchRow = 360;
+constexpr double kSearchRowHeight = 40;
+constexpr double kSearchFieldInset = 10;
+constexpr double kSearchFieldTop = 6;
+constexpr double kSearchFieldHeight = 28;
+
+}  // namespace
+
+StatusMenuBuilder::StatusMenuBuilder(MenuPtr menu, const SmartPluginRegistry& registry, Ports ports,
+                                     Sources sources, ClipMenuRows::Hooks rowHooks, Hooks hooks,
+                                     MenuHints::RandomIndex random)
+    : menu_(std::move(menu)),
+      ports_(ports),
+      sources_(std::move(sources)),
+      hooks_(std::move(hooks)),
+      rows_(ports.defaults, registry, std::move(rowHooks)),
+      folderRows_(rows_),
+      hints_(ports.defaults, std::move(random)),
+      timing_([this] { return sources_.isMenuTimingLogEnabled && sources_.isMenuTimingLogEnabled(); },
+              [&loop = ports.loop] { return loop.uptime(); }) {}
+
+void StatusMenuBuilder::setResponders(std::weak_ptr<MenuActionTarget> target,
+                                      std::weak_ptr<MenuDelegate> delegate) {
+    target_ = target;
+    rows_.setTarget(std::move(target));
+    delegate_ = std::move(delegate);
+}
 
 void StatusMenuBuilder::rebuildMenu() {
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
     if (hooks_.updateStatusItemIcon) hooks_.updateStatusItemIcon();
     menu_->removeAllItems();
+    if (hints_.appendHintRow(*menu_)) menu_->addItem(MenuItem::separator());
+    // The search row and its results are not built yet: with search on, the query is kept for the
+    // sections; with it off, a stale query must not filter them.
+    if (!(sources_.isMenuSearchEnabled && sources_.isMenuSearchEnabled())) {
+        menuSearchQuery_.clear();
+        menuSearchField_.reset();
+    }
+    appendMenuBody();
+    configureSubmenus(*menu_);
+    layoutMenuSearchField();
+}
+
+void StatusMenuBuilder::appendMenuBody() {
+    if (sources_.isTranslationEnabled && sources_.isTranslationEnabled()) {
+        appendTranslationSection();
+        menu_->addItem(MenuItem::separator());
+    }
+    appendClipboardSections();
+    menu_->addItem(MenuItem::separator());
+    appendFooterItems(currentMenuVariant_ == MenuVariant::main);
+}
+
+std::optional<std::string> StatusMenuBuilder::translatedClipboardText() const {
+    return sources_.translatedClipboardText ? sources_.translatedClipboardText() : std::nullopt;
+}
+
+bool StatusMenuBuilder::isTranslatingClipboard() const {
+    return sources_.isTranslatingClipboard && sources_.isTranslatingClipboard();
+}
+
+void StatusMenuBuilder::appendTranslationSection() {
+    const auto& title = texts::menuTranslate();
+    auto item = MenuItem::make(title);
+    item->setImage(menuSymbol("translate"));
+    auto submenu = Menu::make(title);
+    populateTranslationMenu(*submenu);
+    item->setSubmenu(submenu);
+    menu_->addItem(item);
+}
+
+void StatusMenuBuilder::populateTranslationMenu(Menu& menu) {
+    menu.removeAllItems();
+    const auto translated = translatedClipboardText();
+    if (translated && !translated->empty()) {
+        auto item = actionRow(*translated, MenuAction::pasteTranslatedClipboard);
+        item->setRepresentedObject(*translated);
+        item->setToolTip(*translated);
+        item->setTag(translationItemTag);
+        menu.addItem(item);
+    } else if (!isTranslatingClipboard()) {
+        auto item = MenuItem::make(texts::menuNoTranslationYet());
+        item->setEnabled(false);
+        menu.addItem(item);
+    } else {
+        auto item = MenuItem::make(texts::menuTranslating());
+        item->setEnabled(false);
+        item->setTag(translationItemTag);
+        if (ports_.views) item->setView(translatingStatusView(*ports_.views));
+        menu.addItem(item);
+    }
+}
+
+MenuItemPtr StatusMenuBuilder::actionRow(const std::string& title, MenuAction action) const {
+    auto item = MenuItem::make(title, action);
+    if (auto target = target_.lock()) item->setTarget(target);
+    return item;
+}
+
+void StatusMenuBuilder::appendFooterItems(bool includeQuit) {
+    auto achievements = actionRow(texts::achievementsTitle(), MenuAction::openAchievementsSettings);
+    achievements->setKeyEquivalentModifierMask(0);
+    achievements->setImage(menuSymbol("trophy"));
+    menu_->addItem(achievements);
+
+    auto settings = actionRow(texts::actionSettings(), MenuAction::openGeneralSettings);
+    settings->setKeyEquivalent(",");
+    settings->setKeyEquivalentModifierMask(ModifierFlag::Command);
+    settings->setImage(menuSymbol("gearshape"));
+    menu_->addItem(settings);
+
+    if (!includeQuit) return;
+    auto quit = actionRow(texts::actionQuit(), MenuAction::terminate);
+    quit->setKeyEquivalent("q");
+    quit->setKeyEquivalentModifierMask(ModifierFlag::Command);
+    quit->setImage(menuSymbol("rectangle.portrait.and.arrow.right"));
+    menu_->addItem(quit);
+}
+
+void StatusMenuBuilder::configureSubmenus(Menu& menu) {
+    menu.setDelegate(delegate_.lock());
+    for (const auto& item : menu.items()) {
+        if (item->isSeparatorItem() || item->view()) continue;
+        if (item->image().empty()) item->setImage(blankMenuImage());
+        if (item->submenu()) configureSubmenus(*item->submenu());
+    }
+}
+
+double StatusMenuBuilder::widestMenuItemWidth() const {
+    double widest = kNarrowestMenu;
+    for (const auto& item : menu_->items()) {
+        if (item->isSeparatorItem()) continue;
+        double width = ports_.presenter.menuTitleWidth(item->title());
+        if (!item->keyEquivalent().empty()) width += kKeyEquivalentWidth;
+        widest = std::max(widest, width);
+    }
+    return std::min(widest + kMenuChrome, kWidestMenu);
+}
+
+void StatusMenuBuilder::layoutMenuSearchField() {
+    auto field = menuSearchField_.lock();
+    if (!field || !field->hasContainer()) return;
+    const double width = std::clamp(std::max(widestMenuItemWidth(), ports_.presenter.openMenuWidth()),
+                                    kNarrowestSearchRow, kWidestMenu);
+    field->setContainerFrame({0, 0, width, kSearchRowHeight});
+    field->setFieldFrame(
+        {kSearchFieldInset, kSearchFieldTop, width - 2 * kSearchFieldInset, kSearchFieldHeight});
+}
+
+bool StatusMenuBuilder::isSectionCountersEnabled() const {
+    return prefs::sectionCountersEnabled.read(ports_.defaults);
+}
+
+std::string StatusMenuBuilder::sectionCounterTitle(const std::string& title, std::size_t count) const {
+    if (!isSectionCountersEnabled()) return title;
+    return title + " (" + std::to_string(count) + ")";
 }
 
 void StatusMenuBuilder::removeMenuShortcutMonitor() {
-    removeEventMonitor(monitors_, menuShortcutMonitor_);
+    removeEventMonitor(ports_.monitors, menuShortcutMonitor_);
 }
 
 void StatusMenuBuilder::removeModifierFlagsMonitors() {
-    removeEventMonitor(monitors_, modifierFlagsMonitor_);
-    removeEventMonitor(monitors_, globalModifierFlagsMonitor_);
+    removeEventMonitor(ports_.monitors, modifierFlagsMonitor_);
+    removeEventMonitor(ports_.monitors, globalModifierFlagsMonitor_);
 }
 
 }  // namespace corvane

@@ -1,45 +1,147 @@
-// Builds the status menu. Today a rebuild expires timed pins, refreshes the status item's icon and leaves
-// the menu empty; no monitor is installed yet, so removing them finds nothing to remove.
+// The status menu: emptied and built again from the current state at every rebuild, the one way it is
+// brought up to date. It owns the row builders, the hint choice and the timing lines, and reads the
+// history, the snippet library, the switches and the translation state through its sources.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "menu/clip_menu_rows.h"
+#include "menu/menu_hints.h"
+#include "menu/menu_search_field.h"
+#include "menu/menu_timing.h"
+#include "menu/smart_folder_rows.h"
 #include "platform/event_monitors.h"
+#include "platform/main_loop.h"
 #include "platform/menu.h"
+#include "platform/menu_item_views.h"
+#include "snippets/snippet_group.h"
 
 namespace corvane {
 
+// Which menu a rebuild builds: the status item's, or the one the open-menu hot key shows at the
+// pointer (the same rows without the quit row).
 enum class MenuVariant { main, pasteHotKey };
 
 class StatusMenuBuilder {
   public:
+    struct Ports {
+        MainLoop& loop;
+        UserDefaults& defaults;
+        EventMonitors& monitors;
+        const MenuPresenter& presenter;
+        // Custom rows (the spinner of a running translation); rows go without a view when absent.
+        MenuItemViewFactory* views = nullptr;
+    };
+    struct Sources {
+        std::function<const std::vector<RecentClipboardEntry>&()> recentClipboard;
+        std::function<const SmartFolderClipboard&()> smartFolderClipboard;
+        std::function<const std::vector<Snippet>&()> rootSnippets;
+        std::function<const std::vector<SnippetGroup>&()> groups;
+        std::function<std::vector<SmartFolderKind>()> enabledSmartFolderKinds;
+        std::function<bool()> isMenuSearchEnabled;
+        std::function<bool()> isTranslationEnabled;
+        std::function<bool()> isMenuTimingLogEnabled;
+        // The clipboard's text trimmed, none when it holds no text that is not blank.
+        std::function<std::optional<std::string>()> currentPasteboardTrimmedString;
+        std::function<std::optional<std::string>()> translatedClipboardText;
+        std::function<bool()> isTranslatingClipboard;
+    };
     struct Hooks {
         std::function<void()> expireTimedPins;
         std::function<void()> updateStatusItemIcon;
     };
-    StatusMenuBuilder(MenuPtr menu, EventMonitors& monitors, Hooks hooks)
-        : menu_(std::move(menu)), monitors_(monitors), hooks_(std::move(hooks)) {}
 
+    StatusMenuBuilder(MenuPtr menu, const SmartPluginRegistry& registry, Ports ports, Sources sources,
+                      ClipMenuRows::Hooks rowHooks, Hooks hooks, MenuHints::RandomIndex random = {});
+
+    // The object that receives the rows' actions and hears of every submenu's opening (held weakly).
+    void setResponders(std::weak_ptr<MenuActionTarget> target, std::weak_ptr<MenuDelegate> delegate);
+
+    // Expires timed pins, refreshes the status icon, empties the menu and builds every row again.
     void rebuildMenu();
+    // The translation section and the variant's blocks.
+    void appendMenuBody();
+    // Clips, the save row, pinned clips, smart folders and snippets.
+    void appendClipboardSections();
+    void appendTranslationSection();
+    // Replaces the menu's rows by the one row of the translation state.
+    void populateTranslationMenu(Menu& menu);
+    void appendFooterItems(bool includeQuit);
+    // Makes the responder the delegate of `menu` and every submenu below it, and gives rows without an
+    // image the blank one so that titles line up.
+    void configureSubmenus(Menu& menu);
+    // Sizes the search row to the menu; nothing without a field in a container.
+    void layoutMenuSearchField();
+    // Estimated width of the status menu in points, from its top-level titles.
+    double widestMenuItemWidth() const;
+
+    bool isSectionCountersEnabled() const;
+    bool isSmartFolderMostUsedEnabled() const { return folderRows_.isSmartFolderMostUsedEnabled(); }
+    // "Title (count)" while section counters are on, else the title.
+    std::string sectionCounterTitle(const std::string& title, std::size_t count) const;
+
     // The open menu's key monitor for its shortcuts.
     void removeMenuShortcutMonitor();
     // The open menu's modifier-flag monitors and timer.
     void removeModifierFlagsMonitors();
 
     const MenuPtr& menu() const { return menu_; }
+    const ClipMenuRows& rows() const { return rows_; }
+    const SmartFolderRows& folderRows() const { return folderRows_; }
+    MenuHints& hints() { return hints_; }
+    MenuTiming& timing() { return timing_; }
+
     bool rootMenuIsOpen() const { return rootMenuIsOpen_; }
+    void setRootMenuIsOpen(bool open) { rootMenuIsOpen_ = open; }
     MenuVariant currentMenuVariant() const { return currentMenuVariant_; }
+    void setCurrentMenuVariant(MenuVariant variant) { currentMenuVariant_ = variant; }
+    bool isOptionModeActiveInOpenMenu() const { return isOptionModeActiveInOpenMenu_; }
+    void setOptionModeActiveInOpenMenu(bool active) { isOptionModeActiveInOpenMenu_ = active; }
+    const std::string& menuSearchQuery() const { return menuSearchQuery_; }
+    void setMenuSearchQuery(std::string query) { menuSearchQuery_ = std::move(query); }
+    std::shared_ptr<MenuSearchField> menuSearchField() const { return menuSearchField_.lock(); }
+    void setMenuSearchField(std::weak_ptr<MenuSearchField> field) { menuSearchField_ = std::move(field); }
+    std::optional<std::string> translatedClipboardText() const;
+    bool isTranslatingClipboard() const;
 
   private:
+    struct BuildState;
+    void appendClipSection(const BuildState& build);
+    void appendSaveClipboardRow(const BuildState& build);
+    void appendPinnedSection(const BuildState& build);
+    void appendSmartFolderSection(const BuildState& build);
+    void appendSnippetSection(const BuildState& build);
+    MenuItemPtr clipRow(const BuildState& build, const RecentClipboardEntry& entry,
+                        std::optional<int> shortcutIndex) const;
+    MenuItemPtr rootSnippetRow(const BuildState& build, const Snippet& snippet) const;
+    MenuItemPtr groupSnippetRow(const BuildState& build, const Uuid& groupID, const Snippet& snippet) const;
+    MenuItemPtr plainPasteRow(const BuildState& build, const std::string& title, MenuAction action,
+                              const std::string& identifier, const std::string& toolTip) const;
+    MenuItemPtr actionRow(const std::string& title, MenuAction action) const;
+
     MenuPtr menu_;
-    EventMonitors& monitors_;
+    Ports ports_;
+    Sources sources_;
     Hooks hooks_;
+    ClipMenuRows rows_;
+    SmartFolderRows folderRows_;
+    MenuHints hints_;
+    MenuTiming timing_;
+    std::weak_ptr<MenuActionTarget> target_;
+    std::weak_ptr<MenuDelegate> delegate_;
     std::optional<MonitorToken> menuShortcutMonitor_;
     std::optional<MonitorToken> modifierFlagsMonitor_;
     std::optional<MonitorToken> globalModifierFlagsMonitor_;
     bool rootMenuIsOpen_ = false;
     MenuVariant currentMenuVariant_ = MenuVariant::main;
+    bool isOptionModeActiveInOpenMenu_ = false;
+    std::string menuSearchQuery_;
+    std::weak_ptr<MenuSearchField> menuSearchField_;
 };
 
 }  // namespace corvane

@@ -236,6 +236,10 @@ class MenuPresenter {
     virtual void cancelTracking() = 0;
     virtual bool isOpen() const = 0;
     virtual MenuPtr openMenu() const = 0;
+    // The width in points of a title drawn in the menu font, for sizing rows before they are shown.
+    virtual double menuTitleWidth(const std::string& title) const = 0;
+    // The width in points of the open menu; 0 while none is open.
+    virtual double openMenuWidth() const = 0;
 };
 
 }  // namespace corvane

@@ -51,6 +51,15 @@ inline constexpr Preference<bool> smartFolderMostUsedEnabled{"smartFolderMostUse
 inline constexpr Preference<std::int64_t> smartFolderMostUsedThreshold{
     "smartFolderMostUsedThreshold", 3, {.minimum = 1, .maximum = 50, .zeroReadsAsDefault = true}};
 
+// Status menu: counts in section titles; hints, the option-mode uses counted up to 50 and the hint
+// choices made so far.
+inline constexpr Preference<bool> sectionCountersEnabled{"sectionCountersEnabled", true};
+inline constexpr Preference<bool> hintsEnabled{"hintsEnabled", true};
+inline constexpr Preference<std::int64_t> altModeUsageCount{
+    "altModeUsageCount", 0, {.minimum = 0, .maximum = 50}};
+inline constexpr Preference<std::int64_t> altHintMenuOpenCount{
+    "altHintMenuOpenCount", 0, {.minimum = 0, .maximum = INT64_MAX}};
+
 // Pins: the pinned texts and their expiry dates, in the main history and per smart folder.
 inline constexpr DefaultsKey pinnedClipboardTexts{"pinnedClipboardTexts"};
 inline constexpr DefaultsKey pinnedClipboardExpirations{"pinnedClipboardExpirations"};

@@ -100,18 +100,16 @@ TEST(AppDelegate, OnlyOurOwnProcessIsNotAnotherInstance) {
     EXPECT_FALSE(sim.application.isTerminated());
 }
 
-TEST(AppDelegate, StatusItemModeFollowsTheCustomMenuSwitch) {
-    struct Case {
-        std::optional<bool> customMenuEnabled;
-        bool expectMenuAttached;
-    };
-    for (const auto& c : {Case{std::nullopt, false}, Case{true, false}, Case{false, true}}) {
+TEST(AppDelegate, StatusItemCarriesTheNativeMenuWhateverTheCustomMenuSwitch) {
+    // The custom panel shows nothing yet; a click must open the menu in every case.
+    for (const std::optional<bool> customMenuEnabled :
+         {std::optional<bool>(), std::optional(true), std::optional(false)}) {
         SimApp sim;
-        if (c.customMenuEnabled) sim.defaults.set("customMenuEnabled", *c.customMenuEnabled);
+        if (customMenuEnabled) sim.defaults.set("customMenuEnabled", *customMenuEnabled);
         auto app = sim.makeApp();
         app->applicationDidFinishLaunching();
-        EXPECT_EQ(sim.statusItem.menu() != nullptr, c.expectMenuAttached);
-        EXPECT_EQ(sim.statusItem.hasLeftMouseUpAction(), !c.expectMenuAttached);
+        EXPECT_EQ(sim.statusItem.menu(), app->menu());
+        EXPECT_FALSE(sim.statusItem.hasLeftMouseUpAction());
     }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/sim/sim_key_events.h"
 #include "platform/sim/sim_login_item.h"
 #include "platform/sim/sim_main_loop.h"
+#include "platform/sim/sim_menu_item_views.h"
 #include "platform/sim/sim_menu_presenter.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_paths.h"
@@ -90,6 +91,7 @@ class SimApp {
                            return q;
                        }};
         ports.hotKeys = &hotKeys;
+        ports.menuItemViews = &menuItemViews;
         ports.makeSettingsWindowController = [this] {
             auto controller = std::make_shared<RecordingSettingsWindowController>();
             settingsWindows.push_back(controller);
@@ -134,6 +136,7 @@ class SimApp {
     // One screen with a bar at the top, as a laptop's.
     SimScreens screens{std::vector<Screen>{{{0, 0, 1440, 900}, {0, 0, 1440, 875}}}};
     SimHotKeys hotKeys;
+    SimMenuItemViewFactory menuItemViews;
     std::vector<SimSerialQueue*> queues;
     // Every settings window controller the app made, oldest first.
     std::vector<std::shared_ptr<RecordingSettingsWindowController>> settingsWindows;

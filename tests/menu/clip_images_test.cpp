@@ -129,6 +129,18 @@ TEST(ClipImages, AThumbnailIsMadeOncePerClip) {
     EXPECT_EQ(images.clipboardImageThumbnailCache().size(), 1u);
 }
 
+TEST(ClipImages, ClipsOfOneColourShareTheirSwatch) {
+    SimWorkspace workspace;
+    ClipImages images(workspace);
+    const auto red = images.menuImage(textClip(1, "#ff0000"), PinBadge::unpinned);
+    const auto sameRed = images.menuImage(textClip(2, "rgb(255, 0, 0)"), PinBadge::pinned);
+    const auto blue = images.menuImage(textClip(3, "#0000ff"), PinBadge::unpinned);
+    ASSERT_TRUE(red.bitmap && blue.bitmap);
+    EXPECT_EQ(red.bitmap, sameRed.bitmap);
+    EXPECT_EQ(blue.bitmap->pixelColor(18, 18), QColor(0, 0, 255));
+    EXPECT_EQ(red.bitmap->pixelColor(18, 18), QColor(255, 0, 0));
+}
+
 TEST(ClipImages, SourceLineNamesTheApplicationAndTheAge) {
     ::setenv("LC_ALL", "en_US.UTF-8", 1);
     auto clip = textClip(1, "x");

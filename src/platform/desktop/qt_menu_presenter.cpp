@@ -1,6 +1,7 @@
 #include "platform/desktop/qt_menu_presenter.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QScreen>
 #include <algorithm>
@@ -78,6 +79,19 @@ bool QtMenuPresenter::isOpen() const {
 
 MenuPtr QtMenuPresenter::openMenu() const {
     return open_;
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+double QtMenuPresenter::menuTitleWidth(const std::string& title) const {
+    const QFont font = qmenu_ ? qmenu_->font() : QApplication::font("QMenu");
+    return QFontMetricsF(font).horizontalAdvance(QString::fromStdString(title));
+}
+
+double QtMenuPresenter::openMenuWidth() const {
+    return qmenu_ ? qmenu_->width() : 0;
 }
 
 }  // namespace corvane

@@ -24,6 +24,9 @@ class QtMenuPresenter : public QObject, public MenuPresenter {
     void cancelTracking() override;
     bool isOpen() const override;
     MenuPtr openMenu() const override;
+    // Measured with the font QMenu uses, so the estimate matches the rows drawn.
+    double menuTitleWidth(const std::string& title) const override;
+    double openMenuWidth() const override;
 
     // The QMenu showing the open menu, and its renderer; null while no menu is open.
     QMenu* openQMenu() const { return qmenu_; }

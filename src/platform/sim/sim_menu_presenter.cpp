@@ -1,5 +1,7 @@
 #include "platform/sim/sim_menu_presenter.h"
 
+#include "base/text.h"
+
 namespace corvane {
 
 void SimMenuPresenter::popUp(const MenuPtr& menu, ScreenPoint at) {
@@ -8,6 +10,10 @@ void SimMenuPresenter::popUp(const MenuPtr& menu, ScreenPoint at) {
     open_ = menu;
     popUps_.push_back({menu, at});
     if (auto delegate = menu->delegate()) delegate->menuWillOpen(*menu);
+}
+
+double SimMenuPresenter::menuTitleWidth(const std::string& title) const {
+    return kCharacterWidth * static_cast<double>(graphemeCount(title));
 }
 
 void SimMenuPresenter::cancelTracking() {

@@ -20,6 +20,11 @@ class SimMenuPresenter : public MenuPresenter {
     void cancelTracking() override;
     bool isOpen() const override { return open_ != nullptr; }
     MenuPtr openMenu() const override { return open_; }
+    // Every user-perceived character counts kCharacterWidth points, so tests can predict widths.
+    static constexpr double kCharacterWidth = 7;
+    double menuTitleWidth(const std::string& title) const override;
+    double openMenuWidth() const override { return open_ ? openMenuWidth_ : 0; }
+    void setOpenMenuWidth(double width) { openMenuWidth_ = width; }
 
     // Makes the item its menu's highlighted item and calls menuWillHighlight on that menu's delegate;
     // a null item leaves every item of the open menu. Closing clears every highlight.
@@ -41,6 +46,7 @@ class SimMenuPresenter : public MenuPresenter {
     MenuPtr open_;
     std::vector<PopUp> popUps_;
     int cancelTrackingCount_ = 0;
+    double openMenuWidth_ = 0;
 };
 
 }  // namespace corvane

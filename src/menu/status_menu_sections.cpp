@@ -1,0 +1,241 @@
+// The clip, save, pinned, smart-folder and snippet sections of the status menu. Every paste row is
+// built in one of two forms, chosen once per build: plain one-line rows outside option mode, the rows
+// with their action submenus while option mode is on.
+#include <algorithm>
+#include <set>
+
+#include "base/text.h"
+#include "menu/menu_identifiers.h"
+#include "menu/menu_images.h"
+#include "menu/menu_search_filters.h"
+#include "menu/menu_tags.h"
+#include "menu/status_menu_builder.h"
+#include "platform/modifiers.h"
+#include "texts/catalogue.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int kTitleLimit = 40;
+constexpr int kTitleTail = 10;
+constexpr int kNumberedClips = 10;
+
+MenuItemPtr disabledRow(const std::string& title) {
+    auto item = MenuItem::make(title);
+    item->setEnabled(false);
+    return item;
+}
+
+}  // namespace
+
+struct StatusMenuBuilder::BuildState {
+    std::uint64_t modifierFlags = 0;
+    bool rich = false;
+    std::string query;  // trimmed; empty means no filter
+    bool canSaveClipboard = false;
+    bool withEdit() const { return (modifierFlags & ModifierFlag::Control) != 0; }
+};
+
+void StatusMenuBuilder::appendClipboardSections() {
+    BuildState build;
+    build.modifierFlags = ports_.monitors.currentModifierFlags();
+    build.rich = isOptionModeActiveInOpenMenu_;
+    build.query = trimmedMenuQuery(menuSearchQuery_);
+    build.canSaveClipboard =
+        sources_.currentPasteboardTrimmedString && sources_.currentPasteboardTrimmedString().has_value();
+    appendClipSection(build);
+    appendSaveClipboardRow(build);
+    appendPinnedSection(build);
+    appendSmartFolderSection(build);
+    appendSnippetSection(build);
+}
+
+MenuItemPtr StatusMenuBuilder::plainPasteRow(const BuildState& build, const std::string& title,
+                                             MenuAction action, const std::string& identifier,
+                                             const std::string& toolTip) const {
+    auto shortened = truncateMiddle(title, kTitleLimit, kTitleTail);
+    auto item =
+        actionRow(build.withEdit() ? texts::menuPasteWithEditItemFormat(shortened) : shortened, action);
+    item->setRepresentedObject(identifier);
+    item->setTag(entryItemTag);
+    item->setToolTip(toolTip);
+    return item;
+}
+
+MenuItemPtr StatusMenuBuilder::clipRow(const BuildState& build, const RecentClipboardEntry& entry,
+                                       std::optional<int> shortcutIndex) const {
+    if (build.rich)
+        return rows_.makeRecentClipMenuItem(entry, rows_.menuTitle(entry), shortcutIndex, build.modifierFlags,
+                                            std::nullopt);
+    auto item = plainPasteRow(build, rows_.menuTitle(entry), MenuAction::pasteRecentSnippet,
+                              clipIdentifier(entry.id), rows_.clipToolTip(entry));
+    item->setImage(rows_.menuImage(entry, std::nullopt));
+    if (shortcutIndex && *shortcutIndex < kNumberedClips) {
+        item->setKeyEquivalent(*shortcutIndex == 9 ? "0" : std::to_string(*shortcutIndex + 1));
+        item->setKeyEquivalentModifierMask(ModifierFlag::Command);
+    }
+    return item;
+}
+
+MenuItemPtr StatusMenuBuilder::rootSnippetRow(const BuildState& build, const Snippet& snippet) const {
+    const auto shortcut = rowShortcut(snippet.customShortcut);
+    if (build.rich) return rows_.makeRootSnippetMenuItem(snippet, build.modifierFlags, shortcut);
+    auto item = plainPasteRow(build, snippet.title, MenuAction::pasteRootSnippet,
+                              rootSnippetIdentifier(snippet.id), snippet.text);
+    if (shortcut) {
+        item->setKeyEquivalent(lowercased(shortcut->key));
+        item->setKeyEquivalentModifierMask(shortcut->modifiers & ModifierFlag::DeviceIndependentMask);
+    }
+    return item;
+}
+
+MenuItemPtr StatusMenuBuilder::groupSnippetRow(const BuildState& build, const Uuid& groupID,
+                                               const Snippet& snippet) const {
+    const auto shortcut = rowShortcut(snippet.customShortcut);
+    if (build.rich) return rows_.makeGroupSnippetMenuItem(groupID, snippet, build.modifierFlags, shortcut);
+    auto item = plainPasteRow(build, snippet.title, MenuAction::pasteGroupSnippet,
+                              groupSnippetIdentifier(groupID, snippet.id), snippet.text);
+    if (shortcut) {
+        item->setKeyEquivalent(lowercased(shortcut->key));
+        item->setKeyEquivalentModifierMask(shortcut->modifiers & ModifierFlag::DeviceIndependentMask);
+    }
+    return item;
+}
+
+void StatusMenuBuilder::appendClipSection(const BuildState& build) {
+    menu_->addItem(disabledRow(texts::menuClipsHeader()));
+    const auto& history = sources_.recentClipboard();
+    const auto visible = filteredRecentClipboard(rows_.visibleRecentClipboard(history), build.query, rows_);
+    if (visible.empty()) {
+        // A query that matches only older clips still reads as no match: the overflow row goes too.
+        menu_->addItem(
+            disabledRow(build.query.empty() ? texts::menuNoRecentItems() : texts::menuNoMatches()));
+        return;
+    }
+    for (std::size_t i = 0; i < visible.size(); ++i)
+        menu_->addItem(clipRow(build, visible[i], static_cast<int>(i)));
+
+    const auto overflow = filteredRecentClipboard(rows_.overflowRecentClipboard(history), build.query, rows_);
+    if (overflow.empty()) return;
+    const auto title = texts::menuMoreClipboardItemsFormat(static_cast<std::int64_t>(overflow.size()));
+    auto more = MenuItem::make(title);
+    more->setImage(menuSymbol("ellipsis.circle"));
+    auto submenu = Menu::make(title);
+    for (const auto& entry : overflow) submenu->addItem(clipRow(build, entry, std::nullopt));
+    more->setSubmenu(submenu);
+    menu_->addItem(more);
+}
+
+void StatusMenuBuilder::appendSaveClipboardRow(const BuildState& build) {
+    auto item = actionRow(texts::menuAddClipboard(), MenuAction::addFromClipboard);
+    item->setKeyEquivalentModifierMask(0);
+    item->setImage(menuSymbol("plus.circle"));
+    item->setEnabled(build.canSaveClipboard);
+    menu_->addItem(item);
+}
+
+void StatusMenuBuilder::appendPinnedSection(const BuildState& build) {
+    const auto pinned =
+        filteredRecentClipboard(rows_.pinnedRecentClipboard(sources_.recentClipboard()), build.query, rows_);
+    if (pinned.empty()) return;
+    menu_->addItem(MenuItem::separator());
+    menu_->addItem(disabledRow(texts::menuPinnedClipsHeader()));
+    for (const auto& entry : pinned) menu_->addItem(clipRow(build, entry, std::nullopt));
+}
+
+void StatusMenuBuilder::appendSmartFolderSection(const BuildState& build) {
+    const auto& folders = sources_.smartFolderClipboard();
+    const auto& rootSnippets = sources_.rootSnippets();
+    const auto& groups = sources_.groups();
+    std::vector<SmartFolderKind> kinds;
+    for (auto kind : sources_.enabledSmartFolderKinds()) {
+        if (!folderRows_.visibleSmartFolderClipboard(folders, kind).empty() ||
+            !folderRows_.smartFolderSnippetCandidates(kind, rootSnippets, groups).empty())
+            kinds.push_back(kind);
+    }
+    if (kinds.empty()) return;
+    menu_->addItem(MenuItem::separator());
+    menu_->addItem(disabledRow(texts::menuSmartFoldersHeader()));
+
+    const bool mostUsedOn = build.query.empty() && folderRows_.isSmartFolderMostUsedEnabled();
+    const auto threshold = folderRows_.mostUsedThreshold();
+    for (auto kind : kinds) {
+        const auto clips = filteredRecentClipboard(folderRows_.visibleSmartFolderClipboard(folders, kind),
+                                                   build.query, rows_);
+        const auto candidates = filteredSmartFolderCandidates(
+            folderRows_.smartFolderSnippetCandidates(kind, rootSnippets, groups), build.query);
+        const auto title = sectionCounterTitle(localizedTitle(kind), clips.size() + candidates.size());
+        auto row = MenuItem::make(title);
+        row->setImage(menuSymbol(std::string(systemImage(kind))));
+        auto submenu = Menu::make(title);
+
+        std::set<Uuid> listedAbove;
+        if (mostUsedOn) {
+            auto mostUsed = folderRows_.mostUsedMenuItems(folders, kind, build.modifierFlags, build.rich);
+            if (!mostUsed.empty()) {
+                submenu->addItem(disabledRow(texts::menuMostUsed()));
+                for (auto& item : mostUsed) submenu->addItem(item);
+                submenu->addItem(MenuItem::separator());
+            }
+            listedAbove = folderRows_.mostUsedRecentEntryIDs(folders, kind);
+        }
+        for (const auto& entry : clips) {
+            if (mostUsedOn && entry.usageCount >= threshold && listedAbove.count(entry.id)) continue;
+            submenu->addItem(
+                folderRows_.makeSmartFolderMenuItem({SmartFolderMenuSource::recent(entry), entry.usageCount},
+                                                    kind, build.modifierFlags, build.rich));
+        }
+        if (clips.empty() && candidates.empty()) submenu->addItem(disabledRow(texts::menuNoMatches()));
+        for (const auto& candidate : candidates)
+            submenu->addItem(
+                folderRows_.makeSmartFolderMenuItem(candidate, kind, build.modifierFlags, build.rich));
+        row->setSubmenu(submenu);
+        menu_->addItem(row);
+    }
+}
+
+void StatusMenuBuilder::appendSnippetSection(const BuildState& build) {
+    menu_->addItem(MenuItem::separator());
+    menu_->addItem(disabledRow(texts::menuSnippetsHeader()));
+
+    const auto& rootSnippets = sources_.rootSnippets();
+    if (rootSnippets.empty()) {
+        menu_->addItem(disabledRow(texts::menuNoSavedItems()));
+    } else {
+        const auto list = filteredSnippets(rows_.menuOrderedSnippets(rootSnippets), build.query);
+        if (list.empty()) menu_->addItem(disabledRow(texts::menuNoMatches()));
+        for (const auto& snippet : list) menu_->addItem(rootSnippetRow(build, snippet));
+    }
+
+    const auto& groups = sources_.groups();
+    if (groups.empty()) {
+        menu_->addItem(disabledRow(texts::menuNoGroups()));
+        return;
+    }
+    for (const auto& group : groups) {
+        const auto list = filteredSnippets(rows_.menuOrderedSnippets(group.snippets), build.query);
+        const auto title = sectionCounterTitle(group.name, list.size());
+        auto row = MenuItem::make(title);
+        auto submenu = Menu::make(title);
+        if (group.snippets.empty()) {
+            submenu->addItem(disabledRow(texts::menuEmpty()));
+        } else {
+            if (list.empty()) submenu->addItem(disabledRow(texts::menuNoMatches()));
+            for (const auto& snippet : list) submenu->addItem(groupSnippetRow(build, group.id, snippet));
+        }
+        if (!group.isPackGroup()) {
+            submenu->addItem(MenuItem::separator());
+            auto add = actionRow(texts::menuAddClipboardToGroup(), MenuAction::addFromClipboardToGroup);
+            add->setKeyEquivalentModifierMask(0);
+            add->setRepresentedObject(group.id.uuidString());
+            add->setImage(menuSymbol("plus.circle"));
+            add->setEnabled(build.canSaveClipboard);
+            submenu->addItem(add);
+        }
+        row->setSubmenu(submenu);
+        menu_->addItem(row);
+    }
+}
+
+}  // namespace corvane

@@ -1,0 +1,108 @@
+// The status menu inside the application: built at launch from the copies made, rebuilt when it
+// opens, its rows aimed at the delegate, and the open-menu state it keeps.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "menu/menu_tags.h"
+#include "texts/catalogue.h"
+
+namespace corvane::testing {
+namespace {
+
+std::vector<std::string> topTitles(const Menu& menu) {
+    std::vector<std::string> out;
+    for (const auto& item : menu.items()) out.push_back(item->isSeparatorItem() ? "---" : item->title());
+    return out;
+}
+
+TEST(StatusMenuApp, OpeningTheStatusMenuRebuildsItFromTheCopiesMade) {
+    SimApp sim;
+    sim.defaults.set("hintsEnabled", false);
+    sim.defaults.set("translationEnabled", false);
+    sim.defaults.set("menuSearchEnabled", false);
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    EXPECT_EQ(topTitles(*app->menu())[1], "No clips yet");
+
+    for (const char* text : {"first", "second"}) {
+        sim.pasteboard.simulateCopyString(text);
+        sim.advance(1.0);
+    }
+    sim.presenter.popUp(app->menu(), {});
+    EXPECT_TRUE(app->statusMenu().rootMenuIsOpen());
+    const auto titles = topTitles(*app->menu());
+    EXPECT_EQ(std::vector<std::string>(titles.begin(), titles.begin() + 3),
+              (std::vector<std::string>{"Recent clips", "second", "first"}));
+    // The clip rows send their action to the delegate, with the clip's id.
+    const auto& row = app->menu()->itemAt(1);
+    EXPECT_EQ(row->tag(), entryItemTag);
+    EXPECT_EQ(row->action(), MenuAction::pasteRecentSnippet);
+    EXPECT_EQ(row->target().get(), static_cast<MenuActionTarget*>(app.get()));
+    EXPECT_EQ(row->representedString(), app->history().recentClipboard().front().id.uuidString());
+    // The save row is enabled while the clipboard holds text.
+    const auto save = std::find_if(app->menu()->items().begin(), app->menu()->items().end(),
+                                   [](const auto& i) { return i->action() == MenuAction::addFromClipboard; });
+    ASSERT_NE(save, app->menu()->items().end());
+    EXPECT_TRUE((*save)->isEnabled());
+
+    sim.presenter.simulateDismiss();
+    EXPECT_FALSE(app->statusMenu().rootMenuIsOpen());
+}
+
+TEST(StatusMenuApp, OpeningASubmenuDoesNotRebuildTheMenu) {
+    SimApp sim;
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    sim.presenter.popUp(app->menu(), {});
+    const auto before = app->menu()->items();
+    MenuItemPtr withSubmenu;
+    for (const auto& item : before)
+        if (item->submenu()) withSubmenu = item;
+    ASSERT_TRUE(withSubmenu);
+    ASSERT_TRUE(withSubmenu->submenu()->delegate());
+    withSubmenu->submenu()->delegate()->menuWillOpen(*withSubmenu->submenu());
+    EXPECT_EQ(app->menu()->items(), before);
+}
+
+TEST(StatusMenuApp, EachOpeningChoosesOneHintAndKeepsItThroughRebuilds) {
+    SimApp sim;
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    for (int opening = 1; opening <= 3; ++opening) {
+        sim.presenter.popUp(app->menu(), {});
+        const auto hint = app->menu()->itemAt(0)->title();
+        EXPECT_EQ(hint == texts::hintModifierKeepClipboard(), opening % 2 == 0) << opening;
+        app->rebuildMenu();
+        EXPECT_EQ(app->menu()->itemAt(0)->title(), hint);
+        sim.presenter.simulateDismiss();
+        EXPECT_EQ(sim.defaults.optionalInteger("altHintMenuOpenCount"), opening);
+    }
+}
+
+TEST(StatusMenuApp, TheHotKeyVariantLastsUntilTheMenuCloses) {
+    SimApp sim;
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    app->statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
+    sim.presenter.popUp(app->menu(), {});
+    EXPECT_NE(topTitles(*app->menu()).back(), "Quit Corvane");
+    sim.presenter.simulateDismiss();
+    EXPECT_EQ(app->statusMenu().currentMenuVariant(), MenuVariant::main);
+    app->rebuildMenu();
+    EXPECT_EQ(topTitles(*app->menu()).back(), "Quit Corvane");
+}
+
+TEST(StatusMenuApp, APinRowForAClipThatIsGoneDoesNothing) {
+    SimApp sim;
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    auto item = MenuItem::make("Pin", MenuAction::togglePinRecentSnippet);
+    item->setRepresentedObject(Uuid::random().uuidString());
+    const auto before = sim.defaults.object("pinnedClipboardTexts");
+    app->performMenuAction(MenuAction::togglePinRecentSnippet, *item);
+    EXPECT_EQ(sim.defaults.object("pinnedClipboardTexts"), before);
+    EXPECT_TRUE(app->history().recentClipboard().empty());
+}
+
+}  // namespace
+}  // namespace corvane::testing

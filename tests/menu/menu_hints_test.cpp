@@ -1,0 +1,77 @@
+// The hint row: the choice per opening, the counters behind it and the row itself.
+#include <gtest/gtest.h>
+
+#include "menu/menu_hints.h"
+#include "platform/sim/sim_user_defaults.h"
+#include "texts/catalogue.h"
+
+namespace corvane {
+namespace {
+
+TEST(MenuHints, EverySecondChoiceTeachesKeepClipboardUntilOptionModeIsFamiliar) {
+    struct Case {
+        std::optional<std::int64_t> uses;
+        std::vector<std::string> choices;
+    };
+    const auto list = MenuHints::hintTexts();
+    const auto keep = texts::hintModifierKeepClipboard();
+    // The seeded source walks the list, one step per random choice.
+    for (const auto& c : std::vector<Case>{
+             {std::nullopt, {list[0], keep, list[1], keep}},
+             {49, {list[0], keep, list[1], keep}},
+             {50, {list[0], list[1], list[2], list[3]}},
+             {80, {list[0], list[1], list[2], list[3]}},
+         }) {
+        SimUserDefaults defaults;
+        if (c.uses) defaults.set("altModeUsageCount", *c.uses);
+        std::size_t next = 0;
+        MenuHints hints(defaults, [&](std::size_t count) { return next++ % count; });
+        std::vector<std::string> choices;
+        for (int i = 0; i < 4; ++i) choices.push_back(hints.nextMenuHint().value_or("<none>"));
+        EXPECT_EQ(choices, c.choices);
+        EXPECT_EQ(defaults.optionalInteger("altHintMenuOpenCount"), 4);
+    }
+}
+
+TEST(MenuHints, HintsOffShowNothingAndCountNothing) {
+    SimUserDefaults defaults;
+    defaults.set("hintsEnabled", false);
+    MenuHints hints(defaults, [](std::size_t) { return 0; });
+    EXPECT_FALSE(hints.nextMenuHint());
+    auto menu = Menu::make();
+    EXPECT_FALSE(hints.appendHintRow(*menu));
+    EXPECT_EQ(menu->numberOfItems(), 0u);
+    EXPECT_FALSE(defaults.object("altHintMenuOpenCount"));
+}
+
+TEST(MenuHints, OptionModeUsesStopAtFifty) {
+    SimUserDefaults defaults;
+    MenuHints hints(defaults);
+    for (int i = 0; i < 60; ++i) hints.countOptionModeUse();
+    EXPECT_EQ(defaults.optionalInteger("altModeUsageCount"), 50);
+}
+
+TEST(MenuHints, TheRowKeepsTheOpeningsHintThroughRebuilds) {
+    SimUserDefaults defaults;
+    std::size_t next = 3;
+    MenuHints hints(defaults, [&](std::size_t count) { return next++ % count; });
+    hints.setOpenMenuHintText(hints.nextMenuHint());
+    for (int rebuild = 0; rebuild < 3; ++rebuild) {
+        auto menu = Menu::make();
+        ASSERT_TRUE(hints.appendHintRow(*menu));
+        const auto& row = menu->itemAt(0);
+        EXPECT_EQ(row->title(), MenuHints::hintTexts()[3]);
+        EXPECT_FALSE(row->isEnabled());
+        EXPECT_FALSE(row->action());
+        EXPECT_EQ(row->image().assetName, "lightbulb");
+    }
+    // Closed again: a rebuild shows a random hint and counts nothing.
+    hints.setOpenMenuHintText(std::nullopt);
+    auto menu = Menu::make();
+    ASSERT_TRUE(hints.appendHintRow(*menu));
+    EXPECT_EQ(menu->itemAt(0)->title(), MenuHints::hintTexts()[4]);
+    EXPECT_EQ(defaults.optionalInteger("altHintMenuOpenCount"), 1);
+}
+
+}  // namespace
+}  // namespace corvane
