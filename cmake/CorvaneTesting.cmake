@@ -25,8 +25,9 @@ endfunction()
 # corvane_desktop_test(<stem>_test.cpp [LIBS ...])
 # One file of tests/desktop as its own executable and CTest entry, test_desktop_<stem>, under its own
 # Xvfb. Every desktop test links the desktop ports, the application, the simulated ports and the shared
-# test support, can start itself again as a helper window (tests/desktop/helper_window.h), and may start
-# the corvane executable (CORVANE_BINARY), which is built first.
+# test support, can start itself again as a helper window (tests/desktop/helper_window.h) or as a lock
+# holder (tests/desktop/lock_holder.h), and may start the corvane executable (CORVANE_BINARY), which is
+# built first.
 function(corvane_desktop_test source)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   get_filename_component(stem ${source} NAME_WE)
@@ -35,9 +36,10 @@ function(corvane_desktop_test source)
   if(NOT TARGET corvane_desktop_test_support)
     add_library(corvane_desktop_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/desktop/x_event_marker.cpp)
     target_link_libraries(corvane_desktop_test_support PUBLIC Qt6::Widgets PkgConfig::X11LIBS)
-    # Linked as an object, not from the archive: nothing refers to it, it runs before main when asked to.
-    add_library(corvane_desktop_helper_window OBJECT ${PROJECT_SOURCE_DIR}/tests/desktop/helper_window_main.cpp)
-    target_link_libraries(corvane_desktop_helper_window PRIVATE Qt6::Widgets)
+    # Linked as objects, not from the archive: nothing refers to them, they run before main when asked to.
+    add_library(corvane_desktop_helper_window OBJECT ${PROJECT_SOURCE_DIR}/tests/desktop/helper_window_main.cpp
+                                                     ${PROJECT_SOURCE_DIR}/tests/desktop/lock_holder_main.cpp)
+    target_link_libraries(corvane_desktop_helper_window PRIVATE Qt6::Widgets corvane_platform_desktop)
   endif()
   corvane_test(${name} LABEL desktop SOURCES ${source} $<TARGET_OBJECTS:corvane_desktop_helper_window>
                LIBS corvane_desktop_test_support corvane_platform_desktop corvane_app corvane_platform_sim

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/analysis_text.h"
 #include "app/screenshot_import.h"
 #include "base/log.h"
 #include "menu/clip_menu_rows.h"
@@ -221,7 +222,30 @@ AppDelegate::AppDelegate(AppPorts ports)
               // The alert must not take a paste's keystroke: it waits until the paste road is idle.
               [this] { return pasteEngine_.isPasteInFlight(); },
               [this](std::function<void()> settled) { pasteEngine_.whenPasteSettled(std::move(settled)); },
+          }),
+      contextActionRows_(textAnalysisCache_, trackerBaseURLs_,
+                         ContextActionRows::Hooks{
+                             [this] { return flags_.isSensitiveDataMaskingEnabled(); },
+                             [this] { return std::shared_ptr<MenuActionTarget>(weak_from_this().lock()); },
+                         }),
+      clipActions_(
+          ClipActions::Ports{ports.workspace, ports.alerts, ports.eventMonitors, trackerBaseURLs_},
+          ClipActions::Hooks{
+              [this](const Uuid& id) { return history_.recentEntry(id); },
+              [this](const RecentClipboardEntry& entry) { return analysisText(entry); },
+              [this]() -> const std::vector<Snippet>& { return store_->rootSnippets(); },
+              [this]() -> const std::vector<SnippetGroup>& { return store_->groups(); },
+              [this](const std::string& command, bool run) { system_.runInTerminal(command, run); },
+              [this](const std::string& text, bool withEdit, bool keepClipboard) {
+                  pasteText(text, withEdit, keepClipboard);
+              },
+              [this](const std::string& id) { return keyboardLayouts_.selectKeyboardInputSource(id); },
           }) {}
+
+AnalysisText AppDelegate::analysisText(const RecentClipboardEntry& entry) {
+    return corvane::analysisText(
+        entry, imageOCR_, [this](const RecentClipboardEntry& clip) { return history_.storageKey(clip); });
+}
 
 void AppDelegate::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
                              bool plainText, PasteEngine::OutcomeHandler done) {
@@ -361,6 +385,10 @@ std::vector<Snippet> AppDelegate::smartSortedSnippets(const std::vector<Snippet>
 
 void AppDelegate::performMenuAction(MenuAction action, const MenuItem& sender) {
     if (menuActions_.perform(action, sender)) return;
+    if (ClipActions::handlesAction(action)) {
+        clipActions_.performMenuAction(action, sender);
+        return;
+    }
     switch (action) {
         case MenuAction::togglePinRecentSnippet: {
             auto object = sender.representedString();

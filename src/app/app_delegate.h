@@ -11,6 +11,9 @@
 #include "achievements/achievement_celebration_presenter.h"
 #include "achievements/achievement_store.h"
 #include "achievements/review_prompt.h"
+#include "actions/clip_actions.h"
+#include "actions/context_action_rows.h"
+#include "actions/text_analysis_cache.h"
 #include "app/achievement_unlocks.h"
 #include "app/app_ports.h"
 #include "app/app_services.h"
@@ -113,6 +116,19 @@ class AppDelegate : public MenuActionTarget,
     TrackerBaseURLs& trackerBaseURLs() { return trackerBaseURLs_; }
     ImageOCR& imageOCR() { return imageOCR_; }
     FocusTracker& focusTracker() { return focusTracker_; }
+    // The clip actions: the analysis of a text (cached), the context rows of an action submenu (the
+    // clip rows' `appendContextActions` hook), the recognised text of an image clip (their
+    // `analysisText` hook) and the actions those rows send.
+    const TextAnalysisSnapshot& textAnalysisSnapshot(const std::string& text) {
+        return textAnalysisCache_.textAnalysisSnapshot(text);
+    }
+    TextAnalysisCache& textAnalysisCache() { return textAnalysisCache_; }
+    bool appendContextActions(Menu& submenu, const std::string& text, const std::string& representedObject,
+                              const ContextActionSelectors& selectors) {
+        return contextActionRows_.appendContextActions(text, representedObject, submenu, selectors);
+    }
+    AnalysisText analysisText(const RecentClipboardEntry& entry);
+    ClipActions& clipActions() { return clipActions_; }
     // The native menu the status item shows when the custom panel is off.
     const MenuPtr& menu() const { return menu_; }
     bool didStopAtInstanceCheck() const { return stoppedAtInstanceCheck_; }
@@ -165,6 +181,9 @@ class AppDelegate : public MenuActionTarget,
     AchievementUnlockRelay achievementUnlocks_;
     std::optional<ObserverToken> achievementUnlockedObserver_;
     ReviewPrompt reviewPrompt_;
+    TextAnalysisCache textAnalysisCache_;
+    ContextActionRows contextActionRows_;
+    ClipActions clipActions_;
     bool stoppedAtInstanceCheck_ = false;
     std::function<void(std::string_view)> trace_;
     Liveness liveness_;

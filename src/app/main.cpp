@@ -8,6 +8,8 @@
 
 #include "app/app_delegate.h"
 #include "base/log.h"
+#include "editors/text_edit_before_paste.h"
+#include "editors/views/qt_editor_views.h"
 #include "platform/bundle.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/exec_terminal.h"
@@ -22,6 +24,7 @@
 #include "platform/desktop/qt_event_monitors.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/qt_menu_presenter.h"
+#include "platform/desktop/qt_modal_panel.h"
 #include "platform/desktop/qt_status_item.h"
 #include "platform/desktop/tesseract_text_recognizer.h"
 #include "platform/desktop/thread_serial_queue.h"
@@ -108,6 +111,9 @@ int main(int argc, char** argv) {
     QtAssetCatalog assets;
     InotifyFolderWatcher folderWatcher;
     TesseractTextRecognizer textRecognizer;
+    QtModalPanels modalPanels;
+    QtEditorViews editorViews;
+    TextEditBeforePaste editBeforePaste({application, modalPanels, eventMonitors, loop, editorViews});
 
     auto delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
@@ -138,7 +144,7 @@ int main(int argc, char** argv) {
                  },
                  &folderWatcher,
                  &textRecognizer,
-                 nullptr,
+                 &editBeforePaste,
                  &reviewRequester,
                  &hotKeys});
     application.setWillTerminateHandler([&] {

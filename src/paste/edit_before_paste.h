@@ -25,8 +25,9 @@ class EditBeforePaste {
     virtual std::optional<Bytes> presentImageEditBeforePaste(const Bytes& pngData) = 0;
 };
 
-// Until the editors exist: the text comes back unchanged with plain text off (so the edit mode still
-// pastes), and the image editor answers as a cancel.
+// For a core started without the editors (the entry point gives it the real ones): the text comes
+// back unchanged with plain text off (so the edit mode still pastes), and the image editor answers as
+// a cancel.
 class StandInEditBeforePaste : public EditBeforePaste {
   public:
     std::optional<EditedText> presentEditBeforePastePanel(const std::string& text, bool) override {

@@ -20,6 +20,9 @@ class KeyboardLayouts {
 
     void loadKeyboardLayoutMaps();
     const std::vector<KeyboardLayoutMap>& keyboardLayoutMapsCache() const { return keyboardLayoutMapsCache_; }
+    // Makes the enabled layout with this input source id the current one; true when it is current
+    // afterwards. No layout can be selected yet, so a converted value is pasted in the current layout.
+    bool selectKeyboardInputSource(const std::string& /*id*/) { return false; }
 
   private:
     [[maybe_unused]] UserDefaults& defaults_;

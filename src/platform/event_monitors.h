@@ -6,10 +6,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/menu.h"
 
 namespace corvane {
+
+// The identity of one of our windows, as local mouse events and modal panels report it.
+using WindowId = std::uint64_t;
 
 enum class EventType { keyDown, keyUp, flagsChanged, leftMouseDown, rightMouseDown, otherMouseDown };
 
@@ -21,6 +25,10 @@ struct KeyEvent {
     std::uint64_t modifierFlags = 0;  // ModifierFlag bits
     bool isARepeat = false;
     ScreenPoint location;  // pointer position for mouse events
+    // For a local mouse event: the window it reached, then that window's parent windows, nearest
+    // first (a context menu or pop-up list counts as a child of the window it was opened from).
+    // Empty when the event reached none of our windows.
+    std::vector<WindowId> windowChain;
 };
 
 using MonitorToken = std::uint64_t;

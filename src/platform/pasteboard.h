@@ -22,6 +22,8 @@ inline constexpr const char* Tiff = "public.tiff";
 inline constexpr const char* Jpeg = "public.jpeg";
 inline constexpr const char* Html = "public.html";
 inline constexpr const char* Rtf = "public.rtf";
+// Rich text with attachments, a bundle that no Linux application offers.
+inline constexpr const char* Rtfd = "com.apple.flat-rtfd";
 inline constexpr const char* Webp = "org.webmproject.webp";
 // Marks a copy that a password manager asked clipboard tools not to keep.
 inline constexpr const char* Concealed = "org.nspasteboard.ConcealedType";

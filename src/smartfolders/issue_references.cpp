@@ -63,8 +63,12 @@ std::optional<std::string> pullRequestNumberInURLPath(const Url& url) {
 }
 
 std::optional<std::string> pullRequestNumber(std::string_view text) {
-    if (auto url = firstURL(text)) {
-        if (auto number = pullRequestNumberInURLPath(*url)) return number;
+    return pullRequestNumber(text, firstURL(text));
+}
+
+std::optional<std::string> pullRequestNumber(std::string_view text, const std::optional<Url>& firstLink) {
+    if (firstLink) {
+        if (auto number = pullRequestNumberInURLPath(*firstLink)) return number;
     }
     const auto match = regexFirstMatch("\\b(?:PR|MR)\\s*#?(\\d+)\\b", text, RegexOption::CaseInsensitive);
     if (!match) return std::nullopt;

@@ -19,5 +19,7 @@ std::optional<std::string> pullRequestNumberInURLPath(const Url& url);
 // The number in the path of the text's first link, else the digits of "PR 12", "MR#7", "pr #3" (any
 // letter case) anywhere in the text.
 std::optional<std::string> pullRequestNumber(std::string_view text);
+// The same, with the text's first link already found (none when it has none or it makes no URL).
+std::optional<std::string> pullRequestNumber(std::string_view text, const std::optional<Url>& firstLink);
 
 }  // namespace corvane

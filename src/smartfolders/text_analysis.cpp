@@ -35,6 +35,28 @@ std::vector<std::string> splitAtDots(std::string_view name) {
 
 constexpr std::string_view kDottedNamePattern = "\\b([A-Za-z0-9_-]+(?:\\.[A-Za-z0-9_-]+)+)\\b";
 
+bool isNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+// The byte offset from which a search for dotted names finds the same names as a search of the whole
+// text; the text's size when it holds no name. A name holds a dot between two name characters, so no
+// name begins before the run of name characters and dots around the first such dot. When the character
+// before that run is ASCII (so not a word character), the word boundary at the run's start is the same
+// with or without what precedes it; otherwise the search starts at the beginning.
+std::size_t dottedNameSearchStart(std::string_view text) {
+    for (std::size_t dot = text.find('.'); dot != std::string_view::npos; dot = text.find('.', dot + 1)) {
+        if (dot == 0 || dot + 1 >= text.size() || !isNameCharacter(text[dot - 1]) ||
+            !isNameCharacter(text[dot + 1]))
+            continue;
+        std::size_t start = dot;
+        while (start > 0 && (isNameCharacter(text[start - 1]) || text[start - 1] == '.')) --start;
+        if (start == 0) return 0;
+        return static_cast<unsigned char>(text[start - 1]) < 0x80 ? start : 0;
+    }
+    return text.size();
+}
+
 }  // namespace
 
 std::optional<std::string> urlLastSegment(const Url& url) {
@@ -58,6 +80,25 @@ std::vector<QueryParameter> urlQueryParameters(const Url& url) {
 
 std::optional<std::vector<std::string>> dotParts(std::string_view text,
                                                  const std::vector<TextRange>& linkRanges) {
+    // Long prose with no name for pages costs the pattern a step at every character: begin where a name
+    // can begin, with the link ranges moved along.
+    const std::size_t start = dottedNameSearchStart(text);
+    if (start == text.size()) return std::nullopt;
+    if (start > 0) {
+        const std::size_t skipped = utf16Length(text.substr(0, start));
+        std::vector<TextRange> shifted;
+        for (const TextRange& range : linkRanges) {
+            if (range.end() <= skipped) continue;
+            const std::size_t location = range.location > skipped ? range.location - skipped : 0;
+            shifted.push_back(TextRange{location, range.end() - skipped - location});
+        }
+        return dotPartsFromStart(text.substr(start), shifted);
+    }
+    return dotPartsFromStart(text, linkRanges);
+}
+
+std::optional<std::vector<std::string>> dotPartsFromStart(std::string_view text,
+                                                          const std::vector<TextRange>& linkRanges) {
     const RangeOverlaps links(linkRanges);
     // The first name usually lies outside every link; all names are searched only when it does not.
     const auto first = regexFirstMatch(kDottedNamePattern, text);

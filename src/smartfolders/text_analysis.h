@@ -33,6 +33,10 @@ std::vector<QueryParameter> urlQueryParameters(const Url& url);
 // none when there is no such name.
 std::optional<std::vector<std::string>> dotParts(std::string_view text,
                                                  const std::vector<TextRange>& linkRanges);
+// The same, searching the whole text from its first character (the plain form that `dotParts` skips
+// ahead of).
+std::optional<std::vector<std::string>> dotPartsFromStart(std::string_view text,
+                                                          const std::vector<TextRange>& linkRanges);
 
 // A text of 5 or more characters cut from the start into pieces of 4 characters (the last may be
 // shorter) joined by "-"; a shorter text unchanged.

@@ -43,7 +43,11 @@ std::vector<Url> TrackerBaseURLs::pullRequestBaseURLs() const {
 std::optional<Url> preferredBaseURL(const std::vector<Url>& bases, std::optional<std::string_view> text) {
     if (bases.empty()) return std::nullopt;
     if (!text) return bases.front();
-    const auto link = firstURL(*text);
+    return preferredBaseURLForLink(bases, firstURL(*text));
+}
+
+std::optional<Url> preferredBaseURLForLink(const std::vector<Url>& bases, const std::optional<Url>& link) {
+    if (bases.empty()) return std::nullopt;
     const auto linkHost = link ? link->host() : std::nullopt;
     if (!linkHost) return bases.front();
     const std::string host = lowercased(*linkHost);

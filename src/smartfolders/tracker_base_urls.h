@@ -58,5 +58,7 @@ class TrackerBaseURLs {
 
 // The base among `bases` that suits `text` (see TrackerBaseURLs::preferredTicketTrackerBaseURL).
 std::optional<Url> preferredBaseURL(const std::vector<Url>& bases, std::optional<std::string_view> text);
+// The same, with the text's first link already found.
+std::optional<Url> preferredBaseURLForLink(const std::vector<Url>& bases, const std::optional<Url>& link);
 
 }  // namespace corvane

@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -136,6 +138,25 @@ TEST(QtAlerts, TextIsShownAsWrittenAndTimersKeepRunning) {
     EXPECT_GT(ticksWhenAnswered, 0);
     EXPECT_EQ(seen.text, "<b>not bold</b> & more");
     EXPECT_EQ(seen.textFormat, Qt::PlainText);
+}
+
+TEST(QtAlerts, EscapeDismissesATwoButtonAlertAndTheExplanationIsPlainText) {
+    testing::ensureQApplication();
+    Seen seen;
+    Qt::TextFormat informativeFormat = Qt::AutoText;
+    const AlertRequest request{AlertStyle::warning, "Run?", "<b>rm</b> -rf x", {"Cancel", "Run"}};
+    const int answer = runAndAnswer(
+        request,
+        [&](QMessageBox* box) {
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+                informativeFormat = label->textFormat();
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &escape);
+        },
+        seen);
+    EXPECT_EQ(answer, kAlertDismissed);
+    EXPECT_EQ(seen.informativeText, "<b>rm</b> -rf x");
+    EXPECT_EQ(informativeFormat, Qt::PlainText);
 }
 
 }  // namespace

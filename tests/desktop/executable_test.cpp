@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,10 +179,7 @@ TEST(ExecutableTest, ALockHeldByAnotherProcessEndsTheLaunchWithoutTouchingAnythi
     fs::create_directory(homes.root() / "config" / "corvane");
     ASSERT_TRUE(writeFileAtomically(homes.defaultsFile(), PrivateHomes::kOfferMadeDefaults));
     const fs::path lockFile = homes.root() / "runtime" / "corvane.lock";
-    const pid_t holder = testing::forkLockHolder([&] {
-        int fd = open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
-        return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
-    });
+    const pid_t holder = testing::spawnLockHolder(testing::LockHolderRequest::plainFlock(lockFile.string()));
     ASSERT_GT(holder, 0);
 
     CorvaneProcess corvane(homes, "corvane");

@@ -172,16 +172,8 @@ TEST_F(InstanceLockTest, AHolderAtEitherLocationKeepsOutEveryOtherInstance) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const pid_t holder = testing::forkLockHolder([&] {
-            if (auto runtime = runtimeFor(c.holderRuntime)) {
-                setenv("XDG_RUNTIME_DIR", runtime->c_str(), 1);
-            } else {
-                unsetenv("XDG_RUNTIME_DIR");
-            }
-            setLogSink([](LogStream, std::string_view) {});
-            static InstanceLock lock;  // held until the process is killed
-            return lock.acquire() == Outcome::acquired;
-        });
+        const pid_t holder =
+            testing::spawnLockHolder(testing::LockHolderRequest::instanceLock(runtimeFor(c.holderRuntime)));
         ASSERT_GT(holder, 0);
         {
             const auto runtime = runtimeFor(c.contenderRuntime);

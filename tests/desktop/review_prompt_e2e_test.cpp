@@ -1,15 +1,23 @@
 // The real executable with enough usage seeded for the review prompt: a build with a product page puts
-// the question about 2 s after launch, each answer is kept in the settings file and "Rate" opens the
-// product page; the default build, which has none, never asks.
+// the question, with the snippet uses, about 2 s after launch; each answer is kept in the settings file,
+// "Rate" opens the product page and no question follows it; the default build, which has none, never
+// asks.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
+#include <QScreen>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "base/files.h"
 #include "corvane_session.h"
+#include "platform/desktop/tesseract_text_recognizer.h"
 #include "qt_app_fixture.h"
 
 namespace corvane {
@@ -23,14 +31,22 @@ constexpr const char* kProductPage = "https://example.com/corvane";
 // The alert's window is named after the application, as the tray icon's is; only the alert is a dialog.
 constexpr const char* kAlertTitle = "Corvane";
 
-// 1200 uses in all, clips pinned or not: past the first threshold (1000), due unless put off.
-void seedDueUsage(CorvaneSession& session) {
+// Clips whose uses total `clipUses` (one of them pinned) and two snippets used 3 and 5 times.
+void seedUsage(CorvaneSession& session, std::int64_t clipUses) {
     std::filesystem::create_directories(session.dataFolder());
+    const std::int64_t pinnedUses = 300;
     ASSERT_TRUE(writeFileAtomically(session.historyFile(), R"({"entries": [
       {"id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "text": "used a lot", "autoTags": [],
-       "copiedAt": 787000000, "pinned": false, "usageCount": 900},
+       "copiedAt": 787000000, "pinned": false, "usageCount": )" +
+                                                               std::to_string(clipUses - pinnedUses) +
+                                                               R"(},
       {"id": "0F8E2A6C-1B7D-4E39-9A5C-3D2F1E0B9C8A", "text": "pinned and used", "autoTags": [],
-       "copiedAt": 787000001, "pinned": true, "usageCount": 300}]})"));
+       "copiedAt": 787000001, "pinned": true, "usageCount": )" +
+                                                               std::to_string(pinnedUses) + R"(}]})"));
+    ASSERT_TRUE(writeFileAtomically(session.dataFolder() / "snippets.json", R"({"rootSnippets": [
+      {"id": "5B0C7C57-3F1A-4C2E-9D6B-8A1E2F3C4D5E", "title": "Signature", "text": "Kind regards", "usageCount": 3},
+      {"id": "7D2E9F61-4A3B-4E5C-8F7A-1B2C3D4E5F60", "title": "Address", "text": "1 Main Street", "usageCount": 5}],
+      "groups": []})"));
 }
 
 // The output of a command, without the trailing newline; empty when it fails.
@@ -41,16 +57,33 @@ std::string outputOf(const QString& program, const QStringList& args) {
     return process.readAllStandardOutput().trimmed().toStdString();
 }
 
-// Whether a dialog window of this process with the alert's title is on screen.
-bool alertIsShown(pid_t pid) {
+// The dialog window of this process with the alert's title, when one is on screen.
+std::optional<WId> alertWindow(pid_t pid) {
     const QString windows = QString::fromStdString(
         outputOf("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}));
     for (const QString& window : windows.split('\n', Qt::SkipEmptyParts)) {
         if (outputOf("xdotool", {"getwindowname", window}) != kAlertTitle) continue;
         const std::string type = outputOf("xprop", {"-id", window, "_NET_WM_WINDOW_TYPE"});
-        if (type.find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos) return true;
+        if (type.find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos) return WId(window.toULongLong());
     }
-    return false;
+    return std::nullopt;
+}
+
+bool alertIsShown(pid_t pid) {
+    return alertWindow(pid).has_value();
+}
+
+// The text the alert shows, read from a screenshot of its window as a person reads it.
+std::string alertText(pid_t pid, TesseractTextRecognizer& recognizer) {
+    const auto window = alertWindow(pid);
+    if (!window) return {};
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(*window).toImage();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    shot.save(&buffer, "PNG");
+    const std::atomic<bool> cancelled{false};
+    return recognizer.recognizeText(Bytes(png.begin(), png.end()), cancelled).value_or("");
 }
 
 // A settings value as stored: {"type": ..., "value": ...}; nothing when the key is missing.
@@ -82,7 +115,8 @@ class ReviewPromptEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
         testing::ensureQApplication();
-        seedDueUsage(session);
+        // 1008 uses in all: just past the first threshold (1000).
+        seedUsage(session, 1000);
     }
 
     // Starts the build with a product page and waits for the alert, which comes after the launch.
@@ -95,20 +129,47 @@ class ReviewPromptEndToEnd : public ::testing::Test {
         EXPECT_GE(std::chrono::steady_clock::now() - launched, std::chrono::milliseconds(1500));
     }
 
+    // Watched past the moment the alert would show (2 s after launch) with room to spare; a copy taken
+    // afterwards shows that the application is not stuck in a modal alert either.
+    void expectNoAlert() {
+        const auto launched = std::chrono::steady_clock::now();
+        EXPECT_FALSE(waitUntil([&] { return alertIsShown(session.pid()); }, std::chrono::seconds(4)));
+        ASSERT_GE(std::chrono::steady_clock::now() - launched, std::chrono::seconds(3));
+        const std::string text = "copied after the check " + std::to_string(++checks_);
+        ASSERT_TRUE(copyWithXclip(text));
+        ASSERT_TRUE(session.waitForHistoryText(text));
+        EXPECT_FALSE(alertIsShown(session.pid()));
+    }
+
     CorvaneSession session;
+    int checks_ = 0;
 };
 
-TEST_F(ReviewPromptEndToEnd, RemindMeLaterStoresTheNextThreshold) {
+TEST_F(ReviewPromptEndToEnd, TheQuestionFromTheFirstThresholdToNeverAgain) {
     startAndWaitForTheAlert();
+    // The snippet total and the two snippets, most used first.
+    TesseractTextRecognizer recognizer;
+    std::string shown;
+    const std::vector<std::string> lines{"Enjoying Corvane?", "Snippets pasted so far: 8",
+                                         "Your most used snippets:", "1. Address (5)", "2. Signature (3)"};
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            shown = alertText(session.pid(), recognizer);
+            return std::ranges::all_of(
+                lines, [&](const auto& line) { return shown.find(line) != std::string::npos; });
+        },
+        std::chrono::seconds(20)))
+        << shown;
+
     // The first button, "Rate", has the focus; Tab moves it to "Remind me later" and space presses it.
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "Tab", "space"}), 0);
     ASSERT_TRUE(waitUntil([&] { return !alertIsShown(session.pid()); }));
     EXPECT_EQ(session.terminate(), 0);
     EXPECT_EQ(storedDefault(session, "reviewPromptNextUsageThreshold"), JsonValue(2000));
     EXPECT_FALSE(storedDefault(session, "reviewPromptDoNotAskAgain").value_or(false).get<bool>());
-}
 
-TEST_F(ReviewPromptEndToEnd, RateOpensTheProductPageAndNeverAsksAgain) {
+    // Used up to the next threshold, the question comes again; "Rate" opens the product page.
+    seedUsage(session, 2000);
     const auto record = installStandInOpener(session);
     startAndWaitForTheAlert();
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return"}), 0);
@@ -116,18 +177,18 @@ TEST_F(ReviewPromptEndToEnd, RateOpensTheProductPageAndNeverAsksAgain) {
     EXPECT_EQ(readWholeFile(record), std::string(kProductPage) + "\n");
     EXPECT_EQ(session.terminate(), 0);
     EXPECT_EQ(storedDefault(session, "reviewPromptDoNotAskAgain"), JsonValue(true));
+
+    // Never again, however much more it is used.
+    seedUsage(session, 5000);
+    ASSERT_TRUE(session.start());
+    expectNoAlert();
+    EXPECT_EQ(session.terminate(), 0);
 }
 
 TEST_F(ReviewPromptEndToEnd, TheDefaultBuildWithoutAProductPageNeverAsks) {
+    seedUsage(session, 100000);
     ASSERT_TRUE(session.start());
-    const auto launched = std::chrono::steady_clock::now();
-    // Watched past the moment the alert would show (2 s after launch) with room to spare; a copy taken
-    // afterwards shows that the application is not stuck in a modal alert either.
-    EXPECT_FALSE(waitUntil([&] { return alertIsShown(session.pid()); }, std::chrono::seconds(4)));
-    ASSERT_GE(std::chrono::steady_clock::now() - launched, std::chrono::seconds(3));
-    ASSERT_TRUE(copyWithXclip("copied after the check"));
-    ASSERT_TRUE(session.waitForHistoryText("copied after the check"));
-    EXPECT_FALSE(alertIsShown(session.pid()));
+    expectNoAlert();
     EXPECT_EQ(session.terminate(), 0);
     EXPECT_FALSE(storedDefault(session, "reviewPromptDoNotAskAgain").has_value());
     EXPECT_FALSE(storedDefault(session, "reviewPromptNextUsageThreshold").has_value());

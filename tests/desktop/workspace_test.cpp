@@ -181,10 +181,8 @@ TEST(WorkspaceTest, RunningApplicationsListEachProcessOnce) {
 TEST(WorkspaceTest, TheInstanceHoldingTheLockIsListedUnderTheBundleIdentifier) {
     TempDir runtime;
     ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
-    const pid_t child = testing::forkLockHolder([] {
-        static InstanceLock lock;  // held until the process is killed
-        return lock.acquire() == InstanceLock::Outcome::acquired;
-    });
+    const pid_t child =
+        testing::spawnLockHolder(testing::LockHolderRequest::instanceLock(runtime.path().string()));
     ASSERT_GT(child, 0);
 
     EwmhWorkspace workspace;

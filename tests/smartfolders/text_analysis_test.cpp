@@ -143,6 +143,33 @@ TEST(DotParts, SplitsTheFirstDottedNameOutsideLinks) {
     EXPECT_EQ(dotParts(manyLinks, linkRanges(manyLinks)), (Parts{{"build", "gradle"}}));
 }
 
+TEST(DotParts, SkippingAheadFindsWhatTheWholeSearchFinds) {
+    const std::string prose(2000, 'w');
+    const std::vector<std::string> texts = {
+        "plain words. then a.b",
+        "caf\u00e9a.b c.d",        // a letter that is a word character right before the run
+        "x\u0301a.b c.d",          // a combining mark before the run
+        "\u200ba.b c.d",           // a format character before the run
+        "-a.b c.d",                // a hyphen starts the run
+        "..a.b",                   // dots start the run
+        "\U0001F600a.b then c.d",  // a surrogate pair before the run
+        "\xff\xfe"
+        "a.b c.d",  // ill-formed bytes before the run
+        "see https://example.com/x.y and v1.2",
+        prose + " end. Then https://host.example/a.b " + prose + " build.gradle",
+        prose + "\u00e9x.y",
+        "no name at all",
+        "a.",
+    };
+    for (const std::string& text : texts) {
+        const auto links = linkRanges(text);
+        EXPECT_EQ(dotParts(text, links), dotPartsFromStart(text, links)) << text.substr(0, 60);
+        // Links that lie before the skipped part, straddle it or follow it.
+        const std::vector<TextRange> made = {{0, 2}, {3, 4}, {text.size() / 2, 5}};
+        EXPECT_EQ(dotParts(text, made), dotPartsFromStart(text, made)) << text.substr(0, 60);
+    }
+}
+
 TEST(GroupedByFour, CutsLongerTextsIntoGroupsOfFour) {
     const struct {
         std::string text;

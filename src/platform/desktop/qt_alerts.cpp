@@ -1,6 +1,8 @@
 #include "platform/desktop/qt_alerts.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <vector>
@@ -24,6 +26,16 @@ class AlertBox final : public QMessageBox {
         event->accept();
         reject();
     }
+    // Escape answers "no button" when no button is the escape button; the message box alone would
+    // ignore it once there are two buttons.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!escapeButton() && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
 };
 
 QMessageBox::Icon iconFor(AlertStyle style) {
@@ -46,6 +58,9 @@ int QtAlerts::runModal(const AlertRequest& request) {
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(request.messageText));
     box.setInformativeText(QString::fromStdString(request.informativeText));
+    // The explanation can quote outside text (a copied command): shown as written, never as markup.
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
 
     std::vector<std::string> titles = request.buttons;
     if (titles.empty()) titles.emplace_back("OK");

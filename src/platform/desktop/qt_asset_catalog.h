@@ -1,5 +1,5 @@
-// The images compiled into the application (":/icons/<name>.svg"): its assets and the symbol images it
-// draws itself.
+// The images the application can draw: its assets compiled in (":/icons/<name>.svg") and every symbol of
+// the symbol table, from the icon theme or from the drawing bundled for it.
 #pragma once
 
 #include "platform/asset_catalog.h"

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/desktop/qt_key_events.h"
+#include "platform/desktop/qt_window_ids.h"
 #include "platform/desktop/qt_x11_input.h"
 #include "platform/desktop/x11_raw_input.h"
 
@@ -79,8 +80,10 @@ bool QtEventMonitors::eventFilter(QObject* watched, QEvent* event) {
             return dispatchLocal(keyEventFromQt(key));
         }
         case QEvent::MouseButtonPress:
-            if (auto down = mouseDownFromQt(static_cast<const QMouseEvent&>(*event)))
+            if (auto down = mouseDownFromQt(static_cast<const QMouseEvent&>(*event))) {
+                down->windowChain = windowChainOf(static_cast<const QWindow*>(watched));
                 return dispatchLocal(*down);
+            }
             return false;
         default:
             return false;

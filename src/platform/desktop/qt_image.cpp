@@ -11,15 +11,21 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/desktop/symbol_icons.h"
+
 // The resources live in a static library, so their registration has to be referenced explicitly or
 // the linker drops it.
 static void initCorvaneResources() {
     Q_INIT_RESOURCE(corvane);
+    Q_INIT_RESOURCE(symbols);
 }
 
 namespace corvane {
 
 namespace {
+
+// Symbols are drawn for 18 × 18 point rows unless the image asks for another size.
+constexpr double kSymbolPoints = 18;
 
 struct TintColors {
     QColor normal;
@@ -47,12 +53,17 @@ std::shared_ptr<QSvgRenderer> svgForAsset(const std::string& name) {
     return renderer;
 }
 
-// Draws an SVG asset or a bitmap at any requested size, optionally recoloured (template images).
+// Draws an SVG asset, an icon of the icon theme or a bitmap at any requested size, optionally recoloured
+// (template images).
 class ImageIconEngine final : public QIconEngine {
   public:
-    ImageIconEngine(std::shared_ptr<QSvgRenderer> svg, std::shared_ptr<const QImage> bitmap, QSize natural,
-                    std::optional<TintColors> tint)
-        : svg_(std::move(svg)), bitmap_(std::move(bitmap)), natural_(natural), tint_(std::move(tint)) {}
+    ImageIconEngine(std::shared_ptr<QSvgRenderer> svg, QIcon themed, std::shared_ptr<const QImage> bitmap,
+                    QSize natural, std::optional<TintColors> tint)
+        : svg_(std::move(svg)),
+          themed_(std::move(themed)),
+          bitmap_(std::move(bitmap)),
+          natural_(natural),
+          tint_(std::move(tint)) {}
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
         if (natural_.isEmpty()) return size;
@@ -100,6 +111,8 @@ class ImageIconEngine final : public QIconEngine {
                            fitted);
         if (svg_) {
             svg_->render(&painter, target);
+        } else if (!themed_.isNull()) {
+            themed_.paint(&painter, target);
         } else if (bitmap_) {
             painter.drawImage(target, *bitmap_);
         }
@@ -116,6 +129,7 @@ class ImageIconEngine final : public QIconEngine {
     }
 
     std::shared_ptr<QSvgRenderer> svg_;
+    QIcon themed_;
     std::shared_ptr<const QImage> bitmap_;
     QSize natural_;
     std::optional<TintColors> tint_;
@@ -135,9 +149,16 @@ QString assetResourcePath(const std::string& assetName) {
 
 QIcon iconForImage(const ImageRef& image, const QPalette& palette) {
     std::shared_ptr<QSvgRenderer> svg;
+    QIcon themed;
     QSize natural;
     if (image.bitmap && !image.bitmap->isNull()) {
         natural = image.bitmap->size();
+    } else if (const SymbolIcon* symbol = findSymbolIcon(image.assetName)) {
+        // The desktop's own icon for the symbol first, so that menus match the rest of the desktop.
+        themed = themeIconForSymbol(*symbol);
+        if (themed.isNull()) svg = svgForAsset(image.assetName);
+        if (themed.isNull() && !svg) return {};
+        natural = svg ? svg->defaultSize() : QSize(qRound(kSymbolPoints), qRound(kSymbolPoints));
     } else if (!image.assetName.empty()) {
         svg = svgForAsset(image.assetName);
         if (!svg) return {};
@@ -151,9 +172,12 @@ QIcon iconForImage(const ImageRef& image, const QPalette& palette) {
         tint = TintColors{palette.color(QPalette::Active, QPalette::Text),
                           palette.color(QPalette::Active, QPalette::HighlightedText),
                           palette.color(QPalette::Disabled, QPalette::Text)};
+    } else if (!themed.isNull()) {
+        // A symbol keeps its own colour, black like the bundled drawings, whatever grey the theme uses.
+        tint = TintColors{Qt::black, Qt::black, QColor(0, 0, 0, 100)};
     }
-    std::shared_ptr<const QImage> bitmap = svg ? nullptr : image.bitmap;
-    return QIcon(new ImageIconEngine(std::move(svg), std::move(bitmap), natural, tint));
+    std::shared_ptr<const QImage> bitmap = (svg || !themed.isNull()) ? nullptr : image.bitmap;
+    return QIcon(new ImageIconEngine(std::move(svg), std::move(themed), std::move(bitmap), natural, tint));
 }
 
 QIcon iconForImage(const ImageRef& image) {

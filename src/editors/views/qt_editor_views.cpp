@@ -1,0 +1,19 @@
+#include "editors/views/qt_editor_views.h"
+
+#include "editors/views/edit_before_paste_accessory_view.h"
+#include "editors/views/edit_before_paste_hosting_view.h"
+#include "editors/views/editor_text_area.h"
+#include "platform/desktop/qt_modal_panel.h"
+
+namespace corvane {
+
+void QtEditorViews::installTextEditor(ModalPanel& panel, const std::shared_ptr<EditBeforePasteState>& state,
+                                      std::function<void()> onPaste, std::function<void()> onCancel) {
+    auto& window = dynamic_cast<QtModalPanel&>(panel);
+    auto* root = new EditBeforePasteAccessoryView(state, std::move(onPaste), std::move(onCancel));
+    window.setContentWidget(new EditBeforePasteHostingView(root));
+    // The keyboard goes to the text area when the panel is shown.
+    root->textArea()->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace corvane
