@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "actions/keyboard_variant_rows.h"
 #include "app/analysis_text.h"
 #include "app/screenshot_import.h"
 #include "base/log.h"
@@ -139,6 +140,9 @@ AppDelegate::AppDelegate(AppPorts ports)
                    },
                    [this] { return pasteEngine_.ensureAccessibilityPermission(); },
                    [this](std::function<void(bool)> done) {
+                       // The layout-cycle hot key is the one caller: the selection it copies only passes
+                       // through the clipboard, so the poll must not record it (its completion adopts it).
+                       pasteboardMonitor_.suppressClipboardCapture(kCycleCaptureSuppression);
                        copyBridge_.copySelectionFromFrontmostApp(std::move(done));
                    },
                    [this](bool arrived) { cycleKeyboardLayout(arrived); },
@@ -147,7 +151,16 @@ AppDelegate::AppDelegate(AppPorts ports)
                    [this](const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
                           bool plainText) { pasteEntry(entry, withEdit, keepClipboard, plainText); },
                }),
-      keyboardLayouts_(ports.defaults),
+      keyboardLayouts_(
+          ports.defaults, ports.keyboardInputSources,
+          KeyboardLayouts::Hooks{
+              [this] { return pasteboardMonitor_.io().currentPasteboardTrimmedString(); },
+              [this](const std::string& text, bool withEdit, bool keepClipboard) {
+                  pasteText(text, withEdit, keepClipboard);
+              },
+              [this](bool force) { pasteboardMonitor_.captureClipboard(force); },
+              [this] { pasteboardMonitor_.adoptPasteboardChangeCount(ports_.pasteboard.changeCount()); },
+          }),
       translation_(ports.loop, ports.defaults, ports.notifications),
       focusTracker_(ports.loop, ports.workspace, ports.accessibility),
       pasteEngine_(
@@ -241,6 +254,12 @@ AppDelegate::AppDelegate(AppPorts ports)
               },
               [this](const std::string& id) { return keyboardLayouts_.selectKeyboardInputSource(id); },
           }) {}
+
+bool AppDelegate::keyboardVariantMenuItems(Menu& submenu, const std::string& text) {
+    return appendKeyboardVariantMenuItems(keyboardLayouts_.keyboardLayoutVariants(text), submenu,
+                                          flags_.isSensitiveDataMaskingEnabled(),
+                                          std::shared_ptr<MenuActionTarget>(weak_from_this().lock()));
+}
 
 AnalysisText AppDelegate::analysisText(const RecentClipboardEntry& entry) {
     return corvane::analysisText(

@@ -15,6 +15,7 @@
 #include "platform/folder_watcher.h"
 #include "platform/hot_keys.h"
 #include "platform/key_events.h"
+#include "platform/keyboard_input_sources.h"
 #include "platform/login_item.h"
 #include "platform/main_loop.h"
 #include "platform/menu.h"
@@ -64,6 +65,8 @@ struct AppPorts {
     HotKeys* hotKeys = nullptr;
     // Makes a settings window controller; the placeholder one when empty.
     std::function<std::shared_ptr<SettingsWindowController>()> makeSettingsWindowController = {};
+    // The keyboard layouts for converting text typed in the wrong one; no conversions while absent.
+    KeyboardInputSources* keyboardInputSources = nullptr;
 };
 
 }  // namespace corvane

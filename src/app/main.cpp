@@ -34,6 +34,7 @@
 #include "platform/desktop/x11_pasteboard.h"
 #include "platform/desktop/xdg_autostart_login_item.h"
 #include "platform/desktop/xdg_paths.h"
+#include "platform/desktop/xkb_keyboard_input_sources.h"
 #include "platform/desktop/xtest_key_events.h"
 #include "platform/loop_notification_center.h"
 #include "services/distribution_configuration.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     X11Accessibility accessibility;
     XTestKeyEvents keyEvents;
     X11HotKeys hotKeys;
+    XkbKeyboardInputSources keyboardInputSources;
     XdgAutostartLoginItem loginItem(XdgAutostartLoginItem::defaultFile(paths), texts::appName(),
                                     XdgAutostartLoginItem::currentExecutable());
     ExecTerminal terminal;
@@ -146,7 +148,9 @@ int main(int argc, char** argv) {
                  &textRecognizer,
                  &editBeforePaste,
                  &reviewRequester,
-                 &hotKeys});
+                 &hotKeys,
+                 {},
+                 &keyboardInputSources});
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.
