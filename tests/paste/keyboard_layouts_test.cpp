@@ -9,6 +9,12 @@
 #include "platform/sim/sim_user_defaults.h"
 
 namespace corvane {
+
+// Failures show the variants as text.
+void PrintTo(const KeyboardLayoutPasteVariant& variant, std::ostream* out) {
+    *out << variant.targetLayoutID << " | " << variant.layoutName << " | " << variant.value;
+}
+
 namespace {
 
 using Variants = std::vector<KeyboardLayoutPasteVariant>;
