@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "base/log.h"
+
 namespace corvane {
 
 KeyboardLayouts::KeyboardLayouts(UserDefaults& defaults, KeyboardInputSources* sources, Hooks hooks)
@@ -56,13 +58,22 @@ std::vector<KeyboardLayoutPasteVariant> KeyboardLayouts::keyboardLayoutVariants(
 
 void KeyboardLayouts::cycleKeyboardLayout(bool selectionArrived) {
     // The copy found nothing selected: whatever the clipboard held before is no selection of the user's.
-    if (!selectionArrived) return;
+    if (!selectionArrived) {
+        logLine("KeyboardLayouts", "cycle: the copy brought no selection");
+        return;
+    }
     if (hooks_.adoptCopiedChange) hooks_.adoptCopiedChange();
     const auto text =
         hooks_.currentPasteboardTrimmedString ? hooks_.currentPasteboardTrimmedString() : std::nullopt;
-    if (!text || text->empty()) return;
+    if (!text || text->empty()) {
+        logLine("KeyboardLayouts", "cycle: the selection holds no text");
+        return;
+    }
     const auto variants = keyboardLayoutVariants(*text);
-    if (variants.empty()) return;
+    if (variants.empty()) {
+        logLine("KeyboardLayouts", "cycle: no other layout reads the selection differently");
+        return;
+    }
 
     const auto last = defaults_.optionalString(kLastTargetIDKey);
     std::size_t next = 0;
@@ -78,6 +89,7 @@ void KeyboardLayouts::cycleKeyboardLayout(bool selectionArrived) {
     selectKeyboardInputSource(chosen.targetLayoutID);
     if (hooks_.pasteText) hooks_.pasteText(chosen.value, false, false);
     if (hooks_.captureClipboard) hooks_.captureClipboard(false);
+    logLine("KeyboardLayouts", "cycle: pasted the selection as " + chosen.targetLayoutID);
 }
 
 }  // namespace corvane

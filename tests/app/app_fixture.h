@@ -17,6 +17,7 @@
 #include "platform/sim/sim_event_monitors.h"
 #include "platform/sim/sim_hot_keys.h"
 #include "platform/sim/sim_key_events.h"
+#include "platform/sim/sim_keyboard_input_sources.h"
 #include "platform/sim/sim_login_item.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_menu_presenter.h"
@@ -89,6 +90,7 @@ class SimApp {
                            return q;
                        }};
         ports.hotKeys = &hotKeys;
+        ports.keyboardInputSources = &keyboardSources;
         ports.makeSettingsWindowController = [this] {
             auto controller = std::make_shared<RecordingSettingsWindowController>();
             settingsWindows.push_back(controller);
@@ -130,6 +132,7 @@ class SimApp {
     SimSelfUpdater selfUpdater;
     SimAssetCatalog assets;
     SimHotKeys hotKeys;
+    SimKeyboardInputSources keyboardSources;
     std::vector<SimSerialQueue*> queues;
     // Every settings window controller the app made, oldest first.
     std::vector<std::shared_ptr<RecordingSettingsWindowController>> settingsWindows;
