@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libicu-dev nlohmann-json3-dev libssl-dev
   libcurl4-openssl-dev libtesseract-dev tesseract-ocr-eng
   libphonenumber-dev libexttextcat-dev
-  libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev
+  libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev libxcb-xkb-dev x11-xkb-utils xkb-data
   libx11-dev libxtst-dev libxfixes-dev libxi-dev libxres-dev
   apertium apertium-eng-spa apertium-fr-es apertium-rus-ukr libexttextcat-data
   xvfb xclip xdotool matchbox-window-manager trayer x11-utils x11-xserver-utils

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "actions/keyboard_variant_rows.h"
 #include "app/analysis_text.h"
 #include "app/screenshot_import.h"
 #include "base/log.h"
@@ -169,6 +170,9 @@ AppDelegate::AppDelegate(AppPorts ports)
                    },
                    [this] { return pasteEngine_.ensureAccessibilityPermission(); },
                    [this](std::function<void(bool)> done) {
+                       // The layout-cycle hot key is the one caller: the selection it copies only passes
+                       // through the clipboard, so the poll must not record it (its completion adopts it).
+                       pasteboardMonitor_.suppressClipboardCapture(kCycleCaptureSuppression);
                        copyBridge_.copySelectionFromFrontmostApp(std::move(done));
                    },
                    [this](bool arrived) { cycleKeyboardLayout(arrived); },
@@ -177,7 +181,16 @@ AppDelegate::AppDelegate(AppPorts ports)
                    [this](const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
                           bool plainText) { pasteEntry(entry, withEdit, keepClipboard, plainText); },
                }),
-      keyboardLayouts_(ports.defaults),
+      keyboardLayouts_(
+          ports.defaults, ports.keyboardInputSources,
+          KeyboardLayouts::Hooks{
+              [this] { return pasteboardMonitor_.io().currentPasteboardTrimmedString(); },
+              [this](const std::string& text, bool withEdit, bool keepClipboard) {
+                  pasteText(text, withEdit, keepClipboard);
+              },
+              [this](bool force) { pasteboardMonitor_.captureClipboard(force); },
+              [this] { pasteboardMonitor_.adoptPasteboardChangeCount(ports_.pasteboard.changeCount()); },
+          }),
       translation_(
           TranslationController::Ports{
               ports.loop, ports.defaults, *translationQueue_, ports.languageRecognizer, ports.translator,
@@ -303,6 +316,12 @@ AppDelegate::AppDelegate(AppPorts ports)
               [this](const std::string& id) { return keyboardLayouts_.selectKeyboardInputSource(id); },
           }) {}
 
+bool AppDelegate::keyboardVariantMenuItems(Menu& submenu, const std::string& text) {
+    return appendKeyboardVariantMenuItems(keyboardLayouts_.keyboardLayoutVariants(text), submenu,
+                                          flags_.isSensitiveDataMaskingEnabled(),
+                                          std::shared_ptr<MenuActionTarget>(weak_from_this().lock()));
+}
+
 AnalysisText AppDelegate::analysisText(const RecentClipboardEntry& entry) {
     return corvane::analysisText(
         entry, imageOCR_, [this](const RecentClipboardEntry& clip) { return history_.storageKey(clip); });
@@ -330,6 +349,12 @@ ClipMenuRows::Hooks AppDelegate::menuRowHooks() {
     hooks.appendContextActions = [this](Menu& submenu, const std::string& text, const std::string& identifier,
                                         const ContextActionSelectors& selectors) {
         return appendContextActions(submenu, text, identifier, selectors);
+    };
+    hooks.hasKeyboardLayoutVariants = [this](const std::string& text) {
+        return !keyboardLayouts_.keyboardLayoutVariants(text).empty();
+    };
+    hooks.keyboardVariantMenuItems = [this](Menu& submenu, const std::string& text) {
+        return keyboardVariantMenuItems(submenu, text);
     };
     hooks.imageOCRMenuSection = [this](const AnalysisText& analysis, Menu& submenu) {
         return imageOCR_.imageOCRMenuSection(analysis.text, analysis.isRecognizing, submenu);
@@ -493,6 +518,10 @@ void AppDelegate::performMenuAction(MenuAction action, const MenuItem& sender) {
         return;
     }
     if (menuActions_.perform(action, sender)) return;
+    if (ClipActions::handlesAction(action)) {
+        clipActions_.performMenuAction(action, sender);
+        return;
+    }
     switch (action) {
         case MenuAction::togglePinRecentSnippet: {
             auto object = sender.representedString();

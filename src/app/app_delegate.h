@@ -137,6 +137,12 @@ class AppDelegate : public MenuActionTarget,
     }
     AnalysisText analysisText(const RecentClipboardEntry& entry);
     ClipActions& clipActions() { return clipActions_; }
+    // The rows of a clip's submenu that paste its text converted into the other keyboard layouts (the
+    // clip rows' `keyboardVariantMenuItems` hook); true when there was one.
+    bool keyboardVariantMenuItems(Menu& submenu, const std::string& text);
+    KeyboardLayouts& keyboardLayouts() { return keyboardLayouts_; }
+    // The layout-cycle hot key keeps the poll from recording its copied selection this long.
+    static constexpr double kCycleCaptureSuppression = 1.2;
     // The native menu the status item shows when the custom panel is off.
     const MenuPtr& menu() const { return menu_; }
     StatusMenuBuilder& statusMenu() { return statusMenu_; }
@@ -148,8 +154,10 @@ class AppDelegate : public MenuActionTarget,
     // The clips the status menu shows, before any search.
     std::vector<RecentClipboardEntry> visibleRecentClipboard() const;
     std::vector<Snippet> smartSortedSnippets(const std::vector<Snippet>& snippets) const;
-    // Until the layout conversion and the append action exist, their hot keys do nothing further.
-    void cycleKeyboardLayout(bool /*selectionArrived*/) {}
+    // Until the append action exists, its hot key does nothing further.
+    void cycleKeyboardLayout(bool selectionArrived) {
+        keyboardLayouts_.cycleKeyboardLayout(selectionArrived);
+    }
     void appendSelectionToClipboard() {}
     void step(std::string_view name) {
         if (trace_) trace_(name);

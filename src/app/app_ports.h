@@ -16,6 +16,7 @@
 #include "platform/folder_watcher.h"
 #include "platform/hot_keys.h"
 #include "platform/key_events.h"
+#include "platform/keyboard_input_sources.h"
 #include "platform/language_recognizer.h"
 #include "platform/login_item.h"
 #include "platform/main_loop.h"
@@ -79,6 +80,8 @@ struct AppPorts {
     LanguageRecognizer* languageRecognizer = nullptr;
     Translator* translator = nullptr;
     std::function<std::unique_ptr<TranslatePanel>()> makeTranslatePanel = {};
+    // The keyboard layouts for converting text typed in the wrong one; no conversions while absent.
+    KeyboardInputSources* keyboardInputSources = nullptr;
 };
 
 }  // namespace corvane

@@ -40,6 +40,7 @@
 #include "platform/desktop/x11_pasteboard.h"
 #include "platform/desktop/xdg_autostart_login_item.h"
 #include "platform/desktop/xdg_paths.h"
+#include "platform/desktop/xkb_keyboard_input_sources.h"
 #include "platform/desktop/xtest_key_events.h"
 #include "platform/loop_notification_center.h"
 #include "services/distribution_configuration.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     X11Accessibility accessibility;
     XTestKeyEvents keyEvents;
     X11HotKeys hotKeys;
+    XkbKeyboardInputSources keyboardInputSources;
     XdgAutostartLoginItem loginItem(XdgAutostartLoginItem::defaultFile(paths), texts::appName(),
                                     XdgAutostartLoginItem::currentExecutable());
     ExecTerminal terminal;
@@ -162,7 +164,8 @@ int main(int argc, char** argv) {
                  &screens,
                  &languageRecognizer,
                  &translator,
-                 [] { return std::make_unique<QtTranslatePanel>(isCompositorRunning()); }});
+                 [] { return std::make_unique<QtTranslatePanel>(isCompositorRunning()); },
+                 &keyboardInputSources});
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.

@@ -1,13 +1,95 @@
 #include "paste/keyboard_layouts.h"
 
+#include <algorithm>
+#include <set>
+
+#include "base/log.h"
+
 namespace corvane {
 
-KeyboardLayouts::KeyboardLayouts(UserDefaults& defaults) : defaults_(defaults) {}
+KeyboardLayouts::KeyboardLayouts(UserDefaults& defaults, KeyboardInputSources* sources, Hooks hooks)
+    : defaults_(defaults), sources_(sources), hooks_(std::move(hooks)) {}
 
 void KeyboardLayouts::loadKeyboardLayoutMaps() {
     if (didLoadKeyboardLayoutMapsThisLaunch_) return;
     didLoadKeyboardLayoutMapsThisLaunch_ = true;
     keyboardLayoutMapsCache_.clear();
+    if (sources_ == nullptr) return;
+    std::set<std::string> seen;
+    for (const auto& source : sources_->enabledKeyboardInputSources()) {
+        auto map = makeKeyboardLayoutMap(source);
+        if (!map || !seen.insert(map->id).second) continue;
+        keyboardLayoutMapsCache_.push_back(std::move(*map));
+    }
+}
+
+std::optional<std::string> KeyboardLayouts::currentKeyboardInputSourceID() {
+    if (sources_ == nullptr) return std::nullopt;
+    return sources_->currentKeyboardInputSourceID();
+}
+
+bool KeyboardLayouts::selectKeyboardInputSource(const std::string& id) {
+    if (id.empty() || sources_ == nullptr) return false;
+    if (currentKeyboardInputSourceID() == id) return true;
+    if (!sources_->selectKeyboardInputSource(id)) return false;
+    return currentKeyboardInputSourceID() == id;
+}
+
+std::vector<KeyboardLayoutPasteVariant> KeyboardLayouts::buildKeyboardLayoutVariants(
+    const std::string& text) {
+    if (keyboardLayoutMapsCache_.size() < 2) return {};
+    return corvane::buildKeyboardLayoutVariants(text, keyboardLayoutMapsCache_,
+                                                currentKeyboardInputSourceID());
+}
+
+std::vector<KeyboardLayoutPasteVariant> KeyboardLayouts::keyboardLayoutVariants(const std::string& text) {
+    if (const auto hit = keyboardVariantCache_.find(text); hit != keyboardVariantCache_.end())
+        return hit->second;
+    auto variants = buildKeyboardLayoutVariants(text);
+    keyboardVariantCache_[text] = variants;
+    std::erase(keyboardVariantCacheOrder_, text);
+    keyboardVariantCacheOrder_.push_back(text);
+    if (keyboardVariantCacheOrder_.size() > kVariantCacheLimit) {
+        keyboardVariantCache_.erase(keyboardVariantCacheOrder_.front());
+        keyboardVariantCacheOrder_.erase(keyboardVariantCacheOrder_.begin());
+    }
+    return variants;
+}
+
+void KeyboardLayouts::cycleKeyboardLayout(bool selectionArrived) {
+    // The copy found nothing selected: whatever the clipboard held before is no selection of the user's.
+    if (!selectionArrived) {
+        logLine("KeyboardLayouts", "cycle: the copy brought no selection");
+        return;
+    }
+    if (hooks_.adoptCopiedChange) hooks_.adoptCopiedChange();
+    const auto text =
+        hooks_.currentPasteboardTrimmedString ? hooks_.currentPasteboardTrimmedString() : std::nullopt;
+    if (!text || text->empty()) {
+        logLine("KeyboardLayouts", "cycle: the selection holds no text");
+        return;
+    }
+    const auto variants = keyboardLayoutVariants(*text);
+    if (variants.empty()) {
+        logLine("KeyboardLayouts", "cycle: no other layout reads the selection differently");
+        return;
+    }
+
+    const auto last = defaults_.optionalString(kLastTargetIDKey);
+    std::size_t next = 0;
+    if (last) {
+        const auto found =
+            std::find_if(variants.begin(), variants.end(),
+                         [&](const KeyboardLayoutPasteVariant& v) { return v.targetLayoutID == *last; });
+        if (found != variants.end())
+            next = (static_cast<std::size_t>(found - variants.begin()) + 1) % variants.size();
+    }
+    const KeyboardLayoutPasteVariant& chosen = variants[next];
+    defaults_.set(kLastTargetIDKey, chosen.targetLayoutID);
+    selectKeyboardInputSource(chosen.targetLayoutID);
+    if (hooks_.pasteText) hooks_.pasteText(chosen.value, false, false);
+    if (hooks_.captureClipboard) hooks_.captureClipboard(false);
+    logLine("KeyboardLayouts", "cycle: pasted the selection as " + chosen.targetLayoutID);
 }
 
 }  // namespace corvane

@@ -1,33 +1,75 @@
-// The keyboard layouts used to convert text typed in the wrong layout. Loaded once per launch; today
-// no layout source is read, so the list stays empty.
+// The keyboard layouts for converting text typed in the wrong layout: their tables, read once per
+// launch; the conversions of a text, cached; switching the layout; and the layout-cycle hot key's work
+// once the selection has been copied.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "paste/keyboard_layout_map.h"
+#include "paste/keyboard_layout_variants.h"
+#include "platform/keyboard_input_sources.h"
 #include "platform/user_defaults.h"
 
 namespace corvane {
 
-struct KeyboardLayoutMap {
-    std::string id;
-    std::string name;
-};
-
 class KeyboardLayouts {
   public:
-    explicit KeyboardLayouts(UserDefaults& defaults);
+    static constexpr std::size_t kVariantCacheLimit = 220;
+    // The layout the cycle hot key switched to last.
+    static constexpr const char* kLastTargetIDKey = "cycleKeyboardLayout.lastTargetID";
 
+    // Every hook may be empty (then it does nothing or answers nothing).
+    struct Hooks {
+        // The clipboard's text trimmed of blanks and line breaks.
+        std::function<std::optional<std::string>()> currentPasteboardTrimmedString;
+        std::function<void(const std::string& text, bool withEdit, bool keepClipboard)> pasteText;
+        // Records what the clipboard holds as a clip.
+        std::function<void(bool force)> captureClipboard;
+        // Takes the copy's clipboard change as seen, so it never becomes a clip of its own.
+        std::function<void()> adoptCopiedChange;
+    };
+
+    // Without `sources` there are no layouts and no current one.
+    KeyboardLayouts(UserDefaults& defaults, KeyboardInputSources* sources, Hooks hooks = {});
+
+    // Reads the tables of the configured layouts; only the first call of a launch does anything.
     void loadKeyboardLayoutMaps();
     const std::vector<KeyboardLayoutMap>& keyboardLayoutMapsCache() const { return keyboardLayoutMapsCache_; }
     // Makes the enabled layout with this input source id the current one; true when it is current
     // afterwards. No layout can be selected yet, so a converted value is pasted in the current layout.
     bool selectKeyboardInputSource(const std::string& /*id*/) { return false; }
 
+    std::optional<std::string> currentKeyboardInputSourceID();
+    // Makes the layout with this id current: false for an empty id, true at once when it is current
+    // already, otherwise whether it is current after switching.
+    bool selectKeyboardInputSource(const std::string& id);
+
+    // The conversions of the text (as passed in, not trimmed), without the cache.
+    std::vector<KeyboardLayoutPasteVariant> buildKeyboardLayoutVariants(const std::string& text);
+    // The same through the cache of the kVariantCacheLimit texts computed last (a hit does not renew a
+    // text; empty results are kept too).
+    std::vector<KeyboardLayoutPasteVariant> keyboardLayoutVariants(const std::string& text);
+
+    // The layout-cycle hot key's completion, `selectionArrived` telling whether the copy changed the
+    // clipboard: the copied text is converted into the layout after the one chosen last (wrapping around),
+    // that layout is selected, and the converted text pasted over the selection and recorded as a clip.
+    // Without a fresh copy nothing happens, so text that was on the clipboard before is never pasted.
+    void cycleKeyboardLayout(bool selectionArrived);
+
+    const std::vector<std::string>& keyboardVariantCacheOrder() const { return keyboardVariantCacheOrder_; }
+
   private:
-    [[maybe_unused]] UserDefaults& defaults_;
+    UserDefaults& defaults_;
+    KeyboardInputSources* sources_;
+    Hooks hooks_;
     bool didLoadKeyboardLayoutMapsThisLaunch_ = false;
     std::vector<KeyboardLayoutMap> keyboardLayoutMapsCache_;
+    std::map<std::string, std::vector<KeyboardLayoutPasteVariant>> keyboardVariantCache_;
+    std::vector<std::string> keyboardVariantCacheOrder_;
 };
 
 }  // namespace corvane

@@ -53,6 +53,27 @@ constexpr std::array<PhysicalKey, 37> kPhysicalKeys{{
     {KeyCode::Space, 0, "SPCE"},
 }};
 
+// The punctuation keys of the main block. They take no part in shortcuts; reading what every key of a
+// keyboard layout types needs them too.
+struct PunctuationKey {
+    std::uint16_t code;
+    std::string_view xkbName;
+};
+constexpr std::array<PunctuationKey, 12> kPunctuationKeys{{
+    {10, "LSGT"},
+    {24, "AE12"},
+    {27, "AE11"},
+    {30, "AD12"},
+    {33, "AD11"},
+    {39, "AC11"},
+    {41, "AC10"},
+    {42, "BKSL"},
+    {43, "AB08"},
+    {44, "AB10"},
+    {47, "AB09"},
+    {50, "TLDE"},
+}};
+
 const PhysicalKey* byCode(std::uint16_t code) {
     for (const auto& key : kPhysicalKeys)
         if (key.code == code) return &key;
@@ -85,6 +106,13 @@ std::optional<std::string_view> xkbKeyNameForKeyCode(std::uint16_t code) {
 std::optional<std::uint16_t> keyCodeForXkbKeyName(std::string_view name) {
     for (const auto& key : kPhysicalKeys)
         if (key.xkbName == name) return key.code;
+    return std::nullopt;
+}
+
+std::optional<std::string_view> typingKeyXkbName(std::uint16_t code) {
+    if (auto name = xkbKeyNameForKeyCode(code)) return name;
+    for (const auto& key : kPunctuationKeys)
+        if (key.code == code) return key.xkbName;
     return std::nullopt;
 }
 

@@ -22,4 +22,8 @@ std::optional<std::string_view> xkbKeyNameForKeyCode(std::uint16_t code);
 // The code of an XKB key name; nothing for names outside the table.
 std::optional<std::uint16_t> keyCodeForXkbKeyName(std::string_view name);
 
+// The XKB key name of every key that types text: those above and the punctuation keys of the main block
+// ("AE11" for code 27, the key right of 0). Nothing for other codes.
+std::optional<std::string_view> typingKeyXkbName(std::uint16_t code);
+
 }  // namespace corvane

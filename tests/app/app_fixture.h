@@ -17,6 +17,7 @@
 #include "platform/sim/sim_event_monitors.h"
 #include "platform/sim/sim_hot_keys.h"
 #include "platform/sim/sim_key_events.h"
+#include "platform/sim/sim_keyboard_input_sources.h"
 #include "platform/sim/sim_login_item.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_menu_item_views.h"
@@ -92,6 +93,7 @@ class SimApp {
                        }};
         ports.hotKeys = &hotKeys;
         ports.menuItemViews = &menuItemViews;
+        ports.keyboardInputSources = &keyboardSources;
         ports.makeSettingsWindowController = [this] {
             auto controller = std::make_shared<RecordingSettingsWindowController>();
             settingsWindows.push_back(controller);
@@ -137,6 +139,7 @@ class SimApp {
     SimScreens screens{std::vector<Screen>{{{0, 0, 1440, 900}, {0, 0, 1440, 875}}}};
     SimHotKeys hotKeys;
     SimMenuItemViewFactory menuItemViews;
+    SimKeyboardInputSources keyboardSources;
     std::vector<SimSerialQueue*> queues;
     // Every settings window controller the app made, oldest first.
     std::vector<std::shared_ptr<RecordingSettingsWindowController>> settingsWindows;

@@ -1,0 +1,38 @@
+// Keyboard input sources for tests: real layouts compiled from their rules names (no display needed),
+// or sources a test describes itself; the current source is a field, and switching can be refused.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard_input_sources.h"
+
+namespace corvane {
+
+class SimKeyboardInputSources : public KeyboardInputSources {
+  public:
+    // The layouts of a rules list, e.g. ("us,ru,de", ",,nodeadkeys"), each a source with its rules id and
+    // its group name; the first becomes current. Nothing is added for names that do not compile.
+    void addCompiledLayouts(const std::string& layouts, const std::string& variants = "");
+    void addSource(KeyboardInputSource source) { sources_.push_back(std::move(source)); }
+
+    std::vector<KeyboardInputSource> enabledKeyboardInputSources() override;
+    std::optional<std::string> currentKeyboardInputSourceID() override { return current_; }
+    bool selectKeyboardInputSource(const std::string& id) override;
+
+    void setCurrent(std::optional<std::string> id) { current_ = std::move(id); }
+    // Switching is accepted but the current source stays (a desktop that switches back).
+    void setSelectionIgnored(bool ignored) { selectionIgnored_ = ignored; }
+    const std::vector<std::string>& selections() const { return selections_; }
+    int listCount() const { return listCount_; }
+
+  private:
+    std::vector<KeyboardInputSource> sources_;
+    std::optional<std::string> current_;
+    bool selectionIgnored_ = false;
+    std::vector<std::string> selections_;
+    int listCount_ = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,81 @@
+// The layout-cycle hot key of the running corvane: a word typed in the wrong layout and selected in the
+// window in front is replaced by its conversion, the X server's group follows, and only the conversion
+// becomes a clip; with nothing selected the hot key changes nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "base/files.h"
+#include "base/json.h"
+#include "corvane_session.h"
+#include "helper_window.h"
+#include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
+
+// Xlib last: its macros must not meet the Qt headers.
+#include <X11/XKBlib.h>
+
+namespace corvane {
+namespace {
+
+using testing::CorvaneSession;
+using testing::HelperWindow;
+using testing::HelperWindowOptions;
+using testing::typeKey;
+using testing::waitUntil;
+
+int lockedGroup(Display* display) {
+    XkbStateRec state{};
+    return XkbGetState(display, XkbUseCoreKbd, &state) == Success ? state.locked_group : -1;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(KeyboardLayoutsEndToEnd, CycleHotKeyConvertsTheSelectionAndSwitchesTheGroup) {
+    testing::ensureQApplication();
+    ASSERT_EQ(std::system("setxkbmap -layout us,ru"), 0);
+    Display* display = XkbOpenDisplay(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(display, nullptr);
+
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
+
+    HelperWindow helper(HelperWindowOptions("layout target", "ghbdtn"));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 10));
+    ASSERT_TRUE(typeKey("ctrl+shift+x"));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "привет"; }, 10)) << helper.text();
+    EXPECT_TRUE(waitUntil([&] { return lockedGroup(display) == 1; }, 10));
+    EXPECT_TRUE(session.waitForHistoryText("привет"));
+
+    // Back on the US group, the field now has nothing selected: the copy brings nothing, so nothing is
+    // converted, pasted or switched.
+    XkbLockGroup(display, XkbUseCoreKbd, 0);
+    ASSERT_TRUE(waitUntil([&] { return lockedGroup(display) == 0; }, 10));
+    ASSERT_TRUE(typeKey("ctrl+shift+x"));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return occurrences(log(), "[Corvane KeyboardLayouts] cycle: the copy brought no selection") == 1;
+        },
+        10))
+        << log();
+    EXPECT_EQ(helper.text(), "привет");
+    EXPECT_EQ(lockedGroup(display), 0);
+
+    EXPECT_EQ(session.terminate(), 0);
+    EXPECT_TRUE(session.entryWithText("привет"));
+    EXPECT_FALSE(session.entryWithText("ghbdtn"));
+    const auto defaults = decodeJson(readWholeFile(session.defaultsFile()).value_or("{}"));
+    ASSERT_TRUE(defaults && defaults->contains("cycleKeyboardLayout.lastTargetID")) << log();
+    EXPECT_EQ((*defaults)["cycleKeyboardLayout.lastTargetID"]["value"], "ru");
+    XCloseDisplay(display);
+    ASSERT_EQ(std::system("setxkbmap -layout us"), 0);
+}
+
+}  // namespace
+}  // namespace corvane
