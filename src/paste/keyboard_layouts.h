@@ -39,10 +39,6 @@ class KeyboardLayouts {
     // Reads the tables of the configured layouts; only the first call of a launch does anything.
     void loadKeyboardLayoutMaps();
     const std::vector<KeyboardLayoutMap>& keyboardLayoutMapsCache() const { return keyboardLayoutMapsCache_; }
-    // Makes the enabled layout with this input source id the current one; true when it is current
-    // afterwards. No layout can be selected yet, so a converted value is pasted in the current layout.
-    bool selectKeyboardInputSource(const std::string& /*id*/) { return false; }
-
     std::optional<std::string> currentKeyboardInputSourceID();
     // Makes the layout with this id current: false for an empty id, true at once when it is current
     // already, otherwise whether it is current after switching.
