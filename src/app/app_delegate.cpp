@@ -5,6 +5,7 @@
 #include "app/analysis_text.h"
 #include "app/screenshot_import.h"
 #include "base/log.h"
+#include "paste/edited_image_item.h"
 #include "platform/work_slots.h"
 #include "smartfolders/sensitive_masking.h"
 #include "texts/catalogue.h"
@@ -185,6 +186,12 @@ void AppDelegate::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, b
     // Shares the clip's buffer when the clip keeps shared bytes, copies it otherwise.
     if (entry.imagePNGData) clip.imagePNGData = *entry.imagePNGData;
     pasteEngine_.pasteEntry(clip, withEdit, keepClipboard, plainText, std::move(done));
+}
+
+void AppDelegate::copyEditedImage(const Bytes& pngData) {
+    pasteboardMonitor_.io().writeClipToPasteboard({editedImageItem(pngData)}, "");
+    pasteboardMonitor_.adoptPasteboardChangeCount(ports_.pasteboard.changeCount() - 1);
+    pasteboardMonitor_.captureClipboard(false);
 }
 
 AppDelegate::~AppDelegate() {

@@ -8,6 +8,7 @@
 
 #include "app/app_delegate.h"
 #include "base/log.h"
+#include "editors/image_edit_before_paste.h"
 #include "editors/text_edit_before_paste.h"
 #include "editors/views/qt_editor_views.h"
 #include "platform/bundle.h"
@@ -111,7 +112,10 @@ int main(int argc, char** argv) {
     TesseractTextRecognizer textRecognizer;
     QtModalPanels modalPanels;
     QtEditorViews editorViews;
-    TextEditBeforePaste editBeforePaste({application, modalPanels, eventMonitors, loop, editorViews});
+    ImageEditBeforePaste imageEditBeforePaste(
+        {application, modalPanels, eventMonitors, loop, editorViews, defaults, alerts});
+    TextEditBeforePaste editBeforePaste(
+        {application, modalPanels, eventMonitors, loop, editorViews, &imageEditBeforePaste});
 
     auto delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
@@ -144,6 +148,8 @@ int main(int argc, char** argv) {
                  &textRecognizer,
                  &editBeforePaste,
                  &reviewRequester});
+    // Copy in the image editor records the edited image as a clip, through the delegate's poll.
+    imageEditBeforePaste.setCopyEditedImage([&delegate](const Bytes& png) { delegate->copyEditedImage(png); });
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.

@@ -1,0 +1,21 @@
+// Renders an edited image: crop, turn, mirror, effect and scale the source, then draw it on its canvas
+// over the background, with rounded corners and a shadow. Either the image (8-bit RGBA) or why there
+// is none: a failed render is never passed off as the unedited source.
+#pragma once
+
+#include <QImage>
+#include <optional>
+
+#include "editors/image_edit_geometry.h"
+
+namespace corvane {
+
+struct ImageRenderResult {
+    QImage image;  // QImage::Format_RGBA8888; null exactly when `error` holds
+    std::optional<ImageRenderError> error;
+    bool ok() const { return !error.has_value(); }
+};
+
+ImageRenderResult renderEditedImage(const QImage& source, const ImageEditOptions& options);
+
+}  // namespace corvane
