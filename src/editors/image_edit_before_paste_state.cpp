@@ -124,4 +124,8 @@ ImageRenderResult ImageEditBeforePasteState::renderedImage() const {
     return renderEditedImage(sourceImage_, options_);
 }
 
+ImageRenderResult ImageEditBeforePasteState::renderedPreview(double maxSide) const {
+    return renderEditedImagePreview(sourceImage_, options_, maxSide);
+}
+
 }  // namespace corvane

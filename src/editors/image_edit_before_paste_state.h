@@ -53,6 +53,8 @@ class ImageEditBeforePasteState {
     PixelSize outputPixelSize(ImageEditSizePreset preset) const;
     std::string sizeLabel(ImageEditSizePreset preset) const;
     ImageRenderResult renderedImage() const;
+    // The same render reduced to at most `maxSide` pixels on its longer side (the editor's preview).
+    ImageRenderResult renderedPreview(double maxSide) const;
 
   private:
     template <typename T>

@@ -12,7 +12,7 @@ namespace corvane {
 namespace {
 
 ImageRenderResult failure(ImageRenderError::Kind kind) {
-    return {QImage(), ImageRenderError{kind, 0, 0}};
+    return {QImage(), ImageRenderError{kind, 0, 0}, {}};
 }
 
 // The gradient at −35°: its line runs right and down through the centre, from the top-left corner's
@@ -47,40 +47,56 @@ void compositeShadow(QImage& canvas, const QImage& mask, double alpha) {
     }
 }
 
-}  // namespace
-
-ImageRenderResult renderEditedImage(const QImage& source, const ImageEditOptions& options) {
-    if (source.isNull()) return failure(ImageRenderError::Kind::unreadable);
-    const auto planned = planImageRender(source.width(), source.height(), options);
-    if (const auto* error = std::get_if<ImageRenderError>(&planned)) return {QImage(), *error};
-    const auto& plan = std::get<ImageRenderPlan>(planned);
+// Runs the plan at `scale` (1 for the full render): the pixel sizes after the crop shrink by it, and so
+// do the padding, radius and shadow.
+ImageRenderResult renderPlan(const QImage& source, const ImageEditOptions& options, const ImageRenderPlan& plan,
+                             double scale) {
+    const PixelSize fullSize{double(plan.canvasWidth), double(plan.canvasHeight)};
+    const auto scaledSide = [scale](std::int64_t side) {
+        return std::max(1, int(std::lround(double(side) * scale)));
+    };
+    const auto fail = [&fullSize](ImageRenderError::Kind kind) {
+        ImageRenderResult result = failure(kind);
+        result.fullSize = fullSize;
+        return result;
+    };
+    const bool reduced = scale < 1;
 
     // Crop, turn, mirror and colour on unpremultiplied pixels.
-    QImage work = source.copy(int(plan.crop.x), int(plan.crop.y), int(plan.crop.width), int(plan.crop.height));
-    if (work.isNull()) return failure(ImageRenderError::Kind::outOfMemory);
+    const QRect crop(int(plan.crop.x), int(plan.crop.y), int(plan.crop.width), int(plan.crop.height));
+    QImage work = crop == source.rect() ? source : source.copy(crop);
+    if (work.isNull()) return fail(ImageRenderError::Kind::outOfMemory);
+    if (reduced)
+        work = work.scaled(scaledSide(plan.crop.width), scaledSide(plan.crop.height), Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
     if (work.format() != QImage::Format_ARGB32) work.convertTo(QImage::Format_ARGB32);
     work = orientedImage(work, options.rotation, options.flipHorizontal, options.flipVertical);
-    if (work.isNull()) return failure(ImageRenderError::Kind::outOfMemory);
+    if (work.isNull()) return fail(ImageRenderError::Kind::outOfMemory);
     applyEffect(work, options.effect);
 
     // Scale on premultiplied pixels.
     work.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const int scaledWidth = int(plan.scaledWidth);
-    const int scaledHeight = int(plan.scaledHeight);
-    if (plan.scaling == ImageScaling::lanczos) {
+    const int scaledWidth = scaledSide(plan.scaledWidth);
+    const int scaledHeight = scaledSide(plan.scaledHeight);
+    if (reduced) {
+        if (work.size() != QSize(scaledWidth, scaledHeight))
+            work = work.scaled(scaledWidth, scaledHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else if (plan.scaling == ImageScaling::lanczos) {
         work = lanczosScaled(work, scaledWidth, scaledHeight);
     } else if (plan.scaling == ImageScaling::bilinear) {
         work = work.scaled(scaledWidth, scaledHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    if (work.isNull()) return failure(ImageRenderError::Kind::outOfMemory);
+    if (work.isNull()) return fail(ImageRenderError::Kind::outOfMemory);
 
-    QImage canvas(int(plan.canvasWidth), int(plan.canvasHeight), QImage::Format_ARGB32_Premultiplied);
-    if (canvas.isNull()) return failure(ImageRenderError::Kind::outOfMemory);
+    QImage canvas(scaledSide(plan.canvasWidth), scaledSide(plan.canvasHeight), QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull()) return fail(ImageRenderError::Kind::outOfMemory);
     canvas.fill(Qt::transparent);
 
-    const QRectF imageRect(plan.pad, plan.pad, scaledWidth, scaledHeight);
+    const double pad = plan.pad * scale;
+    const QRectF imageRect(pad, pad, scaledWidth, scaledHeight);
+    const double radius = plan.cornerRadius * scale;
     QPainterPath rounded;
-    rounded.addRoundedRect(imageRect, plan.cornerRadius, plan.cornerRadius);
+    rounded.addRoundedRect(imageRect, radius, radius);
 
     if (const auto colors = gradientColors(options.background); !colors.empty()) {
         QPainter painter(&canvas);
@@ -89,14 +105,14 @@ ImageRenderResult renderEditedImage(const QImage& source, const ImageEditOptions
     }
     if (plan.hasShadow) {
         QImage mask(canvas.size(), QImage::Format_Alpha8);
-        if (mask.isNull()) return failure(ImageRenderError::Kind::outOfMemory);
+        if (mask.isNull()) return fail(ImageRenderError::Kind::outOfMemory);
         mask.fill(0);
         {
             QPainter painter(&mask);
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.fillPath(rounded.translated(0, plan.shadowOffset), QColor(0, 0, 0, 255));
+            painter.fillPath(rounded.translated(0, plan.shadowOffset * scale), QColor(0, 0, 0, 255));
         }
-        gaussianBlurMask(mask, plan.shadowSigma);
+        gaussianBlurMask(mask, plan.shadowSigma * scale);
         compositeShadow(canvas, mask, plan.shadowAlpha);
         // The shape that casts the shadow lies under the image: a transparent source shows white.
         QPainter painter(&canvas);
@@ -107,14 +123,34 @@ ImageRenderResult renderEditedImage(const QImage& source, const ImageEditOptions
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (plan.cornerRadius > 0) painter.setClipPath(rounded);
+        if (radius > 0) painter.setClipPath(rounded);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.drawImage(imageRect, work);
     }
     work = QImage();
     canvas.convertTo(QImage::Format_RGBA8888);
-    if (canvas.isNull()) return failure(ImageRenderError::Kind::outOfMemory);
-    return {std::move(canvas), std::nullopt};
+    if (canvas.isNull()) return fail(ImageRenderError::Kind::outOfMemory);
+    return {std::move(canvas), std::nullopt, fullSize};
+}
+
+ImageRenderResult planAndRender(const QImage& source, const ImageEditOptions& options, double maxSide) {
+    if (source.isNull()) return failure(ImageRenderError::Kind::unreadable);
+    const auto planned = planImageRender(source.width(), source.height(), options);
+    if (const auto* error = std::get_if<ImageRenderError>(&planned)) return {QImage(), *error, {}};
+    const auto& plan = std::get<ImageRenderPlan>(planned);
+    const double longer = double(std::max(plan.canvasWidth, plan.canvasHeight));
+    const double scale = maxSide > 0 && longer > maxSide ? maxSide / longer : 1;
+    return renderPlan(source, options, plan, scale);
+}
+
+}  // namespace
+
+ImageRenderResult renderEditedImage(const QImage& source, const ImageEditOptions& options) {
+    return planAndRender(source, options, 0);
+}
+
+ImageRenderResult renderEditedImagePreview(const QImage& source, const ImageEditOptions& options, double maxSide) {
+    return planAndRender(source, options, maxSide);
 }
 
 }  // namespace corvane

@@ -24,6 +24,10 @@ QImage solid(int width, int height, QColor color) {
     return image;
 }
 
+PixelSize sourcePixelSizeOf(const QImage& image) {
+    return {double(image.width()), double(image.height())};
+}
+
 QImage render(const QImage& source, const ImageEditOptions& options) {
     const ImageRenderResult result = renderEditedImage(source, options);
     EXPECT_TRUE(result.ok());
@@ -275,6 +279,44 @@ TEST(ImageRendererTest, LimitsAndFailuresAreErrorsNotTheSource) {
     EXPECT_EQ(renderErrorText({ImageRenderError::Kind::tooLarge, 20000, 15000}),
               "The edited image would be 20000 × 15000 pixels. Images can be at most 16384 pixels a side and 64 "
               "megapixels.");
+}
+
+TEST(ImageRendererTest, APreviewIsSmallerButReportsTheFullRendersSize) {
+    struct Case {
+        const char* name;
+        ImageEditOptions options;
+    };
+    ImageEditOptions framed;
+    framed.background = ImageEditBackground::sunset;
+    framed.padding = 64;
+    framed.cornerRadius = 24;
+    framed.shadow = 0.45;
+    framed.cropPreset = ImageEditCropPreset::square;
+    ImageEditOptions doubled;
+    doubled.sizePreset = ImageEditSizePreset::retina2x;
+    doubled.rotation = ImageEditRotation::clockwise90;
+    ImageEditOptions custom;
+    custom.sizePreset = ImageEditSizePreset::custom;
+    custom.customWidth = 300;
+    custom.customHeight = 900;
+    const Case cases[] = {{"unchanged", {}}, {"framed square", framed}, {"doubled and turned", doubled},
+                          {"custom", custom}};
+    const QImage source = coordinateImage(1200, 800);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageRenderResult full = renderEditedImage(source, c.options);
+        const ImageRenderResult preview = renderEditedImagePreview(source, c.options, 300);
+        ASSERT_TRUE(full.ok() && preview.ok());
+        EXPECT_EQ(preview.fullSize, sourcePixelSizeOf(full.image));
+        EXPECT_EQ(full.fullSize, sourcePixelSizeOf(full.image));
+        EXPECT_EQ(std::max(preview.image.width(), preview.image.height()), 300);
+        const double fullAspect = double(full.image.width()) / full.image.height();
+        EXPECT_NEAR(double(preview.image.width()) / preview.image.height(), fullAspect, 0.02);
+    }
+    ImageEditOptions tooLarge;
+    tooLarge.sizePreset = ImageEditSizePreset::custom;
+    tooLarge.customWidth = tooLarge.customHeight = 16384;
+    EXPECT_FALSE(renderEditedImagePreview(source, tooLarge, 300).ok()) << "the limits are the full render's";
 }
 
 }  // namespace

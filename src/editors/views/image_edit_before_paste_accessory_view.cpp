@@ -103,7 +103,8 @@ void ImageEditBeforePasteAccessoryView::scheduleRefresh() {
 void ImageEditBeforePasteAccessoryView::refresh() {
     refreshScheduled_ = false;
     options_->refresh();
-    preview_->show(state_->renderedImage());
+    // The preview is rendered at the pane's scale; Paste and Copy always render at full size.
+    preview_->show(state_->renderedPreview(preview_->previewMaxSide()));
 }
 
 }  // namespace corvane

@@ -5,7 +5,6 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "editors/image_edit_before_paste_state.h"
 #include "editors/views/view_style.h"
 
 namespace corvane {
@@ -35,7 +34,8 @@ void ImagePreviewPane::show(const ImageRenderResult& rendered) {
         return;
     }
     error_.clear();
-    const PixelSize size = sourcePixelSize(rendered.image);
+    // The badge and the box follow the full render, also when the preview was made smaller.
+    const PixelSize size = rendered.fullSize;
     layout_ = imagePreviewLayout(size);
     badge_ = QString::fromStdString(previewBadgeText(size));
     const QSize target(std::max(1, int(std::lround(layout_.image.width * devicePixelRatioF()))),
@@ -43,6 +43,12 @@ void ImagePreviewPane::show(const ImageRenderResult& rendered) {
     fitted_ = rendered.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     fitted_.setDevicePixelRatio(devicePixelRatioF());
     update();
+}
+
+double ImagePreviewPane::previewMaxSide() const {
+    const double area = std::max(ImagePreviewLayout::kPaneWidth, ImagePreviewLayout::kPaneHeight) -
+                        2 * ImagePreviewLayout::kMargin;
+    return std::ceil(area * devicePixelRatioF());
 }
 
 QRectF ImagePreviewPane::badgeRect() const {

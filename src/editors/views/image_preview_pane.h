@@ -16,6 +16,8 @@ class ImagePreviewPane : public QWidget {
   public:
     explicit ImagePreviewPane(QWidget* parent = nullptr);
 
+    // The longest side a preview render needs: the pane's image area in device pixels.
+    double previewMaxSide() const;
     // Shows a new render (the previous one is dropped).
     void show(const ImageRenderResult& rendered);
 
