@@ -26,6 +26,7 @@ class ImageEditBeforePasteAccessoryView : public QWidget {
     ImageEditBeforePasteAccessoryView(std::shared_ptr<ImageEditBeforePasteState> state, ImageEditorActions actions,
                                       std::vector<GridColumn> backgroundColumns, QWidget* parent = nullptr);
 
+    const std::shared_ptr<ImageEditBeforePasteState>& state() const { return state_; }
     PasteEditorHeader* header() const { return header_; }
     ImagePreviewPane* preview() const { return preview_; }
     QScrollArea* optionsScrollArea() const { return scroll_; }
