@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
                  &editBeforePaste,
                  &reviewRequester});
     // Copy in the image editor records the edited image as a clip, through the delegate's poll.
-    imageEditBeforePaste.setCopyEditedImage([&delegate](const Bytes& png) { delegate->copyEditedImage(png); });
+    imageEditBeforePaste.setCopyEditedImage(
+        [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.

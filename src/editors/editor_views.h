@@ -34,8 +34,10 @@ class EditorViews {
     virtual void installTextEditor(ModalPanel& panel, const std::shared_ptr<EditBeforePasteState>& state,
                                    std::function<void()> onPaste, std::function<void()> onCancel) = 0;
     // Makes the image editor (its view observes `state`) the content of `panel`.
-    virtual void installImageEditor(ModalPanel& panel, const std::shared_ptr<ImageEditBeforePasteState>& state,
-                                    ImageEditorActions actions, std::vector<GridColumn> backgroundColumns) = 0;
+    virtual void installImageEditor(ModalPanel& panel,
+                                    const std::shared_ptr<ImageEditBeforePasteState>& state,
+                                    ImageEditorActions actions,
+                                    std::vector<GridColumn> backgroundColumns) = 0;
     // The system's alert sound: an action that could not be carried out.
     virtual void beep() = 0;
 };

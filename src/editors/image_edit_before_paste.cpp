@@ -25,8 +25,8 @@ struct Decoded {
 Decoded decode(const Bytes& data) {
     Decoded decoded;
     if (data.empty()) return decoded;
-    QByteArray raw =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                             static_cast<qsizetype>(data.size()));
     QBuffer buffer(&raw);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -53,11 +53,11 @@ std::optional<Bytes> ImageEditBeforePaste::presentImageEditBeforePaste(const Byt
         AlertRequest alert;
         alert.style = AlertStyle::warning;
         alert.messageText = texts::imageEditorAlertUnreadableTitle();
-        alert.informativeText =
-            decoded.oversized
-                ? texts::imageEditorAlertTooLargeFormat(decoded.oversized->first, decoded.oversized->second,
-                                                        ImageEditLimits::maxSide, ImageEditLimits::maxMegapixels)
-                : texts::imageEditorAlertUnreadableMessage();
+        alert.informativeText = decoded.oversized
+                                    ? texts::imageEditorAlertTooLargeFormat(
+                                          decoded.oversized->first, decoded.oversized->second,
+                                          ImageEditLimits::maxSide, ImageEditLimits::maxMegapixels)
+                                    : texts::imageEditorAlertUnreadableMessage();
         alert.buttons = {texts::actionOk()};
         ports_.alerts.runModal(alert);
         return std::nullopt;

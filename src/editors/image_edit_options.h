@@ -10,28 +10,44 @@
 
 namespace corvane {
 
-enum class ImageEditSizePreset : std::int64_t { original, half, quarter, width1024, width512, retina2x, custom };
+enum class ImageEditSizePreset : std::int64_t {
+    original,
+    half,
+    quarter,
+    width1024,
+    width512,
+    retina2x,
+    custom
+};
 enum class ImageEditEffect : std::int64_t { original, vivid, warm, mono };
 enum class ImageEditCropPreset : std::int64_t { none, free, square, widescreen, classic };
 enum class ImageEditRotation : std::int64_t { zero, clockwise90, upsideDown, counterclockwise90 };
-enum class ImageEditBackground : std::int64_t { none, sunset, ocean, graphite, aurora, candy, lavender, midnight };
+enum class ImageEditBackground : std::int64_t {
+    none,
+    sunset,
+    ocean,
+    graphite,
+    aurora,
+    candy,
+    lavender,
+    midnight
+};
 
 inline constexpr std::array kAllImageEditSizePresets = {
-    ImageEditSizePreset::original, ImageEditSizePreset::half,     ImageEditSizePreset::quarter,
+    ImageEditSizePreset::original,  ImageEditSizePreset::half,     ImageEditSizePreset::quarter,
     ImageEditSizePreset::width1024, ImageEditSizePreset::width512, ImageEditSizePreset::retina2x,
     ImageEditSizePreset::custom};
 inline constexpr std::array kAllImageEditEffects = {ImageEditEffect::original, ImageEditEffect::vivid,
                                                     ImageEditEffect::warm, ImageEditEffect::mono};
-inline constexpr std::array kAllImageEditCropPresets = {ImageEditCropPreset::none, ImageEditCropPreset::free,
-                                                        ImageEditCropPreset::square,
-                                                        ImageEditCropPreset::widescreen,
-                                                        ImageEditCropPreset::classic};
+inline constexpr std::array kAllImageEditCropPresets = {
+    ImageEditCropPreset::none, ImageEditCropPreset::free, ImageEditCropPreset::square,
+    ImageEditCropPreset::widescreen, ImageEditCropPreset::classic};
 inline constexpr std::array kAllImageEditRotations = {ImageEditRotation::zero, ImageEditRotation::clockwise90,
                                                       ImageEditRotation::upsideDown,
                                                       ImageEditRotation::counterclockwise90};
 inline constexpr std::array kAllImageEditBackgrounds = {
-    ImageEditBackground::none,     ImageEditBackground::sunset, ImageEditBackground::ocean,
-    ImageEditBackground::graphite, ImageEditBackground::aurora, ImageEditBackground::candy,
+    ImageEditBackground::none,     ImageEditBackground::sunset,  ImageEditBackground::ocean,
+    ImageEditBackground::graphite, ImageEditBackground::aurora,  ImageEditBackground::candy,
     ImageEditBackground::lavender, ImageEditBackground::midnight};
 
 template <typename Option>

@@ -110,7 +110,8 @@ Contributions contributions(int inSize, int outSize) {
         if (std::fabs(total) < 1e-12) total = 1;
         c.first[o] = first;
         c.count[o] = n;
-        for (int k = 0; k < n; ++k) c.weights[static_cast<std::size_t>(o) * c.stride + k] = float(raw[k] / total);
+        for (int k = 0; k < n; ++k)
+            c.weights[static_cast<std::size_t>(o) * c.stride + k] = float(raw[k] / total);
     }
     return c;
 }
@@ -182,7 +183,8 @@ void boxPass(std::vector<std::uint16_t>& data, int width, int height, int radius
             for (int x = 0; x < width; ++x) sums[x] += add[x];
         }
         std::uint16_t* out = &data[static_cast<std::size_t>(y) * width];
-        for (int x = 0; x < width; ++x) out[x] = static_cast<std::uint16_t>((sums[x] + diameter / 2) / diameter);
+        for (int x = 0; x < width; ++x)
+            out[x] = static_cast<std::uint16_t>((sums[x] + diameter / 2) / diameter);
         if (y - radius >= 0) {
             const std::uint16_t* sub = rowOf(y - radius);
             for (int x = 0; x < width; ++x) sums[x] -= sub[x];
@@ -192,7 +194,8 @@ void boxPass(std::vector<std::uint16_t>& data, int width, int height, int radius
 
 }  // namespace
 
-QImage orientedImage(const QImage& image, ImageEditRotation rotation, bool flipHorizontal, bool flipVertical) {
+QImage orientedImage(const QImage& image, ImageEditRotation rotation, bool flipHorizontal,
+                     bool flipVertical) {
     // Both mirrors are a half turn.
     if (flipHorizontal && flipVertical) {
         flipHorizontal = flipVertical = false;
@@ -272,7 +275,8 @@ QImage lanczosScaled(const QImage& image, int width, int height) {
             const int sy = cy.first[oy] + k;
             const int slot = sy % ringSize;
             if (rowInSlot[slot] != sy) {
-                resampleRow(reinterpret_cast<const QRgb*>(in.constScanLine(sy)), cx, ring[slot].data(), width);
+                resampleRow(reinterpret_cast<const QRgb*>(in.constScanLine(sy)), cx, ring[slot].data(),
+                            width);
                 rowInSlot[slot] = sy;
             }
             const float weight = wy[k];
@@ -283,7 +287,9 @@ QImage lanczosScaled(const QImage& image, int width, int height) {
         for (int x = 0; x < width; ++x) {
             // The filter's ringing is held inside what premultiplied colour allows.
             const int a = std::clamp(static_cast<int>(std::lround(acc[4 * x])), 0, 255);
-            const auto channel = [&](int i) { return std::clamp(static_cast<int>(std::lround(acc[4 * x + i])), 0, a); };
+            const auto channel = [&](int i) {
+                return std::clamp(static_cast<int>(std::lround(acc[4 * x + i])), 0, a);
+            };
             line[x] = qRgba(channel(1), channel(2), channel(3), a);
         }
     }
@@ -298,7 +304,8 @@ void gaussianBlurMask(QImage& mask, double sigma) {
     std::vector<std::uint16_t> data(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
         const uchar* line = mask.constScanLine(y);
-        for (int x = 0; x < width; ++x) data[static_cast<std::size_t>(y) * width + x] = std::uint16_t(line[x] << 8);
+        for (int x = 0; x < width; ++x)
+            data[static_cast<std::size_t>(y) * width + x] = std::uint16_t(line[x] << 8);
     }
     for (int size : boxesForGauss(sigma)) {
         boxPass(data, width, height, (size - 1) / 2, true);

@@ -24,8 +24,10 @@ QLinearGradient backgroundGradient(const std::vector<GradientColor>& colors, dou
     const QPointF centre(width / 2, height / 2);
     QLinearGradient gradient(centre - direction * half, centre + direction * half);
     for (std::size_t i = 0; i < colors.size(); ++i) {
-        const double at = colors.size() == 1 ? 0 : static_cast<double>(i) / static_cast<double>(colors.size() - 1);
-        gradient.setColorAt(at, QColor::fromRgbF(float(colors[i].red), float(colors[i].green), float(colors[i].blue)));
+        const double at =
+            colors.size() == 1 ? 0 : static_cast<double>(i) / static_cast<double>(colors.size() - 1);
+        gradient.setColorAt(
+            at, QColor::fromRgbF(float(colors[i].red), float(colors[i].green), float(colors[i].blue)));
     }
     return gradient;
 }
@@ -49,8 +51,8 @@ void compositeShadow(QImage& canvas, const QImage& mask, double alpha) {
 
 // Runs the plan at `scale` (1 for the full render): the pixel sizes after the crop shrink by it, and so
 // do the padding, radius and shadow.
-ImageRenderResult renderPlan(const QImage& source, const ImageEditOptions& options, const ImageRenderPlan& plan,
-                             double scale) {
+ImageRenderResult renderPlan(const QImage& source, const ImageEditOptions& options,
+                             const ImageRenderPlan& plan, double scale) {
     const PixelSize fullSize{double(plan.canvasWidth), double(plan.canvasHeight)};
     const auto scaledSide = [scale](std::int64_t side) {
         return std::max(1, int(std::lround(double(side) * scale)));
@@ -88,7 +90,8 @@ ImageRenderResult renderPlan(const QImage& source, const ImageEditOptions& optio
     }
     if (work.isNull()) return fail(ImageRenderError::Kind::outOfMemory);
 
-    QImage canvas(scaledSide(plan.canvasWidth), scaledSide(plan.canvasHeight), QImage::Format_ARGB32_Premultiplied);
+    QImage canvas(scaledSide(plan.canvasWidth), scaledSide(plan.canvasHeight),
+                  QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull()) return fail(ImageRenderError::Kind::outOfMemory);
     canvas.fill(Qt::transparent);
 
@@ -149,7 +152,8 @@ ImageRenderResult renderEditedImage(const QImage& source, const ImageEditOptions
     return planAndRender(source, options, 0);
 }
 
-ImageRenderResult renderEditedImagePreview(const QImage& source, const ImageEditOptions& options, double maxSide) {
+ImageRenderResult renderEditedImagePreview(const QImage& source, const ImageEditOptions& options,
+                                           double maxSide) {
     return planAndRender(source, options, maxSide);
 }
 

@@ -23,6 +23,7 @@ ImageRenderResult renderEditedImage(const QImage& source, const ImageEditOptions
 // The same picture at a reduced scale, its longer side at most `maxSide` pixels: every pixel-measured
 // value (sizes, padding, radius, shadow blur and offset) shrinks by one factor, so the preview stays
 // quick on large images. Limits and errors are those of the full render; `fullSize` is its size.
-ImageRenderResult renderEditedImagePreview(const QImage& source, const ImageEditOptions& options, double maxSide);
+ImageRenderResult renderEditedImagePreview(const QImage& source, const ImageEditOptions& options,
+                                           double maxSide);
 
 }  // namespace corvane

@@ -31,7 +31,8 @@ std::optional<Bytes> tiffFormOfPNG(const Bytes& pngData) {
 PasteboardItem editedImageItem(const Bytes& pngData) {
     PasteboardItem item;
     item.payloadByType.emplace_back(PasteboardType::Png, SharedBytes(pngData));
-    if (auto tiff = tiffFormOfPNG(pngData)) item.payloadByType.emplace_back(PasteboardType::Tiff, SharedBytes(std::move(*tiff)));
+    if (auto tiff = tiffFormOfPNG(pngData))
+        item.payloadByType.emplace_back(PasteboardType::Tiff, SharedBytes(std::move(*tiff)));
     return item;
 }
 

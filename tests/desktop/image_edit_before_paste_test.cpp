@@ -160,8 +160,8 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
                            },
                            [this] { return remembered; },
                            [this] {
-                               return remembered ? std::optional(AccessibilityElement{remembered->processIdentifier,
-                                                                                      remembered->windowId})
+                               return remembered ? std::optional(AccessibilityElement{
+                                                       remembered->processIdentifier, remembered->windowId})
                                                  : std::nullopt;
                            },
                            nullptr, nullptr, nullptr}};

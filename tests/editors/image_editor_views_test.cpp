@@ -116,7 +116,8 @@ TEST_F(ImageEditorViewsTest, PasteIsTheDefaultCancelTheEscapeButtonAndCopyHasNoK
     view->pasteButton()->click();
     view->cancelButton()->click();
     EXPECT_EQ(std::tuple(pastes, copies, cancels), std::tuple(1, 1, 1));
-    EXPECT_EQ(view->header()->descriptionLabel()->text(), "Resize, crop and style the image before it is pasted.");
+    EXPECT_EQ(view->header()->descriptionLabel()->text(),
+              "Resize, crop and style the image before it is pasted.");
     EXPECT_FALSE(view->header()->imageLabel()->pixmap().isNull()) << "the editor's artwork is there";
     EXPECT_EQ(view->preview()->size(), QSize(470, 570));
     EXPECT_EQ(view->optionsScrollArea()->size(), QSize(330, 570));
@@ -227,7 +228,8 @@ class ImageEditorPanelTest : public ImageEditorViewsTest {
             ImageEditBeforePasteAccessoryView* view = nullptr;
             const bool shown = processUntil([&] {
                 for (QWidget* top : QApplication::topLevelWidgets())
-                    if (top->isVisible() && (view = top->findChild<ImageEditBeforePasteAccessoryView*>())) return true;
+                    if (top->isVisible() && (view = top->findChild<ImageEditBeforePasteAccessoryView*>()))
+                        return true;
                 return false;
             });
             EXPECT_TRUE(shown);

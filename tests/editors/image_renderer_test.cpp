@@ -169,8 +169,10 @@ TEST(ImageRendererTest, ScalingSizesAndResamplers) {
     ImageEditOptions half;
     half.sizePreset = P::quarter;
     const QImage flat = render(solid(64, 48, QColor(10, 200, 90, 255)), half);
-    for (QPoint p : {QPoint(0, 0), QPoint(15, 11), QPoint(7, 5)}) EXPECT_EQ(flat.pixelColor(p), QColor(10, 200, 90));
-    const QImage up = lanczosScaled(solid(3, 3, QColor(0, 0, 0, 0)).convertToFormat(QImage::Format_ARGB32_Premultiplied), 9, 9);
+    for (QPoint p : {QPoint(0, 0), QPoint(15, 11), QPoint(7, 5)})
+        EXPECT_EQ(flat.pixelColor(p), QColor(10, 200, 90));
+    const QImage up = lanczosScaled(
+        solid(3, 3, QColor(0, 0, 0, 0)).convertToFormat(QImage::Format_ARGB32_Premultiplied), 9, 9);
     EXPECT_EQ(qAlpha(up.pixel(4, 4)), 0) << "transparent stays transparent";
 }
 
@@ -223,7 +225,8 @@ TEST(ImageRendererTest, GradientShadowAndBacking) {
                std::abs(a.blue() - b.blue()) <= 3;
     };
     EXPECT_TRUE(near(out.pixelColor(0, 0), QColor::fromRgbF(0.08f, 0.72f, 0.88f))) << "first colour top-left";
-    EXPECT_TRUE(near(out.pixelColor(327, 227), QColor::fromRgbF(0.12f, 0.34f, 0.92f))) << "last colour bottom-right";
+    EXPECT_TRUE(near(out.pixelColor(327, 227), QColor::fromRgbF(0.12f, 0.34f, 0.92f)))
+        << "last colour bottom-right";
     EXPECT_EQ(out.pixelColor(164, 114), QColor(Qt::white)) << "a transparent source shows the white backing";
 
     // The shadow: against a white background the darkest row under the image lies below its bottom edge.
@@ -263,9 +266,14 @@ TEST(ImageRendererTest, LimitsAndFailuresAreErrorsNotTheSource) {
     endlessPadding.padding = 1e300;
     const Case cases[] = {
         {"no pixels", QImage(), {}, {ImageRenderError::Kind::unreadable, 0, 0}},
-        {"past the megapixels", solid(10, 10, Qt::red), huge, {ImageRenderError::Kind::tooLarge, 16384, 16384}},
+        {"past the megapixels",
+         solid(10, 10, Qt::red),
+         huge,
+         {ImageRenderError::Kind::tooLarge, 16384, 16384}},
         {"past a side", solid(10, 10, Qt::red), tooWide, {ImageRenderError::Kind::tooLarge, 16386, 12}},
-        {"a padding past any integer", solid(10, 10, Qt::red), endlessPadding,
+        {"a padding past any integer",
+         solid(10, 10, Qt::red),
+         endlessPadding,
          {ImageRenderError::Kind::tooLarge, std::numeric_limits<std::int64_t>::max(),
           std::numeric_limits<std::int64_t>::max()}},
     };
@@ -276,9 +284,10 @@ TEST(ImageRendererTest, LimitsAndFailuresAreErrorsNotTheSource) {
         EXPECT_TRUE(result.image.isNull());
         EXPECT_EQ(*result.error, c.error);
     }
-    EXPECT_EQ(renderErrorText({ImageRenderError::Kind::tooLarge, 20000, 15000}),
-              "The edited image would be 20000 × 15000 pixels. Images can be at most 16384 pixels a side and 64 "
-              "megapixels.");
+    EXPECT_EQ(
+        renderErrorText({ImageRenderError::Kind::tooLarge, 20000, 15000}),
+        "The edited image would be 20000 × 15000 pixels. Images can be at most 16384 pixels a side and 64 "
+        "megapixels.");
 }
 
 TEST(ImageRendererTest, APreviewIsSmallerButReportsTheFullRendersSize) {
@@ -299,8 +308,8 @@ TEST(ImageRendererTest, APreviewIsSmallerButReportsTheFullRendersSize) {
     custom.sizePreset = ImageEditSizePreset::custom;
     custom.customWidth = 300;
     custom.customHeight = 900;
-    const Case cases[] = {{"unchanged", {}}, {"framed square", framed}, {"doubled and turned", doubled},
-                          {"custom", custom}};
+    const Case cases[] = {
+        {"unchanged", {}}, {"framed square", framed}, {"doubled and turned", doubled}, {"custom", custom}};
     const QImage source = coordinateImage(1200, 800);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

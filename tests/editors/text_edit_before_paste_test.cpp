@@ -25,8 +25,8 @@ class RecordingEditorViews : public EditorViews {
         paste = std::move(onPaste);
         cancel = std::move(onCancel);
     }
-    void installImageEditor(ModalPanel&, const std::shared_ptr<ImageEditBeforePasteState>&, ImageEditorActions,
-                            std::vector<GridColumn>) override {}
+    void installImageEditor(ModalPanel&, const std::shared_ptr<ImageEditBeforePasteState>&,
+                            ImageEditorActions, std::vector<GridColumn>) override {}
     void beep() override {}
     WindowId panelId = 0;
     std::shared_ptr<EditBeforePasteState> state;

@@ -21,10 +21,9 @@ constexpr int kLargeControlHeight = 32;
 
 }  // namespace
 
-ImageEditBeforePasteAccessoryView::ImageEditBeforePasteAccessoryView(std::shared_ptr<ImageEditBeforePasteState> state,
-                                                                     ImageEditorActions actions,
-                                                                     std::vector<GridColumn> backgroundColumns,
-                                                                     QWidget* parent)
+ImageEditBeforePasteAccessoryView::ImageEditBeforePasteAccessoryView(
+    std::shared_ptr<ImageEditBeforePasteState> state, ImageEditorActions actions,
+    std::vector<GridColumn> backgroundColumns, QWidget* parent)
     : QWidget(parent), state_(std::move(state)), actions_(std::move(actions)) {
     setFixedSize(kWidth, kHeight);
     auto* stack = new QVBoxLayout(this);

@@ -23,8 +23,9 @@ class ImageEditBeforePasteAccessoryView : public QWidget {
     static constexpr int kWidth = 880;
     static constexpr int kHeight = 740;
 
-    ImageEditBeforePasteAccessoryView(std::shared_ptr<ImageEditBeforePasteState> state, ImageEditorActions actions,
-                                      std::vector<GridColumn> backgroundColumns, QWidget* parent = nullptr);
+    ImageEditBeforePasteAccessoryView(std::shared_ptr<ImageEditBeforePasteState> state,
+                                      ImageEditorActions actions, std::vector<GridColumn> backgroundColumns,
+                                      QWidget* parent = nullptr);
 
     const std::shared_ptr<ImageEditBeforePasteState>& state() const { return state_; }
     PasteEditorHeader* header() const { return header_; }

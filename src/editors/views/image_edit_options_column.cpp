@@ -53,7 +53,8 @@ QFont fontOfPixels(double pixels, QFont::Weight weight) {
 
 // A card: its title over its controls, on a rounded control-coloured background.
 QWidget* makeCard(const std::string& heading, QLayout* content, QWidget* parent) {
-    auto* card = new RoundedBox(10, withAlpha(parent->palette().color(QPalette::Base), 0.72), std::nullopt, parent);
+    auto* card =
+        new RoundedBox(10, withAlpha(parent->palette().color(QPalette::Base), 0.72), std::nullopt, parent);
     auto* stack = new QVBoxLayout(card);
     stack->setContentsMargins(11, 11, 11, 11);
     stack->setSpacing(8);
@@ -98,7 +99,8 @@ std::optional<std::int64_t> parseWholeNumber(const QString& text, const QLocale&
     // Too many digits for 64 bits: still a whole number, held at the range's end.
     const double wide = locale.toDouble(trimmed, &ok);
     if (!ok || !std::isfinite(wide) || wide != std::trunc(wide)) return std::nullopt;
-    if (trimmed.contains(locale.decimalPoint()) || trimmed.contains(locale.exponential(), Qt::CaseInsensitive))
+    if (trimmed.contains(locale.decimalPoint()) ||
+        trimmed.contains(locale.exponential(), Qt::CaseInsensitive))
         return std::nullopt;
     return wide > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
 }
@@ -130,7 +132,8 @@ void BackgroundSwatch::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(box, 7, 7);
     if (selected_) painter.fillPath(shape, withAlpha(accent, 0.14));
-    painter.setPen(QPen(selected_ ? withAlpha(accent, 0.65) : withAlpha(palette().color(QPalette::Mid), 0.5), 1));
+    painter.setPen(
+        QPen(selected_ ? withAlpha(accent, 0.65) : withAlpha(palette().color(QPalette::Mid), 0.5), 1));
     painter.drawPath(shape);
 
     const QRectF circle(8, (height() - 14) / 2.0, 14, 14);
@@ -187,9 +190,10 @@ QWidget* ImageEditOptionsColumn::makeSizeCard() {
     sizeButton_->setPopupMode(QToolButton::InstantPopup);
     sizeButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     sizeButton_->setLayoutDirection(Qt::LeftToRight);
-    sizeButton_->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 0 11px; border-radius: 7px; "
-                                              "background: palette(button); } "
-                                              "QToolButton::menu-indicator { image: none; }"));
+    sizeButton_->setStyleSheet(
+        QStringLiteral("QToolButton { text-align: left; padding: 0 11px; border-radius: 7px; "
+                       "background: palette(button); } "
+                       "QToolButton::menu-indicator { image: none; }"));
     sizeMenu_ = new QMenu(sizeButton_);
     sizeButton_->setMenu(sizeMenu_);
     auto* chevron = new QLabel(sizeButton_);
@@ -335,7 +339,8 @@ QWidget* ImageEditOptionsColumn::makeBackgroundCard(const std::vector<GridColumn
     grid->setVerticalSpacing(7);
     for (int c = 0; c < count; ++c) {
         grid->setColumnStretch(c, 1);
-        if (c < int(columns.size())) grid->setColumnMinimumWidth(c, int(std::lround(columns[c].minimumWidth)));
+        if (c < int(columns.size()))
+            grid->setColumnMinimumWidth(c, int(std::lround(columns[c].minimumWidth)));
     }
     int index = 0;
     for (ImageEditBackground background : kAllImageEditBackgrounds) {
@@ -365,10 +370,11 @@ void ImageEditOptionsColumn::refresh() {
     insetRow_->setVisible(controller_.showsInset());
     {
         const QSignalBlocker block(insetSlider_);
-        insetSlider_->setValue(int(std::lround(options.freeCropInset / ImageEditOptionsController::kInsetMaximum *
-                                               kSliderSteps)));
+        insetSlider_->setValue(int(
+            std::lround(options.freeCropInset / ImageEditOptionsController::kInsetMaximum * kSliderSteps)));
     }
-    insetValue_->setText(qs(sliderValueText(options.freeCropInset, ImageEditOptionsController::kInsetMaximum)));
+    insetValue_->setText(
+        qs(sliderValueText(options.freeCropInset, ImageEditOptionsController::kInsetMaximum)));
     effectSegments_[rawValue(options.effect)]->setChecked(true);
     for (ImageEditBackground background : kAllImageEditBackgrounds)
         swatches_[rawValue(background)]->setSelected(background == options.background);

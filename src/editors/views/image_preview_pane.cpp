@@ -80,7 +80,8 @@ void ImagePreviewPane::paintEvent(QPaintEvent*) {
         return;
     }
     if (fitted_.isNull()) return;
-    painter.drawImage(QRectF(layout_.image.x, layout_.image.y, layout_.image.width, layout_.image.height), fitted_);
+    painter.drawImage(QRectF(layout_.image.x, layout_.image.y, layout_.image.width, layout_.image.height),
+                      fitted_);
 
     // The badge: a translucent capsule of the window colour.
     const QRectF badge = badgeRect();

@@ -20,10 +20,13 @@ void QtEditorViews::installTextEditor(ModalPanel& panel, const std::shared_ptr<E
     root->textArea()->setFocus(Qt::OtherFocusReason);
 }
 
-void QtEditorViews::installImageEditor(ModalPanel& panel, const std::shared_ptr<ImageEditBeforePasteState>& state,
-                                       ImageEditorActions actions, std::vector<GridColumn> backgroundColumns) {
+void QtEditorViews::installImageEditor(ModalPanel& panel,
+                                       const std::shared_ptr<ImageEditBeforePasteState>& state,
+                                       ImageEditorActions actions,
+                                       std::vector<GridColumn> backgroundColumns) {
     auto& window = dynamic_cast<QtModalPanel&>(panel);
-    auto* root = new ImageEditBeforePasteAccessoryView(state, std::move(actions), std::move(backgroundColumns));
+    auto* root =
+        new ImageEditBeforePasteAccessoryView(state, std::move(actions), std::move(backgroundColumns));
     window.setContentWidget(new EditBeforePasteHostingView(root));
     root->pasteButton()->setFocus(Qt::OtherFocusReason);
 }
