@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "menu/clip_menu_rows.h"
 #include "menu/panel_placement.h"
+#include "paste/edited_image_item.h"
 #include "paste/menu_placement.h"
 #include "platform/work_slots.h"
 #include "smartfolders/sensitive_masking.h"
@@ -386,6 +387,12 @@ void AppDelegate::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, b
     // Shares the clip's buffer when the clip keeps shared bytes, copies it otherwise.
     if (entry.imagePNGData) clip.imagePNGData = *entry.imagePNGData;
     pasteEngine_.pasteEntry(clip, withEdit, keepClipboard, plainText, std::move(done));
+}
+
+void AppDelegate::copyEditedImage(const Bytes& pngData) {
+    pasteboardMonitor_.io().writeClipToPasteboard({editedImageItem(pngData)}, "");
+    pasteboardMonitor_.adoptPasteboardChangeCount(ports_.pasteboard.changeCount() - 1);
+    pasteboardMonitor_.captureClipboard(false);
 }
 
 AppDelegate::~AppDelegate() {

@@ -94,6 +94,9 @@ class AppDelegate : public MenuActionTarget,
                    PasteEngine::OutcomeHandler done = {}) {
         pasteEngine_.pasteText(text, withEdit, keepClipboard, std::move(done));
     }
+    // The image editor's Copy: the edited image goes onto the clipboard (PNG with its TIFF form) and
+    // is captured at once as a new clip, not as our own write.
+    void copyEditedImage(const Bytes& pngData);
     PasteEngine& pasteEngine() { return pasteEngine_; }
     // A key typed while the status menu or the custom panel is open; true when it pasted something.
     bool performMenuShortcut(const std::string& key, std::uint64_t modifierFlags) {

@@ -8,6 +8,7 @@
 
 #include "app/app_delegate.h"
 #include "base/log.h"
+#include "editors/image_edit_before_paste.h"
 #include "editors/text_edit_before_paste.h"
 #include "editors/views/qt_editor_views.h"
 #include "paste/views/qt_translate_panel.h"
@@ -121,7 +122,10 @@ int main(int argc, char** argv) {
     TesseractTextRecognizer textRecognizer;
     QtModalPanels modalPanels;
     QtEditorViews editorViews;
-    TextEditBeforePaste editBeforePaste({application, modalPanels, eventMonitors, loop, editorViews});
+    ImageEditBeforePaste imageEditBeforePaste(
+        {application, modalPanels, eventMonitors, loop, editorViews, defaults, alerts});
+    TextEditBeforePaste editBeforePaste(
+        {application, modalPanels, eventMonitors, loop, editorViews, &imageEditBeforePaste});
     QtScreens screens;
     TextcatLanguageRecognizer languageRecognizer;
     ApertiumTranslator translator;
@@ -166,6 +170,9 @@ int main(int argc, char** argv) {
                  &translator,
                  [] { return std::make_unique<QtTranslatePanel>(isCompositorRunning()); },
                  &keyboardInputSources});
+    // Copy in the image editor records the edited image as a clip, through the delegate's poll.
+    imageEditBeforePaste.setCopyEditedImage(
+        [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.

@@ -19,8 +19,9 @@ std::optional<EditedText> TextEditBeforePaste::presentEditBeforePastePanel(const
     return state->pasteResult();
 }
 
-std::optional<Bytes> TextEditBeforePaste::presentImageEditBeforePaste(const Bytes&) {
-    return std::nullopt;
+std::optional<Bytes> TextEditBeforePaste::presentImageEditBeforePaste(const Bytes& pngData) {
+    if (!ports_.imageEditor) return std::nullopt;
+    return ports_.imageEditor->presentImageEditBeforePaste(pngData);
 }
 
 }  // namespace corvane

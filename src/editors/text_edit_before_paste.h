@@ -1,8 +1,9 @@
-// The editors the paste road opens before it pastes: the text editor in its modal panel. The image
-// editor is not here yet: it answers as a cancel.
+// The editors the paste road opens before it pastes: the text editor in its modal panel, and the image
+// editor (editors/image_edit_before_paste.h) when one is given; without it an image answers as a cancel.
 #pragma once
 
 #include "editors/editor_views.h"
+#include "editors/image_edit_before_paste.h"
 #include "paste/edit_before_paste.h"
 #include "platform/application.h"
 #include "platform/event_monitors.h"
@@ -22,6 +23,7 @@ class TextEditBeforePaste : public EditBeforePaste {
         EventMonitors& monitors;
         MainLoop& loop;
         EditorViews& views;
+        ImageEditBeforePaste* imageEditor = nullptr;
     };
 
     explicit TextEditBeforePaste(Ports ports) : ports_(ports) {}

@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "paste/edited_image_item.h"
 
 namespace corvane {
 
@@ -78,10 +79,13 @@ void PasteEngine::pasteText(const std::string& original, bool withEdit, bool kee
 }
 
 void PasteEngine::pasteEditedImage(const Bytes& pngData, bool keepClipboard, OutcomeHandler done) {
-    PasteboardItem item;
-    item.payloadByType.emplace_back(PasteboardType::Png, SharedBytes(pngData));
-    runPasteWrite([this, &item] { ports_.pasteboard.writeItems({item}); }, keepClipboard, {0, false, true},
-                  std::move(done));
+    const PasteboardItem item = editedImageItem(pngData);
+    // Written the way a clip is (with no text), so the poll takes it as our own write.
+    runPasteWrite(
+        [this, &item] {
+            if (hooks_.writeClipToPasteboard) hooks_.writeClipToPasteboard({item}, "");
+        },
+        keepClipboard, {0, false, true}, std::move(done));
 }
 
 void PasteEngine::runPasteWrite(const std::function<void()>& write, bool keepClipboard, PasteRecord record,

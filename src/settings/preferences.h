@@ -105,4 +105,11 @@ inline constexpr Preference<std::string> translationTargetLanguageCode{"translat
 inline constexpr DefaultsKey achievementSnapshot{"corvane.achievementSnapshot.v1"};
 inline constexpr DefaultsKey achievementSnapshotUnreadable{"corvane.achievementSnapshot.v1.unreadable"};
 
+// The image editor's remembered choices: the raw values of its size, effect, background and crop
+// (the editor reads a value that names no choice as the first one).
+inline constexpr DefaultsKey imageEditorSizePreset{"imageEditor.sizePreset"};
+inline constexpr DefaultsKey imageEditorEffect{"imageEditor.effect"};
+inline constexpr DefaultsKey imageEditorBackground{"imageEditor.background"};
+inline constexpr DefaultsKey imageEditorCrop{"imageEditor.crop"};
+
 }  // namespace corvane::prefs

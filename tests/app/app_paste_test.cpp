@@ -2,6 +2,9 @@
 // note steers the chord, and usage reaches the history.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include "app_fixture.h"
 
 namespace corvane {
@@ -53,6 +56,35 @@ TEST(AppPasteTest, WithoutThePermissionTheAlertIsShownOnceAndNothingIsCounted) {
     EXPECT_EQ(sim.pasteboard.string(), "two");
     EXPECT_EQ(app->achievementStore().snapshot().pastes, 0);
     EXPECT_TRUE(app->history().recentClipboard().empty());
+}
+
+TEST(AppPasteTest, CopyingAnEditedImageRecordsItAsANewImageClipAndPastesNothing) {
+    SimApp sim;
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    sim.advance(1.0);
+    QImage image(48, 32, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const Bytes png(encoded.begin(), encoded.end());
+
+    app->copyEditedImage(png);
+    sim.drainQueues();
+    sim.advance(1.0);
+    const auto items = sim.pasteboard.items();
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_EQ(items[0].payloadByType.size(), 2u);
+    EXPECT_EQ(items[0].payloadByType[0].first, PasteboardType::Png);
+    EXPECT_EQ(items[0].payloadByType[1].first, PasteboardType::Tiff);
+    ASSERT_EQ(app->history().recentClipboard().size(), 1u);
+    const RecentClipboardEntry& clip = app->history().recentClipboard().front();
+    ASSERT_TRUE(clip.imagePNGData);
+    EXPECT_EQ(clip.imagePNGData->bytes(), png);
+    EXPECT_TRUE(sim.keyEvents.posted().empty());
+    EXPECT_EQ(app->achievementStore().snapshot().pastes, 0);
 }
 
 }  // namespace

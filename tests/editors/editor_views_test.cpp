@@ -28,6 +28,8 @@ namespace corvane {
 namespace {
 
 QApplication& app() {
+    // One application for the whole executable, whichever suite makes it first.
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
     static QApplication* instance = [] {
         static int argc = 1;
         static char name[] = "test_editor_views";

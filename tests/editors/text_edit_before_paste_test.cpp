@@ -25,6 +25,9 @@ class RecordingEditorViews : public EditorViews {
         paste = std::move(onPaste);
         cancel = std::move(onCancel);
     }
+    void installImageEditor(ModalPanel&, const std::shared_ptr<ImageEditBeforePasteState>&,
+                            ImageEditorActions, std::vector<GridColumn>) override {}
+    void beep() override {}
     WindowId panelId = 0;
     std::shared_ptr<EditBeforePasteState> state;
     std::function<void()> paste;
@@ -128,7 +131,7 @@ TEST_F(TextEditBeforePasteTest, AClickOutsideWithinHalfASecondKeepsTheEditorOpen
     EXPECT_EQ(result->text, "text");
 }
 
-TEST_F(TextEditBeforePasteTest, TheImageEditorAnswersAsACancelForNow) {
+TEST_F(TextEditBeforePasteTest, WithoutAnImageEditorAnImageAnswersAsACancel) {
     EXPECT_FALSE(editor.presentImageEditBeforePaste(Bytes{1, 2, 3}));
     EXPECT_EQ(panels.madeCount(), 0);
 }

@@ -1,8 +1,12 @@
 #include "editors/views/qt_editor_views.h"
 
+#include <QApplication>
+#include <QPushButton>
+
 #include "editors/views/edit_before_paste_accessory_view.h"
 #include "editors/views/edit_before_paste_hosting_view.h"
 #include "editors/views/editor_text_area.h"
+#include "editors/views/image_edit_before_paste_accessory_view.h"
 #include "platform/desktop/qt_modal_panel.h"
 
 namespace corvane {
@@ -14,6 +18,21 @@ void QtEditorViews::installTextEditor(ModalPanel& panel, const std::shared_ptr<E
     window.setContentWidget(new EditBeforePasteHostingView(root));
     // The keyboard goes to the text area when the panel is shown.
     root->textArea()->setFocus(Qt::OtherFocusReason);
+}
+
+void QtEditorViews::installImageEditor(ModalPanel& panel,
+                                       const std::shared_ptr<ImageEditBeforePasteState>& state,
+                                       ImageEditorActions actions,
+                                       std::vector<GridColumn> backgroundColumns) {
+    auto& window = dynamic_cast<QtModalPanel&>(panel);
+    auto* root =
+        new ImageEditBeforePasteAccessoryView(state, std::move(actions), std::move(backgroundColumns));
+    window.setContentWidget(new EditBeforePasteHostingView(root));
+    root->pasteButton()->setFocus(Qt::OtherFocusReason);
+}
+
+void QtEditorViews::beep() {
+    QApplication::beep();
 }
 
 }  // namespace corvane

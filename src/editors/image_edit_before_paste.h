@@ -1,0 +1,50 @@
+// The image editor the paste road opens before it pastes an image: the editor in its modal panel,
+// Paste answering the edited PNG, Copy writing it to the clipboard as a new clip and answering nothing.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "base/bytes.h"
+#include "editors/editor_views.h"
+#include "platform/alerts.h"
+#include "platform/application.h"
+#include "platform/event_monitors.h"
+#include "platform/main_loop.h"
+#include "platform/modal_panel.h"
+#include "platform/user_defaults.h"
+
+namespace corvane {
+
+class ImageEditBeforePaste {
+  public:
+    static constexpr double kPanelWidth = 880;
+    static constexpr double kPanelHeight = 740;
+
+    struct Ports {
+        Application& application;
+        ModalPanels& panels;
+        EventMonitors& monitors;
+        MainLoop& loop;
+        EditorViews& views;
+        UserDefaults& defaults;
+        Alerts& alerts;
+    };
+
+    explicit ImageEditBeforePaste(Ports ports) : ports_(ports) {}
+
+    // Copy's writer: puts the edited image on the clipboard and records it as a clip. Set once the
+    // application that owns the clipboard poll exists; without it Copy writes nothing.
+    void setCopyEditedImage(std::function<void(const Bytes&)> copy) { copyEditedImage_ = std::move(copy); }
+
+    // Blocks in the panel's modal run. Paste answers the edited image as PNG; Copy, Cancel, Escape and
+    // an outside click answer nothing. Data that does not decode, or an image past the size limits,
+    // opens no editor: a warning alert says why.
+    std::optional<Bytes> presentImageEditBeforePaste(const Bytes& pngData);
+
+  private:
+    Ports ports_;
+    std::function<void(const Bytes&)> copyEditedImage_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,72 @@
+// The image editor's state for one editing run: the source image and every choice, with the four
+// choices remembered from one run to the next. Observers are told before a field changes; the view
+// renders its preview again from the new state.
+#pragma once
+
+#include <QImage>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editors/image_edit_geometry.h"
+#include "editors/image_renderer.h"
+#include "platform/user_defaults.h"
+
+namespace corvane {
+
+class ImageEditBeforePasteState {
+  public:
+    // Reads the remembered choices from `defaults` (absent or naming no choice: the first one); the
+    // custom size starts at the source's size.
+    ImageEditBeforePasteState(QImage sourceImage, UserDefaults& defaults);
+    ImageEditBeforePasteState(const ImageEditBeforePasteState&) = delete;
+    ImageEditBeforePasteState& operator=(const ImageEditBeforePasteState&) = delete;
+
+    const QImage& sourceImage() const { return sourceImage_; }
+    const ImageEditOptions& options() const { return options_; }
+
+    void setSizePreset(ImageEditSizePreset value);
+    void setEffect(ImageEditEffect value);
+    void setBackground(ImageEditBackground value);
+    void setCropPreset(ImageEditCropPreset value);
+    void setFreeCropInset(double value);
+    void setRotation(ImageEditRotation value);
+    void setFlipHorizontal(bool value);
+    void setFlipVertical(bool value);
+    void setPadding(double value);
+    void setCornerRadius(double value);
+    void setShadow(double value);
+    void setCustomWidth(std::int64_t value);
+    void setCustomHeight(std::int64_t value);
+    void setLockAspect(bool value);
+
+    // Back to the opening choices, keeping the custom size and its lock; nothing is stored.
+    void reset();
+    // Stores the size, effect, background and crop choices.
+    void savePreferences();
+
+    // Runs before each change of a field, for as long as the state lives.
+    void observeWillChange(std::function<void()> observer) { observers_.push_back(std::move(observer)); }
+
+    PixelSize croppedPixelSize() const;
+    PixelSize outputPixelSize(ImageEditSizePreset preset) const;
+    std::string sizeLabel(ImageEditSizePreset preset) const;
+    ImageRenderResult renderedImage() const;
+    // The same render reduced to at most `maxSide` pixels on its longer side (the editor's preview).
+    ImageRenderResult renderedPreview(double maxSide) const;
+
+  private:
+    template <typename T>
+    void assign(T& field, T value);
+
+    const QImage sourceImage_;
+    UserDefaults& defaults_;
+    ImageEditOptions options_;
+    std::vector<std::function<void()>> observers_;
+};
+
+// An image's pixel size; sides below 1 (an image without pixels) give 0.
+PixelSize sourcePixelSize(const QImage& image);
+
+}  // namespace corvane

@@ -1,0 +1,39 @@
+#include "paste/edited_image_item.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+namespace corvane {
+
+std::optional<Bytes> tiffFormOfPNG(const Bytes& pngData) {
+    if (pngData.empty()) return std::nullopt;
+    QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(pngData.data()),
+                                             static_cast<qsizetype>(pngData.size()));
+    QBuffer in(&raw);
+    in.open(QIODevice::ReadOnly);
+    QImageReader reader(&in, "png");
+    reader.setDecideFormatFromContent(false);
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) return std::nullopt;
+    QByteArray encoded;
+    QBuffer out(&encoded);
+    out.open(QIODevice::WriteOnly);
+    QImageWriter writer(&out, "tiff");
+    // Lossless and compact; a TIFF reader of any age knows LZW.
+    writer.setCompression(1);
+    if (!writer.write(image) || encoded.isEmpty()) return std::nullopt;
+    return Bytes(encoded.begin(), encoded.end());
+}
+
+PasteboardItem editedImageItem(const Bytes& pngData) {
+    PasteboardItem item;
+    item.payloadByType.emplace_back(PasteboardType::Png, SharedBytes(pngData));
+    if (auto tiff = tiffFormOfPNG(pngData))
+        item.payloadByType.emplace_back(PasteboardType::Tiff, SharedBytes(std::move(*tiff)));
+    return item;
+}
+
+}  // namespace corvane

@@ -1,0 +1,17 @@
+// The pasteboard item of an edited image: its PNG data, then a TIFF form of the same image when the
+// PNG decodes and a TIFF can be made. Nothing else (no text) is on it.
+#pragma once
+
+#include <optional>
+
+#include "base/bytes.h"
+#include "platform/pasteboard.h"
+
+namespace corvane {
+
+// The TIFF form of PNG data; nothing when the data does not decode or no TIFF can be written.
+std::optional<Bytes> tiffFormOfPNG(const Bytes& pngData);
+
+PasteboardItem editedImageItem(const Bytes& pngData);
+
+}  // namespace corvane

@@ -1,0 +1,237 @@
+// The image editor before a paste on the real desktop: the panel over a window of another process,
+// real pointer and keys, the real clipboard read back with xclip, and what the target window receives.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <string>
+
+#include "app/pasteboard_io.h"
+#include "editors/image_edit_before_paste.h"
+#include "editors/text_edit_before_paste.h"
+#include "editors/views/image_edit_before_paste_accessory_view.h"
+#include "editors/views/image_edit_options_column.h"
+#include "editors/views/image_preview_pane.h"
+#include "editors/views/qt_editor_views.h"
+#include "helper_window.h"
+#include "paste/edited_image_item.h"
+#include "paste/paste_engine.h"
+#include "platform/desktop/ewmh_workspace.h"
+#include "platform/desktop/qt_event_monitors.h"
+#include "platform/desktop/qt_main_loop.h"
+#include "platform/desktop/qt_modal_panel.h"
+#include "platform/desktop/x11_accessibility.h"
+#include "platform/desktop/x11_pasteboard.h"
+#include "platform/desktop/xtest_key_events.h"
+#include "platform/loop_notification_center.h"
+#include "platform/sim/sim_alerts.h"
+#include "platform/sim/sim_application.h"
+#include "platform/sim/sim_user_defaults.h"
+#include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
+
+namespace corvane {
+namespace {
+
+using testing::clickAt;
+using testing::HelperWindow;
+using testing::HelperWindowOptions;
+using testing::typeKey;
+using testing::waitUntil;
+
+QByteArray run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!input.isNull()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
+    waitUntil([&] { return process.state() == QProcess::NotRunning; }, 5);
+    return process.readAllStandardOutput();
+}
+
+QSize clipboardImageSize() {
+    QImage image;
+    image.loadFromData(run("xclip", {"-o", "-selection", "clipboard", "-t", "image/png"}), "PNG");
+    return image.size();
+}
+
+std::string clipboardTargets() {
+    return run("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}).toStdString();
+}
+
+Bytes pngOf(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(QColor(40, 120, 220));
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(data.begin(), data.end());
+}
+
+QPoint centreOf(const QWidget* widget) {
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+class ImageEditBeforePasteDesktopTest : public ::testing::Test {
+  protected:
+    ImageEditBeforePasteDesktopTest() {
+        testing::ensureQApplication();
+        // The size fields write numbers the locale's way; this test reads them in English.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        imageEditor.setCopyEditedImage([this](const Bytes& png) {
+            io.writeClipToPasteboard({editedImageItem(png)}, "");
+            ++copies;
+        });
+    }
+
+    std::unique_ptr<HelperWindow> showHelper() {
+        auto helper = std::make_unique<HelperWindow>(HelperWindowOptions("target", "before"));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                auto app = workspace.frontmostApplication();
+                if (!helper->isReady() || !app || app->processIdentifier != helper->pid()) return false;
+                remembered = app;
+                return true;
+            },
+            10));
+        return helper;
+    }
+
+    // A 400 × 300 image clip, copied by another program as image/png, pasted with edit; `user` plays the
+    // user once the editor shows the clip's preview.
+    std::optional<PasteOutcome> pasteWithEdit(std::function<void(ImageEditBeforePasteAccessoryView&)> user) {
+        const Bytes png = pngOf(400, 300);
+        run("xclip", {"-selection", "clipboard", "-t", "image/png", "-i"},
+            QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size())));
+        EXPECT_TRUE(waitUntil([] { return clipboardImageSize() == QSize(400, 300); }));
+        QTimer::singleShot(0, [&, user = std::move(user)] {
+            ImageEditBeforePasteAccessoryView* view = nullptr;
+            const bool shown = waitUntil([&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* panel = qobject_cast<QtModalPanel*>(top); panel && panel->isActiveWindow())
+                        view = panel->findChild<ImageEditBeforePasteAccessoryView*>();
+                return view && view->preview()->badgeText() == "400 × 300";
+            });
+            EXPECT_TRUE(shown) << "the editor shows the clip with its size";
+            if (!shown) return QtModalPanel::stopInnermostModal(-1001);
+            user(*view);
+        });
+        std::optional<PasteOutcome> outcome;
+        engine.pasteEntry(PasteClip{Uuid::random(), "", {}, SharedBytes(png)}, true, false, false,
+                          [&](PasteOutcome o) { outcome = o; });
+        waitUntil([&] { return outcome.has_value(); }, 5);
+        return outcome;
+    }
+
+    QtMainLoop loop;
+    X11Pasteboard pasteboard{loop};
+    PasteboardIO io{pasteboard};
+    EwmhWorkspace workspace;
+    X11Accessibility accessibility;
+    XTestKeyEvents keyEvents;
+    SimApplication application;
+    QtModalPanels panels;
+    QtEventMonitors monitors;
+    QtEditorViews views;
+    SimUserDefaults defaults;
+    SimAlerts alerts;
+    ImageEditBeforePaste imageEditor{{application, panels, monitors, loop, views, defaults, alerts}};
+    TextEditBeforePaste editor{{application, panels, monitors, loop, views, &imageEditor}};
+    LoopNotificationCenter notifications{loop};
+    CorvaneAchievementStore achievements{defaults, notifications, loop};
+    std::optional<RunningApplication> remembered;
+    std::vector<std::int64_t> ownWrites;
+    int copies = 0;
+
+    PasteEngine engine{
+        PasteEngine::Ports{loop, pasteboard, workspace, accessibility, keyEvents, editor, achievements},
+        PasteEngine::Hooks{nullptr, [this](std::int64_t count) { ownWrites.push_back(count); },
+                           [this] { return io.capturePasteboardItems(); },
+                           [this](const std::vector<PasteboardItem>& items, const std::string& text) {
+                               io.writeClipToPasteboard(items, text);
+                           },
+                           [this] { return remembered; },
+                           [this] {
+                               return remembered ? std::optional(AccessibilityElement{
+                                                       remembered->processIdentifier, remembered->windowId})
+                                                 : std::nullopt;
+                           },
+                           nullptr, nullptr, nullptr}};
+};
+
+TEST_F(ImageEditBeforePasteDesktopTest, SquareOnOceanPastesA428PixelPNGWithItsTIFFForm) {
+    auto helper = showHelper();
+    const auto outcome = pasteWithEdit([&](ImageEditBeforePasteAccessoryView& view) {
+        EXPECT_TRUE(clickAt(centreOf(view.options()->cropSegment(ImageEditCropPreset::square))));
+        EXPECT_TRUE(clickAt(centreOf(view.options()->swatch(ImageEditBackground::ocean))));
+        EXPECT_TRUE(waitUntil([&] { return view.preview()->badgeText() == "428 × 428"; }))
+            << view.preview()->badgeText().toStdString();
+        EXPECT_TRUE(typeKey("Return"));
+    });
+    EXPECT_EQ(outcome, PasteOutcome::pasted);
+    EXPECT_EQ(clipboardImageSize(), QSize(428, 428));
+    EXPECT_NE(clipboardTargets().find("image/tiff"), std::string::npos);
+    EXPECT_TRUE(waitUntil([&] { return helper->received() == "ctrl+v\n"; })) << helper->received();
+    EXPECT_NE(helper->formatsAtPaste().find("image/png"), std::string::npos);
+    EXPECT_EQ(ownWrites, std::vector<std::int64_t>{pasteboard.changeCount()}) << "recorded as our own write";
+    EXPECT_EQ(achievements.snapshot().richPastes, 1);
+    EXPECT_EQ(defaults.integerForKey("imageEditor.crop"), rawValue(ImageEditCropPreset::square));
+    EXPECT_EQ(defaults.integerForKey("imageEditor.background"), rawValue(ImageEditBackground::ocean));
+    EXPECT_TRUE(defaults.optionalInteger("imageEditor.sizePreset"));
+    EXPECT_TRUE(defaults.optionalInteger("imageEditor.effect"));
+}
+
+TEST_F(ImageEditBeforePasteDesktopTest, CopyPutsTheImageOnTheClipboardAndPastesNothing) {
+    auto helper = showHelper();
+    const auto outcome = pasteWithEdit([&](ImageEditBeforePasteAccessoryView& view) {
+        EXPECT_TRUE(clickAt(centreOf(view.options()->cropSegment(ImageEditCropPreset::square))));
+        EXPECT_TRUE(clickAt(centreOf(view.options()->swatch(ImageEditBackground::ocean))));
+        EXPECT_TRUE(waitUntil([&] { return view.preview()->badgeText() == "428 × 428"; }));
+        EXPECT_TRUE(clickAt(centreOf(view.copyButton())));
+    });
+    EXPECT_EQ(outcome, PasteOutcome::nothingWritten);
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(clipboardImageSize(), QSize(428, 428));
+    EXPECT_TRUE(ownWrites.empty());
+    EXPECT_TRUE(testing::waitForEarlierXEvents());
+    EXPECT_EQ(helper->received(), "");
+}
+
+TEST_F(ImageEditBeforePasteDesktopTest, AHugeCustomWidthIsHeldAndAnOversizedRenderKeepsTheEditor) {
+    auto helper = showHelper();
+    bool openAfterPaste = false;
+    std::string message;
+    const auto outcome = pasteWithEdit([&](ImageEditBeforePasteAccessoryView& view) {
+        view.options()->sizeMenu()->actions().at(rawValue(ImageEditSizePreset::custom))->trigger();
+        QLineEdit* width = view.options()->widthField();
+        EXPECT_TRUE(waitUntil([&] { return width->isVisible(); }));
+        EXPECT_TRUE(clickAt(centreOf(width)));
+        EXPECT_TRUE(typeKey("ctrl+a"));
+        for (const char* digit : {"1", "0", "0", "0", "0", "0"}) EXPECT_TRUE(typeKey(digit));
+        EXPECT_TRUE(waitUntil([&] { return !view.preview()->errorText().isEmpty(); }));
+        message = view.preview()->errorText().toStdString();
+        EXPECT_TRUE(clickAt(centreOf(view.pasteButton())));
+        EXPECT_TRUE(testing::waitForEarlierXEvents());
+        QCoreApplication::processEvents();
+        openAfterPaste = view.window()->isVisible();
+        EXPECT_EQ(view.state()->options().customWidth, 16384);
+        EXPECT_TRUE(typeKey("Escape"));
+    });
+    EXPECT_TRUE(openAfterPaste);
+    EXPECT_NE(message.find("16384 × 12288"), std::string::npos) << message;
+    EXPECT_EQ(outcome, PasteOutcome::nothingWritten);
+    EXPECT_EQ(clipboardImageSize(), QSize(400, 300)) << "the clipboard is as it was";
+    EXPECT_FALSE(defaults.optionalInteger("imageEditor.sizePreset"));
+    EXPECT_EQ(helper->received(), "");
+}
+
+}  // namespace
+}  // namespace corvane

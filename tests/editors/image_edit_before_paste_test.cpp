@@ -1,0 +1,259 @@
+// The image editor presented over the simulated ports: Paste, Copy and Cancel, failed renders that
+// keep the panel, images that open no editor, and the edited image's way onto the pasteboard.
+#include "editors/image_edit_before_paste.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include "editors/edit_panel_response.h"
+#include "editors/image_edit_options_controller.h"
+#include "paste/edited_image_item.h"
+#include "paste/paste_engine.h"
+#include "platform/key_codes.h"
+#include "platform/loop_notification_center.h"
+#include "platform/sim/sim_accessibility.h"
+#include "platform/sim/sim_alerts.h"
+#include "platform/sim/sim_application.h"
+#include "platform/sim/sim_event_monitors.h"
+#include "platform/sim/sim_key_events.h"
+#include "platform/sim/sim_main_loop.h"
+#include "platform/sim/sim_modal_panel.h"
+#include "platform/sim/sim_pasteboard.h"
+#include "platform/sim/sim_user_defaults.h"
+#include "platform/sim/sim_workspace.h"
+
+namespace corvane {
+namespace {
+
+Bytes encode(const QImage& image, const char* format = "PNG") {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return Bytes(data.begin(), data.end());
+}
+
+QImage decodePNG(const Bytes& data) {
+    QImage image;
+    image.loadFromData(data.data(), int(data.size()), "PNG");
+    return image;
+}
+
+Bytes pngOf(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(QColor(30, 140, 200));
+    return encode(image);
+}
+
+class RecordingImageViews : public EditorViews {
+  public:
+    void installTextEditor(ModalPanel&, const std::shared_ptr<EditBeforePasteState>&, std::function<void()>,
+                           std::function<void()>) override {}
+    void installImageEditor(ModalPanel& panel, const std::shared_ptr<ImageEditBeforePasteState>& state,
+                            ImageEditorActions actions, std::vector<GridColumn> columns) override {
+        panelId = panel.windowId();
+        this->state = state;
+        this->actions = std::move(actions);
+        this->columns = std::move(columns);
+    }
+    void beep() override { ++beeps; }
+    WindowId panelId = 0;
+    std::shared_ptr<ImageEditBeforePasteState> state;
+    ImageEditorActions actions;
+    std::vector<GridColumn> columns;
+    int beeps = 0;
+};
+
+class ImageEditBeforePasteTest : public ::testing::Test {
+  public:
+    ImageEditBeforePasteTest() {
+        editor.setCopyEditedImage([this](const Bytes& data) { copied.push_back(data); });
+    }
+    std::optional<Bytes> present(const Bytes& png, std::function<void(SimModalPanel&)> user) {
+        panels.user = std::move(user);
+        return editor.presentImageEditBeforePaste(png);
+    }
+
+    SimApplication application;
+    SimModalPanels panels;
+    SimEventMonitors monitors;
+    SimMainLoop loop;
+    RecordingImageViews views;
+    SimUserDefaults defaults;
+    SimAlerts alerts;
+    ImageEditBeforePaste editor{{application, panels, monitors, loop, views, defaults, alerts}};
+    std::vector<Bytes> copied;
+};
+
+TEST_F(ImageEditBeforePasteTest, PasteAnswersTheEditedPNGAndStoresTheChoices) {
+    const auto result = present(pngOf(400, 300), [&](SimModalPanel& panel) {
+        EXPECT_EQ(application.activateCount(), 1);
+        EXPECT_EQ(views.panelId, panel.windowId());
+        EXPECT_EQ(panel.frame().width, 880);
+        EXPECT_EQ(panel.frame().height, 740);
+        ASSERT_EQ(views.columns.size(), 2u);
+        EXPECT_EQ(views.columns[0].minimumWidth, 10);
+        EXPECT_EQ(views.columns[0].spacing, 7);
+        ImageEditOptionsController controller(views.state);
+        views.state->setCropPreset(ImageEditCropPreset::square);
+        controller.chooseBackground(ImageEditBackground::ocean);
+        views.actions.onPaste();
+    });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(decodePNG(*result).size(), QSize(428, 428));
+    EXPECT_EQ(defaults.integerForKey("imageEditor.crop"), rawValue(ImageEditCropPreset::square));
+    EXPECT_EQ(defaults.integerForKey("imageEditor.background"), rawValue(ImageEditBackground::ocean));
+    EXPECT_TRUE(defaults.optionalInteger("imageEditor.sizePreset"));
+    EXPECT_TRUE(defaults.optionalInteger("imageEditor.effect"));
+    EXPECT_TRUE(copied.empty());
+    EXPECT_FALSE(panels.lastPanel());
+}
+
+TEST_F(ImageEditBeforePasteTest, CopyHandsTheDataToTheCopierAndAnswersNothing) {
+    const auto result = present(pngOf(40, 30), [&](SimModalPanel&) {
+        views.state->setSizePreset(ImageEditSizePreset::half);
+        views.actions.onCopy();
+    });
+    EXPECT_FALSE(result);
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(decodePNG(copied.front()).size(), QSize(20, 15));
+    EXPECT_EQ(defaults.integerForKey("imageEditor.sizePreset"), rawValue(ImageEditSizePreset::half));
+}
+
+TEST_F(ImageEditBeforePasteTest, CancelEscapeAndAnOutsideClickStoreNothing) {
+    const std::vector<std::function<void(SimModalPanel&)>> users = {
+        [&](SimModalPanel&) { views.actions.onCancel(); },
+        [&](SimModalPanel&) {
+            KeyEvent escape;
+            escape.type = EventType::keyDown;
+            escape.keyCode = KeyCode::Escape;
+            monitors.deliverLocal(escape);
+        },
+        [&](SimModalPanel&) {
+            loop.advance(0.6);
+            monitors.setPointerLocation({1, 1});
+            KeyEvent click;
+            click.type = EventType::leftMouseDown;
+            monitors.deliverGlobal(click);
+            loop.runPending();
+        },
+    };
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto result = present(pngOf(40, 30), [&](SimModalPanel& panel) {
+            views.state->setEffect(ImageEditEffect::mono);
+            users[i](panel);
+        });
+        EXPECT_FALSE(result);
+    }
+    EXPECT_FALSE(defaults.optionalInteger("imageEditor.effect"));
+    EXPECT_TRUE(copied.empty());
+}
+
+TEST_F(ImageEditBeforePasteTest, ARenderPastTheLimitsKeepsThePanelAndItsChoices) {
+    const auto result = present(pngOf(400, 300), [&](SimModalPanel& panel) {
+        ImageEditOptionsController controller(views.state);
+        views.state->setSizePreset(ImageEditSizePreset::custom);
+        controller.setCustomWidth(100000);
+        views.actions.onPaste();
+        views.actions.onCopy();
+        EXPECT_EQ(views.beeps, 2);
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_TRUE(panel.stopCodes().empty());
+        EXPECT_EQ(views.state->options().customWidth, 16384);
+        // Back within the limits, Paste goes through.
+        controller.setCustomWidth(800);
+        views.actions.onPaste();
+    });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(decodePNG(*result).size(), QSize(800, 600));
+}
+
+TEST_F(ImageEditBeforePasteTest, ImagesThatCannotBeEditedOpenNoEditorButAWarning) {
+    struct Case {
+        const char* name;
+        Bytes data;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"not an image", Bytes{1, 2, 3}, "The copied image could not be read. Nothing was pasted."},
+        {"nothing", Bytes{}, "The copied image could not be read. Nothing was pasted."},
+        {"past the limits", pngOf(20000, 1),
+         "The copied image is 20000 × 1 pixels. The editor takes images of at most 16384 pixels a side and "
+         "64 "
+         "megapixels. Nothing was pasted."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = alerts.requests().size();
+        EXPECT_FALSE(present(c.data, [](SimModalPanel&) { FAIL() << "no editor"; }));
+        ASSERT_EQ(alerts.requests().size(), before + 1);
+        EXPECT_EQ(alerts.requests().back().style, AlertStyle::warning);
+        EXPECT_EQ(alerts.requests().back().informativeText, c.message);
+    }
+    EXPECT_EQ(panels.madeCount(), 0);
+    EXPECT_EQ(application.activateCount(), 0);
+}
+
+TEST(EditedImageItemTest, PNGThenItsTIFFFormAndNothingElse) {
+    const Bytes png = pngOf(12, 8);
+    const PasteboardItem item = editedImageItem(png);
+    ASSERT_EQ(item.payloadByType.size(), 2u);
+    EXPECT_EQ(item.payloadByType[0].first, PasteboardType::Png);
+    EXPECT_EQ(item.payloadByType[1].first, PasteboardType::Tiff);
+    const Bytes& tiff = item.payloadByType[1].second.bytes();
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(tiff.data(), int(tiff.size()), "TIFF"));
+    EXPECT_EQ(back.size(), QSize(12, 8));
+    const PasteboardItem broken = editedImageItem(Bytes{1, 2, 3});
+    ASSERT_EQ(broken.payloadByType.size(), 1u) << "no TIFF when the PNG does not decode";
+    EXPECT_EQ(broken.payloadByType[0].first, PasteboardType::Png);
+}
+
+// The paste road with an edited image: our own write, the achievements, the restore.
+TEST(PasteEditedImageTest, WrittenAsOurOwnCountedAndRestoredThroughThePasteRoad) {
+    SimMainLoop loop;
+    SimPasteboard pasteboard;
+    SimWorkspace workspace;
+    SimAccessibility accessibility;
+    SimKeyEvents keyEvents;
+    StandInEditBeforePaste editor;
+    SimUserDefaults defaults;
+    LoopNotificationCenter notifications(loop);
+    CorvaneAchievementStore achievements(defaults, notifications, loop);
+    std::vector<std::int64_t> ignored;
+    std::vector<std::string> writtenTexts;
+    PasteEngine engine(
+        PasteEngine::Ports{loop, pasteboard, workspace, accessibility, keyEvents, editor, achievements},
+        PasteEngine::Hooks{nullptr, [&](std::int64_t count) { ignored.push_back(count); },
+                           [&] { return pasteboard.items(); },
+                           [&](const std::vector<PasteboardItem>& items, const std::string& text) {
+                               writtenTexts.push_back(text);
+                               pasteboard.clearContents();
+                               pasteboard.writeItems(items);
+                           },
+                           nullptr, nullptr, nullptr, nullptr, nullptr});
+    pasteboard.simulateCopyString("the user's text");
+    const auto before = pasteboard.items();
+    std::optional<PasteOutcome> outcome;
+    const Bytes png = pngOf(16, 16);
+    engine.pasteEditedImage(png, true, [&](PasteOutcome o) { outcome = o; });
+    const auto written = pasteboard.items();
+    ASSERT_EQ(written.size(), 1u);
+    ASSERT_EQ(written[0].payloadByType.size(), 2u);
+    EXPECT_EQ(written[0].payloadByType[0].first, PasteboardType::Png);
+    EXPECT_EQ(written[0].payloadByType[0].second.bytes(), png);
+    EXPECT_EQ(written[0].payloadByType[1].first, PasteboardType::Tiff);
+    EXPECT_EQ(writtenTexts, std::vector<std::string>{""});
+    EXPECT_EQ(ignored, std::vector<std::int64_t>{pasteboard.changeCount()});
+    loop.advance(PasteEngine::kRestoreDeadline + 0.5);
+    EXPECT_EQ(outcome, PasteOutcome::pasted);
+    EXPECT_EQ(achievements.snapshot().pastes, 1);
+    EXPECT_EQ(achievements.snapshot().richPastes, 1);
+    EXPECT_EQ(achievements.snapshot().charactersPasted, 0);
+    EXPECT_EQ(pasteboard.items(), before) << "the user's clipboard is back";
+}
+
+}  // namespace
+}  // namespace corvane

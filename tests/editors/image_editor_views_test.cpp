@@ -1,0 +1,284 @@
+// The image editor's Qt views offscreen: the buttons' keys, the controls shown only for the custom size
+// and the free crop, the typed sizes, the preview's badge and message, and the editor in a real modal
+// panel.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <chrono>
+
+#include "editors/image_edit_before_paste.h"
+#include "editors/views/image_edit_before_paste_accessory_view.h"
+#include "editors/views/image_edit_options_column.h"
+#include "editors/views/image_preview_pane.h"
+#include "editors/views/paste_editor_header.h"
+#include "editors/views/qt_editor_views.h"
+#include "platform/desktop/qt_main_loop.h"
+#include "platform/desktop/qt_modal_panel.h"
+#include "platform/sim/sim_alerts.h"
+#include "platform/sim/sim_application.h"
+#include "platform/sim/sim_event_monitors.h"
+#include "platform/sim/sim_user_defaults.h"
+
+namespace corvane {
+namespace {
+
+QApplication& app() {
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+    static int argc = 1;
+    static char name[] = "test_editor_views";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+bool processUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+QImage imageOf(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(QColor(200, 80, 40));
+    return image;
+}
+
+Bytes pngOf(int width, int height) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    imageOf(width, height).save(&buffer, "PNG");
+    return Bytes(data.begin(), data.end());
+}
+
+void typeInto(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    field->del();
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+}
+
+class ImageEditorViewsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    std::unique_ptr<ImageEditBeforePasteAccessoryView> makeView(int width, int height) {
+        state = std::make_shared<ImageEditBeforePasteState>(imageOf(width, height), defaults);
+        auto view = std::make_unique<ImageEditBeforePasteAccessoryView>(
+            state, ImageEditorActions{[this] { ++pastes; }, [this] { ++copies; }, [this] { ++cancels; }},
+            std::vector<GridColumn>{{}, {}});
+        view->show();
+        settle();
+        return view;
+    }
+
+    SimUserDefaults defaults;
+    std::shared_ptr<ImageEditBeforePasteState> state;
+    int pastes = 0;
+    int copies = 0;
+    int cancels = 0;
+};
+
+TEST_F(ImageEditorViewsTest, PasteIsTheDefaultCancelTheEscapeButtonAndCopyHasNoKey) {
+    auto view = makeView(40, 30);
+    EXPECT_EQ(view->size(), QSize(880, 740));
+    EXPECT_TRUE(view->pasteButton()->isDefault());
+    EXPECT_EQ(view->cancelButton()->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_FALSE(view->copyButton()->isDefault());
+    EXPECT_TRUE(view->copyButton()->shortcut().isEmpty());
+    EXPECT_EQ(view->copyButton()->text(), "Copy");
+    view->copyButton()->click();
+    view->pasteButton()->click();
+    view->cancelButton()->click();
+    EXPECT_EQ(std::tuple(pastes, copies, cancels), std::tuple(1, 1, 1));
+    EXPECT_EQ(view->header()->descriptionLabel()->text(),
+              "Resize, crop and style the image before it is pasted.");
+    EXPECT_FALSE(view->header()->imageLabel()->pixmap().isNull()) << "the editor's artwork is there";
+    EXPECT_EQ(view->preview()->size(), QSize(470, 570));
+    EXPECT_EQ(view->optionsScrollArea()->size(), QSize(330, 570));
+}
+
+TEST_F(ImageEditorViewsTest, CustomSizeAndInsetControlsShowOnlyForTheirChoiceAndKeepTheirValues) {
+    auto view = makeView(400, 300);
+    ImageEditOptionsColumn* options = view->options();
+    EXPECT_FALSE(options->customSizeRow()->isVisible());
+    EXPECT_FALSE(options->lockAspectBox()->isVisible());
+    EXPECT_FALSE(options->insetRow()->isVisible());
+
+    state->setSizePreset(ImageEditSizePreset::custom);
+    options->cropSegment(ImageEditCropPreset::free)->click();
+    settle();
+    EXPECT_TRUE(options->customSizeRow()->isVisible());
+    EXPECT_TRUE(options->lockAspectBox()->isVisible());
+    EXPECT_TRUE(options->insetRow()->isVisible());
+    EXPECT_EQ(options->lockAspectBox()->text(), "Lock aspect ratio");
+    EXPECT_EQ(options->widthField()->placeholderText(), "W");
+
+    options->insetSlider()->setValue(1290);  // 0.129
+    settle();
+    EXPECT_EQ(options->insetValue()->text(), "12");
+    EXPECT_NEAR(state->options().freeCropInset, 0.129, 1e-9);
+
+    typeInto(options->widthField(), "100000");
+    settle();
+    EXPECT_EQ(state->options().customWidth, 16384);
+    EXPECT_EQ(state->options().customHeight, 12288);
+    options->widthField()->clearFocus();
+    emit options->widthField()->editingFinished();
+    settle();
+    EXPECT_EQ(options->widthField()->text(), "16,384");
+    EXPECT_EQ(options->heightField()->text(), "12,288");
+    EXPECT_FALSE(view->preview()->errorText().isEmpty()) << "16384 × 12288 passes the megapixels";
+    EXPECT_TRUE(view->preview()->badgeText().isEmpty());
+
+    typeInto(options->widthField(), "8x");
+    settle();
+    EXPECT_EQ(state->options().customWidth, 8) << "the last whole number typed";
+    typeInto(options->widthField(), "1,200");
+    settle();
+    EXPECT_EQ(state->options().customWidth, 1200);
+    EXPECT_EQ(state->options().customHeight, 900);
+
+    state->setSizePreset(ImageEditSizePreset::original);
+    options->cropSegment(ImageEditCropPreset::none)->click();
+    settle();
+    EXPECT_FALSE(options->customSizeRow()->isVisible());
+    EXPECT_FALSE(options->insetRow()->isVisible());
+    EXPECT_EQ(state->options().customWidth, 1200);
+    EXPECT_NEAR(state->options().freeCropInset, 0.129, 1e-9);
+}
+
+TEST_F(ImageEditorViewsTest, TheBadgeFollowsTheChoices) {
+    auto view = makeView(400, 300);
+    ImageEditOptionsColumn* options = view->options();
+    EXPECT_EQ(view->preview()->badgeText(), "400 × 300");
+    options->cropSegment(ImageEditCropPreset::square)->click();
+    options->swatch(ImageEditBackground::ocean)->click();
+    settle();
+    EXPECT_EQ(view->preview()->badgeText(), "428 × 428");
+    EXPECT_TRUE(options->swatch(ImageEditBackground::ocean)->isSelected());
+    EXPECT_FALSE(options->swatch(ImageEditBackground::none)->isSelected());
+    EXPECT_EQ(state->options().padding, 64);
+
+    options->rotateButton()->click();
+    options->flipHorizontalButton()->click();
+    settle();
+    EXPECT_EQ(state->options().rotation, ImageEditRotation::clockwise90);
+    EXPECT_TRUE(state->options().flipHorizontal);
+    EXPECT_EQ(options->rotateButton()->text(), "Rotate");
+
+    const QList<QAction*> items = options->sizeMenu()->actions();
+    ASSERT_EQ(items.size(), 7);
+    EXPECT_EQ(items[1]->text(), "Half · 150 × 150 px");
+    EXPECT_FALSE(items[0]->icon().isNull()) << "the current preset carries the checkmark";
+    EXPECT_TRUE(items[1]->icon().isNull());
+    items[1]->trigger();
+    settle();
+    EXPECT_EQ(view->preview()->badgeText(), "278 × 278");
+    EXPECT_EQ(options->sizeMenuButton()->text(), "Half · 150 × 150 px");
+
+    view->options()->resetButton()->click();
+    settle();
+    EXPECT_EQ(view->preview()->badgeText(), "400 × 300");
+    EXPECT_TRUE(options->swatch(ImageEditBackground::none)->isSelected());
+}
+
+TEST(ParseWholeNumberTest, TheLocalesDigitsAndGrouping) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(parseWholeNumber("16,384", english), 16384);
+    EXPECT_EQ(parseWholeNumber("16.384", german), 16384);
+    EXPECT_EQ(parseWholeNumber(" 42 ", english), 42);
+    EXPECT_EQ(parseWholeNumber("-3", english), -3);
+    EXPECT_EQ(parseWholeNumber("99999999999999999999999", english), std::numeric_limits<std::int64_t>::max());
+    for (const char* refused : {"", "abc", "1.5", "12px", "1e5"})
+        EXPECT_FALSE(parseWholeNumber(refused, english)) << refused;
+}
+
+// The whole editor in a real modal panel.
+class ImageEditorPanelTest : public ImageEditorViewsTest {
+  protected:
+    std::optional<Bytes> present(std::function<void(ImageEditBeforePasteAccessoryView&)> user) {
+        QTimer::singleShot(0, [user = std::move(user)] {
+            ImageEditBeforePasteAccessoryView* view = nullptr;
+            const bool shown = processUntil([&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && (view = top->findChild<ImageEditBeforePasteAccessoryView*>()))
+                        return true;
+                return false;
+            });
+            EXPECT_TRUE(shown);
+            if (shown) user(*view);
+            // Whatever the played user did, the run ends (a cancel once it has ended is ignored).
+            QtModalPanel::stopInnermostModal(-1001);
+        });
+        return editor.presentImageEditBeforePaste(pngOf(400, 300));
+    }
+    // To the focused control, else to the panel (an offscreen panel need not take the focus).
+    void sendKey(QWidget& view, int key) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target) target = view.window();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    }
+
+    SimApplication application;
+    QtModalPanels panels;
+    SimEventMonitors monitors;
+    QtMainLoop loop;
+    QtEditorViews views;
+    SimAlerts alerts;
+    ImageEditBeforePaste editor{{application, panels, monitors, loop, views, defaults, alerts}};
+};
+
+TEST_F(ImageEditorPanelTest, ReturnPastesTheEditedImage) {
+    const auto result = present([&](ImageEditBeforePasteAccessoryView& view) {
+        view.options()->cropSegment(ImageEditCropPreset::square)->click();
+        settle();
+        sendKey(view, Qt::Key_Return);
+    });
+    ASSERT_TRUE(result);
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(result->data(), int(result->size()), "PNG"));
+    EXPECT_EQ(image.size(), QSize(300, 300));
+    EXPECT_EQ(defaults.integerForKey("imageEditor.crop"), rawValue(ImageEditCropPreset::square));
+}
+
+TEST_F(ImageEditorPanelTest, EscapeCancelsAndStoresNothing) {
+    const auto result = present([&](ImageEditBeforePasteAccessoryView& view) {
+        view.options()->effectSegment(ImageEditEffect::mono)->click();
+        sendKey(view, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(defaults.optionalInteger("imageEditor.effect"));
+}
+
+}  // namespace
+}  // namespace corvane
