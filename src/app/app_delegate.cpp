@@ -128,7 +128,7 @@ AppDelegate::AppDelegate(AppPorts ports)
                       [this] { return focusTracker_.selectedTextViaAccessibility(); },
                       nullptr,
                   }),
-      statusItemIcon_(ports.statusItem, ports.defaults, ports.assets),
+      statusItemIcon_(ports.statusItem, supportPreferences_, ports.assets),
       settings_(
           ports.loop, [this] { refreshTranslationAvailability(); },
           ports.makeSettingsWindowController

@@ -93,4 +93,22 @@ inline constexpr Preference<std::string> selectedIcon{"support.selectedIcon", "c
 inline constexpr DefaultsKey achievementSnapshot{"corvane.achievementSnapshot.v1"};
 inline constexpr DefaultsKey achievementSnapshotUnreadable{"corvane.achievementSnapshot.v1.unreadable"};
 
+// Status menu: counts in section titles and the hint line.
+inline constexpr Preference<bool> sectionCountersEnabled{"sectionCountersEnabled", true};
+inline constexpr Preference<bool> hintsEnabled{"hintsEnabled", true};
+
+// How many best matches the menu search shows.
+inline constexpr Preference<std::int64_t> menuSearchResultLimit{
+    "menuSearchResultLimit", 5, {.minimum = 1, .maximum = 20, .zeroReadsAsDefault = true}};
+
+// The language copied text is translated into: one of the six target codes (others read as "en").
+inline constexpr Preference<std::string> translationTargetLanguageCode{"translationTargetLanguageCode", "en"};
+
+// The five configurable global hot keys, each a shortcut encoded as JSON data.
+inline constexpr DefaultsKey openMenuHotKey{"openMenuHotKey"};
+inline constexpr DefaultsKey openTranslateHotKey{"openTranslateHotKey"};
+inline constexpr DefaultsKey pastePlainTextHotKey{"pastePlainTextHotKey"};
+inline constexpr DefaultsKey cycleKeyboardLayoutHotKey{"cycleKeyboardLayoutHotKey"};
+inline constexpr DefaultsKey appendSelectionHotKey{"appendSelectionHotKey"};
+
 }  // namespace corvane::prefs
