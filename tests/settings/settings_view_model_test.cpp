@@ -18,8 +18,9 @@ using Item = SettingsSidebarItem;
 // published fields.
 struct ViewModelFixture : SettingsFixture {
     int dataChanged = 0;
-    SettingsViewModel model{store, SettingsSelection::of(Page::general), updates, [this] { ++dataChanged; },
-                            SettingsViewModel::Services{supportPreferences, application, [this] { ++snippetsCreated; }}};
+    SettingsViewModel model{
+        store, SettingsSelection::of(Page::general), updates, [this] { ++dataChanged; },
+        SettingsViewModel::Services{supportPreferences, application, [this] { ++snippetsCreated; }}};
 
     Uuid addGroup(const std::string& name) {
         EXPECT_TRUE(store->createGroup(name));
