@@ -271,7 +271,7 @@ AppDelegate::AppDelegate(AppPorts ports)
                        nullptr,
                        nullptr,
                    }),
-      statusItemIcon_(ports.statusItem, ports.defaults, ports.assets),
+      statusItemIcon_(ports.statusItem, supportPreferences_, ports.assets),
       settings_(
           ports.loop, [this] { refreshTranslationAvailability(); },
           ports.makeSettingsWindowController

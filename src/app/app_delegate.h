@@ -23,6 +23,7 @@
 #include "app/image_ocr.h"
 #include "app/pasteboard_monitor.h"
 #include "app/screenshot_monitor.h"
+#include "app/settings_bridge.h"
 #include "app/settings_opener.h"
 #include "app/status_item_icon.h"
 #include "app/system_integration.h"
@@ -37,6 +38,8 @@
 #include "paste/paste_engine.h"
 #include "paste/translate_hot_key.h"
 #include "paste/translation_controller.h"
+#include "settings/settings_root_controller.h"
+#include "settings/support_preferences.h"
 #include "smartfolders/smart_plugin_registry.h"
 #include "smartfolders/tracker_base_urls.h"
 #include "snippets/snippet_store.h"
@@ -83,6 +86,19 @@ class AppDelegate : public MenuActionTarget,
     void presentSettingsWindow(const SettingsSelection& selection) {
         settings_.presentSettingsWindow(selection);
     }
+
+    // What the settings change: the common tail of every setting (the screenshot watcher as its
+    // folder's switch says, the menu rebuilt, the status item in its mode), the login entry (the error's
+    // description on failure, nothing changed) and the most-used and smart-folder settings.
+    void applyStatusItemMode();
+    bool isLaunchAtLoginEnabled() { return ports_.loginItem.status() == LoginItemStatus::enabled; }
+    std::optional<std::string> setLaunchAtLogin(bool enabled);
+    void setSmartFolderMostUsedThreshold(std::int64_t value);
+    void setSmartFolderEnabled(bool enabled, SmartFolderKind kind);
+    // The one appearance store of the process.
+    SupportPreferences& supportPreferences() { return supportPreferences_; }
+    // The settings window's logic, made on first use and kept for the life of the process.
+    const std::shared_ptr<SettingsRootController>& settingsRootController();
 
     // Records every launch and shutdown step by name, in order (diagnostics and tests).
     void setStepTrace(std::function<void(std::string_view)> trace) { trace_ = std::move(trace); }
@@ -153,6 +169,22 @@ class AppDelegate : public MenuActionTarget,
 
   private:
     ClipMenuRows::Hooks menuRowHooks();
+    friend class AppSettingsBridge;
+
+    // What the settings reach in components still on their way (hot keys, translation, menu search):
+    // plain stand-ins until those components take these over.
+    void setMenuSearchQueryForSettings(const std::string& query);
+    void setTranslationEnabledForSettings(bool enabled);
+    void setTranslationTargetLanguageForSettings(const std::string& code);
+    std::string currentTranslationTargetLanguageCodeForSettings() const;
+    std::vector<std::string> availableTranslationTargetLanguageCodesForSettings() const;
+    std::optional<SnippetShortcut> loadShortcutForSettings(const std::string& key) const;
+    void saveShortcutForSettings(const SnippetShortcut& shortcut, const std::string& key);
+    std::optional<std::uint16_t> keyCodeForCharacterForSettings(const std::string& text) const;
+    bool isAcceptableGlobalHotKeyForSettings(std::uint64_t modifierFlags) const;
+    void registerHotKeysForSettings();
+    bool isHotKeyRegisteredForSettings(std::uint32_t id) const;
+
     void observeAchievementUnlocks();
     // The clips the status menu shows, before any search.
     std::vector<RecentClipboardEntry> visibleRecentClipboard() const;
@@ -198,6 +230,7 @@ class AppDelegate : public MenuActionTarget,
     CopyBridge copyBridge_;
     TranslateHotKey translateHotKey_;
     MenuPasteActions menuActions_;
+    SupportPreferences supportPreferences_{ports_.defaults};
     StatusItemIcon statusItemIcon_;
     SettingsOpener settings_;
     AchievementUnlockRelay achievementUnlocks_;
@@ -208,6 +241,8 @@ class AppDelegate : public MenuActionTarget,
     ClipActions clipActions_;
     bool stoppedAtInstanceCheck_ = false;
     std::function<void(std::string_view)> trace_;
+    std::shared_ptr<AppSettingsBridge> settingsBridge_ = std::make_shared<AppSettingsBridge>(*this);
+    std::shared_ptr<SettingsRootController> settingsRootController_;
     Liveness liveness_;
 };
 

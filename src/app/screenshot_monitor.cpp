@@ -29,9 +29,14 @@ class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> 
     // The switch as the main thread last read it; a scan does nothing while it is off.
     std::atomic<bool> enabled{false};
 
-    void startScreenshotMonitoring(const std::optional<std::string>& location) {
-        tearDownScreenshotWatcher();
+    // `restart` starts over even on the folder already watched (the folder itself moved or went away).
+    // Otherwise a watcher already on that folder stays as it is, its known screenshots and pending scan
+    // included: re-seeding would count a screenshot saved a moment ago as known and never import it.
+    void startScreenshotMonitoring(const std::optional<std::string>& location, bool restart) {
         const auto folder = screenshotDirectoryURL(location, paths_);
+        if (!restart && source_ && folder == watchedFolder_) return;
+        tearDownScreenshotWatcher();
+        watchedFolder_ = folder;
         known_.clear();
         for (const auto& file : screenshotFileURLs(folder, port_)) known_.insert(file.string());
 
@@ -136,6 +141,7 @@ class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> 
     std::function<void()> requestRefresh_;
 
     std::shared_ptr<FolderEventSource> source_;
+    std::filesystem::path watchedFolder_;
     int descriptor_ = -1;
     std::set<std::string> known_;
     WorkItemPtr pendingScan_;
@@ -152,7 +158,7 @@ ScreenshotMonitor::ScreenshotMonitor(MainLoop& loop, const UserDefaults& default
     };
     auto requestRefresh = [&loop, alive, this] {
         loop.post([alive, this] {
-            if (!alive.expired()) refreshScreenshotMonitoring();
+            if (!alive.expired()) restartScreenshotMonitoring(true);
         });
     };
     watcher_ =
@@ -162,6 +168,10 @@ ScreenshotMonitor::ScreenshotMonitor(MainLoop& loop, const UserDefaults& default
 ScreenshotMonitor::~ScreenshotMonitor() = default;
 
 void ScreenshotMonitor::refreshScreenshotMonitoring() {
+    restartScreenshotMonitoring(false);
+}
+
+void ScreenshotMonitor::restartScreenshotMonitoring(bool restart) {
     const bool on = hooks_.isEnabled && hooks_.isEnabled();
     watcher_->enabled = on;
     if (!on) {
@@ -170,8 +180,8 @@ void ScreenshotMonitor::refreshScreenshotMonitoring() {
     }
     // The settings are read here, on the main thread; the folder is resolved on the queue.
     std::weak_ptr<Watcher> weak = watcher_;
-    queue_.async([weak, location = screenshotLocation(defaults_)] {
-        if (auto watcher = weak.lock()) watcher->startScreenshotMonitoring(location);
+    queue_.async([weak, location = screenshotLocation(defaults_), restart] {
+        if (auto watcher = weak.lock()) watcher->startScreenshotMonitoring(location, restart);
     });
 }
 

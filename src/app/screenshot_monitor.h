@@ -40,8 +40,9 @@ class ScreenshotMonitor {
     ScreenshotMonitor(const ScreenshotMonitor&) = delete;
     ScreenshotMonitor& operator=(const ScreenshotMonitor&) = delete;
 
-    // Main thread. With the switch on, (re)starts the watcher from the beginning on the queue: the folder
-    // is resolved again and its present screenshots become known. With the switch off, stops it.
+    // Main thread. With the switch on, starts the watcher on the queue when it is stopped or the folder
+    // the settings name has changed: the folder is resolved again and its present screenshots become
+    // known. A watcher already on that folder is kept as it is. With the switch off, stops it.
     void refreshScreenshotMonitoring();
     // Any thread. Tears the watcher down on the queue; the known screenshots are kept.
     void stopScreenshotMonitoring();
@@ -53,6 +54,9 @@ class ScreenshotMonitor {
 
   private:
     class Watcher;
+
+    // `restart`: start over even on the folder already watched.
+    void restartScreenshotMonitoring(bool restart);
 
     const UserDefaults& defaults_;
     SerialQueue& queue_;

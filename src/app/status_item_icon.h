@@ -18,7 +18,10 @@ class StatusItemIcon {
     static constexpr const char* kCorvaneFallbackAsset = "I";
 
     StatusItemIcon(StatusItem& statusItem, UserDefaults& defaults, const AssetCatalog& assets)
-        : statusItem_(statusItem), preferences_(defaults), assets_(assets) {}
+        : statusItem_(statusItem), owned_(std::in_place, defaults), preferences_(*owned_), assets_(assets) {}
+    // Over the application's one appearance store.
+    StatusItemIcon(StatusItem& statusItem, const SupportPreferences& preferences, const AssetCatalog& assets)
+        : statusItem_(statusItem), preferences_(preferences), assets_(assets) {}
 
     // Loads the preferences and sets the icon they choose. When even the fallback asset "I" is missing
     // the icon stays as it is; a missing symbol leaves the item without an image.
@@ -29,7 +32,8 @@ class StatusItemIcon {
 
   private:
     StatusItem& statusItem_;
-    SupportPreferences preferences_;
+    std::optional<SupportPreferences> owned_;
+    const SupportPreferences& preferences_;
     const AssetCatalog& assets_;
 };
 

@@ -24,6 +24,8 @@ class Application {
     virtual std::vector<std::string> arguments() const = 0;
     // The value of an environment variable, when set.
     virtual std::optional<std::string> environment(const std::string& name) const = 0;
+    // The system beep: a short sound for a refused input.
+    virtual void beep() = 0;
 };
 
 }  // namespace corvane

@@ -112,4 +112,15 @@ inline constexpr DefaultsKey imageEditorEffect{"imageEditor.effect"};
 inline constexpr DefaultsKey imageEditorBackground{"imageEditor.background"};
 inline constexpr DefaultsKey imageEditorCrop{"imageEditor.crop"};
 
+// How many best matches the menu search shows.
+inline constexpr Preference<std::int64_t> menuSearchResultLimit{
+    "menuSearchResultLimit", 5, {.minimum = 1, .maximum = 20, .zeroReadsAsDefault = true}};
+
+// The five configurable global hot keys, each a shortcut encoded as JSON data.
+inline constexpr DefaultsKey openMenuHotKey{"openMenuHotKey"};
+inline constexpr DefaultsKey openTranslateHotKey{"openTranslateHotKey"};
+inline constexpr DefaultsKey pastePlainTextHotKey{"pastePlainTextHotKey"};
+inline constexpr DefaultsKey cycleKeyboardLayoutHotKey{"cycleKeyboardLayoutHotKey"};
+inline constexpr DefaultsKey appendSelectionHotKey{"appendSelectionHotKey"};
+
 }  // namespace corvane::prefs

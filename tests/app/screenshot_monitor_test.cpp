@@ -252,5 +252,33 @@ TEST_F(ScreenshotMonitorTest, NothingIsHandedOverOnceTheMonitorIsGone) {
     EXPECT_TRUE(watcher.openDescriptors().empty());
 }
 
+// Every settings change refreshes the watcher; on the folder it already watches, that must not cost a
+// screenshot saved a moment before.
+TEST_F(ScreenshotMonitorTest, ARefreshOnTheWatchedFolderKeepsItsKnownFilesAndPendingScan) {
+    start();
+    const int descriptor = monitor->screenshotDirectoryFileDescriptor();
+    save("Screenshot_just_before.png", 7);
+    advance(0.1);
+    start();  // a settings change 0.1 s later
+    EXPECT_EQ(monitor->screenshotDirectoryFileDescriptor(), descriptor);
+    EXPECT_TRUE(monitor->knownScreenshotPaths().empty());
+    advance(ScreenshotMonitor::kScanDelay - 0.1);
+    EXPECT_EQ(recorded, (std::vector<int>{7}));
+    EXPECT_EQ(watcher.openDescriptors().size(), 1u);
+}
+
+TEST_F(ScreenshotMonitorTest, ARefreshAfterTheFolderSettingChangedRestartsOnTheNewFolder) {
+    start();
+    const auto shots = home.root() / "Shots";
+    fs::create_directories(shots);
+    writeImage(shots / "Screenshot_there.png", 2);
+    defaults.setDomain(kScreenCaptureDomain, {{"location", "~/Shots"}});
+    start();
+    ASSERT_EQ(watcher.openDescriptors().size(), 1u);
+    EXPECT_EQ(watcher.openDescriptors().begin()->second, shots);
+    EXPECT_EQ(monitor->knownScreenshotPaths(),
+              (std::set<std::string>{(shots / "Screenshot_there.png").string()}));
+}
+
 }  // namespace
 }  // namespace corvane

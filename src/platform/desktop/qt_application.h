@@ -36,6 +36,8 @@ class QtApplication : public QObject, public Application {
     void setWillTerminateHandler(std::function<void()> handler) override;
     std::vector<std::string> arguments() const override;
     std::optional<std::string> environment(const std::string& name) const override;
+    // The X bell.
+    void beep() override { QApplication::beep(); }
 
     // The way out once the X server is gone: the will-terminate handler, then the end of the process
     // with status 0 (Qt would otherwise exit with 1 on its own). Main thread only; a call made while

@@ -18,6 +18,7 @@ class SimApplication : public Application {
     void setWillTerminateHandler(std::function<void()> handler) override { handler_ = std::move(handler); }
     std::vector<std::string> arguments() const override { return arguments_; }
     std::optional<std::string> environment(const std::string& name) const override;
+    void beep() override { ++beepCount_; }
 
     void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
     void setEnvironment(const std::string& name, std::optional<std::string> value);
@@ -26,6 +27,7 @@ class SimApplication : public Application {
     const std::vector<ActivationPolicy>& policyHistory() const { return policyHistory_; }
     int activateCount() const { return activateCount_; }
     int terminateCount() const { return terminateCount_; }
+    int beepCount() const { return beepCount_; }
     bool isTerminated() const { return terminateCount_ > 0; }
 
   private:
@@ -33,6 +35,7 @@ class SimApplication : public Application {
     std::vector<ActivationPolicy> policyHistory_;
     int activateCount_ = 0;
     int terminateCount_ = 0;
+    int beepCount_ = 0;
     std::function<void()> handler_;
     std::vector<std::string> arguments_{"corvane"};
     std::map<std::string, std::string> environment_;

@@ -1,0 +1,42 @@
+// An entry of the settings window's sidebar and the symbol it shows. A group's page highlights the
+// snippets entry, which stands for the whole snippet section.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "base/uuid.h"
+#include "settings/settings_selection.h"
+
+namespace corvane {
+
+struct SettingsSidebarItem {
+    enum class Case {
+        general,
+        clipboard,
+        translation,
+        shortcuts,
+        appearance,
+        privacy,
+        smartFolders,
+        achievements,
+        root,
+        group,
+        feedback,
+        about,
+    };
+
+    Case item = Case::general;
+    std::optional<Uuid> groupID;  // for Case::group only
+
+    static SettingsSidebarItem of(Case item) { return {item, std::nullopt}; }
+    static SettingsSidebarItem group(Uuid id) { return {Case::group, id}; }
+    // The entry of a page: the entry of the same name; a group's page gives the snippets entry.
+    static SettingsSidebarItem forSelection(const SettingsSelection& selection);
+
+    std::string_view systemImage() const;
+
+    bool operator==(const SettingsSidebarItem&) const = default;
+};
+
+}  // namespace corvane

@@ -1,0 +1,180 @@
+// The settings' root values and callbacks on the application delegate built from the desktop ports, as
+// the executable builds it: the autostart entry, the failure alert, the status item's mode and the stored
+// values after an orderly shutdown.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/app_delegate.h"
+#include "base/files.h"
+#include "platform/bundle.h"
+#include "platform/desktop/ewmh_workspace.h"
+#include "platform/desktop/exec_terminal.h"
+#include "platform/desktop/file_user_defaults.h"
+#include "platform/desktop/inotify_folder_watcher.h"
+#include "platform/desktop/product_page_self_updater.h"
+#include "platform/desktop/qt_alerts.h"
+#include "platform/desktop/qt_application.h"
+#include "platform/desktop/qt_asset_catalog.h"
+#include "platform/desktop/qt_event_monitors.h"
+#include "platform/desktop/qt_main_loop.h"
+#include "platform/desktop/qt_menu_presenter.h"
+#include "platform/desktop/qt_status_item.h"
+#include "platform/desktop/thread_serial_queue.h"
+#include "platform/desktop/x11_accessibility.h"
+#include "platform/desktop/x11_pasteboard.h"
+#include "platform/desktop/xdg_autostart_login_item.h"
+#include "platform/desktop/xdg_paths.h"
+#include "platform/desktop/xtest_key_events.h"
+#include "platform/loop_notification_center.h"
+#include "qt_app_fixture.h"
+#include "scoped_env.h"
+#include "texts/catalogue.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScopedEnv;
+
+fs::path freshFolder() {
+    const auto folder =
+        fs::temp_directory_path() / ("corvane-settings-desktop-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// Calls `change` while answering every alert it shows with its first button; the titles seen, in order.
+QStringList answeringAlerts(const std::function<void()>& change) {
+    QStringList titles;
+    QMessageBox* last = nullptr;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == last) return;
+        last = box;
+        titles << box->text();
+        box->buttons().front()->click();
+    });
+    poll.start();
+    change();
+    return titles;
+}
+
+TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
+    QApplication& qt = testing::ensureQApplication();
+    const fs::path root = freshFolder();
+    ScopedEnv home("HOME", root.string());
+    ScopedEnv config("XDG_CONFIG_HOME", (root / "config").string());
+    ScopedEnv data("XDG_DATA_HOME", (root / "data").string());
+
+    QtApplication application(qt);
+    QtMainLoop loop;
+    XdgPaths paths;
+    const fs::path defaultsFile = FileUserDefaults::defaultFile(paths);
+    auto defaults = std::make_unique<FileUserDefaults>(loop, defaultsFile);
+    defaults->set("launchAtLoginPromptShown", true);  // no first-launch offer in the way
+    LoopNotificationCenter notifications(loop);
+    X11Pasteboard pasteboard(loop);
+    EwmhWorkspace workspace;
+    QtMenuPresenter menuPresenter;
+    QtStatusItem statusItem(menuPresenter);
+    QtAlerts alerts;
+    QtEventMonitors eventMonitors;
+    X11Accessibility accessibility;
+    XTestKeyEvents keyEvents;
+    const fs::path entry = XdgAutostartLoginItem::defaultFile(paths);
+    XdgAutostartLoginItem loginItem(entry, texts::appName(), XdgAutostartLoginItem::currentExecutable());
+    ExecTerminal terminal;
+    ProductPageSelfUpdater selfUpdater(loop, *defaults, workspace, std::nullopt);
+    QtAssetCatalog assets;
+    InotifyFolderWatcher folderWatcher;
+
+    auto delegate = std::make_shared<AppDelegate>(
+        AppPorts{loop,
+                 *defaults,
+                 notifications,
+                 paths,
+                 pasteboard,
+                 workspace,
+                 statusItem,
+                 menuPresenter,
+                 alerts,
+                 application,
+                 eventMonitors,
+                 mainBundleInfo(),
+                 accessibility,
+                 keyEvents,
+                 loginItem,
+                 terminal,
+                 selfUpdater,
+                 assets,
+                 [](const std::string& label) -> std::unique_ptr<SerialQueue> {
+                     return std::make_unique<ThreadSerialQueue>(label, ThreadSerialQueue::Priority::normal);
+                 },
+                 &folderWatcher});
+    delegate->applicationDidFinishLaunching();
+    auto controller = delegate->settingsRootController();
+    auto content = controller->makeRootView();
+    EXPECT_FALSE(content.launchAtLoginEnabled);
+
+    // The autostart entry starts the running program.
+    EXPECT_TRUE(content.onLaunchAtLoginChanged(true));
+    ASSERT_TRUE(fs::exists(entry));
+    const auto text = readWholeFile(entry);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(XdgAutostartLoginItem::programOfEntry(*text), fs::canonical("/proc/self/exe").string());
+    EXPECT_TRUE(controller->makeRootView().launchAtLoginEnabled);
+    EXPECT_TRUE(content.onLaunchAtLoginChanged(false));
+    EXPECT_FALSE(fs::exists(entry));
+
+    // An autostart folder that cannot hold the entry (a file in its place stops even the superuser).
+    fs::remove_all(entry.parent_path());
+    ASSERT_TRUE(writeFileAtomically(entry.parent_path(), "not a folder"));
+    bool answer = true;
+    const auto titles = answeringAlerts([&] { answer = content.onLaunchAtLoginChanged(true); });
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(titles, QStringList{"Start at login could not be changed"});
+    EXPECT_FALSE(controller->makeRootView().launchAtLoginEnabled);
+
+    // The custom panel's switch puts the tray icon in its mode at once.
+    EXPECT_TRUE(content.onCustomMenuChanged(false));
+    EXPECT_EQ(statusItem.menu(), delegate->menu());
+    EXPECT_TRUE(content.onCustomMenuChanged(true));
+    EXPECT_EQ(statusItem.menu(), nullptr);
+
+    // Values stored through the callbacks survive the orderly shutdown.
+    EXPECT_TRUE(content.onHintsChanged(false));
+    EXPECT_TRUE(content.onClipboardHistoryLimitChanged(80));
+    EXPECT_TRUE(content.onMenuSearchResultLimitChanged(7));
+    EXPECT_TRUE(content.onSmartFolderEnabledChanged(SmartFolderKind::links, false));
+    EXPECT_TRUE(content.onTranslationTargetLanguageCodeChanged("de"));
+    EXPECT_TRUE(
+        content.onOpenMenuHotKeyChanged(SnippetShortcut{"k", ModifierFlag::Command | ModifierFlag::Shift}));
+    content.onMenuBarIconChanged(MenuBarIconOption::bolt);
+    delegate->applicationWillTerminate();
+    defaults->synchronize();
+
+    FileUserDefaults reread(loop, defaultsFile);
+    EXPECT_EQ(reread.optionalBool("hintsEnabled"), false);
+    EXPECT_EQ(reread.optionalInteger("clipboardHistoryLimit"), 50);
+    EXPECT_EQ(reread.optionalInteger("menuSearchResultLimit"), 7);
+    EXPECT_EQ(reread.optionalBool("smartFolderLinksEnabled"), false);
+    EXPECT_EQ(reread.optionalString("translationTargetLanguageCode"), "de");
+    EXPECT_EQ(reread.optionalBool("customMenuEnabled"), true);
+    EXPECT_TRUE(reread.optionalData("openMenuHotKey").has_value());
+    EXPECT_EQ(reread.optionalString("support.selectedIcon"), "bolt");
+
+    delegate.reset();
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace corvane
