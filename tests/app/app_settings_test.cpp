@@ -22,16 +22,17 @@ struct LaunchedApp {
     SettingsRootContent root() { return app->settingsRootController()->makeRootView(); }
 };
 
-TEST(AppSettings, TheCustomMenuSwitchPutsTheStatusItemInItsModeAtOnce) {
+// The custom panel cannot show its rows yet, so either setting of the switch leaves the native menu on
+// the status item.
+TEST(AppSettings, TheCustomMenuSwitchLeavesTheNativeMenuOnTheStatusItemUntilThePanelShowsRows) {
     LaunchedApp a;
-    ASSERT_EQ(a.sim.statusItem.menu(), nullptr);
     auto root = a.root();
-    EXPECT_TRUE(root.onCustomMenuChanged(false));
-    EXPECT_EQ(a.sim.statusItem.menu(), a.app->menu());
-    EXPECT_FALSE(a.sim.statusItem.hasLeftMouseUpAction());
-    EXPECT_TRUE(root.onCustomMenuChanged(true));
-    EXPECT_EQ(a.sim.statusItem.menu(), nullptr);
-    EXPECT_TRUE(a.sim.statusItem.hasLeftMouseUpAction());
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        EXPECT_TRUE(root.onCustomMenuChanged(on));
+        EXPECT_EQ(a.sim.statusItem.menu(), a.app->menu());
+        EXPECT_FALSE(a.sim.statusItem.hasLeftMouseUpAction());
+    }
 }
 
 TEST(AppSettings, LaunchAtLoginGoesThroughTheLoginItemAndAFailureShowsOneAlert) {
