@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "menu/clip_menu_rows.h"
+#include "menu/menu_search_filters.h"
 #include "menu/panel_placement.h"
 #include "paste/edited_image_item.h"
 #include "paste/menu_placement.h"
@@ -154,16 +155,29 @@ AppDelegate::AppDelegate(AppPorts ports)
                    [this] { focusTracker_.captureFocusedElement(true); },
                    [this] { return flags_.isCustomMenuEnabled(); },
                    [this](ScreenPoint) { customMenu_.toggleCustomMenu(); },
-                   nullptr,  // the status menu has one variant so far
+                   [this] { statusMenu_.setCurrentMenuVariant(MenuVariant::pasteHotKey); },
                    [this] { rebuildMenu(); },
-                   [this] { return ports_.eventMonitors.pointerLocation(); },
-                   nullptr,  // no screen frames yet: the menu opens at the pointer itself
+                   [this] {
+                       const ScreenPoint pointer = ports_.eventMonitors.pointerLocation();
+                       return ports_.screens ? ports_.screens->desktopCoordinates().toPlacement(pointer) : pointer;
+                   },
+                   [this] {
+                       std::vector<ScreenFrames> frames;
+                       if (ports_.screens)
+                           for (const Screen& screen : ports_.screens->screens())
+                               frames.push_back({screen.frame, screen.visibleFrame});
+                       return frames;
+                   },
                    [this] {
                        MenuExtent extent;
                        extent.estimatedHeight = estimatedMenuHeight(*menu_, nullptr);
+                       extent.widestItemWidth = statusMenu_.widestMenuItemWidth();
                        return extent;
                    },
-                   [this](ScreenPoint at) { ports_.menuPresenter.popUp(menu_, at); },
+                   [this](ScreenPoint at) {
+                       ports_.menuPresenter.popUp(
+                           menu_, ports_.screens ? ports_.screens->desktopCoordinates().toDesktop(at) : at);
+                   },
                    [this] { handleTranslateHotKey(); },
                    [this] { return pasteboardMonitor_.io().currentPasteboardString(); },
                    [this](const std::string& text, bool withEdit, bool keepClipboard) {
@@ -198,7 +212,10 @@ AppDelegate::AppDelegate(AppPorts ports)
               localePreferencesFromEnvironment(
                   [&app = ports.application](const char* name) { return app.environment(name); })},
           TranslationController::Hooks{
-              nullptr,  // the status menu's translation submenu is refilled by the menu rebuild for now
+              // An open menu shows the new translation at once; a closed one is rebuilt when it opens.
+              [this] {
+                  if (statusMenu_.rootMenuIsOpen()) rebuildMenu();
+              },
               [this] { translateHotKey_.refreshPanelIfVisible(); },
               [this] { translateHotKey_.closeTranslateHotKeyPanel(); },
               [this] { rebuildMenu(); },
@@ -266,10 +283,15 @@ AppDelegate::AppDelegate(AppPorts ports)
                        [this] { rebuildMenu(); },
                        [this] { return pasteboardMonitor_.io().currentPasteboardTrimmedString(); },
                        [this] { return visibleRecentClipboard(); },
-                       nullptr,  // the menu has no search field yet: every visible clip answers
+                       [this](const std::vector<RecentClipboardEntry>& clips) {
+                           return filteredRecentClipboard(clips, statusMenu_.menuSearchQuery(),
+                                                          ClipMenuRows(ports_.defaults, smartPluginRegistry_, {}));
+                       },
                        [this](const std::vector<Snippet>& snippets) { return smartSortedSnippets(snippets); },
-                       nullptr,
-                       nullptr,
+                       [this](const std::vector<Snippet>& snippets) {
+                           return filteredSnippets(snippets, statusMenu_.menuSearchQuery());
+                       },
+                       [this] { return statusMenu_.menuSearchQuery(); },
                    }),
       statusItemIcon_(ports.statusItem, supportPreferences_, ports.assets),
       settings_(

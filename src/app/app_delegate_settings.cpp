@@ -1,26 +1,14 @@
 // The application delegate's side of the settings window.
 #include <algorithm>
-#include <array>
-#include <cctype>
 
 #include "app/app_delegate.h"
-#include "base/json.h"
-#include "base/json_fields.h"
+
+#include "paste/hot_key_shortcuts.h"
 #include "platform/modifiers.h"
+#include "platform/physical_keys.h"
 #include "settings/preferences.h"
 
 namespace corvane {
-namespace {
-
-constexpr std::array<const char*, 6> kTargetLanguageCodes{"en", "es", "de", "fr", "ja", "ru"};
-
-std::string normalisedTargetLanguageCode(const std::string& code) {
-    const bool known = std::find(kTargetLanguageCodes.begin(), kTargetLanguageCodes.end(), code) !=
-                       kTargetLanguageCodes.end();
-    return known ? code : "en";
-}
-
-}  // namespace
 
 void AppDelegate::applyStatusItemMode() {
     if (flags_.isSmartFolderEnabled(SmartFolderKind::screenshots)) {
@@ -69,30 +57,22 @@ const std::shared_ptr<SettingsRootController>& AppDelegate::settingsRootControll
     return settingsRootController_;
 }
 
-// ---- Stand-ins ------------------------------------------------------------------------------------------
+// ---- What the settings reach in the menus, the translation and the hot keys ---------------------------
 
-void AppDelegate::setMenuSearchQueryForSettings(const std::string&) {
-    // The status menu has no search field yet, so there is no query to empty.
+void AppDelegate::setMenuSearchQueryForSettings(const std::string& query) {
+    statusMenu_.setMenuSearchQuery(query);
 }
 
 void AppDelegate::setTranslationEnabledForSettings(bool enabled) {
-    prefs::translationEnabled.write(ports_.defaults, enabled);
-    if (enabled) {
-        refreshTranslationAvailability();
-    } else {
-        translation_.cancelTasks();
-    }
-    rebuildMenu();
+    translation_.setTranslationEnabled(enabled);
 }
 
 void AppDelegate::setTranslationTargetLanguageForSettings(const std::string& code) {
-    prefs::translationTargetLanguageCode.write(ports_.defaults, normalisedTargetLanguageCode(code));
-    if (flags_.isTranslationEnabled()) refreshTranslationAvailability();
-    rebuildMenu();
+    translation_.setTranslationTargetLanguage(code);
 }
 
 std::string AppDelegate::currentTranslationTargetLanguageCodeForSettings() const {
-    return normalisedTargetLanguageCode(prefs::translationTargetLanguageCode.read(ports_.defaults));
+    return translation_.currentTranslationTargetLanguageCode();
 }
 
 std::vector<std::string> AppDelegate::availableTranslationTargetLanguageCodesForSettings() const {
@@ -101,48 +81,28 @@ std::vector<std::string> AppDelegate::availableTranslationTargetLanguageCodesFor
 }
 
 std::optional<SnippetShortcut> AppDelegate::loadShortcutForSettings(const std::string& key) const {
-    const auto data = ports_.defaults.optionalData(key);
-    if (!data) return std::nullopt;
-    const auto document =
-        decodeJson(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
-    if (!document) return std::nullopt;
-    return decodeJsonAs<SnippetShortcut>(*document);
+    return loadShortcut(ports_.defaults, key);
 }
 
 void AppDelegate::saveShortcutForSettings(const SnippetShortcut& shortcut, const std::string& key) {
-    std::string text;
-    try {
-        text = encodeJson(shortcut.toJson());
-    } catch (const JsonEncodeError&) {
-        return;
-    }
-    ports_.defaults.set(key, bytesFromString(text));
+    saveShortcut(ports_.defaults, shortcut, key);
 }
 
 std::optional<std::uint16_t> AppDelegate::keyCodeForCharacterForSettings(const std::string& text) const {
-    // The US layout's key codes of the letters and digits.
-    static constexpr std::array<std::uint16_t, 26> kLetters{0,  11, 8,  2,  14, 3, 5,  4,  34, 38, 40, 37, 46,
-                                                            45, 31, 35, 12, 15, 1, 17, 32, 9,  13, 7,  16, 6};
-    static constexpr std::array<std::uint16_t, 10> kDigits{29, 18, 19, 20, 21, 23, 22, 26, 28, 25};
-    // Only an ASCII first character can be a letter a-z or a digit.
-    if (text.empty() || static_cast<unsigned char>(text[0]) >= 0x80) return std::nullopt;
-    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    if (c >= 'a' && c <= 'z') return kLetters[c - 'a'];
-    if (c >= '0' && c <= '9') return kDigits[c - '0'];
-    return std::nullopt;
+    return keyCodeForCharacter(text);
 }
 
 bool AppDelegate::isAcceptableGlobalHotKeyForSettings(std::uint64_t modifierFlags) const {
-    return (modifierFlags & (ModifierFlag::Command | ModifierFlag::Control | ModifierFlag::Option)) != 0;
+    return isAcceptableGlobalHotKey(modifierFlags);
 }
 
 void AppDelegate::registerHotKeysForSettings() {
     hotKeys_.registerHotKeys();
 }
 
-bool AppDelegate::isHotKeyRegisteredForSettings(std::uint32_t) const {
-    // No hot key is grabbed yet, so none can be refused.
-    return true;
+bool AppDelegate::isHotKeyRegisteredForSettings(std::uint32_t id) const {
+    const auto ids = hotKeys_.registeredIds();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 }  // namespace corvane
