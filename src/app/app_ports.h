@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "paste/append_copy_hud.h"
 #include "paste/edit_before_paste.h"
 #include "paste/translate_panel.h"
 #include "platform/accessibility.h"
@@ -79,6 +80,8 @@ struct AppPorts {
     LanguageRecognizer* languageRecognizer = nullptr;
     Translator* translator = nullptr;
     std::function<std::unique_ptr<TranslatePanel>()> makeTranslatePanel = {};
+    // The append confirmation stays hidden without a maker.
+    std::function<std::unique_ptr<AppendCopyHud>()> makeAppendCopyHud = {};
 };
 
 }  // namespace corvane

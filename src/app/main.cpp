@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "editors/text_edit_before_paste.h"
 #include "editors/views/qt_editor_views.h"
+#include "paste/views/qt_append_copy_hud.h"
 #include "paste/views/qt_translate_panel.h"
 #include "platform/bundle.h"
 #include "platform/desktop/apertium_translator.h"
@@ -162,7 +163,8 @@ int main(int argc, char** argv) {
                  &screens,
                  &languageRecognizer,
                  &translator,
-                 [] { return std::make_unique<QtTranslatePanel>(isCompositorRunning()); }});
+                 [] { return std::make_unique<QtTranslatePanel>(isCompositorRunning()); },
+                 [] { return std::make_unique<QtAppendCopyHud>(isCompositorRunning()); }});
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.
