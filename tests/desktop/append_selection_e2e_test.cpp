@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
+#include <QScreen>
+#include <chrono>
 #include <string>
 
 #include "base/files.h"
@@ -30,6 +32,20 @@ std::string clipboardText() {
     xclip.start("xclip", QStringList{"-o", "-selection", "clipboard"});
     waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 5);
     return xclip.readAllStandardOutput().toStdString();
+}
+
+std::string xdotoolOutput(const QStringList& arguments) {
+    QProcess xdotool;
+    xdotool.start("xdotool", arguments);
+    waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 5);
+    return xdotool.readAllStandardOutput().toStdString();
+}
+
+// The shown confirmation's window, empty while there is none.
+std::string confirmationWindow() {
+    const std::string found =
+        xdotoolOutput({"search", "--onlyvisible", "--name", "Corvane append confirmation"});
+    return found.substr(0, found.find('\n'));
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -57,6 +73,21 @@ TEST_F(AppendFixture, TheSelectionIsJoinedToTheClipboardAndRecordedOnce) {
     ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
 
     ASSERT_TRUE(typeKey("super+shift+a"));
+    const auto pressed = std::chrono::steady_clock::now();
+    // The confirmation shows centred on the screen, then goes by itself a little over a second later.
+    ASSERT_TRUE(waitUntil([] { return !confirmationWindow().empty(); }, 10));
+    const std::string geometry =
+        xdotoolOutput({"getwindowgeometry", "--shell", QString::fromStdString(confirmationWindow())});
+    const auto value = [&](const std::string& key) {
+        const auto at = geometry.find(key + "=");
+        return at == std::string::npos ? -1 : std::stoi(geometry.substr(at + key.size() + 1));
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(value("WIDTH"), 410) << geometry;
+    EXPECT_NEAR(value("X") + value("WIDTH") / 2.0, screen.center().x(), 2) << geometry;
+    EXPECT_NEAR(value("Y") + value("HEIGHT") / 2.0, screen.center().y(), 40) << geometry;
+    EXPECT_TRUE(waitUntil([] { return confirmationWindow().empty(); }, 10));
+    EXPECT_GT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(1150));
     EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; }, 10)) << clipboardText();
     EXPECT_TRUE(session.waitForHistoryText("first part second part"));
     EXPECT_TRUE(waitUntil(
