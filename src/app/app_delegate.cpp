@@ -267,6 +267,33 @@ AppDelegate::AppDelegate(AppPorts ports)
               [this](const std::string& text, bool withEdit) { pasteText(text, withEdit, false); },
               [this] { ports_.menuPresenter.cancelTracking(); },
           }),
+      appendCopyConfirmation_(AppendCopyConfirmation::Ports{
+          ports.loop,
+          ports.screens == nullptr
+              ? std::function<std::optional<Screen>()>{}
+              : [this, screens = ports.screens]() -> std::optional<Screen> {
+                    const ScreenPoint pointer =
+                        screens->desktopCoordinates().toPlacement(ports_.eventMonitors.pointerLocation());
+                    if (auto screen = screenContaining(*screens, pointer)) return screen;
+                    const auto all = screens->screens();
+                    if (all.empty()) return std::nullopt;
+                    return all.front();
+                },
+          ports.makeAppendCopyHud,
+      }),
+      appendSelection_(
+          AppendSelection::Ports{ports.loop, ports.pasteboard, ports.workspace, ports.accessibility},
+          AppendSelection::Hooks{
+              [this] { return pasteEngine_.ensureAccessibilityPermission(); },
+              [this](double seconds) { pasteboardMonitor_.suppressClipboardCapture(seconds); },
+              [this] { return focusTracker_.selectedTextViaAccessibility(); },
+              [this](std::function<void(bool)> done) {
+                  copyBridge_.copySelectionFromFrontmostApp(std::move(done));
+              },
+              [this] { pasteboardMonitor_.captureClipboard(true); },
+              [this] { achievementStore_.recordAppendCopy(); },
+              [this](const std::string& joined) { appendCopyConfirmation_.showAppendCopyHUD(joined); },
+          }),
       menuActions_(MenuPasteActions::Ports{ports.loop, *store_, achievementStore_, ports.eventMonitors},
                    MenuPasteActions::Hooks{
                        [this](const Uuid& id) { return history_.recentEntry(id); },

@@ -31,6 +31,8 @@
 #include "custommenu/custom_menu_controller.h"
 #include "menu/clip_images.h"
 #include "menu/status_menu_builder.h"
+#include "paste/append_copy_confirmation.h"
+#include "paste/append_selection.h"
 #include "paste/copy_bridge.h"
 #include "paste/hot_key_controller.h"
 #include "paste/keyboard_layouts.h"
@@ -130,6 +132,9 @@ class AppDelegate : public MenuActionTarget,
     // The translate hot key (id 3) and its panel.
     void handleTranslateHotKey() { translateHotKey_.handleTranslateHotKey(); }
     TranslateHotKey& translateHotKey() { return translateHotKey_; }
+    // The append hot key (id 7) and its confirmation.
+    AppendSelection& appendSelection() { return appendSelection_; }
+    AppendCopyConfirmation& appendCopyConfirmation() { return appendCopyConfirmation_; }
 
     ClipHistory& history() { return history_; }
     CorvaneAchievementStore& achievementStore() { return achievementStore_; }
@@ -189,11 +194,10 @@ class AppDelegate : public MenuActionTarget,
     // The clips the status menu shows, before any search.
     std::vector<RecentClipboardEntry> visibleRecentClipboard() const;
     std::vector<Snippet> smartSortedSnippets(const std::vector<Snippet>& snippets) const;
-    // Until the append action exists, its hot key does nothing further.
     void cycleKeyboardLayout(bool selectionArrived) {
         keyboardLayouts_.cycleKeyboardLayout(selectionArrived);
     }
-    void appendSelectionToClipboard() {}
+    void appendSelectionToClipboard() { appendSelection_.appendSelectionToClipboard(); }
     void step(std::string_view name) {
         if (trace_) trace_(name);
     }
@@ -229,6 +233,8 @@ class AppDelegate : public MenuActionTarget,
     PasteEngine pasteEngine_;
     CopyBridge copyBridge_;
     TranslateHotKey translateHotKey_;
+    AppendCopyConfirmation appendCopyConfirmation_;
+    AppendSelection appendSelection_;
     MenuPasteActions menuActions_;
     SupportPreferences supportPreferences_{ports_.defaults};
     StatusItemIcon statusItemIcon_;

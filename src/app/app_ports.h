@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "paste/append_copy_hud.h"
 #include "paste/edit_before_paste.h"
 #include "paste/translate_panel.h"
 #include "platform/accessibility.h"
@@ -82,6 +83,8 @@ struct AppPorts {
     std::function<std::unique_ptr<TranslatePanel>()> makeTranslatePanel = {};
     // The keyboard layouts for converting text typed in the wrong one; no conversions while absent.
     KeyboardInputSources* keyboardInputSources = nullptr;
+    // The append confirmation stays hidden without a maker.
+    std::function<std::unique_ptr<AppendCopyHud>()> makeAppendCopyHud = {};
 };
 
 }  // namespace corvane

@@ -11,6 +11,7 @@
 #include "editors/image_edit_before_paste.h"
 #include "editors/text_edit_before_paste.h"
 #include "editors/views/qt_editor_views.h"
+#include "paste/views/qt_append_copy_hud.h"
 #include "paste/views/qt_translate_panel.h"
 #include "platform/bundle.h"
 #include "platform/desktop/apertium_translator.h"
@@ -169,7 +170,8 @@ int main(int argc, char** argv) {
                  &languageRecognizer,
                  &translator,
                  [] { return std::make_unique<QtTranslatePanel>(isCompositorRunning()); },
-                 &keyboardInputSources});
+                 &keyboardInputSources,
+                 [] { return std::make_unique<QtAppendCopyHud>(isCompositorRunning()); }});
     // Copy in the image editor records the edited image as a clip, through the delegate's poll.
     imageEditBeforePaste.setCopyEditedImage(
         [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });

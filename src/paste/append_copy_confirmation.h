@@ -1,0 +1,62 @@
+// When and where the append confirmation shows: created on first use, sized to its content within
+// fixed bounds, centred on the pointer's screen, faded in, held and faded out; a new append restarts
+// the sequence.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/liveness.h"
+#include "paste/append_copy_hud.h"
+#include "platform/main_loop.h"
+#include "platform/screens.h"
+
+namespace corvane {
+
+class AppendCopyConfirmation {
+  public:
+    static constexpr double kWidth = 410;
+    static constexpr double kMinHeight = 72;
+    static constexpr double kMaxHeight = 104;
+    static constexpr double kFadeInDuration = 0.14;
+    static constexpr double kShownAlpha = 0.94;
+    // The fade-out starts this long after the showing.
+    static constexpr double kHoldDelay = 1.15;
+    static constexpr double kFadeOutDuration = 0.28;
+
+    struct Ports {
+        MainLoop& loop;
+        // The screen under the pointer, else the main screen; none (or an empty hook) keeps the origin.
+        std::function<std::optional<Screen>()> pointerScreen;
+        // Makes the panel on the first showing; it is kept for the life of the process.
+        std::function<std::unique_ptr<AppendCopyHud>()> makeHud;
+    };
+
+    explicit AppendCopyConfirmation(Ports ports) : ports_(std::move(ports)) {}
+    AppendCopyConfirmation(const AppendCopyConfirmation&) = delete;
+    AppendCopyConfirmation& operator=(const AppendCopyConfirmation&) = delete;
+
+    void showAppendCopyHUD(const std::string& text);
+    // Fades the panel out, then hides it (unless it was shown again meanwhile).
+    void dismissAppendCopyHUD();
+
+    static double clampedHeight(double fittingHeight);
+    // The origin that centres a panel of `size` in the screen's visible frame.
+    static ScreenPoint centredOrigin(const Screen& screen, PanelSize size);
+
+    AppendCopyHud* hud() const { return hud_.get(); }
+    // The frame of the last showing.
+    const PanelFrame& frame() const { return frame_; }
+
+  private:
+    Ports ports_;
+    std::unique_ptr<AppendCopyHud> hud_;
+    PanelFrame frame_{{0, 0}, {kWidth, 88}};
+    WorkItemPtr appendCopyHUDDismissWorkItem_;
+    WorkItemPtr orderOutWorkItem_;
+    Liveness liveness_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,133 @@
+#include "paste/append_selection.h"
+
+#include <string_view>
+#include <variant>
+
+#include "base/log.h"
+#include "base/text.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::string_view kLogArea = "AppendCopy";
+
+bool isBlank(const std::string& text) {
+    return collapseWhitespace(text).empty();
+}
+
+}  // namespace
+
+void AppendSelection::appendSelectionToClipboard() {
+    if (hooks_.ensureAccessibilityPermission && !hooks_.ensureAccessibilityPermission()) {
+        logLine(kLogArea, "blocked: Accessibility is unavailable");
+        return;
+    }
+    const std::string previous = previousText();
+    const std::int64_t before = ports_.pasteboard.changeCount();
+    if (hooks_.suppressClipboardCapture) hooks_.suppressClipboardCapture(kCaptureSuppression);
+
+    const auto selection =
+        hooks_.selectedTextViaAccessibility ? hooks_.selectedTextViaAccessibility() : std::nullopt;
+    if (selection && !isBlank(*selection)) {
+        logLine(kLogArea, "captured selection through Accessibility");
+        appendTextToClipboard(*selection, previous);
+        return;
+    }
+
+    const auto front = ports_.workspace.frontmostApplication();
+    if (front && front->processIdentifier != ports_.workspace.currentProcessIdentifier() &&
+        pressApplicationCopyMenuItem(front->processIdentifier)) {
+        logLine(kLogArea, "invoked the application's Copy menu item");
+        pollForCopiedSelection(previous, before, kMenuItemLooks);
+        return;
+    }
+
+    logLine(kLogArea, "falling back to a synthetic Command-C");
+    auto look = [this, weak = liveness_.weak(), previous, before](bool /*arrived*/) {
+        if (weak.expired()) return;
+        pollForCopiedSelection(previous, before, kCopyBridgeLooks);
+    };
+    if (hooks_.copySelectionFromFrontmostApp) {
+        hooks_.copySelectionFromFrontmostApp(std::move(look));
+    } else {
+        look(false);
+    }
+}
+
+bool AppendSelection::pressApplicationCopyMenuItem(std::int32_t pid) {
+    const auto menuBar =
+        ports_.accessibility.copyAttributeValue(ports_.accessibility.applicationElement(pid), kAXMenuBar);
+    if (!menuBar) return false;
+    const auto* element = std::get_if<AccessibilityElement>(&*menuBar);
+    if (element == nullptr) return false;
+    return findAndPressCopyMenuItem(*element, 0);
+}
+
+bool AppendSelection::findAndPressCopyMenuItem(const AccessibilityElement& element, int depth) {
+    if (depth > kDeepestMenuLevel) return false;
+    Accessibility& ax = ports_.accessibility;
+
+    const auto commandChar = ax.copyAttributeValue(element, kAXMenuItemCmdChar);
+    const auto* character = commandChar ? std::get_if<std::string>(&*commandChar) : nullptr;
+    if (character != nullptr && (*character == "c" || *character == "C")) {
+        const auto modifiers = ax.copyAttributeValue(element, kAXMenuItemCmdModifiers);
+        const auto* modifierNumber = modifiers ? std::get_if<double>(&*modifiers) : nullptr;
+        const bool plainCommandC = modifierNumber == nullptr || *modifierNumber == 0;
+        // An item whose state cannot be read counts as enabled: the press tells.
+        const auto enabledValue = ax.copyAttributeValue(element, kAXEnabled);
+        bool enabled = true;
+        if (enabledValue) {
+            const auto* number = std::get_if<double>(&*enabledValue);
+            enabled = number != nullptr && *number != 0;
+        }
+        if (plainCommandC && enabled && ax.performAction(element, kAXPress)) return true;
+    }
+
+    const auto children = ax.copyAttributeValue(element, kAXChildren);
+    const auto* list = children ? std::get_if<AccessibilityElementList>(&*children) : nullptr;
+    if (list == nullptr) return false;
+    for (const auto& child : list->elements) {
+        if (findAndPressCopyMenuItem(child, depth + 1)) return true;
+    }
+    return false;
+}
+
+void AppendSelection::pollForCopiedSelection(const std::string& previous, std::int64_t before,
+                                             int attemptsLeft) {
+    if (ports_.pasteboard.changeCount() != before) {
+        const auto copied = ports_.pasteboard.string();
+        if (copied && !isBlank(*copied)) {
+            appendTextToClipboard(*copied, previous);
+            return;
+        }
+    }
+    if (attemptsLeft >= 1) {
+        ports_.loop.postAfter(kLookInterval, [this, weak = liveness_.weak(), previous, before, attemptsLeft] {
+            if (weak.expired()) return;
+            pollForCopiedSelection(previous, before, attemptsLeft - 1);
+        });
+        return;
+    }
+    logLine(kLogArea, "failed: selection did not reach the pasteboard");
+}
+
+void AppendSelection::appendTextToClipboard(const std::string& selection, const std::string& previous) {
+    const std::string p = collapseWhitespace(previous);
+    const std::string s = collapseWhitespace(selection);
+    if (s.empty()) return;
+    const std::string joined = p.empty() ? s : p + " " + s;
+
+    ports_.pasteboard.clearContents();
+    ports_.pasteboard.writeString(joined);
+    if (hooks_.captureClipboardForced) hooks_.captureClipboardForced();
+    if (hooks_.recordAppendCopy) hooks_.recordAppendCopy();
+    if (hooks_.showAppendCopyHUD) hooks_.showAppendCopyHUD(joined);
+    logLine(kLogArea, "appended " + std::to_string(graphemeCount(s)) + " characters");
+}
+
+std::string AppendSelection::previousText() {
+    if (ports_.pasteboard.isConcealed()) return {};
+    return ports_.pasteboard.string().value_or(std::string());
+}
+
+}  // namespace corvane

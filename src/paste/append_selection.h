@@ -1,0 +1,79 @@
+// The append hot key: adds the text selected in the window in front to the end of the clipboard's text,
+// so that several selections collect into one clip. The selection is taken in the least intrusive way
+// that works: read through Accessibility, then the application's own Copy menu item, then the copy
+// bridge.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/liveness.h"
+#include "platform/accessibility.h"
+#include "platform/main_loop.h"
+#include "platform/pasteboard.h"
+#include "platform/workspace.h"
+
+namespace corvane {
+
+class AppendSelection {
+  public:
+    static constexpr double kCaptureSuppression = 1.2;
+    // Looks after the first one: 11 looks over 0.6 s after the Copy menu item, 9 over 0.48 s after the
+    // copy bridge.
+    static constexpr int kMenuItemLooks = 10;
+    static constexpr int kCopyBridgeLooks = 8;
+    static constexpr double kLookInterval = 0.06;
+    // The menu bar is depth 0; items of submenus this deep are the deepest looked at.
+    static constexpr int kDeepestMenuLevel = 5;
+
+    struct Ports {
+        MainLoop& loop;
+        Pasteboard& pasteboard;
+        Workspace& workspace;
+        Accessibility& accessibility;
+    };
+    // Every hook may be empty.
+    struct Hooks {
+        // Asks for the permission when it is missing (the paste road's alert rule).
+        std::function<bool()> ensureAccessibilityPermission;
+        std::function<void(double seconds)> suppressClipboardCapture;
+        // The selected text of the window in front, read without copying.
+        std::function<std::optional<std::string>()> selectedTextViaAccessibility;
+        // Copies the selection of the window in front; the completion runs once the copy is done.
+        std::function<void(std::function<void(bool arrived)>)> copySelectionFromFrontmostApp;
+        // Records the pasteboard as a new clip at once (adopting its change count) and asks for its
+        // translation again.
+        std::function<void()> captureClipboardForced;
+        std::function<void()> recordAppendCopy;
+        std::function<void(const std::string& joined)> showAppendCopyHUD;
+    };
+
+    AppendSelection(Ports ports, Hooks hooks) : ports_(ports), hooks_(std::move(hooks)) {}
+    AppendSelection(const AppendSelection&) = delete;
+    AppendSelection& operator=(const AppendSelection&) = delete;
+
+    // Each call runs to its end on its own; a second call during the looks starts a second action.
+    void appendSelectionToClipboard();
+    // Whether a plain Copy item of the application's menu bar was pressed.
+    bool pressApplicationCopyMenuItem(std::int32_t pid);
+    bool findAndPressCopyMenuItem(const AccessibilityElement& element, int depth);
+    // Appends the pasteboard's text once it changed from `before` and holds more than blanks; looks
+    // again `attemptsLeft` more times.
+    void pollForCopiedSelection(const std::string& previous, std::int64_t before, int attemptsLeft);
+    // Writes the collapsed previous text and the collapsed selection, joined by one blank, as the
+    // clipboard's plain text. An empty selection writes nothing.
+    void appendTextToClipboard(const std::string& selection, const std::string& previous);
+
+  private:
+    // The clipboard's text as it counts for joining: none for a concealed copy (a secret is never
+    // written into a recorded clip) or a clipboard without text.
+    std::string previousText();
+
+    Ports ports_;
+    Hooks hooks_;
+    Liveness liveness_;
+};
+
+}  // namespace corvane

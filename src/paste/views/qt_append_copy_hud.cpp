@@ -1,0 +1,223 @@
+#include "paste/views/qt_append_copy_hud.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <cmath>
+
+#include "paste/append_copy_confirmation.h"
+#include "platform/desktop/symbol_icons.h"
+#include "texts/catalogue.h"
+
+namespace corvane {
+namespace {
+
+using Q = QtAppendCopyHud;
+
+constexpr double kTextWidth =
+    AppendCopyConfirmation::kWidth - 2 * Q::kHorizontalInset - Q::kSymbolSize - Q::kRowSpacing;
+
+double primaryScreenHeight() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 0;
+}
+
+QFont sized(QFont font, double points, bool semibold) {
+    font.setPointSizeF(points);
+    if (semibold) font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+double wrappedHeight(const QFont& font, const QString& text) {
+    return QFontMetricsF(font)
+        .boundingRect(QRectF(0, 0, kTextWidth, 1e7), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+        .height();
+}
+
+// The text when it fits in the lines; else its start and end around "…", as much of both as fits.
+QString middleElided(const QFont& font, const QString& text, int lines) {
+    const double limit = QFontMetricsF(font).lineSpacing() * lines + 0.5;
+    if (wrappedHeight(font, text) <= limit) return text;
+    qsizetype low = 0;
+    qsizetype high = text.size();
+    while (low < high) {
+        const qsizetype kept = (low + high + 1) / 2;
+        const QString candidate = text.left((kept + 1) / 2) + QStringLiteral("…") + text.right(kept / 2);
+        if (wrappedHeight(font, candidate) <= limit) {
+            low = kept;
+        } else {
+            high = kept - 1;
+        }
+    }
+    return text.left((low + 1) / 2) + QStringLiteral("…") + text.right(low / 2);
+}
+
+QColor withAlpha(QColor color, double alpha) {
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
+
+}  // namespace
+
+class QtAppendCopyHud::Window : public QWidget {
+  public:
+    explicit Window(bool translucent)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
+                               Qt::X11BypassWindowManagerHint),
+          translucent_(translucent) {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        if (translucent_) setAttribute(Qt::WA_TranslucentBackground);
+        setWindowTitle(QStringLiteral("Corvane append confirmation"));
+
+        symbol = new QLabel(this);
+        symbol->setFixedSize(static_cast<int>(kSymbolSize), static_cast<int>(kSymbolSize) + 1);
+        symbol->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        title = new QLabel(this);
+        title->setTextFormat(Qt::PlainText);
+        title->setFont(sized(QApplication::font(), kTitlePointSize, true));
+        title->setText(QString::fromStdString(texts::appendCopyHudTitle()));
+        text = new QLabel(this);
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        text->setFont(sized(QApplication::font(), kTextPointSize, false));
+        text->setFixedWidth(static_cast<int>(kTextWidth));
+        QPalette secondary = text->palette();
+        secondary.setColor(QPalette::WindowText, withAlpha(secondary.color(QPalette::WindowText), 0.6));
+        text->setPalette(secondary);
+
+        auto* column = new QVBoxLayout;
+        column->setSpacing(static_cast<int>(kColumnSpacing));
+        column->addWidget(title);
+        column->addWidget(text);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(static_cast<int>(kHorizontalInset), static_cast<int>(kVerticalInset),
+                                static_cast<int>(kHorizontalInset), static_cast<int>(kVerticalInset));
+        row->setSpacing(static_cast<int>(kRowSpacing));
+        row->addWidget(symbol, 0, Qt::AlignTop);
+        row->addLayout(column, 1);
+        row->setAlignment(Qt::AlignTop);
+        drawSymbol();
+        fade = new QPropertyAnimation(this, "windowOpacity", this);
+    }
+
+    QLabel* symbol = nullptr;
+    QLabel* title = nullptr;
+    QLabel* text = nullptr;
+    QPropertyAnimation* fade = nullptr;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QColor background = palette().color(QPalette::Window);
+        if (!translucent_) {
+            painter.fillRect(rect(), background);
+            painter.setPen(QPen(withAlpha(palette().color(QPalette::Mid), 0.24), kOutlineWidth));
+            painter.drawRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25));
+            return;
+        }
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        const QRectF shape = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+        path.addRoundedRect(shape, kCornerRadius, kCornerRadius);
+        painter.fillPath(path, withAlpha(background, 0.85));
+        painter.setPen(QPen(withAlpha(palette().color(QPalette::Mid), 0.24), kOutlineWidth));
+        painter.drawPath(path);
+    }
+
+  private:
+    // The check mark in green: the theme's symbol or the bundled drawing, tinted.
+    void drawSymbol() {
+        const int side = static_cast<int>(kSymbolSize);
+        QIcon icon;
+        if (const SymbolIcon* entry = findSymbolIcon("checkmark.circle.fill"))
+            icon = themeIconForSymbol(*entry);
+        if (icon.isNull()) icon = QIcon(QStringLiteral(":/icons/checkmark.circle.fill.svg"));
+        QPixmap pixmap(side * 2, side * 2);
+        pixmap.setDevicePixelRatio(2);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        if (!icon.isNull()) {
+            icon.paint(&painter, QRect(0, 0, side, side));
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(QRect(0, 0, side, side), QColor(52, 199, 89));
+        } else {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(QColor(52, 199, 89));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QRectF(0, 0, side, side));
+        }
+        painter.end();
+        symbol->setPixmap(pixmap);
+    }
+
+    bool translucent_;
+};
+
+QtAppendCopyHud::QtAppendCopyHud(bool translucent) : window_(std::make_unique<Window>(translucent)) {
+    window_->resize(static_cast<int>(AppendCopyConfirmation::kWidth), 88);
+}
+
+QtAppendCopyHud::~QtAppendCopyHud() = default;
+
+double QtAppendCopyHud::setText(const std::string& text) {
+    const QString shown = middleElided(window_->text->font(), QString::fromStdString(text), kMaxTextLines);
+    window_->text->setText(shown);
+    const double textHeight = wrappedHeight(window_->text->font(), shown);
+    const double titleHeight = QFontMetricsF(window_->title->font()).height();
+    const double column = titleHeight + kColumnSpacing + textHeight;
+    return std::ceil(2 * kVerticalInset + std::max(column, kSymbolSize + 1));
+}
+
+void QtAppendCopyHud::setFrame(const PanelFrame& frame) {
+    const int width = static_cast<int>(std::lround(frame.size.width));
+    const int height = static_cast<int>(std::lround(frame.size.height));
+    window_->setFixedSize(width, height);
+    window_->move(static_cast<int>(std::lround(frame.origin.x)),
+                  static_cast<int>(std::lround(primaryScreenHeight() - frame.origin.y - frame.size.height)));
+}
+
+void QtAppendCopyHud::setAlpha(double alpha) {
+    window_->fade->stop();
+    window_->setWindowOpacity(alpha);
+}
+
+void QtAppendCopyHud::animateAlpha(double alpha, double duration, bool easeOut) {
+    window_->fade->stop();
+    window_->fade->setDuration(static_cast<int>(std::lround(duration * 1000)));
+    window_->fade->setStartValue(window_->windowOpacity());
+    window_->fade->setEndValue(alpha);
+    window_->fade->setEasingCurve(easeOut ? QEasingCurve::OutQuad : QEasingCurve::InQuad);
+    window_->fade->start();
+}
+
+void QtAppendCopyHud::orderFront() {
+    window_->show();
+    window_->raise();
+}
+
+void QtAppendCopyHud::orderOut() {
+    window_->fade->stop();
+    window_->hide();
+}
+
+QWidget* QtAppendCopyHud::window() const {
+    return window_.get();
+}
+
+std::string QtAppendCopyHud::shownText() const {
+    return window_->text->text().toStdString();
+}
+
+}  // namespace corvane

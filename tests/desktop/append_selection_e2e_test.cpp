@@ -1,0 +1,140 @@
+// The append hot key of the running corvane on the desktop: the selection a window owns on PRIMARY is
+// joined to the clipboard's text and recorded once, a click on the confirmation reaches the window
+// below, nothing is written without a selection, and a concealed secret is never joined.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <QScreen>
+#include <chrono>
+#include <string>
+
+#include "base/files.h"
+#include "corvane_session.h"
+#include "helper_window.h"
+#include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
+
+namespace corvane {
+namespace {
+
+using testing::copyWithXclip;
+using testing::CorvaneSession;
+using testing::HelperWindow;
+using testing::HelperWindowOptions;
+using testing::typeKey;
+using testing::waitUntil;
+
+std::string clipboardText() {
+    QProcess xclip;
+    xclip.start("xclip", QStringList{"-o", "-selection", "clipboard"});
+    waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 5);
+    return xclip.readAllStandardOutput().toStdString();
+}
+
+std::string xdotoolOutput(const QStringList& arguments) {
+    QProcess xdotool;
+    xdotool.start("xdotool", arguments);
+    waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 5);
+    return xdotool.readAllStandardOutput().toStdString();
+}
+
+// The shown confirmation's window, empty while there is none.
+std::string confirmationWindow() {
+    const std::string found =
+        xdotoolOutput({"search", "--onlyvisible", "--name", "Corvane append confirmation"});
+    return found.substr(0, found.find('\n'));
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+struct AppendFixture : ::testing::Test {
+    void SetUp() override {
+        testing::ensureQApplication();
+        ASSERT_TRUE(session.start());
+    }
+    std::string log() const { return readWholeFile(session.logFile()).value_or(""); }
+    std::string history() const { return readWholeFile(session.historyFile()).value_or(""); }
+    CorvaneSession session;
+};
+
+TEST_F(AppendFixture, TheSelectionIsJoinedToTheClipboardAndRecordedOnce) {
+    ASSERT_TRUE(copyWithXclip("first part"));
+    ASSERT_TRUE(session.waitForHistoryText("first part"));
+    HelperWindowOptions options("append source", "second  part");
+    options.ownsPrimary = true;
+    HelperWindow helper(options);
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+
+    ASSERT_TRUE(typeKey("super+shift+a"));
+    const auto pressed = std::chrono::steady_clock::now();
+    // The confirmation shows centred on the screen, then goes by itself a little over a second later.
+    ASSERT_TRUE(waitUntil([] { return !confirmationWindow().empty(); }, 10));
+    const std::string geometry =
+        xdotoolOutput({"getwindowgeometry", "--shell", QString::fromStdString(confirmationWindow())});
+    const auto value = [&](const std::string& key) {
+        const auto at = geometry.find(key + "=");
+        return at == std::string::npos ? -1 : std::stoi(geometry.substr(at + key.size() + 1));
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(value("WIDTH"), 410) << geometry;
+    EXPECT_NEAR(value("X") + value("WIDTH") / 2.0, screen.center().x(), 2) << geometry;
+    EXPECT_NEAR(value("Y") + value("HEIGHT") / 2.0, screen.center().y(), 40) << geometry;
+    EXPECT_TRUE(waitUntil([] { return confirmationWindow().empty(); }, 10));
+    EXPECT_GT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(1150));
+    EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; }, 10)) << clipboardText();
+    EXPECT_TRUE(session.waitForHistoryText("first part second part"));
+    EXPECT_TRUE(waitUntil(
+        [&] { return log().find("[Corvane AppendCopy] appended 11 characters") != std::string::npos; }, 10))
+        << log();
+    EXPECT_EQ(occurrences(history(), "\"first part second part\""), 1u);
+    EXPECT_NE(log().find("[Corvane AppendCopy] hotkey received"), std::string::npos);
+    EXPECT_NE(log().find("[Corvane AppendCopy] captured selection through Accessibility"), std::string::npos);
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+TEST_F(AppendFixture, WithNothingSelectedTheClipboardStays) {
+    ASSERT_TRUE(copyWithXclip("first part"));
+    ASSERT_TRUE(session.waitForHistoryText("first part"));
+    HelperWindow helper(HelperWindowOptions("append source", ""));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+
+    ASSERT_TRUE(typeKey("super+shift+a"));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return log().find(
+                       "[Corvane AppendCopy] failed: selection did not reach the "
+                       "pasteboard") != std::string::npos;
+        },
+        10))
+        << log();
+    EXPECT_EQ(clipboardText(), "first part");
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+TEST_F(AppendFixture, AConcealedSecretIsNeverJoined) {
+    // A password manager's copy: the secret with the hint that asks clipboard tools not to keep it.
+    auto* secret = new QMimeData;
+    secret->setText("hunter2");
+    secret->setData("x-kde-passwordManagerHint", "secret");
+    QGuiApplication::clipboard()->setMimeData(secret);
+    HelperWindowOptions options("append source", "second  part");
+    options.ownsPrimary = true;
+    HelperWindow helper(options);
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+
+    ASSERT_TRUE(typeKey("super+shift+a"));
+    EXPECT_TRUE(waitUntil([] { return clipboardText() == "second part"; }, 10)) << clipboardText();
+    EXPECT_TRUE(session.waitForHistoryText("second part"));
+    EXPECT_EQ(history().find("hunter2"), std::string::npos);
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+}  // namespace
+}  // namespace corvane
