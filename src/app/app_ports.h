@@ -15,6 +15,7 @@
 #include "platform/event_monitors.h"
 #include "platform/folder_watcher.h"
 #include "platform/hot_keys.h"
+#include "platform/html_converter.h"
 #include "platform/key_events.h"
 #include "platform/language_recognizer.h"
 #include "platform/login_item.h"
@@ -79,6 +80,8 @@ struct AppPorts {
     LanguageRecognizer* languageRecognizer = nullptr;
     Translator* translator = nullptr;
     std::function<std::unique_ptr<TranslatePanel>()> makeTranslatePanel = {};
+    // Reads clip HTML for the custom panel's previews; without it only RTF previews are made.
+    HtmlConverter* htmlConverter = nullptr;
 };
 
 }  // namespace corvane

@@ -24,6 +24,7 @@
 #include "platform/desktop/qt_application.h"
 #include "platform/desktop/qt_asset_catalog.h"
 #include "platform/desktop/qt_event_monitors.h"
+#include "platform/desktop/qt_html_converter.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/qt_menu_item_views.h"
 #include "platform/desktop/qt_menu_presenter.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     TextcatLanguageRecognizer languageRecognizer;
     ApertiumTranslator translator;
     QtMenuItemViewFactory menuItemViews;
+    QtHtmlConverter htmlConverter;
 
     auto delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
@@ -162,7 +164,8 @@ int main(int argc, char** argv) {
                  &screens,
                  &languageRecognizer,
                  &translator,
-                 [] { return std::make_unique<QtTranslatePanel>(isCompositorRunning()); }});
+                 [] { return std::make_unique<QtTranslatePanel>(isCompositorRunning()); },
+                 &htmlConverter});
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.
