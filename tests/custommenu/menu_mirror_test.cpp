@@ -64,7 +64,7 @@ TEST(MenuMirror, MirrorsTheMainVariantWithLazyActionSubmenus) {
         "root-19 Settings… [standard] cmd=openGeneralSettings key=Super+,",
         "root-20 Quit Corvane [standard] cmd=terminate key=Super+Q",
     };
-    EXPECT_EQ(f.dump(nodes), expected);
+    EXPECT_EQ(f.dumpNodes(nodes), expected);
     // The mirror is built from a fresh menu: the live status menu was never filled.
     EXPECT_EQ(f.menu->numberOfItems(), 0u);
 }
@@ -93,7 +93,7 @@ TEST(MenuMirror, LazyChildrenAreTheActionSubmenuBuiltWhenOpened) {
     for (const auto& c : cases) {
         const auto* node = f.find(nodes, c.title);
         ASSERT_TRUE(node && node->childrenProvider) << c.title;
-        const auto lines = f.dump(node->childrenProvider());
+        const auto lines = f.dumpNodes(node->childrenProvider());
         for (const auto& want : c.expected)
             EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << c.title << ": " << want;
     }

@@ -87,7 +87,7 @@ struct MirrorFixture : StatusMenuFixture {
             dumpInto(n.children, depth + 1, out);
         }
     }
-    std::vector<std::string> dump(const std::vector<CustomMenuNode>& nodes) const {
+    std::vector<std::string> dumpNodes(const std::vector<CustomMenuNode>& nodes) const {
         std::vector<std::string> out;
         dumpInto(nodes, 0, out);
         return out;
