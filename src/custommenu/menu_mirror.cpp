@@ -30,6 +30,8 @@ const MenuItem* primarySource(const MenuItem& item) {
 
 }  // namespace
 
+MenuMirror::MenuMirror(Sources sources) : sources_(std::move(sources)), hintTexts_(MenuHints::hintTexts()) {}
+
 std::vector<CustomMenuNode> MenuMirror::mirrorItems(const Menu& menu, const std::string& prefix) const {
     std::vector<CustomMenuNode> nodes;
     nodes.reserve(menu.numberOfItems());
@@ -56,8 +58,10 @@ std::optional<CustomMenuNode> MenuMirror::mirrorMenuItems(const MenuItem& item, 
     node.isSeparator = item.isSeparatorItem();
     node.state = item.state();
     node.shortcut = shortcutDisplayString(item);
-    node.imagePreview = imagePreview(item);
-    node.attributedPreview = attributedPreview(item);
+    if (const auto entry = entryOf(item)) {
+        node.imagePreview = imagePreviewOf(*entry);
+        node.attributedPreview = attributedPreviewOf(*entry);
+    }
     if (item.isEnabled()) node.command = CustomMenuCommand::make(item, sources_.defaultReceiver);
 
     auto sourceCommand = source ? CustomMenuCommand::make(*source, sources_.defaultReceiver) : nullptr;
@@ -127,23 +131,30 @@ std::optional<RecentClipboardEntry> MenuMirror::entryOf(const MenuItem& item) co
 
 std::optional<CustomMenuImagePreview> MenuMirror::imagePreview(const MenuItem& item) const {
     const auto entry = entryOf(item);
-    if (!entry || !entry->imagePNGData) return std::nullopt;
-    const auto size = pngPixelSize(entry->imagePNGData->bytes());
-    if (!size) return std::nullopt;
-    return CustomMenuImagePreview{*entry->imagePNGData, size->width, size->height};
+    return entry ? imagePreviewOf(*entry) : std::nullopt;
 }
 
 std::optional<RichText> MenuMirror::attributedPreview(const MenuItem& item) const {
-    if (!sources_.reader) return std::nullopt;
     const auto entry = entryOf(item);
-    if (!entry) return std::nullopt;
+    return entry ? attributedPreviewOf(*entry) : std::nullopt;
+}
+
+std::optional<CustomMenuImagePreview> MenuMirror::imagePreviewOf(const RecentClipboardEntry& entry) const {
+    if (!entry.imagePNGData) return std::nullopt;
+    const auto size = pngPixelSize(entry.imagePNGData->bytes());
+    if (!size) return std::nullopt;
+    return CustomMenuImagePreview{*entry.imagePNGData, size->width, size->height};
+}
+
+std::optional<RichText> MenuMirror::attributedPreviewOf(const RecentClipboardEntry& entry) const {
+    if (!sources_.reader) return std::nullopt;
     static const std::pair<const char*, RichDocumentType> kinds[] = {
         {PasteboardType::Rtfd, RichDocumentType::rtfd},
         {PasteboardType::Rtf, RichDocumentType::rtf},
         {PasteboardType::Html, RichDocumentType::html},
     };
     for (const auto& [type, documentType] : kinds) {
-        for (const auto& payload : entry->payloadItems) {
+        for (const auto& payload : entry.payloadItems) {
             const Bytes* data = payload.dataForType(type);
             if (!data) continue;
             const std::string_view bytes(reinterpret_cast<const char*>(data->data()), data->size());

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/liveness.h"
 #include "base/uuid.h"
@@ -32,7 +33,7 @@ class MenuMirror {
         std::weak_ptr<MenuActionTarget> defaultReceiver;
     };
 
-    explicit MenuMirror(Sources sources) : sources_(std::move(sources)) {}
+    explicit MenuMirror(Sources sources);
     void setDefaultReceiver(std::weak_ptr<MenuActionTarget> receiver) {
         sources_.defaultReceiver = std::move(receiver);
     }
@@ -53,10 +54,13 @@ class MenuMirror {
 
   private:
     std::optional<RecentClipboardEntry> entryOf(const MenuItem& item) const;
+    std::optional<CustomMenuImagePreview> imagePreviewOf(const RecentClipboardEntry& entry) const;
+    std::optional<RichText> attributedPreviewOf(const RecentClipboardEntry& entry) const;
     bool wantsLazyChildren(const MenuItem& item) const;
     CustomMenuChildrenProvider lazyProvider(const MenuItem& item, const std::string& id) const;
 
     Sources sources_;
+    std::vector<std::string> hintTexts_;
     Liveness liveness_;
 };
 

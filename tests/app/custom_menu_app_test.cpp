@@ -62,5 +62,39 @@ TEST(CustomMenuApp, ARowCommandPastesItsClipThroughTheDelegate) {
     EXPECT_EQ(sim.pasteboard.string(), "older");
 }
 
+// The cache refresh that follows a capture leaves an open native menu with a search, option mode and
+// the hot-key variant showing what it showed.
+TEST(CustomMenuApp, ACaptureWhileTheNativeMenuIsOpenLeavesItAlone) {
+    SimApp sim;
+    sim.defaults.set("menuSearchEnabled", true);
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    for (const char* text : {"alpha one", "beta two"}) {
+        sim.pasteboard.simulateCopyString(text);
+        sim.advance(1.0);
+    }
+    app->statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
+    sim.presenter.popUp(app->menu(), {});
+    app->statusMenu().setOptionModeActiveInOpenMenu(true);
+    app->statusMenu().setMenuSearchQuery("alpha");
+    app->rebuildMenu();
+    const auto shown = app->menu()->items();
+
+    sim.pasteboard.simulateCopyString("alpha three");
+    sim.advance(1.0);
+    sim.advance(0.1);
+    EXPECT_EQ(app->history().recentClipboard().front().text, "alpha three");
+    EXPECT_EQ(app->menu()->items(), shown);
+    EXPECT_EQ(app->statusMenu().currentMenuVariant(), MenuVariant::pasteHotKey);
+    EXPECT_TRUE(app->statusMenu().isOptionModeActiveInOpenMenu());
+    EXPECT_EQ(app->statusMenu().menuSearchQuery(), "alpha");
+    // The cache took the capture: the plain main menu with every clip.
+    const auto& nodes = app->customMenu().cachedCustomMenuNodes();
+    const auto count = std::count_if(nodes.begin(), nodes.end(), [](const CustomMenuNode& n) {
+        return n.title == "alpha three" || n.title == "beta two" || n.title == "alpha one";
+    });
+    EXPECT_EQ(count, 3);
+}
+
 }  // namespace
 }  // namespace corvane::testing
