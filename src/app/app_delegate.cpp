@@ -19,6 +19,15 @@
 namespace corvane {
 namespace {
 
+// Stands in for a missing HTML converter: HTML previews are then simply not made.
+HtmlConverter& unreadableHtml() {
+    struct Unreadable : HtmlConverter {
+        std::optional<RichText> convertHtml(std::string_view) override { return std::nullopt; }
+    };
+    static Unreadable converter;
+    return converter;
+}
+
 // A build that cannot open a product page never asks for a rating.
 class NoReviewRequester : public ReviewRequester {
   public:
@@ -126,10 +135,27 @@ AppDelegate::AppDelegate(AppPorts ports)
           menuRowHooks(),
           StatusMenuBuilder::Hooks{[this] { history_.expireTimedPins(ports_.loop.now()); },
                                    [this] { updateStatusItemIcon(); }}),
+      richTextReader_(ports.htmlConverter ? *ports.htmlConverter : unreadableHtml()),
       customMenu_(ports.loop, ports.notifications,
-                  CustomMenuController::Hooks{[this] { pasteboardMonitor_.checkPasteboard(); },
-                                              [this] { history_.expireTimedPins(ports_.loop.now()); },
-                                              [this] { rebuildMenu(); }}),
+                  CustomMenuController::Hooks{
+                      [this] { pasteboardMonitor_.checkPasteboard(); },
+                      [this] { history_.expireTimedPins(ports_.loop.now()); },
+                      [this] { return statusMenu_.hints().nextMenuHint(); },
+                      [this](std::optional<std::string> hint) {
+                          statusMenu_.hints().setOpenMenuHintText(std::move(hint));
+                      },
+                      [this] { return statusMenu_.hints().openMenuHintText(); },
+                      [this] { return statusMenu_.buildDetachedMenu(MenuVariant::main, false, ""); },
+                  },
+                  MenuMirror::Sources{
+                      [this](const Uuid& id) { return history_.recentEntry(id); },
+                      [this](const MenuItem& item, Menu& menu) {
+                          return statusMenu_.hydrateActionSubmenu(item, menu);
+                      },
+                      nullptr,
+                      &richTextReader_,
+                      {},
+                  }),
       trackerBaseURLs_(ports.defaults, ports.application, [this] { rebuildMenu(); }),
       imageOCR_(ports.loop, ports.defaults, ports.notifications, ports.textRecognizer, *imageOCRQueue_,
                 ImageOCR::Hooks{
@@ -470,6 +496,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     menu_->setDelegate(std::static_pointer_cast<MenuDelegate>(shared_from_this()));
     statusMenu_.setResponders(std::static_pointer_cast<MenuActionTarget>(shared_from_this()),
                               std::static_pointer_cast<MenuDelegate>(shared_from_this()));
+    customMenu_.setDefaultReceiver(std::static_pointer_cast<MenuActionTarget>(shared_from_this()));
     step("loadClipboardHistory");
     history_.loadClipboardHistory();
     step("startClipboardTimer");

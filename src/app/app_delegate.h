@@ -40,6 +40,7 @@
 #include "paste/paste_engine.h"
 #include "paste/translate_hot_key.h"
 #include "paste/translation_controller.h"
+#include "richtext/rich_text_reader.h"
 #include "settings/settings_root_controller.h"
 #include "settings/support_preferences.h"
 #include "smartfolders/smart_plugin_registry.h"
@@ -170,6 +171,7 @@ class AppDelegate : public MenuActionTarget,
     // The native menu the status item shows when the custom panel is off.
     const MenuPtr& menu() const { return menu_; }
     StatusMenuBuilder& statusMenu() { return statusMenu_; }
+    CustomMenuController& customMenu() { return customMenu_; }
     bool didStopAtInstanceCheck() const { return stoppedAtInstanceCheck_; }
 
   private:
@@ -221,6 +223,7 @@ class AppDelegate : public MenuActionTarget,
     PasteboardMonitor pasteboardMonitor_;
     ClipImages clipImages_;
     StatusMenuBuilder statusMenu_;
+    RichTextReader richTextReader_;
     CustomMenuController customMenu_;
     TrackerBaseURLs trackerBaseURLs_;
     ImageOCR imageOCR_;

@@ -16,6 +16,7 @@
 #include "platform/event_monitors.h"
 #include "platform/folder_watcher.h"
 #include "platform/hot_keys.h"
+#include "platform/html_converter.h"
 #include "platform/key_events.h"
 #include "platform/keyboard_input_sources.h"
 #include "platform/language_recognizer.h"
@@ -85,6 +86,8 @@ struct AppPorts {
     KeyboardInputSources* keyboardInputSources = nullptr;
     // The append confirmation stays hidden without a maker.
     std::function<std::unique_ptr<AppendCopyHud>()> makeAppendCopyHud = {};
+    // Reads clip HTML for the custom panel's previews; without it only RTF previews are made.
+    HtmlConverter* htmlConverter = nullptr;
 };
 
 }  // namespace corvane

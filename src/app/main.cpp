@@ -26,6 +26,7 @@
 #include "platform/desktop/qt_application.h"
 #include "platform/desktop/qt_asset_catalog.h"
 #include "platform/desktop/qt_event_monitors.h"
+#include "platform/desktop/qt_html_converter.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/qt_menu_item_views.h"
 #include "platform/desktop/qt_menu_presenter.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
     TextcatLanguageRecognizer languageRecognizer;
     ApertiumTranslator translator;
     QtMenuItemViewFactory menuItemViews;
+    QtHtmlConverter htmlConverter;
 
     auto delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
@@ -171,7 +173,8 @@ int main(int argc, char** argv) {
                  &translator,
                  [] { return std::make_unique<QtTranslatePanel>(isCompositorRunning()); },
                  &keyboardInputSources,
-                 [] { return std::make_unique<QtAppendCopyHud>(isCompositorRunning()); }});
+                 [] { return std::make_unique<QtAppendCopyHud>(isCompositorRunning()); },
+                 &htmlConverter});
     // Copy in the image editor records the edited image as a clip, through the delegate's poll.
     imageEditBeforePaste.setCopyEditedImage(
         [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });

@@ -1,21 +1,46 @@
 #include "custommenu/custom_menu_controller.h"
 
+#include <algorithm>
+
 #include "platform/work_slots.h"
 
 namespace corvane {
 
+CustomMenuController::CustomMenuController(MainLoop& loop, NotificationCenter& center, Hooks hooks,
+                                           MenuMirror::Sources mirror)
+    : loop_(loop), center_(center), hooks_(std::move(hooks)), mirror_([&] {
+          if (!mirror.openMenuHintText) mirror.openMenuHintText = hooks_.openMenuHintText;
+          return std::move(mirror);
+      }()) {}
+
 void CustomMenuController::scheduleCustomMenuRefresh(bool checkPasteboard, bool notify, double delay) {
-    auto alive = liveness_.weak();
     scheduleWorkItem(
         loop_, pendingCustomMenuCacheRefresh_,
-        [this, alive, checkPasteboard, notify] {
+        [this, alive = liveness_.weak(), checkPasteboard, notify] {
             if (alive.expired()) return;
-            if (checkPasteboard && hooks_.checkPasteboard) hooks_.checkPasteboard();
-            if (hooks_.expireTimedPins) hooks_.expireTimedPins();
-            if (hooks_.rebuildMenu) hooks_.rebuildMenu();
-            if (notify && popoverShown_) center_.post(Notification{kCustomMenuContentDidChange, nullptr, {}});
+            pendingCustomMenuCacheRefresh_.reset();
+            refreshCustomMenuCache(checkPasteboard, notify);
         },
         delay);
+}
+
+void CustomMenuController::refreshCustomMenuCache(bool checkPasteboard, bool notify) {
+    if (checkPasteboard && hooks_.checkPasteboard) hooks_.checkPasteboard();
+    if (hooks_.expireTimedPins) hooks_.expireTimedPins();
+    cache_ = buildCustomMenuNodes();
+    if (notify && popoverShown_) center_.post(Notification{kCustomMenuContentDidChange, nullptr, {}});
+}
+
+CustomMenuMirror CustomMenuController::buildCustomMenuNodes() {
+    CustomMenuMirror built;
+    if (hooks_.setOpenMenuHintText)
+        hooks_.setOpenMenuHintText(hooks_.nextMenuHint ? hooks_.nextMenuHint() : std::nullopt);
+    built.menu = hooks_.buildMainMenu ? hooks_.buildMainMenu() : nullptr;
+    if (!built.menu) return built;
+    auto nodes = mirror_.mirrorItems(*built.menu, "root-");
+    std::erase_if(nodes, [](const CustomMenuNode& node) { return node.presentation.isPasteOption(); });
+    built.nodes = trimMenuNodeSeparators(std::move(nodes));
+    return built;
 }
 
 }  // namespace corvane

@@ -62,6 +62,32 @@ void StatusMenuBuilder::rebuildMenu() {
     layoutMenuSearchField();
 }
 
+MenuPtr StatusMenuBuilder::buildDetachedMenu(MenuVariant variant, bool optionMode,
+                                             const std::string& searchQuery) {
+    if (hooks_.expireTimedPins) hooks_.expireTimedPins();
+    auto fresh = Menu::make();
+    // The section builders read these members; they are swapped for the build and swapped back, so
+    // that a menu open on screen keeps its own state and rows.
+    std::swap(menu_, fresh);
+    const auto liveVariant = currentMenuVariant_;
+    const auto liveOptionMode = isOptionModeActiveInOpenMenu_;
+    auto liveQuery = std::move(menuSearchQuery_);
+    auto liveField = menuSearchField_;
+    currentMenuVariant_ = variant;
+    isOptionModeActiveInOpenMenu_ = optionMode;
+    menuSearchQuery_ = (sources_.isMenuSearchEnabled && sources_.isMenuSearchEnabled()) ? searchQuery : "";
+    menuSearchField_.reset();
+    if (hints_.appendHintRow(*menu_)) menu_->addItem(MenuItem::separator());
+    appendMenuBody();
+    configureSubmenus(*menu_);
+    std::swap(menu_, fresh);
+    currentMenuVariant_ = liveVariant;
+    isOptionModeActiveInOpenMenu_ = liveOptionMode;
+    menuSearchQuery_ = std::move(liveQuery);
+    menuSearchField_ = std::move(liveField);
+    return fresh;
+}
+
 void StatusMenuBuilder::appendMenuBody() {
     if (sources_.isTranslationEnabled && sources_.isTranslationEnabled()) {
         appendTranslationSection();

@@ -64,6 +64,13 @@ class StatusMenuBuilder {
 
     // Expires timed pins, refreshes the status icon, empties the menu and builds every row again.
     void rebuildMenu();
+    // The status menu's rows built into a fresh menu for a variant, an option mode and a search, as
+    // the live menu would show them; the live menu, its variant, option mode, search and search field
+    // are left as they are. Timed pins are expired first; the hint row shows the open-menu hint.
+    MenuPtr buildDetachedMenu(MenuVariant variant, bool optionMode, const std::string& searchQuery);
+    // The option-mode row of the clip or snippet that a plain paste row of `menu` names, with its
+    // action submenu built now; none when the row names no clip or snippet that still exists.
+    MenuItemPtr hydrateActionSubmenu(const MenuItem& item, Menu& menu) const;
     // The translation section and the variant's blocks.
     void appendMenuBody();
     // Clips, the save row, pinned clips, smart folders and snippets.

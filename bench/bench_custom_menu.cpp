@@ -1,0 +1,215 @@
+// The custom panel's node cache over a full history of 200 clips (50 of them 1 MB PNG images, 50 with
+// HTML and RTF payloads, every tenth pinned), all 17 smart folders on and 2,000 snippets in 50 groups:
+// one build of the mirror (it follows every capture), and the filtering of that cache at each
+// keystroke of an eight-letter query.
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <random>
+#include <unordered_map>
+
+#include "base/text.h"
+#include "custommenu/custom_menu_controller.h"
+#include "menu/clip_images.h"
+#include "menu/status_menu_builder.h"
+#include "platform/loop_notification_center.h"
+#include "platform/sim/sim_event_monitors.h"
+#include "platform/sim/sim_html_converter.h"
+#include "platform/sim/sim_main_loop.h"
+#include "platform/sim/sim_menu_item_views.h"
+#include "platform/sim/sim_menu_presenter.h"
+#include "platform/sim/sim_user_defaults.h"
+#include "platform/sim/sim_workspace.h"
+
+namespace corvane {
+namespace {
+
+// Noise compresses badly, so a 600 × 600 picture is about 1 MB as PNG.
+Bytes noisePng(unsigned seed) {
+    QImage image(600, 600, QImage::Format_RGB888);
+    std::mt19937 random(seed);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = image.scanLine(y);
+        for (int x = 0; x < image.width() * 3; ++x) line[x] = static_cast<uchar>(random());
+    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(data.begin(), data.end());
+}
+
+AutoTagSet tagsOf(const std::string& text) {
+    const auto t = trimmed(text);
+    if (t.empty()) return {};
+    return SmartPluginRegistry::shared().detectTags(t, SmartDetectionUtilities::forText(t));
+}
+
+struct Data {
+    std::vector<RecentClipboardEntry> history;
+    SmartFolderClipboard folders;
+    std::vector<Snippet> rootSnippets;
+    std::vector<SnippetGroup> groups;
+};
+
+const Data& data() {
+    static const Data d = [] {
+        Data out;
+        const char* texts[] = {"https://corvane.example/docs/getting-started?ref=menu",
+                               "#ff8800",
+                               "git log --oneline --graph --decorate",
+                               "Call me at +1 555 0100 tomorrow",
+                               "jane.doe@example.com",
+                               "192.168.10.24",
+                               "DE89 3704 0044 0532 0130 00",
+                               "let total = items.reduce(0) { $0 + $1 }"};
+        for (int i = 0; i < 200; ++i) {
+            RecentClipboardEntry e;
+            e.id = Uuid::random();
+            e.copiedAt = Date::systemNow();
+            e.sourceAppName = "Editor";
+            e.usageCount = i % 5;
+            if (i % 4 == 0) {
+                e.imagePNGData = noisePng(static_cast<unsigned>(i));
+                out.folders[SmartFolderKind::images].push_back(e);
+                out.folders[SmartFolderKind::screenshots].push_back(e);
+            } else {
+                e.text = std::string(texts[i % 8]) + " " + std::to_string(i);
+                if (i % 4 == 1) {
+                    const std::string rtf = "{\\rtf1\\ansi {\\b " + e.text + "} copied}";
+                    const std::string html = "<p><b>" + e.text + "</b> copied</p>";
+                    e.payloadItems = {PasteboardItem{{{PasteboardType::Html, Bytes(html.begin(), html.end())},
+                                                      {PasteboardType::Rtf, Bytes(rtf.begin(), rtf.end())}}}};
+                }
+                e.pinned = i % 10 == 3;
+                const auto tags = tagsOf(e.text);
+                for (auto kind : kAllSmartFolderKinds)
+                    if (SmartPluginRegistry::shared().folderMatches(kind, tags))
+                        out.folders[kind].push_back(e);
+            }
+            out.history.push_back(std::move(e));
+        }
+        for (int g = 0; g < 50; ++g) {
+            SnippetGroup group = SnippetGroup::make("Group " + std::to_string(g));
+            for (int i = 0; i < 40; ++i) {
+                std::string text = i % 10 == 0 ? "docker compose up -d service" + std::to_string(i)
+                                   : i % 10 == 1
+                                       ? R"({"key": )" + std::to_string(i) + "}"
+                                       : "Kind regards, team " + std::to_string(g) + "." + std::to_string(i);
+                Snippet s = Snippet::make("Snippet " + std::to_string(i), text);
+                s.usageCount = i % 7;
+                group.snippets.push_back(std::move(s));
+            }
+            out.groups.push_back(std::move(group));
+        }
+        return out;
+    }();
+    return d;
+}
+
+struct Bench {
+    SimMainLoop loop;
+    SimUserDefaults defaults;
+    SimEventMonitors monitors;
+    SimMenuPresenter presenter;
+    SimMenuItemViewFactory views;
+    SimWorkspace workspace;
+    ClipImages images{workspace};
+    MenuPtr menu = Menu::make();
+    std::unique_ptr<StatusMenuBuilder> builder;
+    std::unordered_map<Uuid, std::string> storageKeys;
+
+    SimHtmlConverter html;
+    RichTextReader reader{html};
+    LoopNotificationCenter center{loop};
+    std::unique_ptr<CustomMenuController> controller;
+
+    explicit Bench(bool optionMode) {
+        defaults.set("clipboardHistoryLimit", 50);
+        const auto& d = data();
+        ClipMenuRows::Hooks hooks;
+        hooks.now = [] { return Date::systemNow(); };
+        // The history keeps each image's key once it is computed; so does this.
+        hooks.storageKey = [this](const RecentClipboardEntry& e) {
+            auto it = storageKeys.find(e.id);
+            if (it == storageKeys.end())
+                it = storageKeys.emplace(e.id, storageKeyFor(e.text, e.imagePNGData)).first;
+            return it->second;
+        };
+        hooks.isFolderPinned = [](SmartFolderKind, const std::string&) { return false; };
+        hooks.detectAutoTags = tagsOf;
+        hooks.menuImage = [this](const RecentClipboardEntry& e, std::optional<SmartFolderKind>) {
+            return images.menuImage(e, PinBadge::unpinned);
+        };
+        hooks.sourceLine = [](const RecentClipboardEntry& e) {
+            return recentEntrySourceLine(e, Date::systemNow());
+        };
+        builder = std::make_unique<StatusMenuBuilder>(
+            menu, SmartPluginRegistry::shared(),
+            StatusMenuBuilder::Ports{loop, defaults, monitors, presenter, &views},
+            StatusMenuBuilder::Sources{
+                [&d]() -> const std::vector<RecentClipboardEntry>& { return d.history; },
+                [&d]() -> const SmartFolderClipboard& { return d.folders; },
+                [&d]() -> const std::vector<Snippet>& { return d.rootSnippets; },
+                [&d]() -> const std::vector<SnippetGroup>& { return d.groups; },
+                [] {
+                    return std::vector<SmartFolderKind>(kAllSmartFolderKinds.begin(),
+                                                        kAllSmartFolderKinds.end());
+                },
+                [] { return true; }, [] { return true; }, [] { return false; },
+                [] { return std::optional<std::string>("clipboard text"); },
+                [] { return std::optional<std::string>(); }, [] { return false; }},
+            hooks, StatusMenuBuilder::Hooks{});
+        builder->setOptionModeActiveInOpenMenu(optionMode);
+        controller = std::make_unique<CustomMenuController>(
+            loop, center,
+            CustomMenuController::Hooks{
+                {},
+                {},
+                [this] { return builder->hints().nextMenuHint(); },
+                [this](std::optional<std::string> hint) {
+                    builder->hints().setOpenMenuHintText(std::move(hint));
+                },
+                [this] { return builder->hints().openMenuHintText(); },
+                [this] { return builder->buildDetachedMenu(MenuVariant::main, false, ""); }},
+            MenuMirror::Sources{
+                [&d](const Uuid& id) -> std::optional<RecentClipboardEntry> {
+                    for (const auto& e : d.history)
+                        if (e.id == id) return e;
+                    return std::nullopt;
+                },
+                [this](const MenuItem& item, Menu& m) { return builder->hydrateActionSubmenu(item, m); },
+                nullptr,
+                &reader,
+                {}});
+    }
+};
+
+void BM_BuildCustomMenuNodes(benchmark::State& state) {
+    Bench bench(false);
+    bench.controller->refreshCustomMenuCache(false, false);
+    for (auto _ : state) bench.controller->refreshCustomMenuCache(false, false);
+    state.counters["nodes"] = static_cast<double>(bench.controller->cachedCustomMenuNodes().size());
+}
+BENCHMARK(BM_BuildCustomMenuNodes)->Unit(benchmark::kMillisecond);
+
+// One call per keystroke of "snippet1", over the cache of a full build.
+void BM_FilterPerKeystroke(benchmark::State& state) {
+    Bench bench(false);
+    bench.controller->refreshCustomMenuCache(false, false);
+    const auto& nodes = bench.controller->cachedCustomMenuNodes();
+    const std::string query = "snippet1";
+    const auto prefix = query.substr(0, static_cast<std::size_t>(state.range(0)));
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        auto result = filterCustomMenuNodes(prefix, nodes);
+        kept = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["kept"] = static_cast<double>(kept);
+}
+BENCHMARK(BM_FilterPerKeystroke)->ArgName("letters")->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,139 @@
+// The custom panel's rows: an immutable tree of values mirrored from the status menu, each row able to
+// send its native item's action again, and the search operations over lists of rows.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/shared_bytes.h"
+#include "platform/image.h"
+#include "platform/menu.h"
+#include "platform/rich_text.h"
+
+namespace corvane {
+
+// A native item's action, kept apart from the item: the panel sends it again when its row is chosen,
+// so every row behaves exactly as the status menu's own handlers make it behave. Shared by nodes.
+class CustomMenuCommand {
+  public:
+    // None when the item has no action. The item itself is not kept. `defaultReceiver` (the
+    // application delegate) receives the action once the item's target is gone.
+    static std::shared_ptr<CustomMenuCommand> make(const MenuItem& item,
+                                                   std::weak_ptr<MenuActionTarget> defaultReceiver = {});
+    // A transient item with this command's title, represented object, tag and state is the sender.
+    // Without a live target the action goes to the default receiver; without that, nowhere.
+    void perform() const;
+
+    std::shared_ptr<MenuActionTarget> target() const { return target_.lock(); }
+    MenuAction action() const { return action_; }
+    const std::string& title() const { return title_; }
+    const std::any& representedObject() const { return representedObject_; }
+    int tag() const { return tag_; }
+    ControlState state() const { return state_; }
+
+  private:
+    std::weak_ptr<MenuActionTarget> target_;
+    std::weak_ptr<MenuActionTarget> defaultReceiver_;
+    MenuAction action_{};
+    std::string title_;
+    std::any representedObject_;
+    int tag_ = 0;
+    ControlState state_ = ControlState::off;
+};
+using CustomMenuCommandPtr = std::shared_ptr<CustomMenuCommand>;
+
+// The picture of an image clip: its PNG, shared with the history, and its pixel size read from the
+// PNG header, so that building the nodes never decodes an image; the view decodes it when drawn.
+struct CustomMenuImagePreview {
+    SharedBytes png;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+};
+
+struct CustomMenuNodePresentation {
+    struct PasteOption {
+        std::string systemImage;  // a symbol name
+        bool operator==(const PasteOption&) const = default;
+    };
+    struct Standard {
+        bool operator==(const Standard&) const = default;
+    };
+    struct SectionHeader {
+        bool operator==(const SectionHeader&) const = default;
+    };
+    struct Hint {
+        bool operator==(const Hint&) const = default;
+    };
+    struct MultilinePreview {
+        bool operator==(const MultilinePreview&) const = default;
+    };
+    struct ImagePreview {
+        bool operator==(const ImagePreview&) const = default;
+    };
+    struct Loading {
+        bool operator==(const Loading&) const = default;
+    };
+    using Value =
+        std::variant<PasteOption, Standard, SectionHeader, Hint, MultilinePreview, ImagePreview, Loading>;
+
+    Value value = Standard{};
+
+    static CustomMenuNodePresentation pasteOption(std::string systemImage) {
+        return {PasteOption{std::move(systemImage)}};
+    }
+    static CustomMenuNodePresentation standard() { return {Standard{}}; }
+    static CustomMenuNodePresentation sectionHeader() { return {SectionHeader{}}; }
+    static CustomMenuNodePresentation hint() { return {Hint{}}; }
+    static CustomMenuNodePresentation multilinePreview() { return {MultilinePreview{}}; }
+    static CustomMenuNodePresentation imagePreview() { return {ImagePreview{}}; }
+    static CustomMenuNodePresentation loading() { return {Loading{}}; }
+
+    bool isPasteOption() const { return std::holds_alternative<PasteOption>(value); }
+    bool isHint() const { return std::holds_alternative<Hint>(value); }
+    bool operator==(const CustomMenuNodePresentation&) const = default;
+};
+
+struct CustomMenuNode;
+using CustomMenuChildrenProvider = std::function<std::vector<CustomMenuNode>()>;
+
+struct CustomMenuNode {
+    std::string id;
+    std::string title;
+    std::optional<ImageRef> image;
+    std::optional<std::string> toolTip;
+    bool isEnabled = true;
+    bool isSeparator = false;
+    ControlState state = ControlState::off;
+    std::optional<std::string> shortcut;
+    std::optional<RichText> attributedPreview;
+    std::optional<CustomMenuImagePreview> imagePreview;
+    CustomMenuCommandPtr command;
+    CustomMenuCommandPtr primaryCommand;
+    std::vector<CustomMenuNode> children;
+    CustomMenuChildrenProvider childrenProvider;
+    CustomMenuNodePresentation presentation;
+
+    bool hasSubmenu() const { return !children.empty() || static_cast<bool>(childrenProvider); }
+    // The title, the tool tip or an eager child contains the trimmed query; a blank query matches all.
+    bool matches(std::string_view query) const;
+};
+
+// The nodes that match, whole, with separators kept only between surviving rows; a blank query
+// returns the list unchanged.
+std::vector<CustomMenuNode> filterCustomMenuNodes(std::string_view query,
+                                                  const std::vector<CustomMenuNode>& nodes);
+
+// The command a submitted search runs: depth first over enabled rows, a row's primary command, else an
+// enabled leaf's command, else the first found among its children that match the query.
+CustomMenuCommandPtr firstCustomMenuCommand(std::string_view query, const std::vector<CustomMenuNode>& nodes);
+
+// Drops leading separators, repeated ones, those right after a hint row and trailing ones.
+std::vector<CustomMenuNode> trimMenuNodeSeparators(std::vector<CustomMenuNode> nodes);
+
+}  // namespace corvane

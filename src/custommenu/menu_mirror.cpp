@@ -1,0 +1,169 @@
+#include "custommenu/menu_mirror.h"
+
+#include <algorithm>
+
+#include "menu/clip_menu_rows.h"
+#include "menu/menu_hints.h"
+#include "menu/menu_identifiers.h"
+#include "menu/menu_tags.h"
+#include "menu/png_size.h"
+#include "platform/pasteboard.h"
+#include "richtext/preview_restyle.h"
+#include "texts/catalogue.h"
+
+namespace corvane {
+
+namespace {
+
+bool isLazySubmenuAction(const std::optional<MenuAction>& action) {
+    return action && (*action == MenuAction::pasteRecentSnippet || *action == MenuAction::pasteRootSnippet ||
+                      *action == MenuAction::pasteGroupSnippet);
+}
+
+// The first entry row of a submenu that is enabled and has an action: what a click on the parent runs.
+const MenuItem* primarySource(const MenuItem& item) {
+    if (!item.submenu()) return nullptr;
+    for (const auto& child : item.submenu()->items())
+        if (child->tag() == entryItemTag && child->isEnabled() && child->action()) return child.get();
+    return nullptr;
+}
+
+}  // namespace
+
+MenuMirror::MenuMirror(Sources sources) : sources_(std::move(sources)), hintTexts_(MenuHints::hintTexts()) {}
+
+std::vector<CustomMenuNode> MenuMirror::mirrorItems(const Menu& menu, const std::string& prefix) const {
+    std::vector<CustomMenuNode> nodes;
+    nodes.reserve(menu.numberOfItems());
+    const auto& items = menu.items();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (auto node = mirrorMenuItems(*items[i], prefix + std::to_string(i)))
+            nodes.push_back(std::move(*node));
+    return trimMenuNodeSeparators(std::move(nodes));
+}
+
+std::optional<CustomMenuNode> MenuMirror::mirrorMenuItems(const MenuItem& item, const std::string& id) const {
+    if (item.view() && item.tag() != translationItemTag) return std::nullopt;
+    CustomMenuNode node;
+    node.id = id;
+    if (item.submenu()) node.children = mirrorItems(*item.submenu(), id + "-");
+    const MenuItem* source = primarySource(item);
+    if (node.children.empty() && wantsLazyChildren(item)) node.childrenProvider = lazyProvider(item, id);
+
+    const auto& attributed = item.attributedTitle();
+    node.title = attributed && !attributed->plainText.empty() ? attributed->plainText : item.title();
+    if (!item.image().empty()) node.image = item.image();
+    node.toolTip = item.toolTip();
+    node.isEnabled = item.isEnabled();
+    node.isSeparator = item.isSeparatorItem();
+    node.state = item.state();
+    node.shortcut = shortcutDisplayString(item);
+    if (const auto entry = entryOf(item)) {
+        node.imagePreview = imagePreviewOf(*entry);
+        node.attributedPreview = attributedPreviewOf(*entry);
+    }
+    if (item.isEnabled()) node.command = CustomMenuCommand::make(item, sources_.defaultReceiver);
+
+    auto sourceCommand = source ? CustomMenuCommand::make(*source, sources_.defaultReceiver) : nullptr;
+    if (node.childrenProvider) {
+        node.primaryCommand =
+            sourceCommand ? sourceCommand : CustomMenuCommand::make(item, sources_.defaultReceiver);
+        node.presentation = CustomMenuNodePresentation::standard();
+    } else {
+        node.primaryCommand = std::move(sourceCommand);
+        node.presentation = presentation(item, node.imagePreview.has_value());
+    }
+    return node;
+}
+
+bool MenuMirror::wantsLazyChildren(const MenuItem& item) const {
+    return item.tag() == entryItemTag && isLazySubmenuAction(item.action()) &&
+           !pasteModeOfMenuItem(item.representedObject()) && item.menu() != nullptr;
+}
+
+CustomMenuChildrenProvider MenuMirror::lazyProvider(const MenuItem& item, const std::string& id) const {
+    auto copy = item.copy();
+    if (!copy) return {};
+    return [this, alive = liveness_.weak(), menu = std::weak_ptr<Menu>(item.menu()), copy = std::move(copy),
+            id]() -> std::vector<CustomMenuNode> {
+        auto liveMenu = menu.lock();
+        if (alive.expired() || !liveMenu || !sources_.hydrateActionSubmenu) return {};
+        auto hydrated = sources_.hydrateActionSubmenu(*copy, *liveMenu);
+        if (!hydrated || !hydrated->submenu()) return {};
+        return mirrorItems(*hydrated->submenu(), id + "-lazy-");
+    };
+}
+
+CustomMenuNodePresentation MenuMirror::presentation(const MenuItem& item, bool hasImagePreview) const {
+    using P = CustomMenuNodePresentation;
+    if (item.tag() == entryItemTag) return hasImagePreview ? P::imagePreview() : P::multilinePreview();
+    if (item.tag() == translationItemTag && item.isEnabled()) return P::multilinePreview();
+    if (item.tag() == recognizingItemTag) return P::loading();
+    const auto& title = item.title();
+    const auto openHint = sources_.openMenuHintText ? sources_.openMenuHintText() : std::nullopt;
+    if (openHint && title == *openHint) return P::hint();
+    static const auto hints = MenuHints::hintTexts();
+    if (std::find(hints.begin(), hints.end(), title) != hints.end() ||
+        title == texts::hintModifierKeepClipboard())
+        return P::hint();
+    if (!item.isEnabled() && !item.isSeparatorItem()) return P::sectionHeader();
+    if (title == texts::menuPastePlainTextNow()) return P::pasteOption("doc.plaintext");
+    if (title == texts::menuPasteWithEditNow())
+        return P::pasteOption(editsImage(item) ? "paintbrush" : "pencil");
+    if (title == texts::menuPasteKeepClipboardNow()) return P::pasteOption("clipboard");
+    return P::standard();
+}
+
+bool MenuMirror::editsImage(const MenuItem& item) const {
+    if (item.action() != MenuAction::pasteRecentSnippetWithMode) return false;
+    const auto text = item.representedString();
+    if (!text || !sources_.recentEntry) return false;
+    const auto id = Uuid::parse(pipeSeparatedComponent(0, *text));
+    if (!id) return false;
+    const auto entry = sources_.recentEntry(*id);
+    return entry && entry->isImage();
+}
+
+std::optional<RecentClipboardEntry> MenuMirror::entryOf(const MenuItem& item) const {
+    if (item.tag() != entryItemTag || !sources_.recentEntry) return std::nullopt;
+    return parseSmartRecentIdentifier(item, sources_.recentEntry);
+}
+
+std::optional<CustomMenuImagePreview> MenuMirror::imagePreview(const MenuItem& item) const {
+    const auto entry = entryOf(item);
+    return entry ? imagePreviewOf(*entry) : std::nullopt;
+}
+
+std::optional<RichText> MenuMirror::attributedPreview(const MenuItem& item) const {
+    const auto entry = entryOf(item);
+    return entry ? attributedPreviewOf(*entry) : std::nullopt;
+}
+
+std::optional<CustomMenuImagePreview> MenuMirror::imagePreviewOf(const RecentClipboardEntry& entry) const {
+    if (!entry.imagePNGData) return std::nullopt;
+    const auto size = pngPixelSize(entry.imagePNGData->bytes());
+    if (!size) return std::nullopt;
+    return CustomMenuImagePreview{*entry.imagePNGData, size->width, size->height};
+}
+
+std::optional<RichText> MenuMirror::attributedPreviewOf(const RecentClipboardEntry& entry) const {
+    if (!sources_.reader) return std::nullopt;
+    static const std::pair<const char*, RichDocumentType> kinds[] = {
+        {PasteboardType::Rtfd, RichDocumentType::rtfd},
+        {PasteboardType::Rtf, RichDocumentType::rtf},
+        {PasteboardType::Html, RichDocumentType::html},
+    };
+    for (const auto& [type, documentType] : kinds) {
+        for (const auto& payload : entry.payloadItems) {
+            const Bytes* data = payload.dataForType(type);
+            if (!data) continue;
+            const std::string_view bytes(reinterpret_cast<const char*>(data->data()), data->size());
+            auto reading = sources_.reader->attributedStringFromRichData(bytes, documentType);
+            auto* text = std::get_if<RichText>(&reading);
+            if (text && !text->text.empty()) return restylePreviewText(*text);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace corvane

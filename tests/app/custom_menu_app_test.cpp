@@ -1,0 +1,100 @@
+// The custom panel's cache inside the application: filled after copies from the status menu's main
+// variant, and its rows acting through the delegate like the status menu's own rows.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "menu/menu_tags.h"
+
+namespace corvane::testing {
+namespace {
+
+TEST(CustomMenuApp, AfterCopiesTheCacheMirrorsTheMainMenuNewestFirst) {
+    SimApp sim;
+    sim.defaults.set("hintsEnabled", false);
+    sim.defaults.set("translationEnabled", false);
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    for (const char* text : {"first", "second", "third"}) {
+        sim.pasteboard.simulateCopyString(text);
+        sim.advance(1.0);
+    }
+    // The refresh follows the last capture 0.06 s later.
+    sim.advance(0.1);
+    const auto& nodes = app->customMenu().cachedCustomMenuNodes();
+    ASSERT_GE(nodes.size(), 4u);
+    EXPECT_EQ(nodes[0].id, "root-0");
+    std::vector<std::string> titles;
+    for (std::size_t i = 1; i <= 3; ++i) {
+        titles.push_back(nodes[i].title);
+        ASSERT_TRUE(nodes[i].childrenProvider) << nodes[i].title;
+        ASSERT_TRUE(nodes[i].primaryCommand);
+        EXPECT_EQ(nodes[i].primaryCommand->action(), MenuAction::pasteRecentSnippet);
+        // Its action submenu fills the lazy children, paste options included.
+        const auto children = nodes[i].childrenProvider();
+        const bool hasOption = std::any_of(children.begin(), children.end(), [](const CustomMenuNode& n) {
+            return n.presentation.isPasteOption();
+        });
+        EXPECT_TRUE(hasOption) << nodes[i].title;
+        for (const auto& child : children)
+            EXPECT_TRUE(child.id.starts_with(nodes[i].id + "-lazy-")) << child.id;
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"third", "second", "first"}));
+    for (const auto& node : nodes) EXPECT_FALSE(node.presentation.isPasteOption()) << node.title;
+}
+
+TEST(CustomMenuApp, ARowCommandPastesItsClipThroughTheDelegate) {
+    SimApp sim;
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    sim.pasteboard.simulateCopyString("older");
+    sim.advance(1.0);
+    sim.pasteboard.simulateCopyString("newer");
+    sim.advance(1.0);
+    const auto nodes = app->customMenu().cachedCustomMenuNodes();
+    const CustomMenuNode* older = nullptr;
+    for (const auto& n : nodes)
+        if (n.title == "older") older = &n;
+    ASSERT_TRUE(older && older->command);
+    // The native item's target is the delegate itself; the command sends the action with the clip's id.
+    EXPECT_EQ(older->command->target().get(), static_cast<MenuActionTarget*>(app.get()));
+    older->command->perform();
+    sim.advance(1.0);
+    EXPECT_EQ(sim.pasteboard.string(), "older");
+}
+
+// The cache refresh that follows a capture leaves an open native menu with a search, option mode and
+// the hot-key variant showing what it showed.
+TEST(CustomMenuApp, ACaptureWhileTheNativeMenuIsOpenLeavesItAlone) {
+    SimApp sim;
+    sim.defaults.set("menuSearchEnabled", true);
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    for (const char* text : {"alpha one", "beta two"}) {
+        sim.pasteboard.simulateCopyString(text);
+        sim.advance(1.0);
+    }
+    app->statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
+    sim.presenter.popUp(app->menu(), {});
+    app->statusMenu().setOptionModeActiveInOpenMenu(true);
+    app->statusMenu().setMenuSearchQuery("alpha");
+    app->rebuildMenu();
+    const auto shown = app->menu()->items();
+
+    sim.pasteboard.simulateCopyString("alpha three");
+    sim.advance(1.0);
+    sim.advance(0.1);
+    EXPECT_EQ(app->history().recentClipboard().front().text, "alpha three");
+    EXPECT_EQ(app->menu()->items(), shown);
+    EXPECT_EQ(app->statusMenu().currentMenuVariant(), MenuVariant::pasteHotKey);
+    EXPECT_TRUE(app->statusMenu().isOptionModeActiveInOpenMenu());
+    EXPECT_EQ(app->statusMenu().menuSearchQuery(), "alpha");
+    // The cache took the capture: the plain main menu with every clip.
+    const auto& nodes = app->customMenu().cachedCustomMenuNodes();
+    const auto count = std::count_if(nodes.begin(), nodes.end(), [](const CustomMenuNode& n) {
+        return n.title == "alpha three" || n.title == "beta two" || n.title == "alpha one";
+    });
+    EXPECT_EQ(count, 3);
+}
+
+}  // namespace
+}  // namespace corvane::testing

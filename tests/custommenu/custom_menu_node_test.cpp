@@ -1,0 +1,197 @@
+// The custom panel's rows: commands that send their native item's action again, and the matching,
+// filtering, submitted-search and separator rules over node lists.
+#include <gtest/gtest.h>
+
+#include "custommenu/custom_menu_node.h"
+#include "custommenu/custom_menu_style.h"
+#include "recording_target.h"
+
+namespace corvane::testing_custommenu {
+namespace {
+
+CustomMenuNode row(std::string title, std::vector<CustomMenuNode> children = {}) {
+    CustomMenuNode node;
+    node.id = title;
+    node.title = std::move(title);
+    node.children = std::move(children);
+    return node;
+}
+CustomMenuNode separator() {
+    CustomMenuNode node;
+    node.id = "sep";
+    node.isSeparator = true;
+    return node;
+}
+CustomMenuNode disabled(std::string title, std::vector<CustomMenuNode> children = {}) {
+    auto node = row(std::move(title), std::move(children));
+    node.isEnabled = false;
+    return node;
+}
+CustomMenuNode withTip(std::string title, std::string tip) {
+    auto node = row(std::move(title));
+    node.toolTip = std::move(tip);
+    return node;
+}
+CustomMenuNode lazy(std::string title, int* calls) {
+    auto node = row(std::move(title));
+    node.childrenProvider = [calls] {
+        ++*calls;
+        return std::vector<CustomMenuNode>{row("Lazy match")};
+    };
+    return node;
+}
+
+std::vector<std::string> ids(const std::vector<CustomMenuNode>& nodes) {
+    std::vector<std::string> out;
+    for (const auto& n : nodes) out.push_back(n.isSeparator ? "---" : n.id);
+    return out;
+}
+
+CustomMenuCommandPtr commandFor(const std::shared_ptr<MenuActionTarget>& target, MenuAction action,
+                                std::string identifier, std::weak_ptr<MenuActionTarget> fallback = {}) {
+    auto item = MenuItem::make("Paste it", action);
+    item->setTarget(target);
+    item->setRepresentedObject(std::move(identifier));
+    item->setTag(4101);
+    item->setState(ControlState::mixed);
+    return CustomMenuCommand::make(*item, std::move(fallback));
+}
+
+TEST(CustomMenuNode, MatchesByTitleToolTipOrEagerChildButNeverLazyChildren) {
+    int calls = 0;
+    struct Case {
+        CustomMenuNode node;
+        std::string query;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {row("Résumé draft"), "resume", true},     // case and diacritics do not count
+        {row("Résumé draft"), "  DRAFT\n", true},  // the query is trimmed
+        {row("Résumé draft"), " \n\t", true},      // a blank query matches every node
+        {row("Résumé draft"), "letter", false},
+        {withTip("Clip 3", "the full invoice text"), "invoice", true},
+        {row("Snippets", {row("Greeting"), row("Sign-off")}), "sign", true},
+        {row("Snippets", {row("Greeting", {row("Deep hello")})}), "deep", true},
+        {lazy("Clip row", &calls), "lazy", false},
+        {lazy("Clip row", &calls), "clip", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.node.matches(c.query), c.matches) << c.node.title << " / " << c.query;
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(CustomMenuNode, FilterKeepsWholeMatchesAndCollapsesSeparators) {
+    const std::vector<CustomMenuNode> list = {separator(),       disabled("Header"), row("Alpha apple"),
+                                              separator(),       row("Beta"),        separator(),
+                                              row("Gamma APPLE")};
+    struct Case {
+        std::string query;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"apple", {"Alpha apple", "---", "Gamma APPLE"}},
+        {" \n ", {"---", "Header", "Alpha apple", "---", "Beta", "---", "Gamma APPLE"}},
+        {"beta", {"Beta"}},
+        {"header", {"Header"}},
+        {"nothing", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ids(filterCustomMenuNodes(c.query, list)), c.expected) << c.query;
+
+    // A parent kept for a matching child keeps every child.
+    const auto kept = filterCustomMenuNodes("sign", {row("Snippets", {row("Greeting"), row("Sign-off")})});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ids(kept[0].children), (std::vector<std::string>{"Greeting", "Sign-off"}));
+}
+
+TEST(CustomMenuNode, HasASubmenuWithChildrenOrAProvider) {
+    int calls = 0;
+    EXPECT_FALSE(row("Leaf").hasSubmenu());
+    EXPECT_TRUE(row("Parent", {row("Child")}).hasSubmenu());
+    EXPECT_TRUE(lazy("Clip", &calls).hasSubmenu());
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(CustomMenuNode, SubmittedSearchRunsTheFirstEnabledCommandDepthFirst) {
+    auto target = std::make_shared<RecordingTarget>();
+    auto leafCommand = commandFor(target, MenuAction::pasteRootSnippet, "leaf");
+    auto hiddenCommand = commandFor(target, MenuAction::pasteRootSnippet, "hidden");
+    auto primary = commandFor(target, MenuAction::pasteRecentSnippet, "primary");
+
+    auto leaf = row("Match leaf");
+    leaf.command = leafCommand;
+    auto hidden = row("Match hidden");
+    hidden.command = hiddenCommand;
+    auto otherLeaf = row("Other leaf");
+    otherLeaf.command = hiddenCommand;
+    auto disabledParent = disabled("Match group", {hidden});
+    auto parent = row("Group", {separator(), disabled("Match header"), otherLeaf, leaf});
+    parent.command = hiddenCommand;  // has children: its own command is not a leaf's
+    EXPECT_EQ(firstCustomMenuCommand("match", {disabledParent, parent}), leafCommand);
+    // Without a query every child counts, so the first enabled leaf wins.
+    EXPECT_EQ(firstCustomMenuCommand("", {disabledParent, parent}), hiddenCommand);
+
+    int calls = 0;
+    auto clip = lazy("Clip", &calls);
+    clip.primaryCommand = primary;
+    EXPECT_EQ(firstCustomMenuCommand("clip", {separator(), clip, parent}), primary);
+    EXPECT_EQ(firstCustomMenuCommand("x", {lazy("Lazy only", &calls)}), nullptr);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(CustomMenuNode, TrimDropsSeparatorsAtTheEndsInARowAndAfterAHint) {
+    auto hint = row("Hint");
+    hint.presentation = CustomMenuNodePresentation::hint();
+    const auto trimmedIds = ids(trimMenuNodeSeparators(
+        {separator(), hint, separator(), row("A"), separator(), separator(), row("B"), separator()}));
+    EXPECT_EQ(trimmedIds, (std::vector<std::string>{"Hint", "A", "---", "B"}));
+    EXPECT_TRUE(trimMenuNodeSeparators({separator(), separator()}).empty());
+}
+
+TEST(CustomMenuCommand, PerformSendsTheActionWithTheItemsValues) {
+    auto target = std::make_shared<RecordingTarget>();
+    auto fallback = std::make_shared<RecordingTarget>();
+    auto command = commandFor(target, MenuAction::pasteRecentSnippetWithMode, "C1|plainText", fallback);
+    ASSERT_TRUE(command);
+    command->perform();
+    const ReceivedAction expected{MenuAction::pasteRecentSnippetWithMode, "Paste it", "C1|plainText", 4101,
+                                  ControlState::mixed};
+    EXPECT_EQ(target->received, std::vector<ReceivedAction>{expected});
+
+    // Once the item's target is gone the default receiver gets the same action; without it, nobody.
+    target.reset();
+    command->perform();
+    EXPECT_EQ(fallback->received, std::vector<ReceivedAction>{expected});
+    fallback.reset();
+    command->perform();
+}
+
+TEST(CustomMenuCommand, IsMadeOnlyForItemsWithAnAction) {
+    EXPECT_EQ(CustomMenuCommand::make(*MenuItem::make("Header")), nullptr);
+    EXPECT_EQ(CustomMenuCommand::make(*MenuItem::separator()), nullptr);
+    auto item = MenuItem::make("Row", MenuAction::pasteRootSnippet);
+    auto command = CustomMenuCommand::make(*item);
+    std::weak_ptr<MenuItem> weakItem = item;
+    item.reset();
+    EXPECT_TRUE(weakItem.expired());  // the command does not keep the item
+    EXPECT_EQ(command->title(), "Row");
+}
+
+TEST(CustomMenuStyle, ColoursResolveDarkOnlyForADarkAppearance) {
+    const auto& surface = customMenuSurfaceColor();
+    EXPECT_EQ(surface.name, "CorvaneCustomMenuSurface");
+    EXPECT_EQ(surface.resolved(CustomMenuAppearance::dark), (CustomMenuRGBA{0.16, 0.17, 0.18, 0.98}));
+    for (auto appearance : {CustomMenuAppearance::light, CustomMenuAppearance::other})
+        EXPECT_EQ(surface.resolved(appearance), (CustomMenuRGBA{0.985, 0.985, 0.972, 0.98}));
+    const auto& hint = customMenuHintSurfaceColor();
+    EXPECT_EQ(hint.name, "CorvaneCustomMenuHintSurface");
+    EXPECT_EQ(hint.resolved(CustomMenuAppearance::light), (CustomMenuRGBA{1.0, 0.97, 0.78, 0.84}));
+    EXPECT_EQ(hint.resolved(CustomMenuAppearance::dark), (CustomMenuRGBA{0.3, 0.25, 0.1, 0.72}));
+    EXPECT_DOUBLE_EQ(customMenuSeparatorColor().opacity, 0.46);
+    // Light text on a dark window is a dark appearance; equal lightness is not.
+    EXPECT_EQ(appearanceFromPalette(0.15, 0.9), CustomMenuAppearance::dark);
+    EXPECT_EQ(appearanceFromPalette(0.95, 0.1), CustomMenuAppearance::light);
+    EXPECT_EQ(appearanceFromPalette(0.5, 0.5), CustomMenuAppearance::light);
+}
+
+}  // namespace
+}  // namespace corvane::testing_custommenu

@@ -1,0 +1,103 @@
+// The status menu mirrored into custom panel nodes: which items show, how each is presented, the
+// commands they send, the action submenus as lazy children, and the cache's refresh.
+#include <gtest/gtest.h>
+
+#include "menu/menu_tags.h"
+#include "mirror_fixture.h"
+#include "texts/catalogue.h"
+
+namespace corvane::testing_custommenu {
+namespace {
+
+struct WholeHistory : MirrorFixture {
+    WholeHistory() {
+        history = textClips(3);
+        history[1].pinned = true;
+        history.push_back(imageClip(4, 30, 20));
+        auto rich = textClip(5, "Bold words");
+        rich.payloadItems = {
+            PasteboardItem{{{PasteboardType::Rtf, Bytes{}}}},
+            PasteboardItem{{{PasteboardType::Rtf, toBytes("{\\rtf1\\ansi {\\b Bold} words}")}}}};
+        history.push_back(rich);
+        history[0].text = "https://corvane.example/a";
+        enableFolder(SmartFolderKind::links);
+        folders[SmartFolderKind::links] = {history[0]};
+        rootSnippets = {snippet(1, "Greeting", "Hello there")};
+        auto mine = SnippetGroup::make("Mine", {snippet(2, "Sign-off", "Kind regards")});
+        mine.id = uuidOf(2001);
+        groups = {mine};
+    }
+    static Bytes toBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+};
+
+TEST(MenuMirror, MirrorsTheMainVariantWithLazyActionSubmenus) {
+    WholeHistory f;
+    const auto nodes = f.refreshed();
+    const std::vector<std::string> expected = {
+        "root-0 Recent clips [header]",
+        "root-1 https://corvane.example/a [standard] cmd=pasteRecentSnippet primary=pasteRecentSnippet lazy "
+        "key=Super+1",
+        "root-2 clip 2 [standard] cmd=pasteRecentSnippet primary=pasteRecentSnippet lazy key=Super+2",
+        "root-3 clip 3 [standard] cmd=pasteRecentSnippet primary=pasteRecentSnippet lazy key=Super+3",
+        "root-4 Image · 30 × 20 [standard] cmd=pasteRecentSnippet primary=pasteRecentSnippet lazy "
+        "key=Super+4 png=30x20",
+        "root-5 Bold words [standard] cmd=pasteRecentSnippet primary=pasteRecentSnippet lazy key=Super+5 "
+        "rich=Bold words",
+        "root-6 Save clipboard as snippet [header]",
+        "root-7 ---",
+        "root-8 Pinned clips [header]",
+        "root-9 clip 2 [standard] cmd=pasteRecentSnippet primary=pasteRecentSnippet lazy",
+        "root-10 ---",
+        "root-11 Smart folders [header]",
+        "root-12 Links (1) [standard] primary=pasteRecentSnippet",
+        "  root-12-0 https://corvane.example/a [standard] cmd=pasteRecentSnippet primary=pasteRecentSnippet "
+        "lazy",
+        "root-13 ---",
+        "root-14 Snippets [header]",
+        "root-15 Greeting [standard] cmd=pasteRootSnippet primary=pasteRootSnippet lazy",
+        "root-16 Mine (1) [standard] primary=pasteGroupSnippet",
+        "  root-16-0 Sign-off [standard] cmd=pasteGroupSnippet primary=pasteGroupSnippet lazy",
+        "  root-16-1 ---",
+        "  root-16-2 Save clipboard to this group [header]",
+        "root-17 ---",
+        "root-18 Achievements [standard] cmd=openAchievementsSettings",
+        "root-19 Settings… [standard] cmd=openGeneralSettings key=Super+,",
+        "root-20 Quit Corvane [standard] cmd=terminate key=Super+Q",
+    };
+    EXPECT_EQ(f.dumpNodes(nodes), expected);
+    // The mirror is built from a fresh menu: the live status menu was never filled.
+    EXPECT_EQ(f.menu->numberOfItems(), 0u);
+}
+
+TEST(MenuMirror, LazyChildrenAreTheActionSubmenuBuiltWhenOpened) {
+    WholeHistory f;
+    const auto nodes = f.refreshed();
+    struct Case {
+        std::string title;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"Image · 30 × 20",
+         {"root-4-lazy-0 Unknown app [header]",
+          "root-4-lazy-2 Image · 30 × 20 [image] cmd=pasteRecentSnippetWithMode png=30x20",
+          "root-4-lazy-3 Edit and paste… [option:paintbrush] cmd=pasteRecentSnippetWithMode"}},
+        {"Bold words",
+         {"root-5-lazy-2 Bold words [preview] cmd=pasteRecentSnippetWithMode rich=Bold words",
+          "root-5-lazy-3 Paste as plain text [option:doc.plaintext] cmd=pasteRecentSnippetWithMode",
+          "root-5-lazy-4 Edit and paste… [option:pencil] cmd=pasteRecentSnippetWithMode",
+          "root-5-lazy-5 Paste and keep clipboard [option:clipboard] cmd=pasteRecentSnippetWithMode"}},
+        {"Greeting",
+         {"root-15-lazy-0 Greeting [preview] cmd=pasteRootSnippetWithMode",
+          "root-15-lazy-1 Paste as plain text [option:doc.plaintext] cmd=pasteRootSnippetWithMode"}},
+    };
+    for (const auto& c : cases) {
+        const auto* node = f.find(nodes, c.title);
+        ASSERT_TRUE(node && node->childrenProvider) << c.title;
+        const auto lines = f.dumpNodes(node->childrenProvider());
+        for (const auto& want : c.expected)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << c.title << ": " << want;
+    }
+}
+
+}  // namespace
+}  // namespace corvane::testing_custommenu

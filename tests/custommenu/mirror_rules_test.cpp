@@ -1,0 +1,170 @@
+// The mirror's rules over hand-built menus (which items show, presentations, lazy children, indices),
+// and the cache's refresh over the real builder: coalescing, the hint, and the live menu left alone.
+#include <gtest/gtest.h>
+
+#include "menu/menu_tags.h"
+#include "mirror_fixture.h"
+#include "texts/catalogue.h"
+
+namespace corvane::testing_custommenu {
+namespace {
+
+MenuItemPtr item(std::string title, std::optional<MenuAction> action = {}, int tag = 0, bool enabled = true) {
+    auto i = MenuItem::make(std::move(title), action);
+    i->setTag(tag);
+    i->setEnabled(enabled);
+    return i;
+}
+
+struct HandMenu : MirrorFixture {
+    MenuPtr built = Menu::make();
+    HandMenu() {
+        controller = std::make_unique<CustomMenuController>(
+            loop, center,
+            CustomMenuController::Hooks{{},
+                                        {},
+                                        [] { return std::optional<std::string>("Try the hint"); },
+                                        [this](std::optional<std::string> h) { hint = std::move(h); },
+                                        [this] { return hint; },
+                                        [this] { return built; }},
+            MenuMirror::Sources{[](const Uuid&) { return std::optional<RecentClipboardEntry>(); },
+                                [](const MenuItem&, Menu&) { return MenuItemPtr(); },
+                                nullptr,
+                                nullptr,
+                                {}});
+    }
+    std::optional<std::string> hint;
+};
+
+TEST(MirrorRules, ShowsPresentsAndIndexesItemsOfTheStatusMenu) {
+    HandMenu f;
+    auto& m = *f.built;
+    m.addItem(MenuItem::separator());               // 0: leading
+    m.addItem(item("Try the hint", {}, 0, false));  // 1: the hint of this build
+    m.addItem(MenuItem::separator());               // 2: right after the hint
+    auto translated = item("Hallo", MenuAction::pasteTranslatedClipboard, translationItemTag);
+    translated->setView(std::make_shared<SimMenuItemView>());
+    m.addItem(translated);  // 3: a view with the translation tag
+    auto otherView = item("Spinner");
+    otherView->setView(std::make_shared<SimMenuItemView>());
+    m.addItem(otherView);                                     // 4: any other view is absent
+    m.addItem(item("Row", MenuAction::openGeneralSettings));  // 5
+    m.addItem(MenuItem::separator());                         // 6
+    m.addItem(MenuItem::separator());                         // 7: two in a row
+    m.addItem(
+        item(texts::menuPastePlainTextNow(), MenuAction::pasteRecentSnippetWithMode));  // 8: top-level option
+    m.addItem(item("Header", MenuAction::openGeneralSettings, 0, false));  // 9: disabled with an action
+    m.addItem(item("Reading text", {}, recognizingItemTag, false));        // 10
+    m.addItem(item(texts::hintModifierKeepClipboard(), {}, 0, false));     // 11
+    auto plainMode = item("clip", MenuAction::pasteRecentSnippet, entryItemTag);
+    plainMode->setRepresentedObject(std::string("C1|plainText"));
+    m.addItem(plainMode);  // 12: names a paste mode: no lazy
+    auto lazyRow = item("lazy clip", MenuAction::pasteRecentSnippet, entryItemTag, false);
+    lazyRow->setRepresentedObject(std::string("C1"));
+    m.addItem(lazyRow);  // 13: disabled, still lazy
+    auto attributed = item("plain title", MenuAction::openGeneralSettings);
+    attributed->setAttributedTitle(AttributedTitle{"Styled title", "<b>Styled title</b>"});
+    m.addItem(attributed);  // 14
+    auto emptyAttributed = item("kept title", MenuAction::openGeneralSettings);
+    emptyAttributed->setAttributedTitle(AttributedTitle{"", ""});
+    m.addItem(emptyAttributed);        // 15
+    m.addItem(MenuItem::separator());  // 16: trailing
+
+    const std::vector<std::string> expected = {
+        "root-1 Try the hint [hint]",
+        "root-3 Hallo [preview] cmd=pasteTranslatedClipboard",
+        "root-5 Row [standard] cmd=openGeneralSettings",
+        "root-6 ---",
+        "root-9 Header [header]",
+        "root-10 Reading text [loading]",
+        "root-11 " + texts::hintModifierKeepClipboard() + " [hint]",
+        "root-12 clip [preview] cmd=pasteRecentSnippet",
+        "root-13 lazy clip [standard] primary=pasteRecentSnippet lazy",
+        "root-14 Styled title [standard] cmd=openGeneralSettings",
+        "root-15 kept title [standard] cmd=openGeneralSettings",
+    };
+    EXPECT_EQ(f.dumpNodes(f.refreshed()), expected);
+    EXPECT_EQ(f.hint, "Try the hint");
+    // A provider whose clip cannot be found opens an empty submenu.
+    EXPECT_TRUE(f.find(f.controller->cachedCustomMenuNodes(), "lazy clip")->childrenProvider().empty());
+}
+
+TEST(MirrorRules, PasteOptionsShowOnlyInsideSubmenus) {
+    HandMenu f;
+    auto parent = item("Translate");
+    auto sub = Menu::make();
+    sub->addItem(item(texts::menuPasteKeepClipboardNow(), MenuAction::pasteTranslatedClipboard));
+    parent->setSubmenu(sub);
+    f.built->addItem(item(texts::menuPasteKeepClipboardNow(), MenuAction::pasteTranslatedClipboard));
+    f.built->addItem(MenuItem::separator());
+    f.built->addItem(parent);
+    EXPECT_EQ(f.dumpNodes(f.refreshed()),
+              (std::vector<std::string>{"root-2 Translate [standard]",
+                                        "  root-2-0 " + texts::menuPasteKeepClipboardNow() +
+                                            " [option:clipboard] cmd=pasteTranslatedClipboard"}));
+}
+
+TEST(MirrorRules, AnEmptyStatusMenuGivesAnEmptyCache) {
+    HandMenu f;
+    EXPECT_TRUE(f.refreshed().empty());
+}
+
+TEST(MirrorCache, ABurstOfRefreshesBuildsOnce) {
+    MirrorFixture f;
+    for (int i = 0; i < 3; ++i) {
+        f.controller->scheduleCustomMenuRefresh(false, true, 0.06);
+        f.loop.advance(0.02);
+    }
+    EXPECT_EQ(f.builds, 0);
+    f.loop.advance(0.06);
+    EXPECT_EQ(f.builds, 1);
+    EXPECT_FALSE(f.controller->cachedCustomMenuNodes().empty());
+}
+
+TEST(MirrorCache, BuildingLeavesTheOpenStatusMenuAndItsStateAlone) {
+    MirrorFixture f;
+    f.history = textClips(4);
+    f.defaults.set("hintsEnabled", true);
+    f.defaults.set("menuSearchEnabled", true);
+    f.builder->setCurrentMenuVariant(MenuVariant::pasteHotKey);
+    f.builder->setOptionModeActiveInOpenMenu(true);
+    f.builder->setMenuSearchQuery("clip 2");
+    f.builder->rebuildMenu();
+    const auto before = f.dump();
+    const auto liveItems = f.menu->items();
+
+    const auto nodes = f.refreshed();
+    EXPECT_EQ(f.dump(), before);
+    EXPECT_EQ(f.menu->items(), liveItems);
+    EXPECT_EQ(f.builder->currentMenuVariant(), MenuVariant::pasteHotKey);
+    EXPECT_TRUE(f.builder->isOptionModeActiveInOpenMenu());
+    EXPECT_EQ(f.builder->menuSearchQuery(), "clip 2");
+    // The mirror itself shows every clip, plainly, with this build's hint on top.
+    ASSERT_TRUE(f.builder->hints().openMenuHintText());
+    EXPECT_EQ(nodes.front().title, *f.builder->hints().openMenuHintText());
+    EXPECT_EQ(nodes.front().presentation, CustomMenuNodePresentation::hint());
+    for (const char* title : {"clip 1", "clip 2", "clip 3", "clip 4"}) {
+        const auto* node = f.find(nodes, title);
+        ASSERT_TRUE(node) << title;
+        EXPECT_TRUE(node->childrenProvider) << title;
+    }
+}
+
+TEST(MirrorCache, ALazyProviderOfADeletedClipGivesNothing) {
+    MirrorFixture f;
+    f.history = textClips(2);
+    const auto nodes = f.refreshed();
+    const auto* node = f.find(nodes, "clip 2");
+    ASSERT_TRUE(node && node->childrenProvider);
+    EXPECT_FALSE(node->childrenProvider().empty());
+    f.history.pop_back();
+    EXPECT_TRUE(node->childrenProvider().empty());
+    // Once the cache is replaced, the old menu is released and old providers give nothing.
+    const auto old = node->childrenProvider;
+    f.history = textClips(2);
+    f.refreshed();
+    EXPECT_TRUE(old().empty());
+}
+
+}  // namespace
+}  // namespace corvane::testing_custommenu
