@@ -29,6 +29,7 @@
 #include "base/liveness.h"
 #include "custommenu/custom_menu_controller.h"
 #include "menu/clip_images.h"
+#include "menu/open_status_menu.h"
 #include "menu/status_menu_builder.h"
 #include "paste/copy_bridge.h"
 #include "paste/hot_key_controller.h"
@@ -63,9 +64,11 @@ class AppDelegate : public MenuActionTarget,
     // MenuActionTarget
     void performMenuAction(MenuAction action, const MenuItem& sender) override;
     // MenuDelegate
-    // Opening the status menu rebuilds it, so it shows the state of that moment.
-    void menuWillOpen(Menu& menu) override;
-    void menuDidClose(Menu& menu) override;
+    // Forwarded to the open status menu: opening rebuilds it and watches the modifier keys, closing
+    // undoes that, a highlighted row in option mode gets its action submenu.
+    void menuWillOpen(Menu& menu) override { openMenu_.menuWillOpen(menu); }
+    void menuDidClose(Menu& menu) override { openMenu_.menuDidClose(menu); }
+    void menuWillHighlight(Menu& menu, MenuItem* item) override { openMenu_.menuWillHighlight(menu, item); }
 
     // Puts the status item in the mode the settings choose: the custom panel on a left click, or the
     // native menu attached.
@@ -140,6 +143,7 @@ class AppDelegate : public MenuActionTarget,
     // The native menu the status item shows when the custom panel is off.
     const MenuPtr& menu() const { return menu_; }
     StatusMenuBuilder& statusMenu() { return statusMenu_; }
+    OpenStatusMenu& openMenu() { return openMenu_; }
     bool didStopAtInstanceCheck() const { return stoppedAtInstanceCheck_; }
 
   private:
@@ -174,6 +178,7 @@ class AppDelegate : public MenuActionTarget,
     PasteboardMonitor pasteboardMonitor_;
     ClipImages clipImages_;
     StatusMenuBuilder statusMenu_;
+    OpenStatusMenu openMenu_;
     CustomMenuController customMenu_;
     TrackerBaseURLs trackerBaseURLs_;
     ImageOCR imageOCR_;
