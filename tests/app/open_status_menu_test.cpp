@@ -284,5 +284,35 @@ TEST(OpenStatusMenu, KeysTypedIntoTheOpenMenu) {
     }
 }
 
+TEST(OpenStatusMenu, ClicksWhileTheCustomPanelIsShown) {
+    using Target = OpenStatusMenu::ClickTarget;
+    struct Case {
+        const char* name;
+        bool shown;
+        Target target;
+        bool closes;
+        bool byStatusItem;
+    };
+    const std::vector<Case> cases = {
+        {"another window of ours", true, Target::none, true, false},
+        {"the status item", true, Target::statusItem, true, true},
+        {"the panel", true, Target::panel, false, false},
+        {"a submenu panel of the panel", true, Target::panelChild, false, false},
+        {"no panel shown", false, Target::none, false, false},
+    };
+    for (const auto& c : cases) {
+        OpenMenuFixture f(0);
+        int closed = 0;
+        f.app->openMenu().handleCustomMenuMouseDown(
+            c.target, OpenStatusMenu::CustomPanel{[&] { return c.shown; }, [&] { ++closed; }});
+        EXPECT_EQ(closed, c.closes ? 1 : 0) << c.name;
+        EXPECT_EQ(f.app->openMenu().customMenuDismissedByStatusItemAt().has_value(), c.byStatusItem)
+            << c.name;
+        if (c.byStatusItem) {
+            EXPECT_EQ(f.app->openMenu().customMenuDismissedByStatusItemAt(), f.sim.loop.uptime());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvane::testing
