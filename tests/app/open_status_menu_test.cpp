@@ -314,5 +314,23 @@ TEST(OpenStatusMenu, ClicksWhileTheCustomPanelIsShown) {
     }
 }
 
+TEST(OpenStatusMenu, ARowWhoseClipIsGoneKeepsItsTitleAndItsPlaceholder) {
+    OpenMenuFixture f(2);
+    f.open();
+    auto gone = topClipRows(*f.app->menu()).front();
+    const auto title = gone->title();
+    gone->setRepresentedObject(Uuid::random().uuidString());
+
+    auto& open = f.app->openMenu();
+    open.applyOptionModeTitles(*f.app->menu(), ModifierFlag::Control);
+    EXPECT_EQ(gone->title(), title);
+    f.app->statusMenu().setOptionModeActiveInOpenMenu(true);
+    open.addPlaceholderSubmenus(*f.app->menu());
+    ASSERT_TRUE(gone->hasSubmenu());
+    open.fillPlaceholderSubmenu(*gone->submenu());
+    EXPECT_TRUE(isPlaceholderMenu(gone->submenu()));
+    EXPECT_EQ(gone->title(), title);
+}
+
 }  // namespace
 }  // namespace corvane::testing
