@@ -54,6 +54,8 @@ struct OpenMenuFixture {
             sim.pasteboard.simulateCopyString(text);
             sim.advance(1.0);
         }
+        // The refresh that follows the last capture runs before the menu opens.
+        sim.advance(1.0);
     }
     void open() {
         sim.presenter.popUp(app->menu(), {});
