@@ -11,6 +11,8 @@
 
 #include "base/text.h"
 #include "menu/clip_images.h"
+#include "menu/menu_tags.h"
+#include "menu/open_status_menu.h"
 #include "menu/status_menu_builder.h"
 #include "platform/sim/sim_event_monitors.h"
 #include "platform/sim/sim_main_loop.h"
@@ -171,6 +173,80 @@ void BM_RebuildWarm(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(bench.menu->numberOfItems());
 }
 BENCHMARK(BM_RebuildWarm)->ArgName("optionMode")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The open menu over the same data: what pressing Alt costs (placeholders on every row plus the one
+// highlighted row filled), one modifier tick (the title and tool-tip walk that runs every 0.03 s while
+// the menu is open), building one clip's action submenu, and one warm-up batch.
+struct OpenBench {
+    Bench bench{false};
+    OpenStatusMenu open{
+        OpenStatusMenu::Ports{bench.loop, bench.monitors, bench.presenter, *bench.builder},
+        OpenStatusMenu::Hooks{nullptr, nullptr, nullptr,
+                              [](const Uuid& id) -> std::optional<RecentClipboardEntry> {
+                                  for (const auto& e : data().history)
+                                      if (e.id == id) return e;
+                                  return std::nullopt;
+                              },
+                              []() -> const std::vector<Snippet>& { return data().rootSnippets; },
+                              []() -> const std::vector<SnippetGroup>& { return data().groups; }, nullptr,
+                              nullptr}};
+
+    OpenBench() {
+        bench.builder->rebuildMenu();
+        bench.builder->setRootMenuIsOpen(true);
+    }
+    MenuItemPtr firstClipRow() const {
+        for (const auto& item : bench.menu->items())
+            if (item->tag() == entryItemTag && item->action() == MenuAction::pasteRecentSnippet) return item;
+        return nullptr;
+    }
+};
+
+void BM_OptionPress(benchmark::State& state) {
+    OpenBench b;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.bench.builder->setOptionModeActiveInOpenMenu(false);
+        b.open.removeEntrySubmenus(*b.bench.menu);
+        b.open.emptyAdvancedMenuItemCache();
+        b.bench.menu->setHighlightedItem(b.firstClipRow());
+        b.bench.builder->setOptionModeActiveInOpenMenu(true);
+        state.ResumeTiming();
+        b.open.applyOptionModeChange(true, 0);
+    }
+}
+BENCHMARK(BM_OptionPress)->Unit(benchmark::kMillisecond);
+
+void BM_ModifierTick(benchmark::State& state) {
+    OpenBench b;
+    for (auto _ : state) b.open.updateOptionMode();
+}
+BENCHMARK(BM_ModifierTick)->Unit(benchmark::kMillisecond);
+
+void BM_HydrateClipSubmenu(benchmark::State& state) {
+    OpenBench b;
+    const auto row = b.firstClipRow();
+    for (auto _ : state) {
+        b.open.emptyAdvancedMenuItemCache();
+        benchmark::DoNotOptimize(b.open.hydrateActionSubmenu(*row, *b.bench.menu));
+    }
+}
+BENCHMARK(BM_HydrateClipSubmenu)->Unit(benchmark::kMicrosecond);
+
+void BM_WarmUpBatch(benchmark::State& state) {
+    OpenBench b;
+    // Exactly one batch of rows, so that no follow-up batch is queued.
+    auto list = std::make_shared<OpenStatusMenu::WarmUpList>();
+    b.open.collectWarmUpItems(b.bench.menu, *list, OpenStatusMenu::kWarmUpBatchSize);
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.open.emptyAdvancedMenuItemCache();
+        state.ResumeTiming();
+        b.open.warmUpBatch(b.open.warmupGeneration(), std::make_shared<std::size_t>(0),
+                           OpenStatusMenu::kWarmUpBatchSize, list);
+    }
+}
+BENCHMARK(BM_WarmUpBatch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane

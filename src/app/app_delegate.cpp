@@ -136,6 +136,19 @@ AppDelegate::AppDelegate(AppPorts ports)
           StatusMenuBuilder::Hooks{[this] { history_.expireTimedPins(ports_.loop.now()); },
                                    [this] { updateStatusItemIcon(); }}),
       richTextReader_(ports.htmlConverter ? *ports.htmlConverter : unreadableHtml()),
+      openMenu_(OpenStatusMenu::Ports{ports.loop, ports.eventMonitors, ports.menuPresenter, statusMenu_},
+                OpenStatusMenu::Hooks{
+                    [this] { achievementStore_.recordMenuOpen(); },
+                    [this] { pasteboardMonitor_.checkPasteboard(); },
+                    [this] { history_.expireTimedPins(ports_.loop.now()); },
+                    [this](const Uuid& id) { return history_.recentEntry(id); },
+                    [this]() -> const std::vector<Snippet>& { return store_->rootSnippets(); },
+                    [this]() -> const std::vector<SnippetGroup>& { return store_->groups(); },
+                    [this](const std::string& key, std::uint64_t flags) {
+                        return performMenuShortcut(key, flags);
+                    },
+                    nullptr,  // the menu has no search row yet
+                }),
       customMenu_(ports.loop, ports.notifications,
                   CustomMenuController::Hooks{
                       [this] { pasteboardMonitor_.checkPasteboard(); },
@@ -162,7 +175,7 @@ AppDelegate::AppDelegate(AppPorts ports)
                     [this] { return customMenu_.isPopoverShown(); },
                     [this] { return statusMenu_.rootMenuIsOpen(); },
                     [this] { rebuildMenu(); },
-                    nullptr,  // the status menu builds no submenus on demand yet
+                    [this] { openMenu_.emptyAdvancedMenuItemCache(); },
                     [this] { return flags_.isSensitiveDataMaskingEnabled(); },
                     [](const std::string& text) { return maskSensitiveData(text); },
                     [this] { return std::shared_ptr<MenuActionTarget>(weak_from_this().lock()); },
@@ -438,24 +451,6 @@ ClipMenuRows::Hooks AppDelegate::menuRowHooks() {
     return hooks;
 }
 
-void AppDelegate::menuWillOpen(Menu& menu) {
-    // Every submenu has this delegate too; only the status menu itself is rebuilt.
-    if (&menu != menu_.get()) return;
-    statusMenu_.timing().startMenuTiming();
-    statusMenu_.setRootMenuIsOpen(true);
-    // One hint per opening, kept through every rebuild until the menu closes.
-    statusMenu_.hints().setOpenMenuHintText(statusMenu_.hints().nextMenuHint());
-    rebuildMenu();
-}
-
-void AppDelegate::menuDidClose(Menu& menu) {
-    if (&menu != menu_.get()) return;
-    statusMenu_.timing().logMenuClose();
-    statusMenu_.hints().setOpenMenuHintText(std::nullopt);
-    statusMenu_.setRootMenuIsOpen(false);
-    statusMenu_.setCurrentMenuVariant(MenuVariant::main);
-}
-
 void AppDelegate::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
                              bool plainText, PasteEngine::OutcomeHandler done) {
     PasteClip clip{entry.id, entry.text, entry.payloadItems, std::nullopt};
@@ -555,9 +550,9 @@ void AppDelegate::applicationWillTerminate() {
     // A copy that quit at the instance check loaded nothing and must not replace the running copy's file.
     if (history_.hasLoaded()) history_.persistHistoryNow(true);
     step("removeMenuShortcutMonitor");
-    statusMenu_.removeMenuShortcutMonitor();
+    openMenu_.removeMenuShortcutMonitor();
     step("removeModifierFlagsMonitors");
-    statusMenu_.removeModifierFlagsMonitors();
+    openMenu_.removeModifierFlagsMonitors();
     step("unregisterHotKeys");
     hotKeys_.unregisterHotKeys();
 }

@@ -30,6 +30,7 @@
 #include "base/liveness.h"
 #include "custommenu/custom_menu_controller.h"
 #include "menu/clip_images.h"
+#include "menu/open_status_menu.h"
 #include "menu/status_menu_builder.h"
 #include "paste/append_copy_confirmation.h"
 #include "paste/append_selection.h"
@@ -69,9 +70,11 @@ class AppDelegate : public MenuActionTarget,
     // MenuActionTarget
     void performMenuAction(MenuAction action, const MenuItem& sender) override;
     // MenuDelegate
-    // Opening the status menu rebuilds it, so it shows the state of that moment.
-    void menuWillOpen(Menu& menu) override;
-    void menuDidClose(Menu& menu) override;
+    // Forwarded to the open status menu: opening rebuilds it and watches the modifier keys, closing
+    // undoes that, a highlighted row in option mode gets its action submenu.
+    void menuWillOpen(Menu& menu) override { openMenu_.menuWillOpen(menu); }
+    void menuDidClose(Menu& menu) override { openMenu_.menuDidClose(menu); }
+    void menuWillHighlight(Menu& menu, MenuItem* item) override { openMenu_.menuWillHighlight(menu, item); }
 
     // Puts the status item in the mode the settings choose: the custom panel on a left click, or the
     // native menu attached.
@@ -172,6 +175,7 @@ class AppDelegate : public MenuActionTarget,
     const MenuPtr& menu() const { return menu_; }
     StatusMenuBuilder& statusMenu() { return statusMenu_; }
     CustomMenuController& customMenu() { return customMenu_; }
+    OpenStatusMenu& openMenu() { return openMenu_; }
     bool didStopAtInstanceCheck() const { return stoppedAtInstanceCheck_; }
 
   private:
@@ -224,6 +228,7 @@ class AppDelegate : public MenuActionTarget,
     ClipImages clipImages_;
     StatusMenuBuilder statusMenu_;
     RichTextReader richTextReader_;
+    OpenStatusMenu openMenu_;
     CustomMenuController customMenu_;
     TrackerBaseURLs trackerBaseURLs_;
     ImageOCR imageOCR_;

@@ -203,13 +203,4 @@ std::string StatusMenuBuilder::sectionCounterTitle(const std::string& title, std
     return title + " (" + std::to_string(count) + ")";
 }
 
-void StatusMenuBuilder::removeMenuShortcutMonitor() {
-    removeEventMonitor(ports_.monitors, menuShortcutMonitor_);
-}
-
-void StatusMenuBuilder::removeModifierFlagsMonitors() {
-    removeEventMonitor(ports_.monitors, modifierFlagsMonitor_);
-    removeEventMonitor(ports_.monitors, globalModifierFlagsMonitor_);
-}
-
 }  // namespace corvane

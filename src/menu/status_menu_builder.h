@@ -92,11 +92,6 @@ class StatusMenuBuilder {
     // "Title (count)" while section counters are on, else the title.
     std::string sectionCounterTitle(const std::string& title, std::size_t count) const;
 
-    // The open menu's key monitor for its shortcuts.
-    void removeMenuShortcutMonitor();
-    // The open menu's modifier-flag monitors and timer.
-    void removeModifierFlagsMonitors();
-
     const MenuPtr& menu() const { return menu_; }
     const ClipMenuRows& rows() const { return rows_; }
     const SmartFolderRows& folderRows() const { return folderRows_; }
@@ -141,9 +136,6 @@ class StatusMenuBuilder {
     MenuTiming timing_;
     std::weak_ptr<MenuActionTarget> target_;
     std::weak_ptr<MenuDelegate> delegate_;
-    std::optional<MonitorToken> menuShortcutMonitor_;
-    std::optional<MonitorToken> modifierFlagsMonitor_;
-    std::optional<MonitorToken> globalModifierFlagsMonitor_;
     bool rootMenuIsOpen_ = false;
     MenuVariant currentMenuVariant_ = MenuVariant::main;
     bool isOptionModeActiveInOpenMenu_ = false;

@@ -1,0 +1,497 @@
+#include "menu/open_status_menu.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "base/text.h"
+#include "menu/menu_identifiers.h"
+#include "menu/menu_tags.h"
+#include "platform/modifiers.h"
+#include "platform/physical_keys.h"
+#include "platform/work_slots.h"
+#include "texts/catalogue.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int kTitleLimit = 40;
+constexpr int kTitleTail = 10;
+
+bool isEntryPasteItem(const MenuItem& item) {
+    if (item.tag() != entryItemTag || !item.action()) return false;
+    const auto action = *item.action();
+    return action == MenuAction::pasteRecentSnippet || action == MenuAction::pasteRootSnippet ||
+           action == MenuAction::pasteGroupSnippet;
+}
+
+bool isPlaceholder(const Menu& menu) {
+    return menu.numberOfItems() == 1 && !menu.itemAt(0)->action();
+}
+
+std::vector<std::string> pipePieces(std::string_view text) {
+    std::vector<std::string> pieces;
+    for (int i = 0;; ++i) {
+        auto piece = pipeSeparatedComponent(i, text);
+        if (piece.empty()) break;
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+bool isAsciiCharacter(const std::string& text) {
+    return text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80;
+}
+
+}  // namespace
+
+OpenStatusMenu::OpenStatusMenu(Ports ports, Hooks hooks) : ports_(ports), hooks_(std::move(hooks)) {}
+
+// --- opening and closing
+
+void OpenStatusMenu::menuWillOpen(Menu& menu) {
+    if (&menu != &rootMenu()) {
+        fillPlaceholderSubmenu(menu);
+        return;
+    }
+    if (hooks_.recordMenuOpen) hooks_.recordMenuOpen();
+    builder().timing().startMenuTiming();
+    builder().setRootMenuIsOpen(true);
+    ++warmupGeneration_;
+    if (pendingWarmupWorkItem_) pendingWarmupWorkItem_->cancel();
+    if (hooks_.checkPasteboard) hooks_.checkPasteboard();
+    if (hooks_.expireTimedPins) hooks_.expireTimedPins();
+    // Opening with Alt already held builds the rich rows directly; it does not count as a use.
+    builder().setOptionModeActiveInOpenMenu((ports_.monitors.currentModifierFlags() & ModifierFlag::Option) !=
+                                            0);
+    lazyAdvancedMenuItemCache_.clear();
+    builder().setMenuSearchQuery("");
+    builder().hints().setOpenMenuHintText(builder().hints().nextMenuHint());
+    builder().rebuildMenu();
+    installLocalKeyMonitor(
+        ports_.monitors, menuShortcutMonitor_,
+        [this, alive = liveness_.weak()](const KeyEvent& event) -> std::optional<KeyEvent> {
+            if (alive.expired()) return event;
+            return handleMenuKeyDown(event);
+        });
+    if (menuShortcutMonitor_ && *menuShortcutMonitor_ == 0) menuShortcutMonitor_.reset();
+    installModifierFlagsMonitors();
+    updateOptionMode();
+    if (builder().isOptionModeActiveInOpenMenu()) addPlaceholderSubmenus(rootMenu());
+    // Runs once the menu is on screen.
+    ports_.loop.post([this, alive = liveness_.weak()] {
+        if (alive.expired()) return;
+        if (hooks_.focusMenuSearchField) hooks_.focusMenuSearchField();
+        builder().timing().logMenuFirstPaint();
+    });
+    scheduleSubmenuWarmUp();
+}
+
+void OpenStatusMenu::menuDidClose(Menu& menu) {
+    if (&menu != &rootMenu()) return;
+    builder().timing().logMenuClose();
+    builder().setRootMenuIsOpen(false);
+    ++warmupGeneration_;
+    if (pendingWarmupWorkItem_) pendingWarmupWorkItem_->cancel();
+    pendingWarmupWorkItem_.reset();
+    removeMenuShortcutMonitor();
+    removeModifierFlagsMonitors();
+    builder().setCurrentMenuVariant(MenuVariant::main);
+    builder().setOptionModeActiveInOpenMenu(false);
+    lazyAdvancedMenuItemCache_.clear();
+    suppressedMenuTooltipsByKey_.clear();
+    builder().setMenuSearchQuery("");
+    builder().setMenuSearchField({});
+    builder().hints().setOpenMenuHintText(std::nullopt);
+}
+
+void OpenStatusMenu::removeMenuShortcutMonitor() {
+    removeEventMonitor(ports_.monitors, menuShortcutMonitor_);
+}
+
+// --- modifier keys
+
+void OpenStatusMenu::installModifierFlagsMonitors() {
+    removeModifierFlagsMonitors();
+    const auto alive = liveness_.weak();
+    auto local = ports_.monitors.addLocalMonitor(
+        EventType::flagsChanged, [this, alive](const KeyEvent& event) -> std::optional<KeyEvent> {
+            if (!alive.expired()) updateOptionMode();
+            return event;
+        });
+    if (local != 0) modifierFlagsMonitor_ = local;
+    auto global = ports_.monitors.addGlobalMonitor(EventType::flagsChanged, [this, alive](const KeyEvent&) {
+        if (!alive.expired()) updateOptionMode();
+    });
+    if (global != 0) globalModifierFlagsMonitor_ = global;
+    modifierFlagsTimer_ = ports_.loop.scheduleRepeating(kModifierPollInterval, [this, alive] {
+        if (!alive.expired() && builder().rootMenuIsOpen()) updateOptionMode();
+    });
+}
+
+void OpenStatusMenu::removeModifierFlagsMonitors() {
+    removeEventMonitor(ports_.monitors, modifierFlagsMonitor_);
+    removeEventMonitor(ports_.monitors, globalModifierFlagsMonitor_);
+    if (modifierFlagsTimer_) modifierFlagsTimer_->invalidate();
+    modifierFlagsTimer_.reset();
+}
+
+void OpenStatusMenu::updateOptionMode() {
+    const auto flags = ports_.monitors.currentModifierFlags();
+    const bool on = (flags & ModifierFlag::Option) != 0;
+    if (on == builder().isOptionModeActiveInOpenMenu()) {
+        applyOptionModeTitles(rootMenu(), flags);
+        applyOptionModeToolTips(rootMenu());
+        return;
+    }
+    if (on && builder().rootMenuIsOpen()) builder().hints().countOptionModeUse();
+    builder().setOptionModeActiveInOpenMenu(on);
+    performOnMainRunLoop([this, on, flags] { applyOptionModeChange(on, flags); });
+}
+
+void OpenStatusMenu::applyOptionModeChange(bool on, std::uint64_t flags) {
+    if (on) {
+        addPlaceholderSubmenus(rootMenu());
+        hydrateHighlightedEntryItems(rootMenu());
+    } else {
+        removeEntrySubmenus(rootMenu());
+    }
+    applyOptionModeTitles(rootMenu(), flags);
+    applyOptionModeToolTips(rootMenu());
+    refreshHighlightedItems(rootMenu());
+    rootMenu().update();
+}
+
+void OpenStatusMenu::applyOptionModeTitles(Menu& menu, std::uint64_t flags) {
+    for (const auto& item : menu.items()) {
+        if (item->tag() == entryItemTag) {
+            if (auto source = entryTitleSource(*item)) {
+                auto title = truncateMiddle(*source, kTitleLimit, kTitleTail);
+                if (flags & ModifierFlag::Control) title = texts::menuPasteWithEditItemFormat(title);
+                if (item->title() != title) item->setTitle(std::move(title));
+            }
+        }
+        if (item->submenu()) applyOptionModeTitles(*item->submenu(), flags);
+    }
+}
+
+std::optional<std::string> OpenStatusMenu::entryTitleSource(const MenuItem& item) const {
+    if (item.tag() != entryItemTag) return std::nullopt;
+    if (!item.action()) return item.toolTip();
+    const auto identifier = item.representedString();
+    switch (*item.action()) {
+        case MenuAction::pasteRecentSnippet:
+        case MenuAction::pasteRecentSnippetWithMode: {
+            if (!hooks_.recentEntry) return std::nullopt;
+            auto entry = parseSmartRecentIdentifier(item, hooks_.recentEntry);
+            if (!entry) return std::nullopt;
+            return ports_.builder.rows().menuTitle(*entry);
+        }
+        case MenuAction::pasteRootSnippet:
+        case MenuAction::pasteRootSnippetWithMode: {
+            if (!identifier || !hooks_.rootSnippets) return std::nullopt;
+            auto id = Uuid::parse(pipeSeparatedComponent(0, *identifier));
+            if (!id) return std::nullopt;
+            for (const auto& snippet : hooks_.rootSnippets())
+                if (snippet.id == *id) return snippet.title;
+            return std::nullopt;
+        }
+        case MenuAction::pasteGroupSnippet:
+        case MenuAction::pasteGroupSnippetWithMode: {
+            if (!identifier || !hooks_.groups) return std::nullopt;
+            auto group = Uuid::parse(pipeSeparatedComponent(0, *identifier));
+            auto snippet = Uuid::parse(pipeSeparatedComponent(1, *identifier));
+            if (!group || !snippet) return std::nullopt;
+            for (const auto& g : hooks_.groups()) {
+                if (g.id != *group) continue;
+                for (const auto& s : g.snippets)
+                    if (s.id == *snippet) return s.title;
+                return std::nullopt;
+            }
+            return std::nullopt;
+        }
+        default:
+            return item.toolTip();
+    }
+}
+
+void OpenStatusMenu::applyOptionModeToolTips(Menu& menu) {
+    const bool optionMode = builder().isOptionModeActiveInOpenMenu();
+    for (const auto& item : menu.items()) {
+        std::string key = item->action() ? std::string(menuActionName(*item->action())) : std::string("nil");
+        key += '|';
+        key += item->representedString().value_or("");
+        key += '|';
+        key += item->title();
+        if (optionMode && item->submenu()) {
+            if (item->toolTip() && !item->toolTip()->empty())
+                suppressedMenuTooltipsByKey_[key] = *item->toolTip();
+            if (item->toolTip()) item->setToolTip(std::nullopt);
+        } else if (!item->toolTip()) {
+            auto found = suppressedMenuTooltipsByKey_.find(key);
+            if (found != suppressedMenuTooltipsByKey_.end() && !found->second.empty())
+                item->setToolTip(found->second);
+        }
+        if (item->submenu()) applyOptionModeToolTips(*item->submenu());
+    }
+}
+
+void OpenStatusMenu::refreshHighlightedItems(Menu& menu) {
+    if (auto highlighted = menu.highlightedItem()) {
+        if (auto index = menu.indexOf(*highlighted)) {
+            auto replacement = highlighted->copy();
+            menu.removeItemAt(*index);
+            menu.insertItem(replacement, *index);
+            // The row that now stands at the pointer is the highlighted one.
+            menu.setHighlightedItem(replacement);
+        }
+    }
+    for (const auto& item : menu.items())
+        if (item->submenu()) refreshHighlightedItems(*item->submenu());
+}
+
+void OpenStatusMenu::performOnMainRunLoop(std::function<void()> block) {
+    ports_.loop.post([alive = liveness_.weak(), block = std::move(block)] {
+        if (!alive.expired()) block();
+    });
+}
+
+void OpenStatusMenu::handleCustomMenuMouseDown(ClickTarget target, const CustomPanel& panel) {
+    if (!panel.isShown || !panel.isShown()) return;
+    if (target == ClickTarget::statusItem) {
+        customMenuDismissedByStatusItemAt_ = ports_.loop.uptime();
+        if (panel.close) panel.close();
+        return;
+    }
+    if (target != ClickTarget::panel && target != ClickTarget::panelChild && panel.close) panel.close();
+}
+
+// --- action submenus on demand
+
+MenuItemPtr OpenStatusMenu::hydrateActionSubmenu(const MenuItem& item, const Menu& menu) {
+    if (!item.action()) return nullptr;
+    const auto identifier = item.representedString();
+    std::string key = menu.title();
+    key += '|';
+    key += menuActionName(*item.action());
+    key += '|';
+    key += identifier.value_or("");
+    if (auto cached = lazyAdvancedMenuItemCache_.find(key); cached != lazyAdvancedMenuItemCache_.end())
+        return cached->second->copy();
+    auto built = buildActionItem(item, ports_.monitors.currentModifierFlags());
+    if (!built) return nullptr;
+    ++hydrationBuildCount_;
+    lazyAdvancedMenuItemCache_[key] = built;
+    return built->copy();
+}
+
+MenuItemPtr OpenStatusMenu::buildActionItem(const MenuItem& item, std::uint64_t flags) const {
+    const auto identifier = item.representedString();
+    if (!identifier) return nullptr;
+    std::optional<RowShortcut> shortcut;
+    if (const auto key = lowercased(item.keyEquivalent()); !key.empty() && utf16Length(key) == 1)
+        shortcut = RowShortcut{key, item.keyEquivalentModifierMask() & ModifierFlag::DeviceIndependentMask};
+    const auto& rows = ports_.builder.rows();
+    switch (*item.action()) {
+        case MenuAction::pasteRecentSnippet: {
+            std::optional<Uuid> id;
+            std::optional<SmartFolderKind> kind;
+            if (identifier->starts_with(kSmartRecentPrefix)) {
+                const auto rest = std::string_view(*identifier).substr(kSmartRecentPrefix.size());
+                kind = smartFolderKindFromRaw(pipeSeparatedComponent(0, rest));
+                id = Uuid::parse(pipeSeparatedComponent(1, rest));
+            } else {
+                id = Uuid::parse(*identifier);
+            }
+            if (!id || !hooks_.recentEntry) return nullptr;
+            auto entry = hooks_.recentEntry(*id);
+            if (!entry) return nullptr;
+            return rows.makeRecentClipMenuItem(*entry, rows.menuTitle(*entry), std::nullopt, flags, kind);
+        }
+        case MenuAction::pasteRootSnippet: {
+            auto id = Uuid::parse(*identifier);
+            if (!id || !hooks_.rootSnippets) return nullptr;
+            for (const auto& snippet : hooks_.rootSnippets())
+                if (snippet.id == *id) return rows.makeRootSnippetMenuItem(snippet, flags, shortcut);
+            return nullptr;
+        }
+        case MenuAction::pasteGroupSnippet: {
+            const auto pieces = pipePieces(*identifier);
+            if (pieces.size() != 2 || !hooks_.groups) return nullptr;
+            auto group = Uuid::parse(pieces[0]);
+            auto snippet = Uuid::parse(pieces[1]);
+            if (!group || !snippet) return nullptr;
+            for (const auto& g : hooks_.groups()) {
+                if (g.id != *group) continue;
+                for (const auto& s : g.snippets)
+                    if (s.id == *snippet) return rows.makeGroupSnippetMenuItem(*group, s, flags, shortcut);
+                return nullptr;
+            }
+            return nullptr;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+// --- placeholders, filling and warm-up
+
+MenuPtr OpenStatusMenu::newSubmenu(const std::string& title) const {
+    auto submenu = Menu::make(title);
+    submenu->setDelegate(ports_.builder.menu()->delegate());
+    return submenu;
+}
+
+void OpenStatusMenu::addPlaceholderSubmenus(Menu& menu) {
+    for (const auto& item : menu.items()) {
+        if (isEntryPasteItem(*item) && !item->submenu()) {
+            auto placeholder = newSubmenu(item->title());
+            auto row = MenuItem::make();
+            row->setEnabled(false);
+            placeholder->addItem(row);
+            item->setSubmenu(placeholder);
+        }
+        if (item->submenu()) addPlaceholderSubmenus(*item->submenu());
+    }
+}
+
+void OpenStatusMenu::removeEntrySubmenus(Menu& menu) {
+    for (const auto& item : menu.items()) {
+        if (isEntryPasteItem(*item)) {
+            if (item->submenu()) item->setSubmenu(nullptr);
+        } else if (item->submenu()) {
+            removeEntrySubmenus(*item->submenu());
+        }
+    }
+}
+
+void OpenStatusMenu::fillPlaceholderSubmenu(Menu& submenu) {
+    if (!builder().isOptionModeActiveInOpenMenu()) return;
+    MenuItem* parent = submenu.supermenuItem();
+    if (!parent) return;
+    auto supermenu = parent->menu();
+    if (!supermenu) return;
+    const auto first = std::find_if(supermenu->items().begin(), supermenu->items().end(),
+                                    [&](const MenuItemPtr& i) { return i->submenu().get() == &submenu; });
+    if (first == supermenu->items().end() || first->get() != parent) return;
+    if (parent->tag() != entryItemTag || !isPlaceholder(submenu)) return;
+    auto built = hydrateActionSubmenu(*parent, *supermenu);
+    if (!built || !built->submenu() || built->submenu()->numberOfItems() == 0) return;
+    // The copy is ours alone: its rows move into the placeholder.
+    const auto rows = built->submenu()->items();
+    submenu.removeAllItems();
+    for (const auto& row : rows) submenu.addItem(row);
+    builder().configureSubmenus(submenu);
+    // Timing lines name a row by kind and position, never by its title.
+    const auto position = static_cast<std::size_t>(first - supermenu->items().begin()) + 1;
+    const char* kind = parent->action() == MenuAction::pasteRecentSnippet ? "clip " : "snippet ";
+    const int count = static_cast<int>(rows.size());
+    builder().timing().logMenuFirstHydrate(kind + std::to_string(position), count, count);
+}
+
+void OpenStatusMenu::menuWillHighlight(Menu& menu, MenuItem* item) {
+    if (!builder().isOptionModeActiveInOpenMenu() || !item || item->tag() != entryItemTag) return;
+    hydrateAdvancedSubmenu(*item, menu);
+}
+
+void OpenStatusMenu::hydrateAdvancedSubmenu(MenuItem& item, Menu& menu) {
+    if (item.submenu()) {
+        fillPlaceholderSubmenu(*item.submenu());
+        return;
+    }
+    auto built = hydrateActionSubmenu(item, menu);
+    if (!built || !built->submenu()) return;
+    auto submenu = newSubmenu(item.title());
+    const auto rows = built->submenu()->items();
+    for (const auto& row : rows) submenu->addItem(row);
+    builder().configureSubmenus(*submenu);
+    item.setSubmenu(submenu);
+}
+
+void OpenStatusMenu::hydrateHighlightedEntryItems(Menu& menu) {
+    if (auto highlighted = menu.highlightedItem(); highlighted && highlighted->tag() == entryItemTag)
+        hydrateAdvancedSubmenu(*highlighted, menu);
+    for (const auto& item : menu.items())
+        if (item->submenu()) hydrateHighlightedEntryItems(*item->submenu());
+}
+
+void OpenStatusMenu::scheduleSubmenuWarmUp() {
+    const auto generation = warmupGeneration_;
+    scheduleWorkItem(
+        ports_.loop, pendingWarmupWorkItem_,
+        [this, alive = liveness_.weak(), generation] {
+            if (!alive.expired()) warmUpAdvancedSubmenus(generation);
+        },
+        kWarmUpDelay);
+}
+
+void OpenStatusMenu::warmUpAdvancedSubmenus(std::uint64_t generation) {
+    if (!builder().rootMenuIsOpen() || warmupGeneration_ != generation) return;
+    auto list = std::make_shared<WarmUpList>();
+    collectWarmUpItems(ports_.builder.menu(), *list, kWarmUpLimit);
+    if (!list->empty()) warmUpBatch(generation, std::make_shared<std::size_t>(0), kWarmUpBatchSize, list);
+}
+
+void OpenStatusMenu::collectWarmUpItems(const MenuPtr& menu, WarmUpList& list, std::size_t limit) {
+    if (list.size() >= limit) return;
+    for (const auto& item : menu->items()) {
+        if (list.size() >= limit) return;
+        if (isEntryPasteItem(*item)) list.emplace_back(menu, item);
+        if (item->submenu()) collectWarmUpItems(item->submenu(), list, limit);
+    }
+}
+
+void OpenStatusMenu::warmUpBatch(std::uint64_t generation, std::shared_ptr<std::size_t> cursor,
+                                 std::size_t size, std::shared_ptr<WarmUpList> list) {
+    if (!builder().rootMenuIsOpen() || warmupGeneration_ != generation) return;
+    const auto end = std::min(list->size(), *cursor + size);
+    for (auto i = *cursor; i < end; ++i) hydrateActionSubmenu(*(*list)[i].second, *(*list)[i].first);
+    *cursor = end;
+    if (end >= list->size()) return;
+    ports_.loop.postAfter(kWarmUpBatchInterval,
+                          [this, alive = liveness_.weak(), generation, cursor, size, list] {
+                              if (!alive.expired()) warmUpBatch(generation, cursor, size, list);
+                          });
+}
+
+// --- keys typed into the open menu
+
+std::optional<KeyEvent> OpenStatusMenu::handleMenuKeyDown(const KeyEvent& event) {
+    const auto mods = event.modifierFlags & ModifierFlag::DeviceIndependentMask;
+    // Typing without a modifier goes on to the menu and its search field.
+    if (mods == 0) return event;
+    std::string key;
+    if (auto physical = characterForKeyCode(event.keyCode)) {
+        key = *physical;
+    } else {
+        key = lowercased(event.charactersIgnoringModifiers);
+        if (!isAsciiCharacter(key)) return event;
+    }
+    key = lowercased(key);
+    if (key.size() != 1) return event;
+    if (hooks_.performMenuShortcut && hooks_.performMenuShortcut(key, mods)) {
+        ports_.presenter.cancelTracking();
+        return std::nullopt;
+    }
+    // The key equivalents shown beside enabled rows work as in a native menu.
+    if (pickKeyEquivalent(rootMenu(), key, mods)) return std::nullopt;
+    return event;
+}
+
+bool OpenStatusMenu::pickKeyEquivalent(Menu& menu, const std::string& key, std::uint64_t mods) {
+    for (const auto& item : menu.items()) {
+        if (item->isEnabled() && !item->isHidden() && !item->keyEquivalent().empty() && item->action() &&
+            lowercased(item->keyEquivalent()) == key &&
+            (item->keyEquivalentModifierMask() & ModifierFlag::DeviceIndependentMask) == mods) {
+            const MenuItemPtr picked = item;
+            // As with a pick by the pointer: the menu closes, then the row's action runs.
+            ports_.presenter.cancelTracking();
+            picked->sendAction();
+            return true;
+        }
+        if (item->submenu() && pickKeyEquivalent(*item->submenu(), key, mods)) return true;
+    }
+    return false;
+}
+
+}  // namespace corvane

@@ -1,0 +1,136 @@
+// The status menu while it is on screen: the work done when it opens and undone when it closes, option
+// mode (Alt adds action submenus to the rows, Ctrl retitles them for edit-before-paste), the action
+// submenus built on demand and warmed up in batches, and the shortcuts typed into the open menu.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/liveness.h"
+#include "menu/status_menu_builder.h"
+#include "platform/event_monitors.h"
+#include "platform/main_loop.h"
+#include "platform/menu.h"
+
+namespace corvane {
+
+class OpenStatusMenu {
+  public:
+    struct Ports {
+        MainLoop& loop;
+        EventMonitors& monitors;
+        MenuPresenter& presenter;
+        StatusMenuBuilder& builder;
+    };
+    struct Hooks {
+        std::function<void()> recordMenuOpen;
+        std::function<void()> checkPasteboard;
+        std::function<void()> expireTimedPins;
+        std::function<std::optional<RecentClipboardEntry>(const Uuid&)> recentEntry;
+        std::function<const std::vector<Snippet>&()> rootSnippets;
+        std::function<const std::vector<SnippetGroup>&()> groups;
+        // A typed key (one lower-case character) with its modifiers; true when it pasted something.
+        std::function<bool(const std::string&, std::uint64_t)> performMenuShortcut;
+        // Gives the search row keyboard focus; none while the menu has no search row.
+        std::function<void()> focusMenuSearchField;
+    };
+    // Where a mouse-down went, for the click handler of the custom panel.
+    enum class ClickTarget { none, statusItem, panel, panelChild };
+    struct CustomPanel {
+        std::function<bool()> isShown;
+        std::function<void()> close;
+    };
+
+    OpenStatusMenu(Ports ports, Hooks hooks);
+
+    // Menu delegate callbacks, for the status menu and every submenu.
+    void menuWillOpen(Menu& menu);
+    void menuDidClose(Menu& menu);
+    void menuWillHighlight(Menu& menu, MenuItem* item);
+
+    void installModifierFlagsMonitors();
+    void removeModifierFlagsMonitors();
+    void removeMenuShortcutMonitor();
+    void updateOptionMode();
+    void applyOptionModeChange(bool on, std::uint64_t flags);
+    void applyOptionModeTitles(Menu& menu, std::uint64_t flags);
+    std::optional<std::string> entryTitleSource(const MenuItem& item) const;
+    void applyOptionModeToolTips(Menu& menu);
+    void refreshHighlightedItems(Menu& menu);
+    // Runs the block on the main loop, also while the menu tracks; nothing once this object is gone.
+    void performOnMainRunLoop(std::function<void()> block);
+    // A click while the custom panel is shown closes it unless it went to the panel or its children.
+    void handleCustomMenuMouseDown(ClickTarget target, const CustomPanel& panel);
+    std::optional<double> customMenuDismissedByStatusItemAt() const {
+        return customMenuDismissedByStatusItemAt_;
+    }
+
+    // --- action submenus on demand
+    // A copy of the full row (with its action submenu) for a flat entry row of `menu`; built once per
+    // opening and kept in the cache.
+    MenuItemPtr hydrateActionSubmenu(const MenuItem& item, const Menu& menu);
+    void emptyAdvancedMenuItemCache() { lazyAdvancedMenuItemCache_.clear(); }
+    std::size_t advancedMenuItemCacheSize() const { return lazyAdvancedMenuItemCache_.size(); }
+    int hydrationBuildCount() const { return hydrationBuildCount_; }
+
+    // --- placeholders, filling and warm-up
+    void addPlaceholderSubmenus(Menu& menu);
+    void removeEntrySubmenus(Menu& menu);
+    void fillPlaceholderSubmenu(Menu& submenu);
+    void hydrateAdvancedSubmenu(MenuItem& item, Menu& menu);
+    void hydrateHighlightedEntryItems(Menu& menu);
+    void scheduleSubmenuWarmUp();
+    void warmUpAdvancedSubmenus(std::uint64_t generation);
+    using WarmUpList = std::vector<std::pair<MenuPtr, MenuItemPtr>>;
+    void collectWarmUpItems(const MenuPtr& menu, WarmUpList& list, std::size_t limit);
+    void warmUpBatch(std::uint64_t generation, std::shared_ptr<std::size_t> cursor, std::size_t size,
+                     std::shared_ptr<WarmUpList> list);
+
+    // --- keys typed into the open menu: the event, or nothing when it was taken
+    std::optional<KeyEvent> handleMenuKeyDown(const KeyEvent& event);
+
+    std::uint64_t warmupGeneration() const { return warmupGeneration_; }
+    bool hasPendingWarmup() const { return pendingWarmupWorkItem_ != nullptr; }
+    bool hasModifierMonitors() const {
+        return modifierFlagsMonitor_ || globalModifierFlagsMonitor_ || modifierFlagsTimer_;
+    }
+    bool hasMenuShortcutMonitor() const { return menuShortcutMonitor_.has_value(); }
+    const std::unordered_map<std::string, std::string>& suppressedMenuTooltipsByKey() const {
+        return suppressedMenuTooltipsByKey_;
+    }
+
+    static constexpr double kModifierPollInterval = 0.03;
+    static constexpr double kWarmUpDelay = 0.14;
+    static constexpr double kWarmUpBatchInterval = 0.01;
+    static constexpr std::size_t kWarmUpLimit = 28;
+    static constexpr std::size_t kWarmUpBatchSize = 4;
+
+  private:
+    StatusMenuBuilder& builder() { return ports_.builder; }
+    Menu& rootMenu() { return *ports_.builder.menu(); }
+    MenuItemPtr buildActionItem(const MenuItem& item, std::uint64_t flags) const;
+    MenuPtr newSubmenu(const std::string& title) const;
+    bool pickKeyEquivalent(Menu& menu, const std::string& key, std::uint64_t mods);
+
+    Ports ports_;
+    Hooks hooks_;
+    std::uint64_t warmupGeneration_ = 0;
+    WorkItemPtr pendingWarmupWorkItem_;
+    std::unordered_map<std::string, MenuItemPtr> lazyAdvancedMenuItemCache_;
+    std::unordered_map<std::string, std::string> suppressedMenuTooltipsByKey_;
+    std::optional<MonitorToken> menuShortcutMonitor_;
+    std::optional<MonitorToken> modifierFlagsMonitor_;
+    std::optional<MonitorToken> globalModifierFlagsMonitor_;
+    RepeatingTimerPtr modifierFlagsTimer_;
+    std::optional<double> customMenuDismissedByStatusItemAt_;
+    int hydrationBuildCount_ = 0;
+    Liveness liveness_;
+};
+
+}  // namespace corvane

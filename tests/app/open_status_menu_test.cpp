@@ -1,0 +1,338 @@
+// The open status menu on the simulated presenter, monitors and clock: option mode while it is open,
+// the Ctrl retitling, closing, the warm-up timeline, the on-demand cache and the keys typed into it.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "menu/menu_tags.h"
+#include "platform/key_codes.h"
+#include "platform/modifiers.h"
+#include "platform/physical_keys.h"
+#include "texts/catalogue.h"
+
+namespace corvane::testing {
+namespace {
+
+void collectEntryRows(const Menu& menu, std::vector<MenuItemPtr>& out) {
+    for (const auto& item : menu.items()) {
+        if (item->tag() == entryItemTag && item->action() == MenuAction::pasteRecentSnippet)
+            out.push_back(item);
+        if (item->submenu()) collectEntryRows(*item->submenu(), out);
+    }
+}
+
+std::vector<MenuItemPtr> entryRows(const Menu& menu) {
+    std::vector<MenuItemPtr> out;
+    collectEntryRows(menu, out);
+    return out;
+}
+
+// The clip rows of the top level, newest first.
+std::vector<MenuItemPtr> topClipRows(const Menu& menu) {
+    std::vector<MenuItemPtr> out;
+    for (const auto& item : menu.items())
+        if (item->tag() == entryItemTag && item->action() == MenuAction::pasteRecentSnippet)
+            out.push_back(item);
+    return out;
+}
+
+bool isPlaceholderMenu(const MenuPtr& menu) {
+    return menu && menu->numberOfItems() == 1 && !menu->itemAt(0)->action() && !menu->itemAt(0)->isEnabled();
+}
+
+struct OpenMenuFixture {
+    explicit OpenMenuFixture(int clips, const std::string& prefix = "clip number ") {
+        sim.defaults.set("hintsEnabled", false);
+        sim.defaults.set("translationEnabled", false);
+        sim.defaults.set("menuSearchEnabled", false);
+        app = sim.makeApp();
+        app->applicationDidFinishLaunching();
+        for (int i = 1; i <= clips; ++i) {
+            // A mixed prefix alternates links and e-mail addresses, which fill two smart folders.
+            const auto text = prefix == "mixed" ? (i % 2 ? "https://example.com/page" + std::to_string(i)
+                                                         : "someone" + std::to_string(i) + "@example.com")
+                                                : prefix + std::to_string(i);
+            sim.pasteboard.simulateCopyString(text);
+            sim.advance(1.0);
+        }
+        // The refresh that follows the last capture runs before the menu opens.
+        sim.advance(1.0);
+    }
+    void open() {
+        sim.presenter.popUp(app->menu(), {});
+        sim.loop.runPending();
+    }
+    // One tick of the modifier poll, with no flags-changed event.
+    void holdModifiers(std::uint64_t flags) {
+        sim.monitors.setModifierFlags(flags);
+        sim.loop.advance(OpenStatusMenu::kModifierPollInterval);
+    }
+    std::int64_t altModeUses() const { return sim.defaults.optionalInteger("altModeUsageCount").value_or(0); }
+
+    SimApp sim;
+    std::shared_ptr<AppDelegate> app;
+};
+
+TEST(OpenStatusMenu, OpeningWithAltHeldBuildsTheRichRowsAndCountsNoUse) {
+    OpenMenuFixture f(3);
+    f.sim.monitors.setModifierFlags(ModifierFlag::Option);
+    f.open();
+    EXPECT_TRUE(f.app->statusMenu().isOptionModeActiveInOpenMenu());
+    // A rich row is a parent row whose action submenu holds the entry row.
+    EXPECT_TRUE(topClipRows(*f.app->menu()).empty());
+    int rich = 0;
+    for (const auto& item : f.app->menu()->items()) {
+        if (!item->submenu() || item->submenu()->numberOfItems() < 2) continue;
+        for (const auto& row : item->submenu()->items())
+            if (row->tag() == entryItemTag) ++rich;
+    }
+    EXPECT_EQ(rich, 3);
+    f.holdModifiers(ModifierFlag::Option);
+    EXPECT_EQ(f.altModeUses(), 0);
+    EXPECT_EQ(f.app->achievementStore().snapshot().menuOpens, 1);
+}
+
+TEST(OpenStatusMenu, AltWhileOpenAddsPlaceholdersFillsTheHighlightedRowAndHidesToolTips) {
+    OpenMenuFixture f(3);
+    f.open();
+    auto rows = topClipRows(*f.app->menu());
+    ASSERT_EQ(rows.size(), 3u);
+    std::vector<std::optional<std::string>> tips;
+    for (const auto& row : rows) {
+        EXPECT_FALSE(row->hasSubmenu());
+        EXPECT_TRUE(row->toolTip().has_value());
+        tips.push_back(row->toolTip());
+    }
+    f.sim.presenter.simulateHighlight(rows[1]);
+
+    f.holdModifiers(ModifierFlag::Option);
+    EXPECT_EQ(f.altModeUses(), 1);
+    rows = topClipRows(*f.app->menu());
+    ASSERT_EQ(rows.size(), 3u);
+    // The highlighted row was replaced by a copy at the same place, with its submenu filled.
+    EXPECT_EQ(f.app->menu()->highlightedItem(), rows[1]);
+    ASSERT_TRUE(rows[1]->hasSubmenu());
+    EXPECT_GT(rows[1]->submenu()->numberOfItems(), 1u);
+    EXPECT_TRUE(isPlaceholderMenu(rows[0]->submenu()));
+    EXPECT_TRUE(isPlaceholderMenu(rows[2]->submenu()));
+    for (const auto& row : rows) EXPECT_FALSE(row->toolTip().has_value()) << row->title();
+
+    // Opening a placeholder fills it.
+    rows[0]->submenu()->delegate()->menuWillOpen(*rows[0]->submenu());
+    EXPECT_FALSE(isPlaceholderMenu(rows[0]->submenu()));
+
+    f.holdModifiers(0);
+    rows = topClipRows(*f.app->menu());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_FALSE(rows[i]->hasSubmenu()) << i;
+        EXPECT_EQ(rows[i]->toolTip(), tips[i]) << i;
+    }
+    // A second press counts again, up to the limit.
+    f.holdModifiers(ModifierFlag::Option);
+    EXPECT_EQ(f.altModeUses(), 2);
+    f.sim.defaults.set("altModeUsageCount", std::int64_t{50});
+    f.holdModifiers(0);
+    f.holdModifiers(ModifierFlag::Option);
+    EXPECT_EQ(f.altModeUses(), 50);
+}
+
+TEST(OpenStatusMenu, CtrlRetitlesEveryEntryRowWithinOneTickAndReleaseRestoresThem) {
+    OpenMenuFixture f(14);  // more clips than the top level shows: the rest sit in a submenu
+    f.open();
+    auto before = entryRows(*f.app->menu());
+    ASSERT_GT(before.size(), 10u);
+    std::vector<std::string> titles;
+    for (const auto& row : before) titles.push_back(row->title());
+    bool nested = false;
+    for (const auto& row : before) nested = nested || row->menu() != f.app->menu();
+    EXPECT_TRUE(nested);
+
+    f.holdModifiers(ModifierFlag::Control);
+    auto rows = entryRows(*f.app->menu());
+    ASSERT_EQ(rows.size(), titles.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i]->title(), texts::menuPasteWithEditItemFormat(titles[i])) << i;
+
+    f.holdModifiers(0);
+    rows = entryRows(*f.app->menu());
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->title(), titles[i]) << i;
+}
+
+TEST(OpenStatusMenu, ClosingResetsEveryFieldAndTheVariant) {
+    OpenMenuFixture f(3);
+    const auto localBefore = f.sim.monitors.localMonitorCount();
+    const auto globalBefore = f.sim.monitors.globalMonitorCount();
+    f.app->statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
+    f.open();
+    auto& open = f.app->openMenu();
+    EXPECT_TRUE(open.hasMenuShortcutMonitor());
+    EXPECT_TRUE(open.hasModifierMonitors());
+    EXPECT_TRUE(open.hasPendingWarmup());
+    EXPECT_EQ(f.sim.monitors.localMonitorCount(), localBefore + 2);
+    EXPECT_EQ(f.sim.monitors.globalMonitorCount(), globalBefore + 1);
+    f.sim.loop.advance(0.5);  // the warm-up fills the cache
+    f.holdModifiers(ModifierFlag::Option);
+    EXPECT_GT(open.advancedMenuItemCacheSize(), 0u);
+    EXPECT_FALSE(open.suppressedMenuTooltipsByKey().empty());
+    const auto generation = open.warmupGeneration();
+
+    f.sim.presenter.simulateDismiss();
+    EXPECT_FALSE(f.app->statusMenu().rootMenuIsOpen());
+    EXPECT_FALSE(f.app->statusMenu().isOptionModeActiveInOpenMenu());
+    EXPECT_EQ(f.app->statusMenu().currentMenuVariant(), MenuVariant::main);
+    EXPECT_EQ(f.app->statusMenu().hints().openMenuHintText(), std::nullopt);
+    EXPECT_EQ(f.app->statusMenu().menuSearchQuery(), "");
+    EXPECT_EQ(open.advancedMenuItemCacheSize(), 0u);
+    EXPECT_TRUE(open.suppressedMenuTooltipsByKey().empty());
+    EXPECT_FALSE(open.hasMenuShortcutMonitor());
+    EXPECT_FALSE(open.hasModifierMonitors());
+    EXPECT_FALSE(open.hasPendingWarmup());
+    EXPECT_EQ(open.warmupGeneration(), generation + 1);
+    EXPECT_EQ(f.sim.monitors.localMonitorCount(), localBefore);
+    EXPECT_EQ(f.sim.monitors.globalMonitorCount(), globalBefore);
+    // Nothing follows the modifier keys any more.
+    f.holdModifiers(ModifierFlag::Control);
+    for (const auto& row : entryRows(*f.app->menu())) EXPECT_EQ(row->title().rfind("clip number", 0), 0u);
+}
+
+TEST(OpenStatusMenu, WarmUpRunsSevenBatchesOfFourAndClosingStopsIt) {
+    OpenMenuFixture f(20, "mixed");  // 28 rows and more: clips, then two smart folders
+    f.open();
+    auto& open = f.app->openMenu();
+    const auto built = [&] { return open.hydrationBuildCount(); };
+    f.sim.loop.advance(0.139);
+    EXPECT_EQ(built(), 0);
+    f.sim.loop.advance(0.001);
+    EXPECT_EQ(built(), 4);
+    for (int batch = 2; batch <= 7; ++batch) {
+        f.sim.loop.advance(0.01);
+        EXPECT_EQ(built(), 4 * batch) << batch;
+    }
+    f.sim.loop.advance(1.0);
+    EXPECT_EQ(built(), 28);
+
+    // A second opening, closed after two batches: the rest never runs.
+    f.sim.presenter.simulateDismiss();
+    f.open();
+    f.sim.loop.advance(0.151);
+    EXPECT_EQ(built(), 36);
+    f.sim.presenter.simulateDismiss();
+    f.sim.loop.advance(1.0);
+    EXPECT_EQ(built(), 36);
+}
+
+TEST(OpenStatusMenu, TheCacheBuildsOnceAnOpeningAndHandsOutDistinctCopies) {
+    OpenMenuFixture f(2);
+    f.open();
+    auto& open = f.app->openMenu();
+    const auto row = topClipRows(*f.app->menu()).front();
+    const auto first = open.hydrateActionSubmenu(*row, *f.app->menu());
+    const auto second = open.hydrateActionSubmenu(*row, *f.app->menu());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(open.hydrationBuildCount(), 1);
+    EXPECT_NE(first, second);
+    EXPECT_NE(first->submenu(), second->submenu());
+    EXPECT_EQ(first->submenu()->numberOfItems(), second->submenu()->numberOfItems());
+    // Rows without an action, or whose clip is gone, give nothing.
+    EXPECT_EQ(open.hydrateActionSubmenu(*MenuItem::make("header"), *f.app->menu()), nullptr);
+    auto gone = row->copy();
+    gone->setRepresentedObject(std::string("00000000-0000-0000-0000-000000000000"));
+    EXPECT_EQ(open.hydrateActionSubmenu(*gone, *f.app->menu()), nullptr);
+
+    f.sim.presenter.simulateDismiss();
+    f.open();
+    const auto fresh = topClipRows(*f.app->menu()).front();
+    ASSERT_TRUE(open.hydrateActionSubmenu(*fresh, *f.app->menu()));
+    EXPECT_EQ(open.hydrationBuildCount(), 2);
+}
+
+TEST(OpenStatusMenu, KeysTypedIntoTheOpenMenu) {
+    struct Case {
+        const char* name;
+        std::uint64_t flags;
+        std::uint16_t keyCode;
+        std::string characters;
+        bool passes;
+        bool closes;
+        int settingsShown;
+    };
+    const auto code = [](const char* key) { return *keyCodeForCharacter(key); };
+    const std::vector<Case> cases = {
+        {"digit without a modifier", 0, code("2"), "2", true, false, 0},
+        {"Super+2 pastes the second clip", ModifierFlag::Command, code("2"), "2", false, true, 0},
+        {"Super with a non-ASCII character", ModifierFlag::Command, KeyCode::Other, "\xc3\xa9", true, false,
+         0},
+        {"Super with no character", ModifierFlag::Command, KeyCode::Other, "", true, false, 0},
+        {"Super+, from the characters picks Settings", ModifierFlag::Command, KeyCode::Other, ",", false,
+         true, 1},
+        {"Super+x matches nothing", ModifierFlag::Command, code("x"), "x", true, false, 0},
+    };
+    for (const auto& c : cases) {
+        OpenMenuFixture f(3);
+        f.open();
+        const int cancelsBefore = f.sim.presenter.cancelTrackingCount();
+        KeyEvent event;
+        event.keyCode = c.keyCode;
+        event.characters = c.characters;
+        event.charactersIgnoringModifiers = c.characters;
+        event.modifierFlags = c.flags;
+        const auto through = f.sim.monitors.deliverLocal(event);
+        f.sim.advance(1.0);
+        EXPECT_EQ(through.has_value(), c.passes) << c.name;
+        EXPECT_EQ(f.sim.presenter.isOpen(), !c.closes) << c.name;
+        EXPECT_EQ(f.sim.presenter.cancelTrackingCount() - cancelsBefore, c.closes ? 1 : 0) << c.name;
+        int shown = 0;
+        for (const auto& window : f.sim.settingsWindows) shown += window->isWindowVisible() ? 1 : 0;
+        EXPECT_EQ(shown, c.settingsShown) << c.name;
+    }
+}
+
+TEST(OpenStatusMenu, ClicksWhileTheCustomPanelIsShown) {
+    using Target = OpenStatusMenu::ClickTarget;
+    struct Case {
+        const char* name;
+        bool shown;
+        Target target;
+        bool closes;
+        bool byStatusItem;
+    };
+    const std::vector<Case> cases = {
+        {"another window of ours", true, Target::none, true, false},
+        {"the status item", true, Target::statusItem, true, true},
+        {"the panel", true, Target::panel, false, false},
+        {"a submenu panel of the panel", true, Target::panelChild, false, false},
+        {"no panel shown", false, Target::none, false, false},
+    };
+    for (const auto& c : cases) {
+        OpenMenuFixture f(0);
+        int closed = 0;
+        f.app->openMenu().handleCustomMenuMouseDown(
+            c.target, OpenStatusMenu::CustomPanel{[&] { return c.shown; }, [&] { ++closed; }});
+        EXPECT_EQ(closed, c.closes ? 1 : 0) << c.name;
+        EXPECT_EQ(f.app->openMenu().customMenuDismissedByStatusItemAt().has_value(), c.byStatusItem)
+            << c.name;
+        if (c.byStatusItem) {
+            EXPECT_EQ(f.app->openMenu().customMenuDismissedByStatusItemAt(), f.sim.loop.uptime());
+        }
+    }
+}
+
+TEST(OpenStatusMenu, ARowWhoseClipIsGoneKeepsItsTitleAndItsPlaceholder) {
+    OpenMenuFixture f(2);
+    f.open();
+    auto gone = topClipRows(*f.app->menu()).front();
+    const auto title = gone->title();
+    gone->setRepresentedObject(Uuid::random().uuidString());
+
+    auto& open = f.app->openMenu();
+    open.applyOptionModeTitles(*f.app->menu(), ModifierFlag::Control);
+    EXPECT_EQ(gone->title(), title);
+    f.app->statusMenu().setOptionModeActiveInOpenMenu(true);
+    open.addPlaceholderSubmenus(*f.app->menu());
+    ASSERT_TRUE(gone->hasSubmenu());
+    open.fillPlaceholderSubmenu(*gone->submenu());
+    EXPECT_TRUE(isPlaceholderMenu(gone->submenu()));
+    EXPECT_EQ(gone->title(), title);
+}
+
+}  // namespace
+}  // namespace corvane::testing
