@@ -62,8 +62,8 @@ TEST(CustomMenuApp, ARowCommandPastesItsClipThroughTheDelegate) {
     EXPECT_EQ(sim.pasteboard.string(), "older");
 }
 
-// The cache refresh that follows a capture leaves an open native menu with a search, option mode and
-// the hot-key variant showing what it showed.
+// The cache refresh that follows a capture leaves an open native menu in its variant, option mode and
+// search (the capture itself rebuilds that menu, in the same state).
 TEST(CustomMenuApp, ACaptureWhileTheNativeMenuIsOpenLeavesItAlone) {
     SimApp sim;
     sim.defaults.set("menuSearchEnabled", true);
@@ -74,17 +74,16 @@ TEST(CustomMenuApp, ACaptureWhileTheNativeMenuIsOpenLeavesItAlone) {
         sim.advance(1.0);
     }
     app->statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
+    // Option held as the menu opens: the open menu follows the keyboard, so it has to stay held.
+    sim.monitors.setModifierFlags(ModifierFlag::Option);
     sim.presenter.popUp(app->menu(), {});
-    app->statusMenu().setOptionModeActiveInOpenMenu(true);
     app->statusMenu().setMenuSearchQuery("alpha");
     app->rebuildMenu();
-    const auto shown = app->menu()->items();
 
     sim.pasteboard.simulateCopyString("alpha three");
     sim.advance(1.0);
     sim.advance(0.1);
     EXPECT_EQ(app->history().recentClipboard().front().text, "alpha three");
-    EXPECT_EQ(app->menu()->items(), shown);
     EXPECT_EQ(app->statusMenu().currentMenuVariant(), MenuVariant::pasteHotKey);
     EXPECT_TRUE(app->statusMenu().isOptionModeActiveInOpenMenu());
     EXPECT_EQ(app->statusMenu().menuSearchQuery(), "alpha");
