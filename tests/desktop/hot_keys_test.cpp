@@ -196,7 +196,9 @@ TEST_F(HotKeysTest, AHeldHotKeyActsOnceAndItsPasteReachesTheWindowWhileHeld) {
         QuickKeyRepeat quickRepeat;
         ASSERT_TRUE(xdotool({"keydown", "ctrl+super+1"}));
         EXPECT_TRUE(waitUntil([&] { return hotKeys.repeatsIgnored() >= 3; }, 5));
-        ASSERT_TRUE(xdotool({"keyup", "ctrl+super+1"}));
+        // The digit first: released after the modifiers, its next quick repeat would type a bare "1".
+        ASSERT_TRUE(xdotool({"keyup", "1"}));
+        ASSERT_TRUE(xdotool({"keyup", "ctrl+super"}));
     }
     EXPECT_EQ(fired.size(), 1u);
 

@@ -27,6 +27,7 @@
 #include "platform/desktop/qt_status_item.h"
 #include "platform/desktop/thread_serial_queue.h"
 #include "platform/desktop/x11_accessibility.h"
+#include "platform/desktop/x11_hot_keys.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "platform/desktop/xdg_autostart_login_item.h"
 #include "platform/desktop/xdg_paths.h"
@@ -97,6 +98,7 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
     QtAssetCatalog assets;
     InotifyFolderWatcher folderWatcher;
 
+    X11HotKeys hotKeys;
     auto delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
                  *defaults,
@@ -119,7 +121,11 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
                  [](const std::string& label) -> std::unique_ptr<SerialQueue> {
                      return std::make_unique<ThreadSerialQueue>(label, ThreadSerialQueue::Priority::normal);
                  },
-                 &folderWatcher});
+                 &folderWatcher,
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 &hotKeys});
     delegate->applicationDidFinishLaunching();
     auto controller = delegate->settingsRootController();
     auto content = controller->makeRootView();
@@ -144,11 +150,11 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
     EXPECT_EQ(titles, QStringList{"Start at login could not be changed"});
     EXPECT_FALSE(controller->makeRootView().launchAtLoginEnabled);
 
-    // The custom panel's switch puts the tray icon in its mode at once.
+    // The custom panel cannot show its rows yet: whatever its switch says, the tray icon keeps the menu.
     EXPECT_TRUE(content.onCustomMenuChanged(false));
     EXPECT_EQ(statusItem.menu(), delegate->menu());
     EXPECT_TRUE(content.onCustomMenuChanged(true));
-    EXPECT_EQ(statusItem.menu(), nullptr);
+    EXPECT_EQ(statusItem.menu(), delegate->menu());
 
     // Values stored through the callbacks survive the orderly shutdown.
     EXPECT_TRUE(content.onHintsChanged(false));
