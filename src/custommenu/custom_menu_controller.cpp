@@ -27,13 +27,16 @@ void CustomMenuController::scheduleCustomMenuRefresh(bool checkPasteboard, bool 
 void CustomMenuController::refreshCustomMenuCache(bool checkPasteboard, bool notify) {
     if (checkPasteboard && hooks_.checkPasteboard) hooks_.checkPasteboard();
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
-    cache_ = buildCustomMenuNodes();
+    cache_ = buildCustomMenuNodes(notify);
     if (notify && popoverShown_) center_.post(Notification{kCustomMenuContentDidChange, nullptr, {}});
 }
 
-CustomMenuMirror CustomMenuController::buildCustomMenuNodes() {
+CustomMenuMirror CustomMenuController::buildCustomMenuNodes(bool forPanel) {
     CustomMenuMirror built;
-    if (hooks_.setOpenMenuHintText)
+    // A hint belongs to the panel's own refresh: the cache is also rebuilt in the background (at launch,
+    // after every capture), which must neither count as a menu opening in the stored defaults nor change
+    // the hint of an open status menu.
+    if (forPanel && hooks_.setOpenMenuHintText)
         hooks_.setOpenMenuHintText(hooks_.nextMenuHint ? hooks_.nextMenuHint() : std::nullopt);
     built.menu = hooks_.buildMainMenu ? hooks_.buildMainMenu() : nullptr;
     if (!built.menu) return built;

@@ -48,9 +48,10 @@ class CustomMenuController {
     // An optional poll step, the timed-pin expiry, a new mirror and, when asked and the panel is shown,
     // the content-changed notification.
     void refreshCustomMenuCache(bool checkPasteboard, bool notify);
-    // The hint of this build becomes the open-menu hint; the status menu's rows mirrored from a fresh
-    // main-variant build, without separators at the ends or in a row and without top-level paste options.
-    CustomMenuMirror buildCustomMenuNodes();
+    // For the panel's own refresh, the hint of this build becomes the open-menu hint. The status menu's rows
+    // mirrored from a fresh main-variant build, without separators at the ends or in a row and without
+    // top-level paste options.
+    CustomMenuMirror buildCustomMenuNodes(bool forPanel);
 
     const std::vector<CustomMenuNode>& cachedCustomMenuNodes() const { return cache_.nodes; }
     bool hasPendingRefresh() const { return pendingCustomMenuCacheRefresh_ != nullptr; }

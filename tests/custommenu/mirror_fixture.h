@@ -64,7 +64,7 @@ struct MirrorFixture : StatusMenuFixture {
     }
 
     std::vector<CustomMenuNode> refreshed() {
-        controller->refreshCustomMenuCache(false, false);
+        controller->refreshCustomMenuCache(false, true);  // the panel's own refresh, with its hint
         return controller->cachedCustomMenuNodes();
     }
 
