@@ -192,7 +192,9 @@ AppDelegate::AppDelegate(AppPorts ports)
       hotKeys_(HotKeyController::Ports{ports.loop, ports.defaults, hotKeysOf(ports), ports.eventMonitors},
                HotKeyController::Hooks{
                    [this] { focusTracker_.captureFocusedElement(true); },
-                   [this] { return flags_.isCustomMenuEnabled(); },
+                   // The custom panel shows nothing yet, so the open-menu hot key pops the status menu
+                   // up whatever the switch says, as the status item does.
+                   [] { return false; },
                    [this](ScreenPoint) { customMenu_.toggleCustomMenu(); },
                    [this] { statusMenu_.setCurrentMenuVariant(MenuVariant::pasteHotKey); },
                    [this] { rebuildMenu(); },

@@ -41,6 +41,21 @@ TEST_F(AppHotKeysTest, LaunchGrabsEveryHotKeyAndTerminationReleasesThem) {
     EXPECT_TRUE(sim.hotKeys.grabs().empty());
 }
 
+// The custom panel shows nothing yet: with its switch on (the default) the open-menu hot key still pops
+// the status menu up, in its hot-key variant, at the pointer.
+TEST_F(AppHotKeysTest, TheOpenMenuHotKeyPopsTheStatusMenuUpAtThePointer) {
+    sim.monitors.setPointerLocation({600, 400});
+    ASSERT_TRUE(sim.hotKeys.press(9, HotKeyModifier::Command | HotKeyModifier::Shift));  // Super+Shift+V
+    sim.advance(0.1);
+    ASSERT_EQ(sim.presenter.popUps().size(), 1u);
+    EXPECT_EQ(sim.presenter.popUps()[0].menu, app->menu());
+    EXPECT_EQ(app->statusMenu().currentMenuVariant(), MenuVariant::pasteHotKey);
+    const ScreenPoint at = sim.presenter.popUps()[0].at;
+    EXPECT_NEAR(at.x, 600, 40);
+    EXPECT_GE(at.y, 0);
+    EXPECT_LT(at.y, 900);
+}
+
 TEST_F(AppHotKeysTest, QuickPastePastesTheVisibleClipWithoutCountingIt) {
     ASSERT_EQ(clip(1).text, "second");
     ASSERT_TRUE(sim.hotKeys.press(19, HotKeyModifier::Command | HotKeyModifier::Control));
