@@ -22,29 +22,13 @@
 #include "platform/sim/sim_user_defaults.h"
 #include "platform/sim/sim_workspace.h"
 
+#include "menu_bench_data.h"
+
 namespace corvane {
 namespace {
 
-// Noise compresses badly, so a 600 × 600 picture is about 1 MB as PNG.
-Bytes noisePng(unsigned seed) {
-    QImage image(600, 600, QImage::Format_RGB888);
-    std::mt19937 random(seed);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = image.scanLine(y);
-        for (int x = 0; x < image.width() * 3; ++x) line[x] = static_cast<uchar>(random());
-    }
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return Bytes(data.begin(), data.end());
-}
-
-AutoTagSet tagsOf(const std::string& text) {
-    const auto t = trimmed(text);
-    if (t.empty()) return {};
-    return SmartPluginRegistry::shared().detectTags(t, SmartDetectionUtilities::forText(t));
-}
+using bench::noisePng;
+using bench::tagsOf;
 
 struct Data {
     std::vector<RecentClipboardEntry> history;
