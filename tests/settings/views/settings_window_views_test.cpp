@@ -12,6 +12,8 @@
 
 #include "../fake_settings_window.h"
 #include "../settings_test_support.h"
+#include "platform/desktop/qt_asset_catalog.h"
+#include "platform/desktop/qt_image.h"
 #include "settings/settings_window_controller.h"
 #include "settings/views/qt_settings_window.h"
 #include "settings/views/settings_hero.h"
@@ -229,6 +231,43 @@ TEST(SettingsHeroViews, AsciiFaceShrinksNoLowerThanItsFloor) {
     EXPECT_GE(narrow.fittedTextFaceSize(), 28 * 0.45);
     SettingsHeroIconArtworkView tiny(SettingsHeroIcon::feedback, HeroIconSetOption::ascii, 5, 64, nullptr);
     EXPECT_DOUBLE_EQ(tiny.fittedTextFaceSize(), 28 * 0.45);
+}
+
+// The colours drawn, counted by whether they are grey (all channels close) or coloured.
+std::pair<int, int> greyAndColouredPixels(const QImage& image) {
+    int grey = 0, coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 128) continue;
+            const int spread =
+                std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+            (spread > 60 ? coloured : grey)++;
+        }
+    return {grey, coloured};
+}
+
+TEST(SettingsHeroViews, EveryPageHasItsArtworkInBothSets) {
+    app();
+    QtAssetCatalog assets;
+    for (auto icon : kAllSettingsHeroIcons) {
+        SCOPED_TRACE(std::string(rawValue(icon)));
+        for (auto set : {HeroIconSetOption::corvane, HeroIconSetOption::antico}) {
+            const auto artwork = settingsHeroArtwork(icon, set, 140, 64, &assets);
+            ASSERT_EQ(artwork.kind, SettingsHeroArtwork::Kind::asset);
+            EXPECT_EQ(artwork.text, assetNameCandidates(icon, set).front());
+            const QImage image =
+                pixmapForImage(ImageRef{artwork.text, nullptr, false, 64, 64}, QSize(64, 64), QPalette())
+                    .toImage();
+            const auto [grey, coloured] = greyAndColouredPixels(image);
+            if (set == HeroIconSetOption::corvane) {
+                EXPECT_GT(coloured, 64 * 64 / 2);
+            } else {
+                EXPECT_GT(grey, 64 * 64 / 3);
+                EXPECT_LT(coloured, grey / 10);
+            }
+        }
+    }
 }
 
 struct KeyCase {
