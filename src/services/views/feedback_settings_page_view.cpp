@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "platform/desktop/symbol_icons.h"
+#include "platform/desktop/qt_image.h"
 #include "settings/theme_tint.h"
 #include "settings/views/settings_hero.h"
 #include "settings/views/settings_page_frame.h"
@@ -37,11 +37,12 @@ QColor textWithOpacity(const QWidget* widget, double opacity) {
     return color;
 }
 
+// The symbol from the icon theme, else the bundled drawing.
 QIcon symbolIcon(const char* name) {
-    QIcon icon;
-    if (const SymbolIcon* entry = findSymbolIcon(name)) icon = themeIconForSymbol(*entry);
-    if (icon.isNull()) icon = QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
-    return icon;
+    ImageRef image;
+    image.assetName = name;
+    image.isTemplate = true;
+    return iconForImage(image);
 }
 
 QLabel* textLabel(QWidget* parent, int pixelSize, QFont::Weight weight = QFont::Normal) {
@@ -209,7 +210,6 @@ FeedbackSettingsPageView::FeedbackSettingsPageView(const SettingsPageContext& co
     QFont editorFont = editor_->font();
     editorFont.setPixelSize(13);
     editor_->setFont(editorFont);
-    editor_->setAccessibleName(qt(feedbackKindTitle(model_->kind())));
     frameLayout->addWidget(editor_);
     frame->setMinimumHeight(180);
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] { editorChanged(); });
