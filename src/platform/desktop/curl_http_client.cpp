@@ -181,7 +181,7 @@ HttpResult CurlHttpClient::perform(Job& job) const {
     if (!trustedCertificatesFile_.empty()) {
         // The file replaces the system's store rather than adding to it.
         curl_easy_setopt(h, CURLOPT_CAINFO, trustedCertificatesFile_.c_str());
-        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(h, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     }
     // A worker thread must not meet SIGALRM from the resolver, nor read credentials or cookies from disk.
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);

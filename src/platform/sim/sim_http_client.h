@@ -1,6 +1,6 @@
 // An HTTP client for tests: every request is recorded, and answered either by the script the test
 // installed or, without one, when the test answers it. Answers arrive through the main loop, like the
-// real client's.
+// real client's. The client must outlive the cancel handles it gives out.
 #pragma once
 
 #include <deque>
