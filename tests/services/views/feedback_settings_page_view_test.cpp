@@ -1,6 +1,7 @@
 // The feedback page laid out by Qt (offscreen): the editor and the model kept in step, the kind picker
 // by keyboard, Send's enabling, and the status line showing the service's text as plain text.
 #include "services/views/feedback_settings_page_view.h"
+#include "settings/views/settings_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,28 @@ TEST_F(FeedbackPageViewTest, ThePageGoneBeforeTheAnswerIsLeftAlone) {
     page.reset();
     answer(HttpResponse{204, ""});
     EXPECT_EQ(http.requests().size(), 1u);
+}
+
+TEST_F(FeedbackPageViewTest, TheFeedbackEntryBuildsAFreshPageWhenItsPortsAreGiven) {
+    SettingsPageRegistry without;
+    registerSettingsPages(without, SettingsPageDependencies{});
+    EXPECT_EQ(without.builder(SettingsPageKind::feedback), nullptr);
+
+    SettingsPageRegistry registry;
+    registerSettingsPages(registry, SettingsPageDependencies{&loop, &http, &os});
+    const SettingsPageBuilder* builder = registry.builder(SettingsPageKind::feedback);
+    ASSERT_NE(builder, nullptr);
+    std::unique_ptr<SettingsPage> first((*builder)(SettingsPageContext{}));
+    auto* feedback = dynamic_cast<FeedbackSettingsPageView*>(first.get());
+    ASSERT_NE(feedback, nullptr);
+    feedback->editor()->insertPlainText(QStringLiteral("Draft"));
+    feedback->kindButton(CorvaneFeedbackKind::featureRequest)->click();
+    std::unique_ptr<SettingsPage> second((*builder)(SettingsPageContext{}));
+    auto* again = dynamic_cast<FeedbackSettingsPageView*>(second.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->model().message(), "");
+    EXPECT_EQ(again->model().kind(), CorvaneFeedbackKind::feedback);
+    EXPECT_EQ(again->model().submissionState(), SubmissionState::idle());
 }
 
 }  // namespace
