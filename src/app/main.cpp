@@ -15,11 +15,13 @@
 #include "paste/views/qt_translate_panel.h"
 #include "platform/bundle.h"
 #include "platform/desktop/apertium_translator.h"
+#include "platform/desktop/curl_http_client.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/exec_terminal.h"
 #include "platform/desktop/file_user_defaults.h"
 #include "platform/desktop/inotify_folder_watcher.h"
 #include "platform/desktop/instance_lock.h"
+#include "platform/desktop/os_release_version.h"
 #include "platform/desktop/product_page_review_requester.h"
 #include "platform/desktop/product_page_self_updater.h"
 #include "platform/desktop/qt_alerts.h"
@@ -47,6 +49,9 @@
 #include "platform/desktop/xtest_key_events.h"
 #include "platform/loop_notification_center.h"
 #include "services/distribution_configuration.h"
+#include "settings/settings_window_controller.h"
+#include "settings/views/qt_settings_window.h"
+#include "settings/views/settings_pages.h"
 #include "texts/catalogue.h"
 
 namespace {
@@ -88,6 +93,10 @@ int main(int argc, char** argv) {
     }
 
     QtMainLoop loop;
+    // The feedback page sends through libcurl, trusting the system's certificate store; both outlive
+    // every settings page.
+    CurlHttpClient httpClient(loop);
+    OsReleaseVersion operatingSystemVersion;
     // A private X connection that finds the server gone asks for the orderly way out; Qt's own
     // connection is watched by the application (see QtApplication::leaveAfterDisplayLoss).
     setX11ServerLostHandler([&application] {
@@ -134,7 +143,16 @@ int main(int argc, char** argv) {
     QtMenuItemViewFactory menuItemViews;
     QtHtmlConverter htmlConverter;
 
-    auto delegate = std::make_shared<AppDelegate>(
+    // The settings window's pages by kind, filled once the delegate exists (some pages reach its parts);
+    // the first window is made when settings are first asked for.
+    SettingsPageRegistry settingsPages;
+    std::shared_ptr<AppDelegate> delegate;
+    auto makeSettingsWindowController = [&]() -> std::shared_ptr<SettingsController> {
+        return SettingsWindowController::make(
+            delegate->settingsRootController(),
+            std::make_shared<QtSettingsWindow>(settingsPages, &assets, &screens), application);
+    };
+    delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
                  defaults,
                  notifications,
@@ -167,7 +185,7 @@ int main(int argc, char** argv) {
                  &reviewRequester,
                  &hotKeys,
                  &menuItemViews,
-                 {},
+                 makeSettingsWindowController,
                  &screens,
                  &languageRecognizer,
                  &translator,
@@ -175,6 +193,11 @@ int main(int argc, char** argv) {
                  &keyboardInputSources,
                  [] { return std::make_unique<QtAppendCopyHud>(isCompositorRunning()); },
                  &htmlConverter});
+    SettingsPageDependencies settingsPageDependencies;
+    settingsPageDependencies.mainLoop = &loop;
+    settingsPageDependencies.httpClient = &httpClient;
+    settingsPageDependencies.operatingSystemVersion = &operatingSystemVersion;
+    registerSettingsPages(settingsPages, settingsPageDependencies);
     // Copy in the image editor records the edited image as a clip, through the delegate's poll.
     imageEditBeforePaste.setCopyEditedImage(
         [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });

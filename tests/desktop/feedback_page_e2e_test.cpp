@@ -6,9 +6,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 
+#include "base/files.h"
 #include "base/json_fields.h"
+#include "corvane_session.h"
 #include "platform/desktop/curl_http_client.h"
 #include "platform/desktop/os_release_version.h"
 #include "platform/desktop/qt_main_loop.h"
@@ -24,6 +28,16 @@ namespace {
 
 using testing::TestCertificate;
 using testing::TlsTestServer;
+
+// A picture of the screen for a person to look at, when CORVANE_FEEDBACK_SHOTS names a folder.
+void saveScreenshot(const char* name) {
+    if (const char* folder = std::getenv("CORVANE_FEEDBACK_SHOTS")) {
+        QApplication::processEvents();
+        std::string path = std::string(folder) + "/" + name + ".xwd";
+        testing::waitForEarlierXEvents();
+        [[maybe_unused]] int status = std::system(("xwd -root -silent -out '" + path + "'").c_str());
+    }
+}
 
 class FeedbackPageE2eTest : public ::testing::Test {
   protected:
@@ -79,15 +93,7 @@ class FeedbackPageE2eTest : public ::testing::Test {
         ASSERT_TRUE(testing::clickAt(send->mapToGlobal(send->rect().center())));
     }
 
-    // A picture of the screen for a person to look at, when CORVANE_FEEDBACK_SHOTS names a folder.
-    static void screenshot(const char* name) {
-        if (const char* folder = std::getenv("CORVANE_FEEDBACK_SHOTS")) {
-            QApplication::processEvents();
-            std::string path = std::string(folder) + "/" + name + ".xwd";
-            testing::waitForEarlierXEvents();
-            [[maybe_unused]] int status = std::system(("xwd -root -silent -out '" + path + "'").c_str());
-        }
-    }
+    static void screenshot(const char* name) { saveScreenshot(name); }
 
     testing::ScopedEnv noHttpsProxy_{"https_proxy", nullptr};
     testing::ScopedEnv noHttpsProxyUpper_{"HTTPS_PROXY", nullptr};
@@ -163,6 +169,92 @@ TEST_F(FeedbackPageE2eTest, AnUntrustedCertificateShowsTheCertificateTextAndNoth
     screenshot("feedback-certificate");
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(page_->editor()->toPlainText(), QStringLiteral("Secret thoughts\n"));
+}
+
+// The id of the visible window of this exact name, or 0.
+WId windowNamed(const QString& name) {
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                  QStringLiteral("^") + name + QStringLiteral("$")});
+    search.waitForFinished();
+    const QList<QByteArray> ids = search.readAllStandardOutput().trimmed().split('\n');
+    return ids.isEmpty() ? 0 : static_cast<WId>(ids.front().toULongLong());
+}
+
+QImage windowImage(WId window) {
+    return QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+// The middle of the editor: the rows of white wider than anything else on the page, at their centre.
+std::optional<QPoint> editorCentre(const QImage& image) {
+    std::vector<int> rows;
+    int left = 0;
+    int right = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int count = 0;
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == qRgb(255, 255, 255)) {
+                ++count;
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (count > 300) {
+            rows.push_back(y);
+            left = first;
+            right = last;
+        }
+    }
+    if (rows.size() < 100) return std::nullopt;
+    return QPoint((left + right) / 2, rows[rows.size() / 2]);
+}
+
+// Pixels of the red the page uses for a failure.
+int redPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            QColor c = QColor::fromRgb(image.pixel(x, y));
+            if (c.red() > 200 && c.green() < 130 && c.blue() < 120) ++count;
+        }
+    return count;
+}
+
+// corvane as CI builds it has no feedback address: the page opens from the command line, and Send
+// says so without a connection.
+TEST(FeedbackShowE2eTest, ShowFeedbackOpensThePageAndSendSaysThereIsNoAddress) {
+    testing::ensureQApplication();
+    ASSERT_TRUE(mainBundleInfo().feedbackBaseUrl.empty()) << "this check needs a build without an address";
+    testing::CorvaneSession session;
+    session.setArguments({"--show-feedback"});
+    ASSERT_TRUE(session.start());
+    const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
+    WId window = 0;
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return (window = windowNamed(QStringLiteral("Corvane Settings"))) != 0; }, 20))
+        << log();
+    std::optional<QPoint> editor;
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return (editor = editorCentre(windowImage(window))).has_value(); }, 20));
+    EXPECT_EQ(redPixels(windowImage(window)), 0);
+    ASSERT_TRUE(
+        testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                          QString::number(editor->x()), QString::number(editor->y()), QStringLiteral("click"),
+                          QStringLiteral("1")}));
+    ASSERT_TRUE(testing::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
+                                  QStringLiteral("Hello from CI")}));
+    // Tab leaves the editor for Send; Space presses it.
+    ASSERT_TRUE(testing::typeKey(QStringLiteral("Tab")));
+    ASSERT_TRUE(testing::typeKey(QStringLiteral("space")));
+    EXPECT_TRUE(testing::waitUntil([&] { return redPixels(windowImage(window)) > 100; }, 20))
+        << "no red failure line appeared";
+    saveScreenshot("feedback-not-configured");
+    EXPECT_FALSE(session.hasExited());
+    EXPECT_EQ(session.terminate(), 0);
 }
 
 }  // namespace
