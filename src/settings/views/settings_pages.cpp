@@ -1,10 +1,21 @@
 #include "settings/views/settings_pages.h"
 
+#include "services/views/feedback_settings_page_view.h"
+
 namespace corvane {
 
 void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDependencies& dependencies) {
-    (void)registry;
-    (void)dependencies;
+    if (dependencies.mainLoop != nullptr && dependencies.httpClient != nullptr &&
+        dependencies.operatingSystemVersion != nullptr) {
+        registry.add(
+            SettingsPageKind::feedback, [dependencies](const SettingsPageContext& context) -> SettingsPage* {
+                // A new client for every page: nothing of an earlier visit carries over.
+                return new FeedbackSettingsPageView(
+                    context,
+                    std::make_unique<CorvaneFeedbackClient>(*dependencies.mainLoop, *dependencies.httpClient,
+                                                            *dependencies.operatingSystemVersion));
+            });
+    }
 }
 
 }  // namespace corvane

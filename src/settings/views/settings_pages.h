@@ -3,11 +3,19 @@
 // monitors of the shortcut recorder) find it here; main.cpp fills this in.
 #pragma once
 
+#include "platform/http_client.h"
+#include "platform/main_loop.h"
+#include "platform/os_version.h"
 #include "settings/views/settings_page.h"
 
 namespace corvane {
 
-struct SettingsPageDependencies {};
+struct SettingsPageDependencies {
+    // The feedback page: the loop its answers come back on, the HTTPS client and the system's version.
+    MainLoop* mainLoop = nullptr;
+    HttpClient* httpClient = nullptr;
+    const OperatingSystemVersion* operatingSystemVersion = nullptr;
+};
 
 void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDependencies& dependencies);
 
