@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "settings/setting_binding.h"
+
 namespace corvane {
 
 std::string appVersionText(const BundleInfo& bundle) {
@@ -31,10 +33,7 @@ AboutSettingsPageView AboutSettingsPageView::fromRoot(const SettingsRootContent&
 }
 
 void AboutSettingsPageView::setAutoUpdateEnabled(bool enabled) {
-    const bool previous = autoUpdateEnabled_;
-    autoUpdateEnabled_ = enabled;
-    const bool accepted = onAutoUpdateEnabledChanged_ ? onAutoUpdateEnabledChanged_(enabled) : false;
-    if (!accepted) autoUpdateEnabled_ = previous;
+    commitSetting(autoUpdateEnabled_, enabled, onAutoUpdateEnabledChanged_, nullptr);
 }
 
 void AboutSettingsPageView::checkForUpdatesNow() {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "settings/setting_binding.h"
 #include "texts/catalogue.h"
 
 namespace corvane {
@@ -75,10 +76,11 @@ bool SmartFoldersSettingsPageView::folderIsOn(SmartFolderKind kind) const {
 }
 
 void SmartFoldersSettingsPageView::setFolderOn(SmartFolderKind kind, bool on) {
-    const bool previous = folderIsOn(kind);
-    localState_[kind] = on;
-    const bool accepted = callbacks_.onFolderToggle ? callbacks_.onFolderToggle(kind, on) : false;
-    if (!accepted) localState_[kind] = previous;
+    // A kind without a value reads on, so that is the value a refusal puts back.
+    bool& shown = localState_.try_emplace(kind, true).first->second;
+    const auto& toggle = callbacks_.onFolderToggle;
+    commitSetting(
+        shown, on, [&](bool value) { return toggle && toggle(kind, value); }, nullptr);
 }
 
 SmartFolderToggleRow SmartFoldersSettingsPageView::toggleRow(SmartFolderKind kind) {
@@ -87,19 +89,11 @@ SmartFolderToggleRow SmartFoldersSettingsPageView::toggleRow(SmartFolderKind kin
 }
 
 void SmartFoldersSettingsPageView::setMostUsedEnabled(bool enabled) {
-    const bool previous = mostUsedEnabled_;
-    mostUsedEnabled_ = enabled;
-    const bool accepted =
-        callbacks_.onMostUsedEnabledChanged ? callbacks_.onMostUsedEnabledChanged(enabled) : false;
-    if (!accepted) mostUsedEnabled_ = previous;
+    commitSetting(mostUsedEnabled_, enabled, callbacks_.onMostUsedEnabledChanged, nullptr);
 }
 
 void SmartFoldersSettingsPageView::setMostUsedThreshold(std::int64_t threshold) {
-    const std::int64_t previous = mostUsedThreshold_;
-    mostUsedThreshold_ = threshold;
-    const bool accepted =
-        callbacks_.onMostUsedThresholdChanged ? callbacks_.onMostUsedThresholdChanged(threshold) : false;
-    if (!accepted) mostUsedThreshold_ = previous;
+    commitSetting(mostUsedThreshold_, threshold, callbacks_.onMostUsedThresholdChanged, nullptr);
 }
 
 std::vector<std::string>& SmartFoldersSettingsPageView::local(BaseAddressList list) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "settings/appearance_options.h"
+#include "settings/setting_binding.h"
 #include "settings/settings_root_content.h"
 #include "smartfolders/smart_folder_kind.h"
 
@@ -44,11 +45,10 @@ struct SmartFolderCardItem {
 // `pullRequests`; a divider after each kind's items except the last kind's.
 std::vector<SmartFolderCardItem> smartFolderCardItems();
 
-// The row of one folder: the kind (its symbol, title and description) and the two halves of its switch.
+// The row of one folder: the kind (its symbol, title and description) and its switch's binding.
 struct SmartFolderToggleRow {
     SmartFolderKind folder = SmartFolderKind::screenshots;
-    std::function<bool()> isOn;
-    std::function<void(bool)> setOn;
+    SettingBinding<bool> isOn;
 };
 
 class SmartFoldersSettingsPageView {

@@ -85,10 +85,10 @@ TEST(SmartFoldersSettingsPageView, ASwitchKeepsAnAcceptedValueAndShowsTheOldOneA
         page.pageAppeared();
         auto row = page.toggleRow(SmartFolderKind::ibans);
         EXPECT_EQ(row.folder, SmartFolderKind::ibans);
-        row.setOn(c.newValue);
+        row.isOn.set(c.newValue);
         EXPECT_EQ(fixture.toggles,
                   (std::vector<std::pair<SmartFolderKind, bool>>{{SmartFolderKind::ibans, c.newValue}}));
-        EXPECT_EQ(row.isOn(), c.shown);
+        EXPECT_EQ(row.isOn.get(), c.shown);
         EXPECT_EQ(page.folderIsOn(SmartFolderKind::ibans), c.shown);
         // The other switches are untouched.
         EXPECT_TRUE(page.folderIsOn(SmartFolderKind::links));
