@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/app_delegate.h"
+#include "base/files.h"
 #include "platform/loop_notification_center.h"
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_alerts.h"
@@ -33,6 +34,7 @@
 #include "platform/sim/sim_user_defaults.h"
 #include "platform/sim/sim_workspace.h"
 #include "settings/smart_folders_settings_page_view.h"
+#include "snippets/store_data.h"
 
 #include "menu_bench_data.h"
 
@@ -43,18 +45,21 @@ using bench::noisePng;
 
 // The library written where the application will read it: 50 groups of 40 snippets.
 void writeSnippetLibrary(const std::filesystem::path& file) {
-    SnippetStore store(file, Date::systemNow());
+    StoreData data;
     for (int g = 0; g < 50; ++g) {
-        store.createGroup("Group " + std::to_string(g));
-        const Uuid groupID = store.groups().back().id;
+        SnippetGroup group = SnippetGroup::make("Group " + std::to_string(g));
         for (int i = 0; i < 40; ++i) {
             const std::string text =
                 i % 10 == 0   ? "docker compose up -d service" + std::to_string(i)
                 : i % 10 == 1 ? R"({"key": )" + std::to_string(i) + "}"
                               : "Kind regards, team " + std::to_string(g) + "." + std::to_string(i);
-            store.addGroupSnippet(text, "Snippet " + std::to_string(i), groupID);
+            Snippet snippet = Snippet::make("Snippet " + std::to_string(i), text);
+            snippet.usageCount = i % 7;
+            group.snippets.push_back(std::move(snippet));
         }
+        data.groups.push_back(std::move(group));
     }
+    writeFileAtomically(file, encodeStoreData(data));
 }
 
 struct LaunchedApp {
@@ -178,6 +183,7 @@ void BM_BaseAddressKeystroke(benchmark::State& state) {
         a.page->setEntryText(BaseAddressList::ticketTracker, 0, word.substr(0, length));
     }
     state.counters["menuRows"] = static_cast<double>(a.app->menu()->numberOfItems());
+    state.counters["clips"] = static_cast<double>(a.app->history().recentClipboard().size());
 }
 BENCHMARK(BM_BaseAddressKeystroke)->Unit(benchmark::kMillisecond);
 
