@@ -163,8 +163,18 @@ void QtBaseAddressListEditor::rebuildEntries() {
         remove->setAccessibleName(QString::fromStdString(texts_.remove));
         remove->setFocusPolicy(Qt::StrongFocus);
         connect(remove, &QToolButton::clicked, this, [this, index] {
+            QWidget* focused = window()->focusWidget();
+            const bool hadFocus = focused != nullptr && entries_->isAncestorOf(focused);
             model_.removeEntry(list_, index);
             rebuildEntries();
+            // The pressed button is gone with its row: the keyboard goes on from the entry that took its
+            // place, or from Add when none did, rather than falling to the top of the window.
+            if (hadFocus) {
+                if (index < fields_.size())
+                    fields_[index]->setFocus(Qt::OtherFocusReason);
+                else
+                    addButton_->setFocus(Qt::OtherFocusReason);
+            }
         });
         row->addWidget(field, 1);
         row->addWidget(remove);

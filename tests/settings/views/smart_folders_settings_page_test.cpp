@@ -166,8 +166,11 @@ TEST(QtSmartFoldersSettingsPage, AddReplacesTheEmptyTextWithAFieldThatKeepsItsBl
     EXPECT_EQ(fixture.ticketListsSent.size(), 1u + 15u);
     EXPECT_EQ(fixture.ticketListsSent.back(), std::vector<std::string>{"a.example.com"});
 
+    editor->removeButtons().front()->setFocus();
     click(editor->removeButtons().front());
     EXPECT_EQ(fixture.ticketListsSent.back(), std::vector<std::string>{});
+    // The keyboard goes on from Add, not from the top of the window.
+    EXPECT_EQ(page->focusWidget(), editor->addButton());
     ASSERT_NE(editor->emptyText(), nullptr);
     EXPECT_TRUE(editor->fields().empty());
     // The pull-request editor was left alone.
