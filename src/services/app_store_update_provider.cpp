@@ -3,7 +3,7 @@
 namespace corvane {
 
 void AppStoreUpdateProvider::checkForUpdatesNow() {
-    if (appStoreProductURL_) workspace_.openUrl(appStoreProductURL_->absoluteString());
+    if (appStoreProductURL_) opener_.open(appStoreProductURL_->absoluteString());
 }
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/url.h"
+#include "platform/product_page.h"
 #include "platform/workspace.h"
 #include "services/update_provider.h"
 
@@ -13,20 +14,21 @@ namespace corvane {
 class AppStoreUpdateProvider : public UpdateProvider {
   public:
     AppStoreUpdateProvider(std::optional<Url> appStoreProductURL, Workspace& workspace)
-        : appStoreProductURL_(std::move(appStoreProductURL)), workspace_(workspace) {}
+        : appStoreProductURL_(std::move(appStoreProductURL)), opener_(workspace) {}
 
     bool canConfigureAutoUpdates() const override { return false; }
     bool autoUpdateEnabled() const override { return false; }
     void setAutoUpdateEnabled(bool) override {}
     void start() override {}
-    // Opens the product page; without one, nothing happens and nothing is shown.
+    // Opens the product page when it is an https address; without one, or with another scheme, nothing
+    // happens and nothing is shown.
     void checkForUpdatesNow() override;
 
     const std::optional<Url>& appStoreProductURL() const { return appStoreProductURL_; }
 
   private:
     std::optional<Url> appStoreProductURL_;
-    Workspace& workspace_;
+    ProductPageOpener opener_;
 };
 
 }  // namespace corvane

@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_services.h"
+#include "base/log.h"
 #include "platform/sim/sim_self_updater.h"
 #include "platform/sim/sim_user_defaults.h"
 #include "platform/sim/sim_workspace.h"
@@ -167,6 +169,46 @@ TEST(AppStoreUpdateProvider, HasNoSwitchAndACheckOpensTheProductPageWhenThereIsO
     AppStoreUpdateProvider withoutPage{std::nullopt, quiet};
     withoutPage.checkForUpdatesNow();
     EXPECT_TRUE(quiet.openedUrls().empty());
+}
+
+// A check hands the desktop's opener only an https product page; any other address is refused, and the
+// refusal is logged at the first check only.
+struct ProductPageCase {
+    const char* address;
+    bool opened;
+};
+
+TEST(AppStoreUpdateProvider, ACheckOpensOnlyAnHttpsProductPage) {
+    const ProductPageCase cases[] = {
+        {"https://corvane.example/app", true},
+        {"HTTPS://corvane.example/app", true},
+        {"http://corvane.example/app", false},
+        {"file:///etc/passwd", false},
+        {"file://localhost/home/user/run.desktop", false},
+        {"corvane.example/app", false},
+        {"/usr/share/applications/corvane.desktop", false},
+        {"https:///no-host", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        auto url = Url::parse(c.address);
+        ASSERT_TRUE(url.has_value());
+        std::vector<std::string> lines;
+        setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
+        SimWorkspace workspace;
+        AppStoreUpdateProvider provider{url, workspace};
+        provider.checkForUpdatesNow();
+        provider.checkForUpdatesNow();
+        setLogSink(nullptr);
+        if (c.opened) {
+            EXPECT_EQ(workspace.openedUrls(), (std::vector<std::string>{c.address, c.address}));
+            EXPECT_TRUE(lines.empty());
+        } else {
+            EXPECT_TRUE(workspace.openedUrls().empty());
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("[Corvane Updates]"), std::string::npos);
+        }
+    }
 }
 
 TEST(AppServices, EachChannelGetsItsOwnProvider) {

@@ -48,6 +48,26 @@ TEST_F(SelfUpdaterTest, ACheckOpensTheProductPageAndNothingElse) {
     EXPECT_TRUE(quiet.openedUrls().empty());
 }
 
+TEST_F(SelfUpdaterTest, ACheckNeverHandsTheOpenerAnAddressThatIsNotHttps) {
+    struct Case {
+        const char* address;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://corvane.example/app", true},
+        {"http://corvane.example/app", false},
+        {"file:///home/user/corvane.desktop", false},
+        {"corvane.example/app", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        SimWorkspace opener;
+        ProductPageSelfUpdater updater(loop, defaults, opener, std::string(c.address));
+        updater.checkForUpdates();
+        EXPECT_EQ(opener.openedUrls().size(), c.opened ? 1u : 0u);
+    }
+}
+
 TEST_F(SelfUpdaterTest, ResetsInQuickSuccessionBeginOneCycleAfterTheLast) {
     ProductPageSelfUpdater updater(loop, defaults, workspace, std::nullopt);
     updater.resetUpdateCycleAfterDelay();

@@ -1,7 +1,6 @@
 #include "platform/desktop/product_page_review_requester.h"
 
-#include "base/text.h"
-#include "base/url.h"
+#include "platform/product_page.h"
 
 namespace corvane {
 
@@ -12,11 +11,7 @@ ProductPageReviewRequester::ProductPageReviewRequester(Workspace& workspace,
 std::optional<std::string> ProductPageReviewRequester::httpsProductPage(
     const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
-    auto url = Url::parse(*text);
-    if (!url || !url->scheme() || lowercased(*url->scheme()) != "https") return std::nullopt;
-    auto host = url->host();
-    if (!host || host->empty()) return std::nullopt;
-    return *text;
+    return corvane::httpsProductPage(*text);
 }
 
 void ProductPageReviewRequester::requestReview() {

@@ -6,7 +6,7 @@ namespace corvane {
 
 ProductPageSelfUpdater::ProductPageSelfUpdater(MainLoop& loop, UserDefaults& defaults, Workspace& workspace,
                                                std::optional<std::string> productPage)
-    : loop_(loop), defaults_(defaults), workspace_(workspace), productPage_(std::move(productPage)) {}
+    : loop_(loop), defaults_(defaults), opener_(workspace), productPage_(std::move(productPage)) {}
 
 ProductPageSelfUpdater::~ProductPageSelfUpdater() {
     if (pendingCycle_) pendingCycle_->cancel();
@@ -37,7 +37,7 @@ void ProductPageSelfUpdater::resetUpdateCycleAfterDelay() {
 }
 
 void ProductPageSelfUpdater::checkForUpdates() {
-    if (productPage_ && !productPage_->empty()) workspace_.openUrl(*productPage_);
+    if (productPage_ && !productPage_->empty()) opener_.open(*productPage_);
 }
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/main_loop.h"
+#include "platform/product_page.h"
 #include "platform/self_updater.h"
 #include "platform/user_defaults.h"
 #include "platform/workspace.h"
@@ -20,7 +21,8 @@ class ProductPageSelfUpdater : public SelfUpdater {
     // How long after a reset the next cycle begins.
     static constexpr double kCycleDelay = 1.0;
 
-    // `productPage` is opened by a check; without one a check does nothing.
+    // `productPage` is opened by a check when it is an https address; without one, or with another
+    // scheme, a check does nothing.
     ProductPageSelfUpdater(MainLoop& loop, UserDefaults& defaults, Workspace& workspace,
                            std::optional<std::string> productPage);
     ~ProductPageSelfUpdater() override;
@@ -45,7 +47,7 @@ class ProductPageSelfUpdater : public SelfUpdater {
   private:
     MainLoop& loop_;
     UserDefaults& defaults_;
-    Workspace& workspace_;
+    ProductPageOpener opener_;
     std::optional<std::string> productPage_;
     bool started_ = false;
     int cyclesBegun_ = 0;

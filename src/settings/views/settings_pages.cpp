@@ -1,6 +1,8 @@
 #include "settings/views/settings_pages.h"
 
 #include "services/views/feedback_settings_page_view.h"
+#include "settings/views/qt_about_settings_page.h"
+#include "settings/views/qt_smart_folders_settings_page.h"
 
 namespace corvane {
 
@@ -16,6 +18,10 @@ void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDep
                                                             *dependencies.operatingSystemVersion));
             });
     }
+    registry.add(SettingsPageKind::smartFolders,
+                 [](const SettingsPageContext& context) { return new QtSmartFoldersSettingsPage(context); });
+    registry.add(SettingsPageKind::about,
+                 [](const SettingsPageContext& context) { return new QtAboutSettingsPage(context); });
 }
 
 }  // namespace corvane

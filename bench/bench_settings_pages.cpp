@@ -1,0 +1,204 @@
+// One keystroke in a base-address field of the smart-folder page: the page sends the whole trimmed list
+// and the settings root stores it and runs the common tail (screenshot watcher check, status menu
+// rebuild, status item mode), on a whole application core with a full history of 200 clips (50 of them
+// 1 MB PNG pictures), a library of 2,000 snippets in 50 groups and all 17 smart folders on. Also a 1 MB
+// text pasted into the field, which is sent once like any other edit.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/app_delegate.h"
+#include "base/files.h"
+#include "platform/loop_notification_center.h"
+#include "platform/sim/sim_accessibility.h"
+#include "platform/sim/sim_alerts.h"
+#include "platform/sim/sim_application.h"
+#include "platform/sim/sim_asset_catalog.h"
+#include "platform/sim/sim_event_monitors.h"
+#include "platform/sim/sim_hot_keys.h"
+#include "platform/sim/sim_key_events.h"
+#include "platform/sim/sim_login_item.h"
+#include "platform/sim/sim_main_loop.h"
+#include "platform/sim/sim_menu_item_views.h"
+#include "platform/sim/sim_menu_presenter.h"
+#include "platform/sim/sim_pasteboard.h"
+#include "platform/sim/sim_paths.h"
+#include "platform/sim/sim_screens.h"
+#include "platform/sim/sim_self_updater.h"
+#include "platform/sim/sim_serial_queue.h"
+#include "platform/sim/sim_status_item.h"
+#include "platform/sim/sim_terminal.h"
+#include "platform/sim/sim_user_defaults.h"
+#include "platform/sim/sim_workspace.h"
+#include "settings/smart_folders_settings_page_view.h"
+#include "snippets/store_data.h"
+
+#include "menu_bench_data.h"
+
+namespace corvane {
+namespace {
+
+using bench::noisePng;
+
+// The library written where the application will read it: 50 groups of 40 snippets.
+void writeSnippetLibrary(const std::filesystem::path& file) {
+    StoreData data;
+    for (int g = 0; g < 50; ++g) {
+        SnippetGroup group = SnippetGroup::make("Group " + std::to_string(g));
+        for (int i = 0; i < 40; ++i) {
+            const std::string text =
+                i % 10 == 0   ? "docker compose up -d service" + std::to_string(i)
+                : i % 10 == 1 ? R"({"key": )" + std::to_string(i) + "}"
+                              : "Kind regards, team " + std::to_string(g) + "." + std::to_string(i);
+            Snippet snippet = Snippet::make("Snippet " + std::to_string(i), text);
+            snippet.usageCount = i % 7;
+            group.snippets.push_back(std::move(snippet));
+        }
+        data.groups.push_back(std::move(group));
+    }
+    writeFileAtomically(file, encodeStoreData(data));
+}
+
+struct LaunchedApp {
+    std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("corvane-bench-settings-" + std::to_string(::getpid()));
+    SimMainLoop loop;
+    SimUserDefaults defaults;
+    SimPaths paths{home};
+    LoopNotificationCenter notifications{loop};
+    SimPasteboard pasteboard{100};
+    SimWorkspace workspace;
+    SimMenuPresenter presenter;
+    SimStatusItem statusItem{&presenter};
+    SimAlerts alerts;
+    SimApplication application;
+    SimEventMonitors monitors;
+    SimAccessibility accessibility;
+    SimKeyEvents keyEvents;
+    SimLoginItem loginItem;
+    SimTerminal terminal;
+    SimSelfUpdater selfUpdater;
+    SimAssetCatalog assets;
+    SimScreens screens{std::vector<Screen>{{{0, 0, 1440, 900}, {0, 0, 1440, 875}}}};
+    SimHotKeys hotKeys;
+    SimMenuItemViewFactory menuItemViews;
+    std::shared_ptr<AppDelegate> app;
+    std::unique_ptr<SmartFoldersSettingsPageView> page;
+
+    LaunchedApp() {
+        std::filesystem::remove_all(home);
+        const auto dataFolder = paths.applicationSupportFolder() / "CorvaneMenuBar";
+        std::filesystem::create_directories(dataFolder);
+        writeSnippetLibrary(dataFolder / "snippets.json");
+        defaults.set("clipboardHistoryLimit", 50);
+
+        AppPorts ports{loop,
+                       defaults,
+                       notifications,
+                       paths,
+                       pasteboard,
+                       workspace,
+                       statusItem,
+                       presenter,
+                       alerts,
+                       application,
+                       monitors,
+                       mainBundleInfo(),
+                       accessibility,
+                       keyEvents,
+                       loginItem,
+                       terminal,
+                       selfUpdater,
+                       assets,
+                       [this](const std::string& label) -> std::unique_ptr<SerialQueue> {
+                           return std::make_unique<SimSerialQueue>(loop, label);
+                       }};
+        ports.hotKeys = &hotKeys;
+        ports.menuItemViews = &menuItemViews;
+        ports.screens = &screens;
+        app = std::make_shared<AppDelegate>(ports);
+        app->applicationDidFinishLaunching();
+
+        const char* texts[] = {"https://corvane.example/docs/getting-started?ref=menu",
+                               "#ff8800",
+                               "git log --oneline --graph --decorate",
+                               "Call me at +1 555 0100 tomorrow",
+                               "jane.doe@example.com",
+                               "192.168.10.24",
+                               "DE89 3704 0044 0532 0130 00",
+                               "PROJ-1234 needs a review"};
+        auto& clips = app->history().mutableRecentClipboard();
+        clips.clear();
+        for (int i = 0; i < 200; ++i) {
+            RecentClipboardEntry e;
+            e.id = Uuid::random();
+            e.copiedAt = Date::systemNow();
+            e.sourceAppName = "Editor";
+            e.usageCount = i % 5;
+            if (i % 4 == 0) {
+                e.imagePNGData = SharedBytes(noisePng(static_cast<unsigned>(i)));
+            } else {
+                e.text = std::string(texts[i % 8]) + " " + std::to_string(i);
+                e.autoTags = app->history().detectAutoTags(e.text);
+            }
+            clips.push_back(std::move(e));
+        }
+        app->history().rebuildSmartFolderClipboard();
+        app->rebuildMenu();
+
+        page = std::make_unique<SmartFoldersSettingsPageView>(
+            SmartFoldersSettingsPageView::fromRoot(app->settingsRootController()->makeRootView(),
+                                                   AppThemePreset::system, HeroIconSetOption::classic));
+        page->pageAppeared();
+        page->appendEmptyEntry(BaseAddressList::ticketTracker);
+    }
+
+    ~LaunchedApp() {
+        page.reset();
+        app->applicationWillTerminate();
+        app.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
+};
+
+LaunchedApp& launched() {
+    static LaunchedApp* instance = new LaunchedApp;
+    return *instance;
+}
+
+// Typing "jira.example.com" and deleting it again, one keystroke per iteration.
+void BM_BaseAddressKeystroke(benchmark::State& state) {
+    LaunchedApp& a = launched();
+    const std::string word = " jira.example.com ";
+    std::size_t length = 0;
+    bool growing = true;
+    for (auto _ : state) {
+        length = growing ? length + 1 : length - 1;
+        if (length == word.size()) growing = false;
+        if (length == 0) growing = true;
+        a.page->setEntryText(BaseAddressList::ticketTracker, 0, word.substr(0, length));
+    }
+    state.counters["menuRows"] = static_cast<double>(a.app->menu()->numberOfItems());
+    state.counters["clips"] = static_cast<double>(a.app->history().recentClipboard().size());
+}
+BENCHMARK(BM_BaseAddressKeystroke)->Unit(benchmark::kMillisecond);
+
+// A 1 MB text pasted into the field: sent once, dropped by the receiver (it is no address).
+void BM_BaseAddressMegabytePaste(benchmark::State& state) {
+    LaunchedApp& a = launched();
+    const std::string pasted = "https://" + std::string(1 << 20, 'a') + ".example.com";
+    for (auto _ : state) {
+        a.page->setEntryText(BaseAddressList::ticketTracker, 0, pasted);
+        state.PauseTiming();
+        a.page->setEntryText(BaseAddressList::ticketTracker, 0, "");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BaseAddressMegabytePaste)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace corvane
