@@ -15,6 +15,7 @@
 #include "menu/status_menu_builder.h"
 #include "platform/desktop/qt_event_monitors.h"
 #include "platform/desktop/qt_main_loop.h"
+#include "platform/desktop/qt_menu_item_view.h"
 #include "platform/desktop/qt_menu_item_views.h"
 #include "platform/desktop/qt_menu_presenter.h"
 #include "platform/sim/sim_user_defaults.h"
@@ -133,6 +134,46 @@ struct DesktopMenu {
 
 bool caretAtEnd(const QLineEdit* field) {
     return field->cursorPosition() == field->text().size() && !field->hasSelectedText();
+}
+
+TEST(MenuSearchDesktop, TheRowIsAPlainTextFieldSizedByItsFramesThatReportsEveryEdit) {
+    testing::ensureQApplication();
+    QtMenuItemViewFactory views;
+    std::vector<std::string> edits;
+    auto row = views.searchFieldRowView("<b>bold</b>", "Search here", 420, 40, {10, 6, 400, 28},
+                                        [&](const std::string& text) { edits.push_back(text); });
+    ASSERT_EQ(static_cast<void*>(dynamic_cast<MenuSearchFieldView*>(row.view.get())),
+              static_cast<void*>(row.field.get()));
+    auto* view = dynamic_cast<QtMenuItemView*>(row.view.get());
+    ASSERT_TRUE(view);
+    QWidget parent;
+    std::unique_ptr<QWidget> widget(view->createWidget(&parent));
+    auto* field = widget->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(widget->size(), QSize(420, 40));
+    EXPECT_EQ(field->geometry(), QRect(10, 6, 400, 28));
+    // Markup is text like any other.
+    EXPECT_EQ(field->text(), QStringLiteral("<b>bold</b>"));
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("Search here"));
+
+    row.field->setContainerFrame({0, 0, 500, 40});
+    row.field->setFieldFrame({10, 6, 480, 28});
+    EXPECT_EQ(widget->size(), QSize(500, 40));
+    EXPECT_EQ(field->width(), 480);
+
+    // Not shown: no focus to take.
+    EXPECT_FALSE(row.field->isInWindow());
+    EXPECT_FALSE(row.field->makeFirstResponder());
+
+    field->setCursorPosition(0);
+    row.field->moveCaretToEnd();
+    EXPECT_EQ(field->cursorPosition(), field->text().size());
+    row.field->insertTypedText("😀");
+    EXPECT_EQ(edits, std::vector<std::string>{"<b>bold</b>😀"});
+    EXPECT_EQ(row.field->stringValue(), "<b>bold</b>😀");
+    // A change made by the program is no edit of the user's.
+    field->setText(QStringLiteral("set"));
+    EXPECT_EQ(edits.size(), 1u);
 }
 
 TEST(MenuSearchDesktop, TypingIntoTheOpenMenuFiltersItWithTheCaretAtTheEnd) {
