@@ -1,6 +1,7 @@
 // A whole rebuild of the status menu over a full history of 200 clips (50 of them 1 MB PNG screenshots),
 // a library of 2,000 snippets in 50 groups and all 17 smart folders on: in the plain form that every
-// opening builds, and in the option-mode form with every action submenu. Cold: a new menu builder and
+// opening builds, and in the option-mode form with every action submenu; and one keystroke of menu
+// search over the same data. Cold: a new menu builder and
 // no thumbnail yet; warm: the same builder again, as at every later opening.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "menu/menu_tags.h"
 #include "menu/open_status_menu.h"
 #include "menu/status_menu_builder.h"
+#include "platform/modifiers.h"
 #include "platform/sim/sim_event_monitors.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_menu_item_views.h"
@@ -231,6 +233,33 @@ void BM_WarmUpBatch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WarmUpBatch)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the open menu with search on: the query changes and refreshMenuSearch replaces every
+// row below the search row (the result list, the filtered sections, the footer), then brings option
+// mode up to date. Queries of 1, 3 and 10 characters; in the plain form and in option mode (Alt held,
+// rows with their action submenus). Warm: the menu was opened and searched before.
+void BM_SearchKeystroke(benchmark::State& state) {
+    static const char* const queries[] = {"e", "doc", "docker com"};
+    const std::string query = queries[state.range(0)];
+    const bool optionMode = state.range(1) != 0;
+    OpenBench b;
+    b.bench.monitors.setModifierFlags(optionMode ? ModifierFlag::Option : 0);
+    b.bench.builder->setOptionModeActiveInOpenMenu(optionMode);
+    b.bench.builder->rebuildMenu();
+    b.bench.builder->setMenuSearchQuery(query);
+    b.open.refreshMenuSearch();
+    for (auto _ : state) {
+        // Each iteration is a new query as far as the menu knows: the rows below the field are rebuilt.
+        b.bench.builder->setMenuSearchQuery(query);
+        b.open.refreshMenuSearch();
+    }
+    state.counters["rows"] = static_cast<double>(b.bench.menu->numberOfItems());
+    state.SetLabel("\"" + query + "\"");
+}
+BENCHMARK(BM_SearchKeystroke)
+    ->ArgNames({"queryIndex", "optionMode"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane

@@ -134,7 +134,8 @@ AppDelegate::AppDelegate(AppPorts ports)
           },
           menuRowHooks(),
           StatusMenuBuilder::Hooks{[this] { history_.expireTimedPins(ports_.loop.now()); },
-                                   [this] { updateStatusItemIcon(); }}),
+                                   [this] { updateStatusItemIcon(); },
+                                   [this](MenuSearchField& field) { openMenu_.menuSearchFieldEdited(field); }}),
       richTextReader_(ports.htmlConverter ? *ports.htmlConverter : unreadableHtml()),
       openMenu_(OpenStatusMenu::Ports{ports.loop, ports.eventMonitors, ports.menuPresenter, statusMenu_},
                 OpenStatusMenu::Hooks{
@@ -147,7 +148,7 @@ AppDelegate::AppDelegate(AppPorts ports)
                     [this](const std::string& key, std::uint64_t flags) {
                         return performMenuShortcut(key, flags);
                     },
-                    nullptr,  // the menu has no search row yet
+                    [this] { statusMenu_.focusMenuSearchField(); },
                 }),
       customMenu_(ports.loop, ports.notifications,
                   CustomMenuController::Hooks{

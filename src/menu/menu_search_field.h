@@ -1,19 +1,11 @@
-// The status menu's search row as its layout sees it: a field inside a container view that is the
-// row's view. The row itself is built elsewhere; the rebuild only sizes it.
+// The status menu's search row as the menu sees it: a field inside a container view that is the row's
+// view. The rebuild sizes it; typing, focus and the caret go through the same field.
 #pragma once
 
-#include "platform/status_item.h"
+#include "platform/menu_item_views.h"
 
 namespace corvane {
 
-class MenuSearchField {
-  public:
-    virtual ~MenuSearchField() = default;
-    // False while the field is not inside a container, which then cannot be sized.
-    virtual bool hasContainer() const = 0;
-    // Frames in points, relative to the container (the field) and to the row (the container).
-    virtual void setContainerFrame(const ScreenRect& frame) = 0;
-    virtual void setFieldFrame(const ScreenRect& frame) = 0;
-};
+using MenuSearchField = MenuSearchFieldView;
 
 }  // namespace corvane

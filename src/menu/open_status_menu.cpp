@@ -39,6 +39,15 @@ std::vector<std::string> pipePieces(std::string_view text) {
     return pieces;
 }
 
+// Text a key types: something other than control characters (Escape, Return, Tab, Backspace, Delete).
+bool isPrintableText(const std::string& text) {
+    if (text.empty()) return false;
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
 bool isAsciiCharacter(const std::string& text) {
     return text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80;
 }
@@ -454,12 +463,57 @@ void OpenStatusMenu::warmUpBatch(std::uint64_t generation, std::shared_ptr<std::
                           });
 }
 
+// --- search
+
+void OpenStatusMenu::menuSearchFieldAction(MenuSearchField& field) {
+    takeMenuSearchText(field);
+}
+
+void OpenStatusMenu::controlTextDidChange(MenuSearchField* object) {
+    if (!object || object != builder().menuSearchField().get()) return;
+    takeMenuSearchText(*object);
+}
+
+void OpenStatusMenu::menuSearchFieldEdited(MenuSearchField& field) {
+    menuSearchFieldAction(field);
+    controlTextDidChange(&field);
+}
+
+void OpenStatusMenu::takeMenuSearchText(MenuSearchField& field) {
+    auto text = field.stringValue();
+    if (text == builder().menuSearchQuery()) return;
+    builder().setMenuSearchQuery(std::move(text));
+    performOnMainRunLoop([this] { refreshMenuSearch(); });
+}
+
+void OpenStatusMenu::refreshMenuSearch() {
+    builder().applyMenuSearch();
+    updateOptionMode();
+    if (builder().isOptionModeActiveInOpenMenu()) addPlaceholderSubmenus(rootMenu());
+    if (hooks_.focusMenuSearchField) hooks_.focusMenuSearchField();
+}
+
+bool OpenStatusMenu::routeTypingToSearchField(const KeyEvent& event) {
+    if (!isPrintableText(event.characters)) return false;
+    auto field = builder().menuSearchField();
+    // A field with the focus takes the key itself.
+    if (!field || !field->isInWindow() || field->hasKeyboardFocus()) return false;
+    if (hooks_.focusMenuSearchField) hooks_.focusMenuSearchField();
+    if (!field->hasKeyboardFocus()) return false;
+    field->insertTypedText(event.characters);
+    return true;
+}
+
 // --- keys typed into the open menu
 
 std::optional<KeyEvent> OpenStatusMenu::handleMenuKeyDown(const KeyEvent& event) {
     const auto mods = event.modifierFlags & ModifierFlag::DeviceIndependentMask;
-    // Typing without a modifier goes on to the menu and its search field.
-    if (mods == 0) return event;
+    // Typing without a modifier goes to the search field, also after the arrow keys have moved the
+    // focus to a row; every other key goes on to the menu (arrows navigate, Escape closes).
+    if (mods == 0) {
+        if (routeTypingToSearchField(event)) return std::nullopt;
+        return event;
+    }
     std::string key;
     if (auto physical = characterForKeyCode(event.keyCode)) {
         key = *physical;
@@ -475,6 +529,8 @@ std::optional<KeyEvent> OpenStatusMenu::handleMenuKeyDown(const KeyEvent& event)
     }
     // The key equivalents shown beside enabled rows work as in a native menu.
     if (pickKeyEquivalent(rootMenu(), key, mods)) return std::nullopt;
+    // A capital letter or a shifted sign that is no shortcut is typing too.
+    if (mods == ModifierFlag::Shift && routeTypingToSearchField(event)) return std::nullopt;
     return event;
 }
 

@@ -92,6 +92,16 @@ class OpenStatusMenu {
     void warmUpBatch(std::uint64_t generation, std::shared_ptr<std::size_t> cursor, std::size_t size,
                      std::shared_ptr<WarmUpList> list);
 
+    // --- search
+    // The field's action and its text-change notice. One edit of the field drives both; whichever comes
+    // second finds the query unchanged. A notice from a field that is no longer the menu's is ignored.
+    void menuSearchFieldAction(MenuSearchField& field);
+    void controlTextDidChange(MenuSearchField* object);
+    void menuSearchFieldEdited(MenuSearchField& field);
+    // Applies the query to the open menu, brings option mode up to date and gives the field back the
+    // focus; queued after each change of the query.
+    void refreshMenuSearch();
+
     // --- keys typed into the open menu: the event, or nothing when it was taken
     std::optional<KeyEvent> handleMenuKeyDown(const KeyEvent& event);
 
@@ -117,6 +127,9 @@ class OpenStatusMenu {
     MenuItemPtr buildActionItem(const MenuItem& item, std::uint64_t flags) const;
     MenuPtr newSubmenu(const std::string& title) const;
     bool pickKeyEquivalent(Menu& menu, const std::string& key, std::uint64_t mods);
+    void takeMenuSearchText(MenuSearchField& field);
+    // Typed text that the menu's own key handling would take: into the field instead.
+    bool routeTypingToSearchField(const KeyEvent& event);
 
     Ports ports_;
     Hooks hooks_;

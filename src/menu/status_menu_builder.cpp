@@ -23,6 +23,9 @@ constexpr double kSearchRowHeight = 40;
 constexpr double kSearchFieldInset = 10;
 constexpr double kSearchFieldTop = 6;
 constexpr double kSearchFieldHeight = 28;
+// The size the search row is made at; the layout then widens it to the menu.
+constexpr double kSearchRowWidth = 420;
+constexpr double kSearchFieldWidth = 400;
 
 }  // namespace
 
@@ -51,9 +54,12 @@ void StatusMenuBuilder::rebuildMenu() {
     if (hooks_.updateStatusItemIcon) hooks_.updateStatusItemIcon();
     menu_->removeAllItems();
     if (hints_.appendHintRow(*menu_)) menu_->addItem(MenuItem::separator());
-    // The search row and its results are not built yet: with search on, the query is kept for the
-    // sections; with it off, a stale query must not filter them.
-    if (!(sources_.isMenuSearchEnabled && sources_.isMenuSearchEnabled())) {
+    if (sources_.isMenuSearchEnabled && sources_.isMenuSearchEnabled()) {
+        appendMenuSearchRow();
+        menu_->addItem(MenuItem::separator());
+        appendMenuSearchResults();
+    } else {
+        // A stale query must not filter the sections.
         menuSearchQuery_.clear();
         menuSearchField_.reset();
     }
@@ -192,6 +198,67 @@ void StatusMenuBuilder::layoutMenuSearchField() {
     field->setContainerFrame({0, 0, width, kSearchRowHeight});
     field->setFieldFrame(
         {kSearchFieldInset, kSearchFieldTop, width - 2 * kSearchFieldInset, kSearchFieldHeight});
+}
+
+void StatusMenuBuilder::appendMenuSearchRow() {
+    auto item = MenuItem::make();
+    menuSearchField_.reset();
+    if (ports_.views) {
+        // The field does not exist yet when its callback is made: the callback finds it through this.
+        auto made = std::make_shared<std::weak_ptr<MenuSearchField>>();
+        auto row = ports_.views->searchFieldRowView(
+            menuSearchQuery_, texts::menuSearchPlaceholder(), kSearchRowWidth, kSearchRowHeight,
+            {kSearchFieldInset, kSearchFieldTop, kSearchFieldWidth, kSearchFieldHeight},
+            [edited = hooks_.menuSearchFieldEdited, made](const std::string&) {
+                if (auto field = made->lock(); field && edited) edited(*field);
+            });
+        *made = row.field;
+        item->setView(row.view);
+        menuSearchField_ = row.field;
+    }
+    menu_->addItem(item);
+}
+
+std::optional<std::size_t> StatusMenuBuilder::indexAfterMenuSearchRow() const {
+    auto field = menuSearchField_.lock();
+    if (!field || !field->hasContainer()) return std::nullopt;
+    const auto& items = menu_->items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (dynamic_cast<MenuSearchField*>(items[i]->view().get()) == field.get())
+            return std::min(i + 2, items.size());
+    }
+    return std::nullopt;
+}
+
+void StatusMenuBuilder::applyMenuSearch() {
+    if (hooks_.expireTimedPins) hooks_.expireTimedPins();
+    if (hooks_.updateStatusItemIcon) hooks_.updateStatusItemIcon();
+    if (!(sources_.isMenuSearchEnabled && sources_.isMenuSearchEnabled())) {
+        menuSearchQuery_.clear();
+        rebuildMenu();
+        return;
+    }
+    const auto first = indexAfterMenuSearchRow();
+    if (!first) {
+        rebuildMenu();
+        return;
+    }
+    // From the end, so that no row is moved on the way.
+    while (menu_->numberOfItems() > *first) menu_->removeItemAt(menu_->numberOfItems() - 1);
+    appendMenuSearchResults();
+    appendMenuBody();
+    configureSubmenus(*menu_);
+    layoutMenuSearchField();
+}
+
+void StatusMenuBuilder::focusMenuSearchField() {
+    auto field = menuSearchField_.lock();
+    if (!field || !field->isInWindow()) return;
+    if (field->makeFirstResponder()) field->moveCaretToEnd();
+}
+
+int StatusMenuBuilder::menuSearchResultLimit() const {
+    return static_cast<int>(prefs::menuSearchResultLimit.read(ports_.defaults));
 }
 
 bool StatusMenuBuilder::isSectionCountersEnabled() const {

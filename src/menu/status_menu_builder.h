@@ -54,6 +54,9 @@ class StatusMenuBuilder {
     struct Hooks {
         std::function<void()> expireTimedPins;
         std::function<void()> updateStatusItemIcon;
+        // The search row's field was edited (every keystroke); the field is the current one or an
+        // older one still on screen.
+        std::function<void(MenuSearchField&)> menuSearchFieldEdited;
     };
 
     StatusMenuBuilder(MenuPtr menu, const SmartPluginRegistry& registry, Ports ports, Sources sources,
@@ -84,6 +87,27 @@ class StatusMenuBuilder {
     void configureSubmenus(Menu& menu);
     // Sizes the search row to the menu; nothing without a field in a container.
     void layoutMenuSearchField();
+
+    // --- search
+    // Appends the search row (a field showing the query) and makes its field the current one.
+    void appendMenuSearchRow();
+    // Appends the best matches of the query, at most the result limit: clips from the whole history,
+    // then root snippets, then group snippets, followed by a separator when there is one at least.
+    // Nothing with search off or a blank query.
+    void appendMenuSearchResults();
+    // The disabled empty-state row of the clip section.
+    MenuItemPtr makeHeaderItem() const;
+    // Replaces every row below the search row and its separator for the current query; the search row
+    // and the rows above it stay (so the field keeps its text and focus). Falls back to a rebuild when
+    // search is off or the menu has no search row.
+    void applyMenuSearch();
+    // The index of the first row after the search row and its separator; none without a search row.
+    std::optional<std::size_t> indexAfterMenuSearchRow() const;
+    // Gives the field keyboard focus with the caret after the last character; nothing while the field
+    // is not shown.
+    void focusMenuSearchField();
+    // "menuSearchResultLimit": 0 or absent reads as 5, any other value is kept within 1 to 20.
+    int menuSearchResultLimit() const;
     // Estimated width of the status menu in points, from its top-level titles.
     double widestMenuItemWidth() const;
 

@@ -103,14 +103,66 @@ MenuItemPtr StatusMenuBuilder::groupSnippetRow(const BuildState& build, const Uu
     return item;
 }
 
+MenuItemPtr StatusMenuBuilder::makeHeaderItem() const {
+    return disabledRow(trimmedMenuQuery(menuSearchQuery_).empty() ? texts::menuNoRecentItems()
+                                                                  : texts::menuNoMatches());
+}
+
+void StatusMenuBuilder::appendMenuSearchResults() {
+    if (!(sources_.isMenuSearchEnabled && sources_.isMenuSearchEnabled())) return;
+    BuildState build;
+    build.query = trimmedMenuQuery(menuSearchQuery_);
+    if (build.query.empty()) return;
+    build.modifierFlags = ports_.monitors.currentModifierFlags();
+    build.rich = isOptionModeActiveInOpenMenu_;
+    const auto limit = static_cast<std::size_t>(menuSearchResultLimit());
+    std::size_t appended = 0;
+
+    // The whole history is searched, also the clips too old for the clip section.
+    const auto clips = filteredRecentClipboard(sources_.recentClipboard(), build.query, rows_);
+    for (std::size_t i = 0; i < clips.size() && i < limit; ++i, ++appended)
+        menu_->addItem(clipRow(build, clips[i], std::nullopt));
+
+    if (limit > clips.size()) {
+        const std::size_t rest = limit - clips.size();
+        const auto roots = filteredSnippets(rows_.menuOrderedSnippets(sources_.rootSnippets()), build.query);
+        for (std::size_t i = 0; i < roots.size() && i < rest; ++i, ++appended) {
+            const auto& snippet = roots[i];
+            menu_->addItem(build.rich
+                               ? rows_.makeRootSnippetMenuItem(snippet, build.modifierFlags, std::nullopt)
+                               : plainPasteRow(build, snippet.title, MenuAction::pasteRootSnippet,
+                                               rootSnippetIdentifier(snippet.id), snippet.text));
+        }
+        if (rest > roots.size()) {
+            std::size_t left = rest - roots.size();
+            for (const auto& group : sources_.groups()) {
+                if (left < 1) break;
+                const auto list = filteredSnippets(rows_.menuOrderedSnippets(group.snippets), build.query);
+                std::size_t taken = 0;
+                for (; taken < list.size() && taken < left; ++taken) {
+                    const auto& snippet = list[taken];
+                    menu_->addItem(build.rich
+                                       ? rows_.makeGroupSnippetMenuItem(group.id, snippet,
+                                                                        build.modifierFlags, std::nullopt)
+                                       : plainPasteRow(build, snippet.title, MenuAction::pasteGroupSnippet,
+                                                       groupSnippetIdentifier(group.id, snippet.id),
+                                                       snippet.text));
+                }
+                left -= taken;
+                appended += taken;
+            }
+        }
+    }
+    if (appended > 0) menu_->addItem(MenuItem::separator());
+}
+
 void StatusMenuBuilder::appendClipSection(const BuildState& build) {
     menu_->addItem(disabledRow(texts::menuClipsHeader()));
     const auto& history = sources_.recentClipboard();
     const auto visible = filteredRecentClipboard(rows_.visibleRecentClipboard(history), build.query, rows_);
     if (visible.empty()) {
         // A query that matches only older clips still reads as no match: the overflow row goes too.
-        menu_->addItem(
-            disabledRow(build.query.empty() ? texts::menuNoRecentItems() : texts::menuNoMatches()));
+        menu_->addItem(makeHeaderItem());
         return;
     }
     for (std::size_t i = 0; i < visible.size(); ++i)

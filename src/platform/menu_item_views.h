@@ -18,6 +18,36 @@ inline double wrappingRowHeight(double textHeight, double verticalInset, double 
     return std::max(std::ceil(textHeight) + 2 * verticalInset, minimumHeight);
 }
 
+// The field of a menu's search row, as the logic sees it: a one-line text field that shows plain text,
+// inside a container view that is the row's view. The object behind it is the row's MenuItemView too.
+class MenuSearchFieldView {
+  public:
+    virtual ~MenuSearchFieldView() = default;
+    // False while the field is not inside a container, which then cannot be sized.
+    virtual bool hasContainer() const = 0;
+    // Frames in points, relative to the container (the field) and to the row (the container).
+    virtual void setContainerFrame(const ScreenRect& frame) = 0;
+    virtual void setFieldFrame(const ScreenRect& frame) = 0;
+    // The text the field holds now (what the user typed).
+    virtual std::string stringValue() const = 0;
+    // Whether the field is shown in a window (an open menu), so that it can take keyboard focus.
+    virtual bool isInWindow() const = 0;
+    // Gives the field keyboard focus; true when it has it afterwards.
+    virtual bool makeFirstResponder() = 0;
+    virtual bool hasKeyboardFocus() const = 0;
+    // Puts the caret after the last character of the text (an empty selection), whatever the
+    // characters are made of.
+    virtual void moveCaretToEnd() = 0;
+    // Inserts typed text at the caret, as the keystrokes would; the edit callback hears of it.
+    virtual void insertTypedText(const std::string& text) = 0;
+};
+
+// A search row: the same object as the row's view and as its field.
+struct MenuSearchRow {
+    std::shared_ptr<MenuItemView> view;
+    std::shared_ptr<MenuSearchFieldView> field;
+};
+
 class MenuItemViewFactory {
   public:
     virtual ~MenuItemViewFactory() = default;
@@ -34,6 +64,12 @@ class MenuItemViewFactory {
                                                                 double horizontalInset, double verticalInset,
                                                                 double minimumHeight,
                                                                 std::function<void()> clicked) = 0;
+    // A search row `rowWidth` × `rowHeight` points holding a search field at `fieldFrame` that shows
+    // `text` and, while empty, `placeholder`. `edited` hears the field's whole text after every edit
+    // (each keystroke, paste or deletion), not only on Return.
+    virtual MenuSearchRow searchFieldRowView(const std::string& text, const std::string& placeholder,
+                                             double rowWidth, double rowHeight, const ScreenRect& fieldFrame,
+                                             std::function<void(const std::string&)> edited) = 0;
 };
 
 }  // namespace corvane

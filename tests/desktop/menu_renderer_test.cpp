@@ -144,6 +144,33 @@ TEST_F(MenuRendererTest, ARebuildOfAnOpenMenuAppliesAsOneUpdateAtTheEndOfTheTurn
     EXPECT_EQ(actionEvents.addedOrRemoved, 0);
 }
 
+TEST_F(MenuRendererTest, ARowThatBecomesASeparatorInAnOpenMenuLeavesNoTitleOrIconBehind) {
+    auto menu = Menu::make("Root");
+    fill(menu, "Row ", 4);
+    auto withIcon = MenuItem::make("Pictured");
+    ImageRef gear;
+    gear.assetName = "gearshape";
+    withIcon->setImage(gear);
+    menu->addItem(withIcon);
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+
+    // Rows and separators trade places, as a search does to the rows below its field.
+    menu->removeAllItems();
+    menu->addItem(MenuItem::make("Kept"));
+    for (int i = 0; i < 4; ++i) menu->addItem(MenuItem::separator());
+    menu->update();
+    int separators = 0;
+    for (const QAction* action : qmenu->actions()) {
+        if (!action->isVisible() || !action->isSeparator()) continue;
+        ++separators;
+        // A separator with a text is drawn as a section heading.
+        EXPECT_EQ(action->text(), QString());
+        EXPECT_TRUE(action->icon().isNull());
+    }
+    EXPECT_EQ(separators, 4);
+}
+
 TEST_F(MenuRendererTest, TheModelsHighlightedRowFollowsHoverAndArrowKeys) {
     auto menu = Menu::make("Root");
     fill(menu, "Row ", 4);

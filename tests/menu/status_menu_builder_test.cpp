@@ -20,6 +20,12 @@ struct FakeSearchField : MenuSearchField {
     bool hasContainer() const override { return container; }
     void setContainerFrame(const ScreenRect& frame) override { containerFrame = frame; }
     void setFieldFrame(const ScreenRect& frame) override { fieldFrame = frame; }
+    std::string stringValue() const override { return {}; }
+    bool isInWindow() const override { return false; }
+    bool makeFirstResponder() override { return false; }
+    bool hasKeyboardFocus() const override { return false; }
+    void moveCaretToEnd() override {}
+    void insertTypedText(const std::string&) override {}
 };
 
 Snippet withShortcut(Snippet s, std::string key, std::uint64_t modifiers) {
@@ -197,8 +203,10 @@ TEST(StatusMenu, WithSearchOffARebuildClearsAStaleQuery) {
         f.builder->setMenuSearchField(field);
         f.builder->rebuildMenu();
         EXPECT_EQ(f.builder->menuSearchQuery(), searchOn ? "clip 2" : "");
+        // With search on the rebuild makes a search row of its own, showing the query.
         EXPECT_EQ(f.builder->menuSearchField() != nullptr, searchOn);
-        const auto titles = f.titles();
+        EXPECT_NE(f.builder->menuSearchField(), field);
+        const auto titles = f.sectionTitles();
         EXPECT_EQ(std::count(titles.begin(), titles.end(), "clip 1"), searchOn ? 0 : 1);
         EXPECT_EQ(titles[1], searchOn ? "clip 2" : "clip 1");
     }
@@ -259,14 +267,14 @@ TEST(StatusMenu, TheSearchRowTakesTheMenuWidthWithinItsBounds) {
         StatusMenuFixture f;
         f.defaults.set("sectionCountersEnabled", false);
         f.groups = {SnippetGroup::make(c.longestTitle)};
-        auto field = std::make_shared<FakeSearchField>();
-        f.builder->setMenuSearchField(field);
+        f.defaults.set("menuSearchEnabled", true);
         f.presenter.setOpenMenuWidth(c.openWidth);
         if (c.openWidth > 0) f.presenter.popUp(f.menu, {});
         f.builder->rebuildMenu();
-        ASSERT_TRUE(field->containerFrame) << c.longestTitle;
-        EXPECT_EQ(*field->containerFrame, (ScreenRect{0, 0, c.expected, 40})) << c.longestTitle;
-        EXPECT_EQ(*field->fieldFrame, (ScreenRect{10, 6, c.expected - 20, 28})) << c.longestTitle;
+        auto* field = dynamic_cast<SimMenuSearchFieldView*>(f.builder->menuSearchField().get());
+        ASSERT_TRUE(field) << c.longestTitle;
+        EXPECT_EQ(field->containerFrame, (ScreenRect{0, 0, c.expected, 40})) << c.longestTitle;
+        EXPECT_EQ(field->fieldFrame, (ScreenRect{10, 6, c.expected - 20, 28})) << c.longestTitle;
     }
 }
 
@@ -275,7 +283,7 @@ TEST(StatusMenu, AFieldOutsideAContainerIsNotSized) {
     auto field = std::make_shared<FakeSearchField>();
     field->container = false;
     f.builder->setMenuSearchField(field);
-    f.builder->rebuildMenu();
+    f.builder->layoutMenuSearchField();
     EXPECT_FALSE(field->containerFrame);
     EXPECT_FALSE(field->fieldFrame);
 }

@@ -2,6 +2,7 @@
 // compact textual dump of the built menu: one line per row, submenus indented, UUIDs by short names.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/sim/sim_menu_item_views.h"
 #include "platform/sim/sim_menu_presenter.h"
 #include "rows_fixture.h"
+#include "texts/catalogue.h"
 
 namespace corvane::testing_rows {
 
@@ -33,11 +35,13 @@ struct StatusMenuFixture : RowsFixture {
     std::size_t nextRandom = 0;  // the index every random choice takes
     MenuPtr menu = Menu::make();
     std::unique_ptr<StatusMenuBuilder> builder;
+    std::function<void(MenuSearchField&)> onSearchFieldEdited;
 
     StatusMenuFixture() {
         // The switches that add rows the tests do not look at start off; tests switch them on.
         defaults.set("hintsEnabled", false);
         defaults.set("translationEnabled", false);
+        defaults.set("menuSearchEnabled", false);
         for (auto kind : kAllSmartFolderKinds) defaults.set(enabledDefaultsKey(kind), false);
         builder = std::make_unique<StatusMenuBuilder>(
             menu, SmartPluginRegistry::shared(),
@@ -60,7 +64,12 @@ struct StatusMenuFixture : RowsFixture {
                 [this] { return translatedText; },
                 [this] { return translating; },
             },
-            baseHooks(), StatusMenuBuilder::Hooks{[this] { ++expiredPins; }, {}},
+            baseHooks(),
+            StatusMenuBuilder::Hooks{[this] { ++expiredPins; },
+                                     {},
+                                     [this](MenuSearchField& field) {
+                                         if (onSearchFieldEdited) onSearchFieldEdited(field);
+                                     }},
             [this](std::size_t count) { return nextRandom % count; });
     }
 
@@ -112,6 +121,17 @@ struct StatusMenuFixture : RowsFixture {
         std::vector<std::string> out;
         for (const auto& item : menu->items()) out.push_back(item->isSeparatorItem() ? "---" : item->title());
         return out;
+    }
+    // The top-level titles from the clip section's header on (below the search row and its results).
+    std::vector<std::string> sectionTitles() const {
+        auto all = titles();
+        auto header = std::find(all.begin(), all.end(), texts::menuClipsHeader());
+        return std::vector<std::string>(header, all.end());
+    }
+    std::size_t clipHeaderIndex() const {
+        const auto all = titles();
+        return static_cast<std::size_t>(std::find(all.begin(), all.end(), texts::menuClipsHeader()) -
+                                        all.begin());
     }
     MenuItemPtr topItem(const std::string& titlePrefix) const {
         for (const auto& item : menu->items())

@@ -40,9 +40,10 @@ TEST(StatusMenuSections, AQueryMatchingOnlyOlderClipsShowsNoMatchesAndNoOverflow
     StatusMenuFixture f;
     f.history = textClips(8);
     f.history[6].text = "needle";
+    f.defaults.set("menuSearchEnabled", true);
     f.builder->setMenuSearchQuery("  needle ");
     f.builder->rebuildMenu();
-    const auto titles = f.titles();
+    const auto titles = f.sectionTitles();
     EXPECT_EQ(std::vector<std::string>(titles.begin(), titles.begin() + 3),
               (std::vector<std::string>{"Recent clips", "No matches", "Save clipboard as snippet"}));
     EXPECT_FALSE(f.topItem("More clips"));
@@ -59,11 +60,13 @@ TEST(StatusMenuSections, OnlyTheFirstTenClipsCarryDigitKeys) {
     EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "", ""}));
     EXPECT_EQ(f.menu->itemAt(10)->keyEquivalentModifierMask(), ModifierFlag::Command);
     // With a query the digits count the matches.
+    f.defaults.set("menuSearchEnabled", true);
     f.builder->setMenuSearchQuery("clip 1");  // clip 1, 10, 11, 12
     f.builder->rebuildMenu();
-    EXPECT_EQ(f.menu->itemAt(1)->title(), "clip 1");
-    EXPECT_EQ(f.menu->itemAt(2)->title(), "clip 10");
-    EXPECT_EQ(f.menu->itemAt(2)->keyEquivalent(), "2");
+    const auto header = f.clipHeaderIndex();
+    EXPECT_EQ(f.menu->itemAt(header + 1)->title(), "clip 1");
+    EXPECT_EQ(f.menu->itemAt(header + 2)->title(), "clip 10");
+    EXPECT_EQ(f.menu->itemAt(header + 2)->keyEquivalent(), "2");
 }
 
 TEST(StatusMenuSections, ControlHeldGivesThePasteWithEditTitles) {
@@ -92,6 +95,7 @@ TEST(StatusMenuSections, CountersCountTheMatchesAndFollowTheirSwitch) {
          }) {
         StatusMenuFixture f;
         if (c.counters) f.defaults.set("sectionCountersEnabled", *c.counters);
+        f.defaults.set("menuSearchEnabled", true);
         f.enableFolder(SmartFolderKind::links);
         f.folders[SmartFolderKind::links] = {textClip(1, "https://alpha.example"),
                                              textClip(2, "https://beta.example")};
@@ -128,6 +132,7 @@ TEST(StatusMenuSections, AClipUnderMostUsedIsNotRepeatedWhileTheQueryIsEmpty) {
          }) {
         MostUsed f;
         if (c.mostUsedOn) f.defaults.set("smartFolderMostUsedEnabled", *c.mostUsedOn);
+        f.defaults.set("menuSearchEnabled", true);
         f.builder->setMenuSearchQuery(c.query);
         f.builder->rebuildMenu();
         EXPECT_EQ(sub(f, "Links"), c.rows) << c.query;
@@ -152,6 +157,7 @@ TEST(StatusMenuSections, AFolderWhoseOnlyClipIsMostUsedShowsTheBlockAndItsCandid
 
 TEST(StatusMenuSections, AFolderWithContentButNoMatchStillShows) {
     MostUsed f;
+    f.defaults.set("menuSearchEnabled", true);
     f.builder->setMenuSearchQuery("nothing like it");
     f.builder->rebuildMenu();
     EXPECT_EQ(f.topItem("Links")->title(), "Links (0)");
@@ -179,6 +185,7 @@ TEST(StatusMenuSections, GroupRowsShowTheirStateAndOnlyUserGroupsOfferTheSaveRow
          }) {
         StatusMenuFixture f;
         f.groups = {c.group};
+        f.defaults.set("menuSearchEnabled", true);
         f.builder->setMenuSearchQuery(c.query);
         f.builder->rebuildMenu();
         EXPECT_EQ(sub(f, c.group.name), c.rows) << c.group.name;

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -132,6 +135,101 @@ class WrappingButtonRowView : public QtMenuItemView {
     std::function<void()> clicked_;
 };
 
+QRect pixelRect(const ScreenRect& frame) {
+    return QRect(qRound(frame.x), qRound(frame.y), qRound(frame.width), qRound(frame.height));
+}
+
+// The container of the search field. A click beside the field stays in the row: the menu would take it
+// as a pick of the row and close.
+class SearchRowContainer : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        event->accept();
+        if (QWidget* proxy = focusProxy()) proxy->setFocus(Qt::MouseFocusReason);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+// The search row: a container the size of the row holding a one-line field. The field shows plain
+// text only (a QLineEdit has no rich text), and every edit the user makes reaches `edited`.
+class MenuSearchFieldRowView : public QtMenuItemView, public MenuSearchFieldView {
+  public:
+    MenuSearchFieldRowView(std::string text, std::string placeholder, double rowWidth, double rowHeight,
+                           const ScreenRect& fieldFrame, std::function<void(const std::string&)> edited)
+        : text_(std::move(text)),
+          placeholder_(std::move(placeholder)),
+          containerFrame_{0, 0, rowWidth, rowHeight},
+          fieldFrame_(fieldFrame),
+          edited_(std::move(edited)) {}
+
+    QWidget* createWidget(QWidget* parent) override {
+        auto* row = new SearchRowContainer(parent);
+        row->setFixedSize(pixelRect(containerFrame_).size());
+        auto* field = new QLineEdit(row);
+        field->setObjectName(QStringLiteral("menuSearchField"));
+        field->setGeometry(pixelRect(fieldFrame_));
+        field->setPlaceholderText(QString::fromStdString(placeholder_));
+        // A widget made again for the same row (the menu shown anew) starts from what was typed.
+        field->setText(QString::fromStdString(lineEdit_ ? lineEdit_->text().toStdString() : text_));
+        field->setFrame(true);
+        // The menu focuses the row's widget when the row is highlighted: that focus goes to the field.
+        row->setFocusPolicy(Qt::StrongFocus);
+        row->setFocusProxy(field);
+        QObject::connect(field, &QLineEdit::textEdited, field, [this](const QString& now) {
+            text_ = now.toStdString();
+            if (edited_) edited_(text_);
+        });
+        lineEdit_ = field;
+        container_ = row;
+        return row;
+    }
+
+    bool hasContainer() const override { return true; }
+    void setContainerFrame(const ScreenRect& frame) override {
+        containerFrame_ = frame;
+        if (container_) container_->setFixedSize(pixelRect(frame).size());
+    }
+    void setFieldFrame(const ScreenRect& frame) override {
+        fieldFrame_ = frame;
+        if (lineEdit_) lineEdit_->setGeometry(pixelRect(frame));
+    }
+    std::string stringValue() const override { return lineEdit_ ? lineEdit_->text().toStdString() : text_; }
+    bool isInWindow() const override { return lineEdit_ && lineEdit_->window()->isVisible(); }
+    bool makeFirstResponder() override {
+        if (!isInWindow()) return false;
+        lineEdit_->setFocus(Qt::OtherFocusReason);
+        return lineEdit_->hasFocus();
+    }
+    bool hasKeyboardFocus() const override { return lineEdit_ && lineEdit_->hasFocus(); }
+    void moveCaretToEnd() override {
+        if (!lineEdit_) return;
+        // QString counts UTF-16 code units, so the end lies after every code unit of the last character.
+        lineEdit_->deselect();
+        lineEdit_->setCursorPosition(static_cast<int>(lineEdit_->text().size()));
+    }
+    void insertTypedText(const std::string& typed) override {
+        if (lineEdit_) {
+            // As typed: the field's edit signal follows.
+            lineEdit_->insert(QString::fromStdString(typed));
+            return;
+        }
+        text_ += typed;
+        if (edited_) edited_(text_);
+    }
+
+  private:
+    std::string text_;
+    std::string placeholder_;
+    ScreenRect containerFrame_;
+    ScreenRect fieldFrame_;
+    std::function<void(const std::string&)> edited_;
+    QPointer<QLineEdit> lineEdit_;
+    QPointer<QWidget> container_;
+};
+
 }  // namespace
 
 QFont menuFont() {
@@ -155,6 +253,15 @@ std::shared_ptr<MenuItemView> QtMenuItemViewFactory::wrappingButtonRowView(
     std::function<void()> clicked) {
     return std::make_shared<WrappingButtonRowView>(text, width, horizontalInset, verticalInset, minimumHeight,
                                                    std::move(clicked));
+}
+
+MenuSearchRow QtMenuItemViewFactory::searchFieldRowView(const std::string& text,
+                                                        const std::string& placeholder, double rowWidth,
+                                                        double rowHeight, const ScreenRect& fieldFrame,
+                                                        std::function<void(const std::string&)> edited) {
+    auto view = std::make_shared<MenuSearchFieldRowView>(text, placeholder, rowWidth, rowHeight, fieldFrame,
+                                                         std::move(edited));
+    return {view, view};
 }
 
 std::shared_ptr<MenuItemView> QtMenuItemViewFactory::progressRowView(const std::string& label, double width,

@@ -21,6 +21,9 @@ class QtMenuItemViewFactory : public MenuItemViewFactory {
                                                         double horizontalInset, double verticalInset,
                                                         double minimumHeight,
                                                         std::function<void()> clicked) override;
+    MenuSearchRow searchFieldRowView(const std::string& text, const std::string& placeholder, double rowWidth,
+                                     double rowHeight, const ScreenRect& fieldFrame,
+                                     std::function<void(const std::string&)> edited) override;
 };
 
 }  // namespace corvane

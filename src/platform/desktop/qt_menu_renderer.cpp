@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -278,7 +279,12 @@ void QtMenuRenderer::apply(Entry& entry) {
     action->setSeparator(item.isSeparatorItem());
     action->setVisible(!item.isHidden());
     if (item.isSeparatorItem()) {
-        // An action that showed a row before may still carry that row's submenu.
+        // An action that showed a row before may still carry that row's submenu, and its title: the
+        // QMenu would draw a separator with a text as a section heading.
+        action->setText(QString());
+        action->setToolTip(QString());
+        if (entry.iconApplied) action->setIcon(QIcon());
+        entry.iconApplied = false;
         applySubmenu(entry);
         return;
     }

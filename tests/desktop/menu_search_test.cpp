@@ -1,0 +1,247 @@
+// The status menu's search field in a real QMenu under X11, typed into with xdotool as a user types:
+// the text reaches the field and filters the rows below it while the menu stays open, the caret stays
+// at the end also after a character of two UTF-16 code units, keys typed after the arrow keys moved
+// the focus to a row still reach the field, and Escape closes the menu.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "menu/open_status_menu.h"
+#include "menu/status_menu_builder.h"
+#include "platform/desktop/qt_event_monitors.h"
+#include "platform/desktop/qt_main_loop.h"
+#include "platform/desktop/qt_menu_item_view.h"
+#include "platform/desktop/qt_menu_item_views.h"
+#include "platform/desktop/qt_menu_presenter.h"
+#include "platform/sim/sim_user_defaults.h"
+#include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
+#include "texts/catalogue.h"
+
+namespace corvane {
+namespace {
+
+using testing::waitUntil;
+
+// The menu's delegate, as the application is: every callback goes to the open-menu logic.
+class Forwarder : public MenuDelegate {
+  public:
+    void menuWillOpen(Menu& menu) override { open->menuWillOpen(menu); }
+    void menuDidClose(Menu& menu) override { open->menuDidClose(menu); }
+    void menuWillHighlight(Menu& menu, MenuItem* item) override { open->menuWillHighlight(menu, item); }
+    OpenStatusMenu* open = nullptr;
+};
+
+RecentClipboardEntry clip(int n, std::string text) {
+    RecentClipboardEntry entry;
+    Uuid::Octets octets{};
+    octets[15] = static_cast<std::uint8_t>(n);
+    octets[6] = 0x40;
+    octets[8] = 0x80;
+    entry.id = Uuid(octets);
+    entry.text = std::move(text);
+    return entry;
+}
+
+// The status menu on the desktop ports, over a fixed history.
+struct DesktopMenu {
+    DesktopMenu() {
+        testing::ensureQApplication();
+        defaults.set("hintsEnabled", false);
+        defaults.set("translationEnabled", false);
+        history = {clip(1, "alpha one"), clip(2, "beta two"), clip(3, "beta 😀 smile"), clip(4, "gamma")};
+        ClipMenuRows::Hooks rowHooks;
+        rowHooks.now = [this] { return loop.now(); };
+        builder = std::make_unique<StatusMenuBuilder>(
+            menu, SmartPluginRegistry::shared(),
+            StatusMenuBuilder::Ports{loop, defaults, monitors, presenter, &views},
+            StatusMenuBuilder::Sources{
+                [this]() -> const std::vector<RecentClipboardEntry>& { return history; },
+                [this]() -> const SmartFolderClipboard& { return folders; },
+                [this]() -> const std::vector<Snippet>& { return snippets; },
+                [this]() -> const std::vector<SnippetGroup>& { return groups; },
+                [] { return std::vector<SmartFolderKind>{}; },
+                [this] { return prefs::menuSearchEnabled.read(defaults); },
+                [] { return false; },
+                [] { return false; },
+                [] { return std::optional<std::string>(); },
+                [] { return std::optional<std::string>(); },
+                [] { return false; },
+            },
+            rowHooks, StatusMenuBuilder::Hooks{{}, {}, [this](MenuSearchField& field) {
+                                                   open->menuSearchFieldEdited(field);
+                                               }});
+        OpenStatusMenu::Hooks openHooks;
+        openHooks.focusMenuSearchField = [this] { builder->focusMenuSearchField(); };
+        open = std::make_unique<OpenStatusMenu>(OpenStatusMenu::Ports{loop, monitors, presenter, *builder},
+                                                openHooks);
+        forwarder->open = open.get();
+        builder->setResponders({}, forwarder);
+        builder->rebuildMenu();
+    }
+    ~DesktopMenu() {
+        presenter.cancelTracking();
+        waitUntil([&] { return !presenter.isOpen(); });
+    }
+
+    static QLineEdit* shownField() {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* field = qobject_cast<QLineEdit*>(widget);
+                field && field->objectName() == QLatin1String("menuSearchField") && field->isVisible())
+                return field;
+        return nullptr;
+    }
+    // The titles of the result rows below the search row.
+    std::vector<std::string> results() const {
+        std::vector<std::string> out;
+        const auto from = builder->indexAfterMenuSearchRow();
+        if (!from) return {"(no search row)"};
+        for (std::size_t i = *from; i < menu->numberOfItems() && !menu->itemAt(i)->isSeparatorItem(); ++i) {
+            if (menu->itemAt(i)->title() == texts::menuClipsHeader()) break;
+            out.push_back(menu->itemAt(i)->title());
+        }
+        return out;
+    }
+    // Types with xdotool while our event loop keeps running, as it does for a user.
+    static bool type(const QString& text) {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+        if (!xdotool.waitForStarted()) return false;
+        return waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }) &&
+               xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+    }
+
+    QtMainLoop loop;
+    SimUserDefaults defaults;
+    QtEventMonitors monitors;
+    QtMenuPresenter presenter;
+    QtMenuItemViewFactory views;
+    std::vector<RecentClipboardEntry> history;
+    SmartFolderClipboard folders;
+    std::vector<Snippet> snippets;
+    std::vector<SnippetGroup> groups;
+    MenuPtr menu = Menu::make();
+    std::unique_ptr<StatusMenuBuilder> builder;
+    std::unique_ptr<OpenStatusMenu> open;
+    std::shared_ptr<Forwarder> forwarder = std::make_shared<Forwarder>();
+};
+
+bool caretAtEnd(const QLineEdit* field) {
+    return field->cursorPosition() == field->text().size() && !field->hasSelectedText();
+}
+
+TEST(MenuSearchDesktop, TheRowIsAPlainTextFieldSizedByItsFramesThatReportsEveryEdit) {
+    testing::ensureQApplication();
+    QtMenuItemViewFactory views;
+    std::vector<std::string> edits;
+    auto row = views.searchFieldRowView("<b>bold</b>", "Search here", 420, 40, {10, 6, 400, 28},
+                                        [&](const std::string& text) { edits.push_back(text); });
+    ASSERT_EQ(static_cast<void*>(dynamic_cast<MenuSearchFieldView*>(row.view.get())),
+              static_cast<void*>(row.field.get()));
+    auto* view = dynamic_cast<QtMenuItemView*>(row.view.get());
+    ASSERT_TRUE(view);
+    QWidget parent;
+    std::unique_ptr<QWidget> widget(view->createWidget(&parent));
+    auto* field = widget->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(widget->size(), QSize(420, 40));
+    EXPECT_EQ(field->geometry(), QRect(10, 6, 400, 28));
+    // Markup is text like any other.
+    EXPECT_EQ(field->text(), QStringLiteral("<b>bold</b>"));
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("Search here"));
+
+    row.field->setContainerFrame({0, 0, 500, 40});
+    row.field->setFieldFrame({10, 6, 480, 28});
+    EXPECT_EQ(widget->size(), QSize(500, 40));
+    EXPECT_EQ(field->width(), 480);
+
+    // Not shown: no focus to take.
+    EXPECT_FALSE(row.field->isInWindow());
+    EXPECT_FALSE(row.field->makeFirstResponder());
+
+    field->setCursorPosition(0);
+    row.field->moveCaretToEnd();
+    EXPECT_EQ(field->cursorPosition(), field->text().size());
+    row.field->insertTypedText("😀");
+    EXPECT_EQ(edits, std::vector<std::string>{"<b>bold</b>😀"});
+    EXPECT_EQ(row.field->stringValue(), "<b>bold</b>😀");
+    // A change made by the program is no edit of the user's.
+    field->setText(QStringLiteral("set"));
+    EXPECT_EQ(edits.size(), 1u);
+}
+
+TEST(MenuSearchDesktop, TypingIntoTheOpenMenuFiltersItWithTheCaretAtTheEnd) {
+    DesktopMenu m;
+    m.presenter.popUp(m.menu, {200, 150});
+    // The field has the focus once the menu is painted, so the user can type at once.
+    ASSERT_TRUE(waitUntil([&] {
+        auto* field = DesktopMenu::shownField();
+        return field && field->hasFocus();
+    }));
+    QLineEdit* field = DesktopMenu::shownField();
+    EXPECT_EQ(field->placeholderText().toStdString(), texts::menuSearchPlaceholder());
+
+    ASSERT_TRUE(DesktopMenu::type(QStringLiteral("beta")));
+    ASSERT_TRUE(waitUntil([&] {
+        return m.results() == std::vector<std::string>{"beta two", "beta 😀 smile"};
+    })) << field->text().toStdString();
+    EXPECT_EQ(DesktopMenu::shownField(), field);  // the same widget: the row was kept
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_TRUE(caretAtEnd(field));
+    EXPECT_TRUE(m.presenter.isOpen());
+
+    // A character of two UTF-16 code units, typed through a key xdotool maps for it.
+    ASSERT_TRUE(DesktopMenu::type(QStringLiteral(" 😀")));
+    ASSERT_TRUE(waitUntil([&] { return m.results() == std::vector<std::string>{"beta 😀 smile"}; }))
+        << field->text().toStdString();
+    EXPECT_EQ(field->text(), QStringLiteral("beta 😀"));
+    EXPECT_EQ(field->cursorPosition(), 7);  // four letters, a space and a surrogate pair
+    EXPECT_TRUE(caretAtEnd(field));
+    EXPECT_EQ(m.builder->menuSearchQuery(), "beta 😀");
+    EXPECT_TRUE(m.presenter.isOpen());
+}
+
+TEST(MenuSearchDesktop, KeysTypedAfterTheArrowKeysStillReachTheField) {
+    DesktopMenu m;
+    m.presenter.popUp(m.menu, {200, 150});
+    ASSERT_TRUE(waitUntil([&] {
+        auto* field = DesktopMenu::shownField();
+        return field && field->hasFocus();
+    }));
+    QLineEdit* field = DesktopMenu::shownField();
+    ASSERT_TRUE(DesktopMenu::type(QStringLiteral("gam")));
+    ASSERT_TRUE(waitUntil([&] { return m.results() == std::vector<std::string>{"gamma"}; }));
+
+    // The arrow keys move through the rows and take the focus off the field.
+    ASSERT_TRUE(testing::typeKey(QStringLiteral("Down")));
+    ASSERT_TRUE(testing::typeKey(QStringLiteral("Down")));
+    ASSERT_TRUE(waitUntil([&] { return m.menu->highlightedItem() != nullptr && !field->hasFocus(); }));
+
+    ASSERT_TRUE(DesktopMenu::type(QStringLiteral("ma")));
+    ASSERT_TRUE(waitUntil([&] { return field->text() == QStringLiteral("gamma") && field->hasFocus(); }))
+        << field->text().toStdString();
+    EXPECT_TRUE(caretAtEnd(field));
+    ASSERT_TRUE(waitUntil([&] { return m.builder->menuSearchQuery() == "gamma"; }));
+    EXPECT_TRUE(m.presenter.isOpen());
+
+    // Escape still closes the menu; the next opening starts with an empty field.
+    ASSERT_TRUE(testing::typeKey(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitUntil([&] { return !m.presenter.isOpen(); }));
+    ASSERT_TRUE(waitUntil([&] { return m.builder->menuSearchQuery().empty(); }));
+    m.presenter.popUp(m.menu, {200, 150});
+    ASSERT_TRUE(waitUntil([&] {
+        auto* shown = DesktopMenu::shownField();
+        return shown && shown->hasFocus();
+    }));
+    EXPECT_EQ(DesktopMenu::shownField()->text(), QString());
+    EXPECT_EQ(m.results(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace corvane
