@@ -1,10 +1,36 @@
 #include "settings/views/settings_pages.h"
 
+#include "settings/views/general_settings_page_views.h"
+
 namespace corvane {
+namespace {
+
+void registerGeneralSettingsPages(SettingsPageRegistry& registry,
+                                  const SettingsPageDependencies& dependencies) {
+    using Page = SettingsPageKind;
+    registry.add(Page::general, [](const SettingsPageContext& c) { return new GeneralSettingsPageView(c); });
+    registry.add(Page::clipboard,
+                 [](const SettingsPageContext& c) { return new ClipboardSettingsPageView(c); });
+    registry.add(Page::translation,
+                 [languages = dependencies.preferredLanguages](const SettingsPageContext& c) {
+                     return new TranslationSettingsPageView(c, languages);
+                 });
+    if (dependencies.eventMonitors && dependencies.application && dependencies.mainLoop) {
+        HotKeyRowServices services{*dependencies.eventMonitors, *dependencies.application,
+                                   *dependencies.mainLoop, dependencies.hotKeyGrabPause};
+        registry.add(Page::shortcuts, [services](const SettingsPageContext& c) {
+            return new ShortcutsSettingsPageView(c, services);
+        });
+    }
+    registry.add(Page::appearance,
+                 [](const SettingsPageContext& c) { return new AppearanceSettingsPageView(c); });
+    registry.add(Page::privacy, [](const SettingsPageContext& c) { return new PrivacySettingsPageView(c); });
+}
+
+}  // namespace
 
 void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDependencies& dependencies) {
-    (void)registry;
-    (void)dependencies;
+    registerGeneralSettingsPages(registry, dependencies);
 }
 
 }  // namespace corvane

@@ -3,11 +3,27 @@
 // monitors of the shortcut recorder) find it here; main.cpp fills this in.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/event_monitors.h"
+#include "platform/main_loop.h"
+#include "settings/hot_key_grab_pause.h"
 #include "settings/views/settings_page.h"
 
 namespace corvane {
 
-struct SettingsPageDependencies {};
+struct SettingsPageDependencies {
+    // The general pages: the hot-key rows' key monitors, beep and main loop (no Shortcuts page without
+    // them), the pause of the global grabs while a row records, and the user's preferred languages,
+    // which the translation picker lists first.
+    EventMonitors* eventMonitors = nullptr;
+    Application* application = nullptr;
+    MainLoop* mainLoop = nullptr;
+    HotKeyGrabPause* hotKeyGrabPause = nullptr;
+    std::vector<std::string> preferredLanguages;
+};
 
 void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDependencies& dependencies);
 
