@@ -47,6 +47,9 @@
 #include "platform/desktop/xtest_key_events.h"
 #include "platform/loop_notification_center.h"
 #include "services/distribution_configuration.h"
+#include "settings/settings_window_controller.h"
+#include "settings/views/qt_settings_window.h"
+#include "settings/views/settings_pages.h"
 #include "texts/catalogue.h"
 
 namespace {
@@ -134,7 +137,16 @@ int main(int argc, char** argv) {
     QtMenuItemViewFactory menuItemViews;
     QtHtmlConverter htmlConverter;
 
-    auto delegate = std::make_shared<AppDelegate>(
+    // The settings window's pages by kind, filled once the delegate exists (some pages reach its parts);
+    // the first window is made when settings are first asked for.
+    SettingsPageRegistry settingsPages;
+    std::shared_ptr<AppDelegate> delegate;
+    auto makeSettingsWindowController = [&]() -> std::shared_ptr<SettingsController> {
+        return SettingsWindowController::make(
+            delegate->settingsRootController(),
+            std::make_shared<QtSettingsWindow>(settingsPages, &assets, &screens), application);
+    };
+    delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
                  defaults,
                  notifications,
@@ -167,7 +179,7 @@ int main(int argc, char** argv) {
                  &reviewRequester,
                  &hotKeys,
                  &menuItemViews,
-                 {},
+                 makeSettingsWindowController,
                  &screens,
                  &languageRecognizer,
                  &translator,
@@ -175,6 +187,8 @@ int main(int argc, char** argv) {
                  &keyboardInputSources,
                  [] { return std::make_unique<QtAppendCopyHud>(isCompositorRunning()); },
                  &htmlConverter});
+    SettingsPageDependencies settingsPageDependencies;
+    registerSettingsPages(settingsPages, settingsPageDependencies);
     // Copy in the image editor records the edited image as a clip, through the delegate's poll.
     imageEditBeforePaste.setCopyEditedImage(
         [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });
