@@ -205,9 +205,11 @@ int main(int argc, char** argv) {
         std::weak_ptr<AppDelegate> owner = delegate;
         releaseHotKeyGrabs = [owner] {
             if (auto d = owner.lock()) d->unregisterHotKeys();
+            logLine("Settings", "hot keys released while a shortcut is recorded");
         };
         restoreHotKeyGrabs = [owner] {
             if (auto d = owner.lock()) d->registerHotKeys();
+            logLine("Settings", "hot keys registered again after recording");
         };
         settingsPageDependencies.eventMonitors = &eventMonitors;
         settingsPageDependencies.application = &application;

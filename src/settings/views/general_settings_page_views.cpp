@@ -32,7 +32,10 @@ void GeneralSettingsPageBase::setRows(std::vector<SettingsRow*> rows, AppThemePr
     hero_ = makeSettingsHeroCard(context_, icon_, title_, subtitle_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SettingsPageScaffold(hero_, card));
+    auto* scaffold = new SettingsPageScaffold(hero_, card);
+    // Tab goes from the sidebar straight to the first control; the column scrolls to the focused one.
+    scaffold->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(scaffold);
 }
 
 void GeneralSettingsPageBase::replaceHero(const SettingsPageContext& context) {
