@@ -156,13 +156,16 @@ class CorvaneSession {
         for (auto& kv : env) envp.push_back(kv.data());
         envp.push_back(nullptr);
         std::string binary = binary_;
-        char* argv[] = {binary.data(), nullptr};
+        std::vector<std::string> arguments = arguments_;
+        std::vector<char*> argv{binary.data()};
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile().c_str(),
                                          O_WRONLY | O_CREAT | O_APPEND, 0600);
         pid_t pid = -1;
-        const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envp.data());
+        const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         return rc == 0 ? pid : -1;
     }
@@ -203,6 +206,8 @@ class CorvaneSession {
 
     // Runs the instances this session starts on another X display ("":the test's own).
     void setDisplay(std::string display) { display_ = std::move(display); }
+    // Command-line arguments of the instances this session starts ("--show-feedback").
+    void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
     // Starts another build of the executable instead of corvane.
     void setBinary(std::string binary) { binary_ = std::move(binary); }
     // Puts a folder first on the PATH of the instances this session starts, so that its programs stand
@@ -248,6 +253,7 @@ class CorvaneSession {
     std::string display_;
     std::string binary_ = CORVANE_BINARY;
     std::string pathPrefix_;
+    std::vector<std::string> arguments_;
     pid_t pid_ = -1;
     int exitStatus_ = -1;
 };
