@@ -156,8 +156,9 @@ class CorvaneSession {
         for (auto& kv : env) envp.push_back(kv.data());
         envp.push_back(nullptr);
         std::string binary = binary_;
-        std::vector<std::string> arguments = arguments_;
-        std::vector<char*> argv{binary.data()};
+        std::vector<std::string> arguments{binary_};
+        arguments.insert(arguments.end(), arguments_.begin(), arguments_.end());
+        std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
@@ -206,10 +207,10 @@ class CorvaneSession {
 
     // Runs the instances this session starts on another X display ("":the test's own).
     void setDisplay(std::string display) { display_ = std::move(display); }
-    // Command-line arguments of the instances this session starts ("--show-feedback").
-    void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
     // Starts another build of the executable instead of corvane.
     void setBinary(std::string binary) { binary_ = std::move(binary); }
+    // Command-line arguments of the instances this session starts ("--show-feedback").
+    void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
     // Puts a folder first on the PATH of the instances this session starts, so that its programs stand
     // in for the desktop's own.
     void setPathPrefix(std::string folder) { pathPrefix_ = std::move(folder); }
