@@ -3,10 +3,16 @@
 // record chords over the real X server: while one records, corvane's own grabs are released.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QStringList>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/base64.h"
 #include "base/files.h"
@@ -15,6 +21,10 @@
 #include "helper_window.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
+
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace corvane {
 namespace {
@@ -37,6 +47,62 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
+}
+
+// Windows of the X tree below `window` (itself included) whose WM_CLASS names `resClass`.
+void findByClass(Display* display, Window window, const std::string& resClass, std::vector<Window>& found) {
+    XClassHint hint{};
+    if (XGetClassHint(display, window, &hint)) {
+        if ((hint.res_class && resClass == hint.res_class) || (hint.res_name && resClass == hint.res_name))
+            found.push_back(window);
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
+    for (unsigned int i = 0; i < count; ++i) findByClass(display, children[i], resClass, found);
+    if (children) XFree(children);
+}
+
+// Where corvane's icon sits in trayer's strip, on the screen; nothing while it is not docked.
+std::optional<QRect> trayIconRect() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display) return std::nullopt;
+    std::vector<Window> trayers;
+    findByClass(display, DefaultRootWindow(display), "trayer", trayers);
+    for (Window trayer : trayers) {
+        std::vector<Window> icons;
+        for (const char* name : {"corvane", "Corvane"}) findByClass(display, trayer, name, icons);
+        for (Window icon : icons) {
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(display, icon, &attributes) || attributes.map_state != IsViewable)
+                continue;
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates(display, icon, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+            const QRect rect(x, y, attributes.width, attributes.height);
+            if (QGuiApplication::primaryScreen()->geometry().contains(rect)) return rect;
+            // The minimal window manager of the test display sometimes shifts trayer's panel off the
+            // screen; put it back where a desktop panel would be.
+            std::vector<Window> panels;
+            findByClass(display, DefaultRootWindow(display), "panel", panels);
+            for (Window panel : panels) {
+                XMapRaised(display, panel);
+                XMoveWindow(display, panel, 0, 0);
+            }
+            XFlush(display);
+        }
+    }
+    return std::nullopt;
+}
+
+QImage trayIconPixels(const QRect& rect) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+        .toImage();
 }
 
 // The order of the sidebar from the top.
@@ -178,6 +244,15 @@ TEST(GeneralSettingsEndToEnd, SwitchesAndSteppersStoreTheirValuesAtOnce) {
     ASSERT_TRUE(s.tab());
     ASSERT_TRUE(typeKey("space"));
     EXPECT_TRUE(waitUntil([&] { return s.stored("customMenuEnabled") == JsonValue(false); }, 10));
+    // The tray icon now drops the native menu down.
+    std::optional<QRect> icon;
+    ASSERT_TRUE(waitUntil([&] { return (icon = trayIconRect()).has_value(); }, 20));
+    const std::size_t windowsBefore = s.visibleWindows();
+    ASSERT_TRUE(testing::clickAt(icon->center()));
+    EXPECT_TRUE(waitUntil([&] { return s.visibleWindows() > windowsBefore; }, 10));
+    ASSERT_TRUE(typeKey("Escape"));
+    ASSERT_TRUE(waitUntil([&] { return s.visibleWindows() == windowsBefore; }, 10));
+    const QImage iconBefore = trayIconPixels(*icon);
 
     // Clipboard: with 30 clips, four steps down from 5 keep one.
     for (int i = 1; i <= 30; ++i) {
@@ -202,6 +277,7 @@ TEST(GeneralSettingsEndToEnd, SwitchesAndSteppersStoreTheirValuesAtOnce) {
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(typeKey("Down"));
     EXPECT_TRUE(waitUntil([&] { return s.stored("support.selectedIcon") == JsonValue("bolt"); }, 10))
         << s.log();
+    EXPECT_TRUE(waitUntil([&] { return trayIconPixels(*icon) != iconBefore; }, 10));
 
     // After a restart the page is built from what was stored: one step up from 1 stores 2.
     EXPECT_EQ(s.session.terminate(), 0);
@@ -210,6 +286,42 @@ TEST(GeneralSettingsEndToEnd, SwitchesAndSteppersStoreTheirValuesAtOnce) {
     ASSERT_TRUE(s.tab());
     ASSERT_TRUE(typeKey("Up"));
     EXPECT_TRUE(waitUntil([&] { return s.stored("clipboardHistoryLimit") == JsonValue(2); }, 10)) << s.log();
+    EXPECT_EQ(s.session.terminate(), 0);
+}
+
+// The dialog of this process named after the application, when one is on screen.
+bool alertIsShown(pid_t pid) {
+    const QString windows =
+        QString::fromStdString(xdotoolOutput({"search", "--onlyvisible", "--pid", QString::number(pid)}));
+    for (const QString& window : windows.split('\n', Qt::SkipEmptyParts)) {
+        if (xdotoolOutput({"getwindowname", window}) != "Corvane") continue;
+        QProcess xprop;
+        xprop.start("xprop", {"-id", window, "_NET_WM_WINDOW_TYPE"});
+        waitUntil([&] { return xprop.state() == QProcess::NotRunning; }, 5);
+        if (xprop.readAllStandardOutput().contains("_NET_WM_WINDOW_TYPE_DIALOG")) return true;
+    }
+    return false;
+}
+
+TEST(GeneralSettingsEndToEnd, ARefusedStartAtLoginShowsTheAlertAndTheSwitchIsOffAgain) {
+    testing::ensureQApplication();
+    SettingsWindowSession s;
+    const std::filesystem::path config = s.session.scratchFolder().parent_path() / "config";
+    const std::filesystem::path entry = config / "autostart" / "com.hollowmintstudio.Corvane.desktop";
+    // A file where the autostart folder belongs: no entry can be written there (whoever runs the test).
+    ASSERT_TRUE(writeFileAtomically(config / "autostart", "not a folder"));
+    ASSERT_TRUE(s.start()) << s.log();
+    ASSERT_TRUE(s.openPage(general));
+    ASSERT_TRUE(typeKey("space"));
+    ASSERT_TRUE(waitUntil([&] { return alertIsShown(s.session.pid()); }, 10)) << s.log();
+    ASSERT_TRUE(typeKey("Return"));
+    ASSERT_TRUE(waitUntil([&] { return !alertIsShown(s.session.pid()); }, 10));
+
+    // With the folder usable again, one Space turns the switch on: it had sprung back to off.
+    std::filesystem::remove(config / "autostart");
+    ASSERT_TRUE(s.focus());
+    ASSERT_TRUE(typeKey("space"));
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(entry); }, 10)) << s.log();
     EXPECT_EQ(s.session.terminate(), 0);
 }
 
