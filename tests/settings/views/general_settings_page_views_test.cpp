@@ -242,3 +242,30 @@ TEST(GeneralSettingsPageViewsTest, MenuIconPickerOffersTheSixIconsAndKeepsAChoic
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(GeneralSettingsPageViewsTest, TabVisitsEveryControlInVisualOrderUnderItsRowsTitle) {
+    PageFixture f;
+    GeneralSettingsPageView page(f.context());
+    page.show();
+    page.activateWindow();
+    rowAt<GeneralSettingRow>(page, 0)->toggle()->setFocus();
+    ASSERT_TRUE(testing::processUntil([] { return QApplication::focusWidget() != nullptr; }));
+    std::vector<std::string> visited;
+    for (int i = 0; i < 6; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        // The stepper's text field takes the focus inside its spin box.
+        while (focused && focused->accessibleName().isEmpty()) focused = focused->parentWidget();
+        ASSERT_NE(focused, nullptr);
+        visited.push_back(focused->accessibleName().toStdString());
+        testing::pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"Start at login", "Use standard menu", "Search in menu",
+                                                 "Search results", "Item counts", "Hints"}));
+}
+
+}  // namespace
+}  // namespace corvane
