@@ -15,6 +15,7 @@
 
 #include "settings/language_picker_items.h"
 #include "settings/views/settings_page_frame.h"
+#include "settings/views/shortcut_recording_capture.h"
 #include "texts/catalogue.h"
 
 namespace corvane {
@@ -236,6 +237,53 @@ void GeneralPickerRow::refresh() {
 
 double GeneralPickerRow::opacity() const {
     return dimming_->opacity();
+}
+
+GeneralHotKeyRow::GeneralHotKeyRow(const std::string& title, const std::string& description, AppThemePreset,
+                                   SettingBinding<SnippetShortcut> shortcut, std::function<void()> onClear,
+                                   HotKeyRowServices services, QWidget* parent)
+    : SettingsRow(title, description, parent),
+      model_(std::make_unique<GeneralHotKeyRowModel>(std::move(shortcut), std::move(onClear), services)),
+      capture_(std::make_unique<ShortcutRecordingCapture>(model_->recorder())),
+      shortcutLabel_(new QLabel),
+      recordButton_(new QPushButton),
+      clearButton_(new QPushButton(QString::fromStdString(texts::settingsClearShortcut()))) {
+    shortcutLabel_->setTextFormat(Qt::PlainText);
+    shortcutLabel_->setMinimumWidth(64);
+    shortcutLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont font = shortcutLabel_->font();
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    shortcutLabel_->setFont(font);
+    QPalette palette = shortcutLabel_->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
+    shortcutLabel_->setPalette(palette);
+    addControl(shortcutLabel_);
+    for (QPushButton* button : {recordButton_, clearButton_}) {
+        button->setFocusPolicy(Qt::StrongFocus);
+        addControl(button);
+    }
+    clearButton_->setAccessibleDescription(clearButton_->text());
+    model_->onChange = [this] { refresh(); };
+    connect(recordButton_, &QPushButton::clicked, this, [this] { model_->toggleRecording(); });
+    connect(clearButton_, &QPushButton::clicked, this, [this] { model_->clear(); });
+    refresh();
+}
+
+GeneralHotKeyRow::~GeneralHotKeyRow() {
+    model_->onChange = nullptr;
+    capture_.reset();
+    model_.reset();
+}
+
+void GeneralHotKeyRow::refresh() {
+    shortcutLabel_->setText(QString::fromStdString(model_->shortcutText()));
+    recordButton_->setText(QString::fromStdString(model_->recordButtonTitle()));
+    recordButton_->setAccessibleDescription(recordButton_->text());
+}
+
+void GeneralHotKeyRow::stopRecording() {
+    model_->recorder().stop();
 }
 
 GeneralActionRow::GeneralActionRow(const std::string& title, const std::string& description, AppThemePreset,

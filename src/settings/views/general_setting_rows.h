@@ -9,14 +9,17 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "settings/appearance_options.h"
+#include "settings/general_hot_key_row_model.h"
 #include "settings/setting_binding.h"
 
 class QComboBox;
 class QGraphicsOpacityEffect;
+class QLabel;
 class QHBoxLayout;
 class QPushButton;
 
@@ -113,6 +116,34 @@ class GeneralPickerRow : public SettingsRow {
     SettingBinding<std::string> selectedCode_;
     QComboBox* picker_;
     QGraphicsOpacityEffect* dimming_;
+};
+
+class ShortcutRecordingCapture;
+
+// A hot-key row: the chord as text, then Record (Cancel while recording) and Clear. Its recorder swallows
+// every key press of the application while it records, window shortcuts included, and refuses chords a
+// global hot key may not have; a recorded chord reaches the binding one main-loop turn later.
+class GeneralHotKeyRow : public SettingsRow {
+  public:
+    GeneralHotKeyRow(const std::string& title, const std::string& description, AppThemePreset theme,
+                     SettingBinding<SnippetShortcut> shortcut, std::function<void()> onClear,
+                     HotKeyRowServices services, QWidget* parent = nullptr);
+    ~GeneralHotKeyRow() override;
+    void refresh() override;
+    // Ends a recording without changing anything (the page going away).
+    void stopRecording();
+
+    GeneralHotKeyRowModel& model() { return *model_; }
+    QLabel* shortcutLabel() const { return shortcutLabel_; }
+    QPushButton* recordButton() const { return recordButton_; }
+    QPushButton* clearButton() const { return clearButton_; }
+
+  private:
+    std::unique_ptr<GeneralHotKeyRowModel> model_;
+    std::unique_ptr<ShortcutRecordingCapture> capture_;
+    QLabel* shortcutLabel_;
+    QPushButton* recordButton_;
+    QPushButton* clearButton_;
 };
 
 // A button row: the button at the small control size calls `onTap`.

@@ -3,8 +3,34 @@
 #include "services/views/feedback_settings_page_view.h"
 #include "settings/views/qt_about_settings_page.h"
 #include "settings/views/qt_smart_folders_settings_page.h"
+#include "settings/views/general_settings_page_views.h"
 
 namespace corvane {
+namespace {
+
+void registerGeneralSettingsPages(SettingsPageRegistry& registry,
+                                  const SettingsPageDependencies& dependencies) {
+    using Page = SettingsPageKind;
+    registry.add(Page::general, [](const SettingsPageContext& c) { return new GeneralSettingsPageView(c); });
+    registry.add(Page::clipboard,
+                 [](const SettingsPageContext& c) { return new ClipboardSettingsPageView(c); });
+    registry.add(Page::translation,
+                 [languages = dependencies.preferredLanguages](const SettingsPageContext& c) {
+                     return new TranslationSettingsPageView(c, languages);
+                 });
+    if (dependencies.eventMonitors && dependencies.application && dependencies.mainLoop) {
+        HotKeyRowServices services{*dependencies.eventMonitors, *dependencies.application,
+                                   *dependencies.mainLoop, dependencies.hotKeyGrabPause};
+        registry.add(Page::shortcuts, [services](const SettingsPageContext& c) {
+            return new ShortcutsSettingsPageView(c, services);
+        });
+    }
+    registry.add(Page::appearance,
+                 [](const SettingsPageContext& c) { return new AppearanceSettingsPageView(c); });
+    registry.add(Page::privacy, [](const SettingsPageContext& c) { return new PrivacySettingsPageView(c); });
+}
+
+}  // namespace
 
 void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDependencies& dependencies) {
     if (dependencies.mainLoop != nullptr && dependencies.httpClient != nullptr &&
@@ -22,6 +48,7 @@ void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDep
                  [](const SettingsPageContext& context) { return new QtSmartFoldersSettingsPage(context); });
     registry.add(SettingsPageKind::about,
                  [](const SettingsPageContext& context) { return new QtAboutSettingsPage(context); });
+    registerGeneralSettingsPages(registry, dependencies);
 }
 
 }  // namespace corvane

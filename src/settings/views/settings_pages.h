@@ -3,18 +3,32 @@
 // monitors of the shortcut recorder) find it here; main.cpp fills this in.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/event_monitors.h"
 #include "platform/http_client.h"
 #include "platform/main_loop.h"
 #include "platform/os_version.h"
+#include "settings/hot_key_grab_pause.h"
 #include "settings/views/settings_page.h"
 
 namespace corvane {
 
 struct SettingsPageDependencies {
-    // The feedback page: the loop its answers come back on, the HTTPS client and the system's version.
+    // The loop that answers and callbacks come back on (the feedback page, the hot-key rows).
     MainLoop* mainLoop = nullptr;
+    // The feedback page: the HTTPS client and the system's version.
     HttpClient* httpClient = nullptr;
     const OperatingSystemVersion* operatingSystemVersion = nullptr;
+    // The general pages: the hot-key rows' key monitors, beep and main loop (no Shortcuts page without
+    // them), the pause of the global grabs while a row records, and the user's preferred languages,
+    // which the translation picker lists first.
+    EventMonitors* eventMonitors = nullptr;
+    Application* application = nullptr;
+    HotKeyGrabPause* hotKeyGrabPause = nullptr;
+    std::vector<std::string> preferredLanguages;
 };
 
 void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDependencies& dependencies);

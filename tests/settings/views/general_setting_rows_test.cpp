@@ -151,11 +151,12 @@ TEST_F(GeneralSettingRowsTest, PickerListsThePreferredLanguagesFirstWithASeparat
         {{"ja"}, {"ja-JP"}, {"Japanese"}},
     };
     for (const Case& c : cases) {
-        PageValue<std::string> value("en");
+        PageValue<std::string> value("ja");
         GeneralPickerRow row(
             "Translate into", "", AppThemePreset::system, c.available, [] { return true; }, value.binding(),
             c.preferred);
         EXPECT_EQ(pickerTexts(row.picker()), c.expected);
+        EXPECT_EQ(row.picker()->currentText(), "Japanese");
         EXPECT_EQ(row.picker()->width(), 160);
     }
 }
