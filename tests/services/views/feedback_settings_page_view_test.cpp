@@ -138,7 +138,11 @@ TEST_F(FeedbackPageViewTest, TheFeedbackEntryBuildsAFreshPageWhenItsPortsAreGive
     EXPECT_EQ(without.builder(SettingsPageKind::feedback), nullptr);
 
     SettingsPageRegistry registry;
-    registerSettingsPages(registry, SettingsPageDependencies{&loop, &http, &os});
+    SettingsPageDependencies dependencies;
+    dependencies.mainLoop = &loop;
+    dependencies.httpClient = &http;
+    dependencies.operatingSystemVersion = &os;
+    registerSettingsPages(registry, dependencies);
     const SettingsPageBuilder* builder = registry.builder(SettingsPageKind::feedback);
     ASSERT_NE(builder, nullptr);
     std::unique_ptr<SettingsPage> first((*builder)(SettingsPageContext{}));
