@@ -1,0 +1,80 @@
+#include "settings/general_hot_key_row_model.h"
+
+#include "paste/hot_key_shortcuts.h"
+#include "texts/catalogue.h"
+
+namespace corvane {
+
+GeneralHotKeyRowModel::GeneralHotKeyRowModel(SettingBinding<SnippetShortcut> shortcut,
+                                             std::function<void()> onClear, HotKeyRowServices services)
+    : shortcut_(std::move(shortcut)),
+      onClear_(std::move(onClear)),
+      services_(services),
+      self_(std::make_shared<GeneralHotKeyRowModel*>(this)),
+      recorder_(services.monitors, services.application, [](const SnippetShortcut& chord) {
+          return isAcceptableGlobalHotKey(chord.modifiersRawValue);
+      }) {
+    recordingObserver_ =
+        recorder_.isRecording.observe([this](bool recording) { recordingChanged(recording); });
+}
+
+GeneralHotKeyRowModel::~GeneralHotKeyRowModel() {
+    onChange = nullptr;
+    recorder_.stop();
+    recorder_.isRecording.removeObserver(recordingObserver_);
+    self_.reset();
+}
+
+std::string GeneralHotKeyRowModel::shortcutText(const SnippetShortcut& shortcut, bool recording) {
+    if (recording) return texts::settingsPressShortcut();
+    return hotKeyDisplayString(shortcut);
+}
+
+std::string GeneralHotKeyRowModel::shortcutText() const {
+    return shortcutText(shortcut_.get ? shortcut_.get() : SnippetShortcut{}, isRecording());
+}
+
+std::string GeneralHotKeyRowModel::recordButtonTitle() const {
+    return isRecording() ? texts::actionCancel() : texts::settingsRecordShortcut();
+}
+
+void GeneralHotKeyRowModel::toggleRecording() {
+    if (isRecording()) {
+        recorder_.stop();
+        return;
+    }
+    recorder_.start([this](const std::optional<SnippetShortcut>& chord) { applyRecordedShortcut(chord); });
+}
+
+void GeneralHotKeyRowModel::clear() {
+    if (onClear_) onClear_();
+    // Clearing stores a default and registers the grabs again, which a running recording must not see.
+    if (services_.grabPause) services_.grabPause->reassert();
+    if (onChange) onChange();
+}
+
+void GeneralHotKeyRowModel::applyRecordedShortcut(const std::optional<SnippetShortcut>& shortcut) {
+    if (!shortcut) return;
+    std::weak_ptr<GeneralHotKeyRowModel*> weak = self_;
+    services_.mainLoop.post([weak, chord = *shortcut] {
+        auto self = weak.lock();
+        if (!self) return;
+        GeneralHotKeyRowModel& row = **self;
+        if (row.shortcut_.set) row.shortcut_.set(chord);
+        if (row.services_.grabPause) row.services_.grabPause->reassert();
+        if (row.onChange) row.onChange();
+    });
+}
+
+void GeneralHotKeyRowModel::recordingChanged(bool recording) {
+    if (services_.grabPause && recording != pausing_) {
+        pausing_ = recording;
+        if (recording)
+            services_.grabPause->begin();
+        else
+            services_.grabPause->end();
+    }
+    if (onChange) onChange();
+}
+
+}  // namespace corvane

@@ -1,0 +1,68 @@
+// What a hot-key row does, without its widgets: the text it shows, its record button, the recorded
+// chord handed to the binding one main-loop turn after its key, and the clear button. The row owns its
+// recorder, which refuses chords no global hot key may have (Shift alone, or no modifier).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/application.h"
+#include "platform/event_monitors.h"
+#include "platform/main_loop.h"
+#include "settings/hot_key_grab_pause.h"
+#include "settings/setting_binding.h"
+#include "settings/shortcut_recorder.h"
+
+namespace corvane {
+
+struct HotKeyRowServices {
+    EventMonitors& monitors;
+    Application& application;
+    MainLoop& mainLoop;
+    // Shared by every hot-key row; none leaves the grabs alone.
+    HotKeyGrabPause* grabPause = nullptr;
+};
+
+class GeneralHotKeyRowModel {
+  public:
+    GeneralHotKeyRowModel(SettingBinding<SnippetShortcut> shortcut, std::function<void()> onClear,
+                          HotKeyRowServices services);
+    // Stops a recording (its grabs come back); a recorded chord still on its way is dropped.
+    ~GeneralHotKeyRowModel();
+    GeneralHotKeyRowModel(const GeneralHotKeyRowModel&) = delete;
+    GeneralHotKeyRowModel& operator=(const GeneralHotKeyRowModel&) = delete;
+
+    // "Press a shortcut…" while recording, else the bound chord with Linux names ("Super+Shift+V").
+    static std::string shortcutText(const SnippetShortcut& shortcut, bool recording);
+    std::string shortcutText() const;
+    // "Record" while idle, "Cancel" while recording.
+    std::string recordButtonTitle() const;
+
+    // Starts recording when idle; stops (changing nothing) when recording.
+    void toggleRecording();
+    // Calls the clear callback; a running recording goes on.
+    void clear();
+    // The recorder's handler: none changes nothing; a chord reaches the binding on the next main-loop
+    // turn, unless the row is gone by then.
+    void applyRecordedShortcut(const std::optional<SnippetShortcut>& shortcut);
+
+    bool isRecording() const { return recorder_.isRecording.get(); }
+    ShortcutRecorder& recorder() { return recorder_; }
+    // Runs whenever what the row shows may have changed (recording started or ended).
+    std::function<void()> onChange;
+
+  private:
+    void recordingChanged(bool recording);
+
+    SettingBinding<SnippetShortcut> shortcut_;
+    std::function<void()> onClear_;
+    HotKeyRowServices services_;
+    bool pausing_ = false;
+    std::shared_ptr<GeneralHotKeyRowModel*> self_;
+    ShortcutRecorder recorder_;
+    Published<bool>::ObserverId recordingObserver_;
+};
+
+}  // namespace corvane
