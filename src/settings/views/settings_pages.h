@@ -3,11 +3,18 @@
 // monitors of the shortcut recorder) find it here; main.cpp fills this in.
 #pragma once
 
+#include "platform/application.h"
+#include "platform/event_monitors.h"
 #include "settings/views/settings_page.h"
 
 namespace corvane {
 
-struct SettingsPageDependencies {};
+struct SettingsPageDependencies {
+    // The snippet page's shortcut recorder: its key-down monitor and the beep of a refused key. Without
+    // them the page is not registered.
+    EventMonitors* snippetRecorderMonitors = nullptr;
+    Application* snippetRecorderApplication = nullptr;
+};
 
 void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDependencies& dependencies);
 
