@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "base/text.h"
+
 #include "platform/modifiers.h"
+#include "snippetsettings/snippet_archive_files.h"
+#include "snippetsettings/snippet_pack_search.h"
+#include "texts/catalogue.h"
 
 namespace corvane {
 namespace {
@@ -344,6 +349,108 @@ void SnippetPageModel::submitGroupRename() {
 void SnippetPageModel::requestDeleteGroup() {
     showDeleteGroupConfirm_ = true;
     changed();
+}
+
+// ---- Groups card, transfers and packs
+
+std::vector<GroupPickerItem> SnippetPageModel::groupPickerItems() const {
+    return corvane::groupPickerItems(viewModel->userGroups());
+}
+
+std::vector<GroupMenuEntry> SnippetPageModel::groupMenu() const {
+    return groupMenuEntries(selectedGroup(), viewModel->isPackGroupSelected());
+}
+
+void SnippetPageModel::transferFailed() {
+    transferAlert_ = TransferAlert::transferFailed();
+    changed();
+}
+
+void SnippetPageModel::importGroupFromPanel() {
+    importFromPanel(true);
+}
+
+void SnippetPageModel::importLibraryFromPanel() {
+    importFromPanel(false);
+}
+
+void SnippetPageModel::importFromPanel(bool oneGroup) {
+    if (!ports_.dialogs) return;
+    const auto path = ports_.dialogs->chooseJsonFileToOpen();
+    if (!path) return;
+    const auto bytes = readArchiveFile(*path);
+    if (!bytes) return transferFailed();
+    SnippetImportSummary summary;
+    try {
+        summary =
+            oneGroup ? viewModel->store->importGroupArchive(*bytes) : viewModel->store->importArchive(*bytes);
+    } catch (const std::exception&) {
+        // Every archive error, a library that could not be written included, leaves the library as it was.
+        return transferFailed();
+    }
+    if (viewModel->onDataChanged) viewModel->onDataChanged();
+    viewModel->reloadSnippets();
+    if (oneGroup && summary.groupID) {
+        viewModel->selection.set(SettingsSelection::group(*summary.groupID));
+        viewModel->selectedSidebar.set(SettingsSidebarItem::of(SettingsSidebarItem::Case::root));
+    }
+    transferAlert_ = TransferAlert::make(
+        texts::settingsSnippetsImportCompleteTitle(),
+        texts::settingsSnippetsImportCompleteFormat(summary.snippetCount, summary.groupCount));
+    syncScopeWithSelection();
+    changed();
+}
+
+void SnippetPageModel::exportGroupToPanel(const SnippetGroup& group) {
+    if (!ports_.dialogs) return;
+    const auto path = ports_.dialogs->chooseJsonFileToSave(proposedGroupArchiveName(group.name));
+    if (!path) return;
+    std::string bytes;
+    try {
+        bytes = viewModel->store->exportGroupArchive(group.id);
+    } catch (const std::exception&) {
+        return transferFailed();  // the group went away while the dialog was open
+    }
+    if (!writeArchiveFile(*path, bytes)) transferFailed();
+}
+
+void SnippetPageModel::exportLibraryToPanel() {
+    if (!ports_.dialogs) return;
+    const auto path = ports_.dialogs->chooseJsonFileToSave(std::string(kLibraryArchiveName));
+    if (!path) return;
+    SnippetArchive archive;
+    archive.rootSnippets = viewModel->store->rootSnippets();
+    archive.groups = viewModel->store->groups();  // pack groups too
+    if (!writeArchiveFile(*path, encodeSnippetArchive(archive))) transferFailed();
+}
+
+bool SnippetPageModel::isPackEnabled(SnippetPack pack) const {
+    return viewModel->store->enabledSnippetPacks().contains(pack);
+}
+
+bool SnippetPageModel::packMatchesFilter(SnippetPack pack) const {
+    const bool passesFilter = packFilter_ == SnippetPackFilter::all || isPackEnabled(pack);
+    const std::string query = trimmed(packSearchText_);
+    if (query.empty()) return passesFilter;
+    if (localizedTextContains(localizedTitle(pack), query, ports_.locale)) return passesFilter;
+    return passesFilter && localizedTextContains(localizedDescription(pack), query, ports_.locale);
+}
+
+std::vector<SnippetPack> SnippetPageModel::listedPacks() const {
+    std::vector<SnippetPack> packs;
+    for (SnippetPack pack : kAllSnippetPacks)
+        if (packMatchesFilter(pack)) packs.push_back(pack);
+    return packs;
+}
+
+void SnippetPageModel::setPackEnabled(SnippetPack pack, bool enabled) {
+    const auto change = viewModel->store->setSnippetPack(pack, enabled);
+    if (change) {
+        if (viewModel->onDataChanged) viewModel->onDataChanged();
+        viewModel->reloadSnippets();
+    }
+    changed();
+    note(change);
 }
 
 void SnippetPageModel::closeAlert(SnippetPageAlert alert, bool confirmed) {

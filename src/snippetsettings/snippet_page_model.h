@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_dialogs.h"
 #include "settings/settings_view_model.h"
 #include "snippetsettings/shortcut_recording.h"
 #include "snippetsettings/snippet_detail_card_model.h"
+#include "snippetsettings/snippet_group_menu.h"
 #include "snippetsettings/snippet_page_types.h"
 
 namespace corvane {
@@ -29,6 +31,10 @@ class SnippetPageModel : public std::enable_shared_from_this<SnippetPageModel> {
     struct Ports {
         // Runs a block on the main loop after the current event.
         std::function<void(std::function<void()>)> post;
+        // The open and save dialogs of archive files; without them the transfers do nothing.
+        FileDialogs* dialogs = nullptr;
+        // The ICU locale the pack search compares in; empty for the process's default.
+        std::string locale;
     };
 
     static std::shared_ptr<SnippetPageModel> make(std::shared_ptr<SettingsViewModel> viewModel,
@@ -109,6 +115,23 @@ class SnippetPageModel : public std::enable_shared_from_this<SnippetPageModel> {
     void startRenameGroup(const SnippetGroup& group);
     void submitGroupRename();
     void requestDeleteGroup();
+    // ---- Groups card, transfers and packs -------------------------------------------------------------
+    std::vector<GroupPickerItem> groupPickerItems() const;
+    // The entries of the group menu, built now.
+    std::vector<GroupMenuEntry> groupMenu() const;
+    // Each shows its outcome in the transfer alert: a new alert for a completed import, the one shared
+    // failure alert for any failure, nothing for a completed export or a cancelled dialog.
+    void importGroupFromPanel();
+    void importLibraryFromPanel();
+    void exportGroupToPanel(const SnippetGroup& group);
+    void exportLibraryToPanel();
+    // The packs in their order that pass the filter and the search text.
+    std::vector<SnippetPack> listedPacks() const;
+    bool packMatchesFilter(SnippetPack pack) const;
+    // Asks the store each time; nothing is cached.
+    bool isPackEnabled(SnippetPack pack) const;
+    void setPackEnabled(SnippetPack pack, bool enabled);
+
     // An alert closed by any button; `confirmed` for the destructive button of a confirmation.
     void closeAlert(SnippetPageAlert alert, bool confirmed = false);
 
@@ -122,6 +145,8 @@ class SnippetPageModel : public std::enable_shared_from_this<SnippetPageModel> {
     void selectionDidChange();
     void scopeDidChange(const SnippetScope& scope);
     void pageDidChange(SnippetSettingsPage page);
+    void importFromPanel(bool oneGroup);
+    void transferFailed();
 
     Ports ports_;
     bool showDeleteConfirm_ = false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/sim/sim_file_dialogs.h"
 #include "settings_test_support.h"
 #include "snippetsettings/snippet_page_model.h"
 
@@ -58,9 +59,11 @@ struct PageFixture : SettingsFixture {
         store, SettingsSelection::of(SettingsSelection::Page::root), updates, [this] { ++dataChanged; },
         SettingsViewModel::Services{supportPreferences, application, [this] { ++snippetsCreated; }});
     std::shared_ptr<ScriptedRecorder> recorder = std::make_shared<ScriptedRecorder>();
+    SimFileDialogs dialogs;
     std::shared_ptr<SnippetPageModel> page = SnippetPageModel::make(
         viewModel, AppThemePreset::coffee, recorder,
-        SnippetPageModel::Ports{[this](std::function<void()> block) { posted.push_back(std::move(block)); }});
+        SnippetPageModel::Ports{[this](std::function<void()> block) { posted.push_back(std::move(block)); },
+                                &dialogs, "en_US"});
 
     void runPosted() {
         auto blocks = std::move(posted);

@@ -5,6 +5,7 @@
 
 #include "platform/application.h"
 #include "platform/event_monitors.h"
+#include "platform/file_dialogs.h"
 #include "settings/views/settings_page.h"
 
 namespace corvane {
@@ -14,6 +15,8 @@ struct SettingsPageDependencies {
     // them the page is not registered.
     EventMonitors* snippetRecorderMonitors = nullptr;
     Application* snippetRecorderApplication = nullptr;
+    // The open and save dialogs of snippet archives (none: the page offers no transfers).
+    FileDialogs* snippetFileDialogs = nullptr;
 };
 
 void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDependencies& dependencies);

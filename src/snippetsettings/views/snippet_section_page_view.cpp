@@ -18,10 +18,12 @@ QString qt(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-SnippetPageModel::Ports qtPorts() {
+SnippetPageModel::Ports qtPorts(FileDialogs* dialogs) {
     return SnippetPageModel::Ports{[](std::function<void()> block) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
-    }};
+                                       QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                                                 std::move(block), Qt::QueuedConnection);
+                                   },
+                                   dialogs, std::string()};
 }
 
 struct AlertTexts {
@@ -33,10 +35,12 @@ struct AlertTexts {
 }  // namespace
 
 SnippetSectionPageView::SnippetSectionPageView(const SettingsPageContext& context,
-                                               std::shared_ptr<ShortcutRecording> recorder, QWidget* parent)
+                                               std::shared_ptr<ShortcutRecording> recorder,
+                                               FileDialogs* dialogs, QWidget* parent)
     : SettingsPage(parent),
       context_(context),
-      model_(SnippetPageModel::make(context.viewModel, context.theme, std::move(recorder), qtPorts())) {
+      model_(
+          SnippetPageModel::make(context.viewModel, context.theme, std::move(recorder), qtPorts(dialogs))) {
     setObjectName(QStringLiteral("snippetSectionPage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

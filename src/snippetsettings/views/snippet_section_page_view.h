@@ -26,8 +26,9 @@ class NewSnippetPageCardView;
 
 class SnippetSectionPageView : public SettingsPage {
   public:
+    // `dialogs` (may be null: no transfers) must outlive the page.
     SnippetSectionPageView(const SettingsPageContext& context, std::shared_ptr<ShortcutRecording> recorder,
-                           QWidget* parent = nullptr);
+                           FileDialogs* dialogs, QWidget* parent = nullptr);
     ~SnippetSectionPageView() override;
 
     void pageWillDisappear() override;

@@ -51,7 +51,7 @@ struct RegisteredFixture : testing::SettingsFixture {
     SettingsPageRegistry registry;
     RegisteredFixture() {
         ensureApp();
-        registerSettingsPages(registry, SettingsPageDependencies{&monitors, &application});
+        registerSettingsPages(registry, SettingsPageDependencies{&monitors, &application, nullptr});
     }
     std::unique_ptr<SnippetSectionPageView> build() {
         const auto* builder = registry.builder(settingsPageKind(viewModel->selection.get()));

@@ -53,7 +53,7 @@ struct ViewFixture : testing::PageFixture {
     void open() {
         SettingsPageContext context{viewModel, nullptr, AppThemePreset::pizza, HeroIconSetOption::classic,
                                     nullptr};
-        view = std::make_unique<SnippetSectionPageView>(context, recorder);
+        view = std::make_unique<SnippetSectionPageView>(context, recorder, &dialogs);
         view->resize(640, 800);
         view->show();
         QApplication::processEvents();
