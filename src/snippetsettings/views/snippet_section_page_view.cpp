@@ -1,8 +1,12 @@
 #include "snippetsettings/views/snippet_section_page_view.h"
 
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QTimer>
+
+#include "settings/views/general_setting_rows.h"
 
 #include "settings/views/settings_hero.h"
 #include "snippetsettings/views/snippet_detail_card_view.h"
@@ -172,6 +176,24 @@ void SnippetSectionPageView::retireContent() {
     selectionSubtitle_ = nullptr;
     addSnippet_ = nullptr;
     selectionSymbol_.clear();
+    mySnippetsButton_ = nullptr;
+    packsButton_ = nullptr;
+    groupsCard_ = nullptr;
+    groupPicker_ = nullptr;
+    pickerItems_.clear();
+    groupMenuButton_ = nullptr;
+    transferMenuButton_ = nullptr;
+    noGroupsNote_ = nullptr;
+    packsCard_ = nullptr;
+    packSearch_ = nullptr;
+    packFilterAll_ = nullptr;
+    packFilterEnabled_ = nullptr;
+    packRowsLayout_ = nullptr;
+    packRowsBox_ = nullptr;
+    listedPacks_.clear();
+    packRows_.clear();
+    packDividers_ = 0;
+    packsEmpty_ = nullptr;
     // Later, not now: the input that led here may come from a widget inside.
     content_->hide();
     content_->deleteLater();
@@ -248,6 +270,13 @@ void SnippetSectionPageView::buildList(QVBoxLayout* layout) {
     hero_ = makeSettingsHeroCard(context_, SettingsHeroIcon::snippets, texts::settingsRootSnippets(),
                                  texts::settingsSnippetsDescription(), content_);
     layout->addWidget(hero_);
+    buildPagePicker(layout);
+    if (model_->selectedPage() == SnippetSettingsPage::packs) {
+        buildPacksCard(layout);
+        updatePacks();
+        return;
+    }
+    buildGroupsCard(layout);
 
     auto* selectionRow = new SnippetCard(model_->theme, false, content_);
     selectionRow->setObjectName(QStringLiteral("selectionRow"));
@@ -292,6 +321,8 @@ void SnippetSectionPageView::buildList(QVBoxLayout* layout) {
 }
 
 void SnippetSectionPageView::updateList() {
+    updatePacks();
+    updateGroupsCard();
     if (!list_) return;
     const auto& vm = *model_->viewModel;
     const std::string symbol = model_->selectedGroup() ? "folder.fill" : "tray.full";
@@ -303,6 +334,296 @@ void SnippetSectionPageView::updateList() {
     selectionTitle_->setText(qt(vm.selectionTitle()));
     selectionSubtitle_->setText(qt(vm.selectionSubtitle()));
     list_->setSnippets(vm.snippetsForCurrentScope());
+}
+
+namespace {
+
+// Two or more exclusive checkable buttons side by side, as one segmented control `width` wide.
+QButtonGroup* segmentedControl(const std::vector<std::string>& titles, int width, QWidget* parent,
+                               QHBoxLayout*& layout, std::vector<QAbstractButton*>& buttons) {
+    auto* box = new QWidget(parent);
+    box->setFixedWidth(width);
+    layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* group = new QButtonGroup(box);
+    group->setExclusive(true);
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        auto* button = new QPushButton(qt(titles[i]), box);
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        group->addButton(button, static_cast<int>(i));
+        layout->addWidget(button, 1);
+        buttons.push_back(button);
+    }
+    return group;
+}
+
+QWidget* segmentedBox(const std::vector<QAbstractButton*>& buttons) {
+    return buttons.front()->parentWidget();
+}
+
+}  // namespace
+
+QAbstractButton* SnippetSectionPageView::pageButton(SnippetSettingsPage page) const {
+    return page == SnippetSettingsPage::packs ? packsButton_ : mySnippetsButton_;
+}
+
+QAbstractButton* SnippetSectionPageView::packFilterButton(SnippetPackFilter filter) const {
+    return filter == SnippetPackFilter::enabled ? packFilterEnabled_ : packFilterAll_;
+}
+
+void SnippetSectionPageView::buildPagePicker(QVBoxLayout* layout) {
+    auto* row = new QWidget(content_);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 2, 0, 2);
+    rowLayout->addStretch(1);
+    QHBoxLayout* inner = nullptr;
+    std::vector<QAbstractButton*> buttons;
+    QButtonGroup* group = segmentedControl({texts::settingsMySnippets(), texts::settingsSnippetPacksTitle()},
+                                           340, row, inner, buttons);
+    rowLayout->addWidget(segmentedBox(buttons));
+    rowLayout->addStretch(1);
+    mySnippetsButton_ = buttons[0];
+    packsButton_ = buttons[1];
+    pageButton(model_->selectedPage())->setChecked(true);
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+        model_->setSelectedPage(id == 1 ? SnippetSettingsPage::packs : SnippetSettingsPage::mySnippets);
+    });
+    layout->addWidget(row);
+}
+
+void SnippetSectionPageView::buildGroupsCard(QVBoxLayout* layout) {
+    auto* card = new SnippetCard(model_->theme, false, content_);
+    card->setObjectName(QStringLiteral("groupsCard"));
+    groupsCard_ = card;
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(10);
+    auto* label = new QWidget(card);
+    auto* labelLayout = new QHBoxLayout(label);
+    labelLayout->setContentsMargins(0, 0, 0, 0);
+    labelLayout->setSpacing(4);
+    labelLayout->addWidget(snippetSymbolLabel("folder", 12, 14, label));
+    labelLayout->addWidget(
+        snippetLabel(texts::settingsSnippetsGroupsTitle(), 12, QFont::DemiBold, true, label));
+    row->addWidget(label);
+
+    groupPicker_ = new QComboBox(card);
+    groupPicker_->setObjectName(QStringLiteral("groupPicker"));
+    groupPicker_->setMinimumWidth(180);
+    groupPicker_->setAccessibleName(qt(texts::settingsSnippetsGroupsTitle()));
+    connect(groupPicker_, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || index >= static_cast<int>(pickerItems_.size())) return;
+        model_->setSelectedScope(pickerItems_[static_cast<std::size_t>(index)].scope);
+    });
+    row->addWidget(groupPicker_);
+
+    auto menuButton = [&](const std::string& symbol, const std::string& tip) {
+        auto* button = new QToolButton(card);
+        button->setIcon(snippetSymbol(symbol));
+        button->setIconSize(QSize(15, 15));
+        button->setAutoRaise(true);
+        button->setToolTip(qt(tip));
+        button->setAccessibleName(qt(tip));
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setMenu(new QMenu(button));
+        return button;
+    };
+    groupMenuButton_ = menuButton("ellipsis.circle", texts::settingsSnippetsGroupsDescription());
+    groupMenuButton_->setObjectName(QStringLiteral("groupMenuButton"));
+    QMenu* groupMenu = groupMenuButton_->menu();
+    connect(groupMenu, &QMenu::aboutToShow, this, [this, groupMenu] { fillGroupMenu(*groupMenu); });
+    row->addWidget(groupMenuButton_);
+    row->addStretch(1);
+
+    noGroupsNote_ = snippetLabel(texts::menuNoGroups(), 12, QFont::Normal, true, card);
+    row->addWidget(noGroupsNote_);
+
+    transferMenuButton_ = menuButton("arrow.up.arrow.down.circle", texts::settingsSnippetsTransferTitle());
+    transferMenuButton_->setObjectName(QStringLiteral("transferMenuButton"));
+    QMenu* transfer = transferMenuButton_->menu();
+    // The dialogs run after the menu has closed.
+    std::weak_ptr<SnippetPageModel> weak = model_;
+    transfer->addAction(qt(texts::actionImportLibrary()), this, [weak] {
+        QTimer::singleShot(0, [weak] {
+            if (auto m = weak.lock()) m->importLibraryFromPanel();
+        });
+    });
+    transfer->addAction(qt(texts::actionExportLibrary()), this, [weak] {
+        QTimer::singleShot(0, [weak] {
+            if (auto m = weak.lock()) m->exportLibraryToPanel();
+        });
+    });
+    row->addWidget(transferMenuButton_);
+    layout->addWidget(card);
+}
+
+void SnippetSectionPageView::fillGroupMenu(QMenu& menu) {
+    menu.clear();
+    std::weak_ptr<SnippetPageModel> weak = model_;
+    auto later = [weak](std::function<void(SnippetPageModel&)> action) {
+        return [weak, action = std::move(action)] {
+            QTimer::singleShot(0, [weak, action] {
+                if (auto m = weak.lock()) action(*m);
+            });
+        };
+    };
+    for (const GroupMenuEntry& entry : model_->groupMenu()) {
+        switch (entry.kind) {
+            case GroupMenuEntryKind::divider:
+                menu.addSeparator();
+                break;
+            case GroupMenuEntryKind::newGroup:
+                menu.addAction(qt(texts::menuNewGroup()), this,
+                               later([](SnippetPageModel& m) { m.startNewGroup(); }));
+                break;
+            case GroupMenuEntryKind::importGroup:
+                menu.addAction(qt(texts::actionImportGroup()), this,
+                               later([](SnippetPageModel& m) { m.importGroupFromPanel(); }));
+                break;
+            case GroupMenuEntryKind::renameGroup:
+                menu.addAction(
+                    qt(texts::manageRenameGroup()), this,
+                    later([group = *entry.group](SnippetPageModel& m) { m.startRenameGroup(group); }));
+                break;
+            case GroupMenuEntryKind::exportGroup:
+                menu.addAction(
+                    qt(texts::actionExportGroup()), this,
+                    later([group = *entry.group](SnippetPageModel& m) { m.exportGroupToPanel(group); }));
+                break;
+            case GroupMenuEntryKind::deleteGroup: {
+                QAction* action = menu.addAction(qt(texts::actionDelete()), this,
+                                                 later([](SnippetPageModel& m) { m.requestDeleteGroup(); }));
+                action->setObjectName(QStringLiteral("destructive"));
+                break;
+            }
+        }
+    }
+}
+
+void SnippetSectionPageView::updateGroupsCard() {
+    if (!groupPicker_) return;
+    auto items = model_->groupPickerItems();
+    if (items != pickerItems_) {
+        pickerItems_ = std::move(items);
+        const QSignalBlocker block(groupPicker_);
+        groupPicker_->clear();
+        for (const auto& item : pickerItems_) groupPicker_->addItem(qt(item.title));
+    }
+    int current = -1;  // a selected pack group shows no item
+    for (std::size_t i = 0; i < pickerItems_.size(); ++i)
+        if (pickerItems_[i].scope == model_->selectedScope()) current = static_cast<int>(i);
+    const QSignalBlocker block(groupPicker_);
+    groupPicker_->setCurrentIndex(current);
+    noGroupsNote_->setVisible(model_->viewModel->userGroups().empty());
+}
+
+void SnippetSectionPageView::buildPacksCard(QVBoxLayout* layout) {
+    auto* card = new SnippetCard(model_->theme, false, content_);
+    card->setObjectName(QStringLiteral("packsCard"));
+    packsCard_ = card;
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(14, 12, 14, 12);
+    header->setSpacing(12);
+    header->addWidget(snippetSymbolLabel("shippingbox", 18, 26, card));
+    auto* headerTexts = new QVBoxLayout;
+    headerTexts->setSpacing(3);
+    headerTexts->addWidget(
+        snippetLabel(texts::settingsSnippetPacksTitle(), 13, QFont::DemiBold, false, card));
+    QLabel* description =
+        snippetLabel(texts::settingsSnippetPacksDescription(), 12, QFont::Normal, true, card);
+    description->setWordWrap(true);
+    headerTexts->addWidget(description);
+    header->addLayout(headerTexts, 1);
+    column->addLayout(header);
+    column->addWidget(makeSettingsRowDivider(card));
+
+    auto* search = new QHBoxLayout;
+    search->setContentsMargins(14, 10, 14, 10);
+    search->setSpacing(10);
+    packSearch_ = new QLineEdit(card);
+    packSearch_->setObjectName(QStringLiteral("packSearch"));
+    packSearch_->setPlaceholderText(qt(texts::settingsSnippetPacksSearch()));
+    packSearch_->setText(qt(model_->packSearchText()));
+    packSearch_->setClearButtonEnabled(true);
+    connect(packSearch_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { model_->setPackSearchText(text.toStdString()); });
+    search->addWidget(packSearch_, 1);
+    QHBoxLayout* inner = nullptr;
+    std::vector<QAbstractButton*> buttons;
+    QButtonGroup* filter = segmentedControl(
+        {texts::settingsSnippetPacksAll(), texts::settingsSnippetPacksEnabled()}, 170, card, inner, buttons);
+    packFilterAll_ = buttons[0];
+    packFilterEnabled_ = buttons[1];
+    packFilterButton(model_->packFilter())->setChecked(true);
+    connect(filter, &QButtonGroup::idClicked, this, [this](int id) {
+        model_->setPackFilter(id == 1 ? SnippetPackFilter::enabled : SnippetPackFilter::all);
+    });
+    search->addWidget(segmentedBox(buttons));
+    column->addLayout(search);
+    column->addWidget(makeSettingsRowDivider(card));
+
+    packRowsLayout_ = new QVBoxLayout;
+    packRowsLayout_->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(packRowsLayout_);
+    layout->addWidget(card);
+}
+
+void SnippetSectionPageView::updatePacks() {
+    if (!packsCard_) return;
+    const auto listed = model_->listedPacks();
+    if (packRowsBox_ && listed == listedPacks_) {
+        for (auto* row : packRows_) row->refresh();
+        return;
+    }
+    listedPacks_ = listed;
+    packRows_.clear();
+    packDividers_ = 0;
+    packsEmpty_ = nullptr;
+    if (packRowsBox_) {
+        // The switch that changed the list may be inside: it goes after its click has been handled.
+        packRowsBox_->hide();
+        packRowsBox_->deleteLater();
+    }
+    packRowsBox_ = new QWidget(packsCard_);
+    auto* rows = new QVBoxLayout(packRowsBox_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    std::weak_ptr<SnippetPageModel> weak = model_;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const SnippetPack pack = listed[i];
+        auto* row = new GeneralSettingRow(localizedTitle(pack), localizedDescription(pack), model_->theme,
+                                          SettingBinding<bool>{[weak, pack] {
+                                                                   auto m = weak.lock();
+                                                                   return m && m->isPackEnabled(pack);
+                                                               },
+                                                               [weak, pack](const bool& on) {
+                                                                   if (auto m = weak.lock())
+                                                                       m->setPackEnabled(pack, on);
+                                                               }},
+                                          false, packRowsBox_);
+        row->setObjectName(qt("packRow:" + std::string(rawValue(pack))));
+        rows->addWidget(row);
+        packRows_.push_back(row);
+        if (i + 1 < listed.size()) {
+            rows->addWidget(makeSettingsRowDivider(packRowsBox_));
+            ++packDividers_;
+        }
+    }
+    if (listed.empty()) {
+        packsEmpty_ =
+            snippetLabel(texts::settingsSnippetPacksNoResults(), 12, QFont::Normal, true, packRowsBox_);
+        packsEmpty_->setAlignment(Qt::AlignCenter);
+        packsEmpty_->setMinimumHeight(70);
+        rows->addWidget(packsEmpty_);
+    }
+    packRowsLayout_->addWidget(packRowsBox_);
 }
 
 void SnippetSectionPageView::buildDetail(QVBoxLayout* layout, const Snippet& snippet) {

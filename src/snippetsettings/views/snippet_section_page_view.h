@@ -4,7 +4,10 @@
 // group and keeps its state while the selection moves between them.
 #pragma once
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -13,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "settings/views/settings_page.h"
 #include "snippetsettings/snippet_page_model.h"
@@ -23,6 +27,8 @@ class SnippetListCardView;
 class SnippetDetailCardView;
 class GroupNamePageCardView;
 class NewSnippetPageCardView;
+
+class GeneralSettingRow;
 
 class SnippetSectionPageView : public SettingsPage {
   public:
@@ -45,6 +51,23 @@ class SnippetSectionPageView : public SettingsPage {
     QLabel* selectionTitle() const { return selectionTitle_; }
     QLabel* selectionSubtitle() const { return selectionSubtitle_; }
     QLabel* selectionIcon() const { return selectionIcon_; }
+    // The page picker's two buttons (my snippets, packs), the groups card and the packs card.
+    QAbstractButton* pageButton(SnippetSettingsPage page) const;
+    QComboBox* groupPicker() const { return groupPicker_; }
+    QToolButton* groupMenuButton() const { return groupMenuButton_; }
+    QToolButton* transferMenuButton() const { return transferMenuButton_; }
+    QLabel* noGroupsNote() const { return noGroupsNote_; }
+    QWidget* groupsCard() const { return groupsCard_; }
+    QWidget* packsCard() const { return packsCard_; }
+    QLineEdit* packSearchField() const { return packSearch_; }
+    QAbstractButton* packFilterButton(SnippetPackFilter filter) const;
+    const std::vector<GeneralSettingRow*>& packRows() const { return packRows_; }
+    // The dividers between the pack rows, and the text shown when no pack is listed.
+    int packDividerCount() const { return packDividers_; }
+    QLabel* packsEmptyText() const { return packsEmpty_; }
+    // Fills a menu with the group menu's entries as they are now (the button does this as it opens).
+    void fillGroupMenu(QMenu& menu);
+
     // The open alert of a kind, if any.
     QMessageBox* alert(SnippetPageAlert kind) const;
 
@@ -63,6 +86,11 @@ class SnippetSectionPageView : public SettingsPage {
     void buildList(QVBoxLayout* layout);
     void buildDetail(QVBoxLayout* layout, const Snippet& snippet);
     void updateList();
+    void buildPagePicker(QVBoxLayout* layout);
+    void buildGroupsCard(QVBoxLayout* layout);
+    void buildPacksCard(QVBoxLayout* layout);
+    void updateGroupsCard();
+    void updatePacks();
     void updateDetail(const Snippet& snippet);
     void syncAlerts();
     void openAlert(SnippetPageAlert kind);
@@ -91,6 +119,24 @@ class SnippetSectionPageView : public SettingsPage {
     QLabel* selectionSubtitle_ = nullptr;
     QPushButton* addSnippet_ = nullptr;
     std::string selectionSymbol_;
+    QAbstractButton* mySnippetsButton_ = nullptr;
+    QAbstractButton* packsButton_ = nullptr;
+    QWidget* groupsCard_ = nullptr;
+    QComboBox* groupPicker_ = nullptr;
+    std::vector<GroupPickerItem> pickerItems_;
+    QToolButton* groupMenuButton_ = nullptr;
+    QToolButton* transferMenuButton_ = nullptr;
+    QLabel* noGroupsNote_ = nullptr;
+    QWidget* packsCard_ = nullptr;
+    QLineEdit* packSearch_ = nullptr;
+    QAbstractButton* packFilterAll_ = nullptr;
+    QAbstractButton* packFilterEnabled_ = nullptr;
+    QVBoxLayout* packRowsLayout_ = nullptr;
+    QWidget* packRowsBox_ = nullptr;
+    std::vector<SnippetPack> listedPacks_;
+    std::vector<GeneralSettingRow*> packRows_;
+    int packDividers_ = 0;
+    QLabel* packsEmpty_ = nullptr;
 
     std::map<SnippetPageAlert, QMessageBox*> alerts_;
 };

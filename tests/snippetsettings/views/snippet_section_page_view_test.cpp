@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "platform/modifiers.h"
+#include "settings/views/general_setting_rows.h"
 #include "snippet_page_test_support.h"
 #include "snippetsettings/views/snippet_detail_card_view.h"
 #include "snippetsettings/views/snippet_editor_cards.h"
@@ -228,6 +229,70 @@ TEST(SnippetSectionPageView, AFailedSaveShowsTheSaveAlert) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().toStdString(), texts::errorSaveSnippetsTitle());
     EXPECT_EQ(f.view->detailCard()->shortcutLine()->text(), "Super+K");  // the page still shows the change
+}
+
+TEST(SnippetSectionPageView, GroupsCardFollowsTheScope) {
+    ViewFixture f;
+    f.open();
+    ASSERT_NE(f.view->groupsCard(), nullptr);
+    EXPECT_EQ(f.view->groupPicker()->count(), 1);
+    EXPECT_TRUE(visible(f.view->noGroupsNote()));
+    QMenu menu;
+    f.view->fillGroupMenu(menu);
+    EXPECT_EQ(menu.actions().size(), 2);
+
+    const Uuid work = f.addGroup("Work");
+    f.store->setSnippetPack(SnippetPack::arrows, true);
+    f.viewModel->reloadSnippets();
+    EXPECT_EQ(f.view->groupPicker()->count(), 2);  // the pack group is not offered
+    EXPECT_FALSE(visible(f.view->noGroupsNote()));
+    EXPECT_EQ(f.view->groupPicker()->currentIndex(), 0);
+
+    // Choosing the group in the picker makes it the window's selection.
+    f.view->groupPicker()->setCurrentIndex(1);
+    emit f.view->groupPicker()->activated(1);
+    EXPECT_EQ(f.viewModel->selection.get(), SettingsSelection::group(work));
+    EXPECT_EQ(f.view->selectionTitle()->text(), "Work");
+    f.view->fillGroupMenu(menu);
+    EXPECT_EQ(menu.actions().size(), 7);
+    EXPECT_EQ(menu.actions().back()->text().toStdString(), texts::actionDelete());
+
+    // A selected pack group shows no picker item and only two menu entries.
+    f.viewModel->selectSidebarItem(SettingsSidebarItem::group(f.store->groups().back().id));
+    EXPECT_EQ(f.view->groupPicker()->currentIndex(), -1);
+    f.view->fillGroupMenu(menu);
+    EXPECT_EQ(menu.actions().size(), 2);
+}
+
+TEST(SnippetSectionPageView, PacksCardListsRowsWithDividersBetweenAndAnEmptyText) {
+    ViewFixture f;
+    f.open();
+    f.view->pageButton(SnippetSettingsPage::packs)->click();
+    ASSERT_TRUE(processUntil([&] { return f.view->packsCard() != nullptr; }));
+    EXPECT_EQ(f.view->groupsCard(), nullptr);
+    EXPECT_EQ(f.view->packRows().size(), 6u);
+    EXPECT_EQ(f.view->packDividerCount(), 5);
+    EXPECT_EQ(f.view->packsEmptyText(), nullptr);
+
+    // Switching a pack on adds its group; the enabled filter then lists it alone, with no divider.
+    GeneralSettingRow* arrows = f.view->packRows()[1];
+    arrows->toggle()->click();
+    ASSERT_EQ(f.store->groups().size(), 1u);
+    EXPECT_EQ(f.store->groups().front().packID, "arrows");
+    f.view->packFilterButton(SnippetPackFilter::enabled)->click();
+    EXPECT_EQ(f.view->packRows().size(), 1u);
+    EXPECT_EQ(f.view->packDividerCount(), 0);
+    EXPECT_TRUE(f.view->packRows()[0]->toggle()->isChecked());
+
+    f.view->packSearchField()->setText("zzz");
+    ASSERT_NE(f.view->packsEmptyText(), nullptr);
+    EXPECT_EQ(f.view->packsEmptyText()->text().toStdString(), texts::settingsSnippetPacksNoResults());
+    EXPECT_GE(f.view->packsEmptyText()->minimumHeight(), 70);
+    f.view->packSearchField()->clear();
+    f.view->packRows()[0]->toggle()->click();
+    EXPECT_TRUE(f.store->groups().empty());
+    EXPECT_NE(f.view->packsEmptyText(), nullptr);
+    QApplication::processEvents();
 }
 
 }  // namespace
