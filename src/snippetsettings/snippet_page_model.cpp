@@ -200,7 +200,9 @@ void SnippetPageModel::setSelectedPage(SnippetSettingsPage page) {
 
 void SnippetPageModel::selectionDidChange() {
     const auto current = viewModel->selection.get();
-    if (appeared_ && current != lastSelection_) {
+    // Another page of the window: this page is on its way out and must not pull the selection back.
+    const bool snippetPage = current.page == Page::root || current.page == Page::group;
+    if (appeared_ && snippetPage && current != lastSelection_) {
         lastSelection_ = current;
         syncScopeWithSelection();
         editorMode_ = EditorMode::list;

@@ -296,9 +296,11 @@ TEST(SnippetPageModel, ACardEditReachesItsOwnScopeAfterTheSelectionMoved) {
     card.bodyText = "Typed text";
     // The status menu's "Achievements" row moves the window on, then the page drops the card.
     f.viewModel->applySelection(SettingsSelection::of(Page::achievements));
+    EXPECT_EQ(f.viewModel->selection.get(), SettingsSelection::of(Page::achievements));
     f.page->scheduleDisappearCommit(card.disappearCommit());
     f.page.reset();
     f.runPosted();
+    EXPECT_EQ(f.viewModel->selection.get(), SettingsSelection::of(Page::achievements));
     const Snippet stored = f.store->groups().front().snippets.front();
     EXPECT_EQ(stored.title, "Typed title");
     EXPECT_EQ(stored.text, "Typed text");

@@ -108,6 +108,11 @@ void SnippetSectionPageView::pageWillDisappear() {
     model_->pageWillDisappear();
 }
 
+void SnippetSectionPageView::hideEvent(QHideEvent* event) {
+    model_->recorder->stop();
+    SettingsPage::hideEvent(event);
+}
+
 QMessageBox* SnippetSectionPageView::alert(SnippetPageAlert kind) const {
     auto it = alerts_.find(kind);
     return it == alerts_.end() ? nullptr : it->second;

@@ -71,6 +71,11 @@ class SnippetSectionPageView : public SettingsPage {
     // The open alert of a kind, if any.
     QMessageBox* alert(SnippetPageAlert kind) const;
 
+  protected:
+    // A page that is only hidden stops recording too: a recorder left running would swallow every key
+    // the application receives.
+    void hideEvent(QHideEvent* event) override;
+
   private:
     struct Shown {
         enum class Kind { detail, list, createSnippet, createGroup, renameGroup } kind = Kind::list;

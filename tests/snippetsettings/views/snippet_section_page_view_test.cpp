@@ -106,6 +106,11 @@ TEST(SnippetSectionPageView, ReturnOnARowOpensTheDetailCardInPlaceOfTheList) {
     // Recording shows the prompt; the back button stops it.
     card->recordButton()->click();
     EXPECT_EQ(card->shortcutLine()->text().toStdString(), texts::settingsPressShortcut());
+    // Hiding the page stops a recording too.
+    f.view->hide();
+    EXPECT_FALSE(f.recorder->isRecording());
+    f.view->show();
+    card->recordButton()->click();
     f.view->backButton()->click();
     EXPECT_FALSE(f.recorder->isRecording());
     EXPECT_TRUE(processUntil([&] { return f.view->listCard() != nullptr; }));
