@@ -26,6 +26,7 @@
 #include "platform/desktop/qt_application.h"
 #include "platform/desktop/qt_asset_catalog.h"
 #include "platform/desktop/qt_event_monitors.h"
+#include "platform/desktop/qt_file_dialogs.h"
 #include "platform/desktop/qt_html_converter.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/qt_menu_item_views.h"
@@ -45,8 +46,13 @@
 #include "platform/desktop/xdg_paths.h"
 #include "platform/desktop/xkb_keyboard_input_sources.h"
 #include "platform/desktop/xtest_key_events.h"
+#include "platform/locale_preferences.h"
 #include "platform/loop_notification_center.h"
 #include "services/distribution_configuration.h"
+#include "settings/hot_key_grab_pause.h"
+#include "settings/settings_window_controller.h"
+#include "settings/views/qt_settings_window.h"
+#include "settings/views/settings_pages.h"
 #include "texts/catalogue.h"
 
 namespace {
@@ -134,7 +140,27 @@ int main(int argc, char** argv) {
     QtMenuItemViewFactory menuItemViews;
     QtHtmlConverter htmlConverter;
 
-    auto delegate = std::make_shared<AppDelegate>(
+    // The settings window's pages by kind, filled once the delegate exists (some pages reach its parts);
+    // the first window is made when settings are first asked for.
+    SettingsPageRegistry settingsPages;
+    // While a hot-key row records, Corvane's own global grabs are released; made before the delegate so
+    // that it outlives every settings page, and pointed at the delegate once that exists.
+    std::function<void()> releaseHotKeyGrabs;
+    std::function<void()> restoreHotKeyGrabs;
+    HotKeyGrabPause hotKeyGrabPause(
+        [&] {
+            if (releaseHotKeyGrabs) releaseHotKeyGrabs();
+        },
+        [&] {
+            if (restoreHotKeyGrabs) restoreHotKeyGrabs();
+        });
+    std::shared_ptr<AppDelegate> delegate;
+    auto makeSettingsWindowController = [&]() -> std::shared_ptr<SettingsController> {
+        return SettingsWindowController::make(
+            delegate->settingsRootController(),
+            std::make_shared<QtSettingsWindow>(settingsPages, &assets, &screens), application);
+    };
+    delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
                  defaults,
                  notifications,
@@ -167,7 +193,7 @@ int main(int argc, char** argv) {
                  &reviewRequester,
                  &hotKeys,
                  &menuItemViews,
-                 {},
+                 makeSettingsWindowController,
                  &screens,
                  &languageRecognizer,
                  &translator,
@@ -175,6 +201,30 @@ int main(int argc, char** argv) {
                  &keyboardInputSources,
                  [] { return std::make_unique<QtAppendCopyHud>(isCompositorRunning()); },
                  &htmlConverter});
+    SettingsPageDependencies settingsPageDependencies;
+    {
+        std::weak_ptr<AppDelegate> owner = delegate;
+        releaseHotKeyGrabs = [owner] {
+            if (auto d = owner.lock()) d->unregisterHotKeys();
+            logLine("Settings", "hot keys released while a shortcut is recorded");
+        };
+        restoreHotKeyGrabs = [owner] {
+            if (auto d = owner.lock()) d->registerHotKeys();
+            logLine("Settings", "hot keys registered again after recording");
+        };
+        settingsPageDependencies.eventMonitors = &eventMonitors;
+        settingsPageDependencies.application = &application;
+        settingsPageDependencies.mainLoop = &loop;
+        settingsPageDependencies.hotKeyGrabPause = &hotKeyGrabPause;
+        settingsPageDependencies.preferredLanguages =
+            localePreferencesFromEnvironment([&application](const char* name) {
+                return application.environment(name);
+            }).preferredLanguages;
+    }
+    // The snippet page's archive dialogs.
+    QtFileDialogs snippetFileDialogs;
+    settingsPageDependencies.snippetFileDialogs = &snippetFileDialogs;
+    registerSettingsPages(settingsPages, settingsPageDependencies);
     // Copy in the image editor records the edited image as a clip, through the delegate's poll.
     imageEditBeforePaste.setCopyEditedImage(
         [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });

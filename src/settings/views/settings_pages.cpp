@@ -1,17 +1,43 @@
 #include "settings/views/settings_pages.h"
 
+#include "settings/views/general_settings_page_views.h"
 #include "snippetsettings/views/snippet_section_page_view.h"
 #include "snippetsettings/views/snippet_shortcut_recorder.h"
 
 namespace corvane {
+namespace {
+
+void registerGeneralSettingsPages(SettingsPageRegistry& registry,
+                                  const SettingsPageDependencies& dependencies) {
+    using Page = SettingsPageKind;
+    registry.add(Page::general, [](const SettingsPageContext& c) { return new GeneralSettingsPageView(c); });
+    registry.add(Page::clipboard,
+                 [](const SettingsPageContext& c) { return new ClipboardSettingsPageView(c); });
+    registry.add(Page::translation,
+                 [languages = dependencies.preferredLanguages](const SettingsPageContext& c) {
+                     return new TranslationSettingsPageView(c, languages);
+                 });
+    if (dependencies.eventMonitors && dependencies.application && dependencies.mainLoop) {
+        HotKeyRowServices services{*dependencies.eventMonitors, *dependencies.application,
+                                   *dependencies.mainLoop, dependencies.hotKeyGrabPause};
+        registry.add(Page::shortcuts, [services](const SettingsPageContext& c) {
+            return new ShortcutsSettingsPageView(c, services);
+        });
+    }
+    registry.add(Page::appearance,
+                 [](const SettingsPageContext& c) { return new AppearanceSettingsPageView(c); });
+    registry.add(Page::privacy, [](const SettingsPageContext& c) { return new PrivacySettingsPageView(c); });
+}
+
+}  // namespace
 
 void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDependencies& dependencies) {
-    // The root list and every group share this page (a group's page kind is the root's).
-    if (dependencies.snippetRecorderMonitors && dependencies.snippetRecorderApplication) {
+    registerGeneralSettingsPages(registry, dependencies);
+    // The root list and every group share the snippet page (a group's page kind is the root's).
+    if (dependencies.eventMonitors && dependencies.application) {
         registry.add(
             SettingsPageKind::root,
-            [monitors = dependencies.snippetRecorderMonitors,
-             application = dependencies.snippetRecorderApplication,
+            [monitors = dependencies.eventMonitors, application = dependencies.application,
              dialogs = dependencies.snippetFileDialogs](const SettingsPageContext& context) -> SettingsPage* {
                 return new SnippetSectionPageView(
                     context, std::make_shared<SnippetShortcutRecorder>(*monitors, *application), dialogs);

@@ -3,19 +3,29 @@
 // monitors of the shortcut recorder) find it here; main.cpp fills this in.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/application.h"
 #include "platform/event_monitors.h"
 #include "platform/file_dialogs.h"
+#include "platform/main_loop.h"
+#include "settings/hot_key_grab_pause.h"
 #include "settings/views/settings_page.h"
 
 namespace corvane {
 
 struct SettingsPageDependencies {
-    // The snippet page's shortcut recorder: its key-down monitor and the beep of a refused key. Without
-    // them the page is not registered.
-    EventMonitors* snippetRecorderMonitors = nullptr;
-    Application* snippetRecorderApplication = nullptr;
-    // The open and save dialogs of snippet archives (none: the page offers no transfers).
+    // The general pages: the hot-key rows' key monitors, beep and main loop (no Shortcuts page without
+    // them), the pause of the global grabs while a row records, and the user's preferred languages,
+    // which the translation picker lists first. The snippet page's recorder uses the same monitors and
+    // beep (no snippet page without them).
+    EventMonitors* eventMonitors = nullptr;
+    Application* application = nullptr;
+    MainLoop* mainLoop = nullptr;
+    HotKeyGrabPause* hotKeyGrabPause = nullptr;
+    std::vector<std::string> preferredLanguages;
+    // The open and save dialogs of snippet archives (none: the snippet page offers no transfers).
     FileDialogs* snippetFileDialogs = nullptr;
 };
 

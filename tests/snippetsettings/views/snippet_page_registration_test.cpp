@@ -51,7 +51,10 @@ struct RegisteredFixture : testing::SettingsFixture {
     SettingsPageRegistry registry;
     RegisteredFixture() {
         ensureApp();
-        registerSettingsPages(registry, SettingsPageDependencies{&monitors, &application, nullptr});
+        SettingsPageDependencies dependencies;
+        dependencies.eventMonitors = &monitors;
+        dependencies.application = &application;
+        registerSettingsPages(registry, dependencies);
     }
     std::unique_ptr<SnippetSectionPageView> build() {
         const auto* builder = registry.builder(settingsPageKind(viewModel->selection.get()));

@@ -1,0 +1,217 @@
+// The general settings pages of the running corvane, driven from the keyboard as a user would: arrows in
+// the sidebar, Tab and Space on the page. A change is in the settings file at once, and the hot-key rows
+// record chords over the real X server: while one records, corvane's own grabs are released.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+#include <filesystem>
+#include <string>
+
+#include "base/base64.h"
+#include "base/files.h"
+#include "base/json.h"
+#include "corvane_session.h"
+#include "helper_window.h"
+#include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
+
+namespace corvane {
+namespace {
+
+using testing::copyWithXclip;
+using testing::CorvaneSession;
+using testing::HelperWindow;
+using testing::HelperWindowOptions;
+using testing::typeKey;
+using testing::waitUntil;
+
+std::string xdotoolOutput(const QStringList& arguments) {
+    QProcess xdotool;
+    xdotool.start("xdotool", arguments);
+    waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 5);
+    return xdotool.readAllStandardOutput().trimmed().toStdString();
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// The order of the sidebar from the top.
+enum SidebarEntry { general, clipboard, translation, shortcuts, appearance, privacy };
+
+class SettingsWindowSession {
+  public:
+    SettingsWindowSession() { session.setArguments({"--show-feedback"}); }
+
+    bool start() {
+        tabsOnPage_ = 0;
+        return session.start() && waitUntil([&] { return !window().empty(); }, 20) && focus();
+    }
+    std::string window() const {
+        const std::string found = xdotoolOutput({"search", "--onlyvisible", "--name", "Corvane Settings"});
+        return found.substr(0, found.find('\n'));
+    }
+    bool focus() const {
+        const std::string id = window();
+        return !id.empty() && testing::xdotool({"windowactivate", "--sync", QString::fromStdString(id)});
+    }
+    // From the feedback page the window opens at, up to the top of the sidebar, then down to `entry`,
+    // then Tab into the page.
+    bool openPage(SidebarEntry entry) {
+        if (!focus()) return false;
+        // Back from the page's controls to the sidebar first.
+        for (; tabsOnPage_ > 0; --tabsOnPage_)
+            if (!typeKey("shift+Tab")) return false;
+        for (int i = 0; i < 12; ++i)
+            if (!typeKey("Up")) return false;
+        for (int i = 0; i < entry; ++i)
+            if (!typeKey("Down")) return false;
+        return tab();
+    }
+    // To the next control of the page.
+    bool tab() {
+        ++tabsOnPage_;
+        return typeKey("Tab");
+    }
+    std::string log() const { return readWholeFile(session.logFile()).value_or(""); }
+    std::optional<JsonValue> defaults() const {
+        auto text = readWholeFile(session.defaultsFile());
+        return text ? decodeJson(*text) : std::nullopt;
+    }
+    // The stored value of `key`; nothing while it is not stored.
+    std::optional<JsonValue> stored(const std::string& key) const {
+        auto all = defaults();
+        if (!all || !all->contains(key)) return std::nullopt;
+        return (*all)[key]["value"];
+    }
+    // A stored shortcut as its JSON text; empty while it is not stored.
+    std::optional<JsonValue> storedShortcut(const std::string& key) const {
+        auto data = stored(key);
+        if (!data || !data->is_string()) return std::nullopt;
+        auto bytes = base64Decode(data->get<std::string>());
+        if (!bytes) return std::nullopt;
+        return decodeJson(std::string(bytes->begin(), bytes->end()));
+    }
+    std::size_t visibleWindows() const {
+        const std::string found =
+            xdotoolOutput({"search", "--onlyvisible", "--pid", QString::number(session.pid())});
+        return found.empty() ? 0 : occurrences(found, "\n") + 1;
+    }
+
+    CorvaneSession session;
+
+  private:
+    int tabsOnPage_ = 0;
+};
+
+constexpr const char* kReleased = "[Corvane Settings] hot keys released while a shortcut is recorded";
+constexpr const char* kRestored = "[Corvane Settings] hot keys registered again after recording";
+
+TEST(GeneralSettingsEndToEnd, ARecordedOpenMenuHotKeyReplacesTheOldOneOnTheDesktop) {
+    testing::ensureQApplication();
+    SettingsWindowSession s;
+    ASSERT_TRUE(s.start()) << s.log();
+    ASSERT_TRUE(s.openPage(shortcuts));
+    ASSERT_TRUE(typeKey("space"));  // Record on "Open menu"
+    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kReleased) == 1; }, 10)) << s.log();
+
+    // Shift alone cannot make a global hot key: nothing is stored and the row goes on recording.
+    ASSERT_TRUE(typeKey("shift+k"));
+    ASSERT_TRUE(typeKey("super+shift+k"));
+    ASSERT_TRUE(waitUntil([&] { return s.storedShortcut("openMenuHotKey").has_value(); }, 10)) << s.log();
+    EXPECT_EQ(*s.storedShortcut("openMenuHotKey"), (JsonValue{{"key", "k"}, {"modifiersRawValue", 1179648}}));
+    EXPECT_TRUE(waitUntil([&] { return occurrences(s.log(), kRestored) == 1; }, 10)) << s.log();
+
+    // Recording again, Escape ends it and the window stays open.
+    ASSERT_TRUE(s.focus());
+    ASSERT_TRUE(typeKey("space"));
+    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kReleased) == 2; }, 10)) << s.log();
+    ASSERT_TRUE(typeKey("Escape"));
+    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kRestored) == 2; }, 10)) << s.log();
+    EXPECT_FALSE(s.window().empty());
+    EXPECT_EQ(*s.storedShortcut("openMenuHotKey"), (JsonValue{{"key", "k"}, {"modifiersRawValue", 1179648}}));
+
+    // Over another application's window, the new chord opens the menu and the old one does nothing.
+    HelperWindow helper(HelperWindowOptions("hot key target", "text"));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    const std::size_t before = s.visibleWindows();
+    ASSERT_TRUE(typeKey("super+shift+v"));
+    EXPECT_FALSE(waitUntil([&] { return s.visibleWindows() > before; }, 2));
+    ASSERT_TRUE(typeKey("super+shift+k"));
+    EXPECT_TRUE(waitUntil([&] { return s.visibleWindows() > before; }, 10));
+    ASSERT_TRUE(typeKey("Escape"));
+    EXPECT_EQ(s.session.terminate(), 0);
+}
+
+TEST(GeneralSettingsEndToEnd, UnderARussianLayoutTheKeyIsRecordedByItsPosition) {
+    testing::ensureQApplication();
+    ASSERT_EQ(std::system("setxkbmap -layout ru,us"), 0);
+    SettingsWindowSession s;
+    ASSERT_TRUE(s.start()) << s.log();
+    ASSERT_TRUE(s.openPage(shortcuts));
+    ASSERT_TRUE(typeKey("space"));
+    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kReleased) == 1; }, 10)) << s.log();
+    // The key that types "л" under the Russian layout is K's.
+    ASSERT_TRUE(typeKey("super+shift+Cyrillic_el"));
+    ASSERT_TRUE(waitUntil([&] { return s.storedShortcut("openMenuHotKey").has_value(); }, 10)) << s.log();
+    EXPECT_EQ(*s.storedShortcut("openMenuHotKey"), (JsonValue{{"key", "k"}, {"modifiersRawValue", 1179648}}));
+    EXPECT_EQ(s.session.terminate(), 0);
+    ASSERT_EQ(std::system("setxkbmap -layout us"), 0);
+}
+
+TEST(GeneralSettingsEndToEnd, SwitchesAndSteppersStoreTheirValuesAtOnce) {
+    testing::ensureQApplication();
+    SettingsWindowSession s;
+    const std::filesystem::path autostart = s.session.scratchFolder().parent_path() / "config" / "autostart" /
+                                            "com.hollowmintstudio.Corvane.desktop";
+    ASSERT_TRUE(s.start()) << s.log();
+
+    // General: Start at login on, then off; "Use standard menu" on.
+    ASSERT_TRUE(s.openPage(general));
+    ASSERT_TRUE(typeKey("space"));
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(autostart); }, 10));
+    ASSERT_TRUE(typeKey("space"));
+    EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(autostart); }, 10));
+    ASSERT_TRUE(s.tab());
+    ASSERT_TRUE(typeKey("space"));
+    EXPECT_TRUE(waitUntil([&] { return s.stored("customMenuEnabled") == JsonValue(false); }, 10));
+
+    // Clipboard: with 30 clips, four steps down from 5 keep one.
+    for (int i = 1; i <= 30; ++i) {
+        const std::string text = "clip " + std::to_string(i);
+        ASSERT_TRUE(copyWithXclip(text));
+        ASSERT_TRUE(s.session.waitForHistoryText(text));
+    }
+    ASSERT_TRUE(s.openPage(clipboard));
+    ASSERT_TRUE(s.tab());
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(typeKey("Down"));
+    EXPECT_TRUE(waitUntil([&] { return s.stored("clipboardHistoryLimit") == JsonValue(1); }, 10)) << s.log();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            auto history = s.session.history();
+            return history && history->contains("entries") && (*history)["entries"].size() == 4;
+        },
+        10));
+
+    // Appearance: the tray icon's picker, down to Bolt, the last of the six.
+    ASSERT_TRUE(s.openPage(appearance));
+    ASSERT_TRUE(s.tab());
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(typeKey("Down"));
+    EXPECT_TRUE(waitUntil([&] { return s.stored("support.selectedIcon") == JsonValue("bolt"); }, 10))
+        << s.log();
+
+    // After a restart the page is built from what was stored: one step up from 1 stores 2.
+    EXPECT_EQ(s.session.terminate(), 0);
+    ASSERT_TRUE(s.start()) << s.log();
+    ASSERT_TRUE(s.openPage(clipboard));
+    ASSERT_TRUE(s.tab());
+    ASSERT_TRUE(typeKey("Up"));
+    EXPECT_TRUE(waitUntil([&] { return s.stored("clipboardHistoryLimit") == JsonValue(2); }, 10)) << s.log();
+    EXPECT_EQ(s.session.terminate(), 0);
+}
+
+}  // namespace
+}  // namespace corvane
