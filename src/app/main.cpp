@@ -28,6 +28,7 @@
 #include "platform/desktop/qt_application.h"
 #include "platform/desktop/qt_asset_catalog.h"
 #include "platform/desktop/qt_event_monitors.h"
+#include "platform/desktop/qt_file_dialogs.h"
 #include "platform/desktop/qt_html_converter.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/qt_menu_item_views.h"
@@ -228,6 +229,9 @@ int main(int argc, char** argv) {
                 return application.environment(name);
             }).preferredLanguages;
     }
+    // The snippet page's archive dialogs.
+    QtFileDialogs snippetFileDialogs;
+    settingsPageDependencies.snippetFileDialogs = &snippetFileDialogs;
     registerSettingsPages(settingsPages, settingsPageDependencies);
     // Copy in the image editor records the edited image as a clip, through the delegate's poll.
     imageEditBeforePaste.setCopyEditedImage(

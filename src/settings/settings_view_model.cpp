@@ -250,16 +250,32 @@ SnippetChange SettingsViewModel::updateSnippet(const std::function<SnippetChange
     return notifyAndReloadIfAccepted(groupID ? group(*groupID) : root());
 }
 
+std::optional<SnippetScope> SettingsViewModel::currentScope() const {
+    if (!hasScope()) return std::nullopt;
+    const auto group = scopeGroup();
+    return group ? SnippetScope::group(*group) : SnippetScope::root();
+}
+
 SnippetChange SettingsViewModel::updateSnippetTitle(const Uuid& id, const std::string& title) {
-    return updateSnippet(
-        [&] { return store->updateRootSnippetTitle(id, title); },
-        [&](const Uuid& groupID) { return store->updateGroupSnippetTitle(groupID, id, title); });
+    const auto scope = currentScope();
+    return scope ? updateSnippetTitle(*scope, id, title) : SnippetChange::refused();
 }
 
 SnippetChange SettingsViewModel::updateSnippetText(const Uuid& id, const std::string& text) {
-    return updateSnippet(
-        [&] { return store->updateRootSnippetText(id, text); },
-        [&](const Uuid& groupID) { return store->updateGroupSnippetText(groupID, id, text); });
+    const auto scope = currentScope();
+    return scope ? updateSnippetText(*scope, id, text) : SnippetChange::refused();
+}
+
+SnippetChange SettingsViewModel::updateSnippetTitle(const SnippetScope& scope, const Uuid& id,
+                                                    const std::string& title) {
+    return notifyAndReloadIfAccepted(scope.groupID ? store->updateGroupSnippetTitle(*scope.groupID, id, title)
+                                                   : store->updateRootSnippetTitle(id, title));
+}
+
+SnippetChange SettingsViewModel::updateSnippetText(const SnippetScope& scope, const Uuid& id,
+                                                   const std::string& text) {
+    return notifyAndReloadIfAccepted(scope.groupID ? store->updateGroupSnippetText(*scope.groupID, id, text)
+                                                   : store->updateRootSnippetText(id, text));
 }
 
 SnippetChange SettingsViewModel::setSnippetShortcut(const Uuid& id,

@@ -17,6 +17,7 @@
 #include "settings/published.h"
 #include "settings/settings_selection.h"
 #include "settings/settings_sidebar_item.h"
+#include "settings/snippet_scope.h"
 #include "settings/support_preferences.h"
 #include "snippets/snippet_store.h"
 
@@ -80,8 +81,15 @@ class SettingsViewModel {
     SnippetChange deleteGroup(const Uuid& id);
     SnippetChange createSnippet(const std::optional<std::string>& title, const std::string& text);
     SnippetChange moveSnippet(std::int64_t from, std::int64_t to);
+    // In the scope of the current selection; refused on a page that is no snippet page.
     SnippetChange updateSnippetTitle(const Uuid& id, const std::string& title);
     SnippetChange updateSnippetText(const Uuid& id, const std::string& text);
+    // In the given scope whatever the selection is now: an editor that commits after the selection
+    // moved on still reaches the list it was showing.
+    SnippetChange updateSnippetTitle(const SnippetScope& scope, const Uuid& id, const std::string& title);
+    SnippetChange updateSnippetText(const SnippetScope& scope, const Uuid& id, const std::string& text);
+    // The scope of the current selection: the root list, a group, or none on any other page.
+    std::optional<SnippetScope> currentScope() const;
     // A refusal (a shortcut another snippet of the list has, a pack group, no snippet page) beeps.
     SnippetChange setSnippetShortcut(const Uuid& id, const std::optional<SnippetShortcut>& shortcut);
     SnippetChange deleteSnippet(const Uuid& id);

@@ -4,6 +4,8 @@
 #include "settings/views/qt_about_settings_page.h"
 #include "settings/views/qt_smart_folders_settings_page.h"
 #include "settings/views/general_settings_page_views.h"
+#include "snippetsettings/views/snippet_section_page_view.h"
+#include "snippetsettings/views/snippet_shortcut_recorder.h"
 
 namespace corvane {
 namespace {
@@ -49,6 +51,16 @@ void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDep
     registry.add(SettingsPageKind::about,
                  [](const SettingsPageContext& context) { return new QtAboutSettingsPage(context); });
     registerGeneralSettingsPages(registry, dependencies);
+    // The root list and every group share the snippet page (a group's page kind is the root's).
+    if (dependencies.eventMonitors && dependencies.application) {
+        registry.add(
+            SettingsPageKind::root,
+            [monitors = dependencies.eventMonitors, application = dependencies.application,
+             dialogs = dependencies.snippetFileDialogs](const SettingsPageContext& context) -> SettingsPage* {
+                return new SnippetSectionPageView(
+                    context, std::make_shared<SnippetShortcutRecorder>(*monitors, *application), dialogs);
+            });
+    }
 }
 
 }  // namespace corvane

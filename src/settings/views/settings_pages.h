@@ -8,6 +8,7 @@
 
 #include "platform/application.h"
 #include "platform/event_monitors.h"
+#include "platform/file_dialogs.h"
 #include "platform/http_client.h"
 #include "platform/main_loop.h"
 #include "platform/os_version.h"
@@ -24,11 +25,14 @@ struct SettingsPageDependencies {
     const OperatingSystemVersion* operatingSystemVersion = nullptr;
     // The general pages: the hot-key rows' key monitors, beep and main loop (no Shortcuts page without
     // them), the pause of the global grabs while a row records, and the user's preferred languages,
-    // which the translation picker lists first.
+    // which the translation picker lists first. The snippet page's recorder uses the same monitors and
+    // beep (no snippet page without them).
     EventMonitors* eventMonitors = nullptr;
     Application* application = nullptr;
     HotKeyGrabPause* hotKeyGrabPause = nullptr;
     std::vector<std::string> preferredLanguages;
+    // The open and save dialogs of snippet archives (none: the snippet page offers no transfers).
+    FileDialogs* snippetFileDialogs = nullptr;
 };
 
 void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDependencies& dependencies);

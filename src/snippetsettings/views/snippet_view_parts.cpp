@@ -1,0 +1,89 @@
+#include "snippetsettings/views/snippet_view_parts.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+
+#include "platform/desktop/qt_image.h"
+
+namespace corvane {
+namespace {
+
+PaletteAppearance appearanceOf(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness()
+               ? PaletteAppearance::dark
+               : PaletteAppearance::light;
+}
+
+QPainterPath cardPath(const QRectF& rect) {
+    QPainterPath path;
+    path.addRoundedRect(rect, 20, 20);
+    return path;
+}
+
+}  // namespace
+
+QColor snippetTintColor(const TintColor& tint) {
+    return QColor::fromRgbF(static_cast<float>(tint.red), static_cast<float>(tint.green),
+                            static_cast<float>(tint.blue), static_cast<float>(tint.alpha));
+}
+
+QColor snippetCardColor(AppThemePreset theme, const QWidget& widget, bool strong) {
+    const auto appearance = appearanceOf(widget.palette());
+    return snippetTintColor(strong ? cardTintStrong(theme, appearance) : cardTint(theme, appearance));
+}
+
+SnippetCard::SnippetCard(AppThemePreset theme, bool strong, QWidget* parent)
+    : QWidget(parent), theme_(theme), strong_(strong) {}
+
+void SnippetCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = cardPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.fillPath(path, snippetCardColor(theme_, *this, strong_));
+    if (strong_) painter.strokePath(path, QPen(QColor(0, 0, 0, static_cast<int>(0.06 * 255)), 1));
+}
+
+void SnippetCard::resizeEvent(QResizeEvent*) {
+    // Children are clipped to the rounded shape.
+    if (strong_) setMask(QRegion(cardPath(QRectF(rect())).toFillPolygon().toPolygon()));
+}
+
+void setSecondaryText(QWidget& widget) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
+    palette.setColor(QPalette::Text, palette.color(QPalette::PlaceholderText));
+    widget.setPalette(palette);
+}
+
+QLabel* snippetLabel(const std::string& text, int pixelSize, QFont::Weight weight, bool secondary,
+                     QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(QString::fromStdString(text));
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    label->setFont(font);
+    if (secondary) setSecondaryText(*label);
+    return label;
+}
+
+QIcon snippetSymbol(const std::string& name) {
+    // Drawn in the text colour, as the menus draw their symbols.
+    ImageRef image;
+    image.assetName = name;
+    image.isTemplate = true;
+    return iconForImage(image);
+}
+
+QLabel* snippetSymbolLabel(const std::string& name, int pixelSize, int width, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromStdString("symbol:" + name));
+    label->setPixmap(snippetSymbol(name).pixmap(pixelSize, pixelSize));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedWidth(width);
+    return label;
+}
+
+}  // namespace corvane

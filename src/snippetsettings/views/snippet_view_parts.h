@@ -1,0 +1,44 @@
+// The pieces every card of the snippet page is made of: the rounded card background, plain labels in
+// the page's type sizes, and the symbol images.
+#pragma once
+
+#include <QIcon>
+#include <QLabel>
+#include <QWidget>
+#include <string>
+
+#include "settings/appearance_options.h"
+#include "settings/theme_tint.h"
+
+namespace corvane {
+
+QColor snippetTintColor(const TintColor& tint);
+// The card colour of the theme under the widget's palette (dark palettes get dark cards).
+QColor snippetCardColor(AppThemePreset theme, const QWidget& widget, bool strong = false);
+
+// A rounded rectangle of radius 20 filled with the theme's card tint (`strong`: the stronger one, with a
+// faint black outline, its children clipped to the shape).
+class SnippetCard : public QWidget {
+  public:
+    explicit SnippetCard(AppThemePreset theme, bool strong = false, QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    AppThemePreset theme_;
+    bool strong_;
+};
+
+// A plain-text label at `pixelSize`; `secondary` takes the palette's secondary text colour.
+QLabel* snippetLabel(const std::string& text, int pixelSize, QFont::Weight weight, bool secondary,
+                     QWidget* parent = nullptr);
+void setSecondaryText(QWidget& widget);
+
+// A symbol from the icon theme, else the bundled drawing.
+QIcon snippetSymbol(const std::string& name);
+// A label showing a symbol at `pixelSize` in a box `width` wide.
+QLabel* snippetSymbolLabel(const std::string& name, int pixelSize, int width, QWidget* parent = nullptr);
+
+}  // namespace corvane

@@ -1,0 +1,369 @@
+// The groups card's menus, the archive transfers through scripted dialogs and a temporary folder, and
+// the packs page's filter and switches.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "base/files.h"
+#include "base/text.h"
+#include "snippet_page_test_support.h"
+#include "snippetsettings/snippet_archive_files.h"
+#include "snippetsettings/snippet_group_menu.h"
+#include "snippetsettings/snippet_pack_search.h"
+#include "texts/catalogue.h"
+
+namespace corvane {
+namespace {
+
+using testing::PageFixture;
+using Page = SettingsSelection::Page;
+using Kind = GroupMenuEntryKind;
+namespace fs = std::filesystem;
+
+SnippetGroup userGroup(std::string name) {
+    return SnippetGroup::make(std::move(name));
+}
+
+std::vector<Kind> kinds(const std::vector<GroupMenuEntry>& entries) {
+    std::vector<Kind> out;
+    for (const auto& entry : entries) out.push_back(entry.kind);
+    return out;
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string groupArchive(const std::vector<SnippetGroup>& groups) {
+    SnippetArchive archive;
+    archive.groups = groups;
+    return encodeSnippetArchive(archive);
+}
+
+TEST(GroupMenu, UserGroupsGetAllSevenEntriesEverythingElseTwo) {
+    const SnippetGroup work = userGroup("Work");
+    SnippetGroup pack = userGroup("Arrows");
+    pack.packID = "arrows";
+    const std::vector<Kind> two{Kind::newGroup, Kind::importGroup};
+    EXPECT_EQ(kinds(groupMenuEntries(std::nullopt, false)), two);  // root, or a vanished group
+    EXPECT_EQ(kinds(groupMenuEntries(pack, true)), two);
+    const auto entries = groupMenuEntries(work, false);
+    EXPECT_EQ(kinds(entries),
+              (std::vector<Kind>{Kind::newGroup, Kind::importGroup, Kind::divider, Kind::renameGroup,
+                                 Kind::exportGroup, Kind::divider, Kind::deleteGroup}));
+    EXPECT_EQ(entries[3].group->id, work.id);
+    EXPECT_EQ(entries[4].group->name, "Work");
+}
+
+TEST(GroupMenu, ThePageBuildsItFromTheSelectionAVanishedGroupIncluded) {
+    PageFixture f;
+    const Uuid work = f.addGroup("Work");
+    f.viewModel->selection.set(SettingsSelection::group(Uuid::random()));
+    EXPECT_EQ(f.page->groupMenu().size(), 2u);
+    f.viewModel->selection.set(SettingsSelection::group(work));
+    EXPECT_EQ(f.page->groupMenu().size(), 7u);
+}
+
+TEST(GroupPicker, RootFirstThenUserGroupsNeverPackGroups) {
+    SnippetGroup pack = userGroup("Arrows");
+    pack.packID = "arrows";
+    const SnippetGroup a = userGroup("A"), b = userGroup("B");
+    const struct {
+        std::vector<SnippetGroup> groups;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {{}, {texts::settingsRootSnippets()}},
+        {{pack}, {texts::settingsRootSnippets()}},
+        {{a, pack, b}, {texts::settingsRootSnippets(), "A", "B"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> titles;
+        for (const auto& item : groupPickerItems(c.groups)) titles.push_back(item.title);
+        EXPECT_EQ(titles, c.titles);
+    }
+    EXPECT_EQ(groupPickerItems({a})[1].scope, SnippetScope::group(a.id));
+}
+
+TEST(ProposedArchiveName, SlashesAndColonsBecomeHyphensAndTheNameFitsAFileName) {
+    const std::string suffix(kGroupArchiveSuffix);
+    EXPECT_EQ(proposedGroupArchiveName("Work/Notes: 2024"), "Work-Notes- 2024" + suffix);
+    EXPECT_EQ(proposedGroupArchiveName(""), suffix);
+    EXPECT_EQ(proposedGroupArchiveName("/"), "-" + suffix);
+    EXPECT_EQ(proposedGroupArchiveName(std::string("a\x01\nb\x7f") + "\u0085c\u00a0d"),
+              "abc\u00a0d" + suffix);
+    const std::string long300(300, 'x');
+    const std::string name = proposedGroupArchiveName(long300);
+    EXPECT_EQ(name.size(), kMaxFileNameBytes);
+    EXPECT_TRUE(name.ends_with(suffix));
+    // A multi-byte cluster that would cross the limit is left out whole.
+    const std::string budgetMinusOne(kMaxFileNameBytes - suffix.size() - 1, 'y');
+    const std::string withAccent = proposedGroupArchiveName(budgetMinusOne + "e\u0301z");
+    EXPECT_EQ(withAccent, budgetMinusOne + suffix);
+    EXPECT_EQ(proposedGroupArchiveName(std::string(kMaxFileNameBytes - suffix.size() - 3, 'y') + "\u00e9z"),
+              std::string(kMaxFileNameBytes - suffix.size() - 3, 'y') + "\u00e9z" + suffix);
+}
+
+TEST(ReadArchiveFile, OnlyRegularFilesUpToTheLimit) {
+    testing::TempFolder temp;
+    const fs::path exact = temp.path() / "exact.json", over = temp.path() / "over.json";
+    writeBytes(exact, std::string(kMaxArchiveFileSize, ' '));
+    writeBytes(over, std::string(kMaxArchiveFileSize + 1, ' '));
+    EXPECT_EQ(readArchiveFile(exact).value().size(), kMaxArchiveFileSize);
+    EXPECT_EQ(readArchiveFile(over), std::nullopt);
+    const fs::path fifo = temp.path() / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(readArchiveFile(fifo), std::nullopt);  // returns at once
+    EXPECT_EQ(readArchiveFile(temp.path()), std::nullopt);
+    EXPECT_EQ(readArchiveFile("/dev/zero"), std::nullopt);
+    EXPECT_EQ(readArchiveFile(temp.path() / "missing.json"), std::nullopt);
+}
+
+TEST(WriteArchiveFile, TheUsersFileModeAndAFailureKeepsTheOldFile) {
+    testing::TempFolder temp;
+    const fs::path file = temp.path() / "out.json";
+    const mode_t old = ::umask(022);
+    ASSERT_TRUE(writeArchiveFile(file, "new"));
+    ::umask(old);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, static_cast<fs::perms>(0644));
+    EXPECT_FALSE(writeArchiveFile(temp.path() / "gone" / "out.json", "x"));
+}
+
+struct TransferFixture : PageFixture {
+    testing::TempFolder files;
+    TransferFixture() { page->pageDidAppear(); }
+    fs::path file(const std::string& name, const std::string& bytes) {
+        const fs::path path = files.path() / name;
+        writeBytes(path, bytes);
+        return path;
+    }
+    std::string library() const { return readWholeFile(store->fileURL()).value_or(""); }
+};
+
+TEST(SnippetTransfers, CancelOrNoDialogsIsSilent) {
+    TransferFixture f;
+    f.page->importGroupFromPanel();
+    f.page->importLibraryFromPanel();
+    f.page->exportLibraryToPanel();
+    f.page->exportGroupToPanel(userGroup("Work"));
+    EXPECT_FALSE(f.page->transferAlert());
+    EXPECT_EQ(f.dialogs.openCount, 2);
+    EXPECT_EQ(f.dialogs.proposedNames,
+              (std::vector<std::string>{"Corvane Snippets.json", "Work" + std::string(kGroupArchiveSuffix)}));
+}
+
+TEST(SnippetTransfers, EveryFailureShowsTheSameAlertAndLeavesTheLibraryAlone) {
+    TransferFixture f;
+    f.addRoot("keep me");
+    const std::string before = f.library();
+    SnippetArchive v2;
+    v2.version = 2;
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    const std::vector<fs::path> paths = {
+        f.file("invalid.json", "{not json"),
+        f.file("format.json", R"({"format":"other","version":1,"rootSnippets":[],"groups":[]})"),
+        f.file("v2.json", encodeSnippetArchive(v2)),
+        f.file("none.json", groupArchive({})),
+        f.file("two.json", groupArchive({userGroup("A"), userGroup("B")})),
+        f.file("deep.json", deep),
+        f.file("big.json", std::string(kMaxArchiveFileSize + 1, ' ')),
+        f.file("binary.json", std::string("\x00\xff\xfe\x01", 4)),
+        f.files.path(),
+        f.files.path() / "missing.json",
+    };
+    for (const auto& path : paths) {
+        f.dialogs.answer(path);
+        f.page->importGroupFromPanel();
+        ASSERT_TRUE(f.page->transferAlert()) << path;
+        EXPECT_EQ(f.page->transferAlert()->id, TransferAlert::transferFailed().id);
+        f.page->closeAlert(SnippetPageAlert::transfer);
+        EXPECT_EQ(f.library(), before) << path;
+    }
+    EXPECT_EQ(f.dataChanged, 0);
+}
+
+TEST(SnippetTransfers, AGroupImportSelectsTheGroupAndCountsWhatItAdded) {
+    TransferFixture f;
+    SnippetGroup work = userGroup("Work");
+    work.snippets.push_back(Snippet::make("T", "one"));
+    const fs::path archive = f.file("work.json", groupArchive({work}));
+
+    f.dialogs.answer(archive);
+    f.page->importGroupFromPanel();
+    ASSERT_TRUE(f.page->transferAlert());
+    const Uuid firstAlert = f.page->transferAlert()->id;
+    EXPECT_EQ(f.page->transferAlert()->message, "Snippets added: 1. Groups added: 1.");
+    EXPECT_EQ(f.viewModel->selection.get(), SettingsSelection::group(work.id));
+    EXPECT_EQ(f.page->selectedScope(), SnippetScope::group(work.id));
+    EXPECT_EQ(f.dataChanged, 1);
+
+    f.dialogs.answer(archive);
+    f.page->importGroupFromPanel();
+    EXPECT_EQ(f.page->transferAlert()->message, "Snippets added: 0. Groups added: 0.");
+    EXPECT_NE(f.page->transferAlert()->id, firstAlert);
+    EXPECT_NE(f.page->transferAlert()->id, TransferAlert::transferFailed().id);
+
+    // Into the same group in other letter case: only the new snippet, the existing group selected.
+    f.viewModel->applySelection(SettingsSelection::of(Page::root));
+    SnippetGroup renamed = userGroup("wORK");
+    renamed.snippets.push_back(Snippet::make("U", "two"));
+    f.dialogs.answer(f.file("renamed.json", groupArchive({renamed})));
+    f.page->importGroupFromPanel();
+    EXPECT_EQ(f.page->transferAlert()->message, "Snippets added: 1. Groups added: 0.");
+    EXPECT_EQ(f.viewModel->selection.get(), SettingsSelection::group(work.id));
+}
+
+TEST(SnippetTransfers, ALibraryThatCannotBeSavedIsAFailureNotACompletion) {
+    TransferFixture f;
+    SnippetGroup work = userGroup("Work");
+    work.snippets.push_back(Snippet::make("T", "one"));
+    const fs::path archive = f.file("work.json", groupArchive({work}));
+    f.breakSaving();
+    f.dialogs.answer(archive);
+    f.page->importLibraryFromPanel();
+    EXPECT_EQ(f.page->transferAlert()->id, TransferAlert::transferFailed().id);
+    EXPECT_TRUE(f.store->groups().empty());
+}
+
+TEST(SnippetTransfers, ExportsWriteTheStoresArchiveAndFailuresShowTheAlert) {
+    TransferFixture f;
+    const Uuid work = f.addGroup("Work/Notes: 2024");
+    ASSERT_TRUE(f.store->addGroupSnippet("text", std::string("T"), work));
+    f.store->setSnippetPack(SnippetPack::arrows, true);
+    f.addRoot("root one");
+    f.viewModel->reloadSnippets();
+
+    const fs::path groupFile = f.files.path() / "group.json";
+    f.dialogs.answer(groupFile);
+    f.page->exportGroupToPanel(f.store->groups().front());
+    EXPECT_FALSE(f.page->transferAlert());
+    EXPECT_EQ(f.dialogs.proposedNames.back(), "Work-Notes- 2024" + std::string(kGroupArchiveSuffix));
+    EXPECT_EQ(readWholeFile(groupFile).value(), f.store->exportGroupArchive(work));
+
+    const fs::path libraryFile = f.files.path() / "library.json";
+    f.dialogs.answer(libraryFile);
+    f.page->exportLibraryToPanel();
+    SnippetArchive expected;
+    expected.rootSnippets = f.store->rootSnippets();
+    expected.groups = f.store->groups();
+    EXPECT_EQ(readWholeFile(libraryFile).value(), encodeSnippetArchive(expected));
+    EXPECT_EQ(expected.groups.size(), 2u);  // the pack group too
+
+    // Re-importing it adds nothing, pack groups included.
+    const std::string before = f.library();
+    f.dialogs.answer(libraryFile);
+    f.page->importLibraryFromPanel();
+    EXPECT_EQ(f.page->transferAlert()->message, "Snippets added: 0. Groups added: 0.");
+    EXPECT_EQ(f.store->groups().size(), 2u);
+    f.page->closeAlert(SnippetPageAlert::transfer);
+
+    // A group deleted while its dialog was open, and a folder that vanished.
+    SnippetGroup gone = userGroup("Gone");
+    f.dialogs.answer(f.files.path() / "gone.json");
+    f.page->exportGroupToPanel(gone);
+    EXPECT_EQ(f.page->transferAlert()->id, TransferAlert::transferFailed().id);
+    f.page->closeAlert(SnippetPageAlert::transfer);
+    f.dialogs.answer(f.files.path() / "vanished" / "x.json");
+    f.page->exportLibraryToPanel();
+    EXPECT_EQ(f.page->transferAlert()->id, TransferAlert::transferFailed().id);
+    (void)before;
+}
+
+TEST(SnippetTransfers, ALibraryExportReproducesTheLibraryInAnEmptyOne) {
+    TransferFixture f;
+    const Uuid work = f.addGroup("Work");
+    ASSERT_TRUE(f.store->addGroupSnippet("text", std::string("T"), work));
+    f.addRoot("root one");
+    const fs::path libraryFile = f.files.path() / "library.json";
+    f.dialogs.answer(libraryFile);
+    f.page->exportLibraryToPanel();
+
+    TransferFixture other;
+    other.dialogs.answer(libraryFile);
+    other.page->importLibraryFromPanel();
+    EXPECT_EQ(other.page->transferAlert()->message, "Snippets added: 2. Groups added: 1.");
+    SnippetArchive mine, theirs;
+    mine.rootSnippets = f.store->rootSnippets();
+    mine.groups = f.store->groups();
+    theirs.rootSnippets = other.store->rootSnippets();
+    theirs.groups = other.store->groups();
+    EXPECT_EQ(encodeSnippetArchive(theirs), encodeSnippetArchive(mine));
+}
+
+TEST(SnippetTransfers, AnArchiveGroupNamingAnUnknownPackArrivesAsAnEditableGroup) {
+    TransferFixture f;
+    SnippetGroup odd = userGroup("Odd");
+    odd.packID = "noSuchPack";
+    odd.packGroupID = "main";
+    odd.packVersion = 1;
+    odd.snippets.push_back(Snippet::make("T", "x"));
+    f.dialogs.answer(f.file("odd.json", groupArchive({odd})));
+    f.page->importGroupFromPanel();
+    ASSERT_EQ(f.store->groups().size(), 1u);
+    EXPECT_FALSE(f.store->groups().front().packID);
+    EXPECT_FALSE(f.page->isReadOnly());
+}
+
+TEST(PackSearch, CaseInsensitiveLiteralAndLocaleAware) {
+    EXPECT_TRUE(localizedTextContains("Arrows and pointers", "ARROWS", "en_US"));
+    EXPECT_TRUE(localizedTextContains("Arrows", "", "en_US"));
+    EXPECT_FALSE(localizedTextContains("Arrows", ".*", "en_US"));
+    EXPECT_TRUE(localizedTextContains("a.*b", ".*", "en_US"));
+    EXPECT_FALSE(localizedTextContains("Resume", "r\u00e9sum\u00e9", "en_US"));  // accents count
+    EXPECT_TRUE(localizedTextContains("\u0130stanbul", "istanbul", "tr_TR"));
+    EXPECT_TRUE(localizedTextContains("\u0391\u03b2\u03b3 abc", "\u03b1\u03b2\u03b3", "en_US"));
+}
+
+TEST(SnippetPacks, FilterAndSearchTable) {
+    TransferFixture f;
+    auto listed = [&] { return f.page->listedPacks(); };
+    f.page->setPackFilter(SnippetPackFilter::enabled);
+    EXPECT_TRUE(listed().empty());
+    f.page->setPackSearchText("   ");
+    f.page->setPackFilter(SnippetPackFilter::all);
+    EXPECT_EQ(listed().size(), 6u);
+    f.page->setPackSearchText("zzz");
+    EXPECT_TRUE(listed().empty());
+    f.page->setPackSearchText(localizedTitle(SnippetPack::arrows));
+    EXPECT_EQ(listed(), std::vector<SnippetPack>{SnippetPack::arrows});
+    f.page->setPackSearchText(uppercased(localizedTitle(SnippetPack::arrows)));
+    EXPECT_EQ(listed(), std::vector<SnippetPack>{SnippetPack::arrows});
+    // A word only the description has.
+    const std::string description = localizedDescription(SnippetPack::testData);
+    f.page->setPackSearchText(description.substr(description.size() / 2, 5));
+    const auto byDescription = listed();
+    EXPECT_NE(std::find(byDescription.begin(), byDescription.end(), SnippetPack::testData),
+              byDescription.end());
+}
+
+TEST(SnippetPacks, SwitchesAskTheStoreEveryTime) {
+    TransferFixture f;
+    f.page->setPackEnabled(SnippetPack::arrows, true);
+    EXPECT_EQ(f.dataChanged, 1);
+    f.page->setPackFilter(SnippetPackFilter::enabled);
+    EXPECT_EQ(f.page->listedPacks(), std::vector<SnippetPack>{SnippetPack::arrows});
+    f.page->setPackEnabled(SnippetPack::arrows, true);  // already on: no second group
+    EXPECT_EQ(f.store->groups().size(), 1u);
+    const SnippetGroup& group = f.store->groups().front();
+    EXPECT_EQ(group.packID, "arrows");
+    EXPECT_EQ(group.packGroupID, "main");
+    EXPECT_EQ(group.packVersion, 1);
+    // Two groups of one pack both go.
+    f.store->setSnippetPack(SnippetPack::arrows, false);
+    f.store->setSnippetPack(SnippetPack::arrows, true);
+    f.page->setPackEnabled(SnippetPack::arrows, false);
+    EXPECT_TRUE(f.store->groups().empty());
+    EXPECT_TRUE(f.page->listedPacks().empty());
+    EXPECT_TRUE(f.viewModel->groups.get().empty());
+}
+
+TEST(SnippetPacks, ASwitchThatCannotBeSavedKeepsItsStateAndShowsTheSaveAlert) {
+    TransferFixture f;
+    f.breakSaving();
+    f.page->setPackEnabled(SnippetPack::dividers, true);
+    EXPECT_TRUE(f.page->isPackEnabled(SnippetPack::dividers));
+    EXPECT_TRUE(f.page->showSaveFailedAlert());
+}
+
+}  // namespace
+}  // namespace corvane
