@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "achievements/views/qt_achievement_celebration_windows.h"
 #include "app/app_delegate.h"
 #include "base/log.h"
 #include "editors/image_edit_before_paste.h"
@@ -47,6 +48,7 @@
 #include "platform/desktop/xtest_key_events.h"
 #include "platform/loop_notification_center.h"
 #include "services/distribution_configuration.h"
+#include "settings/views/settings_pages.h"
 #include "texts/catalogue.h"
 
 namespace {
@@ -178,6 +180,22 @@ int main(int argc, char** argv) {
     // Copy in the image editor records the edited image as a clip, through the delegate's poll.
     imageEditBeforePaste.setCopyEditedImage(
         [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });
+    // Achievements: the celebration windows, and what the achievements page takes from the application.
+    // Shared text and badges are our own clipboard writes, never recorded as clips.
+    AchievementShareActions achievementShare{
+        [&delegate](const std::string& text) {
+            delegate->copyOwnItems({PasteboardItem{{{PasteboardType::String, SharedBytes(Bytes(text.begin(), text.end()))}}}});
+        },
+        [&delegate](const Bytes& png) {
+            delegate->copyOwnItems({PasteboardItem{{{PasteboardType::Png, SharedBytes(png)}}}});
+        },
+        {}};
+    QtAchievementCelebrationWindows celebrationWindows(achievementShare);
+    delegate->achievementCelebrationPresenter().setWindows(&celebrationWindows);
+    SettingsPageDependencies settingsPageDependencies;
+    settingsPageDependencies.achievementStore = &delegate->achievementStore();
+    settingsPageDependencies.achievementLoop = &loop;
+    settingsPageDependencies.achievementShare = achievementShare;
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.

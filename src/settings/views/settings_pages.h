@@ -3,11 +3,20 @@
 // monitors of the shortcut recorder) find it here; main.cpp fills this in.
 #pragma once
 
+#include "achievements/achievement_store.h"
+#include "achievements/views/achievement_sharing_picker_anchor.h"
+#include "platform/main_loop.h"
 #include "settings/views/settings_page.h"
 
 namespace corvane {
 
-struct SettingsPageDependencies {};
+struct SettingsPageDependencies {
+    // The achievements page: the one store, the loop its updates are coalesced on, and where Share
+    // copies go (as our own clipboard writes). No achievements page without a store and a loop.
+    CorvaneAchievementStore* achievementStore = nullptr;
+    MainLoop* achievementLoop = nullptr;
+    AchievementShareActions achievementShare;
+};
 
 void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDependencies& dependencies);
 
