@@ -4,9 +4,10 @@
 
 namespace corvane {
 
-AchievementDetailModel::AchievementDetailModel(CorvaneAchievementDefinition definition, std::int64_t currentValue,
-                                               std::optional<Date> unlockedAt, bool isCelebration,
-                                               std::string localeID, std::string timeZoneID)
+AchievementDetailModel::AchievementDetailModel(CorvaneAchievementDefinition definition,
+                                               std::int64_t currentValue, std::optional<Date> unlockedAt,
+                                               bool isCelebration, std::string localeID,
+                                               std::string timeZoneID)
     : definition_(std::move(definition)),
       currentValue_(currentValue),
       unlockedAt_(unlockedAt),
@@ -18,7 +19,9 @@ bool AchievementDetailModel::isUnlocked() const {
     return unlockedAt_.has_value() && currentValue_ >= definition_.target;
 }
 
-AchievementColor AchievementDetailModel::tierColor() const { return corvane::tierColor(definition_.tier); }
+AchievementColor AchievementDetailModel::tierColor() const {
+    return corvane::tierColor(definition_.tier);
+}
 
 AchievementDetailModel::Header AchievementDetailModel::header() const {
     if (isCelebration_) return {texts::achievementUnlockedTitle(), std::string("party.popper.fill")};
@@ -34,7 +37,9 @@ std::optional<std::string> AchievementDetailModel::dateLine() const {
     return texts::achievementUnlockedDateFormat(formatUnlockDate(*unlockedAt_, localeID_, timeZoneID_));
 }
 
-std::string AchievementDetailModel::badgeAssetName() const { return corvane::badgeAssetName(definition_.id); }
+std::string AchievementDetailModel::badgeAssetName() const {
+    return corvane::badgeAssetName(definition_.id);
+}
 
 std::vector<AchievementShareItem> AchievementDetailModel::shareItems(bool badgeExists) const {
     std::vector<AchievementShareItem> items;

@@ -41,7 +41,8 @@ std::string formatGroupedInteger(std::int64_t value, const std::string& localeID
     return utf8(formatted);
 }
 
-AchievementProgress achievementProgress(std::int64_t value, std::int64_t target, const std::string& localeID) {
+AchievementProgress achievementProgress(std::int64_t value, std::int64_t target,
+                                        const std::string& localeID) {
     const double divisor = static_cast<double>(std::max<std::int64_t>(target, 1));
     const double fraction = std::clamp(static_cast<double>(value) / divisor, 0.0, 1.0);
     return {fraction, texts::progressFormat(formatGroupedInteger(std::min(value, target), localeID),
@@ -49,8 +50,8 @@ AchievementProgress achievementProgress(std::int64_t value, std::int64_t target,
 }
 
 std::string formatUnlockDate(Date date, const std::string& localeID, const std::string& timeZoneID) {
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kLong, icu::DateFormat::kShort, localeFor(localeID)));
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
+        icu::DateFormat::kLong, icu::DateFormat::kShort, localeFor(localeID)));
     if (!format) return {};
     if (!timeZoneID.empty())
         format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZoneID)));

@@ -18,7 +18,8 @@ struct AchievementProgress {
 
 // A target below 1 divides by 1; a value past the target fills the bar and shows the target twice; a
 // negative value shows an empty bar. `localeID` is a BCP 47 tag ("en-US"); empty: the process's locale.
-AchievementProgress achievementProgress(std::int64_t value, std::int64_t target, const std::string& localeID = {});
+AchievementProgress achievementProgress(std::int64_t value, std::int64_t target,
+                                        const std::string& localeID = {});
 
 // A whole number with the locale's grouping ("12,345" in English).
 std::string formatGroupedInteger(std::int64_t value, const std::string& localeID = {});

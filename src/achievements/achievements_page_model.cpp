@@ -17,11 +17,13 @@ double AchievementGridColumns::columnWidth(double width) const {
     return std::max(0.0, (width - spacing * (columns - 1)) / columns);
 }
 
-AchievementsPageModel::AchievementsPageModel(CorvaneAchievementStore& store, MainLoop& loop, std::string localeID)
+AchievementsPageModel::AchievementsPageModel(CorvaneAchievementStore& store, MainLoop& loop,
+                                             std::string localeID)
     : store_(store), loop_(loop), localeID_(std::move(localeID)) {
-    observer_ = store_.addSnapshotObserver([this, alive = liveness_.weak()](const CorvaneAchievementSnapshot&) {
-        if (!alive.expired()) snapshotChanged();
-    });
+    observer_ =
+        store_.addSnapshotObserver([this, alive = liveness_.weak()](const CorvaneAchievementSnapshot&) {
+            if (!alive.expired()) snapshotChanged();
+        });
 }
 
 AchievementsPageModel::~AchievementsPageModel() {
@@ -29,7 +31,9 @@ AchievementsPageModel::~AchievementsPageModel() {
     if (pendingUpdate_) pendingUpdate_->cancel();
 }
 
-void AchievementsPageModel::pageDidShow() { store_.record(); }
+void AchievementsPageModel::pageDidShow() {
+    store_.record();
+}
 
 void AchievementsPageModel::snapshotChanged() {
     // Many records in one frame (a burst of captures) redraw the page once.
@@ -41,7 +45,9 @@ void AchievementsPageModel::snapshotChanged() {
     });
 }
 
-std::string AchievementsPageModel::countText() const { return texts::unlockedCountFormat(unlockedCount(), total()); }
+std::string AchievementsPageModel::countText() const {
+    return texts::unlockedCountFormat(unlockedCount(), total());
+}
 
 std::vector<AchievementsPageModel::Statistic> AchievementsPageModel::statistics() const {
     const auto& s = store_.snapshot();
@@ -52,16 +58,19 @@ std::vector<AchievementsPageModel::Statistic> AchievementsPageModel::statistics(
         {"textformat", texts::statisticsCharacters(), value(s.charactersPasted)},
         {"text.append", texts::statisticsAppendCopies(), value(s.appendCopies)},
         {"calendar", texts::statisticsActiveDays(), value(static_cast<std::int64_t>(s.activeDayKeys.size()))},
-        {"square.grid.3x3", texts::statisticsSourceApps(), value(static_cast<std::int64_t>(s.sourceBundleIDs.size()))},
+        {"square.grid.3x3", texts::statisticsSourceApps(),
+         value(static_cast<std::int64_t>(s.sourceBundleIDs.size()))},
     };
 }
 
-AchievementsPageModel::Card AchievementsPageModel::card(const CorvaneAchievementDefinition& definition) const {
+AchievementsPageModel::Card AchievementsPageModel::card(
+    const CorvaneAchievementDefinition& definition) const {
     return {&definition, store_.isUnlocked(definition),
             achievementProgress(store_.currentValue(definition), definition.target, localeID_)};
 }
 
-std::vector<const CorvaneAchievementDefinition*> AchievementsPageModel::definitions(CorvaneAchievementTier tier) {
+std::vector<const CorvaneAchievementDefinition*> AchievementsPageModel::definitions(
+    CorvaneAchievementTier tier) {
     std::vector<const CorvaneAchievementDefinition*> rows;
     for (const auto& definition : CorvaneAchievementDefinition::all())
         if (definition.tier == tier) rows.push_back(&definition);

@@ -184,7 +184,8 @@ int main(int argc, char** argv) {
     // Shared text and badges are our own clipboard writes, never recorded as clips.
     AchievementShareActions achievementShare{
         [&delegate](const std::string& text) {
-            delegate->copyOwnItems({PasteboardItem{{{PasteboardType::String, SharedBytes(Bytes(text.begin(), text.end()))}}}});
+            delegate->copyOwnItems(
+                {PasteboardItem{{{PasteboardType::String, SharedBytes(Bytes(text.begin(), text.end()))}}}});
         },
         [&delegate](const Bytes& png) {
             delegate->copyOwnItems({PasteboardItem{{{PasteboardType::Png, SharedBytes(png)}}}});

@@ -12,7 +12,9 @@
 namespace corvane {
 namespace {
 
-const CorvaneAchievementDefinition& row(const std::string& id) { return *CorvaneAchievementDefinition::find(id); }
+const CorvaneAchievementDefinition& row(const std::string& id) {
+    return *CorvaneAchievementDefinition::find(id);
+}
 
 class PresenterFixture : public ::testing::Test {
   protected:
@@ -38,13 +40,12 @@ TEST_F(PresenterFixture, TwoUnlocksOfOneRecordShowOneAfterTheOther) {
     SimUserDefaults defaults;
     LoopNotificationCenter center(loop);
     CorvaneAchievementStore store(defaults, center, loop, DayKeyCalendar("en_US", "UTC"));
-    auto observer = center.addObserver(kAchievementUnlockedNotification, store.notificationSender(),
-                                       [&](const Notification& n) {
-                                           const auto& d = *CorvaneAchievementDefinition::find(
-                                               std::any_cast<std::string>(n.userInfo.at("achievementID")));
-                                           presenter.enqueue(d, store.currentValue(d),
-                                                             std::any_cast<Date>(n.userInfo.at("unlockedAt")));
-                                       });
+    auto observer = center.addObserver(
+        kAchievementUnlockedNotification, store.notificationSender(), [&](const Notification& n) {
+            const auto& d = *CorvaneAchievementDefinition::find(
+                std::any_cast<std::string>(n.userInfo.at("achievementID")));
+            presenter.enqueue(d, store.currentValue(d), std::any_cast<Date>(n.userInfo.at("unlockedAt")));
+        });
     store.record([](CorvaneAchievementSnapshot& s) {
         s.pastes = 100;
         s.pins = 30;
@@ -81,7 +82,8 @@ TEST_F(PresenterFixture, TheCloseButtonAndDismissBothAdvanceAForeignCloseDoesNot
     ASSERT_EQ(windows.records.size(), 1u);
 
     // Another window's close (even one this maker made earlier) changes nothing.
-    SimAchievementCelebrationWindows::Panel stranger(std::make_shared<SimAchievementCelebrationWindows::Record>());
+    SimAchievementCelebrationWindows::Panel stranger(
+        std::make_shared<SimAchievementCelebrationWindows::Record>());
     presenter.windowWillClose(&stranger);
     presenter.windowWillClose(nullptr);
     loop.runPending();

@@ -12,17 +12,20 @@ namespace {
 constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
 const Date kStamp = Date::fromSecondsSinceReferenceDate(787000000);  // 2025-12-09 19:06:40 UTC
 
-CorvaneAchievementDefinition row(const std::string& id) { return *CorvaneAchievementDefinition::find(id); }
+CorvaneAchievementDefinition row(const std::string& id) {
+    return *CorvaneAchievementDefinition::find(id);
+}
 
-CorvaneAchievementDefinition withTarget(std::int64_t target, CorvaneAchievementTier tier = CorvaneAchievementTier::quick) {
+CorvaneAchievementDefinition withTarget(std::int64_t target,
+                                        CorvaneAchievementTier tier = CorvaneAchievementTier::quick) {
     auto d = row("first-serving");
     d.target = target;
     d.tier = tier;
     return d;
 }
 
-AchievementDetailModel model(const CorvaneAchievementDefinition& d, std::int64_t value, std::optional<Date> at,
-                             bool celebration = false) {
+AchievementDetailModel model(const CorvaneAchievementDefinition& d, std::int64_t value,
+                             std::optional<Date> at, bool celebration = false) {
     return AchievementDetailModel(d, value, at, celebration, "en-US", "UTC");
 }
 
@@ -49,7 +52,8 @@ TEST(AchievementDetailModel, UnlockProgressAndDateFollowTheTable) {
         {"grouped, past the target", 25000, 30000, kStamp, true, 1.0, "25,000 / 25,000", true},
         {"negative value", 100, -7, std::nullopt, false, 0.0, "-7 / 100", false},
         {"the largest value", 100, kMax, kStamp, true, 1.0, "100 / 100", true},
-        {"the largest target", kMax, kMax, kStamp, true, 1.0, "9,223,372,036,854,775,807 / 9,223,372,036,854,775,807", true},
+        {"the largest target", kMax, kMax, kStamp, true, 1.0,
+         "9,223,372,036,854,775,807 / 9,223,372,036,854,775,807", true},
         {"negative target", -5, 3, std::nullopt, false, 1.0, "-5 / -5", false},
     };
     for (const auto& c : cases) {
@@ -82,8 +86,8 @@ TEST(AchievementDetailModel, TheDateLineFillsTheFormatWithALongDateAndShortTime)
 
 TEST(AchievementDetailModel, HeaderAndConfettiDependOnTheMode) {
     const auto celebration = model(row("little-stack"), 250, kStamp, true);
-    EXPECT_EQ(celebration.header(),
-              (AchievementDetailModel::Header{texts::achievementUnlockedTitle(), std::string("party.popper.fill")}));
+    EXPECT_EQ(celebration.header(), (AchievementDetailModel::Header{texts::achievementUnlockedTitle(),
+                                                                    std::string("party.popper.fill")}));
     EXPECT_TRUE(celebration.showsConfetti());
     const struct {
         CorvaneAchievementTier tier;
@@ -121,9 +125,9 @@ TEST(AchievementDetailModel, ShareOffersTheBadgeWhenItExistsThenTheText) {
     const auto m = model(row("little-stack"), 250, kStamp, true);
     const std::string text = row("little-stack").name + "\n" + row("little-stack").summary;
     EXPECT_EQ(m.badgeAssetName(), "Achievement.little-stack");
-    EXPECT_EQ(m.shareItems(true),
-              (std::vector<AchievementShareItem>{{AchievementShareItem::Kind::image, "Achievement.little-stack", {}},
-                                                 {AchievementShareItem::Kind::text, {}, text}}));
+    EXPECT_EQ(m.shareItems(true), (std::vector<AchievementShareItem>{
+                                      {AchievementShareItem::Kind::image, "Achievement.little-stack", {}},
+                                      {AchievementShareItem::Kind::text, {}, text}}));
     EXPECT_EQ(m.shareItems(false),
               (std::vector<AchievementShareItem>{{AchievementShareItem::Kind::text, {}, text}}));
 }

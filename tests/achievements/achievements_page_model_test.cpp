@@ -10,9 +10,13 @@
 namespace corvane {
 namespace {
 
-const CorvaneAchievementDefinition& row(const std::string& id) { return *CorvaneAchievementDefinition::find(id); }
+const CorvaneAchievementDefinition& row(const std::string& id) {
+    return *CorvaneAchievementDefinition::find(id);
+}
 
-Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes bytesOf(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 class PageModelFixture : public ::testing::Test {
   protected:
@@ -21,10 +25,10 @@ class PageModelFixture : public ::testing::Test {
     }
     CorvaneAchievementStore& makeStore() {
         store.emplace(defaults, center, loop, DayKeyCalendar("en_US", "UTC"));
-        unlocks = center.addObserver(kAchievementUnlockedNotification, store->notificationSender(),
-                                     [this](const Notification& n) {
-                                         posted.push_back(std::any_cast<std::string>(n.userInfo.at("achievementID")));
-                                     });
+        unlocks = center.addObserver(
+            kAchievementUnlockedNotification, store->notificationSender(), [this](const Notification& n) {
+                posted.push_back(std::any_cast<std::string>(n.userInfo.at("achievementID")));
+            });
         return *store;
     }
     void TearDown() override {
@@ -64,9 +68,9 @@ TEST_F(PageModelFixture, AFreshSnapshotShowsTodayAndEveryCardLocked) {
     ASSERT_EQ(stats.size(), 6u);
     const std::vector<std::string> symbols = {"square.stack.3d.up", "doc.on.clipboard", "textformat",
                                               "text.append",        "calendar",         "square.grid.3x3"};
-    const std::vector<std::string> labels = {texts::statisticsClips(),       texts::statisticsPastes(),
-                                             texts::statisticsCharacters(),  texts::statisticsAppendCopies(),
-                                             texts::statisticsActiveDays(),  texts::statisticsSourceApps()};
+    const std::vector<std::string> labels = {texts::statisticsClips(),      texts::statisticsPastes(),
+                                             texts::statisticsCharacters(), texts::statisticsAppendCopies(),
+                                             texts::statisticsActiveDays(), texts::statisticsSourceApps()};
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(stats[i].symbol, symbols[i]);
         EXPECT_EQ(stats[i].label, labels[i]);

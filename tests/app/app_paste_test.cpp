@@ -93,7 +93,8 @@ TEST(AppPasteTest, OwnCopiesOfOurWindowsAreNotRecordedAsClips) {
     app->applicationDidFinishLaunching();
     sim.advance(1.0);
     const std::string text = "Little stack\nCollect 250 clips";
-    app->copyOwnItems({PasteboardItem{{{PasteboardType::String, SharedBytes(Bytes(text.begin(), text.end()))}}}});
+    app->copyOwnItems(
+        {PasteboardItem{{{PasteboardType::String, SharedBytes(Bytes(text.begin(), text.end()))}}}});
     sim.drainQueues();
     sim.advance(2.0);
     EXPECT_EQ(sim.pasteboard.string(), text);

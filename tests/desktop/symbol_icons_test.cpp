@@ -115,8 +115,9 @@ TEST_F(SymbolIconsTest, EverySymbolTheApplicationNamesIsInTheTableOnce) {
     for (const auto& definition : CorvaneAchievementDefinition::all()) named.insert(definition.symbol);
     // The achievement windows and page: tier headers, statistics, the detail view's header and buttons.
     for (auto tier : kAllAchievementTiers) named.insert(std::string(tierSymbol(tier)));
-    for (const char* symbol : {"party.popper.fill", "xmark", "square.and.arrow.up", "lock.fill", "square.stack.3d.up",
-                               "doc.on.clipboard", "textformat", "text.append", "calendar", "square.grid.3x3"})
+    for (const char* symbol :
+         {"party.popper.fill", "xmark", "square.and.arrow.up", "lock.fill", "square.stack.3d.up",
+          "doc.on.clipboard", "textformat", "text.append", "calendar", "square.grid.3x3"})
         named.insert(symbol);
     for (auto icon : kAllMenuBarIconOptions)
         if (auto symbol = fallbackSymbol(icon)) named.insert(*symbol);

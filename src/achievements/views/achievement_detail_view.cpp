@@ -46,14 +46,19 @@ QLabel* plainLabel(const std::string& text, QWidget* parent) {
 
 AchievementBadgeView::AchievementBadgeView(std::string assetName, int side, double saturation, double opacity,
                                            QWidget* parent)
-    : QWidget(parent), assetName_(std::move(assetName)), side_(side), saturation_(saturation), opacity_(opacity) {
+    : QWidget(parent),
+      assetName_(std::move(assetName)),
+      side_(side),
+      saturation_(saturation),
+      opacity_(opacity) {
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     image_ = renderBadge(assetName_, QSize(side_, side_), saturation_, devicePixelRatioF());
 }
 
 void AchievementBadgeView::setLook(double saturation, double opacity) {
-    if (saturation != saturation_) image_ = renderBadge(assetName_, QSize(side_, side_), saturation, devicePixelRatioF());
+    if (saturation != saturation_)
+        image_ = renderBadge(assetName_, QSize(side_, side_), saturation, devicePixelRatioF());
     saturation_ = saturation;
     opacity_ = opacity;
     update();
@@ -90,7 +95,8 @@ AchievementDetailView::AchievementDetailView(AchievementDetailModel model, std::
     auto* header = new QHBoxLayout;
     const auto headerModel = model_.header();
     headerSymbol_ = new QLabel(content_);
-    if (headerModel.symbol) headerSymbol_->setPixmap(tintedSymbol(*headerModel.symbol, 18, tint, devicePixelRatioF()));
+    if (headerModel.symbol)
+        headerSymbol_->setPixmap(tintedSymbol(*headerModel.symbol, 18, tint, devicePixelRatioF()));
     headerSymbol_->setVisible(headerModel.symbol.has_value());
     headerLabel_ = plainLabel(headerModel.title, content_);
     headerLabel_->setFont(model_.isCelebration() ? sizedFont(font(), 17, QFont::Bold)
@@ -104,7 +110,8 @@ AchievementDetailView::AchievementDetailView(AchievementDetailModel model, std::
     closeButton_->setFixedSize(34, 34);
     closeButton_->setAutoRaise(true);
     closeButton_->setFocusPolicy(Qt::NoFocus);
-    closeButton_->setIcon(QIcon(tintedSymbol("xmark", 17, secondaryTextColor(palette()), devicePixelRatioF())));
+    closeButton_->setIcon(
+        QIcon(tintedSymbol("xmark", 17, secondaryTextColor(palette()), devicePixelRatioF())));
     closeButton_->setIconSize(QSize(17, 17));
     closeButton_->setAccessibleName(QString::fromStdString(texts::achievementDone()));
     closeButton_->setToolTip(QString::fromStdString(texts::achievementDone()));
@@ -181,8 +188,8 @@ AchievementDetailView::AchievementDetailView(AchievementDetailModel model, std::
     if (model_.showsShareButton()) {
         shareButton_ = new QPushButton(QString::fromStdString(texts::achievementShare()), content_);
         shareButton_->setObjectName(QStringLiteral("achievementShareButton"));
-        shareButton_->setIcon(QIcon(tintedSymbol("square.and.arrow.up", 16, palette().color(QPalette::ButtonText),
-                                                 devicePixelRatioF())));
+        shareButton_->setIcon(QIcon(tintedSymbol(
+            "square.and.arrow.up", 16, palette().color(QPalette::ButtonText), devicePixelRatioF())));
         shareButton_->setFixedWidth(132);
         shareButton_->setMinimumHeight(32);
         shareButton_->setAutoDefault(false);

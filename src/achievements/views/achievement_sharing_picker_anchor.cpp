@@ -11,7 +11,8 @@
 namespace corvane {
 
 AchievementSharingPickerAnchor::AchievementSharingPickerAnchor(const AchievementDetailModel& model,
-                                                               AchievementShareActions actions, QWidget* parent)
+                                                               AchievementShareActions actions,
+                                                               QWidget* parent)
     : QWidget(parent), model_(model), actions_(std::move(actions)), coordinator_(model.definition()) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

@@ -39,7 +39,8 @@ QImage renderBadge(const std::string& assetName, QSize size, double saturation, 
     const ImageRef image{assetName, nullptr, false, double(size.width()), double(size.height())};
     const QIcon icon = iconForImage(image);
     if (icon.isNull() || size.isEmpty()) return {};
-    QImage out = icon.pixmap(size, devicePixelRatio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out =
+        icon.pixmap(size, devicePixelRatio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     saturation = std::clamp(saturation, 0.0, 1.0);
     if (saturation < 1.0) {
         // A blend towards the pixel's own grey: the look of a badge not yet earned.
@@ -48,7 +49,9 @@ QImage renderBadge(const std::string& assetName, QSize size, double saturation, 
             for (int x = 0; x < out.width(); ++x) {
                 const QRgb p = line[x];
                 const int grey = (qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114) / 1000;
-                auto mix = [&](int c) { return std::clamp(int(grey + (c - grey) * saturation + 0.5), 0, 255); };
+                auto mix = [&](int c) {
+                    return std::clamp(int(grey + (c - grey) * saturation + 0.5), 0, 255);
+                };
                 line[x] = qRgba(mix(qRed(p)), mix(qGreen(p)), mix(qBlue(p)), qAlpha(p));
             }
         }

@@ -16,7 +16,8 @@ QColor toQColor(AchievementColor color, double opacity = 1.0);
 QColor secondaryTextColor(const QPalette& palette);
 QColor tertiaryTextColor(const QPalette& palette);
 // A symbol of the symbol table drawn in `color` at `points` × `points`; null when it cannot be drawn.
-QPixmap tintedSymbol(const std::string& symbol, int points, const QColor& color, qreal devicePixelRatio = 1.0);
+QPixmap tintedSymbol(const std::string& symbol, int points, const QColor& color,
+                     qreal devicePixelRatio = 1.0);
 
 // The badge artwork at `size` with its colours blended towards grey (`saturation` 1 keeps them, 0 is
 // fully grey); a null image when the asset does not exist.

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -27,6 +28,16 @@ class CelebrationWindow : public QWidget {
           willClose_(std::move(willClose)) {}
 
   protected:
+    void paintEvent(QPaintEvent* event) override {
+        QWidget::paintEvent(event);
+        // Once mapped and managed: the window manager and the toolkit set the window's desktop while
+        // mapping it, which would undo an earlier request.
+        if (!madeSticky_) {
+            madeSticky_ = true;
+            QTimer::singleShot(0, this, [this] { makeWindowSticky(this); });
+        }
+    }
+
     void closeEvent(QCloseEvent* event) override {
         QWidget::closeEvent(event);
         if (event->isAccepted() && willClose_) {
@@ -38,11 +49,13 @@ class CelebrationWindow : public QWidget {
 
   private:
     std::function<void()> willClose_;
+    bool madeSticky_ = false;
 };
 
 class QtCelebrationPanel : public AchievementCelebrationPanel {
   public:
-    QtCelebrationPanel(const AchievementCelebration& celebration, AchievementCelebrationWindows::Handlers handlers,
+    QtCelebrationPanel(const AchievementCelebration& celebration,
+                       AchievementCelebrationWindows::Handlers handlers,
                        const AchievementShareActions& shareActions)
         : handlers_(std::move(handlers)) {
         window_ = std::make_unique<CelebrationWindow>([this] {
@@ -56,7 +69,8 @@ class QtCelebrationPanel : public AchievementCelebrationPanel {
         layout->setContentsMargins(0, 0, 0, 0);
         auto onDismiss = handlers_.onDismiss;
         view_ = new AchievementDetailView(
-            AchievementDetailModel(celebration.definition, celebration.currentValue, celebration.unlockedAt, true),
+            AchievementDetailModel(celebration.definition, celebration.currentValue, celebration.unlockedAt,
+                                   true),
             [onDismiss] {
                 if (onDismiss) onDismiss();
             },

@@ -16,6 +16,7 @@
 #include "achievements/achievement_detail_model.h"
 #include "achievements/views/achievement_detail_view.h"
 #include "achievements/views/achievement_view_support.h"
+#include "platform/desktop/x11_compositor.h"
 #include "settings/views/settings_hero.h"
 #include "texts/catalogue.h"
 
@@ -196,7 +197,8 @@ class AchievementBadgeCard::Badge : public QWidget {
             painter.setPen(QPen(withAlpha(Qt::white, 0.9), 1.5));
             painter.setBrush(palette().color(QPalette::Base));
             painter.drawEllipse(lock.adjusted(0.75, 0.75, -0.75, -0.75));
-            const QPixmap symbol = tintedSymbol("lock.fill", 10, secondaryTextColor(palette()), devicePixelRatioF());
+            const QPixmap symbol =
+                tintedSymbol("lock.fill", 10, secondaryTextColor(palette()), devicePixelRatioF());
             painter.drawPixmap(QPointF(lock.center().x() - 5, lock.center().y() - 5), symbol);
         }
     }
@@ -207,8 +209,8 @@ class AchievementBadgeCard::Badge : public QWidget {
     QImage image_;
 };
 
-AchievementBadgeCard::AchievementBadgeCard(const CorvaneAchievementDefinition& definition, std::function<void()> open,
-                                           QWidget* parent)
+AchievementBadgeCard::AchievementBadgeCard(const CorvaneAchievementDefinition& definition,
+                                           std::function<void()> open, QWidget* parent)
     : QWidget(parent), definition_(definition), open_(std::move(open)) {
     setObjectName(QString::fromStdString("achievementCard." + definition.id));
     setFocusPolicy(Qt::StrongFocus);
@@ -260,8 +262,12 @@ void AchievementBadgeCard::setCard(const AchievementsPageModel::Card& card) {
     badge_->setUnlocked(card.isUnlocked);
 }
 
-QString AchievementBadgeCard::progressText() const { return progress_->text(); }
-double AchievementBadgeCard::progressFraction() const { return bar_->value() / 1000.0; }
+QString AchievementBadgeCard::progressText() const {
+    return progress_->text();
+}
+double AchievementBadgeCard::progressFraction() const {
+    return bar_->value() / 1000.0;
+}
 
 void AchievementBadgeCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -300,8 +306,8 @@ void AchievementBadgeCard::keyPressEvent(QKeyEvent* event) {
 
 AchievementsSettingsPageView::AchievementsSettingsPageView(const SettingsPageContext& context,
                                                            CorvaneAchievementStore& store, MainLoop& loop,
-                                                           AchievementShareActions shareActions, std::string localeID,
-                                                           QWidget* parent)
+                                                           AchievementShareActions shareActions,
+                                                           std::string localeID, QWidget* parent)
     : SettingsPage(parent),
       model_(std::make_unique<AchievementsPageModel>(store, loop, localeID)),
       heroIconSet_(context.heroIconSet),
@@ -446,11 +452,14 @@ void AchievementsSettingsPageView::openDetails(const CorvaneAchievementDefinitio
     dialog->setWindowTitle(QString::fromStdString(definition.name));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFixedSize(kDialogWidth, kDialogHeight);
+    // Rounded corners show through a translucent window where a compositor runs (a mask otherwise).
+    if (isCompositorRunning()) dialog->setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     QPointer<AchievementsSettingsPageView> page(this);
     auto* view = new AchievementDetailView(
-        AchievementDetailModel(request.definition, request.currentValue, request.unlockedAt, false, localeID_),
+        AchievementDetailModel(request.definition, request.currentValue, request.unlockedAt, false,
+                               localeID_),
         [page] {
             if (!page) return;
             page->model_->clearSelection();

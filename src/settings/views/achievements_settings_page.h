@@ -26,9 +26,9 @@ class AchievementsSettingsPageView : public SettingsPage {
     static constexpr int kDialogWidth = 520;
     static constexpr int kDialogHeight = 570;
 
-    AchievementsSettingsPageView(const SettingsPageContext& context, CorvaneAchievementStore& store, MainLoop& loop,
-                                 AchievementShareActions shareActions = {}, std::string localeID = {},
-                                 QWidget* parent = nullptr);
+    AchievementsSettingsPageView(const SettingsPageContext& context, CorvaneAchievementStore& store,
+                                 MainLoop& loop, AchievementShareActions shareActions = {},
+                                 std::string localeID = {}, QWidget* parent = nullptr);
     ~AchievementsSettingsPageView() override;
 
     AchievementsPageModel& model() { return *model_; }

@@ -24,14 +24,19 @@ namespace {
 
 const Date kStamp = Date::fromSecondsSinceReferenceDate(787000000);
 
-const CorvaneAchievementDefinition& row(const std::string& id) { return *CorvaneAchievementDefinition::find(id); }
+const CorvaneAchievementDefinition& row(const std::string& id) {
+    return *CorvaneAchievementDefinition::find(id);
+}
 
-AchievementDetailModel model(const std::string& id, std::int64_t value, std::optional<Date> at, bool celebration) {
+AchievementDetailModel model(const std::string& id, std::int64_t value, std::optional<Date> at,
+                             bool celebration) {
     return AchievementDetailModel(row(id), value, at, celebration, "en-US", "UTC");
 }
 
 // Waits (without a fixed sleep) until `done` holds or about two seconds pass.
-bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 2000); }
+bool waitFor(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, 2000);
+}
 
 TEST_F(AchievementViews, CelebrationModeShowsTheUnlockedHeaderConfettiShareAndDate) {
     int dismissed = 0;
@@ -85,9 +90,11 @@ TEST_F(AchievementViews, EscapeCloseAndDoneEachDismissOncePerPress) {
     } presses[] = {
         {"Escape on the view", [](AchievementDetailView& v) { QTest::keyClick(&v, Qt::Key_Escape); }},
         {"Escape on Done", [](AchievementDetailView& v) { QTest::keyClick(v.doneButton(), Qt::Key_Escape); }},
-        {"Escape on Share", [](AchievementDetailView& v) { QTest::keyClick(v.shareButton(), Qt::Key_Escape); }},
+        {"Escape on Share",
+         [](AchievementDetailView& v) { QTest::keyClick(v.shareButton(), Qt::Key_Escape); }},
         {"Return on the view", [](AchievementDetailView& v) { QTest::keyClick(&v, Qt::Key_Return); }},
-        {"the close button", [](AchievementDetailView& v) { QTest::mouseClick(v.closeButton(), Qt::LeftButton); }},
+        {"the close button",
+         [](AchievementDetailView& v) { QTest::mouseClick(v.closeButton(), Qt::LeftButton); }},
         {"Done", [](AchievementDetailView& v) { QTest::mouseClick(v.doneButton(), Qt::LeftButton); }},
     };
     for (const auto& press : presses) {
@@ -106,8 +113,10 @@ TEST_F(AchievementViews, ShareQueuesOneMenuBelowTheButtonAndCopiesTheText) {
     std::vector<std::string> copied;
     std::vector<Bytes> images;
     AchievementShareActions actions{[&](const std::string& text) { copied.push_back(text); },
-                                    [&](const Bytes& png) { images.push_back(png); }, {}};
-    AchievementDetailView view(model("little-stack", 250, kStamp, true), [] {}, actions);
+                                    [&](const Bytes& png) { images.push_back(png); },
+                                    {}};
+    AchievementDetailView view(
+        model("little-stack", 250, kStamp, true), [] {}, actions);
     view.show();
     QTest::mouseClick(view.shareButton(), Qt::LeftButton);
     QTest::mouseClick(view.shareButton(), Qt::LeftButton);
@@ -125,7 +134,8 @@ TEST_F(AchievementViews, ShareQueuesOneMenuBelowTheButtonAndCopiesTheText) {
     EXPECT_EQ(menuActions[2]->text().toStdString(), texts::achievementShareSaveImage());
     menuActions[0]->trigger();
     menuActions[1]->trigger();
-    EXPECT_EQ(copied, std::vector<std::string>{row("little-stack").name + "\n" + row("little-stack").summary});
+    EXPECT_EQ(copied,
+              std::vector<std::string>{row("little-stack").name + "\n" + row("little-stack").summary});
     ASSERT_EQ(images.size(), 1u);
     EXPECT_GT(images[0].size(), 8u);
     EXPECT_EQ(std::string(images[0].begin() + 1, images[0].begin() + 4), "PNG");
@@ -188,7 +198,8 @@ TEST_F(AchievementViews, TheConfettiAnimatesOnlyWhileVisibleAndAnEmptyPaletteDra
 
 TEST_F(AchievementViews, TheStylingRunsOnALaterTurnAndOnlyForAWindowStillThere) {
     auto* window = new QWidget;
-    auto* view = new AchievementDetailView(model("bookmark", 25, kStamp, false), [] {}, {}, window);
+    auto* view = new AchievementDetailView(
+        model("bookmark", 25, kStamp, false), [] {}, {}, window);
     auto* configurator = view->windowStyleConfigurator();
     EXPECT_EQ(configurator->styledCount(), 0) << "never inside the move into the window";
     ASSERT_TRUE(waitFor([&] { return configurator->styledCount() == 1; }));
@@ -197,7 +208,8 @@ TEST_F(AchievementViews, TheStylingRunsOnALaterTurnAndOnlyForAWindowStillThere) 
 
     // A window closed before its styling runs is left alone.
     auto* other = new QWidget;
-    auto* second = new AchievementDetailView(model("bookmark", 25, kStamp, false), [] {}, {}, other);
+    auto* second = new AchievementDetailView(
+        model("bookmark", 25, kStamp, false), [] {}, {}, other);
     QPointer<AchievementWindowStyleConfigurator> secondConfigurator = second->windowStyleConfigurator();
     delete other;
     QTest::qWait(20);

@@ -17,13 +17,15 @@
 namespace corvane {
 namespace {
 
-const CorvaneAchievementDefinition& row(const std::string& id) { return *CorvaneAchievementDefinition::find(id); }
+const CorvaneAchievementDefinition& row(const std::string& id) {
+    return *CorvaneAchievementDefinition::find(id);
+}
 
 class PageViews : public AchievementViews {
   protected:
     std::unique_ptr<AchievementsSettingsPageView> makePage() {
-        return std::make_unique<AchievementsSettingsPageView>(SettingsPageContext{}, store, loop, AchievementShareActions{},
-                                                              "en-US");
+        return std::make_unique<AchievementsSettingsPageView>(SettingsPageContext{}, store, loop,
+                                                              AchievementShareActions{}, "en-US");
     }
     void seed(const CorvaneAchievementSnapshot& s) {
         const auto text = *s.encoded();
