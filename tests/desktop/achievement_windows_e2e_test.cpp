@@ -124,7 +124,7 @@ TEST(AchievementWindowsEndToEnd, TwoUnlocksShowOneWindowAtATime) {
 
     // Escape closes it; only then the second one shows.
     ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(first)}), 0);
-    ASSERT_EQ(QProcess::execute("xdotool", {"key", "--window", QString::number(first), "Escape"}), 0);
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "Escape"}), 0);
     ASSERT_TRUE(waitUntil(
         [&] {
             const auto windows = celebrationWindows();
@@ -142,7 +142,7 @@ TEST(AchievementWindowsEndToEnd, TwoUnlocksShowOneWindowAtATime) {
 
     // Done (the default button, Return) closes the last one.
     ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(second)}), 0);
-    ASSERT_EQ(QProcess::execute("xdotool", {"key", "--window", QString::number(second), "Return"}), 0);
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return"}), 0);
     EXPECT_TRUE(waitUntil([] { return celebrationWindows().empty(); }, std::chrono::seconds(10)));
     ASSERT_EQ(session.terminate(), 0);
 }
