@@ -34,7 +34,8 @@ function(corvane_desktop_test source)
   string(REGEX REPLACE "_test$" "" stem ${stem})
   set(name test_desktop_${stem})
   if(NOT TARGET corvane_desktop_test_support)
-    add_library(corvane_desktop_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/desktop/x_event_marker.cpp)
+    add_library(corvane_desktop_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/desktop/x_event_marker.cpp
+                                                    ${PROJECT_SOURCE_DIR}/tests/desktop/corvane_windows.cpp)
     target_link_libraries(corvane_desktop_test_support PUBLIC Qt6::Widgets PkgConfig::X11LIBS)
     # Linked as objects, not from the archive: nothing refers to them, they run before main when asked to.
     add_library(corvane_desktop_helper_window OBJECT ${PROJECT_SOURCE_DIR}/tests/desktop/helper_window_main.cpp

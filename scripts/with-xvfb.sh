@@ -2,6 +2,8 @@
 # Runs one command under a private X server with a window manager and a tray host, then tears them
 # down. Used by the desktop tests and by `make run` when no display is available.
 #   with-xvfb.sh command args...
+# CORVANE_NO_WM=1 starts no window manager (windows stay where the application puts them);
+# CORVANE_NO_TRAY=1 starts no tray host.
 set -uo pipefail
 
 # The server picks a free display number itself and reports it, so parallel runs never collide.
@@ -26,7 +28,7 @@ unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
 pids=()
-if command -v matchbox-window-manager >/dev/null; then
+if [ "${CORVANE_NO_WM:-0}" != "1" ] && command -v matchbox-window-manager >/dev/null; then
   # The tray host starts only once the window manager has taken over: a panel mapped before that is
   # stretched to the screen's width without being moved back, which puts the icons off screen. A window
   # manager that died on start-up (seen on a heavily loaded machine) is started again, a few times.

@@ -267,7 +267,11 @@ AppDelegate::AppDelegate(AppPorts ports)
               [this] { rebuildMenu(); },
               [this] { achievementStore_.recordTranslation(); },
               [this] { return pasteboardMonitor_.io().currentPasteboardTrimmedString(); },
-              nullptr,
+              // A visible settings window rebuilds its pages when the languages it shows changed.
+              [this] {
+                  if (const auto& controller = settings_.settingsWindowController())
+                      controller->availableTranslationLanguagesDidChange();
+              },
           }),
       focusTracker_(ports.loop, ports.workspace, ports.accessibility),
       pasteEngine_(

@@ -73,7 +73,7 @@ struct AppPorts {
     // Custom menu rows (the spinner of a running translation); rows go without them when absent.
     MenuItemViewFactory* menuItemViews = nullptr;
     // Makes a settings window controller; the placeholder one when empty.
-    std::function<std::shared_ptr<SettingsWindowController>()> makeSettingsWindowController = {};
+    std::function<std::shared_ptr<SettingsController>()> makeSettingsWindowController = {};
     // The screens, for windows placed at the pointer.
     Screens* screens = nullptr;
     // On-device translation of copied text: without a recognizer no language is detected, without a

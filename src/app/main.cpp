@@ -48,6 +48,8 @@
 #include "platform/desktop/xtest_key_events.h"
 #include "platform/loop_notification_center.h"
 #include "services/distribution_configuration.h"
+#include "settings/settings_window_controller.h"
+#include "settings/views/qt_settings_window.h"
 #include "settings/views/settings_pages.h"
 #include "texts/catalogue.h"
 
@@ -136,7 +138,16 @@ int main(int argc, char** argv) {
     QtMenuItemViewFactory menuItemViews;
     QtHtmlConverter htmlConverter;
 
-    auto delegate = std::make_shared<AppDelegate>(
+    // The settings window's pages by kind, filled once the delegate exists (some pages reach its parts);
+    // the first window is made when settings are first asked for.
+    SettingsPageRegistry settingsPages;
+    std::shared_ptr<AppDelegate> delegate;
+    auto makeSettingsWindowController = [&]() -> std::shared_ptr<SettingsController> {
+        return SettingsWindowController::make(
+            delegate->settingsRootController(),
+            std::make_shared<QtSettingsWindow>(settingsPages, &assets, &screens), application);
+    };
+    delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
                  defaults,
                  notifications,
@@ -169,7 +180,7 @@ int main(int argc, char** argv) {
                  &reviewRequester,
                  &hotKeys,
                  &menuItemViews,
-                 {},
+                 makeSettingsWindowController,
                  &screens,
                  &languageRecognizer,
                  &translator,
@@ -197,6 +208,7 @@ int main(int argc, char** argv) {
     settingsPageDependencies.achievementStore = &delegate->achievementStore();
     settingsPageDependencies.achievementLoop = &loop;
     settingsPageDependencies.achievementShare = achievementShare;
+    registerSettingsPages(settingsPages, settingsPageDependencies);
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.

@@ -14,7 +14,7 @@ namespace corvane {
 
 class SettingsOpener {
   public:
-    using MakeController = std::function<std::shared_ptr<SettingsWindowController>()>;
+    using MakeController = std::function<std::shared_ptr<SettingsController>()>;
 
     // `refreshTranslationAvailability` runs before every presentation; `makeController` makes a new
     // window controller.
@@ -36,7 +36,7 @@ class SettingsOpener {
     }
 
     // The controller made last; empty until the first presentation.
-    const std::shared_ptr<SettingsWindowController>& settingsWindowController() const {
+    const std::shared_ptr<SettingsController>& settingsWindowController() const {
         return settingsWindowController_;
     }
 
@@ -44,7 +44,7 @@ class SettingsOpener {
     MainLoop& loop_;
     std::function<void()> refreshTranslationAvailability_;
     MakeController makeController_;
-    std::shared_ptr<SettingsWindowController> settingsWindowController_;
+    std::shared_ptr<SettingsController> settingsWindowController_;
     Liveness liveness_;
 };
 

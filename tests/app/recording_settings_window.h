@@ -7,7 +7,7 @@
 
 namespace corvane {
 
-class RecordingSettingsWindowController : public SettingsWindowController {
+class RecordingSettingsWindowController : public SettingsController {
   public:
     bool hasWindow() const override { return true; }
     void show(const SettingsSelection& selection) override { shown_.push_back(selection); }

@@ -156,13 +156,17 @@ class CorvaneSession {
         for (auto& kv : env) envp.push_back(kv.data());
         envp.push_back(nullptr);
         std::string binary = binary_;
-        char* argv[] = {binary.data(), nullptr};
+        std::vector<std::string> arguments{binary_};
+        arguments.insert(arguments.end(), arguments_.begin(), arguments_.end());
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile().c_str(),
                                          O_WRONLY | O_CREAT | O_APPEND, 0600);
         pid_t pid = -1;
-        const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envp.data());
+        const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         return rc == 0 ? pid : -1;
     }
@@ -205,6 +209,8 @@ class CorvaneSession {
     void setDisplay(std::string display) { display_ = std::move(display); }
     // Starts another build of the executable instead of corvane.
     void setBinary(std::string binary) { binary_ = std::move(binary); }
+    // Command-line arguments of the instances this session starts ("--show-feedback").
+    void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
     // Puts a folder first on the PATH of the instances this session starts, so that its programs stand
     // in for the desktop's own.
     void setPathPrefix(std::string folder) { pathPrefix_ = std::move(folder); }
@@ -248,6 +254,7 @@ class CorvaneSession {
     std::string display_;
     std::string binary_ = CORVANE_BINARY;
     std::string pathPrefix_;
+    std::vector<std::string> arguments_;
     pid_t pid_ = -1;
     int exitStatus_ = -1;
 };

@@ -17,14 +17,19 @@
 
 #include "base/files.h"
 #include "corvane_session.h"
+#include "corvane_windows.h"
+#include "helper_window.h"
 #include "platform/desktop/tesseract_text_recognizer.h"
 #include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
 
 namespace corvane {
 namespace {
 
 using testing::copyWithXclip;
 using testing::CorvaneSession;
+using testing::HelperWindow;
+using testing::HelperWindowOptions;
 using testing::waitUntil;
 
 constexpr const char* kProductPage = "https://example.com/corvane";
@@ -182,6 +187,40 @@ TEST_F(ReviewPromptEndToEnd, TheQuestionFromTheFirstThresholdToNeverAgain) {
     seedUsage(session, 5000);
     ASSERT_TRUE(session.start());
     expectNoAlert();
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+TEST_F(ReviewPromptEndToEnd, APasteFromTheMenuReachesTheWindowBeforeTheQuestionComes) {
+    // 991 clip uses and 8 snippet uses: one paste short of the first threshold.
+    seedUsage(session, 991);
+    ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), R"({
+      "launchAtLoginPromptShown": {"type": "bool", "value": true},
+      "translationEnabled": {"type": "bool", "value": false}
+    })"));
+    session.setBinary(CORVANE_WITH_PRODUCT_PAGE_BINARY);
+    ASSERT_TRUE(session.start());
+    expectNoAlert();
+
+    HelperWindow helper(HelperWindowOptions("review paste target", ""));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(copyWithXclip("the thousandth use"));
+    ASSERT_TRUE(session.waitForHistoryText("the thousandth use"));
+    // The open-menu hot key, then the newest clip's key equivalent in the open menu.
+    ASSERT_TRUE(testing::typeKey("super+shift+v"));
+    ASSERT_TRUE(waitUntil([] { return testing::corvaneMenuIsOpen(); }, 20));
+    ASSERT_TRUE(testing::typeKey("super+1"));
+
+    bool alertBeforeText = false;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (helper.text() == "the thousandth use") return true;
+            alertBeforeText = alertBeforeText || alertIsShown(session.pid());
+            return false;
+        },
+        20))
+        << helper.text();
+    EXPECT_FALSE(alertBeforeText);
+    EXPECT_TRUE(waitUntil([&] { return alertIsShown(session.pid()); }, 20));
     EXPECT_EQ(session.terminate(), 0);
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/app_delegate.h"
 #include "base/files.h"
+#include "corvane_session.h"
 #include "platform/bundle.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/exec_terminal.h"
@@ -34,8 +35,12 @@
 #include "platform/desktop/xtest_key_events.h"
 #include "platform/loop_notification_center.h"
 #include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
 #include "scoped_env.h"
 #include "texts/catalogue.h"
+
+// Xlib last: its macros must not meet the Qt headers.
+#include <X11/Xlib.h>
 
 namespace corvane {
 namespace {
@@ -155,6 +160,49 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
     EXPECT_EQ(statusItem.menu(), delegate->menu());
     EXPECT_TRUE(content.onCustomMenuChanged(true));
     EXPECT_EQ(statusItem.menu(), delegate->menu());
+
+    // A new open-menu chord takes effect at once on the desktop.
+    const SnippetShortcut superShiftK{"k", ModifierFlag::Command | ModifierFlag::Shift};
+    EXPECT_TRUE(content.onOpenMenuHotKeyChanged(superShiftK));
+    ASSERT_TRUE(testing::typeKey("super+shift+k"));
+    EXPECT_TRUE(testing::waitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 20));
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    const auto storedChord = [&] { return defaults->optionalData("openMenuHotKey"); };
+    const auto chordBefore = storedChord();
+
+    // A chord another client holds is refused, and the stored chord stays as it was.
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XGrabKey(other, XKeysymToKeycode(other, XStringToKeysym("j")), Mod4Mask | ShiftMask,
+             DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+    EXPECT_FALSE(
+        content.onOpenMenuHotKeyChanged(SnippetShortcut{"j", ModifierFlag::Command | ModifierFlag::Shift}));
+    EXPECT_EQ(storedChord(), chordBefore);
+    XCloseDisplay(other);
+
+    // Twenty copies, then a visible limit of 2: four stored clips per visible one remain, on disk too.
+    for (int i = 0; i < 20; ++i) {
+        const std::string text = "limit copy " + std::to_string(i);
+        ASSERT_TRUE(testing::copyWithXclip(text));
+        ASSERT_TRUE(testing::waitUntil(
+            [&] {
+                const auto history =
+                    readWholeFile(delegate->history().clipboardHistoryFileURL()).value_or("");
+                return history.find("\"" + text + "\"") != std::string::npos;
+            },
+            20));
+    }
+    const auto storedCopies = [&] {
+        const auto history = readWholeFile(delegate->history().clipboardHistoryFileURL()).value_or("");
+        int count = 0;
+        for (auto at = history.find("\"limit copy "); at != std::string::npos;
+             at = history.find("\"limit copy ", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_TRUE(content.onClipboardHistoryLimitChanged(2));
+    EXPECT_TRUE(testing::waitUntil([&] { return storedCopies() == 8; }, 5)) << storedCopies();
 
     // Values stored through the callbacks survive the orderly shutdown.
     EXPECT_TRUE(content.onHintsChanged(false));

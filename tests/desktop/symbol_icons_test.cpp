@@ -24,6 +24,8 @@
 #include "platform/desktop/symbol_icons.h"
 #include "qt_app_fixture.h"
 #include "settings/appearance_options.h"
+#include "settings/settings_hero_icon.h"
+#include "settings/settings_sidebar_item.h"
 #include "smartfolders/smart_folder_kind.h"
 
 namespace corvane {
@@ -121,6 +123,15 @@ TEST_F(SymbolIconsTest, EverySymbolTheApplicationNamesIsInTheTableOnce) {
         named.insert(symbol);
     for (auto icon : kAllMenuBarIconOptions)
         if (auto symbol = fallbackSymbol(icon)) named.insert(*symbol);
+    // The settings window's sidebar entries and hero cards.
+    using SidebarCase = SettingsSidebarItem::Case;
+    for (auto item :
+         {SidebarCase::general, SidebarCase::clipboard, SidebarCase::translation, SidebarCase::shortcuts,
+          SidebarCase::appearance, SidebarCase::privacy, SidebarCase::smartFolders, SidebarCase::achievements,
+          SidebarCase::root, SidebarCase::group, SidebarCase::feedback, SidebarCase::about})
+        named.insert(std::string(SettingsSidebarItem::of(item).systemImage()));
+    for (auto icon : kAllSettingsHeroIcons) named.insert(std::string(symbolName(icon)));
+    named.insert({"plus", "minus.circle"});
     for (auto badge : {PinBadge::pinned, PinBadge::expiresSoon, PinBadge::expiresLater})
         named.insert(pinBadgeImage(badge)->assetName);
     // The symbols of built rows and their submenus: a pinned clip, an unpinned one, one in a folder.

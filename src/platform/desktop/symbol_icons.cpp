@@ -126,6 +126,13 @@ std::vector<SymbolIcon> makeTable() {
         {"hand.raised.fill", {}},
         {"exclamationmark.triangle.fill", {"dialog-warning-symbolic", "dialog-warning"}},
         {"arrow.up.arrow.down.circle", {}},
+        // The settings window's sidebar and hero cards
+        {"character.bubble", {"preferences-desktop-locale-symbolic", "preferences-desktop-locale"}},
+        {"lock.shield", {"security-high-symbolic", "security-high"}},
+        {"square.grid.2x2", {"view-grid-symbolic", "view-app-grid-symbolic"}},
+        {"bubble.left.and.bubble.right", {}},
+        {"bubble.left.and.bubble.right.fill", {}},
+        {"info.circle", {"help-about-symbolic", "help-about"}},
     };
 }
 

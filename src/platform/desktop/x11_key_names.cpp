@@ -77,3 +77,37 @@ std::optional<std::uint16_t> physicalKeyCodeOfX11Keycode(unsigned int x11Keycode
 }
 
 }  // namespace corvane
+
+namespace corvane {
+
+std::optional<std::uint16_t> typingKeyCodeOfX11Keycode(unsigned int x11Keycode) {
+    static std::mutex mutex;
+    static std::array<std::uint16_t, 256> codes = [] {
+        std::array<std::uint16_t, 256> table;
+        table.fill(0xFFFF);
+        Display* display = openPrivateDisplay();
+        if (display == nullptr) return table;
+        if (XkbDescPtr keyboard = XkbGetMap(display, 0, XkbUseCoreKbd)) {
+            if (XkbGetNames(display, XkbKeyNamesMask, keyboard) == Success && keyboard->names &&
+                keyboard->names->keys) {
+                for (int keycode = keyboard->min_key_code; keycode <= keyboard->max_key_code && keycode < 256;
+                     ++keycode) {
+                    const std::string_view name = nameOf(keyboard->names->keys[keycode].name);
+                    for (std::uint16_t code = 0; code < 128; ++code)
+                        if (typingKeyXkbName(code) == name) {
+                            table[static_cast<std::size_t>(keycode)] = code;
+                            break;
+                        }
+                }
+            }
+            XkbFreeKeyboard(keyboard, 0, True);
+        }
+        closePrivateDisplay(display);
+        return table;
+    }();
+    std::lock_guard lock(mutex);
+    if (x11Keycode >= codes.size() || codes[x11Keycode] == 0xFFFF) return std::nullopt;
+    return codes[x11Keycode];
+}
+
+}  // namespace corvane

@@ -32,3 +32,11 @@ class X11KeyNames {
 std::optional<std::uint16_t> physicalKeyCodeOfX11Keycode(unsigned int x11Keycode);
 
 }  // namespace corvane
+
+namespace corvane {
+
+// The physical key code of an X keycode among every key that types text (letters, digits, Space and the
+// punctuation keys of the main block, see typingKeyXkbName); read once, like the one above.
+std::optional<std::uint16_t> typingKeyCodeOfX11Keycode(unsigned int x11Keycode);
+
+}  // namespace corvane

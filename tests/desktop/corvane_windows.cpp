@@ -1,0 +1,94 @@
+#include "corvane_windows.h"
+
+#include <string>
+
+// Xlib last: its macros must not meet the Qt headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace corvane::testing {
+namespace {
+
+// A window can go away between listing and reading it; that only means it is not the one sought.
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// corvane's windows carry the class "Corvane" whatever the executable's name (the instance name).
+bool hasCorvaneClass(Display* display, Window window) {
+    XClassHint hint{};
+    if (XGetClassHint(display, window, &hint) == 0) return false;
+    const bool ours = hint.res_class != nullptr && std::string(hint.res_class) == "Corvane";
+    if (hint.res_name != nullptr) XFree(hint.res_name);
+    if (hint.res_class != nullptr) XFree(hint.res_class);
+    return ours;
+}
+
+// The first window of corvane nested in another client's window below `window`, `depth` levels down from the
+// root.
+std::optional<Window> findIconWindow(Display* display, Window window, int depth) {
+    if (depth >= 2 && hasCorvaneClass(display, window)) return window;
+    Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (depth > 4 || XQueryTree(display, window, &rootReturn, &parent, &children, &count) == 0)
+        return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned i = 0; i < count && !found; ++i) found = findIconWindow(display, children[i], depth + 1);
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+// The centre of corvane's tray icon: its window sits inside the tray host, never at the top level.
+std::optional<QPoint> trayIconCentreOn(Display* display) {
+    const Window root = DefaultRootWindow(display);
+    const std::optional<Window> icon = findIconWindow(display, root, 0);
+    if (!icon) return std::nullopt;
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, *icon, &attributes);
+    int x = 0, y = 0;
+    Window unused = 0;
+    XTranslateCoordinates(display, *icon, root, 0, 0, &x, &y, &unused);
+    return QPoint(x + attributes.width / 2, y + attributes.height / 2);
+}
+
+// Whether corvane shows a popup menu: a mapped top-level window of its own that the window manager
+// leaves alone (override-redirect), as menus are.
+bool menuIsOpenOn(Display* display) {
+    Window rootReturn = 0, parent = 0, *topLevels = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &topLevels, &count) == 0)
+        return false;
+    bool open = false;
+    for (unsigned i = 0; i < count && !open; ++i) {
+        XWindowAttributes attributes{};
+        open = XGetWindowAttributes(display, topLevels[i], &attributes) != 0 &&
+               attributes.map_state == IsViewable && attributes.override_redirect && attributes.width > 50 &&
+               hasCorvaneClass(display, topLevels[i]);
+    }
+    if (topLevels != nullptr) XFree(topLevels);
+    return open;
+}
+
+template <typename Result, typename Read>
+Result withDisplay(Result nothing, Read read) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return nothing;
+    auto* previous = XSetErrorHandler(ignoreErrors);
+    Result result = read(display);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return result;
+}
+
+}  // namespace
+
+std::optional<QPoint> corvaneTrayIconCentre() {
+    return withDisplay<std::optional<QPoint>>(std::nullopt, trayIconCentreOn);
+}
+
+bool corvaneMenuIsOpen() {
+    return withDisplay(false, menuIsOpenOn);
+}
+
+}  // namespace corvane::testing

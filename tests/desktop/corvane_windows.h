@@ -1,0 +1,16 @@
+// corvane's own windows as another client sees them on the X server: its tray icon inside the tray host
+// and its open popup menus. Each call opens its own connection, so the tests need no Xlib of their own.
+#pragma once
+
+#include <QPoint>
+#include <optional>
+
+namespace corvane::testing {
+
+// The centre of corvane's tray icon, in root coordinates; nothing while it is not embedded.
+std::optional<QPoint> corvaneTrayIconCentre();
+
+// Whether corvane shows a popup menu.
+bool corvaneMenuIsOpen();
+
+}  // namespace corvane::testing
