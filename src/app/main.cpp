@@ -16,11 +16,13 @@
 #include "paste/views/qt_translate_panel.h"
 #include "platform/bundle.h"
 #include "platform/desktop/apertium_translator.h"
+#include "platform/desktop/curl_http_client.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/exec_terminal.h"
 #include "platform/desktop/file_user_defaults.h"
 #include "platform/desktop/inotify_folder_watcher.h"
 #include "platform/desktop/instance_lock.h"
+#include "platform/desktop/os_release_version.h"
 #include "platform/desktop/product_page_review_requester.h"
 #include "platform/desktop/product_page_self_updater.h"
 #include "platform/desktop/qt_alerts.h"
@@ -92,6 +94,10 @@ int main(int argc, char** argv) {
     }
 
     QtMainLoop loop;
+    // The feedback page sends through libcurl, trusting the system's certificate store; both outlive
+    // every settings page.
+    CurlHttpClient httpClient(loop);
+    OsReleaseVersion operatingSystemVersion;
     // A private X connection that finds the server gone asks for the orderly way out; Qt's own
     // connection is watched by the application (see QtApplication::leaveAfterDisplayLoss).
     setX11ServerLostHandler([&application] {
@@ -205,8 +211,10 @@ int main(int argc, char** argv) {
     QtAchievementCelebrationWindows celebrationWindows(achievementShare);
     delegate->achievementCelebrationPresenter().setWindows(&celebrationWindows);
     SettingsPageDependencies settingsPageDependencies;
+    settingsPageDependencies.mainLoop = &loop;
+    settingsPageDependencies.httpClient = &httpClient;
+    settingsPageDependencies.operatingSystemVersion = &operatingSystemVersion;
     settingsPageDependencies.achievementStore = &delegate->achievementStore();
-    settingsPageDependencies.achievementLoop = &loop;
     settingsPageDependencies.achievementShare = achievementShare;
     registerSettingsPages(settingsPages, settingsPageDependencies);
     application.setWillTerminateHandler([&] {

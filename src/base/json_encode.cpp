@@ -13,6 +13,7 @@ using json_scan::skipPlain;
 
 class Encoder {
   public:
+    explicit Encoder(bool compact = false) : compact_(compact) {}
     std::string take() { return std::move(out_); }
 
     void value(const JsonValue& v, int depth) {
@@ -47,8 +48,32 @@ class Encoder {
         }
     }
 
+    void orderedObject(const JsonMembers& members) {
+        if (members.empty()) {
+            out_ += "{}";
+            return;
+        }
+        out_.push_back('{');
+        bool first = true;
+        for (const auto& [key, element] : members) {
+            if (!first) out_.push_back(',');
+            first = false;
+            newline(1);
+            member(key, element, 1);
+        }
+        newline(0);
+        out_.push_back('}');
+    }
+
   private:
+    void member(const std::string& key, const JsonValue& element, int depth) {
+        string(key);
+        out_ += compact_ ? ":" : " : ";
+        value(element, depth);
+    }
+
     void newline(int depth) {
+        if (compact_) return;
         out_.push_back('\n');
         out_.append(static_cast<std::size_t>(depth) * 2, ' ');
     }
@@ -81,9 +106,7 @@ class Encoder {
             if (!first) out_.push_back(',');
             first = false;
             newline(depth + 1);
-            string(it.key());
-            out_ += " : ";
-            value(it.value(), depth + 1);
+            member(it.key(), it.value(), depth + 1);
         }
         newline(depth);
         out_.push_back('}');
@@ -172,6 +195,7 @@ class Encoder {
         }
     }
 
+    bool compact_;
     std::string out_;
 };
 
@@ -180,6 +204,12 @@ class Encoder {
 std::string encodeJson(const JsonValue& value) {
     Encoder encoder;
     encoder.value(value, 0);
+    return encoder.take();
+}
+
+std::string encodeCompactJsonObject(const JsonMembers& members) {
+    Encoder encoder(true);
+    encoder.orderedObject(members);
     return encoder.take();
 }
 

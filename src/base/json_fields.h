@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/bytes.h"
@@ -68,6 +69,14 @@ JsonValue toJsonValue(const std::vector<T>& values) {
 // the value has the wrong type or form (null included).
 template <class T>
 T fromJsonValue(const JsonValue& value, const std::string& path = {});
+
+// The members of an object in the order they are to be written.
+using JsonMembers = std::vector<std::pair<std::string, JsonValue>>;
+// One object on one line, `{"key":value,...}`, its members in the given order (not sorted), every value
+// compact too; strings escaped as encodeJson escapes them ("/" as "\/", control characters as \u00XX, a
+// byte that is not UTF-8 as U+FFFD). Throws JsonEncodeError as encodeJson does. For wire formats whose
+// member order is fixed.
+std::string encodeCompactJsonObject(const JsonMembers& members);
 
 // Builds one JSON object; keys come out sorted whatever the order of the calls.
 class JsonObjectWriter {

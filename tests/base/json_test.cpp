@@ -347,5 +347,24 @@ TEST(Json, WriterLeavesAbsentOptionalsOutAndCodesCollections) {
     EXPECT_EQ(reader.required<JsonValue>("present"), JsonValue(0));
 }
 
+TEST(Json, CompactObjectKeepsMemberOrderAndTheSharedEscapes) {
+    JsonValue nested = JsonValue::object();
+    nested["b"] = 1;
+    nested["a"] = JsonValue::array({true, nullptr});
+    std::string encoded = encodeCompactJsonObject({
+        {"zeta", "a/b \"q\" \\ \t"},
+        {"alpha", std::string("nul\0end", 7)},
+        {"bad", std::string("x\xED\xA0\x80y")},  // a lone surrogate written in UTF-8
+        {"nested", nested},
+        {"empty", JsonValue::object()},
+    });
+    EXPECT_EQ(encoded,
+              "{\"zeta\":\"a\\/b \\\"q\\\" \\\\ "
+              "\\t\",\"alpha\":\"nul\\u0000end\",\"bad\":\"x\xEF\xBF\xBD\xEF\xBF\xBD"
+              "\xEF\xBF\xBDy\",\"nested\":{\"a\":[true,null],\"b\":1},\"empty\":{}}");
+    EXPECT_EQ(encodeCompactJsonObject({}), "{}");
+    EXPECT_TRUE(decodeJson(encoded).has_value());
+}
+
 }  // namespace
 }  // namespace corvane

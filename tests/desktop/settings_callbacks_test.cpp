@@ -80,6 +80,11 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
     ScopedEnv home("HOME", root.string());
     ScopedEnv config("XDG_CONFIG_HOME", (root / "config").string());
     ScopedEnv data("XDG_DATA_HOME", (root / "data").string());
+    // A private lock location: a corvane running elsewhere on the machine must not make this one step back.
+    fs::create_directories(root / "runtime");
+    fs::permissions(root / "runtime", fs::perms::owner_all);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", (root / "runtime").string());
+    ScopedEnv scratch("TMPDIR", (root / "runtime").string());
 
     QtApplication application(qt);
     QtMainLoop loop;
@@ -166,7 +171,9 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
     EXPECT_TRUE(content.onOpenMenuHotKeyChanged(superShiftK));
     ASSERT_TRUE(testing::typeKey("super+shift+k"));
     EXPECT_TRUE(testing::waitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 20));
-    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    // Closed the way a user closes it, so the menu's own closing steps run.
+    ASSERT_TRUE(testing::typeKey("Escape"));
+    EXPECT_TRUE(testing::waitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 20));
     const auto storedChord = [&] { return defaults->optionalData("openMenuHotKey"); };
     const auto chordBefore = storedChord();
 

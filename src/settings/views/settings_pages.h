@@ -5,16 +5,21 @@
 
 #include "achievements/achievement_store.h"
 #include "achievements/views/achievement_sharing_picker_anchor.h"
+#include "platform/http_client.h"
 #include "platform/main_loop.h"
+#include "platform/os_version.h"
 #include "settings/views/settings_page.h"
 
 namespace corvane {
 
 struct SettingsPageDependencies {
-    // The achievements page: the one store, the loop its updates are coalesced on, and where Share
-    // copies go (as our own clipboard writes). No achievements page without a store and a loop.
+    // The feedback page: the loop its answers come back on, the HTTPS client and the system's version.
+    MainLoop* mainLoop = nullptr;
+    HttpClient* httpClient = nullptr;
+    const OperatingSystemVersion* operatingSystemVersion = nullptr;
+    // The achievements page: the one store and where Share copies go (as our own clipboard writes); its
+    // updates are coalesced on `mainLoop`. No achievements page without a store and a loop.
     CorvaneAchievementStore* achievementStore = nullptr;
-    MainLoop* achievementLoop = nullptr;
     AchievementShareActions achievementShare;
 };
 

@@ -159,7 +159,7 @@ TEST_F(PageViews, TheRegistryBuildsTheAchievementsPageFromItsDependencies) {
     SettingsPageRegistry registry;
     SettingsPageDependencies dependencies;
     dependencies.achievementStore = &store;
-    dependencies.achievementLoop = &loop;
+    dependencies.mainLoop = &loop;
     registerSettingsPages(registry, dependencies);
     const auto* builder = registry.builder(SettingsPageKind::achievements);
     ASSERT_NE(builder, nullptr);
