@@ -138,7 +138,7 @@ TEST_F(FeedbackPageViewTest, TheFeedbackEntryBuildsAFreshPageWhenItsPortsAreGive
     EXPECT_EQ(without.builder(SettingsPageKind::feedback), nullptr);
 
     SettingsPageRegistry registry;
-    registerSettingsPages(registry, SettingsPageDependencies{&loop, &http, &os});
+    registerSettingsPages(registry, SettingsPageDependencies{&loop, &http, &os, nullptr, {}});
     const SettingsPageBuilder* builder = registry.builder(SettingsPageKind::feedback);
     ASSERT_NE(builder, nullptr);
     std::unique_ptr<SettingsPage> first((*builder)(SettingsPageContext{}));
