@@ -73,7 +73,12 @@ AppDelegate::AppDelegate(AppPorts ports)
       achievementStore_(ports.defaults, ports.notifications, ports.loop,
                         DayKeyCalendar::fromEnvironment(
                             [&app = ports.application](const char* name) { return app.environment(name); })),
-      achievementCelebrationPresenter_(ports.loop),
+      achievementCelebrationPresenter_(
+          ports.loop, &ports.application,
+          // A celebration must not take a paste's keystroke: it shows once the paste road is idle.
+          AchievementCelebrationPresenter::PasteGate{
+              [this] { return pasteEngine_.isPasteInFlight(); },
+              [this](std::function<void()> settled) { pasteEngine_.whenPasteSettled(std::move(settled)); }}),
       flags_(ports.defaults,
              [&app = ports.application](const std::string& name) { return app.environment(name); }),
       system_(SystemIntegration::Ports{ports.workspace, ports.application, ports.alerts, ports.bundle,
@@ -470,6 +475,12 @@ void AppDelegate::copyEditedImage(const Bytes& pngData) {
     pasteboardMonitor_.io().writeClipToPasteboard({editedImageItem(pngData)}, "");
     pasteboardMonitor_.adoptPasteboardChangeCount(ports_.pasteboard.changeCount() - 1);
     pasteboardMonitor_.captureClipboard(false);
+}
+
+void AppDelegate::copyOwnItems(const std::vector<PasteboardItem>& items) {
+    if (items.empty()) return;
+    ports_.pasteboard.writeItems(items);
+    pasteboardMonitor_.markPasteboardChangeIgnored(ports_.pasteboard.changeCount());
 }
 
 AppDelegate::~AppDelegate() {

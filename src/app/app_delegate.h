@@ -120,6 +120,9 @@ class AppDelegate : public MenuActionTarget,
     // is captured at once as a new clip, not as our own write.
     void copyEditedImage(const Bytes& pngData);
     PasteEngine& pasteEngine() { return pasteEngine_; }
+    // Copies made by our own windows (an achievement's shared text or badge): written to the clipboard
+    // and marked as our own write, so they are not recorded as new clips.
+    void copyOwnItems(const std::vector<PasteboardItem>& items);
     // A key typed while the status menu or the custom panel is open; true when it pasted something.
     bool performMenuShortcut(const std::string& key, std::uint64_t modifierFlags) {
         return menuActions_.performMenuShortcut(key, modifierFlags);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "achievements/views/qt_achievement_celebration_windows.h"
 #include "app/app_delegate.h"
 #include "base/log.h"
 #include "editors/image_edit_before_paste.h"
@@ -207,6 +208,22 @@ int main(int argc, char** argv) {
                  &keyboardInputSources,
                  [] { return std::make_unique<QtAppendCopyHud>(isCompositorRunning()); },
                  &htmlConverter});
+    // Copy in the image editor records the edited image as a clip, through the delegate's poll.
+    imageEditBeforePaste.setCopyEditedImage(
+        [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });
+    // Achievements: the celebration windows, and what the achievements page takes from the application.
+    // Shared text and badges are our own clipboard writes, never recorded as clips.
+    AchievementShareActions achievementShare{
+        [&delegate](const std::string& text) {
+            delegate->copyOwnItems(
+                {PasteboardItem{{{PasteboardType::String, SharedBytes(Bytes(text.begin(), text.end()))}}}});
+        },
+        [&delegate](const Bytes& png) {
+            delegate->copyOwnItems({PasteboardItem{{{PasteboardType::Png, SharedBytes(png)}}}});
+        },
+        {}};
+    QtAchievementCelebrationWindows celebrationWindows(achievementShare);
+    delegate->achievementCelebrationPresenter().setWindows(&celebrationWindows);
     SettingsPageDependencies settingsPageDependencies;
     settingsPageDependencies.httpClient = &httpClient;
     settingsPageDependencies.operatingSystemVersion = &operatingSystemVersion;
@@ -232,10 +249,9 @@ int main(int argc, char** argv) {
     // The snippet page's archive dialogs.
     QtFileDialogs snippetFileDialogs;
     settingsPageDependencies.snippetFileDialogs = &snippetFileDialogs;
+    settingsPageDependencies.achievementStore = &delegate->achievementStore();
+    settingsPageDependencies.achievementShare = achievementShare;
     registerSettingsPages(settingsPages, settingsPageDependencies);
-    // Copy in the image editor records the edited image as a clip, through the delegate's poll.
-    imageEditBeforePaste.setCopyEditedImage(
-        [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.

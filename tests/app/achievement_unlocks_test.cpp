@@ -70,9 +70,9 @@ TEST(AchievementUnlockRelay, OnlyTheStoresUnlocksAreCelebratedWhileObserved) {
     post(somebodyElse.notificationSender(), "regular");
     center.removeObserver(token);
     post(store.notificationSender(), "fluent");
-    ASSERT_EQ(presenter.queue().size(), 1u);
-    EXPECT_EQ(presenter.queue()[0],
-              (AchievementCelebrationPresenter::Celebration{row("bookmark"), 0, loop.now()}));
+    ASSERT_EQ(presenter.pending().size(), 1u);
+    EXPECT_EQ(presenter.pending()[0],
+              (AchievementCelebrationPresenter::Presentation{row("bookmark"), 0, loop.now()}));
 }
 
 TEST(AchievementUnlockRelay, HandsOnTheStoresValueAfterTheUnlockingRecord) {
@@ -80,7 +80,7 @@ TEST(AchievementUnlockRelay, HandsOnTheStoresValueAfterTheUnlockingRecord) {
     LoopNotificationCenter center(loop);
     SimUserDefaults defaults;
     CorvaneAchievementStore store(defaults, center, loop, DayKeyCalendar("en_US", "UTC"));
-    std::vector<AchievementCelebrationPresenter::Celebration> celebrated;
+    std::vector<AchievementCelebrationPresenter::Presentation> celebrated;
     AchievementUnlockRelay relay(
         center, loop, store,
         [&](const CorvaneAchievementDefinition& definition, std::int64_t value, Date at) {
@@ -92,7 +92,7 @@ TEST(AchievementUnlockRelay, HandsOnTheStoresValueAfterTheUnlockingRecord) {
     const Date stamped = store.snapshot().unlockedAt.at("bookmark");
     loop.advance(1.0);
     ASSERT_EQ(celebrated.size(), 1u);
-    EXPECT_EQ(celebrated[0], (AchievementCelebrationPresenter::Celebration{row("bookmark"), 25, stamped}));
+    EXPECT_EQ(celebrated[0], (AchievementCelebrationPresenter::Presentation{row("bookmark"), 25, stamped}));
     center.removeObserver(token);
 }
 
@@ -101,10 +101,10 @@ TEST(AchievementCelebrationPresenter, ACallFromAnotherThreadIsQueuedFromTheMainL
     SimMainLoop loop;
     AchievementCelebrationPresenter presenter(loop);
     std::thread([&] { presenter.enqueue(row("regular"), 5000, loop.now()); }).join();
-    EXPECT_TRUE(presenter.queue().empty());
+    EXPECT_TRUE(presenter.pending().empty());
     loop.runPending();
-    ASSERT_EQ(presenter.queue().size(), 1u);
-    EXPECT_EQ(presenter.queue()[0].currentValue, 5000);
+    ASSERT_EQ(presenter.pending().size(), 1u);
+    EXPECT_EQ(presenter.pending()[0].currentValue, 5000);
 #else
     GTEST_SKIP() << "debug builds stop at the assertion";
 #endif

@@ -87,5 +87,26 @@ TEST(AppPasteTest, CopyingAnEditedImageRecordsItAsANewImageClipAndPastesNothing)
     EXPECT_EQ(app->achievementStore().snapshot().pastes, 0);
 }
 
+TEST(AppPasteTest, OwnCopiesOfOurWindowsAreNotRecordedAsClips) {
+    SimApp sim;
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    sim.advance(1.0);
+    const std::string text = "Little stack\nCollect 250 clips";
+    app->copyOwnItems(
+        {PasteboardItem{{{PasteboardType::String, SharedBytes(Bytes(text.begin(), text.end()))}}}});
+    sim.drainQueues();
+    sim.advance(2.0);
+    EXPECT_EQ(sim.pasteboard.string(), text);
+    EXPECT_TRUE(app->history().recentClipboard().empty());
+    EXPECT_EQ(app->achievementStore().snapshot().clipsCaptured, 0);
+
+    // A later copy by someone else is recorded as usual.
+    sim.pasteboard.writeString("from elsewhere");
+    sim.drainQueues();
+    sim.advance(2.0);
+    ASSERT_EQ(app->history().recentClipboard().size(), 1u);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "../menu/rows_fixture.h"
+#include "achievements/achievement_appearance.h"
 #include "achievements/achievement_definition.h"
 #include "menu/clip_images.h"
 #include "platform/desktop/qt_asset_catalog.h"
@@ -114,6 +115,12 @@ TEST_F(SymbolIconsTest, EverySymbolTheApplicationNamesIsInTheTableOnce) {
     std::set<std::string> named{"app"};  // a clip row's source when no application icon can be read
     for (auto kind : kAllSmartFolderKinds) named.insert(std::string(systemImage(kind)));
     for (const auto& definition : CorvaneAchievementDefinition::all()) named.insert(definition.symbol);
+    // The achievement windows and page: tier headers, statistics, the detail view's header and buttons.
+    for (auto tier : kAllAchievementTiers) named.insert(std::string(tierSymbol(tier)));
+    for (const char* symbol :
+         {"party.popper.fill", "xmark", "square.and.arrow.up", "lock.fill", "square.stack.3d.up",
+          "doc.on.clipboard", "textformat", "text.append", "calendar", "square.grid.3x3"})
+        named.insert(symbol);
     for (auto icon : kAllMenuBarIconOptions)
         if (auto symbol = fallbackSymbol(icon)) named.insert(*symbol);
     // The settings window's sidebar entries and hero cards.

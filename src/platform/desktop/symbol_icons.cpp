@@ -90,6 +90,13 @@ std::vector<SymbolIcon> makeTable() {
         {"pin.circle.fill", {}},
         {"sparkles.rectangle.stack.fill", {}},
         {"character.book.closed.fill", {"accessories-dictionary-symbolic", "accessories-dictionary"}},
+        // The achievements page: tier headers and statistics
+        {"sparkle", {}},
+        {"medal.fill", {}},
+        {"crown.fill", {}},
+        {"square.stack.3d.up", {}},
+        {"textformat", {"format-text-bold-symbolic"}},
+        {"square.grid.3x3", {"view-app-grid-symbolic", "view-grid-symbolic"}},
         // Settings, panels and windows
         {"checkmark", {"object-select-symbolic", "object-select"}},
         {"xmark", {"window-close-symbolic", "window-close"}},

@@ -1,9 +1,10 @@
 #include "settings/views/settings_pages.h"
 
 #include "services/views/feedback_settings_page_view.h"
+#include "settings/views/achievements_settings_page.h"
+#include "settings/views/general_settings_page_views.h"
 #include "settings/views/qt_about_settings_page.h"
 #include "settings/views/qt_smart_folders_settings_page.h"
-#include "settings/views/general_settings_page_views.h"
 #include "snippetsettings/views/snippet_section_page_view.h"
 #include "snippetsettings/views/snippet_shortcut_recorder.h"
 
@@ -61,6 +62,13 @@ void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDep
                     context, std::make_shared<SnippetShortcutRecorder>(*monitors, *application), dialogs);
             });
     }
+    if (dependencies.achievementStore != nullptr && dependencies.mainLoop != nullptr)
+        registry.add(
+            SettingsPageKind::achievements,
+            [store = dependencies.achievementStore, loop = dependencies.mainLoop,
+             share = dependencies.achievementShare](const SettingsPageContext& context) -> SettingsPage* {
+                return new AchievementsSettingsPageView(context, *store, *loop, share);
+            });
 }
 
 }  // namespace corvane

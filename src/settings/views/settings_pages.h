@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "achievements/achievement_store.h"
+#include "achievements/views/achievement_sharing_picker_anchor.h"
 #include "platform/application.h"
 #include "platform/event_monitors.h"
 #include "platform/file_dialogs.h"
@@ -33,6 +35,10 @@ struct SettingsPageDependencies {
     std::vector<std::string> preferredLanguages;
     // The open and save dialogs of snippet archives (none: the snippet page offers no transfers).
     FileDialogs* snippetFileDialogs = nullptr;
+    // The achievements page: the one store and where Share copies go (as our own clipboard writes); its
+    // updates are coalesced on `mainLoop`. No achievements page without a store and a loop.
+    CorvaneAchievementStore* achievementStore = nullptr;
+    AchievementShareActions achievementShare;
 };
 
 void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDependencies& dependencies);

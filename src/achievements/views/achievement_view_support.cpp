@@ -1,0 +1,72 @@
+#include "achievements/views/achievement_view_support.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/desktop/qt_image.h"
+
+namespace corvane {
+
+QColor toQColor(AchievementColor color, double opacity) {
+    QColor c(color.red, color.green, color.blue);
+    c.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
+    return c;
+}
+
+QColor secondaryTextColor(const QPalette& palette) {
+    QColor c = palette.color(QPalette::WindowText);
+    c.setAlphaF(0.62f);
+    return c;
+}
+
+QColor tertiaryTextColor(const QPalette& palette) {
+    QColor c = palette.color(QPalette::WindowText);
+    c.setAlphaF(0.42f);
+    return c;
+}
+
+QPixmap tintedSymbol(const std::string& symbol, int points, const QColor& color, qreal devicePixelRatio) {
+    QPalette palette;
+    palette.setColor(QPalette::Active, QPalette::Text, color);
+    const ImageRef image{symbol, nullptr, true, double(points), double(points)};
+    const QIcon icon = iconForImage(image, palette);
+    if (icon.isNull()) return {};
+    return icon.pixmap(QSize(points, points), devicePixelRatio);
+}
+
+QImage renderBadge(const std::string& assetName, QSize size, double saturation, qreal devicePixelRatio) {
+    const ImageRef image{assetName, nullptr, false, double(size.width()), double(size.height())};
+    const QIcon icon = iconForImage(image);
+    if (icon.isNull() || size.isEmpty()) return {};
+    QImage out =
+        icon.pixmap(size, devicePixelRatio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    saturation = std::clamp(saturation, 0.0, 1.0);
+    if (saturation < 1.0) {
+        // A blend towards the pixel's own grey: the look of a badge not yet earned.
+        for (int y = 0; y < out.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = 0; x < out.width(); ++x) {
+                const QRgb p = line[x];
+                const int grey = (qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114) / 1000;
+                auto mix = [&](int c) {
+                    return std::clamp(int(grey + (c - grey) * saturation + 0.5), 0, 255);
+                };
+                line[x] = qRgba(mix(qRed(p)), mix(qGreen(p)), mix(qBlue(p)), qAlpha(p));
+            }
+        }
+    }
+    return out;
+}
+
+QByteArray badgePng(const std::string& assetName, int pixels) {
+    const QImage image = renderBadge(assetName, QSize(pixels, pixels), 1.0);
+    if (image.isNull()) return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+}  // namespace corvane

@@ -1,0 +1,256 @@
+// The detail view, its confetti, its share menu and the celebration panels laid out by Qt offscreen.
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "achievements/achievement_celebration_presenter.h"
+#include "achievements/views/achievement_confetti_view.h"
+#include "achievements/views/achievement_detail_view.h"
+#include "achievements/views/achievement_window_style_configurator.h"
+#include "achievements/views/qt_achievement_celebration_windows.h"
+#include "platform/desktop/qt_asset_catalog.h"
+#include "platform/desktop/qt_main_loop.h"
+#include "platform/sim/sim_application.h"
+#include "texts/catalogue.h"
+#include "views/views_fixture.h"
+
+namespace corvane {
+namespace {
+
+const Date kStamp = Date::fromSecondsSinceReferenceDate(787000000);
+
+const CorvaneAchievementDefinition& row(const std::string& id) {
+    return *CorvaneAchievementDefinition::find(id);
+}
+
+AchievementDetailModel model(const std::string& id, std::int64_t value, std::optional<Date> at,
+                             bool celebration) {
+    return AchievementDetailModel(row(id), value, at, celebration, "en-US", "UTC");
+}
+
+// Waits (without a fixed sleep) until `done` holds or about two seconds pass.
+bool waitFor(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, 2000);
+}
+
+TEST_F(AchievementViews, CelebrationModeShowsTheUnlockedHeaderConfettiShareAndDate) {
+    int dismissed = 0;
+    AchievementDetailView view(model("little-stack", 250, kStamp, true), [&] { ++dismissed; });
+    EXPECT_EQ(view.size(), QSize(520, 570));
+    EXPECT_EQ(view.headerLabel()->text().toStdString(), texts::achievementUnlockedTitle());
+    EXPECT_FALSE(view.headerSymbol()->pixmap().isNull()) << "party.popper.fill draws";
+    ASSERT_NE(view.confettiView(), nullptr);
+    EXPECT_TRUE(view.confettiView()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(view.nameLabel()->text().toStdString(), row("little-stack").name);
+    EXPECT_EQ(view.summaryLabel()->text().toStdString(), row("little-stack").summary);
+    EXPECT_EQ(view.progressLabel()->text(), QStringLiteral("250 / 250"));
+    EXPECT_EQ(view.progressBar()->value(), view.progressBar()->maximum());
+    ASSERT_NE(view.dateLabel(), nullptr);
+    EXPECT_NE(view.shareButton(), nullptr);
+    EXPECT_EQ(view.shareButton()->width(), 132);
+    EXPECT_EQ(view.doneButton()->width(), 132);
+    EXPECT_TRUE(view.doneButton()->isDefault());
+    EXPECT_EQ(view.badgeView()->size(), QSize(210, 210));
+    EXPECT_TRUE(view.hasBadgeArtwork());
+    EXPECT_NE(view.badgeView()->graphicsEffect(), nullptr) << "the tinted shadow of an unlocked badge";
+    EXPECT_EQ(view.closeButton()->size(), QSize(34, 34));
+    EXPECT_EQ(view.closeButton()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(view.closeButton()->accessibleName().toStdString(), texts::achievementDone());
+    EXPECT_EQ(dismissed, 0);
+}
+
+TEST_F(AchievementViews, DetailModeShowsTheTierAndNoConfettiAndALockedBadgeHasNoShare) {
+    AchievementDetailView locked(model("regular", 4000, std::nullopt, false), [] {});
+    EXPECT_EQ(locked.headerLabel()->text().toStdString(), texts::achievementsTierMedium());
+    EXPECT_TRUE(locked.headerSymbol()->isHidden());
+    EXPECT_EQ(locked.confettiView(), nullptr);
+    EXPECT_EQ(locked.shareButton(), nullptr);
+    EXPECT_EQ(locked.dateLabel(), nullptr);
+    EXPECT_EQ(locked.badgeView()->graphicsEffect(), nullptr);
+    EXPECT_EQ(locked.progressLabel()->text(), QStringLiteral("4,000 / 5,000"));
+    EXPECT_EQ(locked.progressBar()->value(), 800);
+
+    // A stamp below the target: locked, no Share, yet the date line.
+    AchievementDetailView stampedBelow(model("regular", 10, kStamp, false), [] {});
+    EXPECT_EQ(stampedBelow.shareButton(), nullptr);
+    ASSERT_NE(stampedBelow.dateLabel(), nullptr);
+    EXPECT_EQ(stampedBelow.dateLabel()->text().toStdString(),
+              texts::achievementUnlockedDateFormat("December 9, 2025 at 7:06\u202FPM"));
+}
+
+TEST_F(AchievementViews, EscapeCloseAndDoneEachDismissOncePerPress) {
+    const struct {
+        const char* name;
+        std::function<void(AchievementDetailView&)> press;
+    } presses[] = {
+        {"Escape on the view", [](AchievementDetailView& v) { QTest::keyClick(&v, Qt::Key_Escape); }},
+        {"Escape on Done", [](AchievementDetailView& v) { QTest::keyClick(v.doneButton(), Qt::Key_Escape); }},
+        {"Escape on Share",
+         [](AchievementDetailView& v) { QTest::keyClick(v.shareButton(), Qt::Key_Escape); }},
+        {"Return on the view", [](AchievementDetailView& v) { QTest::keyClick(&v, Qt::Key_Return); }},
+        {"the close button",
+         [](AchievementDetailView& v) { QTest::mouseClick(v.closeButton(), Qt::LeftButton); }},
+        {"Done", [](AchievementDetailView& v) { QTest::mouseClick(v.doneButton(), Qt::LeftButton); }},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.name);
+        int dismissed = 0;
+        AchievementDetailView view(model("little-stack", 250, kStamp, true), [&] { ++dismissed; });
+        view.show();
+        press.press(view);
+        EXPECT_EQ(dismissed, 1);
+        press.press(view);
+        EXPECT_EQ(dismissed, 2);
+    }
+}
+
+TEST_F(AchievementViews, ShareQueuesOneMenuBelowTheButtonAndCopiesTheText) {
+    std::vector<std::string> copied;
+    std::vector<Bytes> images;
+    AchievementShareActions actions{[&](const std::string& text) { copied.push_back(text); },
+                                    [&](const Bytes& png) { images.push_back(png); },
+                                    {}};
+    AchievementDetailView view(
+        model("little-stack", 250, kStamp, true), [] {}, actions);
+    view.show();
+    QTest::mouseClick(view.shareButton(), Qt::LeftButton);
+    QTest::mouseClick(view.shareButton(), Qt::LeftButton);
+    EXPECT_TRUE(view.isSharing()) << "the request waits for the next turn";
+    EXPECT_TRUE(view.sharingAnchor()->coordinator().isPresenting);
+    EXPECT_TRUE(view.findChildren<QMenu*>().empty()) << "nothing is shown inside the press";
+    ASSERT_TRUE(waitFor([&] { return !view.isSharing(); }));
+    const auto menus = view.findChildren<QMenu*>();
+    ASSERT_EQ(menus.size(), 1u) << "two quick presses show one menu";
+    QMenu* menu = menus.front();
+    const auto menuActions = menu->actions();
+    ASSERT_EQ(menuActions.size(), 3);
+    EXPECT_EQ(menuActions[0]->text().toStdString(), texts::achievementShareCopyText());
+    EXPECT_EQ(menuActions[1]->text().toStdString(), texts::achievementShareCopyImage());
+    EXPECT_EQ(menuActions[2]->text().toStdString(), texts::achievementShareSaveImage());
+    menuActions[0]->trigger();
+    menuActions[1]->trigger();
+    EXPECT_EQ(copied,
+              std::vector<std::string>{row("little-stack").name + "\n" + row("little-stack").summary});
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_GT(images[0].size(), 8u);
+    EXPECT_EQ(std::string(images[0].begin() + 1, images[0].begin() + 4), "PNG");
+    EXPECT_FALSE(view.sharingAnchor()->coordinator().isPresenting);
+}
+
+TEST_F(AchievementViews, AMissingBadgeKeepsItsFrameAndSharesTheTextAlone) {
+    auto definition = row("little-stack");
+    definition.id = "no-such-badge";
+    AchievementDetailView view(AchievementDetailModel(definition, 250, kStamp, true, "en-US", "UTC"), [] {});
+    EXPECT_FALSE(view.hasBadgeArtwork());
+    EXPECT_EQ(view.badgeView()->size(), QSize(210, 210));
+    ASSERT_NE(view.sharingAnchor(), nullptr);
+    const auto items = view.sharingAnchor()->shareItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, AchievementShareItem::Kind::text);
+}
+
+TEST_F(AchievementViews, AShareRequestOfAViewGoneBeforeItsTurnDoesNothing) {
+    auto view = std::make_unique<AchievementDetailView>(model("little-stack", 250, kStamp, true), [] {});
+    view->show();
+    QTest::mouseClick(view->shareButton(), Qt::LeftButton);
+    view.reset();
+    QTest::qWait(20);  // the queued turn passes without a crash
+    SUCCEED();
+}
+
+TEST_F(AchievementViews, EveryBadgeAssetExists) {
+    QtAssetCatalog assets;
+    for (const auto& definition : CorvaneAchievementDefinition::all())
+        EXPECT_TRUE(assets.hasImage("Achievement." + definition.id)) << definition.id;
+}
+
+TEST_F(AchievementViews, TheConfettiAnimatesOnlyWhileVisibleAndAnEmptyPaletteDrawsNothing) {
+    AchievementConfettiView confetti;
+    confetti.resize(520, 570);
+    EXPECT_FALSE(confetti.isAnimating());
+    confetti.show();
+    EXPECT_TRUE(confetti.isAnimating());
+    confetti.hide();
+    EXPECT_FALSE(confetti.isAnimating());
+
+    auto draw = [](const std::vector<QColor>& colors) {
+        QImage image(520, 570, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        AchievementConfettiView::paintFrame(painter, image.size(), 787000000.0, colors);
+        painter.end();
+        int inked = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                if (qAlpha(image.pixel(x, y)) > 0) ++inked;
+        return inked;
+    };
+    EXPECT_EQ(draw({}), 0);
+    EXPECT_GT(draw({Qt::red}), 0);
+    EXPECT_GT(draw(confetti.colors), 0);
+    EXPECT_EQ(confetti.colors.size(), 7u);
+}
+
+TEST_F(AchievementViews, TheStylingRunsOnALaterTurnAndOnlyForAWindowStillThere) {
+    auto* window = new QWidget;
+    auto* view = new AchievementDetailView(
+        model("bookmark", 25, kStamp, false), [] {}, {}, window);
+    auto* configurator = view->windowStyleConfigurator();
+    EXPECT_EQ(configurator->styledCount(), 0) << "never inside the move into the window";
+    ASSERT_TRUE(waitFor([&] { return configurator->styledCount() == 1; }));
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window->focusWidget() == view->doneButton(), false) << "no control starts focused";
+
+    // A window closed before its styling runs is left alone.
+    auto* other = new QWidget;
+    auto* second = new AchievementDetailView(
+        model("bookmark", 25, kStamp, false), [] {}, {}, other);
+    QPointer<AchievementWindowStyleConfigurator> secondConfigurator = second->windowStyleConfigurator();
+    delete other;
+    QTest::qWait(20);
+    EXPECT_TRUE(secondConfigurator.isNull());
+    delete window;
+}
+
+TEST_F(AchievementViews, TheDesktopPanelIsTitledAndSizedAndItsDismissClosesIt) {
+    QtMainLoop loop;
+    SimApplication application;
+    QtAchievementCelebrationWindows windows;
+    AchievementCelebrationPresenter presenter(loop, &application);
+    presenter.setWindows(&windows);
+    presenter.enqueue(row("little-stack"), 250, kStamp);
+    presenter.enqueue(row("three-day-table"), 7, kStamp);
+    ASSERT_NE(presenter.panel(), nullptr);
+    QWidget* first = QtAchievementCelebrationWindows::windowOf(*presenter.panel());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowTitle().toStdString(), texts::achievementUnlockedTitle());
+    EXPECT_EQ(first->size(), QSize(520, 570));
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(first->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(application.activateCount(), 1);
+    auto* view = first->findChild<AchievementDetailView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->nameLabel()->text().toStdString(), row("little-stack").name);
+
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(presenter.panel(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return presenter.panel() != nullptr; }));
+    QWidget* second = QtAchievementCelebrationWindows::windowOf(*presenter.panel());
+    EXPECT_EQ(second->findChild<AchievementDetailView*>()->nameLabel()->text().toStdString(),
+              row("three-day-table").name);
+
+    // The window's own close (as the window manager's would) moves the queue on too.
+    second->close();
+    EXPECT_EQ(presenter.panel(), nullptr);
+    QTest::qWait(20);
+    EXPECT_TRUE(presenter.pending().empty());
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,175 @@
+// The achievements page laid out by Qt offscreen: its header, six statistics and 24 cards in table
+// order, in-place updates, and the detail dialog a card opens.
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+
+#include "achievements/views/achievement_detail_view.h"
+#include "platform/desktop/qt_main_loop.h"
+#include "platform/loop_notification_center.h"
+#include "platform/sim/sim_user_defaults.h"
+#include "settings/views/achievements_settings_page.h"
+#include "settings/views/settings_pages.h"
+#include "texts/catalogue.h"
+#include "views/views_fixture.h"
+
+namespace corvane {
+namespace {
+
+const CorvaneAchievementDefinition& row(const std::string& id) {
+    return *CorvaneAchievementDefinition::find(id);
+}
+
+class PageViews : public AchievementViews {
+  protected:
+    std::unique_ptr<AchievementsSettingsPageView> makePage() {
+        return std::make_unique<AchievementsSettingsPageView>(SettingsPageContext{}, store, loop,
+                                                              AchievementShareActions{}, "en-US");
+    }
+    void seed(const CorvaneAchievementSnapshot& s) {
+        const auto text = *s.encoded();
+        defaults.set(CorvaneAchievementStore::defaultsKey(), Bytes(text.begin(), text.end()));
+        store.~CorvaneAchievementStore();
+        new (&store) CorvaneAchievementStore(defaults, center, loop, DayKeyCalendar("en_US", "UTC"));
+    }
+
+    QtMainLoop loop;
+    LoopNotificationCenter center{loop};
+    SimUserDefaults defaults;
+    CorvaneAchievementStore store{defaults, center, loop, DayKeyCalendar("en_US", "UTC")};
+};
+
+TEST_F(PageViews, AFreshPageShowsTodayWithSixStatisticsAnd24LockedCardsInTableOrder) {
+    auto page = makePage();
+    page->resize(760, 700);
+    page->show();
+    EXPECT_EQ(page->countLabel()->text(), QStringLiteral("0/24"));
+    EXPECT_EQ(page->headerBar()->maximum(), 24);
+    EXPECT_EQ(page->headerBar()->value(), 0);
+    EXPECT_LE(page->headerBar()->maximumWidth(), 360);
+    ASSERT_EQ(page->statisticValues().size(), 6u);
+    const char* values[] = {"0", "0", "0", "0", "1", "0"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(page->statisticValues()[i]->text().toStdString(), values[i]) << i;
+    const auto& all = CorvaneAchievementDefinition::all();
+    ASSERT_EQ(page->cards().size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto* card = page->cards()[i];
+        EXPECT_EQ(&card->definition(), &all[i]);
+        EXPECT_FALSE(card->isUnlocked());
+        EXPECT_EQ(card->accessibleDescription().toStdString(), texts::achievementOpenDetails());
+    }
+    EXPECT_EQ(page->cards()[6]->progressText(), QStringLiteral("1 / 7"));  // three-day-table
+    EXPECT_EQ(page->cards()[0]->progressText(), QStringLiteral("0 / 100"));
+}
+
+TEST_F(PageViews, TwoCardsSitSideBySideAtATypicalWidth) {
+    auto page = makePage();
+    page->resize(640, 700);
+    page->show();
+    QTest::qWait(10);
+    const auto* a = page->cards()[0];
+    const auto* b = page->cards()[1];
+    EXPECT_EQ(a->y(), b->y());
+    EXPECT_GE(a->width(), 235);
+    EXPECT_EQ(b->x() - (a->x() + a->width()), 12);
+}
+
+TEST_F(PageViews, SnapshotChangesUpdateTheShownWidgetsInPlace) {
+    auto page = makePage();
+    page->show();
+    QLabel* clips = page->statisticValues()[0];
+    auto* firstCard = page->cards()[1];  // little-stack
+    store.record([](CorvaneAchievementSnapshot& s) { s.clipsCaptured = 250; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->refreshCount() > 0; }, 2000));
+    EXPECT_EQ(page->statisticValues()[0], clips) << "the same widget";
+    EXPECT_EQ(page->cards()[1], firstCard);
+    EXPECT_EQ(clips->text(), QStringLiteral("250"));
+    EXPECT_EQ(page->countLabel()->text(), QStringLiteral("1/24"));
+    EXPECT_TRUE(firstCard->isUnlocked());
+    EXPECT_EQ(firstCard->progressText(), QStringLiteral("250 / 250"));
+
+    // A burst of records is one refresh per frame, not one per record.
+    const int before = page->refreshCount();
+    for (int i = 0; i < 100; ++i) store.recordPin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->refreshCount() > before; }, 2000));
+    QTest::qWait(50);
+    EXPECT_LE(page->refreshCount() - before, 2);
+    EXPECT_EQ(page->cards()[3]->progressText(), QStringLiteral("25 / 25"));
+}
+
+TEST_F(PageViews, ReturnOnACardOpensItsDetailAndEscapeClosesIt) {
+    CorvaneAchievementSnapshot s;
+    s.pastes = 5;
+    s.unlockedAt["regular"] = Date::fromSecondsSinceReferenceDate(787000000);
+    seed(s);
+    auto page = makePage();
+    page->resize(640, 700);
+    page->show();
+    auto* card = page->cards()[8];  // regular: stamped but below its target
+    ASSERT_EQ(card->definition().id, "regular");
+    card->setFocus();
+    QTest::keyClick(card, Qt::Key_Return);
+    ASSERT_NE(page->detailDialog(), nullptr);
+    EXPECT_EQ(page->model().selectedAchievement(), row("regular"));
+    EXPECT_EQ(page->detailDialog()->size(), QSize(520, 570));
+    EXPECT_EQ(page->detailDialog()->windowModality(), Qt::WindowModal);
+    auto* view = page->detailView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->headerLabel()->text().toStdString(), texts::achievementsTierMedium());
+    EXPECT_NE(view->dateLabel(), nullptr) << "the stamp is passed without the target test";
+    EXPECT_EQ(view->shareButton(), nullptr);
+    EXPECT_EQ(view->confettiView(), nullptr);
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->detailDialog() == nullptr; }, 2000));
+    EXPECT_FALSE(page->model().selectedAchievement());
+
+    // Space and a click open it too; closing the dialog another way clears the selection as well.
+    page->cards()[0]->setFocus();
+    QTest::keyClick(page->cards()[0], Qt::Key_Space);
+    ASSERT_NE(page->detailDialog(), nullptr);
+    page->detailDialog()->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->detailDialog() == nullptr; }, 2000));
+    EXPECT_FALSE(page->model().selectedAchievement());
+    QTest::mouseClick(page->cards()[2], Qt::LeftButton);
+    ASSERT_NE(page->detailDialog(), nullptr);
+    EXPECT_EQ(page->model().selectedAchievement(), row("one-line-chef"));
+    // Dropping the page with the dialog open touches nothing freed.
+    page.reset();
+    QTest::qWait(20);
+}
+
+TEST_F(PageViews, EachBuildAndShowingRecordsTheEmptyChange) {
+    int published = 0;
+    store.addSnapshotObserver([&](const CorvaneAchievementSnapshot&) { ++published; });
+    for (int i = 0; i < 2; ++i) {
+        auto page = makePage();
+        page->show();
+        page->hide();
+        page->show();
+    }
+    EXPECT_EQ(published, 2);
+}
+
+TEST_F(PageViews, TheRegistryBuildsTheAchievementsPageFromItsDependencies) {
+    SettingsPageRegistry empty;
+    registerSettingsPages(empty, SettingsPageDependencies{});
+    EXPECT_EQ(empty.builder(SettingsPageKind::achievements), nullptr);
+
+    SettingsPageRegistry registry;
+    SettingsPageDependencies dependencies;
+    dependencies.achievementStore = &store;
+    dependencies.mainLoop = &loop;
+    registerSettingsPages(registry, dependencies);
+    const auto* builder = registry.builder(SettingsPageKind::achievements);
+    ASSERT_NE(builder, nullptr);
+    SettingsPageContext context;
+    context.heroIconSet = HeroIconSetOption::classic;
+    std::unique_ptr<SettingsPage> page((*builder)(context));
+    auto* achievements = dynamic_cast<AchievementsSettingsPageView*>(page.get());
+    ASSERT_NE(achievements, nullptr);
+    EXPECT_EQ(achievements->cards().size(), 24u);
+}
+
+}  // namespace
+}  // namespace corvane
