@@ -14,6 +14,8 @@
 #include "paste/views/qt_append_copy_hud.h"
 #include "paste/views/qt_translate_panel.h"
 #include "platform/bundle.h"
+#include "custommenu/views/custom_menu_view.h"
+#include "platform/desktop/qt_panel_windows.h"
 #include "platform/desktop/apertium_translator.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/exec_terminal.h"
@@ -133,6 +135,8 @@ int main(int argc, char** argv) {
     ApertiumTranslator translator;
     QtMenuItemViewFactory menuItemViews;
     QtHtmlConverter htmlConverter;
+    QtPanelWindows panelWindows(&screens);
+    QtCustomMenuContentFactory customMenuContent(notifications);
 
     auto delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
@@ -174,7 +178,9 @@ int main(int argc, char** argv) {
                  [] { return std::make_unique<QtTranslatePanel>(isCompositorRunning()); },
                  &keyboardInputSources,
                  [] { return std::make_unique<QtAppendCopyHud>(isCompositorRunning()); },
-                 &htmlConverter});
+                 &htmlConverter,
+                 &panelWindows,
+                 &customMenuContent});
     // Copy in the image editor records the edited image as a clip, through the delegate's poll.
     imageEditBeforePaste.setCopyEditedImage(
         [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });
