@@ -138,9 +138,13 @@ CustomMenuColumnView::CustomMenuColumnView(CustomMenuColumnModel::Config config,
     setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(false);
     content_ = new QWidget;
-    content_->setAutoFillBackground(false);
+    QPalette surface = palette();
+    surface.setColor(QPalette::Window, customMenuColor(customMenuSurfaceColor(), palette()));
+    content_->setPalette(surface);
+    content_->setAutoFillBackground(true);
     setWidget(content_);
-    viewport()->setAutoFillBackground(false);
+    viewport()->setPalette(surface);
+    viewport()->setAutoFillBackground(true);
     const auto& c = model_.config();
     const double height =
         customMenuColumnHeight(c.nodes, c.width, c.maxHeight, c.verticalPadding, c.bottomPadding, measurer_);
@@ -207,6 +211,12 @@ void CustomMenuColumnView::showEvent(QShowEvent* event) {
 void CustomMenuColumnView::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     content_->resize(viewport()->width(), content_->height());
+    // Rows span the width the scroll bar leaves.
+    for (auto& [index, row] : rows_) {
+        const bool standard = qobject_cast<ImmediateMenuHoverView*>(row) != nullptr;
+        const int inset = standard ? kHorizontalPadding : 0;
+        row->setGeometry(inset, row->y(), content_->width() - 2 * inset, row->height());
+    }
     ensureVisibleRows();
 }
 
