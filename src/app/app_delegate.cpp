@@ -405,14 +405,15 @@ AppDelegate::AppDelegate(AppPorts ports)
               [this](const std::string& id) { return keyboardLayouts_.selectKeyboardInputSource(id); },
           }) {
     customMenu_.attachPanel(
-        CustomMenuController::PanelPorts{&ports.eventMonitors, ports.panelWindows, ports.screens, &ports.statusItem,
-                                         &ports.application, &ports.workspace, ports.customMenuContent},
+        CustomMenuController::PanelPorts{&ports.eventMonitors, ports.panelWindows, ports.screens,
+                                         &ports.statusItem, &ports.application, &ports.workspace,
+                                         ports.customMenuContent},
         CustomMenuController::PanelHooks{
             [this](const std::string& key, std::uint64_t flags) { return performMenuShortcut(key, flags); },
             [this](CustomMenuClickTarget target) {
                 using Target = OpenStatusMenu::ClickTarget;
-                const Target mapped = target == CustomMenuClickTarget::statusItem ? Target::statusItem
-                                      : target == CustomMenuClickTarget::panel    ? Target::panel
+                const Target mapped = target == CustomMenuClickTarget::statusItem   ? Target::statusItem
+                                      : target == CustomMenuClickTarget::panel      ? Target::panel
                                       : target == CustomMenuClickTarget::panelChild ? Target::panelChild
                                                                                     : Target::none;
                 openMenu_.handleCustomMenuMouseDown(

@@ -38,7 +38,8 @@ void CustomMenuColumnModel::activateRow(const CustomMenuNode& node) {
 std::vector<CustomMenuNode> CustomMenuColumnModel::submenuChildren(const CustomMenuNode& node) const {
     auto children = node.childrenProvider ? node.childrenProvider() : node.children;
     const auto query = trimmed(config_.query);
-    if (!query.empty() && !containsInsensitive(node.title, query)) return filterCustomMenuNodes(query, children);
+    if (!query.empty() && !containsInsensitive(node.title, query))
+        return filterCustomMenuNodes(query, children);
     return children;
 }
 
@@ -71,8 +72,8 @@ void CustomMenuColumnModel::handleMoveCommand(CustomMenuMoveDirection direction)
             if (position && selectable[*position]->hasSubmenu()) {
                 const CustomMenuNode& node = *selectable[*position];
                 openSubmenuID_ = node.id;
-                submenuPresenter_->present(submenuChildren(node), node.id, config_.query, config_.onPerform, nullptr,
-                                           config_.maxHeight, true);
+                submenuPresenter_->present(submenuChildren(node), node.id, config_.query, config_.onPerform,
+                                           nullptr, config_.maxHeight, true);
             }
             break;
         case CustomMenuMoveDirection::left:
@@ -126,6 +127,8 @@ const CustomMenuNode* CustomMenuColumnModel::keyboardSelectedNode() const {
     return nullptr;
 }
 
-void CustomMenuColumnModel::cancelPendingHover() { pendingHoverNodeID_.reset(); }
+void CustomMenuColumnModel::cancelPendingHover() {
+    pendingHoverNodeID_.reset();
+}
 
 }  // namespace corvane

@@ -23,9 +23,9 @@ class CustomSubmenuPresenter {
     virtual ~CustomSubmenuPresenter() = default;
     // `anchor` is the row's view when the caller has it; none lets the presenter look it up among the
     // anchors registered for `nodeID`.
-    virtual void present(std::vector<CustomMenuNode> children, const std::string& nodeID, const std::string& query,
-                         std::function<void(CustomMenuCommandPtr)> onPerform, const void* anchor, double maxHeight,
-                         bool openedByKeyboard) = 0;
+    virtual void present(std::vector<CustomMenuNode> children, const std::string& nodeID,
+                         const std::string& query, std::function<void(CustomMenuCommandPtr)> onPerform,
+                         const void* anchor, double maxHeight, bool openedByKeyboard) = 0;
     virtual void dismiss() = 0;
     // Makes `anchor` the row view that a submenu of `nodeID` is shown beside.
     virtual void registerAnchor(const std::string& nodeID, const void* anchor) = 0;
@@ -36,7 +36,8 @@ class CustomSubmenuPresenter {
 class StandInSubmenuPresenter : public CustomSubmenuPresenter {
   public:
     void present(std::vector<CustomMenuNode> children, const std::string& nodeID, const std::string&,
-                 std::function<void(CustomMenuCommandPtr)>, const void*, double, bool openedByKeyboard) override {
+                 std::function<void(CustomMenuCommandPtr)>, const void*, double,
+                 bool openedByKeyboard) override {
         active_ = nodeID;
         children_ = std::move(children);
         byKeyboard_ = openedByKeyboard;

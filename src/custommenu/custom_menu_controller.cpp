@@ -105,20 +105,19 @@ void CustomMenuController::showCustomMenu(std::optional<ScreenPoint> point) {
     }
     content_.reset();
     content_ = panel_.content->makeRootContent(
-        *customMenuPopover_,
-        CustomMenuRootArgs{
-            cache_.nodes,
-            height,
-            [this, alive = liveness_.weak()] {
-                return alive.expired() ? std::vector<CustomMenuNode>{} : cache_.nodes;
-            },
-            [this, alive = liveness_.weak()](CustomMenuCommandPtr command) {
-                if (!alive.expired()) performCommand(std::move(command));
-            },
-            [this, alive = liveness_.weak()] {
-                if (!alive.expired()) closeCustomMenu();
-            },
-        });
+        *customMenuPopover_, CustomMenuRootArgs{
+                                 cache_.nodes,
+                                 height,
+                                 [this, alive = liveness_.weak()] {
+                                     return alive.expired() ? std::vector<CustomMenuNode>{} : cache_.nodes;
+                                 },
+                                 [this, alive = liveness_.weak()](CustomMenuCommandPtr command) {
+                                     if (!alive.expired()) performCommand(std::move(command));
+                                 },
+                                 [this, alive = liveness_.weak()] {
+                                     if (!alive.expired()) closeCustomMenu();
+                                 },
+                             });
 
     // The anchor: the point as a 1 × 1 rectangle, else the tray icon, else (a tray that does not tell
     // where its icon is) the pointer.
@@ -196,27 +195,29 @@ void CustomMenuController::installCustomMenuMonitors() {
         globalClickMonitorJoin_.reset();
         if (!popoverShown_ || !customMenuGlobalClickMonitor_.empty()) return;
         for (EventType type : kMouseDown)
-            customMenuGlobalClickMonitor_.push_back(panel_.monitors->addGlobalMonitor(type, [this, alive](const KeyEvent&) {
-                loop_.post([this, alive] {
-                    if (alive.expired() || !popoverShown_) return;
-                    const ScreenPoint pointer = pointerInPlacement();
-                    if (!isPointInsideCustomMenu(pointer)) closeForOutsidePress(pointer);
-                });
-            }));
+            customMenuGlobalClickMonitor_.push_back(
+                panel_.monitors->addGlobalMonitor(type, [this, alive](const KeyEvent&) {
+                    loop_.post([this, alive] {
+                        if (alive.expired() || !popoverShown_) return;
+                        const ScreenPoint pointer = pointerInPlacement();
+                        if (!isPointInsideCustomMenu(pointer)) closeForOutsidePress(pointer);
+                    });
+                }));
     });
 
-    customMenuKeyMonitor_ =
-        monitors.addLocalMonitor(EventType::keyDown, [this, alive](const KeyEvent& event) -> std::optional<KeyEvent> {
+    customMenuKeyMonitor_ = monitors.addLocalMonitor(
+        EventType::keyDown, [this, alive](const KeyEvent& event) -> std::optional<KeyEvent> {
             if (alive.expired()) return event;
             return handleCustomMenuKeyDown(event);
         });
 
-    customMenuGlobalKeyMonitor_ = monitors.addGlobalMonitor(EventType::keyDown, [this, alive](const KeyEvent& event) {
-        if (event.keyCode != KeyCode::Escape) return;
-        loop_.post([this, alive] {
-            if (!alive.expired() && popoverShown_) closeCustomMenu();
+    customMenuGlobalKeyMonitor_ =
+        monitors.addGlobalMonitor(EventType::keyDown, [this, alive](const KeyEvent& event) {
+            if (event.keyCode != KeyCode::Escape) return;
+            loop_.post([this, alive] {
+                if (!alive.expired() && popoverShown_) closeCustomMenu();
+            });
         });
-    });
 
     customMenuOutsideClickTimer_ = loop_.scheduleRepeating(kOutsideClickInterval, [this, alive] {
         if (alive.expired() || !popoverShown_ || !panel_.monitors->isAnyMouseButtonPressed()) return;

@@ -53,7 +53,8 @@ class CustomMenuContent {
 class CustomMenuContentFactory {
   public:
     virtual ~CustomMenuContentFactory() = default;
-    virtual std::unique_ptr<CustomMenuContent> makeRootContent(PanelWindow& window, CustomMenuRootArgs args) = 0;
+    virtual std::unique_ptr<CustomMenuContent> makeRootContent(PanelWindow& window,
+                                                               CustomMenuRootArgs args) = 0;
 };
 
 class CustomMenuController {
@@ -137,9 +138,15 @@ class CustomMenuController {
 
     // --- state, for tests and the application
     PanelWindow* customMenuPopover() const { return customMenuPopover_.get(); }
-    const std::optional<ScreenRect>& customMenuCursorAnchorWindow() const { return customMenuCursorAnchorWindow_; }
-    std::optional<double> customMenuDismissedByStatusItemAt() const { return customMenuDismissedByStatusItemAt_; }
-    void setCustomMenuDismissedByStatusItemAt(std::optional<double> at) { customMenuDismissedByStatusItemAt_ = at; }
+    const std::optional<ScreenRect>& customMenuCursorAnchorWindow() const {
+        return customMenuCursorAnchorWindow_;
+    }
+    std::optional<double> customMenuDismissedByStatusItemAt() const {
+        return customMenuDismissedByStatusItemAt_;
+    }
+    void setCustomMenuDismissedByStatusItemAt(std::optional<double> at) {
+        customMenuDismissedByStatusItemAt_ = at;
+    }
     // Whether any monitor, the timer or an observer is still installed.
     bool hasCustomMenuMonitors() const;
     bool hasGlobalClickMonitor() const { return !customMenuGlobalClickMonitor_.empty(); }

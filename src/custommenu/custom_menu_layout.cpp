@@ -36,7 +36,8 @@ std::optional<Screen> customMenuScreen(const std::vector<Screen>& screens, std::
             if (screen.visibleFrame.contains(*point)) return screen;
     }
     if (buttonFrame) {
-        const ScreenPoint centre{buttonFrame->x + buttonFrame->width / 2, buttonFrame->y + buttonFrame->height / 2};
+        const ScreenPoint centre{buttonFrame->x + buttonFrame->width / 2,
+                                 buttonFrame->y + buttonFrame->height / 2};
         for (const auto& screen : screens)
             if (screen.frame.contains(centre)) return screen;
     }
@@ -55,7 +56,8 @@ ScreenRect customMenuPopoverFrame(const ScreenRect& anchor, const std::optional<
     return frame;
 }
 
-double multilinePreviewHeight(const CustomMenuNode& node, double width, const CustomMenuTextMeasurer* measurer) {
+double multilinePreviewHeight(const CustomMenuNode& node, double width,
+                              const CustomMenuTextMeasurer* measurer) {
     const double layoutWidth = std::max(width - 20 - (node.shortcut ? 42 : 0), 100.0);
     const double line = measurer ? std::ceil(measurer->lineHeight(13)) : 16;
     double text = line;
@@ -73,7 +75,8 @@ double multilinePreviewHeight(const CustomMenuNode& node, double width, const Cu
 
 double imagePreviewHeight(const CustomMenuNode& node, double width) {
     const auto& preview = node.imagePreview;
-    if (!preview || preview->png.size() == 0 || preview->pixelWidth <= 0 || preview->pixelHeight <= 0) return 190;
+    if (!preview || preview->png.size() == 0 || preview->pixelWidth <= 0 || preview->pixelHeight <= 0)
+        return 190;
     const double shown = std::max(width - 20, 120.0);
     const double height = shown * preview->pixelHeight / preview->pixelWidth;
     return std::clamp(height, 120.0, 320.0) + 41;

@@ -19,7 +19,8 @@ class CustomMenuTextMeasurer {
     virtual ~CustomMenuTextMeasurer() = default;
     // The height of `text` in the system font of `pixelSize` wrapped within `width`. May stop measuring
     // once `maxLines` lines are laid out.
-    virtual double plainTextHeight(std::string_view text, double pixelSize, double width, int maxLines) const = 0;
+    virtual double plainTextHeight(std::string_view text, double pixelSize, double width,
+                                   int maxLines) const = 0;
     virtual double richTextHeight(const RichText& text, double width, int maxLines) const = 0;
     // The line height of the system font of `pixelSize`.
     virtual double lineHeight(double pixelSize) const = 0;
@@ -45,7 +46,8 @@ std::optional<Screen> customMenuScreen(const std::vector<Screen>& screens, std::
 ScreenRect customMenuPopoverFrame(const ScreenRect& anchor, const std::optional<Screen>& screen, double width,
                                   double height);
 
-double multilinePreviewHeight(const CustomMenuNode& node, double width, const CustomMenuTextMeasurer* measurer);
+double multilinePreviewHeight(const CustomMenuNode& node, double width,
+                              const CustomMenuTextMeasurer* measurer);
 double imagePreviewHeight(const CustomMenuNode& node, double width);
 // The estimated height of a column of `nodes`: rows by presentation, the paste-option strip's line, the
 // space after hint rows, the paddings; at least 44 and at most `maxHeight`.

@@ -10,7 +10,6 @@
 
 #include "app/app_delegate.h"
 #include "platform/loop_notification_center.h"
-#include "platform/sim/sim_panel_windows.h"
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_alerts.h"
 #include "platform/sim/sim_application.h"
@@ -23,6 +22,7 @@
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_menu_item_views.h"
 #include "platform/sim/sim_menu_presenter.h"
+#include "platform/sim/sim_panel_windows.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_paths.h"
 #include "platform/sim/sim_screens.h"

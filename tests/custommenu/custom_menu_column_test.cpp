@@ -41,8 +41,9 @@ struct Column {
         auto owned = std::make_unique<StandInSubmenuPresenter>();
         presenter = owned.get();
         model = std::make_unique<CustomMenuColumnModel>(
-            CustomMenuColumnModel::Config{std::move(nodes), std::move(query), 420, 600, 0, 6, keyboard,
-                                          [this](CustomMenuCommandPtr c) { performed.push_back(c->title()); }},
+            CustomMenuColumnModel::Config{
+                std::move(nodes), std::move(query), 420, 600, 0, 6, keyboard,
+                [this](CustomMenuCommandPtr c) { performed.push_back(c->title()); }},
             std::move(owned));
     }
 };
@@ -205,7 +206,9 @@ struct FixedMeasurer : CustomMenuTextMeasurer {
 TEST(CustomMenuColumn, HeightEstimates) {
     using P = CustomMenuNodePresentation;
     FixedMeasurer measurer;
-    auto option = [](const std::string& id) { return withPresentation(row(id), P::pasteOption("doc.plaintext")); };
+    auto option = [](const std::string& id) {
+        return withPresentation(row(id), P::pasteOption("doc.plaintext"));
+    };
     auto hint = withPresentation(row("h"), P::hint());
     auto preview = [](std::string text, bool shortcut) {
         CustomMenuNode n = withPresentation(row("p"), P::multilinePreview());
@@ -215,7 +218,8 @@ TEST(CustomMenuColumn, HeightEstimates) {
     };
     auto image = [](int w, int h, bool bytes) {
         CustomMenuNode n = withPresentation(row("i"), P::imagePreview());
-        n.imagePreview = CustomMenuImagePreview{bytes ? SharedBytes(bytesFromString("png")) : SharedBytes(), w, h};
+        n.imagePreview =
+            CustomMenuImagePreview{bytes ? SharedBytes(bytesFromString("png")) : SharedBytes(), w, h};
         return n;
     };
     struct Case {
@@ -226,16 +230,34 @@ TEST(CustomMenuColumn, HeightEstimates) {
     };
     const std::string longText(100 * 1024, 'x');
     const std::vector<Case> cases = {
-        {"rows, a disabled row and a separator", {row("a"), row("b", false), separator("s")}, 0, 6, 900, 24 + 23 + 9 + 6},
+        {"rows, a disabled row and a separator",
+         {row("a"), row("b", false), separator("s")},
+         0,
+         6,
+         900,
+         24 + 23 + 9 + 6},
         {"nothing is at least 44", {}, 0, 0, 900, 44},
         {"at most the maximum", std::vector<CustomMenuNode>(100, row("r")), 8, 0, 300, 300},
         {"header, hint followed by a row, loading",
-         {withPresentation(row("x"), P::sectionHeader()), hint, row("a"), withPresentation(row("l"), P::loading())},
-         0, 0, 900, 23 + 48 + 4 + 24 + 24},
+         {withPresentation(row("x"), P::sectionHeader()), hint, row("a"),
+          withPresentation(row("l"), P::loading())},
+         0,
+         0,
+         900,
+         23 + 48 + 4 + 24 + 24},
         {"a hint followed by a separator gets no space", {hint, separator("s")}, 0, 0, 900, 57},
-        {"one strip for all paste options, its line before a row", {option("o1"), row("a"), option("o2"), row("b")}, 8, 0,
-         900, 16 + 80 + 24 + 24 + 9},
-        {"no line when a separator follows the last option", {option("o1"), separator("s")}, 8, 0, 900, 16 + 80 + 9},
+        {"one strip for all paste options, its line before a row",
+         {option("o1"), row("a"), option("o2"), row("b")},
+         8,
+         0,
+         900,
+         16 + 80 + 24 + 24 + 9},
+        {"no line when a separator follows the last option",
+         {option("o1"), separator("s")},
+         8,
+         0,
+         900,
+         16 + 80 + 9},
         {"a one-line preview", {preview("short", false)}, 0, 0, 900, 16 + 41},
         {"a preview stops at 18 lines", {preview(longText, true)}, 0, 0, 2000, 16 * 18 + 41},
         {"an image without bytes is 190", {image(100, 100, false)}, 0, 0, 900, 190},
@@ -245,8 +267,9 @@ TEST(CustomMenuColumn, HeightEstimates) {
         {"an image in between", {image(400, 200, true)}, 0, 0, 900, 200 + 41},
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(customMenuColumnHeight(c.nodes, 420, c.maxHeight, c.verticalPadding, c.bottomPadding, &measurer),
-                         c.height)
+        EXPECT_DOUBLE_EQ(
+            customMenuColumnHeight(c.nodes, 420, c.maxHeight, c.verticalPadding, c.bottomPadding, &measurer),
+            c.height)
             << c.name;
     // A 100 KB text is measured only until 18 lines are reached.
     multilinePreviewHeight(preview(longText, false), 360, &measurer);

@@ -52,8 +52,7 @@ struct PanelFixture {
         statusItem.setButtonScreenFrame(ScreenRect{1300, 0, 24, 24});
         workspace.setCurrentProcessIdentifier(4242);
         controller = std::make_unique<CustomMenuController>(
-            loop, center,
-            CustomMenuController::Hooks{{}, {}, {}, {}, {}, [this] { return buildMenu(); }},
+            loop, center, CustomMenuController::Hooks{{}, {}, {}, {}, {}, [this] { return buildMenu(); }},
             MenuMirror::Sources{});
         controller->attachPanel(
             {&monitors, &windows, &screens, &statusItem, &application, &workspace, &content},
@@ -161,7 +160,7 @@ TEST(CustomMenuPanel, PlacedAtTheIconOrAtThePointOnItsScreen) {
                                   {{1440, 0, 1920, 1080}, {1440, 40, 1920, 1040}}};
     struct Case {
         const char* name;
-        std::optional<ScreenRect> icon;  // desktop coordinates
+        std::optional<ScreenRect> icon;    // desktop coordinates
         std::optional<ScreenPoint> point;  // placement coordinates
         ScreenPoint pointer;               // desktop coordinates
         ScreenRect frame;                  // placement coordinates
@@ -169,11 +168,26 @@ TEST(CustomMenuPanel, PlacedAtTheIconOrAtThePointOnItsScreen) {
     };
     const std::vector<Case> cases = {
         // The icon at the top: the panel hangs below it (kept under the bar), centred on it.
-        {"icon in the top bar", ScreenRect{1300, 0, 24, 24}, std::nullopt, {}, {1020, 875 - 160, 420, 160}, 859},
+        {"icon in the top bar",
+         ScreenRect{1300, 0, 24, 24},
+         std::nullopt,
+         {},
+         {1020, 875 - 160, 420, 160},
+         859},
         // The icon at the bottom of its screen: the panel stands on it, kept inside the visible frame.
         {"icon in a bottom bar", ScreenRect{100, 880, 20, 20}, std::nullopt, {}, {0, 20, 420, 160}, 859},
-        {"at a point on the second display", std::nullopt, ScreenPoint{2000, 700}, {}, {1790.5, 540, 420, 160}, 1024},
-        {"no tray geometry: at the pointer", std::nullopt, std::nullopt, {700, 100}, {490.5, 640, 420, 160}, 859},
+        {"at a point on the second display",
+         std::nullopt,
+         ScreenPoint{2000, 700},
+         {},
+         {1790.5, 540, 420, 160},
+         1024},
+        {"no tray geometry: at the pointer",
+         std::nullopt,
+         std::nullopt,
+         {700, 100},
+         {490.5, 640, 420, 160},
+         859},
     };
     for (const auto& c : cases) {
         PanelFixture f;
@@ -224,7 +238,7 @@ TEST(CustomMenuPanel, TheStatusItemClickThatClosedThePanelDoesNotReopenIt) {
 TEST(CustomMenuPanel, MonitorsComeInOrderAndEveryWayOutRemovesThemAll) {
     PanelFixture f;
     f.controller->showCustomMenu(std::nullopt);
-    EXPECT_EQ(f.monitors.localMonitorCount(), 4u);  // three mouse-down kinds and the key-down
+    EXPECT_EQ(f.monitors.localMonitorCount(), 4u);   // three mouse-down kinds and the key-down
     EXPECT_EQ(f.monitors.globalMonitorCount(), 1u);  // Escape typed elsewhere
     EXPECT_EQ(f.application.resignActiveObserverCount(), 1u);
     EXPECT_EQ(f.workspace.activationObserverCount(), 1u);
@@ -240,13 +254,17 @@ TEST(CustomMenuPanel, MonitorsComeInOrderAndEveryWayOutRemovesThemAll) {
         std::function<void(PanelFixture&)> act;
     };
     const std::vector<Way> ways = {
-        {"Escape in the panel", [](PanelFixture& g) { g.monitors.deliverLocal(key(EventType::keyDown, KeyCode::Escape)); }},
+        {"Escape in the panel",
+         [](PanelFixture& g) { g.monitors.deliverLocal(key(EventType::keyDown, KeyCode::Escape)); }},
         {"Escape typed into another application",
          [](PanelFixture& g) {
              g.monitors.deliverGlobal(key(EventType::keyDown, KeyCode::Escape));
              g.loop.runPending();
          }},
-        {"a press outside", [](PanelFixture& g) { pressAt(g, {100, 100}); }},
+        {"a press outside",
+         [](PanelFixture& g) {
+             pressAt(g, {100, 100});
+         }},
         {"a click in another application (global monitor)",
          [](PanelFixture& g) {
              g.loop.advance(0.8);
@@ -268,9 +286,7 @@ TEST(CustomMenuPanel, MonitorsComeInOrderAndEveryWayOutRemovesThemAll) {
         {"a chosen command", [](PanelFixture& g) { g.content.made.back().onPerform(nullptr); }},
         {"the exit command", [](PanelFixture& g) { g.content.made.back().onClose(); }},
         {"hidden by something else",
-         [](PanelFixture& g) {
-             static_cast<SimPanelWindow&>(g.popover()).simulateHiddenElsewhere();
-         }},
+         [](PanelFixture& g) { static_cast<SimPanelWindow&>(g.popover()).simulateHiddenElsewhere(); }},
     };
     for (const auto& way : ways) {
         PanelFixture g;
@@ -306,7 +322,7 @@ TEST(CustomMenuPanel, InsideIsThePopoverAndEverySubmenuPanelBelowItAtAnyDepth) {
         CustomMenuClickTarget target;
     };
     f.windows.addForeignWindow(555, f.popover().windowId());  // a context menu opened from the panel
-    f.windows.addForeignWindow(556, std::nullopt);             // a settings window
+    f.windows.addForeignWindow(556, std::nullopt);            // a settings window
     const std::vector<Case> cases = {
         {"the popover", {f.popover().windowId()}, CustomMenuClickTarget::panel},
         {"a submenu panel", {first->windowId()}, CustomMenuClickTarget::panelChild},
@@ -374,14 +390,26 @@ TEST(CustomMenuPanel, KeysTheControllerTakesAndKeysThatGoOnToTheViews) {
         std::vector<std::pair<std::string, std::uint64_t>> shortcuts;
     };
     const std::vector<Case> cases = {
-        {"Super+1 by its position", key(EventType::keyDown, 18, "&", ModifierFlag::Command), true, true,
+        {"Super+1 by its position",
+         key(EventType::keyDown, 18, "&", ModifierFlag::Command),
+         true,
+         true,
          {{"1", ModifierFlag::Command}}},
-        {"an unhandled shortcut reaches the field", key(EventType::keyDown, 18, "1", ModifierFlag::Command),
-         false, false, {{"1", ModifierFlag::Command}}},
-        {"a key without a US position uses its character", key(EventType::keyDown, 999, "X", ModifierFlag::Control),
-         true, true, {{"x", ModifierFlag::Control}}},
-        {"a character that is not ASCII goes on", key(EventType::keyDown, 999, "é", ModifierFlag::Control), true,
-         false, {}},
+        {"an unhandled shortcut reaches the field",
+         key(EventType::keyDown, 18, "1", ModifierFlag::Command),
+         false,
+         false,
+         {{"1", ModifierFlag::Command}}},
+        {"a key without a US position uses its character",
+         key(EventType::keyDown, 999, "X", ModifierFlag::Control),
+         true,
+         true,
+         {{"x", ModifierFlag::Control}}},
+        {"a character that is not ASCII goes on",
+         key(EventType::keyDown, 999, "é", ModifierFlag::Control),
+         true,
+         false,
+         {}},
         {"plain typing goes on", key(EventType::keyDown, 0, "a", 0), true, false, {}},
         {"Return goes on to the field", key(EventType::keyDown, KeyCode::Return, "\r", 0), true, false, {}},
     };

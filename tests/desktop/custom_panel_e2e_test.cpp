@@ -89,7 +89,8 @@ TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
     // Super+1 pastes the first clip and closes the panel.
     open();
     ASSERT_TRUE(typeKey("super+1"));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "beta twobeta twogamma three"; }, 15)) << helper.text();
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "beta twobeta twogamma three"; }, 15))
+        << helper.text();
     EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
 
     // A press elsewhere closes it at once (also in its first moments) and pastes nothing.

@@ -47,9 +47,9 @@ class HintArtwork : public QWidget {
         QRectF box(3, 4 - 0.5, 38, 49);
         const QSizeF natural = svg.defaultSize();
         QSizeF fitted = natural.scaled(box.size(), Qt::KeepAspectRatio);
-        svg.render(&painter, QRectF(box.x() + (box.width() - fitted.width()) / 2,
-                                    box.y() + (box.height() - fitted.height()) / 2, fitted.width(),
-                                    fitted.height()));
+        svg.render(&painter,
+                   QRectF(box.x() + (box.width() - fitted.width()) / 2,
+                          box.y() + (box.height() - fitted.height()) / 2, fitted.width(), fitted.height()));
     }
 };
 
@@ -182,11 +182,14 @@ void CustomMenuColumnView::layOutSlots() {
             slot.height = 48;
         } else if (node.isSeparator) {
             slot.height = 9;
-        } else if (std::holds_alternative<CustomMenuNodePresentation::ImagePreview>(node.presentation.value)) {
+        } else if (std::holds_alternative<CustomMenuNodePresentation::ImagePreview>(
+                       node.presentation.value)) {
             slot.height = int(imagePreviewHeight(node, c.width));
-        } else if (std::holds_alternative<CustomMenuNodePresentation::SectionHeader>(node.presentation.value)) {
+        } else if (std::holds_alternative<CustomMenuNodePresentation::SectionHeader>(
+                       node.presentation.value)) {
             slot.height = 23;
-        } else if (std::holds_alternative<CustomMenuNodePresentation::MultilinePreview>(node.presentation.value)) {
+        } else if (std::holds_alternative<CustomMenuNodePresentation::MultilinePreview>(
+                       node.presentation.value)) {
             slot.height = int(multilinePreviewHeight(node, c.width, measurer_));
         } else {
             slot.height = 24;
@@ -277,7 +280,8 @@ QWidget* CustomMenuColumnView::makeRow(std::size_t index) {
     view->setHighlighted(model_.isHighlighted(id));
     ImmediateMenuHoverRegistry::registerView(view, view->scopeID);
     model_.registerAnchor(node, view);
-    view->setGeometry(kHorizontalPadding, slot.y + slot.topPadding, width - 2 * kHorizontalPadding, slot.height);
+    view->setGeometry(kHorizontalPadding, slot.y + slot.topPadding, width - 2 * kHorizontalPadding,
+                      slot.height);
     return view;
 }
 
@@ -291,7 +295,8 @@ ImmediateMenuHoverView* CustomMenuColumnView::standardRow(const std::string& nod
 void CustomMenuColumnView::refreshLights() {
     const auto& nodes = model_.nodes();
     for (auto& [index, row] : rows_)
-        if (auto* view = qobject_cast<ImmediateMenuHoverView*>(row)) view->setHighlighted(model_.isHighlighted(nodes[index].id));
+        if (auto* view = qobject_cast<ImmediateMenuHoverView*>(row))
+            view->setHighlighted(model_.isHighlighted(nodes[index].id));
     // The keyboard selection is kept in sight.
     if (const CustomMenuNode* selected = model_.keyboardSelectedNode()) {
         for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -308,7 +313,8 @@ bool CustomMenuColumnView::activateKeyboardSelection() {
     const CustomMenuNode* selected = model_.keyboardSelectedNode();
     if (!selected) return false;
     // A row whose only action is its submenu opens it by keyboard.
-    if (!selected->primaryCommand && !(selected->command && !selected->hasSubmenu()) && selected->hasSubmenu()) {
+    if (!selected->primaryCommand && !(selected->command && !selected->hasSubmenu()) &&
+        selected->hasSubmenu()) {
         model_.handleMoveCommand(CustomMenuMoveDirection::right);
         return true;
     }

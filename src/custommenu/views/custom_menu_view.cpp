@@ -40,7 +40,8 @@ CustomMenuView::CustomMenuView(CustomMenuRootArgs args, NotificationCenter* cent
     auto* magnifier = new QLabel(searchRow);
     QPalette secondary = palette();
     secondary.setColor(QPalette::Text, customMenuSecondaryTextColor(palette()));
-    magnifier->setPixmap(iconForImage(ImageRef{"magnifyingglass", nullptr, true, 14, 14}, secondary).pixmap(14, 14));
+    magnifier->setPixmap(
+        iconForImage(ImageRef{"magnifyingglass", nullptr, true, 14, 14}, secondary).pixmap(14, 14));
     row->addWidget(magnifier);
     field_ = new QLineEdit(searchRow);
     field_->setFrame(false);
@@ -112,7 +113,8 @@ void CustomMenuView::submit() {
 }
 
 bool CustomMenuView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != field_ || event->type() != QEvent::KeyPress || !column_) return QWidget::eventFilter(watched, event);
+    if (watched != field_ || event->type() != QEvent::KeyPress || !column_)
+        return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     auto& model = column_->model();
     switch (key->key()) {
@@ -196,10 +198,13 @@ namespace {
 
 class QtCustomMenuContent : public CustomMenuContent {
   public:
-    explicit QtCustomMenuContent(QtPanelWindow* window, CustomMenuView* view) : window_(window), view_(view) {}
+    explicit QtCustomMenuContent(QtPanelWindow* window, CustomMenuView* view)
+        : window_(window), view_(view) {}
     ~QtCustomMenuContent() override {
-        if (view_ && window_ && window_->contentWidget() == view_) window_->setContentWidget(nullptr);
-        else if (view_) view_->deleteLater();
+        if (view_ && window_ && window_->contentWidget() == view_)
+            window_->setContentWidget(nullptr);
+        else if (view_)
+            view_->deleteLater();
     }
 
   private:

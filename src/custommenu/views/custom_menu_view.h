@@ -16,8 +16,8 @@ namespace corvane {
 class CustomMenuView : public QWidget {
     Q_OBJECT
   public:
-    CustomMenuView(CustomMenuRootArgs args, NotificationCenter* center, const CustomMenuTextMeasurer* measurer,
-                   QWidget* parent = nullptr);
+    CustomMenuView(CustomMenuRootArgs args, NotificationCenter* center,
+                   const CustomMenuTextMeasurer* measurer, QWidget* parent = nullptr);
     ~CustomMenuView() override;
 
     QLineEdit* searchField() const { return field_; }
@@ -51,7 +51,8 @@ class CustomMenuView : public QWidget {
 // Text metrics from the toolkit's fonts and text layout.
 class QtCustomMenuTextMeasurer : public CustomMenuTextMeasurer {
   public:
-    double plainTextHeight(std::string_view text, double pixelSize, double width, int maxLines) const override;
+    double plainTextHeight(std::string_view text, double pixelSize, double width,
+                           int maxLines) const override;
     double richTextHeight(const RichText& text, double width, int maxLines) const override;
     double lineHeight(double pixelSize) const override;
 };

@@ -157,7 +157,8 @@ void registerView(ImmediateMenuHoverView* view, const std::string& scope) {
     list->push_back(view);
     // The scope goes with its last row.
     QObject::connect(view, &QObject::destroyed, [scope] {
-        QMetaObject::invokeMethod(qApp, [scope] { liveList(scope); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [scope] { liveList(scope); }, Qt::QueuedConnection);
     });
 }
 

@@ -23,7 +23,8 @@ class ImmediateMenuHoverView : public QWidget {
     explicit ImmediateMenuHoverView(QWidget* parent = nullptr);
 
     std::string scopeID;
-    std::function<void(bool inside, ImmediateMenuHoverView* view)> onHover = [](bool, ImmediateMenuHoverView*) {};
+    std::function<void(bool inside, ImmediateMenuHoverView* view)> onHover = [](bool,
+                                                                                ImmediateMenuHoverView*) {};
     std::function<void(ScreenPoint)> onPointerMove = [](ScreenPoint) {};
     std::function<void()> onActivate = [] {};
 

@@ -39,8 +39,8 @@ WindowId QtPanelWindow::windowId() const {
 void QtPanelWindow::setFrame(const ScreenRect& frame) {
     frame_ = frame;
     const ScreenSize size{frame.width, frame.height};
-    const ScreenPoint topLeft = screens_ ? screens_->windowTopLeft({frame.x, frame.y}, size)
-                                         : ScreenPoint{frame.x, frame.y};
+    const ScreenPoint topLeft =
+        screens_ ? screens_->windowTopLeft({frame.x, frame.y}, size) : ScreenPoint{frame.x, frame.y};
     setGeometry(qRound(topLeft.x), qRound(topLeft.y), qRound(frame.width), qRound(frame.height));
 }
 

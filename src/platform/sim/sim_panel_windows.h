@@ -86,7 +86,9 @@ class SimPanelWindows : public PanelWindows {
             if (auto it = windows_.find(*old); it != windows_.end()) it->second->resignKey();
     }
     // Another window of ours (a settings window, a context menu) with an optional parent.
-    void addForeignWindow(WindowId window, std::optional<WindowId> parent) { foreignParents_[window] = parent; }
+    void addForeignWindow(WindowId window, std::optional<WindowId> parent) {
+        foreignParents_[window] = parent;
+    }
     SimPanelWindow* window(WindowId id) const {
         auto it = windows_.find(id);
         return it == windows_.end() ? nullptr : it->second;

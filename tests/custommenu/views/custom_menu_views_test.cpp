@@ -69,25 +69,31 @@ TEST(CustomMenuRowView, ConfigureShowsTheNodeAsOneLine) {
     };
     const std::vector<Case> cases = {
         {"a multi-line title on one line, its tool tip whole",
-         [](CustomMenuNode& n) { n.title = "two\n\n  lines  here"; }, "two lines here", "two\n\n  lines  here", false,
-         false, false, false},
-        {"the node's tool tip wins", [](CustomMenuNode& n) { n.toolTip = "the whole clip"; }, "plain", "the whole clip",
-         false, false, false, false},
+         [](CustomMenuNode& n) { n.title = "two\n\n  lines  here"; }, "two lines here",
+         "two\n\n  lines  here", false, false, false, false},
+        {"the node's tool tip wins", [](CustomMenuNode& n) { n.toolTip = "the whole clip"; }, "plain",
+         "the whole clip", false, false, false, false},
         {"on state shows the check mark instead of the image",
          [](CustomMenuNode& n) {
              n.state = ControlState::on;
              n.image = ImageRef{"doc.text", nullptr, true};
          },
          "plain", "plain", true, false, false, false},
-        {"a template image is tinted", [](CustomMenuNode& n) { n.image = ImageRef{"doc.text", nullptr, true}; },
+        {"a template image is tinted",
+         [](CustomMenuNode& n) {
+             n.image = ImageRef{"doc.text", nullptr, true};
+         },
          "plain", "plain", false, true, false, false},
-        {"a coloured image keeps its colours", [](CustomMenuNode& n) { n.image = ImageRef{"app", nullptr, false}; },
+        {"a coloured image keeps its colours",
+         [](CustomMenuNode& n) {
+             n.image = ImageRef{"app", nullptr, false};
+         },
          "plain", "plain", false, false, false, false},
-        {"a shortcut shows", [](CustomMenuNode& n) { n.shortcut = "Super+1"; }, "plain", "plain", false, false, true,
-         false},
+        {"a shortcut shows", [](CustomMenuNode& n) { n.shortcut = "Super+1"; }, "plain", "plain", false,
+         false, true, false},
         {"children only from a provider show the chevron",
-         [](CustomMenuNode& n) { n.childrenProvider = [] { return std::vector<CustomMenuNode>{}; }; }, "plain",
-         "plain", false, false, false, true},
+         [](CustomMenuNode& n) { n.childrenProvider = [] { return std::vector<CustomMenuNode>{}; }; },
+         "plain", "plain", false, false, false, true},
     };
     for (const auto& c : cases) {
         CustomMenuNode node = row("plain");
@@ -217,7 +223,11 @@ TEST(CustomMenuRootView, KeysOfTheSearchField) {
     };
     const std::vector<Case> cases = {
         {"Return runs the first match", "a", {Qt::Key_Return}, {"alpha"}, 0},
-        {"Down, Down, Return runs the selected row", "", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, {"beta"}, 0},
+        {"Down, Down, Return runs the selected row",
+         "",
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+         {"beta"},
+         0},
         {"Up selects the last row", "", {Qt::Key_Up, Qt::Key_Return}, {"gamma"}, 0},
         {"a query that matches nothing: Return does nothing", "zzz", {Qt::Key_Down, Qt::Key_Return}, {}, 0},
         {"Escape is the exit command", "", {Qt::Key_Escape}, {}, 1},
@@ -234,7 +244,8 @@ TEST(CustomMenuRootView, KeysOfTheSearchField) {
 TEST(CustomMenuRootView, AReloadKeepsTheQueryAndClosesSubmenusFirst) {
     RootFixture f;
     std::vector<std::string> order;
-    f.center.addObserver(kCustomMenuShouldCloseSubmenus, nullptr, [&](const Notification&) { order.push_back("close"); });
+    f.center.addObserver(kCustomMenuShouldCloseSubmenus, nullptr,
+                         [&](const Notification&) { order.push_back("close"); });
     f.view->searchField()->setText("e");
     f.type(Qt::Key_Down);
     f.cache.insert(f.cache.begin(), row("delta"));
