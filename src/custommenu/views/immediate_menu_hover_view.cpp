@@ -14,6 +14,21 @@
 
 namespace corvane {
 
+namespace {
+
+// Every row with a submenu draws the same chevron: it is looked up once per text colour.
+const QIcon& chevronIcon(const QPalette& palette) {
+    static std::map<QRgb, QIcon> icons;
+    const QColor colour = customMenuSecondaryTextColor(palette);
+    auto it = icons.find(colour.rgba());
+    if (it != icons.end()) return it->second;
+    QPalette secondary = palette;
+    secondary.setColor(QPalette::Text, colour);
+    return icons[colour.rgba()] = iconForImage(ImageRef{"chevron.right", nullptr, true, 8, 12}, secondary);
+}
+
+}  // namespace
+
 ImmediateMenuHoverView::ImmediateMenuHoverView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover, false);
@@ -75,10 +90,7 @@ void ImmediateMenuHoverView::paintEvent(QPaintEvent*) {
     }
     x += 18 + 9;
     if (chevron_) {
-        QPalette secondary = palette();
-        secondary.setColor(QPalette::Text, customMenuSecondaryTextColor(palette()));
-        const QIcon chevron = iconForImage(ImageRef{"chevron.right", nullptr, true, 8, 12}, secondary);
-        chevron.paint(&painter, QRect(right - 8, mid - 6, 8, 12));
+        chevronIcon(palette()).paint(&painter, QRect(right - 8, mid - 6, 8, 12));
         right -= 8 + 9;
     }
     QColor text = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
