@@ -324,6 +324,10 @@ CustomMenuClickTarget CustomMenuController::classifyClick(const KeyEvent& event)
     // Any window whose parent chain reaches the popover, at any depth.
     for (WindowId window : chain)
         if (window == popover) return CustomMenuClickTarget::panelChild;
+    // The tray's own icon window is not always known as ours: a press inside the icon's frame is the
+    // status button's click.
+    if (const auto frame = statusButtonFrame(); frame && frame->contains(pointerInPlacement()))
+        return CustomMenuClickTarget::statusItem;
     return CustomMenuClickTarget::none;
 }
 

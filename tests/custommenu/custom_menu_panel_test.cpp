@@ -334,6 +334,9 @@ TEST(CustomMenuPanel, InsideIsThePopoverAndEverySubmenuPanelBelowItAtAnyDepth) {
     for (const auto& c : cases) {
         EXPECT_EQ(f.controller->classifyClick(pressIn(c.chain)), c.target) << c.name;
     }
+    // A window of ours under the pointer inside the tray icon's frame is the icon's.
+    f.monitors.setPointerLocation({1310, 10});
+    EXPECT_EQ(f.controller->classifyClick(pressIn({556})), CustomMenuClickTarget::statusItem);
 
     // The keyboard moving into the second-level panel keeps the panel; into a window outside closes it.
     f.windows.setKeyWindow(second->windowId());
