@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <optional>
 #include <string>
 
 #include "base/files.h"
@@ -41,6 +43,22 @@ QString panelGeometry() {
 
 bool panelShown() {
     return !panelGeometry().isEmpty();
+}
+
+// The centre of corvane's tray icon: its visible window of icon size; none while the tray shows none.
+std::optional<QPoint> trayIconCentre() {
+    for (const QString& id : output({"search", "--onlyvisible", "--classname", "corvane"}).split('\n')) {
+        if (id.trimmed().isEmpty()) continue;
+        const QString geometry = output({"getwindowgeometry", id.trimmed()});
+        if (geometry.contains("Geometry: 420x")) continue;
+        const QRegularExpression pattern("Position: (\\d+),(\\d+).*Geometry: (\\d+)x(\\d+)",
+                                         QRegularExpression::DotMatchesEverythingOption);
+        const auto match = pattern.match(geometry);
+        if (!match.hasMatch() || match.captured(3).toInt() > 64 || match.captured(4).toInt() > 64) continue;
+        return QPoint(match.captured(1).toInt() + match.captured(3).toInt() / 2,
+                      match.captured(2).toInt() + match.captured(4).toInt() / 2);
+    }
+    return std::nullopt;
 }
 
 TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
@@ -100,6 +118,16 @@ TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
     EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
     ASSERT_TRUE(testing::xdotool({"mouseup", "1"}));
     EXPECT_EQ(helper.text(), "beta twobeta twogamma three");
+
+    // A click on the tray icon opens the panel at the icon; a second click closes it and it stays closed.
+    std::optional<QPoint> icon;
+    ASSERT_TRUE(waitUntil([&] { return (icon = trayIconCentre()).has_value(); }, 20));
+    ASSERT_TRUE(testing::clickAt(*icon));
+    ASSERT_TRUE(waitUntil(panelShown, 20));
+    ASSERT_TRUE(testing::clickAt(*icon));
+    EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
+    EXPECT_TRUE(testing::waitForEarlierXEvents());
+    EXPECT_FALSE(waitUntil(panelShown, 1.0));
     EXPECT_EQ(session.terminate(), 0);
 }
 
