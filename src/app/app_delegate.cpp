@@ -198,10 +198,8 @@ AppDelegate::AppDelegate(AppPorts ports)
       hotKeys_(HotKeyController::Ports{ports.loop, ports.defaults, hotKeysOf(ports), ports.eventMonitors},
                HotKeyController::Hooks{
                    [this] { focusTracker_.captureFocusedElement(true); },
-                   // The custom panel shows nothing yet, so the open-menu hot key pops the status menu
-                   // up whatever the switch says, as the status item does.
-                   [] { return false; },
-                   [this](ScreenPoint) { customMenu_.toggleCustomMenu(); },
+                   [this] { return flags_.isCustomMenuEnabled() && customMenu_.canShowPanel(); },
+                   [this](ScreenPoint pointer) { customMenu_.showCustomMenu(pointer); },
                    [this] { statusMenu_.setCurrentMenuVariant(MenuVariant::pasteHotKey); },
                    [this] { rebuildMenu(); },
                    [this] {
@@ -415,7 +413,27 @@ AppDelegate::AppDelegate(AppPorts ports)
                   pasteText(text, withEdit, keepClipboard);
               },
               [this](const std::string& id) { return keyboardLayouts_.selectKeyboardInputSource(id); },
-          }) {}
+          }) {
+    customMenu_.attachPanel(
+        CustomMenuController::PanelPorts{&ports.eventMonitors, ports.panelWindows, ports.screens,
+                                         &ports.statusItem, &ports.application, &ports.workspace,
+                                         ports.customMenuContent},
+        CustomMenuController::PanelHooks{
+            [this](const std::string& key, std::uint64_t flags) { return performMenuShortcut(key, flags); },
+            [this](CustomMenuClickTarget target) {
+                using Target = OpenStatusMenu::ClickTarget;
+                const Target mapped = target == CustomMenuClickTarget::statusItem   ? Target::statusItem
+                                      : target == CustomMenuClickTarget::panel      ? Target::panel
+                                      : target == CustomMenuClickTarget::panelChild ? Target::panelChild
+                                                                                    : Target::none;
+                openMenu_.handleCustomMenuMouseDown(
+                    mapped, OpenStatusMenu::CustomPanel{
+                                [this] { return customMenu_.isPopoverShown(); },
+                                [this] { customMenu_.closeCustomMenu(); },
+                                [this](double at) { customMenu_.setCustomMenuDismissedByStatusItemAt(at); }});
+            },
+        });
+}
 
 bool AppDelegate::keyboardVariantMenuItems(Menu& submenu, const std::string& text) {
     return appendKeyboardVariantMenuItems(keyboardLayouts_.keyboardLayoutVariants(text), submenu,
@@ -576,9 +594,15 @@ void AppDelegate::applicationWillTerminate() {
 }
 
 void AppDelegate::applyStatusItemModeSwitch() {
-    // The custom panel shows nothing yet, so the status item carries the native menu whatever the
-    // switch says; the switch stays stored for when the panel can show the rows.
-    customMenu_.closePopover();
+    customMenu_.closeCustomMenu();
+    // Without panel windows (a desktop that cannot show them) the native menu stays.
+    if (flags_.isCustomMenuEnabled() && customMenu_.canShowPanel()) {
+        ports_.statusItem.setMenu(nullptr);
+        ports_.statusItem.setLeftMouseUpAction([weak = weak_from_this()] {
+            if (auto self = weak.lock()) self->customMenu_.toggleCustomMenu();
+        });
+        return;
+    }
     ports_.statusItem.setLeftMouseUpAction(nullptr);
     ports_.statusItem.setMenu(menu_);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "custommenu/custom_menu_controller.h"
 #include "paste/append_copy_hud.h"
 #include "paste/edit_before_paste.h"
 #include "paste/translate_panel.h"
@@ -25,6 +26,7 @@
 #include "platform/menu.h"
 #include "platform/menu_item_views.h"
 #include "platform/notification_center.h"
+#include "platform/panel_windows.h"
 #include "platform/pasteboard.h"
 #include "platform/paths.h"
 #include "platform/review_requester.h"
@@ -88,6 +90,9 @@ struct AppPorts {
     std::function<std::unique_ptr<AppendCopyHud>()> makeAppendCopyHud = {};
     // Reads clip HTML for the custom panel's previews; without it only RTF previews are made.
     HtmlConverter* htmlConverter = nullptr;
+    // The custom panel's windows and its root view; without both the status item keeps the native menu.
+    PanelWindows* panelWindows = nullptr;
+    CustomMenuContentFactory* customMenuContent = nullptr;
 };
 
 }  // namespace corvane

@@ -9,6 +9,7 @@
 #include "achievements/views/qt_achievement_celebration_windows.h"
 #include "app/app_delegate.h"
 #include "base/log.h"
+#include "custommenu/views/custom_menu_view.h"
 #include "editors/image_edit_before_paste.h"
 #include "editors/text_edit_before_paste.h"
 #include "editors/views/qt_editor_views.h"
@@ -35,6 +36,7 @@
 #include "platform/desktop/qt_menu_item_views.h"
 #include "platform/desktop/qt_menu_presenter.h"
 #include "platform/desktop/qt_modal_panel.h"
+#include "platform/desktop/qt_panel_windows.h"
 #include "platform/desktop/qt_screens.h"
 #include "platform/desktop/qt_status_item.h"
 #include "platform/desktop/tesseract_text_recognizer.h"
@@ -146,6 +148,8 @@ int main(int argc, char** argv) {
     ApertiumTranslator translator;
     QtMenuItemViewFactory menuItemViews;
     QtHtmlConverter htmlConverter;
+    QtPanelWindows panelWindows(&screens);
+    QtCustomMenuContentFactory customMenuContent(notifications);
 
     // The settings window's pages by kind, filled once the delegate exists (some pages reach its parts);
     // the first window is made when settings are first asked for.
@@ -207,7 +211,9 @@ int main(int argc, char** argv) {
                  [] { return std::make_unique<QtTranslatePanel>(isCompositorRunning()); },
                  &keyboardInputSources,
                  [] { return std::make_unique<QtAppendCopyHud>(isCompositorRunning()); },
-                 &htmlConverter});
+                 &htmlConverter,
+                 &panelWindows,
+                 &customMenuContent});
     // Copy in the image editor records the edited image as a clip, through the delegate's poll.
     imageEditBeforePaste.setCopyEditedImage(
         [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "base/text.h"
+#include "custommenu/custom_menu_layout.h"
+#include "platform/key_codes.h"
+#include "platform/modifiers.h"
+#include "platform/physical_keys.h"
 #include "platform/work_slots.h"
 
 namespace corvane {
@@ -12,6 +17,11 @@ CustomMenuController::CustomMenuController(MainLoop& loop, NotificationCenter& c
           if (!mirror.openMenuHintText) mirror.openMenuHintText = hooks_.openMenuHintText;
           return std::move(mirror);
       }()) {}
+
+CustomMenuController::~CustomMenuController() {
+    if (pendingCustomMenuCacheRefresh_) pendingCustomMenuCacheRefresh_->cancel();
+    removeCustomMenuMonitors();
+}
 
 void CustomMenuController::scheduleCustomMenuRefresh(bool checkPasteboard, bool notify, double delay) {
     scheduleWorkItem(
@@ -44,6 +54,307 @@ CustomMenuMirror CustomMenuController::buildCustomMenuNodes(bool forPanel) {
     std::erase_if(nodes, [](const CustomMenuNode& node) { return node.presentation.isPasteOption(); });
     built.nodes = trimMenuNodeSeparators(std::move(nodes));
     return built;
+}
+
+// --- the panel on screen
+
+std::optional<ScreenRect> CustomMenuController::statusButtonFrame() const {
+    if (!panel_.statusItem) return std::nullopt;
+    auto frame = panel_.statusItem->buttonScreenFrame();
+    if (!frame) return std::nullopt;
+    return panel_.screens ? panel_.screens->desktopCoordinates().toPlacement(*frame) : *frame;
+}
+
+ScreenPoint CustomMenuController::pointerInPlacement() const {
+    const ScreenPoint pointer = panel_.monitors->pointerLocation();
+    return panel_.screens ? panel_.screens->desktopCoordinates().toPlacement(pointer) : pointer;
+}
+
+void CustomMenuController::toggleCustomMenu() {
+    if (customMenuDismissedByStatusItemAt_ &&
+        loop_.uptime() - *customMenuDismissedByStatusItemAt_ < kDismissalWindow) {
+        customMenuDismissedByStatusItemAt_.reset();
+        return;
+    }
+    customMenuDismissedByStatusItemAt_.reset();
+    if (popoverShown_) {
+        closeCustomMenu();
+    } else {
+        showCustomMenu(std::nullopt);
+    }
+}
+
+void CustomMenuController::showCustomMenu(std::optional<ScreenPoint> point) {
+    if (!canShowPanel() || !panel_.statusItem) return;
+    if (popoverShown_) closeCustomMenu();
+    customMenuCursorAnchorWindow_.reset();
+    if (cache_.nodes.empty()) cache_ = buildCustomMenuNodes(true);
+
+    const auto screens = panel_.screens ? panel_.screens->screens() : std::vector<Screen>{};
+    const auto buttonFrame = statusButtonFrame();
+    const auto screen = customMenuScreen(screens, point, buttonFrame);
+    const double maxHeight = screen ? screen->visibleFrame.height - 16 : kCustomMenuHeightWithoutScreen;
+    const double height = customMenuPanelHeight(cache_.nodes, maxHeight);
+    lastMenuHeight_ = height;
+
+    if (!customMenuPopover_) {
+        customMenuPopover_ = panel_.windows->makePanelWindow();
+        customMenuPopover_->setOnHiddenElsewhere([this, alive = liveness_.weak()] {
+            if (!alive.expired()) popoverDidClose();
+        });
+    }
+    content_.reset();
+    content_ = panel_.content->makeRootContent(
+        *customMenuPopover_, CustomMenuRootArgs{
+                                 cache_.nodes,
+                                 height,
+                                 [this, alive = liveness_.weak()] {
+                                     return alive.expired() ? std::vector<CustomMenuNode>{} : cache_.nodes;
+                                 },
+                                 [this, alive = liveness_.weak()](CustomMenuCommandPtr command) {
+                                     if (!alive.expired()) performCommand(std::move(command));
+                                 },
+                                 [this, alive = liveness_.weak()] {
+                                     if (!alive.expired()) closeCustomMenu();
+                                 },
+                             });
+
+    // The anchor: the point as a 1 × 1 rectangle, else the tray icon, else (a tray that does not tell
+    // where its icon is) the pointer.
+    ScreenRect anchor;
+    if (point) {
+        anchor = {point->x, point->y, 1, 1};
+        customMenuCursorAnchorWindow_ = anchor;
+    } else if (buttonFrame) {
+        anchor = *buttonFrame;
+    } else {
+        const ScreenPoint pointer = pointerInPlacement();
+        anchor = {pointer.x, pointer.y, 1, 1};
+    }
+    customMenuPopover_->setFrame(customMenuPopoverFrame(anchor, screen, kCustomMenuWidth, height));
+    popoverShown_ = true;
+    customMenuPopover_->show(true);
+    installCustomMenuMonitors();
+    scheduleCustomMenuRefresh(true, true, kShowRefreshDelay);
+}
+
+void CustomMenuController::closeCustomMenu() {
+    center_.post(Notification{kCustomMenuShouldCloseSubmenus, nullptr, {}});
+    if (customMenuPopover_) {
+        for (PanelWindow* child : customMenuPopover_->childWindows()) {
+            child->setParentWindow(nullptr);
+            child->orderOut();
+        }
+        popoverShown_ = false;
+        customMenuPopover_->orderOut();
+    }
+    popoverShown_ = false;
+    customMenuCursorAnchorWindow_.reset();
+    removeCustomMenuMonitors();
+    // The views go once the event that closed the panel has been handled.
+    content_.reset();
+}
+
+void CustomMenuController::popoverDidClose() {
+    popoverShown_ = false;
+    customMenuCursorAnchorWindow_.reset();
+    removeCustomMenuMonitors();
+}
+
+void CustomMenuController::performCommand(CustomMenuCommandPtr command) {
+    closeCustomMenu();
+    if (!command) return;
+    loop_.postAfter(kPerformDelay, [command = std::move(command)] { command->perform(); });
+}
+
+void CustomMenuController::closeForOutsidePress(ScreenPoint pointer) {
+    const auto frame = statusButtonFrame();
+    if (!frame || frame->contains(pointer)) customMenuDismissedByStatusItemAt_ = loop_.uptime();
+    closeCustomMenu();
+}
+
+void CustomMenuController::installCustomMenuMonitors() {
+    removeCustomMenuMonitors();
+    if (!panel_.monitors) return;
+    EventMonitors& monitors = *panel_.monitors;
+    const auto alive = liveness_.weak();
+    static constexpr EventType kMouseDown[] = {EventType::leftMouseDown, EventType::rightMouseDown,
+                                               EventType::otherMouseDown};
+
+    for (EventType type : kMouseDown)
+        customMenuLocalClickMonitor_.push_back(
+            monitors.addLocalMonitor(type, [this, alive](const KeyEvent& event) -> std::optional<KeyEvent> {
+                if (alive.expired()) return event;
+                if (popoverShown_ && panelHooks_.handleCustomMenuMouseDown)
+                    panelHooks_.handleCustomMenuMouseDown(classifyClick(event));
+                return event;
+            }));
+
+    globalClickMonitorJoin_ = loop_.postAfter(kGlobalClickMonitorDelay, [this, alive] {
+        if (alive.expired()) return;
+        globalClickMonitorJoin_.reset();
+        if (!popoverShown_ || !customMenuGlobalClickMonitor_.empty()) return;
+        for (EventType type : kMouseDown)
+            customMenuGlobalClickMonitor_.push_back(
+                panel_.monitors->addGlobalMonitor(type, [this, alive](const KeyEvent&) {
+                    loop_.post([this, alive] {
+                        if (alive.expired() || !popoverShown_) return;
+                        const ScreenPoint pointer = pointerInPlacement();
+                        if (!isPointInsideCustomMenu(pointer)) closeForOutsidePress(pointer);
+                    });
+                }));
+    });
+
+    customMenuKeyMonitor_ = monitors.addLocalMonitor(
+        EventType::keyDown, [this, alive](const KeyEvent& event) -> std::optional<KeyEvent> {
+            if (alive.expired()) return event;
+            return handleCustomMenuKeyDown(event);
+        });
+
+    customMenuGlobalKeyMonitor_ =
+        monitors.addGlobalMonitor(EventType::keyDown, [this, alive](const KeyEvent& event) {
+            if (event.keyCode != KeyCode::Escape) return;
+            loop_.post([this, alive] {
+                if (!alive.expired() && popoverShown_) closeCustomMenu();
+            });
+        });
+
+    customMenuOutsideClickTimer_ = loop_.scheduleRepeating(kOutsideClickInterval, [this, alive] {
+        if (alive.expired() || !popoverShown_ || !panel_.monitors->isAnyMouseButtonPressed()) return;
+        const ScreenPoint pointer = pointerInPlacement();
+        if (!isPointInsideCustomMenu(pointer)) closeForOutsidePress(pointer);
+    });
+
+    if (panel_.application)
+        customMenuDidResignActiveObserver_ = panel_.application->addDidResignActiveObserver([this, alive] {
+            if (!alive.expired() && popoverShown_) closeCustomMenu();
+        });
+
+    if (panel_.workspace)
+        customMenuWorkspaceActivationObserver_ =
+            panel_.workspace->addActivationObserver([this, alive](std::int32_t pid) {
+                if (alive.expired() || !popoverShown_) return;
+                if (pid != panel_.workspace->currentProcessIdentifier()) closeCustomMenu();
+            });
+
+    if (customMenuPopover_) {
+        customMenuDidResignKeyObserver_ = true;
+        customMenuPopover_->setOnResignKey([this, alive] {
+            loop_.post([this, alive] {
+                if (!alive.expired() && customMenuDidResignKeyObserver_) checkKeyWindow();
+            });
+        });
+    }
+}
+
+void CustomMenuController::checkKeyWindow() {
+    if (!customMenuPopover_ || !popoverShown_) return;
+    const auto key = panel_.windows->keyWindow();
+    if (!key) {
+        closeCustomMenu();
+        return;
+    }
+    // A submenu panel (at any depth) that took the keyboard keeps the panel open.
+    for (WindowId window : panel_.windows->windowChain(*key))
+        if (window == customMenuPopover_->windowId()) return;
+    closeCustomMenu();
+}
+
+void CustomMenuController::removeCustomMenuMonitors() {
+    if (panel_.monitors) {
+        for (MonitorToken token : customMenuLocalClickMonitor_) panel_.monitors->removeMonitor(token);
+        for (MonitorToken token : customMenuGlobalClickMonitor_) panel_.monitors->removeMonitor(token);
+        removeEventMonitor(*panel_.monitors, customMenuKeyMonitor_);
+        removeEventMonitor(*panel_.monitors, customMenuGlobalKeyMonitor_);
+    }
+    customMenuLocalClickMonitor_.clear();
+    customMenuGlobalClickMonitor_.clear();
+    if (globalClickMonitorJoin_) {
+        globalClickMonitorJoin_->cancel();
+        globalClickMonitorJoin_.reset();
+    }
+    if (customMenuOutsideClickTimer_) {
+        customMenuOutsideClickTimer_->invalidate();
+        customMenuOutsideClickTimer_.reset();
+    }
+    if (customMenuDidResignActiveObserver_ && panel_.application)
+        panel_.application->removeDidResignActiveObserver(customMenuDidResignActiveObserver_);
+    customMenuDidResignActiveObserver_ = 0;
+    if (customMenuWorkspaceActivationObserver_ && panel_.workspace)
+        panel_.workspace->removeActivationObserver(customMenuWorkspaceActivationObserver_);
+    customMenuWorkspaceActivationObserver_ = 0;
+    if (customMenuDidResignKeyObserver_ && customMenuPopover_) customMenuPopover_->setOnResignKey(nullptr);
+    customMenuDidResignKeyObserver_ = false;
+}
+
+bool CustomMenuController::hasCustomMenuMonitors() const {
+    return !customMenuLocalClickMonitor_.empty() || !customMenuGlobalClickMonitor_.empty() ||
+           customMenuKeyMonitor_ || customMenuGlobalKeyMonitor_ || customMenuOutsideClickTimer_ ||
+           customMenuDidResignActiveObserver_ || customMenuDidResignKeyObserver_ ||
+           customMenuWorkspaceActivationObserver_ || globalClickMonitorJoin_;
+}
+
+namespace {
+
+bool insideTree(const PanelWindow& window, ScreenPoint point) {
+    for (const PanelWindow* child : window.childWindows())
+        if (child->isVisible() && (child->frame().contains(point) || insideTree(*child, point))) return true;
+    return false;
+}
+
+}  // namespace
+
+bool CustomMenuController::isPointInsideCustomMenu(ScreenPoint point) const {
+    if (!customMenuPopover_) return false;
+    if (customMenuPopover_->frame().contains(point)) return true;
+    // Submenu panels at every depth: a submenu of a submenu is a child of the first submenu panel.
+    return insideTree(*customMenuPopover_, point);
+}
+
+CustomMenuClickTarget CustomMenuController::classifyClick(const KeyEvent& event) const {
+    if (event.windowChain.empty()) return CustomMenuClickTarget::none;
+    if (panel_.statusItem && panel_.statusItem->isButtonWindow(event.windowChain.front()))
+        return CustomMenuClickTarget::statusItem;
+    if (!customMenuPopover_) return CustomMenuClickTarget::none;
+    const WindowId popover = customMenuPopover_->windowId();
+    if (event.windowChain.front() == popover) return CustomMenuClickTarget::panel;
+    // Panel parents are links of ours that the toolkit's chain does not know: the port's chain has both.
+    auto chain = panel_.windows->windowChain(event.windowChain.front());
+    if (chain.empty()) chain = event.windowChain;
+    // Any window whose parent chain reaches the popover, at any depth.
+    for (WindowId window : chain)
+        if (window == popover) return CustomMenuClickTarget::panelChild;
+    // The tray's own icon window is not always known as ours: a press inside the icon's frame is the
+    // status button's click.
+    if (const auto frame = statusButtonFrame(); frame && frame->contains(pointerInPlacement()))
+        return CustomMenuClickTarget::statusItem;
+    return CustomMenuClickTarget::none;
+}
+
+std::optional<KeyEvent> CustomMenuController::handleCustomMenuKeyDown(const KeyEvent& event) {
+    if (!popoverShown_) return event;
+    if (event.keyCode == KeyCode::Escape) {
+        closeCustomMenu();
+        return std::nullopt;
+    }
+    constexpr std::uint64_t kShortcutModifiers =
+        ModifierFlag::Shift | ModifierFlag::Control | ModifierFlag::Option | ModifierFlag::Command;
+    const std::uint64_t mods = event.modifierFlags & kShortcutModifiers;
+    if (mods == 0) return event;
+    std::string key;
+    if (auto physical = characterForKeyCode(event.keyCode)) {
+        key = *physical;
+    } else {
+        key = lowercased(event.charactersIgnoringModifiers);
+        if (key.size() != 1 || static_cast<unsigned char>(key[0]) >= 0x80) return event;
+    }
+    key = lowercased(key);
+    if (key.size() != 1) return event;
+    if (panelHooks_.performMenuShortcut && panelHooks_.performMenuShortcut(key, mods)) {
+        closeCustomMenu();
+        return std::nullopt;
+    }
+    return event;
 }
 
 }  // namespace corvane

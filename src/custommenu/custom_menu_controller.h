@@ -1,6 +1,7 @@
 // The custom panel's controller: the cache of nodes that mirror the status menu's main variant, its
-// delayed refresh, and the status button's toggle. The panel window arrives later; until then the
-// popover is never shown.
+// delayed refresh, and the panel's life on screen: showing the popover at the status item or at a point,
+// closing it with its submenu panels, running a chosen command once it has gone, and the monitors, timer
+// and observers that close it when the user clicks or types elsewhere or switches applications.
 #pragma once
 
 #include <functional>
@@ -12,8 +13,14 @@
 #include "custommenu/custom_menu_node.h"
 #include "custommenu/custom_menu_style.h"
 #include "custommenu/menu_mirror.h"
+#include "platform/application.h"
+#include "platform/event_monitors.h"
 #include "platform/main_loop.h"
 #include "platform/notification_center.h"
+#include "platform/panel_windows.h"
+#include "platform/screens.h"
+#include "platform/status_item.h"
+#include "platform/workspace.h"
 
 namespace corvane {
 
@@ -24,8 +31,49 @@ struct CustomMenuMirror {
     std::vector<CustomMenuNode> nodes;
 };
 
+// Where a mouse-down inside our own windows went, as the click rule of the shown panel reads it.
+enum class CustomMenuClickTarget { none, statusItem, panel, panelChild };
+
+// What the root view of the panel is made from.
+struct CustomMenuRootArgs {
+    std::vector<CustomMenuNode> nodes;
+    double menuHeight = 0;
+    std::function<std::vector<CustomMenuNode>()> onReload;
+    std::function<void(CustomMenuCommandPtr)> onPerform;
+    std::function<void()> onClose;
+};
+
+// The root view placed in the popover window; dropping it releases the views (after the event that
+// closed the panel has been handled).
+class CustomMenuContent {
+  public:
+    virtual ~CustomMenuContent() = default;
+};
+
+class CustomMenuContentFactory {
+  public:
+    virtual ~CustomMenuContentFactory() = default;
+    virtual std::unique_ptr<CustomMenuContent> makeRootContent(PanelWindow& window,
+                                                               CustomMenuRootArgs args) = 0;
+};
+
 class CustomMenuController {
   public:
+    struct PanelPorts {
+        EventMonitors* monitors = nullptr;
+        PanelWindows* windows = nullptr;
+        Screens* screens = nullptr;
+        StatusItem* statusItem = nullptr;
+        Application* application = nullptr;
+        Workspace* workspace = nullptr;
+        CustomMenuContentFactory* content = nullptr;
+    };
+    struct PanelHooks {
+        // A typed key (one lower-case character) with its modifiers; true when it pasted something.
+        std::function<bool(const std::string&, std::uint64_t)> performMenuShortcut;
+        // The click rule for a mouse-down in our own windows while the panel is shown.
+        std::function<void(CustomMenuClickTarget)> handleCustomMenuMouseDown;
+    };
     struct Hooks {
         std::function<void()> checkPasteboard;
         std::function<void()> expireTimedPins;
@@ -38,9 +86,7 @@ class CustomMenuController {
         std::function<MenuPtr()> buildMainMenu;
     };
     CustomMenuController(MainLoop& loop, NotificationCenter& center, Hooks hooks, MenuMirror::Sources mirror);
-    ~CustomMenuController() {
-        if (pendingCustomMenuCacheRefresh_) pendingCustomMenuCacheRefresh_->cancel();
-    }
+    ~CustomMenuController();
 
     // Replaces a pending refresh with one `delay` seconds from now, so that a burst of captures builds
     // once.
@@ -61,11 +107,82 @@ class CustomMenuController {
         mirror_.setDefaultReceiver(std::move(receiver));
     }
 
-    void toggleCustomMenu() {}
+    // Makes the panel real: without these ports the panel cannot be shown.
+    void attachPanel(PanelPorts ports, PanelHooks hooks) {
+        panel_ = ports;
+        panelHooks_ = std::move(hooks);
+    }
+    bool canShowPanel() const { return panel_.windows && panel_.content && panel_.monitors; }
+
+    // The status button's action while the custom panel is on.
+    void toggleCustomMenu();
+    // At the status item (no point) or at a point in placement coordinates.
+    void showCustomMenu(std::optional<ScreenPoint> point);
+    void closeCustomMenu();
+    void installCustomMenuMonitors();
+    void removeCustomMenuMonitors();
+    bool isPointInsideCustomMenu(ScreenPoint point) const;
+    // The local key-down monitor's handler: the event to let through, or nothing when taken.
+    std::optional<KeyEvent> handleCustomMenuKeyDown(const KeyEvent& event);
+    // Classifies a local mouse-down by the window chain it reached and hands it to the click rule.
+    CustomMenuClickTarget classifyClick(const KeyEvent& event) const;
+    // The popover window was hidden by something other than closeCustomMenu.
+    void popoverDidClose();
+    // Closes the panel now and performs the command 0.05 s later.
+    void performCommand(CustomMenuCommandPtr command);
+
     // Transient, unanimated, 420 × 660 points.
     void configurePopover() {}
-    void closePopover() { popoverShown_ = false; }
+    void closePopover() { closeCustomMenu(); }
     bool isPopoverShown() const { return popoverShown_; }
+
+    // --- state, for tests and the application
+    PanelWindow* customMenuPopover() const { return customMenuPopover_.get(); }
+    const std::optional<ScreenRect>& customMenuCursorAnchorWindow() const {
+        return customMenuCursorAnchorWindow_;
+    }
+    std::optional<double> customMenuDismissedByStatusItemAt() const {
+        return customMenuDismissedByStatusItemAt_;
+    }
+    void setCustomMenuDismissedByStatusItemAt(std::optional<double> at) {
+        customMenuDismissedByStatusItemAt_ = at;
+    }
+    // Whether any monitor, the timer or an observer is still installed.
+    bool hasCustomMenuMonitors() const;
+    bool hasGlobalClickMonitor() const { return !customMenuGlobalClickMonitor_.empty(); }
+    double lastMenuHeight() const { return lastMenuHeight_; }
+
+    static constexpr double kDismissalWindow = 0.5;
+    static constexpr double kGlobalClickMonitorDelay = 0.75;
+    static constexpr double kOutsideClickInterval = 0.04;
+    static constexpr double kPerformDelay = 0.05;
+    static constexpr double kShowRefreshDelay = 0.01;
+
+  private:
+    // The tray icon's frame in placement coordinates, when the tray tells.
+    std::optional<ScreenRect> statusButtonFrame() const;
+    ScreenPoint pointerInPlacement() const;
+    // A press seen by the timer or the global monitor outside the panel: inside the icon's frame (or
+    // with no frame known) it is the status item's own click, which must not reopen the panel.
+    void closeForOutsidePress(ScreenPoint pointer);
+    void checkKeyWindow();
+
+    PanelPorts panel_;
+    PanelHooks panelHooks_;
+    std::unique_ptr<PanelWindow> customMenuPopover_;
+    std::unique_ptr<CustomMenuContent> content_;
+    std::optional<ScreenRect> customMenuCursorAnchorWindow_;
+    std::vector<MonitorToken> customMenuLocalClickMonitor_;
+    std::vector<MonitorToken> customMenuGlobalClickMonitor_;
+    std::optional<MonitorToken> customMenuKeyMonitor_;
+    std::optional<MonitorToken> customMenuGlobalKeyMonitor_;
+    RepeatingTimerPtr customMenuOutsideClickTimer_;
+    std::uint64_t customMenuDidResignActiveObserver_ = 0;
+    bool customMenuDidResignKeyObserver_ = false;
+    std::uint64_t customMenuWorkspaceActivationObserver_ = 0;
+    std::optional<double> customMenuDismissedByStatusItemAt_;
+    WorkItemPtr globalClickMonitorJoin_;
+    double lastMenuHeight_ = 0;
 
   private:
     MainLoop& loop_;

@@ -268,7 +268,10 @@ void OpenStatusMenu::performOnMainRunLoop(std::function<void()> block) {
 void OpenStatusMenu::handleCustomMenuMouseDown(ClickTarget target, const CustomPanel& panel) {
     if (!panel.isShown || !panel.isShown()) return;
     if (target == ClickTarget::statusItem) {
-        customMenuDismissedByStatusItemAt_ = ports_.loop.uptime();
+        if (panel.dismissedByStatusItem)
+            panel.dismissedByStatusItem(ports_.loop.uptime());
+        else
+            customMenuDismissedByStatusItemAt_ = ports_.loop.uptime();
         if (panel.close) panel.close();
         return;
     }

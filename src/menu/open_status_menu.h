@@ -45,6 +45,9 @@ class OpenStatusMenu {
     struct CustomPanel {
         std::function<bool()> isShown;
         std::function<void()> close;
+        // Receives the stamp of a close by the status item, for the panel's toggle; without it the stamp
+        // is kept here.
+        std::function<void(double uptime)> dismissedByStatusItem = nullptr;
     };
 
     OpenStatusMenu(Ports ports, Hooks hooks);

@@ -1,6 +1,7 @@
 // The running application itself: its activation, its place among windows, its command line and quitting.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ class Application {
     virtual std::optional<std::string> environment(const std::string& name) const = 0;
     // The system beep: a short sound for a refused input.
     virtual void beep() = 0;
+    // Observes the application losing activation (none of its windows has the focus any more).
+    // Returns a token for removeDidResignActiveObserver; 0 when the platform cannot tell.
+    virtual std::uint64_t addDidResignActiveObserver(std::function<void()> /*handler*/) { return 0; }
+    virtual void removeDidResignActiveObserver(std::uint64_t /*token*/) {}
 };
 
 }  // namespace corvane

@@ -44,6 +44,8 @@ class EventMonitors {
     // The modifier keys held right now.
     virtual std::uint64_t currentModifierFlags() const = 0;
     virtual ScreenPoint pointerLocation() const = 0;
+    // Whether any pointer button is held right now, wherever the pointer is.
+    virtual bool isAnyMouseButtonPressed() const { return false; }
 };
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/event_monitors.h"
 #include "platform/image.h"
 #include "platform/menu.h"
 
@@ -23,6 +24,8 @@ class StatusItem {
     virtual bool isVisible() const = 0;
     // Where the icon sits on screen, when the tray tells.
     virtual std::optional<ScreenRect> buttonScreenFrame() const = 0;
+    // Whether a window of ours is the icon's own button window (a tray that draws icons itself has none).
+    virtual bool isButtonWindow(WindowId /*window*/) const { return false; }
 };
 
 }  // namespace corvane

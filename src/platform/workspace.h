@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,12 @@ class Workspace {
     // Opens the URL with the user's default handler; the URL is passed as one argument.
     virtual bool openUrl(const std::string& url) = 0;
     virtual std::int32_t currentProcessIdentifier() const = 0;
+    // Observes another window becoming the active one, with the process identifier of its owner (0 when
+    // unknown). Returns a token for removeActivationObserver; 0 when the platform cannot tell.
+    virtual std::uint64_t addActivationObserver(std::function<void(std::int32_t pid)> /*handler*/) {
+        return 0;
+    }
+    virtual void removeActivationObserver(std::uint64_t /*token*/) {}
     // The icon a running application shows for itself; none when it has none that can be read.
     virtual std::optional<ImageRef> applicationIcon(const RunningApplication&) { return std::nullopt; }
     // The icon of an installed application with this identifier (its window class or the name of its

@@ -100,16 +100,36 @@ TEST(AppDelegate, OnlyOurOwnProcessIsNotAnotherInstance) {
     EXPECT_FALSE(sim.application.isTerminated());
 }
 
-TEST(AppDelegate, StatusItemCarriesTheNativeMenuWhateverTheCustomMenuSwitch) {
-    // The custom panel shows nothing yet; a click must open the menu in every case.
-    for (const std::optional<bool> customMenuEnabled :
-         {std::optional<bool>(), std::optional(true), std::optional(false)}) {
+TEST(AppDelegate, StatusItemFollowsTheCustomMenuSwitchAtLaunch) {
+    struct Case {
+        std::optional<bool> stored;
+        bool panelWindows;
+        bool panel;
+    };
+    for (const Case c : {Case{std::nullopt, true, true}, Case{true, true, true}, Case{false, true, false},
+                         // A desktop without panel windows keeps the native menu.
+                         Case{true, false, false}}) {
         SimApp sim;
-        if (customMenuEnabled) sim.defaults.set("customMenuEnabled", *customMenuEnabled);
-        auto app = sim.makeApp();
+        if (c.stored) sim.defaults.set("customMenuEnabled", *c.stored);
+        auto app = [&] {
+            if (c.panelWindows) return sim.makeApp();
+            AppPorts ports = sim.portsForTest();
+            ports.panelWindows = nullptr;
+            return std::make_shared<AppDelegate>(ports);
+        }();
         app->applicationDidFinishLaunching();
-        EXPECT_EQ(sim.statusItem.menu(), app->menu());
-        EXPECT_FALSE(sim.statusItem.hasLeftMouseUpAction());
+        EXPECT_EQ(sim.statusItem.menu(), c.panel ? nullptr : app->menu());
+        EXPECT_EQ(sim.statusItem.hasLeftMouseUpAction(), c.panel);
+        if (!c.panel) continue;
+        // A click opens the panel over the rows; a second one closes it.
+        EXPECT_TRUE(sim.statusItem.simulateClick());
+        EXPECT_TRUE(app->customMenu().isPopoverShown());
+        ASSERT_FALSE(sim.customMenuContent.made.empty());
+        EXPECT_FALSE(sim.customMenuContent.made.back().nodes.empty());
+        sim.advance(0.6);
+        EXPECT_TRUE(sim.statusItem.simulateClick());
+        EXPECT_FALSE(app->customMenu().isPopoverShown());
+        EXPECT_FALSE(app->customMenu().hasCustomMenuMonitors());
     }
 }
 

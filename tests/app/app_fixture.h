@@ -22,6 +22,7 @@
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_menu_item_views.h"
 #include "platform/sim/sim_menu_presenter.h"
+#include "platform/sim/sim_panel_windows.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_paths.h"
 #include "platform/sim/sim_screens.h"
@@ -58,6 +59,15 @@ class TempHome {
     std::filesystem::path root_;
 };
 
+// Keeps what every showing of the custom panel was made from.
+struct RecordingCustomMenuContent : CustomMenuContentFactory {
+    std::vector<CustomMenuRootArgs> made;
+    std::unique_ptr<CustomMenuContent> makeRootContent(PanelWindow&, CustomMenuRootArgs args) override {
+        made.push_back(std::move(args));
+        return std::make_unique<CustomMenuContent>();
+    }
+};
+
 // Owns the simulated ports; `makeApp()` builds an AppDelegate over them. Queues made by the app are
 // kept so tests can drain them.
 class SimApp {
@@ -67,7 +77,9 @@ class SimApp {
         workspace.setFrontmostApplication(RunningApplication{777, "Text Editor", "org.example.Editor", 0});
     }
 
-    std::shared_ptr<AppDelegate> makeApp() {
+    std::shared_ptr<AppDelegate> makeApp() { return std::make_shared<AppDelegate>(portsForTest()); }
+
+    AppPorts portsForTest() {
         AppPorts ports{loop,
                        defaults,
                        notifications,
@@ -100,8 +112,10 @@ class SimApp {
             return controller;
         };
         ports.screens = &screens;
+        ports.panelWindows = &panelWindows;
+        ports.customMenuContent = &customMenuContent;
         queues.clear();
-        return std::make_shared<AppDelegate>(ports);
+        return ports;
     }
 
     // Advances the clock and runs every background block that became due.
@@ -140,6 +154,8 @@ class SimApp {
     SimHotKeys hotKeys;
     SimMenuItemViewFactory menuItemViews;
     SimKeyboardInputSources keyboardSources;
+    SimPanelWindows panelWindows;
+    RecordingCustomMenuContent customMenuContent;
     std::vector<SimSerialQueue*> queues;
     // Every settings window controller the app made, oldest first.
     std::vector<std::shared_ptr<RecordingSettingsWindowController>> settingsWindows;

@@ -43,7 +43,25 @@ TEST_F(AppHotKeysTest, LaunchGrabsEveryHotKeyAndTerminationReleasesThem) {
 
 // The custom panel shows nothing yet: with its switch on (the default) the open-menu hot key still pops
 // the status menu up, in its hot-key variant, at the pointer.
-TEST_F(AppHotKeysTest, TheOpenMenuHotKeyPopsTheStatusMenuUpAtThePointer) {
+TEST_F(AppHotKeysTest, TheOpenMenuHotKeyOpensTheCustomPanelAtThePointerOrElseTheStatusMenu) {
+    // The pointer at (600, 400) on the desktop is (600, 500) in placement coordinates.
+    sim.monitors.setPointerLocation({600, 400});
+    ASSERT_TRUE(sim.hotKeys.press(9, HotKeyModifier::Command | HotKeyModifier::Shift));
+    sim.advance(0.1);
+    EXPECT_TRUE(sim.presenter.popUps().empty());
+    ASSERT_TRUE(app->customMenu().isPopoverShown());
+    const ScreenRect frame = app->customMenu().customMenuPopover()->frame();
+    EXPECT_EQ(frame.x + frame.width / 2, 600.5);
+    EXPECT_EQ(frame.y + frame.height, 500);
+    // Pressed again: the panel is made anew at the new pointer, one window all along.
+    sim.monitors.setPointerLocation({300, 400});
+    ASSERT_TRUE(sim.hotKeys.press(9, HotKeyModifier::Command | HotKeyModifier::Shift));
+    sim.advance(0.1);
+    EXPECT_EQ(app->customMenu().customMenuPopover()->frame().x + frame.width / 2, 300.5);
+    EXPECT_EQ(sim.panelWindows.visibleWindows().size(), 1u);
+    app->customMenu().closeCustomMenu();
+
+    sim.defaults.set("customMenuEnabled", false);
     sim.monitors.setPointerLocation({600, 400});
     ASSERT_TRUE(sim.hotKeys.press(9, HotKeyModifier::Command | HotKeyModifier::Shift));  // Super+Shift+V
     sim.advance(0.1);

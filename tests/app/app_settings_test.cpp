@@ -24,14 +24,14 @@ struct LaunchedApp {
 
 // The custom panel cannot show its rows yet, so either setting of the switch leaves the native menu on
 // the status item.
-TEST(AppSettings, TheCustomMenuSwitchLeavesTheNativeMenuOnTheStatusItemUntilThePanelShowsRows) {
+TEST(AppSettings, TheCustomMenuSwitchPutsThePanelOrTheNativeMenuOnTheStatusItem) {
     LaunchedApp a;
     auto root = a.root();
-    for (const bool on : {false, true}) {
+    for (const bool on : {false, true, false}) {
         SCOPED_TRACE(on);
         EXPECT_TRUE(root.onCustomMenuChanged(on));
-        EXPECT_EQ(a.sim.statusItem.menu(), a.app->menu());
-        EXPECT_FALSE(a.sim.statusItem.hasLeftMouseUpAction());
+        EXPECT_EQ(a.sim.statusItem.menu(), on ? nullptr : a.app->menu());
+        EXPECT_EQ(a.sim.statusItem.hasLeftMouseUpAction(), on);
     }
 }
 

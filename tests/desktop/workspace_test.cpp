@@ -106,6 +106,27 @@ TEST(WorkspaceTest, TheActiveWindowIsTheFrontmostApplication) {
     EXPECT_EQ(workspace.currentProcessIdentifier(), getpid());
 }
 
+TEST(WorkspaceTest, ObserversHearOfAnotherProcessBecomingActiveUntilRemoved) {
+    testing::ensureQApplication();
+    EwmhWorkspace workspace;
+    std::vector<std::int32_t> seen;
+    const auto token = workspace.addActivationObserver([&](std::int32_t pid) { seen.push_back(pid); });
+    testing::HelperWindow helper(testing::HelperWindowOptions("activation target", ""));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            return std::find(seen.begin(), seen.end(), helper.pid()) != seen.end();
+        },
+        std::chrono::seconds(20)));
+    workspace.removeActivationObserver(token);
+    seen.clear();
+    TestWindow window(QStringLiteral("Corvane workspace test, later"));
+    ASSERT_TRUE(waitUntil([&] { return isFrontmost(workspace, window.id()); }));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(seen.empty());
+}
+
 // Windows of other processes, all titled like a document, whose classes do or do not have a desktop
 // entry in a private data folder.
 TEST(WorkspaceTest, AnApplicationIsNamedByItsDesktopEntryElseByItsClassNeverByItsTitle) {

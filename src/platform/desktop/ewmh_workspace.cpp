@@ -1,5 +1,9 @@
 #include "platform/desktop/ewmh_workspace.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
+// Xlib after Qt: its macros must not meet the Qt headers.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -23,6 +27,7 @@
 #include "platform/bundle.h"
 #include "platform/desktop/app_icons.h"
 #include "platform/desktop/instance_lock.h"
+#include "platform/desktop/x11_active_window_watcher.h"
 #include "platform/desktop/x11_private_connection.h"
 
 extern char** environ;
@@ -122,7 +127,43 @@ std::optional<std::string> schemeOf(const std::string& url) {
 
 EwmhWorkspace::EwmhWorkspace() : x_(std::make_unique<X11PrivateConnection>()) {}
 
-EwmhWorkspace::~EwmhWorkspace() = default;
+EwmhWorkspace::~EwmhWorkspace() {
+    activeWindowWatcher_.reset();
+    *alive_ = false;
+}
+
+std::uint64_t EwmhWorkspace::addActivationObserver(std::function<void(std::int32_t)> handler) {
+    activationObservers_[++nextObserver_] = std::move(handler);
+    if (!activeWindowWatcher_) {
+        std::weak_ptr<bool> alive = alive_;
+        activeWindowWatcher_ = std::make_unique<X11ActiveWindowWatcher>([this, alive] {
+            QObject* app = QCoreApplication::instance();
+            if (!app) return;
+            QMetaObject::invokeMethod(
+                app,
+                [this, alive] {
+                    if (auto still = alive.lock(); still && *still) activeWindowChanged();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    return nextObserver_;
+}
+
+void EwmhWorkspace::removeActivationObserver(std::uint64_t token) {
+    activationObservers_.erase(token);
+    if (activationObservers_.empty()) activeWindowWatcher_.reset();
+}
+
+void EwmhWorkspace::activeWindowChanged() {
+    if (activationObservers_.empty()) return;
+    // No active window is no activation: the focus may simply be on a window the manager does not track.
+    const auto front = frontmostApplication();
+    if (!front) return;
+    auto observers = activationObservers_;
+    for (auto& [token, observer] : observers)
+        if (activationObservers_.count(token)) observer(front->processIdentifier);
+}
 
 std::vector<std::uint64_t> EwmhWorkspace::clientWindows() {
     std::vector<std::uint64_t> windows;

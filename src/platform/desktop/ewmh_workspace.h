@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 
 namespace corvane {
 
+class X11ActiveWindowWatcher;
 class X11PrivateConnection;
 
 class EwmhWorkspace : public Workspace {
@@ -34,13 +37,23 @@ class EwmhWorkspace : public Workspace {
     std::optional<ImageRef> applicationIcon(const RunningApplication& app) override;
     // The icon of the desktop entry whose window class or file name is the identifier.
     std::optional<ImageRef> installedApplicationIcon(const std::string& identifier) override;
+    // Changes of _NET_ACTIVE_WINDOW, watched only while someone observes them; delivered on the Qt main
+    // thread with the process of the window that became active (none when no window is active).
+    std::uint64_t addActivationObserver(std::function<void(std::int32_t)> handler) override;
+    void removeActivationObserver(std::uint64_t token) override;
 
   private:
     std::vector<std::uint64_t> clientWindows();
     std::optional<std::int32_t> windowPid(std::uint64_t window);
     RunningApplication describe(std::uint64_t window, std::int32_t pid);
 
+    void activeWindowChanged();
+
     std::unique_ptr<X11PrivateConnection> x_;
+    std::map<std::uint64_t, std::function<void(std::int32_t)>> activationObservers_;
+    std::uint64_t nextObserver_ = 0;
+    std::unique_ptr<X11ActiveWindowWatcher> activeWindowWatcher_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     DesktopEntryNames entryNames_;
 };
 

@@ -161,4 +161,22 @@ std::optional<std::string> QtApplication::environment(const std::string& name) c
     return std::string(value);
 }
 
+std::uint64_t QtApplication::addDidResignActiveObserver(std::function<void()> handler) {
+    if (!connectedToState_) {
+        connectedToState_ = true;
+        connect(&app_, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) return;
+            auto observers = resignActiveObservers_;
+            for (auto& [token, observer] : observers)
+                if (resignActiveObservers_.count(token)) observer();
+        });
+    }
+    resignActiveObservers_[++nextObserver_] = std::move(handler);
+    return nextObserver_;
+}
+
+void QtApplication::removeDidResignActiveObserver(std::uint64_t token) {
+    resignActiveObservers_.erase(token);
+}
+
 }  // namespace corvane

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QObject>
+#include <map>
 
 #include "platform/application.h"
 
@@ -38,6 +39,9 @@ class QtApplication : public QObject, public Application {
     std::optional<std::string> environment(const std::string& name) const override;
     // The X bell.
     void beep() override { QApplication::beep(); }
+    // Qt's application state turning inactive: none of our windows has the focus any more.
+    std::uint64_t addDidResignActiveObserver(std::function<void()> handler) override;
+    void removeDidResignActiveObserver(std::uint64_t token) override;
 
     // The way out once the X server is gone: the will-terminate handler, then the end of the process
     // with status 0 (Qt would otherwise exit with 1 on its own). Main thread only; a call made while
@@ -58,6 +62,9 @@ class QtApplication : public QObject, public Application {
     bool quitPosted_ = false;
     bool leavingAfterDisplayLoss_ = false;
     QSocketNotifier* signalNotifier_ = nullptr;
+    std::map<std::uint64_t, std::function<void()>> resignActiveObservers_;
+    std::uint64_t nextObserver_ = 0;
+    bool connectedToState_ = false;
 };
 
 }  // namespace corvane

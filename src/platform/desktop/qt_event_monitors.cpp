@@ -67,6 +67,11 @@ ScreenPoint QtEventMonitors::pointerLocation() const {
     return {double(pos.x()), double(pos.y())};
 }
 
+bool QtEventMonitors::isAnyMouseButtonPressed() const {
+    const auto state = queryX11InputState();
+    return state && (state->leftButton || state->middleButton || state->rightButton);
+}
+
 bool QtEventMonitors::eventFilter(QObject* watched, QEvent* event) {
     // Input reaches the QWindow first and is then passed on to widgets (and up to their parents) through
     // the same filter; looking at it on the window alone sees each event once.

@@ -19,6 +19,17 @@ class SimApplication : public Application {
     std::vector<std::string> arguments() const override { return arguments_; }
     std::optional<std::string> environment(const std::string& name) const override;
     void beep() override { ++beepCount_; }
+    std::uint64_t addDidResignActiveObserver(std::function<void()> handler) override {
+        resignObservers_[++nextObserver_] = std::move(handler);
+        return nextObserver_;
+    }
+    void removeDidResignActiveObserver(std::uint64_t token) override { resignObservers_.erase(token); }
+    // The application lost activation: every observer runs.
+    void simulateResignActive() {
+        auto observers = resignObservers_;
+        for (auto& [token, handler] : observers) handler();
+    }
+    std::size_t resignActiveObserverCount() const { return resignObservers_.size(); }
 
     void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
     void setEnvironment(const std::string& name, std::optional<std::string> value);
@@ -39,6 +50,8 @@ class SimApplication : public Application {
     std::function<void()> handler_;
     std::vector<std::string> arguments_{"corvane"};
     std::map<std::string, std::string> environment_;
+    std::map<std::uint64_t, std::function<void()>> resignObservers_;
+    std::uint64_t nextObserver_ = 0;
 };
 
 }  // namespace corvane

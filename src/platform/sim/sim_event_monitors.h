@@ -26,6 +26,8 @@ class SimEventMonitors : public EventMonitors {
 
     void setModifierFlags(std::uint64_t flags) { modifierFlags_ = flags; }
     void setPointerLocation(ScreenPoint point) { pointer_ = point; }
+    bool isAnyMouseButtonPressed() const override { return buttonPressed_; }
+    void setMouseButtonPressed(bool pressed) { buttonPressed_ = pressed; }
     std::size_t localMonitorCount() const { return local_.size(); }
     std::size_t globalMonitorCount() const { return global_.size(); }
 
@@ -46,6 +48,7 @@ class SimEventMonitors : public EventMonitors {
     MonitorToken nextToken_ = 1;
     std::uint64_t modifierFlags_ = 0;
     ScreenPoint pointer_;
+    bool buttonPressed_ = false;
 };
 
 }  // namespace corvane

@@ -24,6 +24,8 @@ class SimStatusItem : public StatusItem {
     const std::string& toolTip() const { return toolTip_; }
     bool hasLeftMouseUpAction() const { return static_cast<bool>(action_); }
     void setButtonScreenFrame(std::optional<ScreenRect> frame) { frame_ = frame; }
+    bool isButtonWindow(WindowId window) const override { return buttonWindow_ && *buttonWindow_ == window; }
+    void setButtonWindow(std::optional<WindowId> window) { buttonWindow_ = window; }
 
     // A left click: opens the attached menu, or else runs the left-mouse-up action. False when
     // neither happened.
@@ -37,6 +39,7 @@ class SimStatusItem : public StatusItem {
     std::function<void()> action_;
     bool visible_ = true;
     std::optional<ScreenRect> frame_ = ScreenRect{1800, 0, 24, 24};
+    std::optional<WindowId> buttonWindow_;
 };
 
 }  // namespace corvane

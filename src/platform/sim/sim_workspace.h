@@ -18,6 +18,17 @@ class SimWorkspace : public Workspace {
     // Records the URL and answers what setOpenUrlResult() chose (true at first).
     bool openUrl(const std::string& url) override;
     std::int32_t currentProcessIdentifier() const override { return currentPid_; }
+    std::uint64_t addActivationObserver(std::function<void(std::int32_t)> handler) override {
+        activationObservers_[++nextObserver_] = std::move(handler);
+        return nextObserver_;
+    }
+    void removeActivationObserver(std::uint64_t token) override { activationObservers_.erase(token); }
+    // A window of the process `pid` became active: every observer runs.
+    void simulateActivation(std::int32_t pid) {
+        auto observers = activationObservers_;
+        for (auto& [token, handler] : observers) handler(pid);
+    }
+    std::size_t activationObserverCount() const { return activationObservers_.size(); }
     std::optional<ImageRef> applicationIcon(const RunningApplication& app) override {
         auto it = appIcons_.find(app.processIdentifier);
         if (it == appIcons_.end()) return std::nullopt;
@@ -51,6 +62,8 @@ class SimWorkspace : public Workspace {
     std::vector<std::string> openedUrls_;
     std::map<std::int32_t, ImageRef> appIcons_;
     std::map<std::string, ImageRef> installedIcons_;
+    std::map<std::uint64_t, std::function<void(std::int32_t)>> activationObservers_;
+    std::uint64_t nextObserver_ = 0;
 };
 
 }  // namespace corvane

@@ -1,0 +1,63 @@
+// The custom panel's geometry as plain functions: the popover's height and placement, the screen it
+// opens on, the estimated heights a column frames itself with, and the hint row's text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "custommenu/custom_menu_node.h"
+#include "platform/screens.h"
+
+namespace corvane {
+
+// Measures text for the height estimates; the desktop lays text out with the toolkit, tests use fixed
+// metrics.
+class CustomMenuTextMeasurer {
+  public:
+    virtual ~CustomMenuTextMeasurer() = default;
+    // The height of `text` in the system font of `pixelSize` wrapped within `width`. May stop measuring
+    // once `maxLines` lines are laid out.
+    virtual double plainTextHeight(std::string_view text, double pixelSize, double width,
+                                   int maxLines) const = 0;
+    virtual double richTextHeight(const RichText& text, double width, int maxLines) const = 0;
+    // The line height of the system font of `pixelSize`.
+    virtual double lineHeight(double pixelSize) const = 0;
+};
+
+inline constexpr double kCustomMenuWidth = 420;
+inline constexpr double kCustomMenuHeightWithoutScreen = 704;
+inline constexpr double kCustomMenuSearchRowHeight = 38;
+inline constexpr int kPreviewMaxLines = 18;
+
+// 45 plus 9 per top-level separator, 24 per enabled and 23 per disabled row; at least 160 and at most
+// `maxHeight` (which wins below 160).
+double customMenuPanelHeight(const std::vector<CustomMenuNode>& nodes, double maxHeight);
+
+// With a point: the first screen whose frame holds it, else the first whose visible frame does; without
+// one, or when none holds it, the screen of the status button (`buttonFrame`), else the main screen.
+std::optional<Screen> customMenuScreen(const std::vector<Screen>& screens, std::optional<ScreenPoint> point,
+                                       std::optional<ScreenRect> buttonFrame);
+
+// The popover's frame: centred on the anchor, its top edge at the anchor's bottom edge, or its bottom
+// edge at the anchor's top edge when the anchor lies in the lower half of `screen`; kept inside the
+// visible frame.
+ScreenRect customMenuPopoverFrame(const ScreenRect& anchor, const std::optional<Screen>& screen, double width,
+                                  double height);
+
+double multilinePreviewHeight(const CustomMenuNode& node, double width,
+                              const CustomMenuTextMeasurer* measurer);
+double imagePreviewHeight(const CustomMenuNode& node, double width);
+// The estimated height of a column of `nodes`: rows by presentation, the paste-option strip's line, the
+// space after hint rows, the paddings; at least 44 and at most `maxHeight`.
+double customMenuColumnHeight(const std::vector<CustomMenuNode>& nodes, double width, double maxHeight,
+                              double verticalPadding, double bottomPadding,
+                              const CustomMenuTextMeasurer* measurer = nullptr);
+
+// A hint title "Label: sentence" shows the sentence alone when the label is shorter than 13 characters.
+std::string hintDisplayText(std::string_view title);
+// A title on one line: pieces split at blanks and line breaks joined by single blanks.
+std::string collapsedTitle(std::string_view title);
+
+}  // namespace corvane

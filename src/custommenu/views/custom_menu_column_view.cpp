@@ -1,0 +1,325 @@
+#include "custommenu/views/custom_menu_column_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSvgRenderer>
+
+#include "custommenu/views/custom_menu_palette.h"
+#include "custommenu/views/immediate_menu_hover_view.h"
+#include "platform/desktop/qt_image.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int kHorizontalPadding = 5;
+
+class SeparatorRow : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(QRect(8, 4, width() - 16, 1), customMenuSeparatorQColor(palette()));
+    }
+};
+
+// The hint's light bulb: our own artwork in its own colours, multiplied onto the hint surface, keeping
+// its aspect ratio; 38 × 49 moved down 4 inside a clipped 44 × 48.
+class HintArtwork : public QWidget {
+  public:
+    explicit HintArtwork(QWidget* parent) : QWidget(parent) {
+        setFixedSize(44, 48);
+        setAccessibleName(QString());
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setClipRect(rect());
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        QSvgRenderer svg(assetResourcePath("CustomMenuHintBulb"));
+        if (!svg.isValid()) return;
+        QRectF box(3, 4 - 0.5, 38, 49);
+        const QSizeF natural = svg.defaultSize();
+        QSizeF fitted = natural.scaled(box.size(), Qt::KeepAspectRatio);
+        svg.render(&painter,
+                   QRectF(box.x() + (box.width() - fitted.width()) / 2,
+                          box.y() + (box.height() - fitted.height()) / 2, fitted.width(), fitted.height()));
+    }
+};
+
+class HintRow : public QWidget {
+  public:
+    HintRow(const CustomMenuNode& node, QWidget* parent) : QWidget(parent) {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, customMenuColor(customMenuHintSurfaceColor(), palette()));
+        setPalette(p);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(8, 0, 15, 1);
+        layout->setSpacing(10);
+        layout->addWidget(new HintArtwork(this));
+        auto* text = new QLabel(QString::fromStdString(hintDisplayText(node.title)), this);
+        QFont font = text->font();
+        font.setPixelSize(12);
+        font.setWeight(QFont::Medium);
+        text->setFont(font);
+        text->setWordWrap(true);
+        QPalette tp = text->palette();
+        tp.setColor(QPalette::WindowText, customMenuSecondaryTextColor(palette()));
+        text->setPalette(tp);
+        layout->addWidget(text, 1);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QWidget::paintEvent(event);
+        QPainter painter(this);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), customMenuSeparatorQColor(palette()));
+    }
+};
+
+QLabel* secondaryLabel(const QString& text, int pixelSize, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, customMenuSecondaryTextColor(parent->palette()));
+    label->setPalette(p);
+    return label;
+}
+
+QWidget* sectionHeaderRow(const CustomMenuNode& node, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(15, 0, 15, 0);
+    layout->setSpacing(9);
+    auto* icon = new QLabel(row);
+    icon->setFixedSize(18, 18);
+    if (node.image) icon->setPixmap(pixmapForImage(*node.image, QSize(18, 18), row->palette()));
+    layout->addWidget(icon);
+    auto* title = secondaryLabel(QString::fromStdString(node.title), 11, row);
+    QFont font = title->font();
+    font.setWeight(QFont::Medium);
+    title->setFont(font);
+    layout->addWidget(title);
+    layout->addStretch(1);
+    return row;
+}
+
+QWidget* loadingRow(const CustomMenuNode& node, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(15, 0, 15, 0);
+    layout->setSpacing(9);
+    auto* busy = new QProgressBar(row);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedSize(16, 8);
+    layout->addWidget(busy);
+    layout->addWidget(secondaryLabel(QString::fromStdString(node.title), 13, row));
+    layout->addStretch(1);
+    return row;
+}
+
+}  // namespace
+
+CustomMenuColumnView::CustomMenuColumnView(CustomMenuColumnModel::Config config, NotificationCenter* center,
+                                           const CustomMenuTextMeasurer* measurer, QWidget* parent)
+    : QScrollArea(parent), model_(std::move(config), nullptr), center_(center), measurer_(measurer) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(false);
+    content_ = new QWidget;
+    QPalette surface = palette();
+    surface.setColor(QPalette::Window, customMenuColor(customMenuSurfaceColor(), palette()));
+    content_->setPalette(surface);
+    content_->setAutoFillBackground(true);
+    setWidget(content_);
+    viewport()->setPalette(surface);
+    viewport()->setAutoFillBackground(true);
+    const auto& c = model_.config();
+    const double height =
+        customMenuColumnHeight(c.nodes, c.width, c.maxHeight, c.verticalPadding, c.bottomPadding, measurer_);
+    setFixedSize(int(c.width), int(height));
+    layOutSlots();
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ensureVisibleRows(); });
+    model_.setOnChange([this] { refreshLights(); });
+    if (center_)
+        closeObserver_ = center_->addObserver(kCustomMenuShouldCloseSubmenus, nullptr,
+                                              [this](const Notification&) { model_.closeSubmenus(); });
+}
+
+CustomMenuColumnView::~CustomMenuColumnView() {
+    if (center_ && closeObserver_) center_->removeObserver(*closeObserver_);
+    model_.setOnChange(nullptr);
+    model_.disappear();
+}
+
+void CustomMenuColumnView::layOutSlots() {
+    const auto& c = model_.config();
+    const auto& nodes = c.nodes;
+    int y = int(c.verticalPadding);
+    slots_.clear();
+    bool stripPlaced = false;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const auto& node = nodes[i];
+        Slot slot;
+        slot.y = y;
+        const bool afterHint = i > 0 && nodes[i - 1].presentation.isHint();
+        if (node.presentation.isPasteOption()) {
+            // Until the strip is drawn, the column's paste options are plain rows in the strip's place.
+            slot.height = stripPlaced ? 24 : 24;
+            stripPlaced = true;
+        } else if (node.presentation.isHint()) {
+            slot.height = 48;
+        } else if (node.isSeparator) {
+            slot.height = 9;
+        } else if (std::holds_alternative<CustomMenuNodePresentation::ImagePreview>(
+                       node.presentation.value)) {
+            slot.height = int(imagePreviewHeight(node, c.width));
+        } else if (std::holds_alternative<CustomMenuNodePresentation::SectionHeader>(
+                       node.presentation.value)) {
+            slot.height = 23;
+        } else if (std::holds_alternative<CustomMenuNodePresentation::MultilinePreview>(
+                       node.presentation.value)) {
+            slot.height = int(multilinePreviewHeight(node, c.width, measurer_));
+        } else {
+            slot.height = 24;
+            if (afterHint) slot.topPadding = 4;
+        }
+        slots_.push_back(slot);
+        y += slot.topPadding + slot.height;
+    }
+    y += int(c.verticalPadding + c.bottomPadding);
+    content_->resize(int(c.width), std::max(y, 1));
+}
+
+void CustomMenuColumnView::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    ensureVisibleRows();
+    if (!appeared_) {
+        appeared_ = true;
+        model_.appear();
+    }
+}
+
+void CustomMenuColumnView::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    content_->resize(viewport()->width(), content_->height());
+    // Rows span the width the scroll bar leaves.
+    for (auto& [index, row] : rows_) {
+        const bool standard = qobject_cast<ImmediateMenuHoverView*>(row) != nullptr;
+        const int inset = standard ? kHorizontalPadding : 0;
+        row->setGeometry(inset, row->y(), content_->width() - 2 * inset, row->height());
+    }
+    ensureVisibleRows();
+}
+
+void CustomMenuColumnView::ensureVisibleRows() {
+    const int top = verticalScrollBar()->value();
+    const int bottom = top + viewport()->height();
+    // A little beyond the visible part, so that a short scroll finds its rows ready.
+    const int margin = 96;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        const Slot& slot = slots_[i];
+        if (slot.y + slot.topPadding + slot.height < top - margin) continue;
+        if (slot.y > bottom + margin) break;
+        if (rows_.count(i)) continue;
+        QWidget* row = makeRow(i);
+        if (!row) continue;
+        rows_[i] = row;
+        row->show();
+    }
+}
+
+QWidget* CustomMenuColumnView::makeRow(std::size_t index) {
+    const CustomMenuNode& node = model_.nodes()[index];
+    const Slot& slot = slots_[index];
+    const int width = content_->width();
+    QWidget* row = nullptr;
+    if (node.presentation.isHint()) {
+        row = new HintRow(node, content_);
+        row->setGeometry(0, slot.y, width, slot.height);
+        return row;
+    }
+    if (node.isSeparator) {
+        row = new SeparatorRow(content_);
+        row->setGeometry(0, slot.y, width, slot.height);
+        return row;
+    }
+    if (std::holds_alternative<CustomMenuNodePresentation::Loading>(node.presentation.value)) {
+        row = loadingRow(node, content_);
+        row->setGeometry(0, slot.y, width, slot.height);
+        return row;
+    }
+    if (std::holds_alternative<CustomMenuNodePresentation::SectionHeader>(node.presentation.value)) {
+        row = sectionHeaderRow(node, content_);
+        row->setGeometry(0, slot.y, width, slot.height);
+        return row;
+    }
+    auto* view = new ImmediateMenuHoverView(content_);
+    const std::string id = node.id;
+    view->scopeID = model_.hoverScopeID().uuidString();
+    view->onHover = [this, index](bool inside, ImmediateMenuHoverView*) {
+        model_.handleRowHover(model_.nodes()[index], inside);
+    };
+    view->onActivate = [this, index] {
+        // The row's action may close the panel and release this column: run it once the release is handled.
+        QMetaObject::invokeMethod(
+            this, [this, index] { model_.activateRow(model_.nodes()[index]); }, Qt::QueuedConnection);
+    };
+    view->configure(node);
+    view->setHighlighted(model_.isHighlighted(id));
+    ImmediateMenuHoverRegistry::registerView(view, view->scopeID);
+    model_.registerAnchor(node, view);
+    view->setGeometry(kHorizontalPadding, slot.y + slot.topPadding, width - 2 * kHorizontalPadding,
+                      slot.height);
+    return view;
+}
+
+ImmediateMenuHoverView* CustomMenuColumnView::standardRow(const std::string& nodeID) const {
+    const auto& nodes = model_.config().nodes;
+    for (auto& [index, row] : rows_)
+        if (nodes[index].id == nodeID) return qobject_cast<ImmediateMenuHoverView*>(row);
+    return nullptr;
+}
+
+void CustomMenuColumnView::refreshLights() {
+    const auto& nodes = model_.nodes();
+    for (auto& [index, row] : rows_)
+        if (auto* view = qobject_cast<ImmediateMenuHoverView*>(row))
+            view->setHighlighted(model_.isHighlighted(nodes[index].id));
+    // The keyboard selection is kept in sight.
+    if (const CustomMenuNode* selected = model_.keyboardSelectedNode()) {
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            if (&nodes[i] != selected) continue;
+            const Slot& slot = slots_[i];
+            ensureVisible(0, slot.y + slot.topPadding + slot.height / 2, 0, slot.height / 2 + 4);
+            ensureVisibleRows();
+            if (auto* view = standardRow(selected->id)) view->setHighlighted(true);
+        }
+    }
+}
+
+bool CustomMenuColumnView::activateKeyboardSelection() {
+    const CustomMenuNode* selected = model_.keyboardSelectedNode();
+    if (!selected) return false;
+    // A row whose only action is its submenu opens it by keyboard.
+    if (!selected->primaryCommand && !(selected->command && !selected->hasSubmenu()) &&
+        selected->hasSubmenu()) {
+        model_.handleMoveCommand(CustomMenuMoveDirection::right);
+        return true;
+    }
+    model_.activateRow(*selected);
+    return true;
+}
+
+}  // namespace corvane

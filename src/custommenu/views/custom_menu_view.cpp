@@ -1,0 +1,226 @@
+#include "custommenu/views/custom_menu_view.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "custommenu/views/custom_menu_palette.h"
+#include "platform/desktop/qt_image.h"
+#include "platform/desktop/qt_panel_windows.h"
+#include "texts/lookup.h"
+
+namespace corvane {
+
+CustomMenuView::CustomMenuView(CustomMenuRootArgs args, NotificationCenter* center,
+                               const CustomMenuTextMeasurer* measurer, QWidget* parent)
+    : QWidget(parent),
+      nodes_(args.nodes),
+      menuHeight_(args.menuHeight),
+      args_(std::move(args)),
+      center_(center),
+      measurer_(measurer) {
+    setFixedSize(int(kCustomMenuWidth), int(menuHeight_));
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    auto* searchRow = new QWidget(this);
+    searchRow->setFixedHeight(int(kCustomMenuSearchRowHeight));
+    auto* row = new QHBoxLayout(searchRow);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(9);
+    auto* magnifier = new QLabel(searchRow);
+    QPalette secondary = palette();
+    secondary.setColor(QPalette::Text, customMenuSecondaryTextColor(palette()));
+    magnifier->setPixmap(
+        iconForImage(ImageRef{"magnifyingglass", nullptr, true, 14, 14}, secondary).pixmap(14, 14));
+    row->addWidget(magnifier);
+    field_ = new QLineEdit(searchRow);
+    field_->setFrame(false);
+    field_->setPlaceholderText(QString::fromStdString(texts::lookUpText("menu.searchPlaceholder")));
+    field_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette fp = field_->palette();
+    fp.setColor(QPalette::Base, Qt::transparent);
+    field_->setPalette(fp);
+    QFont font = field_->font();
+    font.setPixelSize(13);
+    field_->setFont(font);
+    field_->installEventFilter(this);
+    row->addWidget(field_, 1);
+    stack->addWidget(searchRow);
+
+    auto* divider = new QWidget(this);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette dp = divider->palette();
+    dp.setColor(QPalette::Window, customMenuSeparatorQColor(palette()));
+    divider->setPalette(dp);
+    stack->addWidget(divider);
+
+    replaceColumn();
+    stack->addStretch(1);
+
+    connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        query_ = text.toStdString();
+        replaceColumn();
+    });
+    connect(field_, &QLineEdit::returnPressed, this, [this] {
+        if (column_ && column_->activateKeyboardSelection()) return;
+        submit();
+    });
+    if (center_)
+        reloadObserver_ = center_->addObserver(kCustomMenuContentDidChange, nullptr,
+                                               [this](const Notification&) { reload(); });
+}
+
+CustomMenuView::~CustomMenuView() {
+    if (center_ && reloadObserver_) center_->removeObserver(*reloadObserver_);
+}
+
+void CustomMenuView::replaceColumn() {
+    auto* stack = static_cast<QVBoxLayout*>(layout());
+    if (column_) {
+        stack->removeWidget(column_);
+        column_->hide();
+        column_->deleteLater();
+    }
+    column_ = new CustomMenuColumnView(
+        CustomMenuColumnModel::Config{filterCustomMenuNodes(query_, nodes_), query_, kCustomMenuWidth,
+                                      menuHeight_ - 39, 0, 6, false, args_.onPerform},
+        center_, measurer_, this);
+    stack->insertWidget(2, column_);
+    column_->show();
+}
+
+void CustomMenuView::reload() {
+    // Open submenus show rows of the old list: they close before the list is replaced.
+    if (center_) center_->post(Notification{kCustomMenuShouldCloseSubmenus, nullptr, {}});
+    if (args_.onReload) nodes_ = args_.onReload();
+    replaceColumn();
+}
+
+void CustomMenuView::submit() {
+    auto command = firstCustomMenuCommand(query_, filterCustomMenuNodes(query_, nodes_));
+    if (command && args_.onPerform) args_.onPerform(command);
+}
+
+bool CustomMenuView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != field_ || event->type() != QEvent::KeyPress || !column_)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto& model = column_->model();
+    switch (key->key()) {
+        case Qt::Key_Up:
+            model.handleMoveCommand(CustomMenuMoveDirection::up);
+            return true;
+        case Qt::Key_Down:
+            model.handleMoveCommand(CustomMenuMoveDirection::down);
+            return true;
+        case Qt::Key_Right:
+            if (!model.keyboardSelectedNode()) return false;
+            model.handleMoveCommand(CustomMenuMoveDirection::right);
+            return true;
+        case Qt::Key_Escape:
+            if (args_.onClose) args_.onClose();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CustomMenuView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (focusedOnce_) return;
+    focusedOnce_ = true;
+    // One turn of the main loop after the first show, so that typing goes straight into the field.
+    QTimer::singleShot(0, this, [this] { field_->setFocus(Qt::OtherFocusReason); });
+}
+
+void CustomMenuView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), customMenuColor(customMenuSurfaceColor(), palette()));
+}
+
+// --- text metrics
+
+double QtCustomMenuTextMeasurer::plainTextHeight(std::string_view text, double pixelSize, double width,
+                                                 int maxLines) const {
+    QFont font;
+    font.setPixelSize(int(pixelSize));
+    const QFontMetricsF metrics(font);
+    const QString all = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    double height = 0;
+    int lines = 0;
+    // Paragraph by paragraph, stopping once enough lines are laid out: a long clip is never laid out whole.
+    for (const QString& paragraph : all.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.beginLayout();
+        bool any = false;
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            any = true;
+            line.setLineWidth(width);
+            height += metrics.lineSpacing();
+            if (++lines >= maxLines) break;
+        }
+        layout.endLayout();
+        if (!any) {
+            height += metrics.lineSpacing();
+            ++lines;
+        }
+        if (lines >= maxLines) break;
+    }
+    return height;
+}
+
+double QtCustomMenuTextMeasurer::richTextHeight(const RichText& text, double width, int maxLines) const {
+    return plainTextHeight(text.plainText(), 13, width, maxLines);
+}
+
+double QtCustomMenuTextMeasurer::lineHeight(double pixelSize) const {
+    QFont font;
+    font.setPixelSize(int(pixelSize));
+    return QFontMetricsF(font).lineSpacing();
+}
+
+// --- the factory
+
+namespace {
+
+class QtCustomMenuContent : public CustomMenuContent {
+  public:
+    explicit QtCustomMenuContent(QtPanelWindow* window, CustomMenuView* view)
+        : window_(window), view_(view) {}
+    ~QtCustomMenuContent() override {
+        if (view_ && window_ && window_->contentWidget() == view_)
+            window_->setContentWidget(nullptr);
+        else if (view_)
+            view_->deleteLater();
+    }
+
+  private:
+    QPointer<QtPanelWindow> window_;
+    QPointer<CustomMenuView> view_;
+};
+
+}  // namespace
+
+std::unique_ptr<CustomMenuContent> QtCustomMenuContentFactory::makeRootContent(PanelWindow& window,
+                                                                               CustomMenuRootArgs args) {
+    auto* host = dynamic_cast<QtPanelWindow*>(&window);
+    if (!host) return nullptr;
+    auto* view = new CustomMenuView(std::move(args), &center_, &measurer_);
+    host->setContentWidget(view);
+    return std::make_unique<QtCustomMenuContent>(host, view);
+}
+
+}  // namespace corvane

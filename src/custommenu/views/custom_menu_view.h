@@ -1,0 +1,71 @@
+// The root of the custom panel: the search row, a divider and the first column over the rows that match
+// the search. A new column replaces the old one at every change of the search text (and at every reload),
+// so lights, keyboard selection and open submenus start anew.
+#pragma once
+
+#include <QLineEdit>
+#include <QWidget>
+#include <optional>
+
+#include "custommenu/custom_menu_controller.h"
+#include "custommenu/custom_menu_layout.h"
+#include "custommenu/views/custom_menu_column_view.h"
+
+namespace corvane {
+
+class CustomMenuView : public QWidget {
+    Q_OBJECT
+  public:
+    CustomMenuView(CustomMenuRootArgs args, NotificationCenter* center,
+                   const CustomMenuTextMeasurer* measurer, QWidget* parent = nullptr);
+    ~CustomMenuView() override;
+
+    QLineEdit* searchField() const { return field_; }
+    CustomMenuColumnView* column() const { return column_; }
+    const std::string& query() const { return query_; }
+    const std::vector<CustomMenuNode>& nodes() const { return nodes_; }
+    // Return in the search field without a keyboard selection: the best command of the filtered rows.
+    void submit();
+    void reload();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void replaceColumn();
+
+    std::vector<CustomMenuNode> nodes_;
+    double menuHeight_;
+    CustomMenuRootArgs args_;
+    std::string query_;
+    NotificationCenter* center_;
+    std::optional<ObserverToken> reloadObserver_;
+    const CustomMenuTextMeasurer* measurer_;
+    QLineEdit* field_ = nullptr;
+    CustomMenuColumnView* column_ = nullptr;
+    bool focusedOnce_ = false;
+};
+
+// Text metrics from the toolkit's fonts and text layout.
+class QtCustomMenuTextMeasurer : public CustomMenuTextMeasurer {
+  public:
+    double plainTextHeight(std::string_view text, double pixelSize, double width,
+                           int maxLines) const override;
+    double richTextHeight(const RichText& text, double width, int maxLines) const override;
+    double lineHeight(double pixelSize) const override;
+};
+
+// Puts a new root view into the popover window at every show.
+class QtCustomMenuContentFactory : public CustomMenuContentFactory {
+  public:
+    explicit QtCustomMenuContentFactory(NotificationCenter& center) : center_(center) {}
+    std::unique_ptr<CustomMenuContent> makeRootContent(PanelWindow& window, CustomMenuRootArgs args) override;
+
+  private:
+    NotificationCenter& center_;
+    QtCustomMenuTextMeasurer measurer_;
+};
+
+}  // namespace corvane

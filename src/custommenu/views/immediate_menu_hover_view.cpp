@@ -1,0 +1,196 @@
+#include "custommenu/views/immediate_menu_hover_view.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "base/uuid.h"
+#include "custommenu/custom_menu_layout.h"
+#include "custommenu/views/custom_menu_palette.h"
+#include "platform/desktop/qt_image.h"
+
+namespace corvane {
+
+namespace {
+
+// Every row with a submenu draws the same chevron: it is looked up once per text colour.
+const QIcon& chevronIcon(const QPalette& palette) {
+    static std::map<QRgb, QIcon> icons;
+    const QColor colour = customMenuSecondaryTextColor(palette);
+    auto it = icons.find(colour.rgba());
+    if (it != icons.end()) return it->second;
+    QPalette secondary = palette;
+    secondary.setColor(QPalette::Text, colour);
+    return icons[colour.rgba()] = iconForImage(ImageRef{"chevron.right", nullptr, true, 8, 12}, secondary);
+}
+
+}  // namespace
+
+ImmediateMenuHoverView::ImmediateMenuHoverView(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover, false);
+    setFocusPolicy(Qt::NoFocus);
+    scopeID = Uuid::random().uuidString();
+}
+
+void ImmediateMenuHoverView::configure(const CustomMenuNode& node) {
+    title_ = QString::fromStdString(collapsedTitle(node.title));
+    setToolTip(QString::fromStdString(node.toolTip ? *node.toolTip : node.title));
+    checkmark_ = node.state == ControlState::on;
+    tinted_ = false;
+    if (checkmark_) {
+        icon_ = iconForImage(ImageRef{"checkmark", nullptr, true, 11, 11}, palette());
+    } else if (node.image) {
+        tinted_ = node.image->isTemplate;
+        QPalette secondary = palette();
+        secondary.setColor(QPalette::Text, customMenuSecondaryTextColor(palette()));
+        icon_ = iconForImage(*node.image, tinted_ ? secondary : palette());
+    } else {
+        icon_ = QIcon();
+    }
+    shortcut_ = node.shortcut ? QString::fromStdString(*node.shortcut) : QString();
+    chevron_ = node.hasSubmenu();
+    setEnabled(node.isEnabled);
+    setAccessibleName(QString::fromStdString(node.title));
+    setAccessibleDescription(QStringLiteral("button"));
+    update();
+}
+
+void ImmediateMenuHoverView::setHighlighted(bool highlighted) {
+    if (highlighted == highlighted_) return;
+    highlighted_ = highlighted;
+    ++repaintRequests_;
+    // Drawn at once, without waiting for the next batch of updates.
+    if (isVisible())
+        repaint();
+    else
+        update();
+}
+
+void ImmediateMenuHoverView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (highlighted_) {
+        QColor accent = palette().color(QPalette::Highlight);
+        accent.setAlphaF(0.18);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 6, 6);
+        painter.fillPath(path, accent);
+    }
+    const int left = 10;
+    int right = width() - 10;
+    const int mid = height() / 2;
+    int x = left;
+    if (!icon_.isNull()) {
+        icon_.paint(&painter, QRect(x, mid - 9, 18, 18), Qt::AlignCenter,
+                    isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    }
+    x += 18 + 9;
+    if (chevron_) {
+        chevronIcon(palette()).paint(&painter, QRect(right - 8, mid - 6, 8, 12));
+        right -= 8 + 9;
+    }
+    QColor text = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    if (!shortcut_.isEmpty()) {
+        QFont small = font();
+        small.setPixelSize(11);
+        painter.setFont(small);
+        const int w = QFontMetrics(small).horizontalAdvance(shortcut_);
+        painter.setPen(customMenuSecondaryTextColor(palette()));
+        painter.drawText(QRect(right - w, 0, w, height()), Qt::AlignVCenter | Qt::AlignRight, shortcut_);
+        right -= w + 9;
+    }
+    QFont titleFont = font();
+    titleFont.setPixelSize(13);
+    painter.setFont(titleFont);
+    painter.setPen(text);
+    const QString elided = QFontMetrics(titleFont).elidedText(title_, Qt::ElideRight, std::max(0, right - x));
+    painter.drawText(QRect(x, 0, std::max(0, right - x), height()), Qt::AlignVCenter | Qt::AlignLeft, elided);
+}
+
+ScreenPoint ImmediateMenuHoverView::screenPosition(QPointF global) const {
+    return {global.x(), global.y()};
+}
+
+void ImmediateMenuHoverView::enterEvent(QEnterEvent* event) {
+    onPointerMove(screenPosition(event->globalPosition()));
+    ImmediateMenuHoverRegistry::activate(this, scopeID);
+    onHover(true, this);
+}
+
+void ImmediateMenuHoverView::leaveEvent(QEvent*) {
+    onPointerMove(screenPosition(QCursor::pos()));
+    onHover(false, this);
+}
+
+void ImmediateMenuHoverView::mouseMoveEvent(QMouseEvent* event) {
+    onPointerMove(screenPosition(event->globalPosition()));
+}
+
+void ImmediateMenuHoverView::mousePressEvent(QMouseEvent* event) {
+    // The row acts on release; the press is only accepted so that the release comes here.
+    event->accept();
+}
+
+void ImmediateMenuHoverView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onActivate();
+}
+
+namespace ImmediateMenuHoverRegistry {
+
+namespace {
+
+std::map<std::string, std::vector<QPointer<ImmediateMenuHoverView>>>& table() {
+    static std::map<std::string, std::vector<QPointer<ImmediateMenuHoverView>>> views;
+    return views;
+}
+
+std::vector<QPointer<ImmediateMenuHoverView>>* liveList(const std::string& scope) {
+    auto it = table().find(scope);
+    if (it == table().end()) return nullptr;
+    std::erase_if(it->second, [](const QPointer<ImmediateMenuHoverView>& v) { return v.isNull(); });
+    if (it->second.empty()) {
+        table().erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+}  // namespace
+
+void registerView(ImmediateMenuHoverView* view, const std::string& scope) {
+    auto* list = liveList(scope);
+    if (!list) list = &table()[scope];
+    for (const auto& v : *list)
+        if (v == view) return;
+    list->push_back(view);
+    // The scope goes with its last row.
+    QObject::connect(view, &QObject::destroyed, [scope] {
+        QMetaObject::invokeMethod(
+            qApp, [scope] { liveList(scope); }, Qt::QueuedConnection);
+    });
+}
+
+void activate(ImmediateMenuHoverView* view, const std::string& scope) {
+    auto* list = liveList(scope);
+    if (!list) return;
+    for (const auto& v : *list) v->setHighlighted(v == view);
+}
+
+std::vector<ImmediateMenuHoverView*> views(const std::string& scope) {
+    std::vector<ImmediateMenuHoverView*> out;
+    if (auto* list = liveList(scope))
+        for (const auto& v : *list) out.push_back(v);
+    return out;
+}
+
+std::size_t scopeCount() {
+    return table().size();
+}
+
+}  // namespace ImmediateMenuHoverRegistry
+
+}  // namespace corvane

@@ -1,0 +1,134 @@
+#include "platform/desktop/qt_panel_windows.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+
+#include "platform/desktop/qt_window_ids.h"
+
+namespace corvane {
+
+QtPanelWindow::QtPanelWindow(QtPanelWindows& owner, Screens* screens)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
+      owner_(owner),
+      screens_(screens) {
+    setAttribute(Qt::WA_X11NetWmWindowTypeDropDownMenu);
+    setObjectName("CustomMenuPanelWindow");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    winId();  // the window handle, whose identity the ports report, exists from now on
+    owner_.windows_.push_back(this);
+}
+
+QtPanelWindow::~QtPanelWindow() {
+    setParentWindow(nullptr);
+    for (PanelWindow* child : children_) static_cast<QtPanelWindow*>(child)->parent_ = nullptr;
+    auto& all = owner_.windows_;
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    if (content_) content_->deleteLater();
+}
+
+WindowId QtPanelWindow::windowId() const {
+    return windowIdOf(windowHandle());
+}
+
+void QtPanelWindow::setFrame(const ScreenRect& frame) {
+    frame_ = frame;
+    const ScreenSize size{frame.width, frame.height};
+    const ScreenPoint topLeft =
+        screens_ ? screens_->windowTopLeft({frame.x, frame.y}, size) : ScreenPoint{frame.x, frame.y};
+    setGeometry(qRound(topLeft.x), qRound(topLeft.y), qRound(frame.width), qRound(frame.height));
+}
+
+void QtPanelWindow::show(bool takeFocus) {
+    setAttribute(Qt::WA_ShowWithoutActivating, !takeFocus);
+    QWidget::show();
+    raise();
+    for (PanelWindow* child : children_)
+        if (child->isVisible()) static_cast<QtPanelWindow*>(child)->raise();
+    if (takeFocus) {
+        // An unmanaged window gets no focus from a window manager: it takes it itself.
+        activateWindow();
+        if (QWindow* handle = windowHandle()) handle->requestActivate();
+    }
+}
+
+void QtPanelWindow::orderOut() {
+    orderingOut_ = true;
+    hide();
+    orderingOut_ = false;
+}
+
+void QtPanelWindow::setParentWindow(PanelWindow* parent) {
+    if (parent_) {
+        auto& siblings = static_cast<QtPanelWindow*>(parent_)->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (parent_) static_cast<QtPanelWindow*>(parent_)->children_.push_back(this);
+}
+
+void QtPanelWindow::setContentWidget(QWidget* content) {
+    if (content_ == content) return;
+    if (content_) {
+        content_->hide();
+        layout()->removeWidget(content_);
+        content_->setParent(nullptr);
+        content_->deleteLater();
+    }
+    content_ = content;
+    if (content_) layout()->addWidget(content_);
+}
+
+void QtPanelWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!orderingOut_ && onHidden_) onHidden_();
+}
+
+void QtPanelWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange) return;
+    const bool active = isActiveWindow();
+    if (wasActive_ && !active && onResignKey_) onResignKey_();
+    wasActive_ = active;
+}
+
+std::unique_ptr<PanelWindow> QtPanelWindows::makePanelWindow() {
+    return std::make_unique<QtPanelWindow>(*this, screens_);
+}
+
+std::optional<WindowId> QtPanelWindows::keyWindow() const {
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus) return std::nullopt;
+    return windowIdOf(focus);
+}
+
+std::vector<WindowId> QtPanelWindows::windowChain(WindowId window) const {
+    for (QtPanelWindow* panel : windows_) {
+        if (panel->windowId() != window) continue;
+        std::vector<WindowId> chain;
+        for (const PanelWindow* w = panel; w; w = w->parentWindow()) chain.push_back(w->windowId());
+        return chain;
+    }
+    // Another window of ours: its toolkit parents, and through a panel among them that panel's parents.
+    for (QWindow* top : QGuiApplication::allWindows()) {
+        if (windowIdOf(top) != window) continue;
+        std::vector<WindowId> chain = windowChainOf(top);
+        for (std::size_t i = 1; i < chain.size(); ++i) {
+            for (QtPanelWindow* panel : windows_) {
+                if (panel->windowId() != chain[i]) continue;
+                chain.resize(i);
+                for (const PanelWindow* w = panel; w; w = w->parentWindow()) chain.push_back(w->windowId());
+                return chain;
+            }
+        }
+        return chain;
+    }
+    return {};
+}
+
+}  // namespace corvane

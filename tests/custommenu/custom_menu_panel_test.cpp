@@ -1,0 +1,463 @@
+// The custom panel on screen, over the simulated ports and the virtual clock: its size and place, the
+// status item's toggle, the monitors, timer and observers that close it, and the keys it takes.
+#include <gtest/gtest.h>
+
+#include "custommenu/custom_menu_controller.h"
+#include "platform/key_codes.h"
+#include "platform/loop_notification_center.h"
+#include "platform/modifiers.h"
+#include "platform/sim/sim_application.h"
+#include "platform/sim/sim_event_monitors.h"
+#include "platform/sim/sim_main_loop.h"
+#include "platform/sim/sim_panel_windows.h"
+#include "platform/sim/sim_screens.h"
+#include "platform/sim/sim_status_item.h"
+#include "platform/sim/sim_workspace.h"
+#include "recording_target.h"
+
+namespace corvane {
+namespace {
+
+using testing_custommenu::RecordingTarget;
+
+struct FakeContent : CustomMenuContentFactory {
+    std::vector<CustomMenuRootArgs> made;
+    std::unique_ptr<CustomMenuContent> makeRootContent(PanelWindow&, CustomMenuRootArgs args) override {
+        made.push_back(std::move(args));
+        return std::make_unique<CustomMenuContent>();
+    }
+};
+
+// One screen of 1440 × 900 with a 25-high bar at the top, the tray icon in the bar (desktop coordinates).
+struct PanelFixture {
+    SimMainLoop loop;
+    LoopNotificationCenter center{loop};
+    SimEventMonitors monitors;
+    SimPanelWindows windows;
+    SimScreens screens{std::vector<Screen>{{{0, 0, 1440, 900}, {0, 0, 1440, 875}}}};
+    SimStatusItem statusItem;
+    SimApplication application;
+    SimWorkspace workspace;
+    FakeContent content;
+    std::shared_ptr<RecordingTarget> target = std::make_shared<RecordingTarget>();
+    int rows = 3;
+    int disabledRows = 0;
+    int separators = 0;
+    std::vector<std::pair<std::string, std::uint64_t>> shortcuts;
+    bool shortcutHandled = true;
+    std::vector<CustomMenuClickTarget> clicks;
+    std::unique_ptr<CustomMenuController> controller;
+
+    PanelFixture() {
+        statusItem.setButtonScreenFrame(ScreenRect{1300, 0, 24, 24});
+        workspace.setCurrentProcessIdentifier(4242);
+        controller = std::make_unique<CustomMenuController>(
+            loop, center, CustomMenuController::Hooks{{}, {}, {}, {}, {}, [this] { return buildMenu(); }},
+            MenuMirror::Sources{});
+        controller->attachPanel(
+            {&monitors, &windows, &screens, &statusItem, &application, &workspace, &content},
+            {[this](const std::string& key, std::uint64_t flags) {
+                 shortcuts.emplace_back(key, flags);
+                 return shortcutHandled;
+             },
+             [this](CustomMenuClickTarget where) {
+                 clicks.push_back(where);
+                 if (where == CustomMenuClickTarget::statusItem) {
+                     controller->setCustomMenuDismissedByStatusItemAt(loop.uptime());
+                     controller->closeCustomMenu();
+                 } else if (where == CustomMenuClickTarget::none) {
+                     controller->closeCustomMenu();
+                 }
+             }});
+    }
+
+    MenuPtr buildMenu() {
+        auto menu = Menu::make();
+        for (int i = 0; i < rows; ++i) {
+            auto item = MenuItem::make("row " + std::to_string(i), MenuAction::openGeneralSettings);
+            item->setTarget(target);
+            menu->addItem(item);
+            if (i < separators) menu->addItem(MenuItem::separator());
+        }
+        for (int i = 0; i < disabledRows; ++i) {
+            auto item = MenuItem::make("off " + std::to_string(i));
+            item->setEnabled(false);
+            menu->addItem(item);
+        }
+        return menu;
+    }
+
+    PanelWindow& popover() { return *controller->customMenuPopover(); }
+    void noMonitorsLeft(const std::string& way) {
+        EXPECT_FALSE(controller->hasCustomMenuMonitors()) << way;
+        EXPECT_EQ(monitors.localMonitorCount(), 0u) << way;
+        EXPECT_EQ(monitors.globalMonitorCount(), 0u) << way;
+        EXPECT_EQ(application.resignActiveObserverCount(), 0u) << way;
+        EXPECT_EQ(workspace.activationObserverCount(), 0u) << way;
+        EXPECT_FALSE(controller->customMenuCursorAnchorWindow()) << way;
+    }
+};
+
+KeyEvent key(EventType type, std::uint16_t code = 0, const std::string& chars = {}, std::uint64_t mods = 0) {
+    KeyEvent event;
+    event.type = type;
+    event.keyCode = code;
+    event.characters = chars;
+    event.charactersIgnoringModifiers = chars;
+    event.modifierFlags = mods;
+    return event;
+}
+
+KeyEvent pressIn(std::vector<WindowId> chain) {
+    KeyEvent event = key(EventType::leftMouseDown);
+    event.windowChain = std::move(chain);
+    return event;
+}
+
+// A press at a placement point, seen by the outside-press timer.
+void pressAt(PanelFixture& f, ScreenPoint placement) {
+    f.monitors.setPointerLocation({placement.x, 900 - placement.y});
+    f.monitors.setMouseButtonPressed(true);
+    f.loop.advance(0.05);
+    f.monitors.setMouseButtonPressed(false);
+}
+
+TEST(CustomMenuPanel, HeightFollowsTheTopLevelRowsWithinTheScreen) {
+    struct Case {
+        const char* name;
+        int rows, disabled, separators;
+        std::vector<Screen> screens;
+        double height;
+    };
+    const std::vector<Screen> laptop{{{0, 0, 1440, 900}, {0, 0, 1440, 875}}};
+    const std::vector<Case> cases = {
+        {"a few rows still give 160", 3, 0, 0, laptop, 160},
+        {"no rows give 160", 0, 0, 0, laptop, 160},
+        {"rows, disabled rows and separators", 10, 2, 3, laptop, 45 + 240 + 46 + 27},
+        {"bounded by the visible height minus 16", 60, 0, 0, laptop, 875 - 16},
+        {"a screen lower than 176 wins over 160", 3, 0, 0, {{{0, 0, 800, 150}, {0, 0, 800, 150}}}, 134},
+        {"no screen bounds at 704", 60, 0, 0, {}, 704},
+    };
+    for (const auto& c : cases) {
+        PanelFixture f;
+        f.rows = c.rows;
+        f.disabledRows = c.disabled;
+        f.separators = c.separators;
+        f.screens.setScreens(c.screens);
+        f.controller->showCustomMenu(std::nullopt);
+        ASSERT_TRUE(f.controller->isPopoverShown()) << c.name;
+        EXPECT_EQ(f.controller->lastMenuHeight(), c.height) << c.name;
+        EXPECT_EQ(f.popover().frame().width, 420) << c.name;
+        EXPECT_EQ(f.popover().frame().height, c.height) << c.name;
+        ASSERT_EQ(f.content.made.size(), 1u);
+        EXPECT_EQ(f.content.made[0].menuHeight, c.height) << c.name;
+    }
+}
+
+TEST(CustomMenuPanel, PlacedAtTheIconOrAtThePointOnItsScreen) {
+    // A second display to the right, 1920 × 1080, its visible frame without a 40-high bottom bar.
+    const std::vector<Screen> two{{{0, 0, 1440, 900}, {0, 0, 1440, 875}},
+                                  {{1440, 0, 1920, 1080}, {1440, 40, 1920, 1040}}};
+    struct Case {
+        const char* name;
+        std::optional<ScreenRect> icon;    // desktop coordinates
+        std::optional<ScreenPoint> point;  // placement coordinates
+        ScreenPoint pointer;               // desktop coordinates
+        ScreenRect frame;                  // placement coordinates
+        double maxHeight;
+    };
+    const std::vector<Case> cases = {
+        // The icon at the top: the panel hangs below it (kept under the bar), centred on it.
+        {"icon in the top bar",
+         ScreenRect{1300, 0, 24, 24},
+         std::nullopt,
+         {},
+         {1020, 875 - 160, 420, 160},
+         859},
+        // The icon at the bottom of its screen: the panel stands on it, kept inside the visible frame.
+        {"icon in a bottom bar", ScreenRect{100, 880, 20, 20}, std::nullopt, {}, {0, 20, 420, 160}, 859},
+        {"at a point on the second display",
+         std::nullopt,
+         ScreenPoint{2000, 700},
+         {},
+         {1790.5, 540, 420, 160},
+         1024},
+        {"no tray geometry: at the pointer",
+         std::nullopt,
+         std::nullopt,
+         {700, 100},
+         {490.5, 640, 420, 160},
+         859},
+    };
+    for (const auto& c : cases) {
+        PanelFixture f;
+        f.screens.setScreens(two);
+        f.statusItem.setButtonScreenFrame(c.icon);
+        f.monitors.setPointerLocation(c.pointer);
+        f.rows = 60;
+        f.controller->showCustomMenu(c.point);
+        EXPECT_EQ(f.controller->lastMenuHeight(), c.maxHeight) << c.name;
+        f.controller->closeCustomMenu();
+        f.rows = 3;
+        f.controller->refreshCustomMenuCache(false, false);
+        f.controller->showCustomMenu(c.point);
+        const ScreenRect frame = f.popover().frame();
+        EXPECT_EQ(frame.x, c.frame.x) << c.name;
+        EXPECT_EQ(frame.y, c.frame.y) << c.name;
+        EXPECT_EQ(frame.height, c.frame.height) << c.name;
+        EXPECT_EQ(f.controller->customMenuCursorAnchorWindow().has_value(), c.point.has_value()) << c.name;
+    }
+}
+
+TEST(CustomMenuPanel, TheStatusItemClickThatClosedThePanelDoesNotReopenIt) {
+    PanelFixture f;
+    f.statusItem.setButtonWindow(77);
+    f.controller->toggleCustomMenu();
+    ASSERT_TRUE(f.controller->isPopoverShown());
+    // The press on the icon closes the panel; the tray's activation for the same click follows.
+    f.monitors.deliverLocal(pressIn({77}));
+    EXPECT_FALSE(f.controller->isPopoverShown());
+    f.loop.advance(0.1);
+    f.controller->toggleCustomMenu();
+    EXPECT_FALSE(f.controller->isPopoverShown());
+    EXPECT_FALSE(f.controller->customMenuDismissedByStatusItemAt());
+    // A later click opens it again, and the next one closes it.
+    f.loop.advance(0.6);
+    f.controller->toggleCustomMenu();
+    EXPECT_TRUE(f.controller->isPopoverShown());
+    f.controller->toggleCustomMenu();
+    EXPECT_FALSE(f.controller->isPopoverShown());
+    // Shown twice: one window, a new root view each time.
+    f.controller->showCustomMenu(std::nullopt);
+    f.controller->showCustomMenu(ScreenPoint{300, 300});
+    EXPECT_EQ(f.windows.windowCount(), 1u);
+    EXPECT_EQ(f.windows.visibleWindows().size(), 1u);
+    EXPECT_EQ(f.content.made.size(), 4u);
+}
+
+TEST(CustomMenuPanel, MonitorsComeInOrderAndEveryWayOutRemovesThemAll) {
+    PanelFixture f;
+    f.controller->showCustomMenu(std::nullopt);
+    EXPECT_EQ(f.monitors.localMonitorCount(), 4u);   // three mouse-down kinds and the key-down
+    EXPECT_EQ(f.monitors.globalMonitorCount(), 1u);  // Escape typed elsewhere
+    EXPECT_EQ(f.application.resignActiveObserverCount(), 1u);
+    EXPECT_EQ(f.workspace.activationObserverCount(), 1u);
+    EXPECT_TRUE(f.windows.keyWindow() == f.popover().windowId());
+    f.loop.advance(0.7);
+    EXPECT_FALSE(f.controller->hasGlobalClickMonitor());
+    f.loop.advance(0.06);
+    EXPECT_TRUE(f.controller->hasGlobalClickMonitor());
+    EXPECT_EQ(f.monitors.globalMonitorCount(), 4u);
+
+    struct Way {
+        const char* name;
+        std::function<void(PanelFixture&)> act;
+    };
+    const std::vector<Way> ways = {
+        {"Escape in the panel",
+         [](PanelFixture& g) { g.monitors.deliverLocal(key(EventType::keyDown, KeyCode::Escape)); }},
+        {"Escape typed into another application",
+         [](PanelFixture& g) {
+             g.monitors.deliverGlobal(key(EventType::keyDown, KeyCode::Escape));
+             g.loop.runPending();
+         }},
+        {"a press outside",
+         [](PanelFixture& g) {
+             pressAt(g, {100, 100});
+         }},
+        {"a click in another application (global monitor)",
+         [](PanelFixture& g) {
+             g.loop.advance(0.8);
+             g.monitors.setPointerLocation({100, 800});
+             g.monitors.deliverGlobal(key(EventType::rightMouseDown));
+             g.loop.runPending();
+         }},
+        {"another application activated", [](PanelFixture& g) { g.workspace.simulateActivation(99); }},
+        {"the application resigning active", [](PanelFixture& g) { g.application.simulateResignActive(); }},
+        {"key focus leaving our windows",
+         [](PanelFixture& g) {
+             g.windows.setKeyWindow(std::nullopt);
+             g.loop.runPending();
+         }},
+        {"a handled shortcut",
+         [](PanelFixture& g) {
+             EXPECT_FALSE(g.monitors.deliverLocal(key(EventType::keyDown, 18, "1", ModifierFlag::Command)));
+         }},
+        {"a chosen command", [](PanelFixture& g) { g.content.made.back().onPerform(nullptr); }},
+        {"the exit command", [](PanelFixture& g) { g.content.made.back().onClose(); }},
+        {"hidden by something else",
+         [](PanelFixture& g) { static_cast<SimPanelWindow&>(g.popover()).simulateHiddenElsewhere(); }},
+    };
+    for (const auto& way : ways) {
+        PanelFixture g;
+        g.controller->showCustomMenu(ScreenPoint{300, 300});
+        ASSERT_TRUE(g.controller->isPopoverShown()) << way.name;
+        way.act(g);
+        EXPECT_FALSE(g.controller->isPopoverShown()) << way.name;
+        g.noMonitorsLeft(way.name);
+        // The global click monitor never joins once the panel has gone.
+        g.loop.advance(1.0);
+        g.noMonitorsLeft(way.name);
+    }
+}
+
+TEST(CustomMenuPanel, InsideIsThePopoverAndEverySubmenuPanelBelowItAtAnyDepth) {
+    PanelFixture f;
+    f.controller->showCustomMenu(std::nullopt);
+    auto first = f.windows.makePanelWindow();
+    auto second = f.windows.makePanelWindow();
+    first->setParentWindow(&f.popover());
+    second->setParentWindow(first.get());
+    first->setFrame({600, 400, 372, 200});
+    second->setFrame({980, 300, 372, 200});
+    first->show(false);
+    second->show(false);
+    EXPECT_TRUE(f.controller->isPointInsideCustomMenu({1100, 400}));
+    pressAt(f, {1100, 400});  // in the second-level panel
+    EXPECT_TRUE(f.controller->isPopoverShown());
+
+    struct Case {
+        const char* name;
+        std::vector<WindowId> chain;
+        CustomMenuClickTarget target;
+    };
+    f.windows.addForeignWindow(555, f.popover().windowId());  // a context menu opened from the panel
+    f.windows.addForeignWindow(556, std::nullopt);            // a settings window
+    const std::vector<Case> cases = {
+        {"the popover", {f.popover().windowId()}, CustomMenuClickTarget::panel},
+        {"a submenu panel", {first->windowId()}, CustomMenuClickTarget::panelChild},
+        {"a submenu of a submenu", {second->windowId()}, CustomMenuClickTarget::panelChild},
+        {"a context menu of the panel", {555}, CustomMenuClickTarget::panelChild},
+        {"another window of ours", {556}, CustomMenuClickTarget::none},
+        {"no window", {}, CustomMenuClickTarget::none},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(f.controller->classifyClick(pressIn(c.chain)), c.target) << c.name;
+    }
+    // A window of ours under the pointer inside the tray icon's frame is the icon's.
+    f.monitors.setPointerLocation({1310, 10});
+    EXPECT_EQ(f.controller->classifyClick(pressIn({556})), CustomMenuClickTarget::statusItem);
+
+    // The keyboard moving into the second-level panel keeps the panel; into a window outside closes it.
+    f.windows.setKeyWindow(second->windowId());
+    f.loop.runPending();
+    EXPECT_TRUE(f.controller->isPopoverShown());
+    f.windows.setKeyWindow(f.popover().windowId());
+    f.windows.setKeyWindow(556);
+    f.loop.runPending();
+    EXPECT_FALSE(f.controller->isPopoverShown());
+    EXPECT_FALSE(first->isVisible());
+}
+
+TEST(CustomMenuPanel, APressOutsideClosesWithinOneTickAlsoInTheFirstMoments) {
+    PanelFixture f;
+    f.controller->showCustomMenu(std::nullopt);
+    f.loop.advance(0.01);
+    f.monitors.setPointerLocation({100, 800});
+    f.monitors.setMouseButtonPressed(true);
+    f.loop.advance(0.04);
+    EXPECT_FALSE(f.controller->isPopoverShown());
+    // A press elsewhere is no click on the icon: the next toggle opens the panel.
+    EXPECT_FALSE(f.controller->customMenuDismissedByStatusItemAt());
+}
+
+TEST(CustomMenuPanel, APressOnAnIconTheTrayDrawsItselfCountsAsTheStatusItemsClick) {
+    for (const bool frameKnown : {true, false}) {
+        PanelFixture f;
+        f.controller->showCustomMenu(std::nullopt);
+        if (!frameKnown) f.statusItem.setButtonScreenFrame(std::nullopt);
+        f.monitors.setPointerLocation({1310, 10});
+        f.monitors.setMouseButtonPressed(true);
+        f.loop.advance(0.05);
+        f.monitors.setMouseButtonPressed(false);
+        EXPECT_FALSE(f.controller->isPopoverShown());
+        // The tray's activation of that same click leaves the panel closed.
+        f.controller->toggleCustomMenu();
+        EXPECT_FALSE(f.controller->isPopoverShown()) << frameKnown;
+    }
+}
+
+TEST(CustomMenuPanel, ActivatingThisApplicationItselfKeepsThePanel) {
+    PanelFixture f;
+    f.controller->showCustomMenu(std::nullopt);
+    f.workspace.simulateActivation(4242);
+    EXPECT_TRUE(f.controller->isPopoverShown());
+}
+
+TEST(CustomMenuPanel, KeysTheControllerTakesAndKeysThatGoOnToTheViews) {
+    struct Case {
+        const char* name;
+        KeyEvent event;
+        bool handled;  // what performMenuShortcut answers
+        bool swallowed;
+        std::vector<std::pair<std::string, std::uint64_t>> shortcuts;
+    };
+    const std::vector<Case> cases = {
+        {"Super+1 by its position",
+         key(EventType::keyDown, 18, "&", ModifierFlag::Command),
+         true,
+         true,
+         {{"1", ModifierFlag::Command}}},
+        {"an unhandled shortcut reaches the field",
+         key(EventType::keyDown, 18, "1", ModifierFlag::Command),
+         false,
+         false,
+         {{"1", ModifierFlag::Command}}},
+        {"a key without a US position uses its character",
+         key(EventType::keyDown, 999, "X", ModifierFlag::Control),
+         true,
+         true,
+         {{"x", ModifierFlag::Control}}},
+        {"a character that is not ASCII goes on",
+         key(EventType::keyDown, 999, "é", ModifierFlag::Control),
+         true,
+         false,
+         {}},
+        {"plain typing goes on", key(EventType::keyDown, 0, "a", 0), true, false, {}},
+        {"Return goes on to the field", key(EventType::keyDown, KeyCode::Return, "\r", 0), true, false, {}},
+    };
+    for (const auto& c : cases) {
+        PanelFixture f;
+        f.shortcutHandled = c.handled;
+        f.controller->showCustomMenu(std::nullopt);
+        const auto through = f.monitors.deliverLocal(c.event);
+        EXPECT_EQ(!through.has_value(), c.swallowed) << c.name;
+        EXPECT_EQ(f.controller->isPopoverShown(), !c.swallowed) << c.name;
+        EXPECT_EQ(f.shortcuts, c.shortcuts) << c.name;
+    }
+    PanelFixture closed;
+    EXPECT_TRUE(closed.controller->handleCustomMenuKeyDown(key(EventType::keyDown, KeyCode::Escape)));
+}
+
+TEST(CustomMenuPanel, AChosenRowRunsAfterThePanelHasGone) {
+    PanelFixture f;
+    f.controller->showCustomMenu(std::nullopt);
+    const auto& args = f.content.made.back();
+    ASSERT_FALSE(args.nodes.empty());
+    args.onPerform(args.nodes.front().command);
+    EXPECT_FALSE(f.controller->isPopoverShown());
+    f.loop.advance(0.04);
+    EXPECT_TRUE(f.target->received.empty());
+    f.loop.advance(0.02);
+    ASSERT_EQ(f.target->received.size(), 1u);
+    EXPECT_EQ(f.target->received[0].title, "row 0");
+    // The reload callback gives the current cache, nothing once the controller is gone.
+    const auto reload = args.onReload;
+    EXPECT_EQ(reload().size(), 3u);
+    f.controller.reset();
+    EXPECT_TRUE(reload().empty());
+}
+
+TEST(CustomMenuPanel, ShowingRefreshesTheCacheAndTellsTheShownPanel) {
+    PanelFixture f;
+    int changes = 0;
+    f.center.addObserver(kCustomMenuContentDidChange, nullptr, [&](const Notification&) { ++changes; });
+    f.controller->showCustomMenu(std::nullopt);
+    f.rows = 5;
+    f.loop.advance(0.02);
+    EXPECT_EQ(f.controller->cachedCustomMenuNodes().size(), 5u);
+    EXPECT_EQ(changes, 1);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,265 @@
+// The custom panel's views offscreen: a row's configuration and its release, one lit row per column,
+// rows made as they come into view, the focused search field, a new column per keystroke and the keys
+// of the search field.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <chrono>
+#include <functional>
+
+#include "custommenu/views/custom_menu_view.h"
+#include "custommenu/views/immediate_menu_hover_view.h"
+#include "platform/loop_notification_center.h"
+#include "platform/sim/sim_main_loop.h"
+
+namespace corvane {
+namespace {
+
+QApplication& app() {
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+    static QApplication* instance = [] {
+        static int argc = 1;
+        static char name[] = "test_custommenu_views";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+bool processUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+CustomMenuNode row(const std::string& title) {
+    CustomMenuNode node;
+    node.id = "id-" + title;
+    node.title = title;
+    node.command = CustomMenuCommand::make(*MenuItem::make(title, MenuAction::openGeneralSettings));
+    return node;
+}
+
+void release(QWidget& widget, QPointF at) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(&widget, &up);
+}
+
+void enter(QWidget& widget) {
+    QEnterEvent event(QPointF(5, 5), QPointF(5, 5), widget.mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(&widget, &event);
+}
+
+TEST(CustomMenuRowView, ConfigureShowsTheNodeAsOneLine) {
+    app();
+    struct Case {
+        const char* name;
+        std::function<void(CustomMenuNode&)> change;
+        QString title, toolTip;
+        bool checkmark, tinted, shortcut, chevron;
+    };
+    const std::vector<Case> cases = {
+        {"a multi-line title on one line, its tool tip whole",
+         [](CustomMenuNode& n) { n.title = "two\n\n  lines  here"; }, "two lines here",
+         "two\n\n  lines  here", false, false, false, false},
+        {"the node's tool tip wins", [](CustomMenuNode& n) { n.toolTip = "the whole clip"; }, "plain",
+         "the whole clip", false, false, false, false},
+        {"on state shows the check mark instead of the image",
+         [](CustomMenuNode& n) {
+             n.state = ControlState::on;
+             n.image = ImageRef{"doc.text", nullptr, true};
+         },
+         "plain", "plain", true, false, false, false},
+        {"a template image is tinted",
+         [](CustomMenuNode& n) {
+             n.image = ImageRef{"doc.text", nullptr, true};
+         },
+         "plain", "plain", false, true, false, false},
+        {"a coloured image keeps its colours",
+         [](CustomMenuNode& n) {
+             n.image = ImageRef{"app", nullptr, false};
+         },
+         "plain", "plain", false, false, false, false},
+        {"a shortcut shows", [](CustomMenuNode& n) { n.shortcut = "Super+1"; }, "plain", "plain", false,
+         false, true, false},
+        {"children only from a provider show the chevron",
+         [](CustomMenuNode& n) { n.childrenProvider = [] { return std::vector<CustomMenuNode>{}; }; },
+         "plain", "plain", false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        CustomMenuNode node = row("plain");
+        c.change(node);
+        ImmediateMenuHoverView view;
+        view.configure(node);
+        EXPECT_EQ(view.title(), c.title) << c.name;
+        EXPECT_EQ(view.toolTip(), c.toolTip) << c.name;
+        EXPECT_EQ(view.showsCheckmark(), c.checkmark) << c.name;
+        EXPECT_EQ(view.iconIsTintedSecondary(), c.tinted) << c.name;
+        EXPECT_EQ(view.showsShortcut(), c.shortcut) << c.name;
+        EXPECT_EQ(view.showsChevron(), c.chevron) << c.name;
+        EXPECT_EQ(view.accessibleName().toStdString(), node.title) << c.name;
+    }
+}
+
+TEST(CustomMenuRowView, AReleaseInsideActivatesAndOneOutsideDoesNot) {
+    app();
+    ImmediateMenuHoverView view;
+    view.resize(400, 24);
+    int activated = 0;
+    view.onActivate = [&] { ++activated; };
+    release(view, {20, 12});
+    EXPECT_EQ(activated, 1);
+    release(view, {20, 40});
+    EXPECT_EQ(activated, 1);
+    // Setting the light to what it is does no drawing work.
+    view.setHighlighted(false);
+    EXPECT_EQ(view.repaintRequests(), 0);
+    view.setHighlighted(true);
+    view.setHighlighted(true);
+    EXPECT_EQ(view.repaintRequests(), 1);
+}
+
+TEST(CustomMenuRowView, OneLitRowPerColumnAndScopesGoWithTheirRows) {
+    app();
+    const std::size_t before = ImmediateMenuHoverRegistry::scopeCount();
+    {
+        auto a = std::make_unique<ImmediateMenuHoverView>();
+        auto b = std::make_unique<ImmediateMenuHoverView>();
+        ImmediateMenuHoverView other;
+        a->scopeID = b->scopeID = "column";
+        other.scopeID = "another column";
+        for (auto* v : {a.get(), b.get(), &other}) ImmediateMenuHoverRegistry::registerView(v, v->scopeID);
+        ImmediateMenuHoverRegistry::registerView(a.get(), "column");
+        EXPECT_EQ(ImmediateMenuHoverRegistry::views("column").size(), 2u);
+        enter(other);
+        enter(*a);
+        EXPECT_TRUE(a->highlighted());
+        enter(*b);
+        EXPECT_FALSE(a->highlighted());
+        EXPECT_TRUE(b->highlighted());
+        EXPECT_TRUE(other.highlighted());
+        a.reset();
+        EXPECT_EQ(ImmediateMenuHoverRegistry::views("column").size(), 1u);
+    }
+    // Once every row of a scope is gone, so is the scope.
+    EXPECT_TRUE(processUntil([&] { return ImmediateMenuHoverRegistry::scopeCount() == before; }));
+}
+
+TEST(CustomMenuColumnView, RowsAreMadeAsTheyComeIntoView) {
+    app();
+    std::vector<CustomMenuNode> nodes;
+    for (int i = 0; i < 2000; ++i) nodes.push_back(row("clip " + std::to_string(i)));
+    CustomMenuColumnView column(CustomMenuColumnModel::Config{nodes, "", 420, 600, 0, 6, false, {}}, nullptr,
+                                nullptr);
+    column.show();
+    EXPECT_EQ(column.height(), 600);
+    EXPECT_GT(column.createdRowCount(), 20u);
+    EXPECT_LT(column.createdRowCount(), 40u);
+    EXPECT_EQ(column.standardRow("id-clip 1999"), nullptr);
+    // The keyboard selection at the end brings its row into being and into view.
+    column.model().handleMoveCommand(CustomMenuMoveDirection::up);
+    ASSERT_NE(column.standardRow("id-clip 1999"), nullptr);
+    EXPECT_TRUE(column.standardRow("id-clip 1999")->highlighted());
+    EXPECT_LT(column.createdRowCount(), 80u);
+}
+
+struct RootFixture {
+    SimMainLoop loop;
+    LoopNotificationCenter center{loop};
+    QtCustomMenuTextMeasurer measurer;
+    std::vector<std::string> performed;
+    int closes = 0;
+    std::vector<CustomMenuNode> cache{row("alpha"), row("beta"), row("gamma")};
+    std::unique_ptr<CustomMenuView> view;
+
+    RootFixture() {
+        app();
+        view = std::make_unique<CustomMenuView>(
+            CustomMenuRootArgs{cache, 400, [this] { return cache; },
+                               [this](CustomMenuCommandPtr c) { performed.push_back(c->title()); },
+                               [this] { ++closes; }},
+            &center, &measurer);
+        view->show();
+        view->activateWindow();
+    }
+    void type(int key, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(view->searchField(), &press);
+    }
+};
+
+TEST(CustomMenuRootView, TheSearchFieldHasTheFocusAndEveryKeystrokeMakesANewColumn) {
+    RootFixture f;
+    EXPECT_TRUE(processUntil([&] { return f.view->searchField()->hasFocus(); }));
+    const auto* first = f.view->column();
+    f.type(Qt::Key_B, "b");
+    const auto* second = f.view->column();
+    EXPECT_NE(first, second);
+    ASSERT_EQ(second->createdRowCount(), 1u);
+    f.type(Qt::Key_E, "e");
+    EXPECT_NE(f.view->column(), second);
+    EXPECT_EQ(f.view->query(), "be");
+    // A query of blanks shows everything.
+    f.view->searchField()->setText("   ");
+    EXPECT_EQ(f.view->column()->model().nodes().size(), 3u);
+}
+
+TEST(CustomMenuRootView, KeysOfTheSearchField) {
+    struct Case {
+        const char* name;
+        QString query;
+        std::vector<int> keys;
+        std::vector<std::string> performed;
+        int closes;
+    };
+    const std::vector<Case> cases = {
+        {"Return runs the first match", "a", {Qt::Key_Return}, {"alpha"}, 0},
+        {"Down, Down, Return runs the selected row",
+         "",
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+         {"beta"},
+         0},
+        {"Up selects the last row", "", {Qt::Key_Up, Qt::Key_Return}, {"gamma"}, 0},
+        {"a query that matches nothing: Return does nothing", "zzz", {Qt::Key_Down, Qt::Key_Return}, {}, 0},
+        {"Escape is the exit command", "", {Qt::Key_Escape}, {}, 1},
+    };
+    for (const auto& c : cases) {
+        RootFixture f;
+        f.view->searchField()->setText(c.query);
+        for (int key : c.keys) f.type(key, key == Qt::Key_Return ? "\r" : QString());
+        EXPECT_EQ(f.performed, c.performed) << c.name;
+        EXPECT_EQ(f.closes, c.closes) << c.name;
+    }
+}
+
+TEST(CustomMenuRootView, AReloadKeepsTheQueryAndClosesSubmenusFirst) {
+    RootFixture f;
+    std::vector<std::string> order;
+    f.center.addObserver(kCustomMenuShouldCloseSubmenus, nullptr,
+                         [&](const Notification&) { order.push_back("close"); });
+    f.view->searchField()->setText("e");
+    f.type(Qt::Key_Down);
+    f.cache.insert(f.cache.begin(), row("delta"));
+    f.center.post(Notification{kCustomMenuContentDidChange, nullptr, {}});
+    f.loop.runPending();
+    EXPECT_EQ(order, std::vector<std::string>{"close"});
+    EXPECT_EQ(f.view->query(), "e");
+    // The new first column holds the matches of the new list, with no selection carried over.
+    const auto& nodes = f.view->column()->model().nodes();
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0].title, "delta");
+    EXPECT_EQ(nodes[1].title, "beta");
+    EXPECT_FALSE(f.view->column()->model().keyboardNavigationActive());
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,135 @@
+// The custom panel of the running corvane: opened by the open-menu hot key at the pointer over a target
+// window of another process, a typed search narrows it, Return pastes the first match, the arrow keys
+// choose a row, Super+1 pastes the first clip, and Escape or a click elsewhere closes it without pasting.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <optional>
+#include <string>
+
+#include "base/files.h"
+#include "corvane_session.h"
+#include "helper_window.h"
+#include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
+
+namespace corvane {
+namespace {
+
+using testing::copyWithXclip;
+using testing::CorvaneSession;
+using testing::HelperWindow;
+using testing::HelperWindowOptions;
+using testing::typeKey;
+using testing::waitUntil;
+
+QString output(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The panel is the one visible window of corvane 420 wide; its geometry, empty while none is shown.
+QString panelGeometry() {
+    for (const QString& id : output({"search", "--onlyvisible", "--classname", "corvane"}).split('\n')) {
+        if (id.trimmed().isEmpty()) continue;
+        const QString geometry = output({"getwindowgeometry", id.trimmed()});
+        if (geometry.contains("Geometry: 420x")) return geometry;
+    }
+    return {};
+}
+
+bool panelShown() {
+    return !panelGeometry().isEmpty();
+}
+
+// The centre of corvane's tray icon: its visible window of icon size; none while the tray shows none.
+std::optional<QPoint> trayIconCentre() {
+    for (const QString& id : output({"search", "--onlyvisible", "--classname", "corvane"}).split('\n')) {
+        if (id.trimmed().isEmpty()) continue;
+        const QString geometry = output({"getwindowgeometry", id.trimmed()});
+        if (geometry.contains("Geometry: 420x")) continue;
+        const QRegularExpression pattern("Position: (\\d+),(\\d+).*Geometry: (\\d+)x(\\d+)",
+                                         QRegularExpression::DotMatchesEverythingOption);
+        const auto match = pattern.match(geometry);
+        if (!match.hasMatch() || match.captured(3).toInt() > 64 || match.captured(4).toInt() > 64) continue;
+        return QPoint(match.captured(1).toInt() + match.captured(3).toInt() / 2,
+                      match.captured(2).toInt() + match.captured(4).toInt() / 2);
+    }
+    return std::nullopt;
+}
+
+TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), R"({
+      "launchAtLoginPromptShown": {"type": "bool", "value": true},
+      "hintsEnabled": {"type": "bool", "value": false},
+      "translationEnabled": {"type": "bool", "value": false},
+      "customMenuEnabled": {"type": "bool", "value": true}
+    })"));
+    ASSERT_TRUE(session.start());
+    for (const char* text : {"alpha one", "beta two", "gamma three"}) {
+        ASSERT_TRUE(copyWithXclip(text));
+        ASSERT_TRUE(session.waitForHistoryText(text));
+    }
+    HelperWindow helper(HelperWindowOptions("panel target", ""));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    const auto open = [&] {
+        ASSERT_TRUE(testing::movePointer({300, 200}));
+        ASSERT_TRUE(typeKey("super+shift+v"));
+        ASSERT_TRUE(waitUntil(panelShown, 20));
+        // Placed at the pointer: its top edge there.
+        EXPECT_TRUE(panelGeometry().contains(",200")) << panelGeometry().toStdString();
+    };
+
+    // Typing narrows the rows; Return pastes the first match into the target and the panel goes.
+    open();
+    ASSERT_TRUE(testing::xdotool({"type", "--delay", "30", "beta"}));
+    ASSERT_TRUE(typeKey("Return"));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "beta two"; }, 15)) << helper.text();
+    EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
+
+    // Escape closes it and pastes nothing.
+    open();
+    ASSERT_TRUE(typeKey("Escape"));
+    EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
+
+    // The arrow keys choose a row: the clips stand newest first, under their (unselectable) header.
+    open();
+    for (const char* key : {"Down", "Down"}) ASSERT_TRUE(typeKey(key));
+    ASSERT_TRUE(typeKey("Return"));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "beta twobeta two"; }, 15)) << helper.text();
+    EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
+
+    // Super+1 pastes the first clip and closes the panel.
+    open();
+    ASSERT_TRUE(typeKey("super+1"));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "beta twobeta twogamma three"; }, 15))
+        << helper.text();
+    EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
+
+    // A press elsewhere closes it at once (also in its first moments) and pastes nothing.
+    open();
+    ASSERT_TRUE(testing::movePointer({900, 600}));
+    ASSERT_TRUE(testing::xdotool({"mousedown", "1"}));
+    EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
+    ASSERT_TRUE(testing::xdotool({"mouseup", "1"}));
+    EXPECT_EQ(helper.text(), "beta twobeta twogamma three");
+
+    // A click on the tray icon opens the panel at the icon; a second click closes it and it stays closed.
+    std::optional<QPoint> icon;
+    ASSERT_TRUE(waitUntil([&] { return (icon = trayIconCentre()).has_value(); }, 20));
+    ASSERT_TRUE(testing::clickAt(*icon));
+    ASSERT_TRUE(waitUntil(panelShown, 20));
+    ASSERT_TRUE(testing::clickAt(*icon));
+    EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
+    EXPECT_TRUE(testing::waitForEarlierXEvents());
+    EXPECT_FALSE(waitUntil(panelShown, 1.0));
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+}  // namespace
+}  // namespace corvane
