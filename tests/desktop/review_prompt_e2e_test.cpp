@@ -195,7 +195,8 @@ TEST_F(ReviewPromptEndToEnd, APasteFromTheMenuReachesTheWindowBeforeTheQuestionC
     seedUsage(session, 991);
     ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), R"({
       "launchAtLoginPromptShown": {"type": "bool", "value": true},
-      "translationEnabled": {"type": "bool", "value": false}
+      "translationEnabled": {"type": "bool", "value": false},
+      "customMenuEnabled": {"type": "bool", "value": false}
     })"));
     session.setBinary(CORVANE_WITH_PRODUCT_PAGE_BINARY);
     ASSERT_TRUE(session.start());

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "base/files.h"
 #include "corvane_session.h"
 #include "corvane_windows.h"
 #include "qt_app_fixture.h"
@@ -21,6 +22,11 @@ using testing::waitUntil;
 TEST(StatusMenuEndToEnd, AFooterKeyEquivalentPicksItsRowInTheOpenMenu) {
     testing::ensureQApplication();
     CorvaneSession session;
+    // The native menu on the tray icon, not the custom panel.
+    ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), R"({
+      "launchAtLoginPromptShown": {"type": "bool", "value": true},
+      "customMenuEnabled": {"type": "bool", "value": false}
+    })"));
     ASSERT_TRUE(session.start());
     ASSERT_TRUE(copyWithXclip("footer key clip"));
     ASSERT_TRUE(session.waitForHistoryText("footer key clip"));
