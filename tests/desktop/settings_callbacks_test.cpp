@@ -6,8 +6,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "app/app_delegate.h"
@@ -136,6 +139,9 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
                  nullptr,
                  nullptr,
                  &hotKeys});
+    // Screenshots land in Pictures/Screenshots once that folder exists.
+    const fs::path screenshots = root / "Pictures" / "Screenshots";
+    fs::create_directories(screenshots);
     delegate->applicationDidFinishLaunching();
     auto controller = delegate->settingsRootController();
     auto content = controller->makeRootView();
@@ -210,6 +216,23 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
     };
     EXPECT_TRUE(content.onClipboardHistoryLimitChanged(2));
     EXPECT_TRUE(testing::waitUntil([&] { return storedCopies() == 8; }, 5)) << storedCopies();
+
+    // A screenshot saved just before a settings change still becomes a clip: the change leaves the
+    // folder watcher running rather than starting it again after the file has landed.
+    QImage shot(40, 30, QImage::Format_RGB32);
+    shot.fill(Qt::darkCyan);
+    ASSERT_TRUE(
+        shot.save(QString::fromStdString((screenshots / "Screenshot_2026-12-15_01-00-00.png").string())));
+    const auto saved = std::chrono::steady_clock::now();
+    testing::waitUntil(
+        [&] { return std::chrono::steady_clock::now() - saved >= std::chrono::milliseconds(100); }, 1);
+    EXPECT_TRUE(content.onSmartFolderEnabledChanged(SmartFolderKind::screenshots, true));
+    const auto screenshotClips = [&] {
+        return std::count_if(
+            delegate->history().recentClipboard().begin(), delegate->history().recentClipboard().end(),
+            [](const auto& clip) { return clip.sourceAppName == "Screenshot" && clip.imagePNGData; });
+    };
+    EXPECT_TRUE(testing::waitUntil([&] { return screenshotClips() == 1; }, 10)) << screenshotClips();
 
     // Values stored through the callbacks survive the orderly shutdown.
     EXPECT_TRUE(content.onHintsChanged(false));
