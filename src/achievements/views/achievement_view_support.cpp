@@ -8,6 +8,20 @@
 
 namespace corvane {
 
+QFont sizedFont(const QFont& base, int pixels, QFont::Weight weight) {
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel* plainLabel(const std::string& text, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(QString::fromStdString(text));
+    return label;
+}
+
 QColor toQColor(AchievementColor color, double opacity) {
     QColor c(color.red, color.green, color.blue);
     c.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));

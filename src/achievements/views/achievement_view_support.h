@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QLabel>
 #include <QPalette>
 #include <QPixmap>
 #include <string>
@@ -11,6 +13,11 @@
 #include "achievements/achievement_appearance.h"
 
 namespace corvane {
+
+// `base` at `pixels` pixels and `weight`.
+QFont sizedFont(const QFont& base, int pixels, QFont::Weight weight);
+// A label showing `text` as plain text, never as rich text.
+QLabel* plainLabel(const std::string& text, QWidget* parent);
 
 QColor toQColor(AchievementColor color, double opacity = 1.0);
 QColor secondaryTextColor(const QPalette& palette);
