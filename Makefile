@@ -17,7 +17,8 @@ build: configure
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -L 'unit|views|desktop'
 
-bench: build
+bench: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	scripts/run-benchmarks.sh $(BUILD_DIR)
 
 run: build
