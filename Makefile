@@ -1,6 +1,8 @@
 # The README's commands. Every target installs what it needs first, so each works on a fresh machine.
 BUILD_DIR ?= build
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Optimised, without debug information: a fresh build of everything the tests need is mostly compile
+# time, and debug information costs about a fifth of it (configure with RelWithDebInfo to debug).
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
 JOBS ?= $(shell nproc)
 
 .PHONY: deps configure build test bench run format format-check clean
