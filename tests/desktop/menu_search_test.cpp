@@ -196,7 +196,13 @@ TEST(MenuSearchDesktop, TypingIntoTheOpenMenuFiltersItWithTheCaretAtTheEnd) {
     EXPECT_TRUE(caretAtEnd(field));
     EXPECT_TRUE(m.presenter.isOpen());
 
-    // A character of two UTF-16 code units, typed through a key xdotool maps for it.
+    // A character of two UTF-16 code units. xdotool maps a spare key to a character the layout lacks
+    // only for the moment it types it, and a client can take that key before it sees the new mapping;
+    // the key is mapped beforehand, so xdotool types it as it types any other.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xmodmap"),
+                                {QStringLiteral("-e"), QStringLiteral("keycode 254 = U1F600")}),
+              0);
+    ASSERT_TRUE(testing::waitForEarlierXEvents());
     ASSERT_TRUE(DesktopMenu::type(QStringLiteral(" 😀")));
     ASSERT_TRUE(waitUntil([&] { return m.results() == std::vector<std::string>{"beta 😀 smile"}; }))
         << field->text().toStdString();
