@@ -45,16 +45,19 @@ bool panelShown() {
     return !panelGeometry().isEmpty();
 }
 
-// The centre of corvane's tray icon: its visible window of icon size; none while the tray shows none.
+// The centre of corvane's tray icon: its window of icon size; none while the tray shows none. Not only
+// "visible" windows: an embedded icon is not always reported as viewable.
 std::optional<QPoint> trayIconCentre() {
-    for (const QString& id : output({"search", "--onlyvisible", "--classname", "corvane"}).split('\n')) {
+    for (const QString& id : output({"search", "--classname", "corvane"}).split('\n')) {
         if (id.trimmed().isEmpty()) continue;
         const QString geometry = output({"getwindowgeometry", id.trimmed()});
         if (geometry.contains("Geometry: 420x")) continue;
         const QRegularExpression pattern("Position: (\\d+),(\\d+).*Geometry: (\\d+)x(\\d+)",
                                          QRegularExpression::DotMatchesEverythingOption);
         const auto match = pattern.match(geometry);
-        if (!match.hasMatch() || match.captured(3).toInt() > 64 || match.captured(4).toInt() > 64) continue;
+        if (!match.hasMatch() || match.captured(3).toInt() > 64 || match.captured(4).toInt() > 64 ||
+            match.captured(3).toInt() < 8 || match.captured(4).toInt() < 8)
+            continue;
         return QPoint(match.captured(1).toInt() + match.captured(3).toInt() / 2,
                       match.captured(2).toInt() + match.captured(4).toInt() / 2);
     }
