@@ -123,8 +123,13 @@ TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
     EXPECT_EQ(helper.text(), "beta twobeta twogamma three");
 
     // A click on the tray icon opens the panel at the icon; a second click closes it and it stays closed.
+    // The tray host can lay its panel out past the screen's edge on a busy machine; put it back where
+    // the icon can be clicked.
+    for (const QString& id : output({"search", "--name", "^panel$"}).split('\n'))
+        if (!id.trimmed().isEmpty()) output({"windowmove", id.trimmed(), "0", "0"});
+    ASSERT_TRUE(testing::waitForEarlierXEvents());
     std::optional<QPoint> icon;
-    ASSERT_TRUE(waitUntil([&] { return (icon = trayIconCentre()).has_value(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return (icon = trayIconCentre()).has_value() && icon->x() < 1280; }, 20));
     ASSERT_TRUE(testing::clickAt(*icon));
     ASSERT_TRUE(waitUntil(panelShown, 20));
     ASSERT_TRUE(testing::clickAt(*icon));
