@@ -106,11 +106,4 @@ BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace corvane
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "offscreen_benchmark_main.h"

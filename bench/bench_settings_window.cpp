@@ -144,12 +144,4 @@ BENCHMARK(BM_WalkAllSidebarEntries)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace corvane
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "offscreen_benchmark_main.h"
