@@ -57,7 +57,10 @@ void CustomSubmenuPresenter::present(std::vector<CustomMenuNode> children, const
         panel_->setParentWindow(nullptr);
         panel_->setParentWindow(anchorWindow);
     }
-    // The new column replaces the old one (and with it any deeper panel) before the panel moves.
+    // The new column replaces the old one (and with it any deeper panel) before the panel moves. A shown
+    // panel is taken off the screen for the move: moved while shown, a shaped window leaves its old
+    // picture on the windows below it (seen on X servers without a compositor).
+    if (panel_->isVisible()) panel_->orderOut();
     content_.reset();
     if (environment_.content)
         content_ =

@@ -37,10 +37,17 @@ class RowAnchor : public CustomSubmenuAnchor {
         if (!view_) return nullptr;
         return dynamic_cast<QtPanelWindow*>(view_->window());
     }
+    // The row with the padding its column leaves on either side: a bubble beside it then overlaps the
+    // window the row is in by one point only. Without a compositor the toolkit leaves the part of a
+    // shaped window's box outside its shape unpainted, so a wider overlap would show as a dark strip.
     ScreenRect screenRect() const override {
         if (!view_) return {};
-        const QPoint topLeft = view_->mapToGlobal(QPoint(0, 0));
-        const ScreenRect desktop{double(topLeft.x()), double(topLeft.y()), double(view_->width()),
+        const QWidget* column = view_->parentWidget();
+        const int left = column ? 0 : view_->x();
+        const int right = column ? column->width() : view_->x() + view_->width();
+        const QPoint topLeft =
+            column ? column->mapToGlobal(QPoint(left, view_->y())) : view_->mapToGlobal(QPoint(0, 0));
+        const ScreenRect desktop{double(topLeft.x()), double(topLeft.y()), double(right - left),
                                  double(view_->height())};
         return view_->screens ? view_->screens->desktopCoordinates().toPlacement(desktop) : desktop;
     }
