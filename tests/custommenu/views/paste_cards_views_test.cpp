@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QLabel>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -18,6 +19,7 @@
 #include "custommenu/views/preview_card_row.h"
 #include "custommenu/views/rich_clipboard_preview_text.h"
 #include "platform/desktop/qt_html_converter.h"
+#include "platform/desktop/qt_image.h"
 #include "platform/desktop/qt_rich_text.h"
 #include "platform/desktop/resourceless_text_document.h"
 
@@ -238,6 +240,24 @@ TEST(PasteOptionIconButton, ArtworkFillsThirtyTwoAndASymbolEighteen) {
         EXPECT_LE(icon.height(), c.maxSide) << c.symbol;
         EXPECT_NEAR(icon.center().x(), 48, 2) << c.symbol;
     }
+}
+
+TEST(PasteOptionSymbols, EverySymbolOfTheStripAndCardsIsDrawnWithoutAnIconTheme) {
+    app();
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeName(QString());
+    for (const char* symbol : {"text.quote", "photo", "doc.plaintext", "pencil", "paintbrush", "clipboard"}) {
+        const QPixmap pixmap = pixmapForImage(ImageRef{symbol, nullptr, true}, QSize(18, 18), QPalette());
+        ASSERT_FALSE(pixmap.isNull()) << symbol;
+        // Drawn on white, the symbol's ink shows.
+        QImage image(pixmap.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter(&image).drawPixmap(0, 0, pixmap);
+        const QRect ink = inkBounds(image, image.rect(), qRgb(255, 255, 255));
+        EXPECT_GE(ink.width(), 8) << symbol;
+        EXPECT_GE(ink.height(), 8) << symbol;
+    }
+    QIcon::setThemeName(theme);
 }
 
 // ---- the cards
