@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     QtMenuItemViewFactory menuItemViews;
     QtHtmlConverter htmlConverter;
     QtPanelWindows panelWindows(&screens);
-    QtCustomMenuContentFactory customMenuContent(notifications);
+    QtCustomMenuContentFactory customMenuContent(notifications, &panelWindows, &screens, &loop);
 
     // The settings window's pages by kind, filled once the delegate exists (some pages reach its parts);
     // the first window is made when settings are first asked for.

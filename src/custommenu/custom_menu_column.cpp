@@ -1,14 +1,20 @@
 #include "custommenu/custom_menu_column.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/text.h"
 
 namespace corvane {
 
-CustomMenuColumnModel::CustomMenuColumnModel(Config config, std::unique_ptr<CustomSubmenuPresenter> presenter)
+CustomMenuColumnModel::CustomMenuColumnModel(Config config, CustomSubmenuEnvironment environment)
     : config_(std::move(config)),
-      submenuPresenter_(presenter ? std::move(presenter) : std::make_unique<StandInSubmenuPresenter>()) {}
+      loop_(environment.loop),
+      submenuPresenter_(std::make_unique<CustomSubmenuPresenter>(environment)) {}
+
+CustomMenuColumnModel::~CustomMenuColumnModel() {
+    cancelPendingHover();
+}
 
 std::vector<const CustomMenuNode*> CustomMenuColumnModel::selectableNodes() const {
     std::vector<const CustomMenuNode*> out;
@@ -43,7 +49,7 @@ std::vector<CustomMenuNode> CustomMenuColumnModel::submenuChildren(const CustomM
     return children;
 }
 
-void CustomMenuColumnModel::registerAnchor(const CustomMenuNode& node, const void* rowView) {
+void CustomMenuColumnModel::registerAnchor(const CustomMenuNode& node, AnchorRef rowView) {
     submenuPresenter_->registerAnchor(node.id, rowView);
 }
 
@@ -82,13 +88,98 @@ void CustomMenuColumnModel::handleMoveCommand(CustomMenuMoveDirection direction)
     changed();
 }
 
-void CustomMenuColumnModel::handleRowHover(const CustomMenuNode& node, bool inside) {
-    if (inside) {
-        keyboardNavigationActive_ = false;
-        hoveredNodeID_ = node.id;
-    } else {
+void CustomMenuColumnModel::recordPointerMove(ScreenPoint point) {
+    if (currentPointerPosition_ && *currentPointerPosition_ == point) return;
+    previousPointerPosition_ = currentPointerPosition_;
+    currentPointerPosition_ = point;
+}
+
+void CustomMenuColumnModel::handleRowHover(const CustomMenuNode& node, bool inside, AnchorRef rowView) {
+    if (!inside) {
         if (hoveredNodeID_ == node.id) hoveredNodeID_.reset();
         if (pendingHoverNodeID_ == node.id) cancelPendingHover();
+        changed();
+        return;
+    }
+    keyboardNavigationActive_ = false;
+    hoveredNodeID_ = node.id;
+    if (openSubmenuID_ == node.id) {
+        // Back on the row whose submenu is open: a switch on its way is dropped.
+        cancelPendingHover();
+    } else if (openSubmenuID_ && isAimingAtOpenSubmenu()) {
+        scheduleHoverSwitch(node, std::move(rowView), kHoverSwitchDelay);
+    } else {
+        scheduleHoverSwitch(node, std::move(rowView), 0);
+    }
+    changed();
+}
+
+void CustomMenuColumnModel::handlePreviewHover(bool hovering, const CustomMenuNode& node) {
+    if (hovering)
+        hoveredNodeID_ = node.id;
+    else if (hoveredNodeID_ == node.id)
+        hoveredNodeID_.reset();
+    changed();
+}
+
+bool CustomMenuColumnModel::isAimingAtOpenSubmenu() const {
+    if (!previousPointerPosition_ || !currentPointerPosition_) return false;
+    const ScreenPoint previous = *previousPointerPosition_;
+    const ScreenPoint current = *currentPointerPosition_;
+    const PanelWindow* panel = submenuPresenter_->panel();
+    const auto& side = submenuPresenter_->activeSide();
+    if (!panel || !panel->isVisible() || !side) return false;
+    const ScreenRect frame = panel->frame();
+    const double dx = current.x - previous.x;
+    double edge = 0;
+    if (*side == CustomSubmenuSide::right) {
+        if (!(dx > 0)) return false;
+        edge = frame.minX();
+    } else {
+        if (!(dx < 0)) return false;
+        edge = frame.maxX();
+    }
+    if (!(std::abs(dx) > kAimMinimumHorizontalMove)) return false;
+    const double distance = edge - current.x;
+    if (dx * distance < 0) return false;
+    const double y = current.y + (current.y - previous.y) / dx * distance;
+    return frame.minY() - kAimVerticalTolerance <= y && y <= frame.maxY() + kAimVerticalTolerance;
+}
+
+void CustomMenuColumnModel::scheduleHoverSwitch(const CustomMenuNode& node, AnchorRef rowView, double delay) {
+    cancelPendingHover();
+    pendingHoverNodeID_ = node.id;
+    const std::string id = node.id;
+    auto run = [this, id, rowView] {
+        for (const auto& candidate : config_.nodes)
+            if (candidate.id == id) {
+                runPendingHover(candidate, rowView);
+                return;
+            }
+    };
+    if (delay > 0 && loop_) {
+        // Cancelled by this column before it goes (every way out of the pending state cancels it).
+        pendingHoverWorkItem_ = loop_->postAfter(delay, std::move(run));
+        return;
+    }
+    run();
+}
+
+void CustomMenuColumnModel::runPendingHover(const CustomMenuNode& node, AnchorRef rowView) {
+    if (pendingHoverNodeID_ != node.id || hoveredNodeID_ != node.id) return;
+    pendingHoverNodeID_.reset();
+    pendingHoverWorkItem_.reset();
+    switchSubmenuToRow(node, std::move(rowView));
+}
+
+void CustomMenuColumnModel::switchSubmenuToRow(const CustomMenuNode& node, AnchorRef rowView) {
+    if (!node.hasSubmenu()) {
+        openSubmenuID_.reset();
+        submenuPresenter_->dismiss();
+    } else {
+        openSubmenuID_ = node.id;
+        submenuPresenter_->present(submenuChildren(node), node.id, config_.query, config_.onPerform,
+                                   rowView.lock(), config_.maxHeight, false);
     }
     changed();
 }
@@ -128,6 +219,8 @@ const CustomMenuNode* CustomMenuColumnModel::keyboardSelectedNode() const {
 }
 
 void CustomMenuColumnModel::cancelPendingHover() {
+    if (pendingHoverWorkItem_) pendingHoverWorkItem_->cancel();
+    pendingHoverWorkItem_.reset();
     pendingHoverNodeID_.reset();
 }
 

@@ -12,70 +12,30 @@
 
 #include "base/uuid.h"
 #include "custommenu/custom_menu_node.h"
+#include "custommenu/custom_submenu_presenter.h"
+#include "platform/main_loop.h"
 
 namespace corvane {
 
 enum class CustomMenuMoveDirection { up, down, left, right };
 
-// Shows one submenu beside its row for one column; each column owns one.
-class CustomSubmenuPresenter {
-  public:
-    virtual ~CustomSubmenuPresenter() = default;
-    // `anchor` is the row's view when the caller has it; none lets the presenter look it up among the
-    // anchors registered for `nodeID`.
-    virtual void present(std::vector<CustomMenuNode> children, const std::string& nodeID,
-                         const std::string& query, std::function<void(CustomMenuCommandPtr)> onPerform,
-                         const void* anchor, double maxHeight, bool openedByKeyboard) = 0;
-    virtual void dismiss() = 0;
-    // Makes `anchor` the row view that a submenu of `nodeID` is shown beside.
-    virtual void registerAnchor(const std::string& nodeID, const void* anchor) = 0;
-    virtual std::optional<std::string> activeNodeID() const = 0;
-};
-
-// Remembers which submenu is open without showing one: the panel's submenus are not drawn yet.
-class StandInSubmenuPresenter : public CustomSubmenuPresenter {
-  public:
-    void present(std::vector<CustomMenuNode> children, const std::string& nodeID, const std::string&,
-                 std::function<void(CustomMenuCommandPtr)>, const void*, double,
-                 bool openedByKeyboard) override {
-        active_ = nodeID;
-        children_ = std::move(children);
-        byKeyboard_ = openedByKeyboard;
-    }
-    void dismiss() override {
-        active_.reset();
-        children_.clear();
-    }
-    void registerAnchor(const std::string& nodeID, const void* anchor) override { anchors_[nodeID] = anchor; }
-    std::optional<std::string> activeNodeID() const override { return active_; }
-    const std::vector<CustomMenuNode>& children() const { return children_; }
-    bool openedByKeyboard() const { return byKeyboard_; }
-    const void* anchor(const std::string& nodeID) const {
-        auto it = anchors_.find(nodeID);
-        return it == anchors_.end() ? nullptr : it->second;
-    }
-
-  private:
-    std::optional<std::string> active_;
-    std::vector<CustomMenuNode> children_;
-    bool byKeyboard_ = false;
-    std::map<std::string, const void*> anchors_;
-};
-
 class CustomMenuColumnModel {
   public:
-    struct Config {
-        std::vector<CustomMenuNode> nodes;
-        std::string query;
-        double width = 420;
-        double maxHeight = 0;
-        double verticalPadding = 0;
-        double bottomPadding = 0;
-        bool initialKeyboardFocus = false;
-        std::function<void(CustomMenuCommandPtr)> onPerform;
-    };
+    using Config = CustomMenuColumnConfig;
+    using AnchorRef = std::weak_ptr<CustomSubmenuAnchor>;
 
-    CustomMenuColumnModel(Config config, std::unique_ptr<CustomSubmenuPresenter> presenter);
+    // How long a switch waits while the pointer travels towards the open submenu.
+    static constexpr double kHoverSwitchDelay = 0.34;
+    // Less horizontal movement than this is no travel towards a side.
+    static constexpr double kAimMinimumHorizontalMove = 0.15;
+    // The aim may pass this far above or below the submenu panel.
+    static constexpr double kAimVerticalTolerance = 24;
+
+    // The column's presenter is made over `environment`, which is also what its submenus get.
+    CustomMenuColumnModel(Config config, CustomSubmenuEnvironment environment);
+    ~CustomMenuColumnModel();
+    CustomMenuColumnModel(const CustomMenuColumnModel&) = delete;
+    CustomMenuColumnModel& operator=(const CustomMenuColumnModel&) = delete;
 
     const std::vector<CustomMenuNode>& nodes() const { return config_.nodes; }
     const Config& config() const { return config_; }
@@ -89,10 +49,23 @@ class CustomMenuColumnModel {
     // The provider's rows (asked again at every opening) or the eager children; filtered by the trimmed
     // query only when the parent's own title does not contain it.
     std::vector<CustomMenuNode> submenuChildren(const CustomMenuNode& node) const;
-    void registerAnchor(const CustomMenuNode& node, const void* rowView);
+    void registerAnchor(const CustomMenuNode& node, AnchorRef rowView);
     void handleMoveCommand(CustomMenuMoveDirection direction);
-    // The pointer entered (true) or left a standard row.
-    void handleRowHover(const CustomMenuNode& node, bool inside);
+
+    // Pointer movement over the rows, in placement coordinates; the row views report a move before the
+    // entry or exit it caused.
+    void recordPointerMove(ScreenPoint point);
+    // The pointer entered (true) or left a standard row: its light, and the switch of the open submenu
+    // to this row's, at once or, while the pointer heads for the open submenu, after a short wait.
+    void handleRowHover(const CustomMenuNode& node, bool inside, AnchorRef rowView = {});
+    // A preview card lights itself only.
+    void handlePreviewHover(bool hovering, const CustomMenuNode& node);
+    // Whether the line through the last two pointer positions meets the open submenu's near side.
+    bool isAimingAtOpenSubmenu() const;
+    void scheduleHoverSwitch(const CustomMenuNode& node, AnchorRef rowView, double delay);
+    void runPendingHover(const CustomMenuNode& node, AnchorRef rowView);
+    void switchSubmenuToRow(const CustomMenuNode& node, AnchorRef rowView);
+    void cancelPendingHover();
     void appear();
     void disappear();
     // "Close every submenu": hover and open-submenu lights go, the keyboard selection stays.
@@ -108,10 +81,13 @@ class CustomMenuColumnModel {
     bool keyboardNavigationActive() const { return keyboardNavigationActive_; }
     const std::optional<std::string>& keyboardFocusedNodeID() const { return keyboardFocusedNodeID_; }
     const Uuid& hoverScopeID() const { return hoverScopeID_; }
+    const std::optional<std::string>& pendingHoverNodeID() const { return pendingHoverNodeID_; }
+    const std::optional<ScreenPoint>& previousPointerPosition() const { return previousPointerPosition_; }
+    const std::optional<ScreenPoint>& currentPointerPosition() const { return currentPointerPosition_; }
     CustomSubmenuPresenter& submenuPresenter() { return *submenuPresenter_; }
+    const CustomSubmenuPresenter& submenuPresenter() const { return *submenuPresenter_; }
 
   private:
-    void cancelPendingHover();
     void changed() {
         if (onChange_) onChange_();
     }
@@ -122,6 +98,10 @@ class CustomMenuColumnModel {
     bool keyboardNavigationActive_ = false;
     Uuid hoverScopeID_ = Uuid::random();
     std::optional<std::string> pendingHoverNodeID_;
+    WorkItemPtr pendingHoverWorkItem_;
+    std::optional<ScreenPoint> previousPointerPosition_;
+    std::optional<ScreenPoint> currentPointerPosition_;
+    MainLoop* loop_;
     std::unique_ptr<CustomSubmenuPresenter> submenuPresenter_;
     std::optional<std::string> keyboardFocusedNodeID_;
     std::function<void()> onChange_;

@@ -4,6 +4,7 @@
 
 #include "custommenu/custom_menu_column.h"
 #include "custommenu/custom_menu_layout.h"
+#include "submenu_fixture.h"
 
 namespace corvane {
 namespace {
@@ -32,19 +33,33 @@ CustomMenuCommandPtr commandTitled(const std::string& title) {
     return CustomMenuCommand::make(*item);
 }
 
+// A root column whose rows are 24 high from the top of the screen's work area down, each with its anchor.
 struct Column {
+    testing::SubmenuWorld world;
     std::vector<std::string> performed;
-    StandInSubmenuPresenter* presenter = nullptr;
     std::unique_ptr<CustomMenuColumnModel> model;
+    CustomSubmenuPresenter* presenter = nullptr;
 
-    explicit Column(std::vector<CustomMenuNode> nodes, std::string query = {}, bool keyboard = false) {
-        auto owned = std::make_unique<StandInSubmenuPresenter>();
-        presenter = owned.get();
+    explicit Column(std::vector<CustomMenuNode> nodes, std::string query = {}, bool keyboard = false,
+                    double x = 100) {
         model = std::make_unique<CustomMenuColumnModel>(
             CustomMenuColumnModel::Config{
                 std::move(nodes), std::move(query), 420, 600, 0, 6, keyboard,
                 [this](CustomMenuCommandPtr c) { performed.push_back(c->title()); }},
-            std::move(owned));
+            world.environment());
+        presenter = &model->submenuPresenter();
+        double top = 800;
+        for (const auto& node : model->nodes()) {
+            top -= 24;
+            model->registerAnchor(node, world.anchor(node.id, {x, top, 420, 24}));
+        }
+    }
+    // What the last submenu panel was given.
+    const CustomMenuColumnConfig& lastSubmenu() const { return world.content.made.back().config; }
+    SimPanelWindow* panel() const { return static_cast<SimPanelWindow*>(presenter->panel()); }
+    void hover(std::size_t index, bool inside = true) {
+        const auto& node = model->nodes()[index];
+        model->handleRowHover(node, inside, world.anchors[node.id]);
     }
 };
 
@@ -86,9 +101,10 @@ TEST(CustomMenuColumn, RightOpensTheSelectedSubmenuByKeyboardAndUpOrDownClosesIt
     col.model->handleMoveCommand(CustomMenuMoveDirection::down);
     col.model->handleMoveCommand(CustomMenuMoveDirection::right);
     EXPECT_EQ(col.presenter->activeNodeID(), "parent");
-    EXPECT_TRUE(col.presenter->openedByKeyboard());
+    EXPECT_TRUE(col.lastSubmenu().initialKeyboardFocus);
+    EXPECT_TRUE(col.panel()->tookFocusLastShow());
     EXPECT_EQ(col.model->openSubmenuID(), "parent");
-    ASSERT_EQ(col.presenter->children().size(), 1u);
+    ASSERT_EQ(col.lastSubmenu().nodes.size(), 1u);
     col.model->handleMoveCommand(CustomMenuMoveDirection::up);
     EXPECT_FALSE(col.presenter->activeNodeID());
     EXPECT_FALSE(col.model->openSubmenuID());
@@ -118,7 +134,8 @@ TEST(CustomMenuColumn, AClickRunsThePrimaryCommandOrTheLeafCommandOrOpensTheSubm
         EXPECT_EQ(col.performed, c.performed) << c.name;
         EXPECT_EQ(col.presenter->activeNodeID().has_value(), c.opens) << c.name;
         if (c.opens) {
-            EXPECT_FALSE(col.presenter->openedByKeyboard()) << c.name;
+            EXPECT_FALSE(col.lastSubmenu().initialKeyboardFocus) << c.name;
+            EXPECT_FALSE(col.panel()->tookFocusLastShow()) << c.name;
         }
     }
 }
@@ -148,15 +165,15 @@ TEST(CustomMenuColumn, LightsAndTheCloseNotification) {
     col.model->handleMoveCommand(CustomMenuMoveDirection::down);
     EXPECT_TRUE(col.model->isHighlighted("a"));
     // The pointer entering a row ends keyboard mode: one light, the hovered row's.
-    col.model->handleRowHover(col.model->nodes()[2], true);
+    col.hover(2);
     EXPECT_FALSE(col.model->keyboardNavigationActive());
     EXPECT_FALSE(col.model->isHighlighted("a"));
     EXPECT_TRUE(col.model->isHighlighted("c"));
     col.model->activateRow(col.model->nodes()[1]);
     EXPECT_TRUE(col.model->isHighlighted("p"));
     col.model->handleMoveCommand(CustomMenuMoveDirection::down);
-    col.model->handleRowHover(col.model->nodes()[1], true);
-    col.model->activateRow(col.model->nodes()[1]);
+    col.hover(1);
+    EXPECT_EQ(col.presenter->activeNodeID(), "p");
     // Closing submenus clears hover and the open submenu, and keeps the keyboard selection.
     const auto selection = col.model->keyboardFocusedNodeID();
     col.model->closeSubmenus();
@@ -165,8 +182,8 @@ TEST(CustomMenuColumn, LightsAndTheCloseNotification) {
     EXPECT_FALSE(col.presenter->activeNodeID());
     EXPECT_EQ(col.model->keyboardFocusedNodeID(), selection);
     // Leaving a row that is not the hovered one changes nothing.
-    col.model->handleRowHover(col.model->nodes()[0], true);
-    col.model->handleRowHover(col.model->nodes()[2], false);
+    col.hover(0);
+    col.hover(2, false);
     EXPECT_EQ(col.model->hoveredNodeID(), "a");
 }
 
@@ -178,6 +195,157 @@ TEST(CustomMenuColumn, AColumnOpenedByKeyboardSelectsItsFirstRow) {
     Column pointer({row("first")});
     pointer.model->appear();
     EXPECT_FALSE(pointer.model->keyboardFocusedNodeID());
+}
+
+// Rows A (with a submenu of three rows) and B just below it; A's submenu opened by the pointer lies on
+// the right from x 519 and y 468 to 556 (its arrow at A), or on the left up to x 1001 for rows near the
+// right edge.
+struct AimCase {
+    const char* name;
+    bool leftSide;
+    ScreenPoint previous, current;
+    bool waits;
+};
+
+TEST(CustomMenuColumn, MenuAimDelaysTheSwitchOnlyWhileThePointerHeadsForTheOpenSubmenu) {
+    const std::vector<AimCase> cases = {
+        {"right and slightly down towards the panel", false, {400, 489}, {410, 487}, true},
+        {"left, away from a panel on the right", false, {410, 487}, {400, 487}, false},
+        {"straight down: no more than 0.15 across", false, {400, 489}, {400.1, 480}, false},
+        {"a path meeting the side 25.6 below the panel", false, {400, 490}, {410, 486}, false},
+        {"a path meeting the side 20.2 below the panel", false, {400, 489.5}, {410, 486}, true},
+        {"a path meeting the side far above the panel", false, {400, 470}, {401, 480}, false},
+        {"a panel on the left: moving left towards it", true, {1200, 489}, {1190, 487}, true},
+        {"a panel on the left: moving right, away from it", true, {1190, 487}, {1200, 487}, false},
+    };
+    for (const auto& c : cases) {
+        CustomMenuNode a = row("A");
+        a.children = {row("a1"), row("a2"), row("a3")};
+        CustomMenuNode b = row("B");
+        b.children = {row("b1")};
+        Column col({a, b}, "", false, c.leftSide ? 1000 : 100);
+        // The rows lie at y 776 (A) and 752 (B); for the aim they are moved next to each other at 500.
+        col.world.anchors["A"]->rect.y = 500;
+        col.world.anchors["B"]->rect.y = 476;
+        col.hover(0);
+        ASSERT_EQ(col.presenter->activeNodeID(), "A") << c.name;
+        EXPECT_EQ(col.presenter->activeSide(),
+                  c.leftSide ? CustomSubmenuSide::left : CustomSubmenuSide::right)
+            << c.name;
+        col.hover(0, false);
+        col.model->recordPointerMove(c.previous);
+        col.model->recordPointerMove(c.current);
+        EXPECT_EQ(col.model->isAimingAtOpenSubmenu(), c.waits) << c.name;
+        col.hover(1);
+        // B lights at once either way.
+        EXPECT_TRUE(col.model->isHighlighted("B")) << c.name;
+        if (!c.waits) {
+            EXPECT_EQ(col.presenter->activeNodeID(), "B") << c.name;
+            continue;
+        }
+        EXPECT_EQ(col.presenter->activeNodeID(), "A") << c.name;
+        EXPECT_EQ(col.model->pendingHoverNodeID(), "B") << c.name;
+        col.world.loop.advance(0.33);
+        EXPECT_EQ(col.presenter->activeNodeID(), "A") << c.name;
+        col.world.loop.advance(0.01);
+        EXPECT_EQ(col.presenter->activeNodeID(), "B") << c.name;
+        EXPECT_EQ(col.model->openSubmenuID(), "B") << c.name;
+        EXPECT_FALSE(col.model->pendingHoverNodeID()) << c.name;
+    }
+}
+
+TEST(CustomMenuColumn, APendingSwitchEndsWithoutSwitchingWhenThePointerMovesOn) {
+    enum class Then { leaveB, backOntoA, click, arrowKey, closeNotification, disappear };
+    const std::vector<std::pair<const char*, Then>> cases = {
+        {"leaving B within the wait", Then::leaveB},
+        {"coming back onto A", Then::backOntoA},
+        {"a click on a row", Then::click},
+        {"an arrow key", Then::arrowKey},
+        {"the close notification", Then::closeNotification},
+        {"the column going away", Then::disappear},
+    };
+    for (const auto& [name, then] : cases) {
+        CustomMenuNode a = row("A");
+        a.children = {row("a1"), row("a2"), row("a3")};
+        CustomMenuNode leaf = row("B");
+        leaf.command = commandTitled("B");
+        Column col({a, leaf, row("C")});
+        col.world.anchors["A"]->rect.y = 500;
+        col.hover(0);
+        col.model->recordPointerMove({400, 489});
+        col.model->recordPointerMove({410, 487});
+        col.hover(1);
+        ASSERT_EQ(col.model->pendingHoverNodeID(), "B") << name;
+        switch (then) {
+            case Then::leaveB:
+                col.hover(1, false);
+                break;
+            case Then::backOntoA:
+                col.hover(0);
+                break;
+            case Then::click:
+                col.model->activateRow(col.model->nodes()[2]);
+                break;
+            case Then::arrowKey:
+                col.model->handleMoveCommand(CustomMenuMoveDirection::left);
+                break;
+            case Then::closeNotification:
+                col.model->closeSubmenus();
+                break;
+            case Then::disappear:
+                col.model->disappear();
+                break;
+        }
+        EXPECT_FALSE(col.model->pendingHoverNodeID()) << name;
+        const auto openBefore = col.presenter->activeNodeID();
+        col.world.loop.advance(1);
+        // Nothing runs late: the submenu shown is the one left by the step itself.
+        EXPECT_EQ(col.presenter->activeNodeID(), openBefore) << name;
+        if (then == Then::leaveB || then == Then::backOntoA) {
+            EXPECT_EQ(col.presenter->activeNodeID(), "A") << name;
+        }
+    }
+}
+
+TEST(CustomMenuColumn, WithNothingOpenAnEntrySwitchesAtOnce) {
+    CustomMenuNode a = row("A");
+    a.children = {row("a1")};
+    Column col({a, row("plain"), row("other")});
+    // Onto a row without submenu: only the light changes.
+    col.hover(1);
+    EXPECT_TRUE(col.model->isHighlighted("plain"));
+    EXPECT_FALSE(col.presenter->activeNodeID());
+    // A row with a submenu opens it before the entry has been handled, with no timer left behind.
+    col.hover(0);
+    EXPECT_EQ(col.presenter->activeNodeID(), "A");
+    EXPECT_FALSE(col.model->pendingHoverNodeID());
+    // Then onto a row without submenu, not aiming: the submenu closes at once.
+    col.hover(0, false);
+    col.hover(2);
+    EXPECT_FALSE(col.presenter->activeNodeID());
+    EXPECT_FALSE(col.model->openSubmenuID());
+    // A switch whose row is no longer hovered when it runs does nothing.
+    col.model->scheduleHoverSwitch(col.model->nodes()[0], col.world.anchors["A"], 0.34);
+    col.world.loop.advance(0.5);
+    EXPECT_FALSE(col.presenter->activeNodeID());
+}
+
+TEST(CustomMenuColumn, PointerPositionsAndPreviewHover) {
+    CustomMenuNode a = row("A");
+    a.children = {row("a1")};
+    Column col({a, withPresentation(row("card"), CustomMenuNodePresentation::multilinePreview())});
+    col.model->recordPointerMove({1, 1});
+    col.model->recordPointerMove({1, 1});
+    EXPECT_FALSE(col.model->previousPointerPosition());
+    col.model->recordPointerMove({2, 3});
+    EXPECT_EQ(col.model->previousPointerPosition(), (ScreenPoint{1, 1}));
+    EXPECT_EQ(col.model->currentPointerPosition(), (ScreenPoint{2, 3}));
+    col.hover(0);
+    col.model->handlePreviewHover(true, col.model->nodes()[1]);
+    EXPECT_TRUE(col.model->isHighlighted("card"));
+    EXPECT_EQ(col.presenter->activeNodeID(), "A");
+    col.model->handlePreviewHover(false, col.model->nodes()[1]);
+    EXPECT_FALSE(col.model->hoveredNodeID());
 }
 
 // Fixed metrics: 16 per line, 7 per character, lines wrap at the width.

@@ -131,8 +131,12 @@ QWidget* loadingRow(const CustomMenuNode& node, QWidget* parent) {
 }  // namespace
 
 CustomMenuColumnView::CustomMenuColumnView(CustomMenuColumnModel::Config config, NotificationCenter* center,
-                                           const CustomMenuTextMeasurer* measurer, QWidget* parent)
-    : QScrollArea(parent), model_(std::move(config), nullptr), center_(center), measurer_(measurer) {
+                                           CustomSubmenuEnvironment environment, QWidget* parent)
+    : QScrollArea(parent),
+      model_(std::move(config), environment),
+      center_(center),
+      measurer_(environment.measurer),
+      screens_(environment.screens) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::NoFocus);
@@ -268,9 +272,11 @@ QWidget* CustomMenuColumnView::makeRow(std::size_t index) {
     auto* view = new ImmediateMenuHoverView(content_);
     const std::string id = node.id;
     view->scopeID = model_.hoverScopeID().uuidString();
-    view->onHover = [this, index](bool inside, ImmediateMenuHoverView*) {
-        model_.handleRowHover(model_.nodes()[index], inside);
+    view->screens = screens_;
+    view->onHover = [this, index](bool inside, ImmediateMenuHoverView* row) {
+        model_.handleRowHover(model_.nodes()[index], inside, row->anchor());
     };
+    view->onPointerMove = [this](ScreenPoint point) { model_.recordPointerMove(point); };
     view->onActivate = [this, index] {
         // The row's action may close the panel and release this column: run it once the release is handled.
         QMetaObject::invokeMethod(
@@ -279,7 +285,7 @@ QWidget* CustomMenuColumnView::makeRow(std::size_t index) {
     view->configure(node);
     view->setHighlighted(model_.isHighlighted(id));
     ImmediateMenuHoverRegistry::registerView(view, view->scopeID);
-    model_.registerAnchor(node, view);
+    model_.registerAnchor(node, view->anchor());
     view->setGeometry(kHorizontalPadding, slot.y + slot.topPadding, width - 2 * kHorizontalPadding,
                       slot.height);
     return view;

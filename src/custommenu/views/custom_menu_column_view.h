@@ -18,8 +18,9 @@ class ImmediateMenuHoverView;
 class CustomMenuColumnView : public QScrollArea {
     Q_OBJECT
   public:
+    // `environment` serves this column's submenus and theirs; its measurer sizes the rows.
     CustomMenuColumnView(CustomMenuColumnModel::Config config, NotificationCenter* center,
-                         const CustomMenuTextMeasurer* measurer, QWidget* parent = nullptr);
+                         CustomSubmenuEnvironment environment, QWidget* parent = nullptr);
     ~CustomMenuColumnView() override;
 
     CustomMenuColumnModel& model() { return model_; }
@@ -44,6 +45,7 @@ class CustomMenuColumnView : public QScrollArea {
     NotificationCenter* center_;
     std::optional<ObserverToken> closeObserver_;
     const CustomMenuTextMeasurer* measurer_;
+    Screens* screens_;
     QWidget* content_;
     struct Slot {
         int y = 0;

@@ -20,13 +20,13 @@
 namespace corvane {
 
 CustomMenuView::CustomMenuView(CustomMenuRootArgs args, NotificationCenter* center,
-                               const CustomMenuTextMeasurer* measurer, QWidget* parent)
+                               CustomSubmenuEnvironment environment, QWidget* parent)
     : QWidget(parent),
       nodes_(args.nodes),
       menuHeight_(args.menuHeight),
       args_(std::move(args)),
       center_(center),
-      measurer_(measurer) {
+      environment_(environment) {
     setFixedSize(int(kCustomMenuWidth), int(menuHeight_));
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -95,7 +95,7 @@ void CustomMenuView::replaceColumn() {
     column_ = new CustomMenuColumnView(
         CustomMenuColumnModel::Config{filterCustomMenuNodes(query_, nodes_), query_, kCustomMenuWidth,
                                       menuHeight_ - 39, 0, 6, false, args_.onPerform},
-        center_, measurer_, this);
+        center_, environment_, this);
     stack->insertWidget(2, column_);
     column_->show();
 }
@@ -218,7 +218,7 @@ std::unique_ptr<CustomMenuContent> QtCustomMenuContentFactory::makeRootContent(P
                                                                                CustomMenuRootArgs args) {
     auto* host = dynamic_cast<QtPanelWindow*>(&window);
     if (!host) return nullptr;
-    auto* view = new CustomMenuView(std::move(args), &center_, &measurer_);
+    auto* view = new CustomMenuView(std::move(args), &center_, environment_);
     host->setContentWidget(view);
     return std::make_unique<QtCustomMenuContent>(host, view);
 }

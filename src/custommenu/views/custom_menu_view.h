@@ -10,14 +10,15 @@
 #include "custommenu/custom_menu_controller.h"
 #include "custommenu/custom_menu_layout.h"
 #include "custommenu/views/custom_menu_column_view.h"
+#include "custommenu/views/custom_submenu_panel_content.h"
 
 namespace corvane {
 
 class CustomMenuView : public QWidget {
     Q_OBJECT
   public:
-    CustomMenuView(CustomMenuRootArgs args, NotificationCenter* center,
-                   const CustomMenuTextMeasurer* measurer, QWidget* parent = nullptr);
+    CustomMenuView(CustomMenuRootArgs args, NotificationCenter* center, CustomSubmenuEnvironment environment,
+                   QWidget* parent = nullptr);
     ~CustomMenuView() override;
 
     QLineEdit* searchField() const { return field_; }
@@ -42,7 +43,7 @@ class CustomMenuView : public QWidget {
     std::string query_;
     NotificationCenter* center_;
     std::optional<ObserverToken> reloadObserver_;
-    const CustomMenuTextMeasurer* measurer_;
+    CustomSubmenuEnvironment environment_;
     QLineEdit* field_ = nullptr;
     CustomMenuColumnView* column_ = nullptr;
     bool focusedOnce_ = false;
@@ -60,12 +61,18 @@ class QtCustomMenuTextMeasurer : public CustomMenuTextMeasurer {
 // Puts a new root view into the popover window at every show.
 class QtCustomMenuContentFactory : public CustomMenuContentFactory {
   public:
-    explicit QtCustomMenuContentFactory(NotificationCenter& center) : center_(center) {}
+    // Submenu panels are made from `windows`, placed on `screens`, and their pointer timing runs on
+    // `loop`.
+    QtCustomMenuContentFactory(NotificationCenter& center, PanelWindows* windows, Screens* screens,
+                               MainLoop* loop)
+        : center_(center), submenus_(&center), environment_{windows, screens, loop, &submenus_, &measurer_} {}
     std::unique_ptr<CustomMenuContent> makeRootContent(PanelWindow& window, CustomMenuRootArgs args) override;
 
   private:
     NotificationCenter& center_;
     QtCustomMenuTextMeasurer measurer_;
+    QtCustomSubmenuContentFactory submenus_;
+    CustomSubmenuEnvironment environment_;
 };
 
 }  // namespace corvane

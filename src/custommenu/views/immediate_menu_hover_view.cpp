@@ -6,11 +6,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 #include "base/uuid.h"
 #include "custommenu/custom_menu_layout.h"
 #include "custommenu/views/custom_menu_palette.h"
 #include "platform/desktop/qt_image.h"
+#include "platform/desktop/qt_panel_windows.h"
 
 namespace corvane {
 
@@ -27,14 +29,37 @@ const QIcon& chevronIcon(const QPalette& palette) {
     return icons[colour.rgba()] = iconForImage(ImageRef{"chevron.right", nullptr, true, 8, 12}, secondary);
 }
 
+class RowAnchor : public CustomSubmenuAnchor {
+  public:
+    explicit RowAnchor(ImmediateMenuHoverView* view) : view_(view) {}
+
+    PanelWindow* window() const override {
+        if (!view_) return nullptr;
+        return dynamic_cast<QtPanelWindow*>(view_->window());
+    }
+    ScreenRect screenRect() const override {
+        if (!view_) return {};
+        const QPoint topLeft = view_->mapToGlobal(QPoint(0, 0));
+        const ScreenRect desktop{double(topLeft.x()), double(topLeft.y()), double(view_->width()),
+                                 double(view_->height())};
+        return view_->screens ? view_->screens->desktopCoordinates().toPlacement(desktop) : desktop;
+    }
+
+  private:
+    QPointer<ImmediateMenuHoverView> view_;
+};
+
 }  // namespace
 
-ImmediateMenuHoverView::ImmediateMenuHoverView(QWidget* parent) : QWidget(parent) {
+ImmediateMenuHoverView::ImmediateMenuHoverView(QWidget* parent)
+    : QWidget(parent), anchor_(std::make_shared<RowAnchor>(this)) {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover, false);
     setFocusPolicy(Qt::NoFocus);
     scopeID = Uuid::random().uuidString();
 }
+
+ImmediateMenuHoverView::~ImmediateMenuHoverView() = default;
 
 void ImmediateMenuHoverView::configure(const CustomMenuNode& node) {
     title_ = QString::fromStdString(collapsedTitle(node.title));
@@ -112,7 +137,8 @@ void ImmediateMenuHoverView::paintEvent(QPaintEvent*) {
 }
 
 ScreenPoint ImmediateMenuHoverView::screenPosition(QPointF global) const {
-    return {global.x(), global.y()};
+    const ScreenPoint desktop{global.x(), global.y()};
+    return screens ? screens->desktopCoordinates().toPlacement(desktop) : desktop;
 }
 
 void ImmediateMenuHoverView::enterEvent(QEnterEvent* event) {

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "custommenu/custom_menu_node.h"
+#include "custommenu/custom_submenu_presenter.h"
 #include "platform/menu.h"
+#include "platform/screens.h"
 
 namespace corvane {
 
@@ -21,14 +23,19 @@ class ImmediateMenuHoverView : public QWidget {
     Q_OBJECT
   public:
     explicit ImmediateMenuHoverView(QWidget* parent = nullptr);
+    ~ImmediateMenuHoverView() override;
 
     std::string scopeID;
+    // Converts pointer positions to placement coordinates; without it they stay in desktop coordinates.
+    Screens* screens = nullptr;
     std::function<void(bool inside, ImmediateMenuHoverView* view)> onHover = [](bool,
                                                                                 ImmediateMenuHoverView*) {};
     std::function<void(ScreenPoint)> onPointerMove = [](ScreenPoint) {};
     std::function<void()> onActivate = [] {};
 
     void configure(const CustomMenuNode& node);
+    // This row as the place a submenu opens beside; it lives as long as the row.
+    std::shared_ptr<CustomSubmenuAnchor> anchor() const { return anchor_; }
     void setHighlighted(bool highlighted);
     bool highlighted() const { return highlighted_; }
 
@@ -54,6 +61,7 @@ class ImmediateMenuHoverView : public QWidget {
   private:
     ScreenPoint screenPosition(QPointF global) const;
 
+    std::shared_ptr<CustomSubmenuAnchor> anchor_;
     bool highlighted_ = false;
     QString title_;
     QString shortcut_;

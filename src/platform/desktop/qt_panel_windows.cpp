@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/desktop/qt_window_ids.h"
+#include "platform/desktop/x11_compositor.h"
 
 namespace corvane {
 
@@ -17,6 +18,9 @@ QtPanelWindow::QtPanelWindow(QtPanelWindows& owner, Screens* screens)
       screens_(screens) {
     setAttribute(Qt::WA_X11NetWmWindowTypeDropDownMenu);
     setObjectName("CustomMenuPanelWindow");
+    // With a compositor a panel may be any shape its content paints (the submenu bubbles); it must be
+    // decided before the native window exists. Content that fills its window looks the same either way.
+    if (isCompositorRunning()) setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

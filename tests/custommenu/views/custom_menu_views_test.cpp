@@ -159,7 +159,7 @@ TEST(CustomMenuColumnView, RowsAreMadeAsTheyComeIntoView) {
     std::vector<CustomMenuNode> nodes;
     for (int i = 0; i < 2000; ++i) nodes.push_back(row("clip " + std::to_string(i)));
     CustomMenuColumnView column(CustomMenuColumnModel::Config{nodes, "", 420, 600, 0, 6, false, {}}, nullptr,
-                                nullptr);
+                                CustomSubmenuEnvironment{});
     column.show();
     EXPECT_EQ(column.height(), 600);
     EXPECT_GT(column.createdRowCount(), 20u);
@@ -187,7 +187,7 @@ struct RootFixture {
             CustomMenuRootArgs{cache, 400, [this] { return cache; },
                                [this](CustomMenuCommandPtr c) { performed.push_back(c->title()); },
                                [this] { ++closes; }},
-            &center, &measurer);
+            &center, CustomSubmenuEnvironment{nullptr, nullptr, &loop, nullptr, &measurer});
         view->show();
         view->activateWindow();
     }
