@@ -1,0 +1,291 @@
+#include "custommenu/views/preview_card_row.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "custommenu/custom_menu_layout.h"
+#include "custommenu/views/custom_menu_palette.h"
+#include "custommenu/views/rich_clipboard_preview_text.h"
+#include "platform/desktop/qt_image.h"
+#include "texts/catalogue.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int kRowPadding = 5;
+constexpr int kCardPadding = 10;
+constexpr int kCardSpacing = 7;
+constexpr int kCaptionHeight = 14;
+constexpr int kCaptionPixels = 11;
+constexpr int kCaptionSymbol = 12;
+constexpr int kTextPixels = 13;
+constexpr int kShortcutPixels = 11;
+// Caption, spacing and the card's padding: what a row has besides its content.
+constexpr int kChromeHeight = kCardPadding + kCaptionHeight + kCardSpacing + kCardPadding;
+
+QColor withAlpha(QColor color, double alpha) {
+    color.setAlphaF(float(color.alphaF() * alpha));
+    return color;
+}
+
+QFont fontOfPixels(const QFont& base, int pixels, QFont::Weight weight = QFont::Normal) {
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+void passClicksThrough(QWidget* widget) {
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget->setFocusPolicy(Qt::NoFocus);
+}
+
+QWidget* caption(const std::string& symbol, const std::string& text, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    passClicksThrough(row);
+    row->setFixedHeight(kCaptionHeight);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    QPalette secondary = parent->palette();
+    secondary.setColor(QPalette::Text, customMenuSecondaryTextColor(parent->palette()));
+    secondary.setColor(QPalette::WindowText, customMenuSecondaryTextColor(parent->palette()));
+    auto* icon = new QLabel(row);
+    passClicksThrough(icon);
+    icon->setFixedSize(kCaptionSymbol, kCaptionSymbol);
+    icon->setPixmap(
+        pixmapForImage(ImageRef{symbol, nullptr, true}, QSize(kCaptionSymbol, kCaptionSymbol), secondary));
+    layout->addWidget(icon);
+    auto* label = new QLabel(QString::fromStdString(text), row);
+    passClicksThrough(label);
+    label->setFont(fontOfPixels(label->font(), kCaptionPixels, QFont::DemiBold));
+    label->setPalette(secondary);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    return row;
+}
+
+// The part of a rich preview the card can show: the first lines of the preview's line limit, each
+// paragraph starting a line of its own and no glyph narrower than a pixel of the widest column. A long
+// clip is thus never laid out whole; what is left out lies below the card's bottom edge.
+RichText shownPart(const RichText& text) {
+    constexpr std::size_t kWidestLine = 420;
+    std::size_t cut = std::min(text.text.size(), std::size_t(kPreviewMaxLines) * kWidestLine);
+    if (text.paragraphs.size() > std::size_t(kPreviewMaxLines))
+        cut = std::min(cut, text.paragraphs[kPreviewMaxLines - 1].range.end());
+    if (cut == text.text.size()) return text;
+    // Never between the halves of a surrogate pair.
+    if (cut > 0 && QChar::isHighSurrogate(text.text[cut - 1])) --cut;
+    RichText part = text;
+    part.erase(TextRange{cut, part.text.size() - cut});
+    return part;
+}
+
+// Plain text from the top left, wrapped at the width, at most the preview's line limit: a long clip is
+// laid out only as far as it is shown.
+class PlainPreviewText : public QWidget {
+  public:
+    PlainPreviewText(QString text, QWidget* parent) : QWidget(parent), text_(std::move(text)) {
+        passClicksThrough(this);
+        setFont(fontOfPixels(font(), kTextPixels));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QFontMetricsF metrics(font());
+        double y = 0;
+        int lines = 0;
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        qsizetype start = 0;
+        while (lines < kPreviewMaxLines && y < height() && start <= text_.size()) {
+            qsizetype end = text_.indexOf(QLatin1Char('\n'), start);
+            if (end < 0) end = text_.size();
+            QTextLayout layout(text_.mid(start, end - start), font());
+            layout.setTextOption(option);
+            layout.beginLayout();
+            bool any = false;
+            while (lines < kPreviewMaxLines && y < height()) {
+                QTextLine line = layout.createLine();
+                if (!line.isValid()) break;
+                any = true;
+                line.setLineWidth(width());
+                line.setPosition(QPointF(0, y));
+                y += metrics.lineSpacing();
+                ++lines;
+            }
+            layout.endLayout();
+            layout.draw(&painter, QPointF(0, 0));
+            if (!any) {
+                y += metrics.lineSpacing();
+                ++lines;
+            }
+            start = end + 1;
+        }
+    }
+
+  private:
+    QString text_;
+};
+
+// The picture scaled to fit, centred, on the text background in a rounded frame.
+class ImagePreviewView : public QWidget {
+  public:
+    ImagePreviewView(const QImage* image, QWidget* parent) : QWidget(parent), image_(image) {
+        passClicksThrough(this);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(rect()), 6, 6);
+        painter.fillPath(frame, withAlpha(palette().color(QPalette::Active, QPalette::Base), 0.58));
+        if (image_->isNull() || image_->width() <= 0 || image_->height() <= 0) return;
+        painter.setClipPath(frame);
+        const QSizeF fitted = QSizeF(image_->size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        const QRectF target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
+                            fitted.height());
+        painter.drawImage(target, *image_);
+    }
+
+  private:
+    const QImage* image_;
+};
+
+}  // namespace
+
+PreviewCardRow::PreviewCardRow(const CustomMenuNode& node, int rowHeight, std::function<void()> onActivate,
+                               std::function<void(bool hovering)> onHover, QWidget* parent)
+    : QWidget(parent),
+      kind_(std::holds_alternative<CustomMenuNodePresentation::ImagePreview>(node.presentation.value)
+                ? Kind::image
+                : Kind::text),
+      onActivate_(std::move(onActivate)),
+      onHover_(std::move(onHover)) {
+    setFixedHeight(std::max(rowHeight, kChromeHeight));
+    setFocusPolicy(Qt::NoFocus);
+    const int contentHeight = std::max(0, rowHeight - kChromeHeight);
+
+    auto* card = new QVBoxLayout(this);
+    card->setContentsMargins(kRowPadding + kCardPadding, kCardPadding, kRowPadding + kCardPadding,
+                             kCardPadding);
+    card->setSpacing(kCardSpacing);
+    card->setAlignment(Qt::AlignTop);
+
+    if (kind_ == Kind::text) {
+        const std::string& help = node.toolTip ? *node.toolTip : node.title;
+        setToolTip(QString::fromStdString(help));
+        setAccessibleName(QString::fromStdString(help));
+        card->addWidget(caption("text.quote", texts::customMenuPastePreviewLabel(), this));
+        auto* content = new QWidget(this);
+        passClicksThrough(content);
+        content->setFixedHeight(contentHeight);
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(9);
+        QWidget* text = nullptr;
+        if (node.attributedPreview) {
+            richText_ = new RichClipboardPreviewText(content);
+            richText_->setValue(shownPart(*node.attributedPreview));
+            text = richText_;
+        } else {
+            text = new PlainPreviewText(QString::fromStdString(help), content);
+        }
+        text->setFixedHeight(contentHeight);
+        row->addWidget(text, 1, Qt::AlignTop);
+        if (node.shortcut) {
+            auto* shortcut = new QLabel(QString::fromStdString(*node.shortcut), content);
+            passClicksThrough(shortcut);
+            shortcut->setFont(fontOfPixels(shortcut->font(), kShortcutPixels));
+            QPalette p = shortcut->palette();
+            p.setColor(QPalette::WindowText, customMenuSecondaryTextColor(palette()));
+            shortcut->setPalette(p);
+            row->addWidget(shortcut, 0, Qt::AlignTop);
+        }
+        card->addWidget(content);
+    } else {
+        setToolTip(QString::fromStdString(node.title));
+        setAccessibleName(QString::fromStdString(node.title));
+        card->addWidget(caption("photo", texts::customMenuImagePreviewLabel(), this));
+        if (node.imagePreview) {
+            // Decoded once, here: building the nodes never decodes a picture.
+            const SharedBytes& png = node.imagePreview->png;
+            image_ = QImage::fromData(png.data(), int(png.size()), "PNG");
+            auto* picture = new ImagePreviewView(&image_, this);
+            picture->setFixedHeight(contentHeight);
+            card->addWidget(picture);
+        }
+    }
+}
+
+QRect PreviewCardRow::cardRect() const {
+    return rect().adjusted(kRowPadding, 0, -kRowPadding, 0);
+}
+
+void PreviewCardRow::setLit(bool lit) {
+    if (lit_ == lit) return;
+    lit_ = lit;
+    update();
+}
+
+void PreviewCardRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette& colours = palette();
+    const QColor accent = colours.color(QPalette::Active, QPalette::Highlight);
+    // The system separator is the window text at 10 %.
+    const QColor separator = withAlpha(colours.color(QPalette::Active, QPalette::WindowText), 0.10);
+    const double stroke = 0.75;
+    const QRectF box = QRectF(cardRect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+    QPainterPath shape;
+    shape.addRoundedRect(box, 9, 9);
+    painter.fillPath(shape, lit_ ? withAlpha(accent, 0.13)
+                                 : withAlpha(colours.color(QPalette::Active, QPalette::Base), 0.72));
+    painter.strokePath(shape, QPen(lit_ ? withAlpha(accent, 0.42) : withAlpha(separator, 0.7), stroke));
+}
+
+void PreviewCardRow::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    if (onHover_) onHover_(true);
+}
+
+void PreviewCardRow::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (onHover_) onHover_(false);
+}
+
+void PreviewCardRow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !cardRect().contains(event->position().toPoint())) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pressed_ = true;
+    event->accept();
+}
+
+void PreviewCardRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressed_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    pressed_ = false;
+    event->accept();
+    if (!cardRect().contains(event->position().toPoint())) return;
+    // Last: the callback may close the panel (the column defers anything that deletes this row).
+    if (onActivate_) onActivate_();
+}
+
+}  // namespace corvane

@@ -1,0 +1,33 @@
+// The rich text of a clip's preview card: drawn, never edited, selected or clicked (clicks go through
+// to the card), without frame, background or margins, wrapped at the view's width.
+#pragma once
+
+#include <QTextEdit>
+
+#include "platform/rich_text.h"
+
+namespace corvane {
+
+class ResourcelessTextDocument;
+
+class RichClipboardPreviewText : public QTextEdit {
+    Q_OBJECT
+  public:
+    explicit RichClipboardPreviewText(QWidget* parent = nullptr);
+
+    // Replaces the whole text. Colours of the label and link roles follow the palette.
+    void setValue(const RichText& value);
+    const RichText& value() const { return value_; }
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void refill();
+
+    // Clipboard markup is foreign input: the document behind the view loads no resource it names.
+    ResourcelessTextDocument* document_;
+    RichText value_;
+};
+
+}  // namespace corvane
