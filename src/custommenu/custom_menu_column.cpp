@@ -16,6 +16,20 @@ CustomMenuColumnModel::~CustomMenuColumnModel() {
     cancelPendingHover();
 }
 
+std::vector<const CustomMenuNode*> CustomMenuColumnModel::pasteOptionNodes() const {
+    std::vector<const CustomMenuNode*> out;
+    for (const auto& node : config_.nodes)
+        if (node.presentation.isPasteOption()) out.push_back(&node);
+    return out;
+}
+
+bool CustomMenuColumnModel::pasteOptionStripHasLine() const {
+    const auto& nodes = config_.nodes;
+    for (std::size_t i = nodes.size(); i-- > 0;)
+        if (nodes[i].presentation.isPasteOption()) return i + 1 < nodes.size() && !nodes[i + 1].isSeparator;
+    return false;
+}
+
 std::vector<const CustomMenuNode*> CustomMenuColumnModel::selectableNodes() const {
     std::vector<const CustomMenuNode*> out;
     for (const auto& node : config_.nodes)

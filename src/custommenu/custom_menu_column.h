@@ -42,6 +42,10 @@ class CustomMenuColumnModel {
     // Runs after every change of the view state, so that the view can redraw its lights.
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
+    // The nodes drawn together as one strip of paste options, in order.
+    std::vector<const CustomMenuNode*> pasteOptionNodes() const;
+    // Whether a line closes the strip: the last paste option is followed by a row that is not a separator.
+    bool pasteOptionStripHasLine() const;
     // Enabled non-separator nodes, in order: the keyboard's targets.
     std::vector<const CustomMenuNode*> selectableNodes() const;
     // A click on a standard row or a preview card.

@@ -9,6 +9,8 @@
 
 #include "custommenu/views/custom_menu_palette.h"
 #include "custommenu/views/immediate_menu_hover_view.h"
+#include "custommenu/views/paste_option_strip.h"
+#include "custommenu/views/preview_card_row.h"
 #include "platform/desktop/qt_image.h"
 
 namespace corvane {
@@ -179,8 +181,11 @@ void CustomMenuColumnView::layOutSlots() {
         slot.y = y;
         const bool afterHint = i > 0 && nodes[i - 1].presentation.isHint();
         if (node.presentation.isPasteOption()) {
-            // Until the strip is drawn, the column's paste options are plain rows in the strip's place.
-            slot.height = stripPlaced ? 24 : 24;
+            // The first paste option holds the strip of them all; the others take no room.
+            slot.height = stripPlaced
+                              ? 0
+                              : PasteOptionStripRow::kStripHeight +
+                                    (model_.pasteOptionStripHasLine() ? PasteOptionStripRow::kLineHeight : 0);
             stripPlaced = true;
         } else if (node.presentation.isHint()) {
             slot.height = 48;
@@ -249,6 +254,16 @@ QWidget* CustomMenuColumnView::makeRow(std::size_t index) {
     const Slot& slot = slots_[index];
     const int width = content_->width();
     QWidget* row = nullptr;
+    if (node.presentation.isPasteOption()) {
+        if (slot.height == 0) return nullptr;
+        std::vector<CustomMenuNode> options;
+        for (const CustomMenuNode* option : model_.pasteOptionNodes()) options.push_back(*option);
+        row = new PasteOptionStripRow(
+            std::move(options), model_.pasteOptionStripHasLine(),
+            [this](CustomMenuCommandPtr command) { performLater(std::move(command)); }, content_);
+        row->setGeometry(0, slot.y, width, slot.height);
+        return row;
+    }
     if (node.presentation.isHint()) {
         row = new HintRow(node, content_);
         row->setGeometry(0, slot.y, width, slot.height);
@@ -269,6 +284,16 @@ QWidget* CustomMenuColumnView::makeRow(std::size_t index) {
         row->setGeometry(0, slot.y, width, slot.height);
         return row;
     }
+    if (std::holds_alternative<CustomMenuNodePresentation::MultilinePreview>(node.presentation.value) ||
+        std::holds_alternative<CustomMenuNodePresentation::ImagePreview>(node.presentation.value)) {
+        auto* card = new PreviewCardRow(
+            node, slot.height, [this, index] { activateLater(index); },
+            [this, index](bool hovering) { model_.handlePreviewHover(hovering, model_.nodes()[index]); },
+            content_);
+        card->setLit(isCardLit(node.id));
+        card->setGeometry(0, slot.y, width, slot.height);
+        return card;
+    }
     auto* view = new ImmediateMenuHoverView(content_);
     const std::string id = node.id;
     view->scopeID = model_.hoverScopeID().uuidString();
@@ -277,11 +302,7 @@ QWidget* CustomMenuColumnView::makeRow(std::size_t index) {
         model_.handleRowHover(model_.nodes()[index], inside, row->anchor());
     };
     view->onPointerMove = [this](ScreenPoint point) { model_.recordPointerMove(point); };
-    view->onActivate = [this, index] {
-        // The row's action may close the panel and release this column: run it once the release is handled.
-        QMetaObject::invokeMethod(
-            this, [this, index] { model_.activateRow(model_.nodes()[index]); }, Qt::QueuedConnection);
-    };
+    view->onActivate = [this, index] { activateLater(index); };
     view->configure(node);
     view->setHighlighted(model_.isHighlighted(id));
     ImmediateMenuHoverRegistry::registerView(view, view->scopeID);
@@ -298,11 +319,37 @@ ImmediateMenuHoverView* CustomMenuColumnView::standardRow(const std::string& nod
     return nullptr;
 }
 
+void CustomMenuColumnView::activateLater(std::size_t index) {
+    // The row's action may close the panel and release this column: run it once the click is handled.
+    QMetaObject::invokeMethod(
+        this, [this, index] { model_.activateRow(model_.nodes()[index]); }, Qt::QueuedConnection);
+}
+
+void CustomMenuColumnView::performLater(CustomMenuCommandPtr command) {
+    const auto& onPerform = model_.config().onPerform;
+    if (!command || !onPerform) return;
+    QMetaObject::invokeMethod(
+        this, [onPerform, command] { onPerform(command); }, Qt::QueuedConnection);
+}
+
+bool CustomMenuColumnView::isCardLit(const std::string& nodeID) const {
+    // A card lights under the pointer, and, so that the arrow keys show where they are, when selected.
+    if (model_.hoveredNodeID() == nodeID) return true;
+    const CustomMenuNode* selected = model_.keyboardSelectedNode();
+    return selected && selected->id == nodeID;
+}
+
 void CustomMenuColumnView::refreshLights() {
     const auto& nodes = model_.nodes();
-    for (auto& [index, row] : rows_)
+    for (auto& [index, row] : rows_) {
         if (auto* view = qobject_cast<ImmediateMenuHoverView*>(row))
             view->setHighlighted(model_.isHighlighted(nodes[index].id));
+        else if (auto* card = qobject_cast<PreviewCardRow*>(row))
+            card->setLit(isCardLit(nodes[index].id));
+        else if (auto* strip = qobject_cast<PasteOptionStripRow*>(row))
+            strip->setSelectedNode(model_.keyboardSelectedNode() ? model_.keyboardSelectedNode()->id
+                                                                 : std::string());
+    }
     // The keyboard selection is kept in sight.
     if (const CustomMenuNode* selected = model_.keyboardSelectedNode()) {
         for (std::size_t i = 0; i < nodes.size(); ++i) {

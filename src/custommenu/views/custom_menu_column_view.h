@@ -40,6 +40,9 @@ class CustomMenuColumnView : public QScrollArea {
     void ensureVisibleRows();
     QWidget* makeRow(std::size_t index);
     void refreshLights();
+    void activateLater(std::size_t index);
+    void performLater(CustomMenuCommandPtr command);
+    bool isCardLit(const std::string& nodeID) const;
 
     CustomMenuColumnModel model_;
     NotificationCenter* center_;

@@ -74,6 +74,12 @@ QSize PasteOptionIconButton::sizeHint() const {
     return QSize(72, kHeight);
 }
 
+void PasteOptionIconButton::setSelected(bool selected) {
+    if (selected == selected_) return;
+    selected_ = selected;
+    update();
+}
+
 void PasteOptionIconButton::enterEvent(QEnterEvent* event) {
     QAbstractButton::enterEvent(event);
     isHovering_ = true;
@@ -104,7 +110,7 @@ void PasteOptionIconButton::paintEvent(QPaintEvent*) {
 
         QPainterPath background;
         background.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(background, isHovering_ && isEnabled()
+        painter.fillPath(background, (isHovering_ || selected_) && isEnabled()
                                          ? withAlpha(colours.color(QPalette::Highlight), 0.12)
                                          : withAlpha(colours.color(QPalette::WindowText), 0.045));
 
@@ -176,6 +182,12 @@ PasteOptionStripRow::PasteOptionStripRow(std::vector<CustomMenuNode> pasteOption
     }
     column->addWidget(strip);
     if (lineBelow) column->addWidget(new StripLine(this));
+}
+
+void PasteOptionStripRow::setSelectedNode(const std::string& nodeID) {
+    const QString id = QString::fromStdString(nodeID);
+    for (PasteOptionIconButton* button : buttons_)
+        button->setSelected(!id.isEmpty() && button->objectName() == id);
 }
 
 }  // namespace corvane

@@ -25,6 +25,9 @@ class PasteOptionIconButton : public QAbstractButton {
     const std::string& title() const { return title_; }
     const std::string& systemImage() const { return systemImage_; }
     bool isHovering() const { return isHovering_; }
+    // Drawn as under the pointer while the arrow keys have selected it.
+    void setSelected(bool selected);
+    bool isSelected() const { return selected_; }
 
     QSize sizeHint() const override;
 
@@ -38,6 +41,7 @@ class PasteOptionIconButton : public QAbstractButton {
     std::string systemImage_;
     std::function<void()> action_;
     bool isHovering_ = false;
+    bool selected_ = false;
 };
 
 class PasteOptionStripRow : public QWidget {
@@ -52,6 +56,8 @@ class PasteOptionStripRow : public QWidget {
                         std::function<void(CustomMenuCommandPtr)> onPerform, QWidget* parent = nullptr);
 
     const std::vector<PasteOptionIconButton*>& buttons() const { return buttons_; }
+    // Marks the button of the node the arrow keys selected; none clears the mark.
+    void setSelectedNode(const std::string& nodeID);
     bool hasLineBelow() const { return lineBelow_; }
 
   private:
