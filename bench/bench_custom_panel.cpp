@@ -70,7 +70,7 @@ struct Panel {
         auto view = std::make_unique<CustomMenuView>(
             CustomMenuRootArgs{nodes, customMenuPanelHeight(nodes, 884), [this] { return nodes; },
                                [](CustomMenuCommandPtr) {}, [] {}},
-            &center, &measurer);
+            &center, CustomSubmenuEnvironment{nullptr, nullptr, &loop, nullptr, &measurer});
         view->show();
         QPixmap painted = view->grab();
         benchmark::DoNotOptimize(painted);
