@@ -1,0 +1,182 @@
+// The custom panel's submenu bubbles in the running corvane, with a target window of another process in
+// front: the pointer on a clip row opens its bubble beside the row, resting on the next row switches to
+// that row's bubble, a row near the right edge opens its bubble on the left, "Paste and keep clipboard"
+// in the strip pastes and leaves the clipboard as it was, a paste option in a second-level bubble (a
+// smart folder's clip) runs, and Right then Return on the keyboard pastes from the bubble.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <optional>
+#include <string>
+
+#include "base/files.h"
+#include "corvane_session.h"
+#include "helper_window.h"
+#include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
+
+namespace corvane {
+namespace {
+
+using testing::copyWithXclip;
+using testing::CorvaneSession;
+using testing::HelperWindow;
+using testing::HelperWindowOptions;
+using testing::typeKey;
+using testing::waitUntil;
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString clipboardText() {
+    return run("xclip", {"-o", "-selection", "clipboard"});
+}
+
+// Corvane's visible windows of one width, by their geometry (left, top, width, height), top to bottom
+// in the order the server lists them.
+std::vector<QRect> windowsOfWidth(int width) {
+    std::vector<QRect> out;
+    for (const QString& id :
+         run("xdotool", {"search", "--onlyvisible", "--classname", "corvane"}).split('\n')) {
+        if (id.trimmed().isEmpty()) continue;
+        const auto match = QRegularExpression("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)",
+                                              QRegularExpression::DotMatchesEverythingOption)
+                               .match(run("xdotool", {"getwindowgeometry", id.trimmed()}));
+        if (!match.hasMatch() || match.captured(3).toInt() != width) continue;
+        out.emplace_back(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                         match.captured(4).toInt());
+    }
+    return out;
+}
+
+std::optional<QRect> panel() {
+    const auto found = windowsOfWidth(420);
+    return found.empty() ? std::nullopt : std::optional<QRect>(found.front());
+}
+
+std::vector<QRect> bubbles() {
+    return windowsOfWidth(372);
+}
+
+// The bubble whose arrow is at `rowMidY`: centred on the row unless the screen's edge moved it.
+bool bubbleAtRow(int rowMidY) {
+    for (const QRect& bubble : bubbles())
+        if (std::abs(bubble.top() + bubble.height() / 2 - rowMidY) <= 1) return true;
+    return false;
+}
+
+// Moves the pointer onto a point in two steps, so that the row under it sees it arrive.
+bool hover(QPoint at) {
+    return testing::movePointer(at - QPoint(2, 1)) && testing::movePointer(at);
+}
+
+// In a clip's bubble the strip of paste options comes after the clip's header row and its one-line
+// preview card, 8 below the bubble's top; a text clip has three options, the third "Paste and keep
+// clipboard".
+QPoint keepClipboardButton(const QRect& bubble) {
+    return {bubble.left() + 12 + 5 + 2 * (338 / 3 + 6) + 338 / 6, bubble.top() + 8 + 23 + 58 + 40};
+}
+
+TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), R"({
+      "launchAtLoginPromptShown": {"type": "bool", "value": true},
+      "hintsEnabled": {"type": "bool", "value": false},
+      "translationEnabled": {"type": "bool", "value": false},
+      "customMenuEnabled": {"type": "bool", "value": true}
+    })"));
+    ASSERT_TRUE(session.start());
+    for (const char* text : {"https://example.com/docs", "alpha one", "beta two"}) {
+        ASSERT_TRUE(copyWithXclip(text));
+        ASSERT_TRUE(session.waitForHistoryText(text));
+    }
+    HelperWindow helper(HelperWindowOptions("submenu target", ""));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    std::optional<QRect> shown;
+    const auto open = [&](QPoint at) {
+        ASSERT_TRUE(testing::movePointer(at));
+        ASSERT_TRUE(typeKey("super+shift+v"));
+        ASSERT_TRUE(waitUntil([&] { return (shown = panel()).has_value(); }, 20));
+    };
+    const auto closeAll = [&] {
+        ASSERT_TRUE(typeKey("Escape"));
+        ASSERT_TRUE(waitUntil([] { return !panel() && bubbles().empty(); }, 10));
+    };
+    // Rows of the first column: the search row (38) and its divider (1), the "Recent clips" header (23),
+    // then the clips newest first (24 each), a row to save the clipboard, a separator, the "Smart
+    // folders" header and the links folder.
+    const auto rowMid = [&](int clip) { return shown->top() + 39 + 23 + 24 * clip + 12; };
+    const int linksFolderRow = 3 + 1;  // in clip rows: after the three clips and the save row
+    const auto linksMid = [&] { return shown->top() + 39 + 23 + 24 * linksFolderRow + 9 + 23 + 12; };
+
+    // The pointer on the first clip row opens its bubble beside the panel, centred on the row.
+    open({300, 200});
+    ASSERT_TRUE(hover({shown->left() + 150, rowMid(0)}));
+    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0)); }, 10));
+    EXPECT_EQ(bubbles().front().left(), shown->right() + 1 - 1) << "overlaps the panel by one point";
+
+    // Moving on to rest on the next row switches to its bubble.
+    ASSERT_TRUE(
+        testing::xdotool({"mousemove", QString::number(shown->left() + 300), QString::number(rowMid(1))}));
+    ASSERT_TRUE(hover({shown->left() + 302, rowMid(1)}));
+    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(1)); }, 10));
+    ASSERT_EQ(bubbles().size(), 1u);
+
+    // "Paste and keep clipboard" in the strip pastes the second clip and leaves the clipboard alone.
+    ASSERT_TRUE(testing::clickAt(keepClipboardButton(bubbles().front())));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha one"; }, 15)) << helper.text();
+    EXPECT_TRUE(waitUntil([] { return !panel(); }, 10));
+    EXPECT_TRUE(waitUntil([] { return clipboardText() == "beta two"; }, 10)) << clipboardText().toStdString();
+
+    // A second-level bubble: the links folder, its clip, then that clip's paste option.
+    open({300, 200});
+    ASSERT_TRUE(hover({shown->left() + 150, linksMid()}));
+    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(linksMid()); }, 10));
+    const QRect folder = bubbles().front();
+    // Into the folder's bubble along its only row, a clip row 24 high below 8 of padding.
+    const int clipRowMid = folder.top() + 8 + 12;
+    for (int x = shown->right() - 40; x < folder.left() + 200; x += 40)
+        ASSERT_TRUE(testing::movePointer({x, linksMid()}));
+    ASSERT_TRUE(hover({folder.left() + 200, clipRowMid}));
+    ASSERT_TRUE(waitUntil([&] { return bubbles().size() == 2; }, 10));
+    std::optional<QRect> clipBubble;
+    for (const QRect& b : bubbles())
+        if (b != folder) clipBubble = b;
+    ASSERT_TRUE(clipBubble);
+    // Across the folder's bubble to the clip's, on its row's height, then down onto the strip.
+    for (int x = folder.left() + 240; x < clipBubble->left() + 60; x += 40)
+        ASSERT_TRUE(testing::movePointer({x, clipRowMid}));
+    ASSERT_TRUE(testing::clickAt(keepClipboardButton(*clipBubble)));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha onehttps://example.com/docs"; }, 15))
+        << helper.text();
+    EXPECT_TRUE(waitUntil([] { return !panel() && bubbles().empty(); }, 10));
+    EXPECT_TRUE(waitUntil([] { return clipboardText() == "beta two"; }, 10)) << clipboardText().toStdString();
+
+    // The keyboard: Down selects the first clip, Right opens its bubble with the preview card selected,
+    // Return pastes it.
+    open({300, 200});
+    ASSERT_TRUE(typeKey("Down"));
+    ASSERT_TRUE(typeKey("Right"));
+    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0)); }, 10));
+    ASSERT_TRUE(typeKey("Return"));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha onehttps://example.com/docsbeta two"; }, 15))
+        << helper.text();
+    EXPECT_TRUE(waitUntil([] { return !panel() && bubbles().empty(); }, 10));
+
+    // Near the right edge of the screen the bubble opens on the left of its row.
+    open({1270, 200});
+    ASSERT_TRUE(hover({shown->left() + 150, rowMid(0)}));
+    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0)); }, 10));
+    EXPECT_EQ(bubbles().front().right(), shown->left() + 1 - 1);
+    closeAll();
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+}  // namespace
+}  // namespace corvane
