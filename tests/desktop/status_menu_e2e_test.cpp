@@ -2,6 +2,7 @@
 // The footer's key equivalents pick their rows while the menu is open.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <optional>
 
 #include "base/files.h"
@@ -31,10 +32,22 @@ TEST(StatusMenuEndToEnd, AFooterKeyEquivalentPicksItsRowInTheOpenMenu) {
     ASSERT_TRUE(copyWithXclip("footer key clip"));
     ASSERT_TRUE(session.waitForHistoryText("footer key clip"));
 
-    std::optional<QPoint> icon;
-    ASSERT_TRUE(waitUntil([&] { return (icon = testing::corvaneTrayIconCentre()).has_value(); }, 20));
-    ASSERT_TRUE(clickAt(*icon));
-    ASSERT_TRUE(waitUntil([&] { return testing::corvaneMenuIsOpen(); }, 20));
+    // On a busy machine the tray host can lay its panel out past the screen's edge, and a click can come
+    // before the icon listens: the panel is put back on screen and the click repeated until the menu shows.
+    bool opened = false;
+    for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+        QProcess search;
+        search.start("xdotool", {"search", "--name", "^panel$"});
+        search.waitForFinished(10000);
+        for (const QString& id : QString::fromUtf8(search.readAllStandardOutput()).split('\n'))
+            if (!id.trimmed().isEmpty()) QProcess::execute("xdotool", {"windowmove", id.trimmed(), "0", "0"});
+        std::optional<QPoint> icon;
+        ASSERT_TRUE(waitUntil(
+            [&] { return (icon = testing::corvaneTrayIconCentre()).has_value() && icon->x() < 1280; }, 20));
+        ASSERT_TRUE(clickAt(*icon));
+        opened = waitUntil([&] { return testing::corvaneMenuIsOpen(); }, 5);
+    }
+    ASSERT_TRUE(opened);
 
     // "Quit Corvane" carries Super+Q: the key picks the row, and corvane ends as a quit ends it.
     ASSERT_TRUE(typeKey("super+q"));
