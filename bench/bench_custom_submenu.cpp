@@ -127,9 +127,11 @@ class TimedHtmlConverter : public HtmlConverter {
         const auto start = Clock::now();
         auto result = converter_.convertHtml(html);
         milliseconds += millisecondsSince(start);
+        ++reads;
         return result;
     }
     double milliseconds = 0;
+    int reads = 0;
 
   private:
     QtHtmlConverter converter_;
@@ -269,6 +271,14 @@ struct Fixture {
         QApplication::processEvents();
     }
 
+    // The views go first, while the windows, the controller and the status menu they use are still
+    // here; the toolkit deletes them only when asked to.
+    ~Fixture() {
+        rootContent.reset();
+        rootWindow.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     CustomMenuView* rootView() const {
         return static_cast<CustomMenuView*>(static_cast<QtPanelWindow*>(rootWindow.get())->contentWidget());
     }
@@ -357,7 +367,9 @@ void runOpenings(benchmark::State& state, RecentClipboardEntry clip, bool rich) 
         }
     }
     f.hydrateMilliseconds = f.providerMilliseconds = f.html.milliseconds = 0;
+    f.html.reads = 0;
     const double residentBefore = residentKiB();
+    const auto widgetsBefore = QApplication::allWidgets().size();
 
     std::vector<double> totals;
     double paints = 0;
@@ -372,6 +384,7 @@ void runOpenings(benchmark::State& state, RecentClipboardEntry clip, bool rich) 
         closeBubble(clipRow, plainRow);
     }
     const double residentAfter = residentKiB();
+    const auto widgetsAfter = QApplication::allWidgets().size();
 
     std::sort(totals.begin(), totals.end());
     const auto n = static_cast<double>(totals.size());
@@ -383,9 +396,11 @@ void runOpenings(benchmark::State& state, RecentClipboardEntry clip, bool rich) 
     state.counters["provider_ms"] = f.providerMilliseconds / n;
     state.counters["hydrate_ms"] = f.hydrateMilliseconds / n;
     state.counters["html_ms"] = f.html.milliseconds / n;
+    state.counters["html_reads"] = f.html.reads / n;
     state.counters["views_ms"] = mean - f.providerMilliseconds / n - paints / n;
     state.counters["paint_ms"] = paints / n;
     state.counters["rss_growth_KiB"] = residentAfter - residentBefore;
+    state.counters["widget_growth"] = static_cast<double>(widgetsAfter - widgetsBefore);
 }
 
 void BM_OpenSubmenu_PlainText100KB(benchmark::State& state) {
