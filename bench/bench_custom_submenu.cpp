@@ -8,7 +8,8 @@
 // Two clips: 100 KB of plain text, and 200 KB of HTML (paragraphs, bold and italic spans, links, lists,
 // a remote picture) with its plain text. Each case runs 200 openings and reports the median and 90th
 // percentile of the whole opening, the mean split into its parts, and how much resident memory grew over
-// the 200 openings (after a few warm-up openings that make the panel and fill the caches).
+// the 200 openings (after a few warm-up openings that make the panel and fill the caches) and how many
+// widgets were left over. The reading of the same HTML is also timed on its own, stage by stage.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
