@@ -13,6 +13,19 @@
 
 namespace corvane {
 
+std::string_view htmlPreviewPrefix(std::string_view html) {
+    if (html.size() <= kHtmlPreviewMarkupLimit) return html;
+    // Text in UTF-16 (with its byte-order mark) is cut at a whole code unit.
+    if (html.starts_with("\xFF\xFE") || html.starts_with("\xFE\xFF"))
+        return html.substr(0, kHtmlPreviewMarkupLimit & ~std::size_t(1));
+    // Before the last tag that starts within the limit: no tag, and no UTF-8 sequence, is cut in two.
+    const std::size_t cut = html.rfind('<', kHtmlPreviewMarkupLimit);
+    if (cut != std::string_view::npos && cut > 0) return html.substr(0, cut);
+    std::size_t end = kHtmlPreviewMarkupLimit;
+    while (end > 0 && (static_cast<unsigned char>(html[end]) & 0xC0) == 0x80) --end;
+    return html.substr(0, end);
+}
+
 namespace {
 
 bool isLazySubmenuAction(const std::optional<MenuAction>& action) {
@@ -60,7 +73,9 @@ std::optional<CustomMenuNode> MenuMirror::mirrorMenuItems(const MenuItem& item, 
     node.shortcut = shortcutDisplayString(item);
     if (const auto entry = entryOf(item)) {
         node.imagePreview = imagePreviewOf(*entry);
-        node.attributedPreview = attributedPreviewOf(*entry);
+        // A row whose submenu is built when opened is drawn as a plain row: its rich preview would never
+        // be seen, and reading every clip's rich data at every refresh is what makes a refresh slow.
+        if (!node.childrenProvider) node.attributedPreview = attributedPreviewOf(*entry);
     }
     if (item.isEnabled()) node.command = CustomMenuCommand::make(item, sources_.defaultReceiver);
 
@@ -157,7 +172,8 @@ std::optional<RichText> MenuMirror::attributedPreviewOf(const RecentClipboardEnt
         for (const auto& payload : entry.payloadItems) {
             const Bytes* data = payload.dataForType(type);
             if (!data) continue;
-            const std::string_view bytes(reinterpret_cast<const char*>(data->data()), data->size());
+            std::string_view bytes(reinterpret_cast<const char*>(data->data()), data->size());
+            if (documentType == RichDocumentType::html) bytes = htmlPreviewPrefix(bytes);
             auto reading = sources_.reader->attributedStringFromRichData(bytes, documentType);
             auto* text = std::get_if<RichText>(&reading);
             if (text && !text->text.empty()) return restylePreviewText(*text);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/liveness.h"
@@ -16,6 +17,14 @@
 #include "richtext/rich_text_reader.h"
 
 namespace corvane {
+
+// The most markup of a clip's HTML that a preview reads. A preview shows at most 18 lines of the start of
+// a clip; the toolkit's HTML import of a whole page takes tens of milliseconds at every opening.
+inline constexpr std::size_t kHtmlPreviewMarkupLimit = 64 * 1024;
+
+// The start of `html` that a preview is read from: all of it up to the limit, else cut before the last
+// tag that starts within the limit (UTF-16 text at a whole code unit).
+std::string_view htmlPreviewPrefix(std::string_view html);
 
 class MenuMirror {
   public:

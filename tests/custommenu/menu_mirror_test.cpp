@@ -41,8 +41,7 @@ TEST(MenuMirror, MirrorsTheMainVariantWithLazyActionSubmenus) {
         "root-3 clip 3 [standard] cmd=pasteRecentSnippet primary=pasteRecentSnippet lazy key=Super+3",
         "root-4 Image · 30 × 20 [standard] cmd=pasteRecentSnippet primary=pasteRecentSnippet lazy "
         "key=Super+4 png=30x20",
-        "root-5 Bold words [standard] cmd=pasteRecentSnippet primary=pasteRecentSnippet lazy key=Super+5 "
-        "rich=Bold words",
+        "root-5 Bold words [standard] cmd=pasteRecentSnippet primary=pasteRecentSnippet lazy key=Super+5",
         "root-6 Save clipboard as snippet [header]",
         "root-7 ---",
         "root-8 Pinned clips [header]",
@@ -97,6 +96,44 @@ TEST(MenuMirror, LazyChildrenAreTheActionSubmenuBuiltWhenOpened) {
         for (const auto& want : c.expected)
             EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << c.title << ": " << want;
     }
+}
+
+TEST(MenuMirror, APreviewReadsOnlyTheStartOfALongHtmlDocument) {
+    // Paragraphs of 100 bytes: the cut falls before the last one that starts within the limit.
+    std::string html;
+    while (html.size() < 200 * 1024) html += "<p>" + std::string(92, 'x') + "</p>\n";
+    struct Case {
+        const char* name;
+        std::string document;
+        std::size_t length;
+    };
+    std::string noTags(kHtmlPreviewMarkupLimit + 10, 'a');
+    noTags.replace(kHtmlPreviewMarkupLimit - 1, 3, "\xE2\x82\xAC");  // a euro sign across the limit
+    std::string utf16 = "\xFF\xFE" + std::string(kHtmlPreviewMarkupLimit + 11, 'a');
+    const std::vector<Case> cases = {
+        {"a short document is read whole", "<p>short</p>", 12},
+        {"a long one up to its last tag within the limit", html, kHtmlPreviewMarkupLimit / 100 * 100},
+        {"without tags, never inside a character", noTags, kHtmlPreviewMarkupLimit - 1},
+        {"UTF-16 at a whole code unit", utf16, kHtmlPreviewMarkupLimit},
+    };
+    for (const auto& c : cases) {
+        const auto prefix = htmlPreviewPrefix(c.document);
+        EXPECT_EQ(prefix.size(), c.length) << c.name;
+        EXPECT_EQ(std::string_view(c.document).substr(0, prefix.size()), prefix) << c.name;
+    }
+
+    // Through the mirror: a clip's submenu reads the start of its HTML, and the row itself reads none.
+    WholeHistory f;
+    auto clip = textClip(6, "Long page");
+    clip.payloadItems = {PasteboardItem{{{PasteboardType::Html, Bytes(html.begin(), html.end())}}}};
+    f.history.insert(f.history.begin(), clip);
+    const auto nodes = f.refreshed();
+    EXPECT_TRUE(f.html.documents().empty());
+    const auto* row = f.find(nodes, "Long page");
+    ASSERT_TRUE(row && row->childrenProvider);
+    const auto children = row->childrenProvider();
+    ASSERT_EQ(f.html.documents().size(), 1u);
+    EXPECT_EQ(f.html.documents()[0], html.substr(0, kHtmlPreviewMarkupLimit / 100 * 100));
 }
 
 }  // namespace

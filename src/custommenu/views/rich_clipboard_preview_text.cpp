@@ -1,6 +1,8 @@
 #include "custommenu/views/rich_clipboard_preview_text.h"
 
 #include <QEvent>
+#include <QScrollBar>
+#include <QTextCursor>
 
 #include "platform/desktop/qt_rich_text.h"
 #include "platform/desktop/resourceless_text_document.h"
@@ -40,6 +42,12 @@ void RichClipboardPreviewText::setValue(const RichText& value) {
 
 void RichClipboardPreviewText::refill() {
     fillTextDocument(*document_, value_, palette(), font());
+    // Filling leaves the caret at the end, and the view scrolls to keep the caret in sight: the card
+    // shows the clip's beginning.
+    QTextCursor start(document_);
+    start.movePosition(QTextCursor::Start);
+    setTextCursor(start);
+    verticalScrollBar()->setValue(0);
 }
 
 void RichClipboardPreviewText::changeEvent(QEvent* event) {

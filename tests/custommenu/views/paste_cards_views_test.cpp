@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QBuffer>
 #include <QLabel>
 #include <QPainter>
@@ -494,8 +495,12 @@ TEST(PreviewCardRow, LongRichTextIsFilledOnlyAsFarAsTheCardCanShow) {
         EXPECT_LE(shown.size(), c.maxLength) << c.name;
         EXPECT_EQ(row.richText()->document()->blockCount(), c.blocks) << c.name;
         EXPECT_FALSE(shown.back().isHighSurrogate()) << c.name << ": an emoji is never cut in half";
-        // What is shown is the start of the text itself.
+        // What is shown is the start of the text itself, and the card shows it from its first line.
         EXPECT_EQ(shown, QString::fromStdU16String(c.text).left(shown.size())) << c.name;
+        row.resize(360, 400);
+        row.show();
+        QApplication::processEvents();
+        EXPECT_EQ(row.richText()->verticalScrollBar()->value(), 0) << c.name;
     }
 }
 
