@@ -125,13 +125,24 @@ TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
     // A click on the tray icon opens the panel at the icon; a second click closes it and it stays closed.
     // The tray host can lay its panel out past the screen's edge on a busy machine; put it back where
     // the icon can be clicked.
+    // It can also be left unmapped, the icon then not viewable: the panel is mapped again.
     for (const QString& id : output({"search", "--name", "^panel$"}).split('\n'))
-        if (!id.trimmed().isEmpty()) output({"windowmove", id.trimmed(), "0", "0"});
+        if (!id.trimmed().isEmpty()) {
+            output({"windowmove", id.trimmed(), "0", "0"});
+            output({"windowmap", id.trimmed()});
+        }
     ASSERT_TRUE(testing::waitForEarlierXEvents());
+    // A click within half a second of the press that closed the panel counts as that press's own second
+    // half and opens nothing; on a loaded machine the icon can also be found before it listens. The
+    // click is repeated until the panel shows.
     std::optional<QPoint> icon;
-    ASSERT_TRUE(waitUntil([&] { return (icon = trayIconCentre()).has_value() && icon->x() < 1280; }, 20));
-    ASSERT_TRUE(testing::clickAt(*icon));
-    ASSERT_TRUE(waitUntil(panelShown, 20));
+    bool opened = false;
+    for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+        ASSERT_TRUE(waitUntil([&] { return (icon = trayIconCentre()).has_value() && icon->x() < 1280; }, 20));
+        ASSERT_TRUE(testing::clickAt(*icon));
+        opened = waitUntil(panelShown, 4);
+    }
+    ASSERT_TRUE(opened);
     ASSERT_TRUE(testing::clickAt(*icon));
     EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
     EXPECT_TRUE(testing::waitForEarlierXEvents());

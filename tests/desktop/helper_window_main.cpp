@@ -34,15 +34,16 @@ class HelperEdit : public QLineEdit {
         const bool ctrl = event->modifiers() & Qt::ControlModifier;
         const bool shift = event->modifiers() & Qt::ShiftModifier;
         if (ctrl && (event->key() == Qt::Key_C || event->key() == Qt::Key_V)) {
-            std::ofstream(environment("CORVANE_HELPER_LOG"), std::ios::app)
-                << "ctrl+" << (shift ? "shift+" : "") << (event->key() == Qt::Key_C ? "c" : "v") << "\n";
             if (event->key() == Qt::Key_V) {
-                // What the clipboard offers at the moment the paste chord arrives.
+                // What the clipboard offers at the moment the paste chord arrives; written before the
+                // chord itself, so that a test that saw the chord finds the formats too.
                 std::ofstream formats(environment("CORVANE_HELPER_LOG") + ".formats", std::ios::app);
                 if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
                     for (const QString& format : data->formats()) formats << format.toStdString() << " ";
                 formats << "\n";
             }
+            std::ofstream(environment("CORVANE_HELPER_LOG"), std::ios::app)
+                << "ctrl+" << (shift ? "shift+" : "") << (event->key() == Qt::Key_C ? "c" : "v") << "\n";
             if (actsAsTerminal_ && shift && event->key() == Qt::Key_C) {
                 copy();
                 return;

@@ -32,15 +32,19 @@ TEST(StatusMenuEndToEnd, AFooterKeyEquivalentPicksItsRowInTheOpenMenu) {
     ASSERT_TRUE(copyWithXclip("footer key clip"));
     ASSERT_TRUE(session.waitForHistoryText("footer key clip"));
 
-    // On a busy machine the tray host can lay its panel out past the screen's edge, and a click can come
-    // before the icon listens: the panel is put back on screen and the click repeated until the menu shows.
+    // On a busy machine the tray host can lay its panel out past the screen's edge or leave it unmapped,
+    // and a click can come before the icon listens: the panel is put back on screen, mapped, and the click
+    // repeated until the menu shows.
     bool opened = false;
     for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
         QProcess search;
         search.start("xdotool", {"search", "--name", "^panel$"});
         search.waitForFinished(10000);
         for (const QString& id : QString::fromUtf8(search.readAllStandardOutput()).split('\n'))
-            if (!id.trimmed().isEmpty()) QProcess::execute("xdotool", {"windowmove", id.trimmed(), "0", "0"});
+            if (!id.trimmed().isEmpty()) {
+                QProcess::execute("xdotool", {"windowmove", id.trimmed(), "0", "0"});
+                QProcess::execute("xdotool", {"windowmap", id.trimmed()});
+            }
         std::optional<QPoint> icon;
         ASSERT_TRUE(waitUntil(
             [&] { return (icon = testing::corvaneTrayIconCentre()).has_value() && icon->x() < 1280; }, 20));
