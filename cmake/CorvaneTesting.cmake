@@ -5,6 +5,13 @@ function(corvane_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  corvane_test_compile_options(${name})
+  # The common headers, read once for all tests (cmake/CorvanePrecompiledHeaders.cmake).
+  if(T_LABEL STREQUAL "views" OR T_LABEL STREQUAL "desktop")
+    corvane_reuse_precompiled_headers(${name} qt_test)
+  else()
+    corvane_reuse_precompiled_headers(${name} test)
+  endif()
   if(T_LABEL STREQUAL "desktop")
     # Each run gets its own X server on a display the server picked, so desktop tests run side by side.
     add_test(NAME ${name}

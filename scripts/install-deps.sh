@@ -12,7 +12,7 @@ PACKAGES=(
   apertium apertium-eng-spa apertium-fr-es apertium-rus-ukr libexttextcat-data
   xvfb xclip xdotool matchbox-window-manager trayer x11-utils x11-xserver-utils
   libgtest-dev libgmock-dev libbenchmark-dev
-  cmake ninja-build ccache pkg-config clang-format
+  cmake ninja-build ccache pkg-config clang-format lld
 )
 
 missing=()
