@@ -200,12 +200,7 @@ class QtCustomMenuContent : public CustomMenuContent {
   public:
     explicit QtCustomMenuContent(QtPanelWindow* window, CustomMenuView* view)
         : window_(window), view_(view) {}
-    ~QtCustomMenuContent() override {
-        if (view_ && window_ && window_->contentWidget() == view_)
-            window_->setContentWidget(nullptr);
-        else if (view_)
-            view_->deleteLater();
-    }
+    ~QtCustomMenuContent() override { QtPanelWindow::releaseContent(window_, view_); }
 
   private:
     QPointer<QtPanelWindow> window_;

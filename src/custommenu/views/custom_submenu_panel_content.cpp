@@ -108,10 +108,7 @@ class QtSubmenuContent : public CustomSubmenuContent {
     ~QtSubmenuContent() override {
         // The column's own submenu closes now, not when the toolkit gets round to deleting the column.
         if (column_) column_->model().disappear();
-        if (bubble_ && window_ && window_->contentWidget() == bubble_)
-            window_->setContentWidget(nullptr);
-        else if (bubble_)
-            bubble_->deleteLater();
+        QtPanelWindow::releaseContent(window_, bubble_);
     }
 
   private:

@@ -88,6 +88,14 @@ void QtPanelWindow::setContentWidget(QWidget* content) {
     if (content_) layout()->addWidget(content_);
 }
 
+void QtPanelWindow::releaseContent(QtPanelWindow* window, QWidget* content) {
+    if (!content) return;
+    if (window && window->contentWidget() == content)
+        window->setContentWidget(nullptr);
+    else
+        content->deleteLater();
+}
+
 void QtPanelWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (!orderingOut_ && onHidden_) onHidden_();

@@ -32,6 +32,9 @@ class QtPanelWindow : public QWidget, public PanelWindow {
 
     // Replaces the window's content; the old content is deleted once the current event is handled.
     void setContentWidget(QWidget* content);
+    // Lets go of `content` that was put into `window`: taken out when it is still the window's content,
+    // else (the window gone, or showing something newer) deleted once the current event is handled.
+    static void releaseContent(QtPanelWindow* window, QWidget* content);
     QWidget* contentWidget() const { return content_; }
 
   protected:
