@@ -132,6 +132,21 @@ QWidget* loadingRow(const CustomMenuNode& node, QWidget* parent) {
 
 }  // namespace
 
+std::optional<CustomMenuMoveDirection> customMenuMoveDirection(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Up:
+            return CustomMenuMoveDirection::up;
+        case Qt::Key_Down:
+            return CustomMenuMoveDirection::down;
+        case Qt::Key_Left:
+            return CustomMenuMoveDirection::left;
+        case Qt::Key_Right:
+            return CustomMenuMoveDirection::right;
+        default:
+            return std::nullopt;
+    }
+}
+
 CustomMenuColumnView::CustomMenuColumnView(CustomMenuColumnModel::Config config, NotificationCenter* center,
                                            CustomSubmenuEnvironment environment, QWidget* parent)
     : QScrollArea(parent),

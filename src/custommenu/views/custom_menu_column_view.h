@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "custommenu/custom_menu_column.h"
@@ -14,6 +15,9 @@
 namespace corvane {
 
 class ImmediateMenuHoverView;
+
+// The move an arrow key asks of a column; none for any other key.
+std::optional<CustomMenuMoveDirection> customMenuMoveDirection(int qtKey);
 
 class CustomMenuColumnView : public QScrollArea {
     Q_OBJECT

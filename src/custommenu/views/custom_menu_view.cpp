@@ -115,25 +115,18 @@ void CustomMenuView::submit() {
 bool CustomMenuView::eventFilter(QObject* watched, QEvent* event) {
     if (watched != field_ || event->type() != QEvent::KeyPress || !column_)
         return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
     auto& model = column_->model();
-    switch (key->key()) {
-        case Qt::Key_Up:
-            model.handleMoveCommand(CustomMenuMoveDirection::up);
-            return true;
-        case Qt::Key_Down:
-            model.handleMoveCommand(CustomMenuMoveDirection::down);
-            return true;
-        case Qt::Key_Right:
-            if (!model.keyboardSelectedNode()) return false;
-            model.handleMoveCommand(CustomMenuMoveDirection::right);
-            return true;
-        case Qt::Key_Escape:
-            if (args_.onClose) args_.onClose();
-            return true;
-        default:
-            return false;
+    if (key == Qt::Key_Escape) {
+        if (args_.onClose) args_.onClose();
+        return true;
     }
+    const auto direction = customMenuMoveDirection(key);
+    // Left, and Right with nothing selected, move the caret in the field.
+    if (!direction || *direction == CustomMenuMoveDirection::left) return false;
+    if (*direction == CustomMenuMoveDirection::right && !model.keyboardSelectedNode()) return false;
+    model.handleMoveCommand(*direction);
+    return true;
 }
 
 void CustomMenuView::showEvent(QShowEvent* event) {

@@ -74,27 +74,14 @@ class SubmenuKeys : public QObject {
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress || !column_) return false;
-        auto& model = column_->model();
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-            case Qt::Key_Up:
-                model.handleMoveCommand(CustomMenuMoveDirection::up);
-                return true;
-            case Qt::Key_Down:
-                model.handleMoveCommand(CustomMenuMoveDirection::down);
-                return true;
-            case Qt::Key_Right:
-                model.handleMoveCommand(CustomMenuMoveDirection::right);
-                return true;
-            case Qt::Key_Left:
-                model.handleMoveCommand(CustomMenuMoveDirection::left);
-                return true;
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                column_->activateKeyboardSelection();
-                return true;
-            default:
-                return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (const auto direction = customMenuMoveDirection(key)) {
+            column_->model().handleMoveCommand(*direction);
+            return true;
         }
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        column_->activateKeyboardSelection();
+        return true;
     }
 
   private:
