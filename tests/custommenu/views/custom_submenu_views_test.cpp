@@ -19,29 +19,13 @@
 #include "platform/loop_notification_center.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_screens.h"
+#include "views_fixture.h"
 
 namespace corvane {
 namespace {
 
-QApplication& app() {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* instance = [] {
-        static int argc = 1;
-        static char name[] = "test_custommenu_submenus";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
-
-bool processUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testing_custommenu_views::app;
+using testing_custommenu_views::processUntil;
 
 CustomMenuNode row(const std::string& title) {
     CustomMenuNode node;

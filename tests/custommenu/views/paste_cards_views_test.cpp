@@ -23,20 +23,12 @@
 #include "platform/desktop/qt_image.h"
 #include "platform/desktop/qt_rich_text.h"
 #include "platform/desktop/resourceless_text_document.h"
+#include "views_fixture.h"
 
 namespace corvane {
 namespace {
 
-QApplication& app() {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* instance = [] {
-        static int argc = 1;
-        static char name[] = "test_custommenu_cards";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
+using testing_custommenu_views::app;
 
 CustomMenuCommandPtr command(const std::string& title) {
     return CustomMenuCommand::make(*MenuItem::make(title, MenuAction::pasteRecentSnippetWithMode));
