@@ -69,6 +69,24 @@ bool menuIsOpenOn(Display* display) {
     return open;
 }
 
+// The tray host's panel: a top-level window named "panel".
+void putTrayHostPanelBackOn(Display* display) {
+    Window rootReturn = 0, parent = 0, *topLevels = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &topLevels, &count) == 0)
+        return;
+    for (unsigned i = 0; i < count; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, topLevels[i], &name) == 0 || name == nullptr) continue;
+        const bool panel = std::string(name) == "panel";
+        XFree(name);
+        if (!panel) continue;
+        XMoveWindow(display, topLevels[i], 0, 0);
+        XMapWindow(display, topLevels[i]);
+    }
+    if (topLevels != nullptr) XFree(topLevels);
+}
+
 template <typename Result, typename Read>
 Result withDisplay(Result nothing, Read read) {
     Display* display = XOpenDisplay(nullptr);
@@ -89,6 +107,13 @@ std::optional<QPoint> corvaneTrayIconCentre() {
 
 bool corvaneMenuIsOpen() {
     return withDisplay(false, menuIsOpenOn);
+}
+
+void putTrayHostPanelBack() {
+    withDisplay(0, [](Display* display) {
+        putTrayHostPanelBackOn(display);
+        return 0;
+    });
 }
 
 }  // namespace corvane::testing

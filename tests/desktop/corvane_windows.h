@@ -13,4 +13,8 @@ std::optional<QPoint> corvaneTrayIconCentre();
 // Whether corvane shows a popup menu.
 bool corvaneMenuIsOpen();
 
+// On a loaded machine the tray host can lay its panel out past the screen's edge or leave it unmapped,
+// the icon then out of reach of a click: this puts the panel back at the top-left corner and maps it.
+void putTrayHostPanelBack();
+
 }  // namespace corvane::testing

@@ -10,6 +10,8 @@
 
 #include "base/files.h"
 #include "corvane_session.h"
+#include "corvane_windows.h"
+#include "custom_panel_session.h"
 #include "helper_window.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
@@ -17,7 +19,6 @@
 namespace corvane {
 namespace {
 
-using testing::copyWithXclip;
 using testing::CorvaneSession;
 using testing::HelperWindow;
 using testing::HelperWindowOptions;
@@ -25,10 +26,7 @@ using testing::typeKey;
 using testing::waitUntil;
 
 QString output(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return testing::programOutput("xdotool", arguments);
 }
 
 // The panel is the one visible window of corvane 420 wide; its geometry, empty while none is shown.
@@ -67,17 +65,7 @@ std::optional<QPoint> trayIconCentre() {
 TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
     testing::ensureQApplication();
     CorvaneSession session;
-    ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), R"({
-      "launchAtLoginPromptShown": {"type": "bool", "value": true},
-      "hintsEnabled": {"type": "bool", "value": false},
-      "translationEnabled": {"type": "bool", "value": false},
-      "customMenuEnabled": {"type": "bool", "value": true}
-    })"));
-    ASSERT_TRUE(session.start());
-    for (const char* text : {"alpha one", "beta two", "gamma three"}) {
-        ASSERT_TRUE(copyWithXclip(text));
-        ASSERT_TRUE(session.waitForHistoryText(text));
-    }
+    ASSERT_TRUE(testing::startWithCustomPanel(session, {"alpha one", "beta two", "gamma three"}));
     HelperWindow helper(HelperWindowOptions("panel target", ""));
     ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
     const auto open = [&] {
@@ -123,14 +111,7 @@ TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
     EXPECT_EQ(helper.text(), "beta twobeta twogamma three");
 
     // A click on the tray icon opens the panel at the icon; a second click closes it and it stays closed.
-    // The tray host can lay its panel out past the screen's edge on a busy machine; put it back where
-    // the icon can be clicked.
-    // It can also be left unmapped, the icon then not viewable: the panel is mapped again.
-    for (const QString& id : output({"search", "--name", "^panel$"}).split('\n'))
-        if (!id.trimmed().isEmpty()) {
-            output({"windowmove", id.trimmed(), "0", "0"});
-            output({"windowmap", id.trimmed()});
-        }
+    testing::putTrayHostPanelBack();
     ASSERT_TRUE(testing::waitForEarlierXEvents());
     // A click within half a second of the press that closed the panel counts as that press's own second
     // half and opens nothing; on a loaded machine the icon can also be found before it listens. The

@@ -12,6 +12,7 @@
 
 #include "base/files.h"
 #include "corvane_session.h"
+#include "custom_panel_session.h"
 #include "helper_window.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
@@ -19,22 +20,14 @@
 namespace corvane {
 namespace {
 
-using testing::copyWithXclip;
 using testing::CorvaneSession;
 using testing::HelperWindow;
 using testing::HelperWindowOptions;
 using testing::typeKey;
 using testing::waitUntil;
 
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 QString clipboardText() {
-    return run("xclip", {"-o", "-selection", "clipboard"});
+    return testing::programOutput("xclip", {"-o", "-selection", "clipboard"});
 }
 
 // Corvane's visible windows of one width, by their geometry (left, top, width, height), top to bottom
@@ -42,11 +35,12 @@ QString clipboardText() {
 std::vector<QRect> windowsOfWidth(int width) {
     std::vector<QRect> out;
     for (const QString& id :
-         run("xdotool", {"search", "--onlyvisible", "--classname", "corvane"}).split('\n')) {
+         testing::programOutput("xdotool", {"search", "--onlyvisible", "--classname", "corvane"})
+             .split('\n')) {
         if (id.trimmed().isEmpty()) continue;
         const auto match = QRegularExpression("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)",
                                               QRegularExpression::DotMatchesEverythingOption)
-                               .match(run("xdotool", {"getwindowgeometry", id.trimmed()}));
+                               .match(testing::programOutput("xdotool", {"getwindowgeometry", id.trimmed()}));
         if (!match.hasMatch() || match.captured(3).toInt() != width) continue;
         out.emplace_back(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
                          match.captured(4).toInt());
@@ -85,17 +79,8 @@ QPoint keepClipboardButton(const QRect& bubble) {
 TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) {
     testing::ensureQApplication();
     CorvaneSession session;
-    ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), R"({
-      "launchAtLoginPromptShown": {"type": "bool", "value": true},
-      "hintsEnabled": {"type": "bool", "value": false},
-      "translationEnabled": {"type": "bool", "value": false},
-      "customMenuEnabled": {"type": "bool", "value": true}
-    })"));
-    ASSERT_TRUE(session.start());
-    for (const char* text : {"https://example.com/docs", "alpha one", "beta two"}) {
-        ASSERT_TRUE(copyWithXclip(text));
-        ASSERT_TRUE(session.waitForHistoryText(text));
-    }
+    ASSERT_TRUE(
+        testing::startWithCustomPanel(session, {"https://example.com/docs", "alpha one", "beta two"}));
     HelperWindow helper(HelperWindowOptions("submenu target", ""));
     ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
     std::optional<QRect> shown;

@@ -2,7 +2,6 @@
 // The footer's key equivalents pick their rows while the menu is open.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <optional>
 
 #include "base/files.h"
@@ -37,14 +36,7 @@ TEST(StatusMenuEndToEnd, AFooterKeyEquivalentPicksItsRowInTheOpenMenu) {
     // repeated until the menu shows.
     bool opened = false;
     for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
-        QProcess search;
-        search.start("xdotool", {"search", "--name", "^panel$"});
-        search.waitForFinished(10000);
-        for (const QString& id : QString::fromUtf8(search.readAllStandardOutput()).split('\n'))
-            if (!id.trimmed().isEmpty()) {
-                QProcess::execute("xdotool", {"windowmove", id.trimmed(), "0", "0"});
-                QProcess::execute("xdotool", {"windowmap", id.trimmed()});
-            }
+        testing::putTrayHostPanelBack();
         std::optional<QPoint> icon;
         ASSERT_TRUE(waitUntil(
             [&] { return (icon = testing::corvaneTrayIconCentre()).has_value() && icon->x() < 1280; }, 20));
