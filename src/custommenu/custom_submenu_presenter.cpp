@@ -60,7 +60,10 @@ void CustomSubmenuPresenter::present(std::vector<CustomMenuNode> children, const
     // The new column replaces the old one (and with it any deeper panel) before the panel moves. A shown
     // panel is taken off the screen for the move: moved while shown, a shaped window leaves its old
     // picture on the windows below it (seen on X servers without a compositor).
-    if (panel_->isVisible()) panel_->orderOut();
+    if (panel_->isVisible()) {
+        returnKeyboardTo(anchorWindow);
+        panel_->orderOut();
+    }
     content_.reset();
     if (environment_.content)
         content_ =
@@ -73,15 +76,21 @@ void CustomSubmenuPresenter::dismiss() {
     activeNodeID_.reset();
     activeSide_.reset();
     if (!panel_) return;
-    // A panel that held the keyboard hands it back to the window it was opened from: losing the focus
-    // to nobody would read as a click elsewhere and close the whole panel.
-    PanelWindow* parent = panel_->parentWindow();
-    if (panel_->isVisible() && parent && parent->isVisible() && environment_.windows &&
-        environment_.windows->keyWindow() == panel_->windowId())
-        parent->show(true);
+    if (panel_->isVisible()) returnKeyboardTo(panel_->parentWindow());
     panel_->setParentWindow(nullptr);
     if (panel_->isVisible()) panel_->orderOut();
     content_.reset();
+}
+
+void CustomSubmenuPresenter::returnKeyboardTo(PanelWindow* window) {
+    // A panel that holds the keyboard, itself or through a deeper panel, hands it to the window it was
+    // opened from before it goes: losing the focus to nobody would read as a click elsewhere and close
+    // the whole panel.
+    if (!window || !window->isVisible() || !environment_.windows) return;
+    const auto key = environment_.windows->keyWindow();
+    if (!key) return;
+    const auto chain = environment_.windows->windowChain(*key);
+    if (std::find(chain.begin(), chain.end(), panel_->windowId()) != chain.end()) window->show(true);
 }
 
 void CustomSubmenuPresenter::registerAnchor(const std::string& nodeID,

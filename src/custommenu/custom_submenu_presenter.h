@@ -104,6 +104,7 @@ class CustomSubmenuPresenter {
 
   private:
     std::optional<ScreenRect> visibleFrameFor(const PanelWindow& window) const;
+    void returnKeyboardTo(PanelWindow* window);
 
     CustomSubmenuEnvironment environment_;
     std::unique_ptr<PanelWindow> panel_;

@@ -2,6 +2,8 @@
 // whose child that panel is, who gets the keyboard, and what it does with bad requests.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "custommenu/custom_submenu_presenter.h"
 #include "submenu_fixture.h"
 
@@ -183,6 +185,42 @@ TEST(CustomSubmenuPresenter, NestedPanelsAreChildrenAndTheKeyboardFollowsTheWayT
               std::vector<SimPanelWindow*>{static_cast<SimPanelWindow*>(world.root.get())});
     EXPECT_EQ(static_cast<SimPanelWindow*>(world.root.get())->showCount(), rootShows + 1);
     EXPECT_TRUE(static_cast<SimPanelWindow*>(world.root.get())->tookFocusLastShow());
+}
+
+TEST(CustomSubmenuPresenter, APanelThatHoldsTheKeyboardHandsItBackBeforeItGoesOrMoves) {
+    enum class Key { panel, deeperPanel, elsewhere };
+    enum class Then { dismiss, presentAnotherRow };
+    const std::vector<std::tuple<const char*, Key, Then, bool>> cases = {
+        {"dismissed while it has the keyboard", Key::panel, Then::dismiss, true},
+        {"dismissed while a deeper panel has it", Key::deeperPanel, Then::dismiss, true},
+        {"moved to another row while it has the keyboard", Key::panel, Then::presentAnotherRow, true},
+        {"moved while a deeper panel has it", Key::deeperPanel, Then::presentAnotherRow, true},
+        {"the keyboard is with the root already", Key::elsewhere, Then::dismiss, false},
+    };
+    for (const auto& [name, key, then, handedBack] : cases) {
+        SubmenuWorld world;
+        CustomSubmenuPresenter presenter(world.environment());
+        auto a = world.anchor("a", {100, 500, 420, 24});
+        presenter.present({row("x"), row("y")}, "a", "", {}, a, 600, true);
+        auto* first = presenter.panel();
+        CustomMenuColumnModel* column = SubmenuWorld::columnIn(presenter);
+        column->submenuPresenter().present({row("deep")}, "y", "", {},
+                                           world.anchor("y", {520, 480, 360, 24}, first), 600, true);
+        if (key == Key::panel) world.windows.setKeyWindow(first->windowId());
+        if (key == Key::deeperPanel)
+            world.windows.setKeyWindow(column->submenuPresenter().panel()->windowId());
+        if (key == Key::elsewhere) world.windows.setKeyWindow(world.root->windowId());
+        auto* root = static_cast<SimPanelWindow*>(world.root.get());
+        const int rootShows = root->showCount();
+        if (then == Then::dismiss)
+            presenter.dismiss();
+        else
+            presenter.present({row("z")}, "b", "", {}, world.anchor("b", {100, 476, 420, 24}), 600, false);
+        EXPECT_EQ(root->showCount(), rootShows + (handedBack ? 1 : 0)) << name;
+        if (handedBack) {
+            EXPECT_TRUE(root->tookFocusLastShow()) << name;
+        }
+    }
 }
 
 }  // namespace
