@@ -4,13 +4,15 @@ BUILD_DIR ?= build
 # time, and debug information costs about a fifth of it (configure with RelWithDebInfo to debug).
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
 JOBS ?= $(shell nproc)
+# The step that installs the packages; `make DEPS= ...` skips it where they were installed already.
+DEPS ?= deps
 
 .PHONY: deps configure build test bench run format format-check clean
 
 deps:
 	scripts/install-deps.sh
 
-configure: deps
+configure: $(DEPS)
 	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
 
 build: configure
@@ -28,11 +30,11 @@ run: build
 
 FORMATTED = find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0
 
-format: deps
+format: $(DEPS)
 	$(FORMATTED) | xargs -0 clang-format -i
 
 # Fails, naming each place, when a file is not laid out as .clang-format says.
-format-check: deps
+format-check: $(DEPS)
 	$(FORMATTED) | xargs -0 clang-format --dry-run -Werror
 
 clean:

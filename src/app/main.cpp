@@ -191,10 +191,10 @@ int main(int argc, char** argv) {
                  selfUpdater,
                  assets,
                  [](const std::string& label) -> std::unique_ptr<SerialQueue> {
-                     // Text recognition takes seconds of CPU per image; it runs on time the desktop leaves
-                     // idle.
+                     // Text recognition takes seconds of CPU per image; it yields to the desktop's own
+                     // programs.
                      const auto priority = label == AppDelegate::kImageOCRQueueLabel
-                                               ? ThreadSerialQueue::Priority::idle
+                                               ? ThreadSerialQueue::Priority::background
                                                : ThreadSerialQueue::Priority::normal;
                      return std::make_unique<ThreadSerialQueue>(label, priority);
                  },

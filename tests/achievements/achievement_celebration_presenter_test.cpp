@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "achievement_test_support.h"
 #include "achievements/achievement_store.h"
 #include "platform/loop_notification_center.h"
 #include "platform/sim/sim_application.h"
@@ -12,9 +13,7 @@
 namespace corvane {
 namespace {
 
-const CorvaneAchievementDefinition& row(const std::string& id) {
-    return *CorvaneAchievementDefinition::find(id);
-}
+using testing::row;
 
 class PresenterFixture : public ::testing::Test {
   protected:

@@ -4,17 +4,16 @@
 
 #include <limits>
 
+#include "achievement_test_support.h"
 #include "texts/catalogue.h"
 
 namespace corvane {
 namespace {
 
-constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
-const Date kStamp = Date::fromSecondsSinceReferenceDate(787000000);  // 2025-12-09 19:06:40 UTC
+using testing::kMax;
+using testing::row;
 
-CorvaneAchievementDefinition row(const std::string& id) {
-    return *CorvaneAchievementDefinition::find(id);
-}
+const Date kStamp = Date::fromSecondsSinceReferenceDate(787000000);  // 2025-12-09 19:06:40 UTC
 
 CorvaneAchievementDefinition withTarget(std::int64_t target,
                                         CorvaneAchievementTier tier = CorvaneAchievementTier::quick) {

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "achievement_test_support.h"
 #include "base/log.h"
 #include "platform/loop_notification_center.h"
 #include "platform/sim/sim_main_loop.h"
@@ -12,12 +13,10 @@
 namespace corvane {
 namespace {
 
-constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
-constexpr const char* kUnreadableKey = "corvane.achievementSnapshot.v1.unreadable";
+using testing::bytesOf;
+using testing::kMax;
 
-Bytes bytesOf(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
+constexpr const char* kUnreadableKey = "corvane.achievementSnapshot.v1.unreadable";
 
 struct Posted {
     std::string id;

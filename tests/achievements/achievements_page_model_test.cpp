@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "achievement_test_support.h"
 #include "platform/loop_notification_center.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_user_defaults.h"
@@ -10,13 +11,8 @@
 namespace corvane {
 namespace {
 
-const CorvaneAchievementDefinition& row(const std::string& id) {
-    return *CorvaneAchievementDefinition::find(id);
-}
-
-Bytes bytesOf(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
+using testing::bytesOf;
+using testing::row;
 
 class PageModelFixture : public ::testing::Test {
   protected:

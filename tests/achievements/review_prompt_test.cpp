@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "achievement_test_support.h"
 #include "platform/sim/sim_alerts.h"
 #include "platform/sim/sim_application.h"
 #include "platform/sim/sim_main_loop.h"
@@ -14,7 +15,8 @@
 namespace corvane {
 namespace {
 
-constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+using testing::kMax;
+
 constexpr const char* kThreshold = "reviewPromptNextUsageThreshold";
 constexpr const char* kDoNotAsk = "reviewPromptDoNotAskAgain";
 constexpr int kRate = kAlertFirstButtonReturn;

@@ -15,14 +15,15 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-const ContextActionSelectors kRecent{MenuAction::openRecentURL, MenuAction::callRecentPhoneNumber,
-                                     MenuAction::openRecentJiraIssue, MenuAction::openRecentPullRequest};
-const ContextActionSelectors kRoot{MenuAction::openRootSnippetURL, MenuAction::callRootSnippetPhoneNumber,
-                                   MenuAction::openRootSnippetJiraIssue,
-                                   MenuAction::openRootSnippetPullRequest};
-const ContextActionSelectors kGroup{MenuAction::openGroupSnippetURL, MenuAction::callGroupSnippetPhoneNumber,
-                                    MenuAction::openGroupSnippetJiraIssue,
-                                    MenuAction::openGroupSnippetPullRequest};
+const ContextActionSelectors kRecentSelectors{MenuAction::openRecentURL, MenuAction::callRecentPhoneNumber,
+                                              MenuAction::openRecentJiraIssue,
+                                              MenuAction::openRecentPullRequest};
+const ContextActionSelectors kRootSelectors{
+    MenuAction::openRootSnippetURL, MenuAction::callRootSnippetPhoneNumber,
+    MenuAction::openRootSnippetJiraIssue, MenuAction::openRootSnippetPullRequest};
+const ContextActionSelectors kGroupSelectors{
+    MenuAction::openGroupSnippetURL, MenuAction::callGroupSnippetPhoneNumber,
+    MenuAction::openGroupSnippetJiraIssue, MenuAction::openGroupSnippetPullRequest};
 
 // "---" for a separator, "# title" for a disabled header, else "title | action | object | symbol".
 Rows describe(const Menu& menu) {
@@ -52,7 +53,7 @@ class ContextRows : public ::testing::Test {
     ContextRows()
         : bases(defaults, application, [] {}), rows(cache, bases, {[this] { return masking; }, nullptr}) {}
 
-    Rows build(const std::string& text, const ContextActionSelectors& selectors = kRecent,
+    Rows build(const std::string& text, const ContextActionSelectors& selectors = kRecentSelectors,
                const std::string& id = "ID", bool* added = nullptr) {
         auto menu = Menu::make();
         const bool result = rows.appendContextActions(text, id, *menu, selectors);
@@ -135,7 +136,7 @@ TEST_F(ContextRows, GroupsAndItemsOfEachKindOfText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         bool added = false;
-        EXPECT_EQ(build(c.text, kRecent, "ID", &added), c.expected);
+        EXPECT_EQ(build(c.text, kRecentSelectors, "ID", &added), c.expected);
         EXPECT_EQ(added, !c.expected.empty());
     }
 }
@@ -143,9 +144,9 @@ TEST_F(ContextRows, GroupsAndItemsOfEachKindOfText) {
 TEST_F(ContextRows, ExistingItemsStayAndTheLeadingSeparatorFollowsThem) {
     auto menu = Menu::make();
     menu->addItem(MenuItem::make("Paste"));
-    EXPECT_FALSE(rows.appendContextActions("nothing here", "ID", *menu, kRecent));
+    EXPECT_FALSE(rows.appendContextActions("nothing here", "ID", *menu, kRecentSelectors));
     EXPECT_EQ(menu->numberOfItems(), 1u);
-    EXPECT_TRUE(rows.appendContextActions("git status", "ID", *menu, kRecent));
+    EXPECT_TRUE(rows.appendContextActions("git status", "ID", *menu, kRecentSelectors));
     EXPECT_EQ(menu->itemAt(0)->title(), "Paste");
     EXPECT_TRUE(menu->itemAt(1)->isSeparatorItem());
 }
@@ -205,14 +206,14 @@ TEST_F(ContextRows, EachOwnerSendsItsOwnActionsWithItsIdentifier) {
         std::vector<std::string> actions;  // issue, pull request, link, call
     };
     const std::vector<Case> cases = {
-        {kRecent,
+        {kRecentSelectors,
          "C1",
          {"openRecentJiraIssue", "openRecentPullRequest", "openRecentURL", "callRecentPhoneNumber"}},
-        {kRoot,
+        {kRootSelectors,
          "S1",
          {"openRootSnippetJiraIssue", "openRootSnippetPullRequest", "openRootSnippetURL",
           "callRootSnippetPhoneNumber"}},
-        {kGroup,
+        {kGroupSelectors,
          "G1|S1",
          {"openGroupSnippetJiraIssue", "openGroupSnippetPullRequest", "openGroupSnippetURL",
           "callGroupSnippetPhoneNumber"}},

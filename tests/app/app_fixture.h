@@ -36,6 +36,11 @@
 
 namespace corvane::testing {
 
+// A submenu not built yet: one disabled row without an action, filled when the submenu opens.
+inline bool isPlaceholderMenu(const MenuPtr& menu) {
+    return menu && menu->numberOfItems() == 1 && !menu->itemAt(0)->action() && !menu->itemAt(0)->isEnabled();
+}
+
 class TempHome {
   public:
     TempHome() {

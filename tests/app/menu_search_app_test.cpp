@@ -12,10 +12,6 @@
 namespace corvane::testing {
 namespace {
 
-bool isPlaceholderMenu(const MenuPtr& menu) {
-    return menu && menu->numberOfItems() == 1 && !menu->itemAt(0)->action() && !menu->itemAt(0)->isEnabled();
-}
-
 KeyEvent typed(std::string characters, std::uint64_t modifiers = 0, std::uint16_t keyCode = KeyCode::Other) {
     KeyEvent event;
     event.type = EventType::keyDown;

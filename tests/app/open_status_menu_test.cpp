@@ -35,10 +35,6 @@ std::vector<MenuItemPtr> topClipRows(const Menu& menu) {
     return out;
 }
 
-bool isPlaceholderMenu(const MenuPtr& menu) {
-    return menu && menu->numberOfItems() == 1 && !menu->itemAt(0)->action() && !menu->itemAt(0)->isEnabled();
-}
-
 struct OpenMenuFixture {
     explicit OpenMenuFixture(int clips, const std::string& prefix = "clip number ") {
         sim.defaults.set("hintsEnabled", false);

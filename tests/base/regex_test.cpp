@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "base/text.h"
+#include "grapheme_samples.h"
 
 namespace corvane {
 namespace {
 
-const std::string kGrin = "\U0001F600";                                    // 😀, 2 UTF-16 units
-const std::string kFamily = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // 👨‍👩‍👧, 8 units
-const std::string kFlagDE = "\U0001F1E9\U0001F1EA";                        // 4 units
+using testing::kFamily;
+using testing::kFlagDE;
+using testing::kGrin;
 
 TEST(RegexCompile, InvalidPatternsGiveNothing) {
     for (const char* pattern : {"(", ")", "a)", "[a-", "*a", "a{2,1}", "\\", "(?<name", "[z-a]", "(?<1a>x)",

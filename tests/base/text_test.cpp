@@ -1,4 +1,5 @@
 #include "base/text.h"
+#include "grapheme_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,15 @@
 namespace corvane {
 namespace {
 
+using testing::kFamily;
+using testing::kFlagDE;
+using testing::kGrin;
+
 // Texts that break naive code.
-const std::string kFamily = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // 👨‍👩‍👧, one grapheme
-const std::string kFlagDE = "\U0001F1E9\U0001F1EA";                        // 🇩🇪
-const std::string kFlagFR = "\U0001F1EB\U0001F1F7";                        // 🇫🇷
-const std::string kThumbsMedium = "\U0001F44D\U0001F3FD";                  // 👍🏽
-const std::string kGrin = "\U0001F600";                                    // 😀
-const std::string kEAcute = "\u00E9";                                      // é precomposed
-const std::string kEDecomposed = "e\u0301";                                // e + combining acute
+const std::string kFlagFR = "\U0001F1EB\U0001F1F7";        // 🇫🇷
+const std::string kThumbsMedium = "\U0001F44D\U0001F3FD";  // 👍🏽
+const std::string kEAcute = "\u00E9";                      // é precomposed
+const std::string kEDecomposed = "e\u0301";                // e + combining acute
 const std::string kEllipsis = "\u2026";
 
 // Ill-formed UTF-8 of several kinds.
@@ -461,7 +463,7 @@ TEST(TextInvalidUtf8, IsRepairedWithReplacementCharacters) {
     EXPECT_EQ(canonicalKey("\xC3\x28"), "\uFFFD(");
     EXPECT_EQ(utf16Length("\xF0\x9F\x98"), 1u);  // a truncated sequence is one U+FFFD
     for (const std::string& bad : kInvalid) {
-        SCOPED_TRACE(testing::PrintToString(bad));
+        SCOPED_TRACE(::testing::PrintToString(bad));
         EXPECT_FALSE(isValidUtf8(bad));
         std::string repaired = validUtf8(bad);
         EXPECT_TRUE(isValidUtf8(repaired));

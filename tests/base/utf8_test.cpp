@@ -58,7 +58,7 @@ const DecodeCase kCases[] = {
 
 TEST(Utf8Test, DecodesAndRepairsTheEdgesOfWellFormedness) {
     for (const DecodeCase& c : kCases) {
-        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
         Utf8Step step = decodeUtf8(c.bytes, 0);
         EXPECT_EQ(step.codePoint, c.codePoint);
         EXPECT_EQ(step.length, c.length);
@@ -73,7 +73,7 @@ TEST(Utf8Test, DecodesAndRepairsTheEdgesOfWellFormedness) {
 
 TEST(Utf8Test, JsonRefusesToReadIllFormedStringsAndRepairsThemByteByByte) {
     for (const DecodeCase& c : kCases) {
-        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
         std::optional<JsonValue> read = decodeJson("\"" + c.bytes + "\"");
         bool control = static_cast<unsigned char>(c.bytes[0]) < 0x20;  // never raw in a JSON string
         EXPECT_EQ(read.has_value(), c.bytes == c.repaired && !control);

@@ -8,13 +8,13 @@
 namespace corvane {
 namespace {
 
-struct ParseCase {
+struct UuidParseCase {
     const char* text;
     const char* expected;  // canonical upper-case form, or null when the text must be refused
 };
 
 TEST(Uuid, ParsesOnlyTheCanonicalFormInEitherCase) {
-    const ParseCase cases[] = {
+    const UuidParseCase cases[] = {
         {"E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},
         {"e621e1f8-c36c-495a-93fc-0c247a3e6e5f", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},
         {"e621E1f8-C36c-495A-93fC-0c247A3E6e5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},
@@ -29,7 +29,7 @@ TEST(Uuid, ParsesOnlyTheCanonicalFormInEitherCase) {
         {" E621E1F8-C36C-495A-93FC-0C247A3E6E5", nullptr},    // leading space
         {"E621E1F8-C36C-495A-93FC+0C247A3E6E5F", nullptr},
     };
-    for (const ParseCase& c : cases) {
+    for (const UuidParseCase& c : cases) {
         std::optional<Uuid> uuid = Uuid::parse(c.text);
         if (c.expected == nullptr) {
             EXPECT_FALSE(uuid.has_value()) << c.text;

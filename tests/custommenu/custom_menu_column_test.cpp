@@ -9,7 +9,7 @@
 namespace corvane {
 namespace {
 
-CustomMenuNode row(const std::string& id, bool enabled = true) {
+CustomMenuNode columnRow(const std::string& id, bool enabled = true) {
     CustomMenuNode node;
     node.id = id;
     node.title = id;
@@ -18,7 +18,7 @@ CustomMenuNode row(const std::string& id, bool enabled = true) {
 }
 
 CustomMenuNode separator(const std::string& id) {
-    CustomMenuNode node = row(id);
+    CustomMenuNode node = columnRow(id);
     node.isSeparator = true;
     return node;
 }
@@ -80,23 +80,23 @@ TEST(CustomMenuColumn, ArrowKeysMoveTheSelectionOverEnabledRowsWithoutWrapping) 
         {"Right on a row without submenu does nothing", {D::down, D::right}, "a"},
     };
     for (const auto& c : cases) {
-        Column col({row("a"), separator("s"), row("b", false), row("c"), row("d")});
+        Column col({columnRow("a"), separator("s"), columnRow("b", false), columnRow("c"), columnRow("d")});
         for (D key : c.keys) col.model->handleMoveCommand(key);
         EXPECT_EQ(col.model->keyboardFocusedNodeID(), c.selected) << c.name;
         EXPECT_TRUE(col.model->keyboardNavigationActive()) << c.name;
         EXPECT_FALSE(col.presenter->activeNodeID()) << c.name;
     }
     // A column with nothing to select: no selection and no keyboard mode.
-    Column empty({separator("s"), row("off", false)});
+    Column empty({separator("s"), columnRow("off", false)});
     empty.model->handleMoveCommand(D::down);
     EXPECT_FALSE(empty.model->keyboardNavigationActive());
     EXPECT_FALSE(empty.model->keyboardFocusedNodeID());
 }
 
 TEST(CustomMenuColumn, RightOpensTheSelectedSubmenuByKeyboardAndUpOrDownClosesIt) {
-    CustomMenuNode parent = row("parent");
-    parent.childrenProvider = [] { return std::vector<CustomMenuNode>{row("child")}; };
-    Column col({row("a"), parent});
+    CustomMenuNode parent = columnRow("parent");
+    parent.childrenProvider = [] { return std::vector<CustomMenuNode>{columnRow("child")}; };
+    Column col({columnRow("a"), parent});
     col.model->handleMoveCommand(CustomMenuMoveDirection::down);
     col.model->handleMoveCommand(CustomMenuMoveDirection::down);
     col.model->handleMoveCommand(CustomMenuMoveDirection::right);
@@ -125,10 +125,10 @@ TEST(CustomMenuColumn, AClickRunsThePrimaryCommandOrTheLeafCommandOrOpensTheSubm
         {"nothing to do", false, false, false, {}, false},
     };
     for (const auto& c : cases) {
-        CustomMenuNode node = row("n");
+        CustomMenuNode node = columnRow("n");
         if (c.primary) node.primaryCommand = commandTitled("primary");
         if (c.command) node.command = commandTitled("command");
-        if (c.submenu) node.children = {row("child")};
+        if (c.submenu) node.children = {columnRow("child")};
         Column col({node});
         col.model->activateRow(col.model->nodes()[0]);
         EXPECT_EQ(col.performed, c.performed) << c.name;
@@ -142,11 +142,11 @@ TEST(CustomMenuColumn, AClickRunsThePrimaryCommandOrTheLeafCommandOrOpensTheSubm
 
 TEST(CustomMenuColumn, ASubmenuIsFilteredOnlyWhenItsParentDidNotMatch) {
     int asked = 0;
-    CustomMenuNode clip = row("Invoice for March");
+    CustomMenuNode clip = columnRow("Invoice for March");
     clip.childrenProvider = [&asked] {
         ++asked;
-        return std::vector<CustomMenuNode>{row("Paste"), separator("s1"), row("march notes"), separator("s2"),
-                                           row("Delete")};
+        return std::vector<CustomMenuNode>{columnRow("Paste"), separator("s1"), columnRow("march notes"),
+                                           separator("s2"), columnRow("Delete")};
     };
     Column parentMatched({clip}, "  invoice ");
     EXPECT_EQ(parentMatched.model->submenuChildren(clip).size(), 5u);
@@ -159,9 +159,9 @@ TEST(CustomMenuColumn, ASubmenuIsFilteredOnlyWhenItsParentDidNotMatch) {
 }
 
 TEST(CustomMenuColumn, LightsAndTheCloseNotification) {
-    CustomMenuNode parent = row("p");
-    parent.children = {row("child")};
-    Column col({row("a"), parent, row("c")});
+    CustomMenuNode parent = columnRow("p");
+    parent.children = {columnRow("child")};
+    Column col({columnRow("a"), parent, columnRow("c")});
     col.model->handleMoveCommand(CustomMenuMoveDirection::down);
     EXPECT_TRUE(col.model->isHighlighted("a"));
     // The pointer entering a row ends keyboard mode: one light, the hovered row's.
@@ -188,11 +188,12 @@ TEST(CustomMenuColumn, LightsAndTheCloseNotification) {
 }
 
 TEST(CustomMenuColumn, AColumnOpenedByKeyboardSelectsItsFirstRow) {
-    Column keyboard({separator("s"), row("off", false), row("first"), row("second")}, "", true);
+    Column keyboard({separator("s"), columnRow("off", false), columnRow("first"), columnRow("second")}, "",
+                    true);
     keyboard.model->appear();
     EXPECT_EQ(keyboard.model->keyboardFocusedNodeID(), "first");
     EXPECT_TRUE(keyboard.model->isHighlighted("first"));
-    Column pointer({row("first")});
+    Column pointer({columnRow("first")});
     pointer.model->appear();
     EXPECT_FALSE(pointer.model->keyboardFocusedNodeID());
 }
@@ -219,10 +220,10 @@ TEST(CustomMenuColumn, MenuAimDelaysTheSwitchOnlyWhileThePointerHeadsForTheOpenS
         {"a panel on the left: moving right, away from it", true, {1190, 487}, {1200, 487}, false},
     };
     for (const auto& c : cases) {
-        CustomMenuNode a = row("A");
-        a.children = {row("a1"), row("a2"), row("a3")};
-        CustomMenuNode b = row("B");
-        b.children = {row("b1")};
+        CustomMenuNode a = columnRow("A");
+        a.children = {columnRow("a1"), columnRow("a2"), columnRow("a3")};
+        CustomMenuNode b = columnRow("B");
+        b.children = {columnRow("b1")};
         Column col({a, b}, "", false, c.leftSide ? 1000 : 100);
         // The rows lie at y 776 (A) and 752 (B); for the aim they are moved next to each other at 500.
         col.world.anchors["A"]->rect.y = 500;
@@ -265,11 +266,11 @@ TEST(CustomMenuColumn, APendingSwitchEndsWithoutSwitchingWhenThePointerMovesOn) 
         {"the column going away", Then::disappear},
     };
     for (const auto& [name, then] : cases) {
-        CustomMenuNode a = row("A");
-        a.children = {row("a1"), row("a2"), row("a3")};
-        CustomMenuNode leaf = row("B");
+        CustomMenuNode a = columnRow("A");
+        a.children = {columnRow("a1"), columnRow("a2"), columnRow("a3")};
+        CustomMenuNode leaf = columnRow("B");
         leaf.command = commandTitled("B");
-        Column col({a, leaf, row("C")});
+        Column col({a, leaf, columnRow("C")});
         col.world.anchors["A"]->rect.y = 500;
         col.hover(0);
         col.model->recordPointerMove({400, 489});
@@ -308,9 +309,9 @@ TEST(CustomMenuColumn, APendingSwitchEndsWithoutSwitchingWhenThePointerMovesOn) 
 }
 
 TEST(CustomMenuColumn, WithNothingOpenAnEntrySwitchesAtOnce) {
-    CustomMenuNode a = row("A");
-    a.children = {row("a1")};
-    Column col({a, row("plain"), row("other")});
+    CustomMenuNode a = columnRow("A");
+    a.children = {columnRow("a1")};
+    Column col({a, columnRow("plain"), columnRow("other")});
     // Onto a row without submenu: only the light changes.
     col.hover(1);
     EXPECT_TRUE(col.model->isHighlighted("plain"));
@@ -331,9 +332,9 @@ TEST(CustomMenuColumn, WithNothingOpenAnEntrySwitchesAtOnce) {
 }
 
 TEST(CustomMenuColumn, PointerPositionsAndPreviewHover) {
-    CustomMenuNode a = row("A");
-    a.children = {row("a1")};
-    Column col({a, withPresentation(row("card"), CustomMenuNodePresentation::multilinePreview())});
+    CustomMenuNode a = columnRow("A");
+    a.children = {columnRow("a1")};
+    Column col({a, withPresentation(columnRow("card"), CustomMenuNodePresentation::multilinePreview())});
     col.model->recordPointerMove({1, 1});
     col.model->recordPointerMove({1, 1});
     EXPECT_FALSE(col.model->previousPointerPosition());
@@ -375,17 +376,17 @@ TEST(CustomMenuColumn, HeightEstimates) {
     using P = CustomMenuNodePresentation;
     FixedMeasurer measurer;
     auto option = [](const std::string& id) {
-        return withPresentation(row(id), P::pasteOption("doc.plaintext"));
+        return withPresentation(columnRow(id), P::pasteOption("doc.plaintext"));
     };
-    auto hint = withPresentation(row("h"), P::hint());
+    auto hint = withPresentation(columnRow("h"), P::hint());
     auto preview = [](std::string text, bool shortcut) {
-        CustomMenuNode n = withPresentation(row("p"), P::multilinePreview());
+        CustomMenuNode n = withPresentation(columnRow("p"), P::multilinePreview());
         n.title = std::move(text);
         if (shortcut) n.shortcut = "⌘1";
         return n;
     };
     auto image = [](int w, int h, bool bytes) {
-        CustomMenuNode n = withPresentation(row("i"), P::imagePreview());
+        CustomMenuNode n = withPresentation(columnRow("i"), P::imagePreview());
         n.imagePreview =
             CustomMenuImagePreview{bytes ? SharedBytes(bytesFromString("png")) : SharedBytes(), w, h};
         return n;
@@ -399,23 +400,23 @@ TEST(CustomMenuColumn, HeightEstimates) {
     const std::string longText(100 * 1024, 'x');
     const std::vector<Case> cases = {
         {"rows, a disabled row and a separator",
-         {row("a"), row("b", false), separator("s")},
+         {columnRow("a"), columnRow("b", false), separator("s")},
          0,
          6,
          900,
          24 + 23 + 9 + 6},
         {"nothing is at least 44", {}, 0, 0, 900, 44},
-        {"at most the maximum", std::vector<CustomMenuNode>(100, row("r")), 8, 0, 300, 300},
+        {"at most the maximum", std::vector<CustomMenuNode>(100, columnRow("r")), 8, 0, 300, 300},
         {"header, hint followed by a row, loading",
-         {withPresentation(row("x"), P::sectionHeader()), hint, row("a"),
-          withPresentation(row("l"), P::loading())},
+         {withPresentation(columnRow("x"), P::sectionHeader()), hint, columnRow("a"),
+          withPresentation(columnRow("l"), P::loading())},
          0,
          0,
          900,
          23 + 48 + 4 + 24 + 24},
         {"a hint followed by a separator gets no space", {hint, separator("s")}, 0, 0, 900, 57},
         {"one strip for all paste options, its line before a row",
-         {option("o1"), row("a"), option("o2"), row("b")},
+         {option("o1"), columnRow("a"), option("o2"), columnRow("b")},
          8,
          0,
          900,

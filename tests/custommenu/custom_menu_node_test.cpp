@@ -9,34 +9,34 @@
 namespace corvane::testing_custommenu {
 namespace {
 
-CustomMenuNode row(std::string title, std::vector<CustomMenuNode> children = {}) {
+CustomMenuNode titledRow(std::string title, std::vector<CustomMenuNode> children = {}) {
     CustomMenuNode node;
     node.id = title;
     node.title = std::move(title);
     node.children = std::move(children);
     return node;
 }
-CustomMenuNode separator() {
+CustomMenuNode plainSeparator() {
     CustomMenuNode node;
     node.id = "sep";
     node.isSeparator = true;
     return node;
 }
 CustomMenuNode disabled(std::string title, std::vector<CustomMenuNode> children = {}) {
-    auto node = row(std::move(title), std::move(children));
+    auto node = titledRow(std::move(title), std::move(children));
     node.isEnabled = false;
     return node;
 }
 CustomMenuNode withTip(std::string title, std::string tip) {
-    auto node = row(std::move(title));
+    auto node = titledRow(std::move(title));
     node.toolTip = std::move(tip);
     return node;
 }
 CustomMenuNode lazy(std::string title, int* calls) {
-    auto node = row(std::move(title));
+    auto node = titledRow(std::move(title));
     node.childrenProvider = [calls] {
         ++*calls;
-        return std::vector<CustomMenuNode>{row("Lazy match")};
+        return std::vector<CustomMenuNode>{titledRow("Lazy match")};
     };
     return node;
 }
@@ -65,13 +65,13 @@ TEST(CustomMenuNode, MatchesByTitleToolTipOrEagerChildButNeverLazyChildren) {
         bool matches;
     };
     const std::vector<Case> cases = {
-        {row("Résumé draft"), "resume", true},     // case and diacritics do not count
-        {row("Résumé draft"), "  DRAFT\n", true},  // the query is trimmed
-        {row("Résumé draft"), " \n\t", true},      // a blank query matches every node
-        {row("Résumé draft"), "letter", false},
+        {titledRow("Résumé draft"), "resume", true},     // case and diacritics do not count
+        {titledRow("Résumé draft"), "  DRAFT\n", true},  // the query is trimmed
+        {titledRow("Résumé draft"), " \n\t", true},      // a blank query matches every node
+        {titledRow("Résumé draft"), "letter", false},
         {withTip("Clip 3", "the full invoice text"), "invoice", true},
-        {row("Snippets", {row("Greeting"), row("Sign-off")}), "sign", true},
-        {row("Snippets", {row("Greeting", {row("Deep hello")})}), "deep", true},
+        {titledRow("Snippets", {titledRow("Greeting"), titledRow("Sign-off")}), "sign", true},
+        {titledRow("Snippets", {titledRow("Greeting", {titledRow("Deep hello")})}), "deep", true},
         {lazy("Clip row", &calls), "lazy", false},
         {lazy("Clip row", &calls), "clip", true},
     };
@@ -81,9 +81,9 @@ TEST(CustomMenuNode, MatchesByTitleToolTipOrEagerChildButNeverLazyChildren) {
 }
 
 TEST(CustomMenuNode, FilterKeepsWholeMatchesAndCollapsesSeparators) {
-    const std::vector<CustomMenuNode> list = {separator(),       disabled("Header"), row("Alpha apple"),
-                                              separator(),       row("Beta"),        separator(),
-                                              row("Gamma APPLE")};
+    const std::vector<CustomMenuNode> list = {
+        plainSeparator(),  disabled("Header"), titledRow("Alpha apple"), plainSeparator(),
+        titledRow("Beta"), plainSeparator(),   titledRow("Gamma APPLE")};
     struct Case {
         std::string query;
         std::vector<std::string> expected;
@@ -98,15 +98,16 @@ TEST(CustomMenuNode, FilterKeepsWholeMatchesAndCollapsesSeparators) {
     for (const auto& c : cases) EXPECT_EQ(ids(filterCustomMenuNodes(c.query, list)), c.expected) << c.query;
 
     // A parent kept for a matching child keeps every child.
-    const auto kept = filterCustomMenuNodes("sign", {row("Snippets", {row("Greeting"), row("Sign-off")})});
+    const auto kept = filterCustomMenuNodes(
+        "sign", {titledRow("Snippets", {titledRow("Greeting"), titledRow("Sign-off")})});
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ids(kept[0].children), (std::vector<std::string>{"Greeting", "Sign-off"}));
 }
 
 TEST(CustomMenuNode, HasASubmenuWithChildrenOrAProvider) {
     int calls = 0;
-    EXPECT_FALSE(row("Leaf").hasSubmenu());
-    EXPECT_TRUE(row("Parent", {row("Child")}).hasSubmenu());
+    EXPECT_FALSE(titledRow("Leaf").hasSubmenu());
+    EXPECT_TRUE(titledRow("Parent", {titledRow("Child")}).hasSubmenu());
     EXPECT_TRUE(lazy("Clip", &calls).hasSubmenu());
     EXPECT_EQ(calls, 0);
 }
@@ -117,14 +118,14 @@ TEST(CustomMenuNode, SubmittedSearchRunsTheFirstEnabledCommandDepthFirst) {
     auto hiddenCommand = commandFor(target, MenuAction::pasteRootSnippet, "hidden");
     auto primary = commandFor(target, MenuAction::pasteRecentSnippet, "primary");
 
-    auto leaf = row("Match leaf");
+    auto leaf = titledRow("Match leaf");
     leaf.command = leafCommand;
-    auto hidden = row("Match hidden");
+    auto hidden = titledRow("Match hidden");
     hidden.command = hiddenCommand;
-    auto otherLeaf = row("Other leaf");
+    auto otherLeaf = titledRow("Other leaf");
     otherLeaf.command = hiddenCommand;
     auto disabledParent = disabled("Match group", {hidden});
-    auto parent = row("Group", {separator(), disabled("Match header"), otherLeaf, leaf});
+    auto parent = titledRow("Group", {plainSeparator(), disabled("Match header"), otherLeaf, leaf});
     parent.command = hiddenCommand;  // has children: its own command is not a leaf's
     EXPECT_EQ(firstCustomMenuCommand("match", {disabledParent, parent}), leafCommand);
     // Without a query every child counts, so the first enabled leaf wins.
@@ -133,18 +134,19 @@ TEST(CustomMenuNode, SubmittedSearchRunsTheFirstEnabledCommandDepthFirst) {
     int calls = 0;
     auto clip = lazy("Clip", &calls);
     clip.primaryCommand = primary;
-    EXPECT_EQ(firstCustomMenuCommand("clip", {separator(), clip, parent}), primary);
+    EXPECT_EQ(firstCustomMenuCommand("clip", {plainSeparator(), clip, parent}), primary);
     EXPECT_EQ(firstCustomMenuCommand("x", {lazy("Lazy only", &calls)}), nullptr);
     EXPECT_EQ(calls, 0);
 }
 
 TEST(CustomMenuNode, TrimDropsSeparatorsAtTheEndsInARowAndAfterAHint) {
-    auto hint = row("Hint");
+    auto hint = titledRow("Hint");
     hint.presentation = CustomMenuNodePresentation::hint();
-    const auto trimmedIds = ids(trimMenuNodeSeparators(
-        {separator(), hint, separator(), row("A"), separator(), separator(), row("B"), separator()}));
+    const auto trimmedIds =
+        ids(trimMenuNodeSeparators({plainSeparator(), hint, plainSeparator(), titledRow("A"),
+                                    plainSeparator(), plainSeparator(), titledRow("B"), plainSeparator()}));
     EXPECT_EQ(trimmedIds, (std::vector<std::string>{"Hint", "A", "---", "B"}));
-    EXPECT_TRUE(trimMenuNodeSeparators({separator(), separator()}).empty());
+    EXPECT_TRUE(trimMenuNodeSeparators({plainSeparator(), plainSeparator()}).empty());
 }
 
 TEST(CustomMenuCommand, PerformSendsTheActionWithTheItemsValues) {

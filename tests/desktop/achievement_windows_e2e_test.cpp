@@ -18,19 +18,14 @@
 #include "platform/desktop/tesseract_text_recognizer.h"
 #include "qt_app_fixture.h"
 #include "texts/catalogue.h"
+#include "tool_runs.h"
 
 namespace corvane {
 namespace {
 
 using testing::CorvaneSession;
+using testing::outputOf;
 using testing::waitUntil;
-
-std::string outputOf(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0) return {};
-    return process.readAllStandardOutput().trimmed().toStdString();
-}
 
 // The visible windows titled as an unlock.
 std::vector<WId> celebrationWindows() {
@@ -70,7 +65,7 @@ std::string textOf(WId window, TesseractTextRecognizer& recognizer) {
     return recognizer.recognizeText(Bytes(png.begin(), png.end()), cancelled).value_or("");
 }
 
-void seed(CorvaneSession& session, const std::string& snapshot) {
+void seedSnapshot(CorvaneSession& session, const std::string& snapshot) {
     const std::string entry =
         R"({"type": "data", "value": ")" + base64Encode(Bytes(snapshot.begin(), snapshot.end())) + R"("})";
     writeFileAtomically(session.defaultsFile(),
@@ -82,7 +77,7 @@ void seed(CorvaneSession& session, const std::string& snapshot) {
 TEST(AchievementWindowsEndToEnd, TwoUnlocksShowOneWindowAtATime) {
     testing::ensureQApplication();
     CorvaneSession session;
-    seed(
+    seedSnapshot(
         session,
         R"({"clipsCaptured":249,"pastes":0,"plainTextPastes":0,"richPastes":0,"charactersPasted":0,)"
         R"("appendCopies":0,"translations":0,"snippetsCreated":0,"pins":0,"smartFolderPastes":0,"menuOpens":0,)"

@@ -22,7 +22,7 @@ std::string dataEntry(const std::string& bytes) {
     return R"({"type": "data", "value": ")" + base64Encode(Bytes(bytes.begin(), bytes.end())) + R"("})";
 }
 
-void seed(CorvaneSession& session, const std::string& storedBytes) {
+void seedStoredBytes(CorvaneSession& session, const std::string& storedBytes) {
     writeFileAtomically(session.defaultsFile(),
                         R"({"launchAtLoginPromptShown": {"type": "bool", "value": true}, ")" +
                             std::string(kKey) + "\": " + dataEntry(storedBytes) + "}");
@@ -78,7 +78,7 @@ bool copyUntilRecorded(CorvaneSession& session) {
 
 TEST(AchievementsEndToEnd, ACopyMovesTheStoredSnapshotAndStampsWhatItReaches) {
     CorvaneSession session;
-    seed(
+    seedStoredBytes(
         session,
         R"({"clipsCaptured":249,"pastes":0,"plainTextPastes":0,"richPastes":0,"charactersPasted":0,)"
         R"("appendCopies":0,"translations":0,"snippetsCreated":0,"pins":0,"smartFolderPastes":0,"menuOpens":0,)"
@@ -115,7 +115,7 @@ TEST(AchievementsEndToEnd, ACopyMovesTheStoredSnapshotAndStampsWhatItReaches) {
 TEST(AchievementsEndToEnd, AnUnreadableStoredValueIsKeptAsideByteForByte) {
     CorvaneSession session;
     const std::string unreadable = "{\"clipsCaptured\": \"many\", \xff}";
-    seed(session, unreadable);
+    seedStoredBytes(session, unreadable);
     Scene scene(session);
     ASSERT_TRUE(scene.started);
     ASSERT_TRUE(copyUntilRecorded(session));

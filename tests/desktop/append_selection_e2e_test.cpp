@@ -16,23 +16,19 @@
 #include "helper_window.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
+#include "tool_runs.h"
 
 namespace corvane {
 namespace {
 
+using testing::clipboardText;
 using testing::copyWithXclip;
 using testing::CorvaneSession;
 using testing::HelperWindow;
 using testing::HelperWindowOptions;
+using testing::occurrences;
 using testing::typeKey;
 using testing::waitUntil;
-
-std::string clipboardText() {
-    QProcess xclip;
-    xclip.start("xclip", QStringList{"-o", "-selection", "clipboard"});
-    waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 5);
-    return xclip.readAllStandardOutput().toStdString();
-}
 
 std::string xdotoolOutput(const QStringList& arguments) {
     QProcess xdotool;
@@ -46,12 +42,6 @@ std::string confirmationWindow() {
     const std::string found =
         xdotoolOutput({"search", "--onlyvisible", "--name", "Corvane append confirmation"});
     return found.substr(0, found.find('\n'));
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
 }
 
 struct AppendFixture : ::testing::Test {

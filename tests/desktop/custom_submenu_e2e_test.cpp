@@ -26,7 +26,7 @@ using testing::HelperWindowOptions;
 using testing::typeKey;
 using testing::waitUntil;
 
-QString clipboardText() {
+QString clipboardString() {
     return testing::programOutput("xclip", {"-o", "-selection", "clipboard"});
 }
 
@@ -117,7 +117,8 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     ASSERT_TRUE(testing::clickAt(keepClipboardButton(bubbles().front())));
     EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha one"; }, 15)) << helper.text();
     EXPECT_TRUE(waitUntil([] { return !panel(); }, 10));
-    EXPECT_TRUE(waitUntil([] { return clipboardText() == "beta two"; }, 10)) << clipboardText().toStdString();
+    EXPECT_TRUE(waitUntil([] { return clipboardString() == "beta two"; }, 10))
+        << clipboardString().toStdString();
 
     // A second-level bubble: the links folder, its clip, then that clip's paste option.
     open({300, 200});
@@ -141,7 +142,8 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha onehttps://example.com/docs"; }, 15))
         << helper.text();
     EXPECT_TRUE(waitUntil([] { return !panel() && bubbles().empty(); }, 10));
-    EXPECT_TRUE(waitUntil([] { return clipboardText() == "beta two"; }, 10)) << clipboardText().toStdString();
+    EXPECT_TRUE(waitUntil([] { return clipboardString() == "beta two"; }, 10))
+        << clipboardString().toStdString();
 
     // The keyboard: Down selects the first clip, Right opens its bubble with the preview card selected,
     // Return pastes it.

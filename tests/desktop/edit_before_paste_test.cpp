@@ -32,47 +32,26 @@
 #include "platform/sim/sim_user_defaults.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
+#include "tool_runs.h"
 
 namespace corvane {
 namespace {
 
+using testing::centreOf;
 using testing::clickAt;
+using testing::clipboardTargets;
+using testing::clipboardText;
+using testing::copyElsewhere;
 using testing::HelperWindow;
 using testing::HelperWindowOptions;
+using testing::run;
 using testing::typeKey;
 using testing::waitUntil;
-
-std::string run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!input.isNull()) {
-        process.write(input);
-        process.closeWriteChannel();
-    }
-    waitUntil([&] { return process.state() == QProcess::NotRunning; }, 5);
-    return process.readAllStandardOutput().toStdString();
-}
-
-std::string clipboardText() {
-    return run("xclip", {"-o", "-selection", "clipboard"});
-}
-
-std::string clipboardTargets() {
-    return run("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"});
-}
-
-void copyElsewhere(const std::string& text) {
-    run("xclip", {"-selection", "clipboard", "-i"}, QByteArray::fromStdString(text));
-}
 
 QtModalPanel* shownPanel() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* panel = qobject_cast<QtModalPanel*>(widget); panel && panel->isVisible()) return panel;
     return nullptr;
-}
-
-QPoint centreOf(const QWidget* widget) {
-    return widget->mapToGlobal(widget->rect().center());
 }
 
 class EditBeforePasteDesktopTest : public ::testing::Test {

@@ -22,6 +22,7 @@
 #include "helper_window.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
+#include "tool_runs.h"
 
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xlib.h>
@@ -34,20 +35,15 @@ using testing::copyWithXclip;
 using testing::CorvaneSession;
 using testing::HelperWindow;
 using testing::HelperWindowOptions;
+using testing::occurrences;
 using testing::typeKey;
 using testing::waitUntil;
 
-std::string xdotoolOutput(const QStringList& arguments) {
+std::string trimmedXdotoolOutput(const QStringList& arguments) {
     QProcess xdotool;
     xdotool.start("xdotool", arguments);
     waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 5);
     return xdotool.readAllStandardOutput().trimmed().toStdString();
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
 }
 
 // Windows of the X tree below `window` (itself included) whose WM_CLASS names `resClass`.
@@ -106,7 +102,8 @@ class SettingsWindowSession {
         return session.start() && waitUntil([&] { return !window().empty(); }, 20) && focus();
     }
     std::string window() const {
-        const std::string found = xdotoolOutput({"search", "--onlyvisible", "--name", "Corvane Settings"});
+        const std::string found =
+            trimmedXdotoolOutput({"search", "--onlyvisible", "--name", "Corvane Settings"});
         return found.substr(0, found.find('\n'));
     }
     bool focus() const {
@@ -152,7 +149,7 @@ class SettingsWindowSession {
     }
     std::size_t visibleWindows() const {
         const std::string found =
-            xdotoolOutput({"search", "--onlyvisible", "--pid", QString::number(session.pid())});
+            trimmedXdotoolOutput({"search", "--onlyvisible", "--pid", QString::number(session.pid())});
         return found.empty() ? 0 : occurrences(found, "\n") + 1;
     }
 
@@ -274,11 +271,11 @@ TEST(GeneralSettingsEndToEnd, SwitchesAndSteppersStoreTheirValuesAtOnce) {
 }
 
 // The dialog of this process named after the application, when one is on screen.
-bool alertIsShown(pid_t pid) {
-    const QString windows =
-        QString::fromStdString(xdotoolOutput({"search", "--onlyvisible", "--pid", QString::number(pid)}));
+bool dialogIsShown(pid_t pid) {
+    const QString windows = QString::fromStdString(
+        trimmedXdotoolOutput({"search", "--onlyvisible", "--pid", QString::number(pid)}));
     for (const QString& window : windows.split('\n', Qt::SkipEmptyParts)) {
-        if (xdotoolOutput({"getwindowname", window}) != "Corvane") continue;
+        if (trimmedXdotoolOutput({"getwindowname", window}) != "Corvane") continue;
         QProcess xprop;
         xprop.start("xprop", {"-id", window, "_NET_WM_WINDOW_TYPE"});
         waitUntil([&] { return xprop.state() == QProcess::NotRunning; }, 5);
@@ -297,9 +294,9 @@ TEST(GeneralSettingsEndToEnd, ARefusedStartAtLoginShowsTheAlertAndTheSwitchIsOff
     ASSERT_TRUE(s.start()) << s.log();
     ASSERT_TRUE(s.openPage(general));
     ASSERT_TRUE(typeKey("space"));
-    ASSERT_TRUE(waitUntil([&] { return alertIsShown(s.session.pid()); }, 10)) << s.log();
+    ASSERT_TRUE(waitUntil([&] { return dialogIsShown(s.session.pid()); }, 10)) << s.log();
     ASSERT_TRUE(typeKey("Return"));
-    ASSERT_TRUE(waitUntil([&] { return !alertIsShown(s.session.pid()); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return !dialogIsShown(s.session.pid()); }, 10));
 
     // With the folder usable again, one Space turns the switch on: it had sprung back to off.
     std::filesystem::remove(config / "autostart");

@@ -35,17 +35,20 @@
 #include "platform/sim/sim_user_defaults.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
+#include "tool_runs.h"
 
 namespace corvane {
 namespace {
 
+using testing::centreOf;
 using testing::clickAt;
+using testing::clipboardTargets;
 using testing::HelperWindow;
 using testing::HelperWindowOptions;
 using testing::typeKey;
 using testing::waitUntil;
 
-QByteArray run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
+QByteArray runForBytes(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
     QProcess process;
     process.start(program, arguments);
     if (!input.isNull()) {
@@ -58,12 +61,8 @@ QByteArray run(const QString& program, const QStringList& arguments, const QByte
 
 QSize clipboardImageSize() {
     QImage image;
-    image.loadFromData(run("xclip", {"-o", "-selection", "clipboard", "-t", "image/png"}), "PNG");
+    image.loadFromData(runForBytes("xclip", {"-o", "-selection", "clipboard", "-t", "image/png"}), "PNG");
     return image.size();
-}
-
-std::string clipboardTargets() {
-    return run("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}).toStdString();
 }
 
 Bytes pngOf(int width, int height) {
@@ -74,10 +73,6 @@ Bytes pngOf(int width, int height) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return Bytes(data.begin(), data.end());
-}
-
-QPoint centreOf(const QWidget* widget) {
-    return widget->mapToGlobal(widget->rect().center());
 }
 
 class ImageEditBeforePasteDesktopTest : public ::testing::Test {
@@ -109,8 +104,8 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
     // user once the editor shows the clip's preview.
     std::optional<PasteOutcome> pasteWithEdit(std::function<void(ImageEditBeforePasteAccessoryView&)> user) {
         const Bytes png = pngOf(400, 300);
-        run("xclip", {"-selection", "clipboard", "-t", "image/png", "-i"},
-            QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size())));
+        runForBytes("xclip", {"-selection", "clipboard", "-t", "image/png", "-i"},
+                    QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size())));
         EXPECT_TRUE(waitUntil([] { return clipboardImageSize() == QSize(400, 300); }));
         QTimer::singleShot(0, [&, user = std::move(user)] {
             ImageEditBeforePasteAccessoryView* view = nullptr;

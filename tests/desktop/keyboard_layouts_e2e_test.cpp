@@ -12,6 +12,7 @@
 #include "helper_window.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
+#include "tool_runs.h"
 
 // Xlib last: its macros must not meet the Qt headers.
 #include <X11/XKBlib.h>
@@ -22,18 +23,13 @@ namespace {
 using testing::CorvaneSession;
 using testing::HelperWindow;
 using testing::HelperWindowOptions;
+using testing::occurrences;
 using testing::typeKey;
 using testing::waitUntil;
 
 int lockedGroup(Display* display) {
     XkbStateRec state{};
     return XkbGetState(display, XkbUseCoreKbd, &state) == Success ? state.locked_group : -1;
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
 }
 
 TEST(KeyboardLayoutsEndToEnd, CycleHotKeyConvertsTheSelectionAndSwitchesTheGroup) {

@@ -268,18 +268,18 @@ TEST(ThreadSerialQueueTest, BlocksRunInOrderOneAtATimeOnOneWorkerThread) {
     for (const auto& id : threads) EXPECT_EQ(id, threads.front());
 }
 
-TEST(ThreadSerialQueueTest, AnIdleQueueRunsItsBlocksAtIdlePriorityAndANormalOneDoesNot) {
-    // SCHED_IDLE where the system allows it, else the lowest nice value.
-    const auto isIdle = [] {
-        return sched_getscheduler(0) == SCHED_IDLE || getpriority(PRIO_PROCESS, gettid()) == 19;
+TEST(ThreadSerialQueueTest, ABackgroundQueueRunsItsBlocksAtALowerPriorityAndANormalOneDoesNot) {
+    const auto isBackground = [] {
+        return sched_getscheduler(0) == SCHED_BATCH &&
+               getpriority(PRIO_PROCESS, gettid()) == ThreadSerialQueue::kBackgroundNiceValue;
     };
-    for (auto priority : {ThreadSerialQueue::Priority::normal, ThreadSerialQueue::Priority::idle}) {
+    for (auto priority : {ThreadSerialQueue::Priority::normal, ThreadSerialQueue::Priority::background}) {
         ThreadSerialQueue queue("com.test.priority", priority);
-        bool idle = false;
-        queue.sync([&] { idle = isIdle(); });
-        EXPECT_EQ(idle, priority == ThreadSerialQueue::Priority::idle);
+        bool background = false;
+        queue.sync([&] { background = isBackground(); });
+        EXPECT_EQ(background, priority == ThreadSerialQueue::Priority::background);
     }
-    EXPECT_FALSE(isIdle());  // the caller's own thread keeps its priority
+    EXPECT_FALSE(isBackground());  // the caller's own thread keeps its priority
 }
 
 TEST(ThreadSerialQueueTest, DelayedBlocksJoinTheQueueWhenDueUnlessCancelled) {

@@ -22,12 +22,13 @@ namespace corvane {
 namespace {
 
 using testing::clickAt;
+using testing::globalCenterOf;
+using testing::kFarAway;
 using testing::movePointer;
 using testing::waitForEarlierXEvents;
 using testing::waitUntil;
 
 const ScreenPoint kMenuOrigin{200, 150};
-const QPoint kFarAway(1200, 760);
 
 std::string nameOf(const MenuItem* item) {
     return item ? item->title() : "(none)";
@@ -78,15 +79,11 @@ class LabelRowView : public QtMenuItemView {
     int created = 0;
 };
 
-QStringList visibleTexts(const QMenu* menu) {
+QStringList visibleRows(const QMenu* menu) {
     QStringList texts;
     for (const QAction* action : menu->actions())
         if (action->isVisible()) texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
     return texts;
-}
-
-QPoint globalCenterOf(QMenu* menu, QAction* action) {
-    return menu->mapToGlobal(menu->actionGeometry(action).center());
 }
 
 class MenuPresenterTest : public ::testing::Test {
@@ -194,7 +191,7 @@ TEST_F(MenuPresenterTest, RowsShowTheModel) {
     EXPECT_TRUE(qsub->actions().isEmpty());
     movePointer(globalCenterOf(qmenu, actions.back()));
     ASSERT_TRUE(waitUntil([&] { return qsub->isVisible(); }));
-    EXPECT_EQ(visibleTexts(qsub), (QStringList{"Inner one", "Inner two\tCtrl+Shift+V"}));
+    EXPECT_EQ(visibleRows(qsub), (QStringList{"Inner one", "Inner two\tCtrl+Shift+V"}));
     // Opening the submenu leaves the row that opened it as it was.
     EXPECT_EQ(actions.back()->text(), em + "More");
 }
@@ -252,7 +249,7 @@ TEST_F(MenuPresenterTest, ChangesWhileOpenShowAfterTheTurnAndKeepTheActionsOfUnc
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        EXPECT_TRUE(waitUntil([&] { return visibleTexts(qmenu) == step.texts; }));
+        EXPECT_TRUE(waitUntil([&] { return visibleRows(qmenu) == step.texts; }));
         EXPECT_TRUE(qmenu->isVisible());
     }
 
@@ -287,7 +284,7 @@ TEST_F(MenuPresenterTest, UpdatingTheMenuShowsTheChangesToAnOpenSubmenuAtOnce) {
     addItem(sub, "Arrived later");
     sub->itemAt(0)->setEnabled(false);
     menu->update();
-    EXPECT_EQ(visibleTexts(qsub), (QStringList{"Inner", "Arrived later"}));
+    EXPECT_EQ(visibleRows(qsub), (QStringList{"Inner", "Arrived later"}));
     EXPECT_FALSE(qsub->actions()[0]->isEnabled());
 }
 
@@ -347,7 +344,7 @@ TEST_F(MenuPresenterTest, RowsAddedByTheDelegateWhenTheMenuOpensAreShown) {
     };
     QMenu* qmenu = open(menu);
     ASSERT_NE(qmenu, nullptr);
-    EXPECT_EQ(visibleTexts(qmenu), (QStringList{"Fresh one", "Fresh two", "Fresh three"}));
+    EXPECT_EQ(visibleRows(qmenu), (QStringList{"Fresh one", "Fresh two", "Fresh three"}));
     EXPECT_GE(qmenu->height(), qmenu->sizeHint().height());
 }
 

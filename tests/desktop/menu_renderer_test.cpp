@@ -30,24 +30,21 @@
 namespace corvane {
 namespace {
 
+using testing::globalCenterOf;
+using testing::kFarAway;
 using testing::movePointer;
 using testing::typeKey;
 using testing::waitForEarlierXEvents;
 using testing::waitUntil;
 using testing::xdotool;
 
-const ScreenPoint kMenuOrigin{200, 100};
-const QPoint kFarAway(1200, 760);
+const ScreenPoint kRendererMenuOrigin{200, 100};
 
 QStringList visibleTexts(const QMenu* menu) {
     QStringList texts;
     for (const QAction* action : menu->actions())
         if (action->isVisible()) texts << action->text();
     return texts;
-}
-
-QPoint globalCenterOf(QMenu* menu, QAction* action) {
-    return menu->mapToGlobal(menu->actionGeometry(action).center());
 }
 
 void fill(const MenuPtr& menu, const QString& prefix, int rows) {
@@ -88,7 +85,7 @@ class MenuRendererTest : public ::testing::Test {
     }
 
     QMenu* open(const MenuPtr& menu) {
-        presenter.popUp(menu, kMenuOrigin);
+        presenter.popUp(menu, kRendererMenuOrigin);
         EXPECT_TRUE(waitUntil([&] { return presenter.openQMenu() && presenter.openQMenu()->isVisible(); }));
         EXPECT_TRUE(waitForEarlierXEvents());
         return presenter.openQMenu();

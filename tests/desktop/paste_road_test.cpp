@@ -20,6 +20,7 @@
 #include "platform/loop_notification_center.h"
 #include "platform/sim/sim_user_defaults.h"
 #include "qt_app_fixture.h"
+#include "tool_runs.h"
 
 // Xlib last: its macros must not meet the Qt headers.
 #include <X11/Xlib.h>
@@ -27,29 +28,12 @@
 namespace corvane {
 namespace {
 
+using testing::clipboardText;
+using testing::copyElsewhere;
 using testing::HelperWindow;
 using testing::HelperWindowOptions;
+using testing::run;
 using testing::waitUntil;
-
-std::string run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!input.isNull()) {
-        process.write(input);
-        process.closeWriteChannel();
-    }
-    waitUntil([&] { return process.state() == QProcess::NotRunning; }, 5);
-    return process.readAllStandardOutput().toStdString();
-}
-
-std::string clipboardText() {
-    return run("xclip", {"-o", "-selection", "clipboard"});
-}
-
-// Another client copies `text` (xclip keeps owning CLIPBOARD in the background).
-void copyElsewhere(const std::string& text) {
-    run("xclip", {"-selection", "clipboard", "-i"}, QByteArray::fromStdString(text));
-}
 
 // Whether any key of the server's keymap is down, asked on a connection of the test's own.
 bool anyKeyDown() {

@@ -2,9 +2,12 @@
 // the same road as a user's. Waiting is testing::waitUntil and testing::waitForEarlierXEvents.
 #pragma once
 
+#include <QAction>
+#include <QMenu>
 #include <QPoint>
 #include <QProcess>
 #include <QStringList>
+#include <QWidget>
 
 #include "wait_until.h"
 #include "x_event_marker.h"
@@ -37,6 +40,19 @@ inline bool clickAt(QPoint global, int button = 1) {
 // Presses and releases a key chord named the xdotool way ("ctrl+v", "Return") in the focused window.
 inline bool typeKey(const QString& chord) {
     return xdotool({QStringLiteral("key"), chord});
+}
+
+// A spot of the test screen that no window of the tests covers.
+inline const QPoint kFarAway(1200, 760);
+
+// The centre of a widget, in global coordinates.
+inline QPoint centreOf(const QWidget* widget) {
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+// The centre of a menu's row, in global coordinates.
+inline QPoint globalCenterOf(QMenu* menu, QAction* action) {
+    return menu->mapToGlobal(menu->actionGeometry(action).center());
 }
 
 }  // namespace corvane::testing

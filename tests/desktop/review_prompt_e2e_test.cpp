@@ -22,6 +22,7 @@
 #include "platform/desktop/tesseract_text_recognizer.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
+#include "tool_runs.h"
 
 namespace corvane {
 namespace {
@@ -30,6 +31,7 @@ using testing::copyWithXclip;
 using testing::CorvaneSession;
 using testing::HelperWindow;
 using testing::HelperWindowOptions;
+using testing::outputOf;
 using testing::waitUntil;
 
 constexpr const char* kProductPage = "https://example.com/corvane";
@@ -52,14 +54,6 @@ void seedUsage(CorvaneSession& session, std::int64_t clipUses) {
       {"id": "5B0C7C57-3F1A-4C2E-9D6B-8A1E2F3C4D5E", "title": "Signature", "text": "Kind regards", "usageCount": 3},
       {"id": "7D2E9F61-4A3B-4E5C-8F7A-1B2C3D4E5F60", "title": "Address", "text": "1 Main Street", "usageCount": 5}],
       "groups": []})"));
-}
-
-// The output of a command, without the trailing newline; empty when it fails.
-std::string outputOf(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0) return {};
-    return process.readAllStandardOutput().trimmed().toStdString();
 }
 
 // The dialog window of this process with the alert's title, when one is on screen.

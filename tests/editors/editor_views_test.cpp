@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include "editor_views_support.h"
 #include "editors/edit_panel_response.h"
 #include "editors/text_edit_before_paste.h"
 #include "editors/views/edit_before_paste_accessory_view.h"
@@ -27,27 +28,8 @@
 namespace corvane {
 namespace {
 
-QApplication& app() {
-    // One application for the whole executable, whichever suite makes it first.
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* instance = [] {
-        static int argc = 1;
-        static char name[] = "test_editor_views";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
-
-// Handles events until `done` holds; false when it did not within a generous deadline.
-bool processUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using testing::app;
+using testing::processUntil;
 
 void sendKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
     QWidget* target = QApplication::focusWidget();

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <chrono>
 
+#include "editor_views_support.h"
 #include "editors/image_edit_before_paste.h"
 #include "editors/views/image_edit_before_paste_accessory_view.h"
 #include "editors/views/image_edit_options_column.h"
@@ -34,23 +35,8 @@
 namespace corvane {
 namespace {
 
-QApplication& app() {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static int argc = 1;
-    static char name[] = "test_editor_views";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
-
-bool processUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using testing::app;
+using testing::processUntil;
 
 void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();

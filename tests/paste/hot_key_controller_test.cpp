@@ -17,10 +17,10 @@ namespace {
 using testing::LogLines;
 using testing::textClip;
 
-constexpr std::uint32_t kCmd = HotKeyModifier::Command;
-constexpr std::uint32_t kShift = HotKeyModifier::Shift;
-constexpr std::uint32_t kAlt = HotKeyModifier::Option;
-constexpr std::uint32_t kCtrl = HotKeyModifier::Control;
+constexpr std::uint32_t kHotKeyCmd = HotKeyModifier::Command;
+constexpr std::uint32_t kHotKeyShift = HotKeyModifier::Shift;
+constexpr std::uint32_t kHotKeyAlt = HotKeyModifier::Option;
+constexpr std::uint32_t kHotKeyCtrl = HotKeyModifier::Control;
 
 struct GrabRow {
     std::uint32_t id;
@@ -38,8 +38,8 @@ std::vector<GrabRow> quickPasteGrabs() {
     const std::uint16_t codes[] = {18, 19, 20, 21, 23, 22, 26, 28, 25, 29};
     std::vector<GrabRow> rows;
     for (std::uint32_t i = 0; i < 10; ++i) {
-        rows.push_back({100 + i, codes[i], kCmd | kCtrl});
-        rows.push_back({100 + i, codes[i], kCmd | kCtrl | kAlt});
+        rows.push_back({100 + i, codes[i], kHotKeyCmd | kHotKeyCtrl});
+        rows.push_back({100 + i, codes[i], kHotKeyCmd | kHotKeyCtrl | kHotKeyAlt});
     }
     return rows;
 }
@@ -146,11 +146,11 @@ TEST(HotKeyShortcutsTest, StoredFormReadsBackAndBadDataIsAbsent) {
 }
 
 TEST_F(HotKeyControllerTest, RegistrationFollowsTheStoredShortcutsOrTheDefaults) {
-    const std::vector<GrabRow> defaultsRows = {{1, 9, kCmd | kShift},
-                                               {3, 17, kCmd | kShift},
-                                               {4, 9, kCtrl | kShift},
-                                               {6, 7, kCtrl | kShift},
-                                               {7, 0, kCmd | kShift}};
+    const std::vector<GrabRow> defaultsRows = {{1, 9, kHotKeyCmd | kHotKeyShift},
+                                               {3, 17, kHotKeyCmd | kHotKeyShift},
+                                               {4, 9, kHotKeyCtrl | kHotKeyShift},
+                                               {6, 7, kHotKeyCtrl | kHotKeyShift},
+                                               {7, 0, kHotKeyCmd | kHotKeyShift}};
     auto without = [&](std::uint32_t id) {
         std::vector<GrabRow> rows;
         for (const auto& row : defaultsRows)
@@ -170,11 +170,17 @@ TEST_F(HotKeyControllerTest, RegistrationFollowsTheStoredShortcutsOrTheDefaults)
     };
     const std::vector<Case> cases = {
         {"nothing stored", std::nullopt, defaultsRows, {}},
-        {"upper-case V", R"({"key":"V","modifiersRawValue":1179648})", openMenuAs({1, 9, kCmd | kShift}), {}},
+        {"upper-case V",
+         R"({"key":"V","modifiersRawValue":1179648})",
+         openMenuAs({1, 9, kHotKeyCmd | kHotKeyShift}),
+         {}},
         {"accented", R"({"key":"é","modifiersRawValue":1179648})", without(1), {}},
         {"punctuation", R"({"key":",","modifiersRawValue":1048576})", without(1), {}},
-        {"several characters", R"({"key":"xyz","modifiersRawValue":1048576})", openMenuAs({1, 7, kCmd}), {}},
-        {"device bits", R"({"key":"m","modifiersRawValue":1048840})", openMenuAs({1, 46, kCmd}), {}},
+        {"several characters",
+         R"({"key":"xyz","modifiersRawValue":1048576})",
+         openMenuAs({1, 7, kHotKeyCmd}),
+         {}},
+        {"device bits", R"({"key":"m","modifiersRawValue":1048840})", openMenuAs({1, 46, kHotKeyCmd}), {}},
         {"undecodable", R"({"key":"m"})", defaultsRows, {}},
         {"Shift only",
          R"({"key":"v","modifiersRawValue":131072})",
@@ -201,15 +207,15 @@ TEST_F(HotKeyControllerTest, RegistrationFollowsTheStoredShortcutsOrTheDefaults)
 }
 
 TEST_F(HotKeyControllerTest, ATakenCombinationLeavesOnlyThatHotKeyInactive) {
-    hotKeys.refuse(9, kCmd | kShift);
-    hotKeys.refuse(19, kCmd | kCtrl | kAlt);
+    hotKeys.refuse(9, kHotKeyCmd | kHotKeyShift);
+    hotKeys.refuse(19, kHotKeyCmd | kHotKeyCtrl | kHotKeyAlt);
     LogLines log;
     controller.registerHotKeys();
     EXPECT_EQ(log.lines,
               (std::vector<std::string>{"[Corvane HotKey] registration failed id=1 status=10\n",
                                         "[Corvane HotKey] registration failed id=101 status=10\n"}));
     EXPECT_EQ(grabs().size(), 4u + 19u);
-    EXPECT_TRUE(hotKeys.press(19, kCmd | kCtrl));  // Ctrl+Super+2 without Alt still works
+    EXPECT_TRUE(hotKeys.press(19, kHotKeyCmd | kHotKeyCtrl));  // Ctrl+Super+2 without Alt still works
     // Registering again releases every earlier grab first.
     controller.registerHotKeys();
     EXPECT_EQ(hotKeys.unregisterCount(), 23u);
@@ -281,8 +287,8 @@ TEST_F(HotKeyControllerTest, EachHotKeyRunsItsAction) {
 TEST_F(HotKeyControllerTest, TheAltGrabKeepsTheClipboardThoughAltIsUpWhenTheHandlerRuns) {
     visible = {textClip("one"), textClip("two")};
     controller.registerHotKeys();
-    ASSERT_TRUE(hotKeys.press(19, kCmd | kCtrl | kAlt));
-    ASSERT_TRUE(hotKeys.press(18, kCmd | kCtrl));
+    ASSERT_TRUE(hotKeys.press(19, kHotKeyCmd | kHotKeyCtrl | kHotKeyAlt));
+    ASSERT_TRUE(hotKeys.press(18, kHotKeyCmd | kHotKeyCtrl));
     EXPECT_EQ(calls,
               (std::vector<std::string>{"capture", "pasteEntry two keep", "capture", "pasteEntry one"}));
 }

@@ -53,7 +53,7 @@ struct ModeCase {
     bool richOffered = false;
 };
 
-PasteClip textClip(std::string text) {
+PasteClip pasteTextClip(std::string text) {
     return PasteClip{Uuid::random(), std::move(text), {}, std::nullopt};
 }
 PasteClip richClip(std::string text) {
@@ -79,7 +79,7 @@ TEST_F(PasteModeTableTest, EachModeWritesRecordsAndPostsWhatItShould) {
     const std::vector<ModeCase> cases = {
         {"text clip",
          Call::entry,
-         textClip("héllo"),
+         pasteTextClip("héllo"),
          false,
          false,
          {},
@@ -145,7 +145,7 @@ TEST_F(PasteModeTableTest, EachModeWritesRecordsAndPostsWhatItShould) {
          true},
         {"text clip edited",
          Call::entry,
-         textClip("hello"),
+         pasteTextClip("hello"),
          true,
          false,
          EditedText{"hello!", false},
@@ -157,7 +157,7 @@ TEST_F(PasteModeTableTest, EachModeWritesRecordsAndPostsWhatItShould) {
          false},
         {"text clip editor cancelled",
          Call::entry,
-         textClip("hello"),
+         pasteTextClip("hello"),
          true,
          false,
          std::nullopt,
@@ -167,7 +167,7 @@ TEST_F(PasteModeTableTest, EachModeWritesRecordsAndPostsWhatItShould) {
          {},
          1,
          false},
-        {"empty text clip", Call::entry, textClip(""), false, false, {}, {}, {}, nothing, {}},
+        {"empty text clip", Call::entry, pasteTextClip(""), false, false, {}, {}, {}, nothing, {}},
         {"image clip",
          Call::entry,
          imageClip(),
@@ -203,7 +203,7 @@ TEST_F(PasteModeTableTest, EachModeWritesRecordsAndPostsWhatItShould) {
          1},
         {"text",
          Call::text,
-         textClip("snippet"),
+         pasteTextClip("snippet"),
          false,
          false,
          {},
@@ -213,7 +213,7 @@ TEST_F(PasteModeTableTest, EachModeWritesRecordsAndPostsWhatItShould) {
          pasteOf(7, true, false)},
         {"text edited, plain off",
          Call::text,
-         textClip("snippet"),
+         pasteTextClip("snippet"),
          true,
          false,
          EditedText{"snip", false},
@@ -225,7 +225,7 @@ TEST_F(PasteModeTableTest, EachModeWritesRecordsAndPostsWhatItShould) {
          false},
         {"text editor cancelled",
          Call::text,
-         textClip("snippet"),
+         pasteTextClip("snippet"),
          true,
          false,
          std::nullopt,
@@ -234,7 +234,7 @@ TEST_F(PasteModeTableTest, EachModeWritesRecordsAndPostsWhatItShould) {
          nothing,
          {},
          1},
-        {"empty text", Call::text, textClip(""), false, false, {}, {}, {}, nothing, {}},
+        {"empty text", Call::text, pasteTextClip(""), false, false, {}, {}, {}, nothing, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,7 +10,7 @@
 namespace corvane {
 namespace {
 
-class FixedVersion : public OperatingSystemVersion {
+class FixedDebianVersion : public OperatingSystemVersion {
   public:
     std::string versionString() const override { return "Debian GNU/Linux 12 (bookworm)"; }
 };
@@ -73,7 +73,7 @@ class FeedbackClientTest : public ::testing::Test {
   protected:
     SimMainLoop loop;
     SimHttpClient http{loop};
-    FixedVersion os;
+    FixedDebianVersion os;
     BundleInfo info = bundle("1.0.0", "1");
 
     std::optional<FeedbackResult> submit(const std::optional<std::string>& endpoint, CorvaneFeedbackKind kind,

@@ -17,7 +17,7 @@ namespace {
 
 using namespace ModifierFlag;
 
-KeyEvent keyDown(const std::string& text, std::uint64_t flags, std::uint16_t code = KeyCode::Other) {
+KeyEvent keyDownEvent(const std::string& text, std::uint64_t flags, std::uint16_t code = KeyCode::Other) {
     KeyEvent event;
     event.modifierFlags = flags;
     event.characters = event.charactersIgnoringModifiers = text;
@@ -75,7 +75,7 @@ TEST(GeneralHotKeyRowModelTest, ARecordedChordReachesTheBindingOnTheNextTurnAfte
     EXPECT_EQ(row->shortcutText(), "Press a shortcut\xe2\x80\xa6");
     EXPECT_EQ(f.grabs, std::vector<std::string>{"release"});
 
-    f.monitors.deliverLocal(keyDown("k", Command | Shift));
+    f.monitors.deliverLocal(keyDownEvent("k", Command | Shift));
     EXPECT_FALSE(row->isRecording());
     // Not inside the key event: the binding hears of it one turn later.
     EXPECT_TRUE(f.set.empty());
@@ -89,11 +89,11 @@ TEST(GeneralHotKeyRowModelTest, EscapeCancelAndRefusedChordsChangeNothing) {
     RowFixture f;
     auto row = f.makeRow();
     row->toggleRecording();
-    f.monitors.deliverLocal(keyDown("K", Shift));  // Shift alone cannot make a global hot key
-    f.monitors.deliverLocal(keyDown("k", 0));
+    f.monitors.deliverLocal(keyDownEvent("K", Shift));  // Shift alone cannot make a global hot key
+    f.monitors.deliverLocal(keyDownEvent("k", 0));
     EXPECT_EQ(f.application.beepCount(), 2);
     EXPECT_TRUE(row->isRecording());
-    f.monitors.deliverLocal(keyDown("\x1b", Command, KeyCode::Escape));
+    f.monitors.deliverLocal(keyDownEvent("\x1b", Command, KeyCode::Escape));
     EXPECT_FALSE(row->isRecording());
     row->toggleRecording();
     row->toggleRecording();  // Cancel
@@ -133,7 +133,7 @@ TEST(GeneralHotKeyRowModelTest, ARowGoneBeforeItsChordArrivesDropsIt) {
     RowFixture f;
     auto row = f.makeRow();
     row->toggleRecording();
-    f.monitors.deliverLocal(keyDown("k", Command));
+    f.monitors.deliverLocal(keyDownEvent("k", Command));
     row.reset();
     f.loop.runPending();
     EXPECT_TRUE(f.set.empty());

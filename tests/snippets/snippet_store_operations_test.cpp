@@ -23,13 +23,13 @@ const Uuid kOne = uuid("5E1F0000-0000-4000-8000-000000000011");
 const Uuid kTwo = uuid("5E1F0000-0000-4000-8000-000000000012");
 const Uuid kUnknown = uuid("5E1F0000-0000-4000-8000-0000000000FF");
 
-const SnippetShortcut kCmdA{"a", ModifierFlag::Command};
+const SnippetShortcut kShortcutCmdA{"a", ModifierFlag::Command};
 const SnippetShortcut kCmdS{"s", ModifierFlag::Command};
 
 // Root snippets alpha (Cmd-A), beta and a decomposed "café"; the user group Work with one (Cmd-S) and
 // two; then the installed arrows pack.
 StoreData baseLibrary() {
-    const Snippet alpha{kAlpha, "Alpha", "alpha", std::nullopt, kCmdA, 0};
+    const Snippet alpha{kAlpha, "Alpha", "alpha", std::nullopt, kShortcutCmdA, 0};
     const Snippet beta{kBeta, "Beta", "beta", std::nullopt, std::nullopt, 0};
     const Snippet cafe{kCafe, "Cafe", "cafe\u0301", std::nullopt, std::nullopt, 0};
     const Snippet one{kOne, "One", "one", std::nullopt, kCmdS, 0};
@@ -38,7 +38,7 @@ StoreData baseLibrary() {
     return StoreData{{alpha, beta, cafe}, {work, makeGroup(SnippetPack::arrows).front()}};
 }
 
-const SnippetGroup& packGroup(const SnippetStore& store) {
+const SnippetGroup& installedPackGroup(const SnippetStore& store) {
     return store.groups()[1];
 }
 const Snippet& root(const SnippetStore& store, const Uuid& id) {
@@ -113,7 +113,7 @@ TEST(SnippetStoreOperations, CreateRenameAndDeleteGroups) {
         {"rename: blank name", [](SnippetStore& s) { return s.renameGroup(kWork, "  "); }, Outcome::refused},
         {"rename: unknown group", [](SnippetStore& s) { return s.renameGroup(kUnknown, "X"); },
          Outcome::refused},
-        {"rename: pack group", [](SnippetStore& s) { return s.renameGroup(packGroup(s).id, "X"); },
+        {"rename: pack group", [](SnippetStore& s) { return s.renameGroup(installedPackGroup(s).id, "X"); },
          Outcome::refused},
         {"rename: name of another group, pack groups included",
          [](SnippetStore& s) { return s.renameGroup(kWork, localizedTitle(SnippetPack::arrows)); },
@@ -124,7 +124,7 @@ TEST(SnippetStoreOperations, CreateRenameAndDeleteGroups) {
         {"rename: unchanged name still saves", [](SnippetStore& s) { return s.renameGroup(kWork, "Work"); },
          Outcome::saved},
         {"delete: unknown group", [](SnippetStore& s) { return s.deleteGroup(kUnknown); }, Outcome::refused},
-        {"delete: pack group", [](SnippetStore& s) { return s.deleteGroup(packGroup(s).id); },
+        {"delete: pack group", [](SnippetStore& s) { return s.deleteGroup(installedPackGroup(s).id); },
          Outcome::refused},
         {"delete: user group with its snippets", [](SnippetStore& s) { return s.deleteGroup(kWork); },
          Outcome::saved,
@@ -174,7 +174,7 @@ TEST(SnippetStoreOperations, AddSnippets) {
         {"group: unknown group",
          [](SnippetStore& s) { return s.addGroupSnippet("x", std::nullopt, kUnknown); }, Outcome::refused},
         {"group: pack group",
-         [](SnippetStore& s) { return s.addGroupSnippet("x", std::nullopt, packGroup(s).id); },
+         [](SnippetStore& s) { return s.addGroupSnippet("x", std::nullopt, installedPackGroup(s).id); },
          Outcome::refused},
         {"group: text already in the group",
          [](SnippetStore& s) { return s.addGroupSnippet(" one ", std::nullopt, kWork); }, Outcome::refused},
@@ -190,7 +190,7 @@ TEST(SnippetStoreOperations, AddSnippets) {
 }
 
 TEST(SnippetStoreOperations, DeleteAndEditSnippets) {
-    auto packSnippet = [](const SnippetStore& s) { return packGroup(s).snippets.front().id; };
+    auto packSnippet = [](const SnippetStore& s) { return installedPackGroup(s).snippets.front().id; };
     const OpCase cases[] = {
         {"delete root: unknown", [](SnippetStore& s) { return s.deleteRootSnippet(kUnknown); },
          Outcome::refused},
@@ -201,7 +201,7 @@ TEST(SnippetStoreOperations, DeleteAndEditSnippets) {
         {"delete in group: unknown group",
          [](SnippetStore& s) { return s.deleteGroupSnippet(kUnknown, kOne); }, Outcome::refused},
         {"delete in group: pack group",
-         [&](SnippetStore& s) { return s.deleteGroupSnippet(packGroup(s).id, packSnippet(s)); },
+         [&](SnippetStore& s) { return s.deleteGroupSnippet(installedPackGroup(s).id, packSnippet(s)); },
          Outcome::refused},
         {"delete in group: unknown snippet",
          [](SnippetStore& s) { return s.deleteGroupSnippet(kWork, kAlpha); }, Outcome::refused},
@@ -219,7 +219,9 @@ TEST(SnippetStoreOperations, DeleteAndEditSnippets) {
         {"group title: unknown group",
          [](SnippetStore& s) { return s.updateGroupSnippetTitle(kUnknown, kOne, "T"); }, Outcome::refused},
         {"group title: pack group",
-         [&](SnippetStore& s) { return s.updateGroupSnippetTitle(packGroup(s).id, packSnippet(s), "T"); },
+         [&](SnippetStore& s) {
+             return s.updateGroupSnippetTitle(installedPackGroup(s).id, packSnippet(s), "T");
+         },
          Outcome::refused},
         {"group title: unknown snippet",
          [](SnippetStore& s) { return s.updateGroupSnippetTitle(kWork, kAlpha, "T"); }, Outcome::refused},
@@ -241,7 +243,9 @@ TEST(SnippetStoreOperations, DeleteAndEditSnippets) {
         {"group text: unknown group",
          [](SnippetStore& s) { return s.updateGroupSnippetText(kUnknown, kOne, "x"); }, Outcome::refused},
         {"group text: pack group",
-         [&](SnippetStore& s) { return s.updateGroupSnippetText(packGroup(s).id, packSnippet(s), "x"); },
+         [&](SnippetStore& s) {
+             return s.updateGroupSnippetText(installedPackGroup(s).id, packSnippet(s), "x");
+         },
          Outcome::refused},
         {"group text: unknown snippet",
          [](SnippetStore& s) { return s.updateGroupSnippetText(kWork, kBeta, "x"); }, Outcome::refused},
@@ -269,7 +273,8 @@ TEST(SnippetStoreOperations, MoveSnippets) {
          rootOrder({"cafe\u0301", "alpha", "beta"})},
         {"group: unknown group", [](SnippetStore& s) { return s.moveGroupSnippet(kUnknown, 0, 1); },
          Outcome::refused},
-        {"group: pack group", [](SnippetStore& s) { return s.moveGroupSnippet(packGroup(s).id, 0, 1); },
+        {"group: pack group",
+         [](SnippetStore& s) { return s.moveGroupSnippet(installedPackGroup(s).id, 0, 1); },
          Outcome::refused},
         {"group: out of range", [](SnippetStore& s) { return s.moveGroupSnippet(kWork, 0, 2); },
          Outcome::refused},
@@ -294,9 +299,10 @@ TEST(SnippetStoreOperations, RecordUses) {
          Outcome::refused},
         {"group: pack groups count too",
          [](SnippetStore& s) {
-             return s.recordGroupSnippetUse(packGroup(s).id, packGroup(s).snippets[2].id);
+             return s.recordGroupSnippetUse(installedPackGroup(s).id, installedPackGroup(s).snippets[2].id);
          },
-         Outcome::saved, [](const SnippetStore& s) { EXPECT_EQ(packGroup(s).snippets[2].usageCount, 1); }},
+         Outcome::saved,
+         [](const SnippetStore& s) { EXPECT_EQ(installedPackGroup(s).snippets[2].usageCount, 1); }},
     };
     runCases(cases);
 }
@@ -304,12 +310,12 @@ TEST(SnippetStoreOperations, RecordUses) {
 TEST(SnippetStoreOperations, SetShortcutsUniqueWithinOneList) {
     const SnippetShortcut upperA{"A", ModifierFlag::Command};
     const OpCase cases[] = {
-        {"root: unknown", [](SnippetStore& s) { return s.setRootSnippetShortcut(kUnknown, kCmdA); },
+        {"root: unknown", [](SnippetStore& s) { return s.setRootSnippetShortcut(kUnknown, kShortcutCmdA); },
          Outcome::refused},
         {"root: taken by another root snippet",
-         [](SnippetStore& s) { return s.setRootSnippetShortcut(kBeta, kCmdA); }, Outcome::refused},
+         [](SnippetStore& s) { return s.setRootSnippetShortcut(kBeta, kShortcutCmdA); }, Outcome::refused},
         {"root: the snippet's own shortcut again",
-         [](SnippetStore& s) { return s.setRootSnippetShortcut(kAlpha, kCmdA); }, Outcome::saved},
+         [](SnippetStore& s) { return s.setRootSnippetShortcut(kAlpha, kShortcutCmdA); }, Outcome::saved},
         {"root: another key case is another shortcut",
          [&](SnippetStore& s) { return s.setRootSnippetShortcut(kBeta, upperA); }, Outcome::saved,
          [&](const SnippetStore& s) { EXPECT_EQ(root(s, kBeta).customShortcut, upperA); }},
@@ -318,19 +324,23 @@ TEST(SnippetStoreOperations, SetShortcutsUniqueWithinOneList) {
         {"root: none clears", [](SnippetStore& s) { return s.setRootSnippetShortcut(kAlpha, std::nullopt); },
          Outcome::saved, [](const SnippetStore& s) { EXPECT_FALSE(root(s, kAlpha).customShortcut); }},
         {"group: unknown group",
-         [](SnippetStore& s) { return s.setGroupSnippetShortcut(kUnknown, kOne, kCmdA); }, Outcome::refused},
+         [](SnippetStore& s) { return s.setGroupSnippetShortcut(kUnknown, kOne, kShortcutCmdA); },
+         Outcome::refused},
         {"group: pack group",
          [](SnippetStore& s) {
-             return s.setGroupSnippetShortcut(packGroup(s).id, packGroup(s).snippets[0].id, kCmdA);
+             return s.setGroupSnippetShortcut(installedPackGroup(s).id, installedPackGroup(s).snippets[0].id,
+                                              kShortcutCmdA);
          },
          Outcome::refused},
         {"group: unknown snippet",
-         [](SnippetStore& s) { return s.setGroupSnippetShortcut(kWork, kAlpha, kCmdA); }, Outcome::refused},
+         [](SnippetStore& s) { return s.setGroupSnippetShortcut(kWork, kAlpha, kShortcutCmdA); },
+         Outcome::refused},
         {"group: taken in the group",
          [](SnippetStore& s) { return s.setGroupSnippetShortcut(kWork, kTwo, kCmdS); }, Outcome::refused},
         {"group: taken only at the root",
-         [](SnippetStore& s) { return s.setGroupSnippetShortcut(kWork, kTwo, kCmdA); }, Outcome::saved,
-         [](const SnippetStore& s) { EXPECT_EQ(inWork(s, kTwo).customShortcut, kCmdA); }},
+         [](SnippetStore& s) { return s.setGroupSnippetShortcut(kWork, kTwo, kShortcutCmdA); },
+         Outcome::saved,
+         [](const SnippetStore& s) { EXPECT_EQ(inWork(s, kTwo).customShortcut, kShortcutCmdA); }},
     };
     runCases(cases);
 }

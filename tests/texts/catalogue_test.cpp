@@ -21,7 +21,7 @@ namespace {
 using texts::Localizer;
 using texts::StringTable;
 
-const StringTable& englishTable() {
+const StringTable& englishCatalogueTable() {
     static const StringTable table = [] {
         for (const texts::EmbeddedStringTable& embedded : texts::embeddedStringTables()) {
             if (embedded.language == "en") return StringTable::parse(embedded.json).value_or(StringTable{});
@@ -35,7 +35,7 @@ const StringTable& englishTable() {
 // process that reads entries installs it first; the same lookup each time, so order does not matter.
 void useEnglish() {
     texts::setLookupForTesting([](std::string_view key) {
-        static const Localizer english({englishTable()});
+        static const Localizer english({englishCatalogueTable()});
         return english.localizedString(key);
     });
 }
@@ -55,13 +55,13 @@ Args sampleArgs(const std::vector<ArgKind>& kinds) {
 TEST(CatalogueTest, EveryEntryReadsTheTextOfItsOwnKey) {
     useEnglish();
     for (const PlainEntry& entry : plainEntries()) {
-        ASSERT_NE(englishTable().find(entry.key), nullptr) << entry.key;
-        EXPECT_EQ(entry.accessor(), englishTable().find(entry.key)->text) << entry.key;
+        ASSERT_NE(englishCatalogueTable().find(entry.key), nullptr) << entry.key;
+        EXPECT_EQ(entry.accessor(), englishCatalogueTable().find(entry.key)->text) << entry.key;
     }
     for (const FormatEntry& entry : formatEntries()) {
-        ASSERT_NE(englishTable().find(entry.key), nullptr) << entry.key;
+        ASSERT_NE(englishCatalogueTable().find(entry.key), nullptr) << entry.key;
         Args args = sampleArgs(entry.kinds);
-        auto expected = formatText(englishTable().find(entry.key)->text, args);
+        auto expected = formatText(englishCatalogueTable().find(entry.key)->text, args);
         ASSERT_TRUE(expected.has_value()) << entry.key;
         EXPECT_EQ(entry.call(args), *expected) << entry.key;
     }
@@ -187,10 +187,11 @@ TEST(CatalogueTest, TheEnvironmentChoosesTheLanguage) {
         // No table exists for this language, so the entries are English.
         setenv("LANGUAGE", "xx_YY", 1);
         std::vector<std::string> problems;
-        expectEqual(problems, "plain entry", texts::actionQuit(), englishTable().find("action.quit")->text);
-        expectEqual(
-            problems, "format entry", texts::menuMoreClipboardItemsFormat(7),
-            *formatText(englishTable().find("menu.moreClipboardItems.format")->text, {std::int64_t{7}}));
+        expectEqual(problems, "plain entry", texts::actionQuit(),
+                    englishCatalogueTable().find("action.quit")->text);
+        expectEqual(problems, "format entry", texts::menuMoreClipboardItemsFormat(7),
+                    *formatText(englishCatalogueTable().find("menu.moreClipboardItems.format")->text,
+                                {std::int64_t{7}}));
         return problems;
     });
 }

@@ -41,10 +41,14 @@ class ThreadSerialQueue::DelayedItem : public WorkItem {
 namespace {
 
 void lowerCurrentThreadPriority() {
+    // A batch thread at nice 10 gets about a tenth of the share of a desktop program, and never
+    // preempts one. Not SCHED_IDLE (nor nice 19): on a machine kept busy by other work such a thread
+    // gets next to no time, so its results never come, and a step of it that cannot be interrupted
+    // (loading the recognition engine) would hold the quit for minutes.
     sched_param param{};
-    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) == 0) return;
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
     // On Linux the nice value of a thread id is that thread's own.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), ThreadSerialQueue::kBackgroundNiceValue);
 }
 
 }  // namespace
@@ -92,7 +96,7 @@ WorkItemPtr ThreadSerialQueue::asyncAfter(double seconds, std::function<void()> 
 }
 
 void ThreadSerialQueue::workerMain(Priority priority) {
-    if (priority == Priority::idle) lowerCurrentThreadPriority();
+    if (priority == Priority::background) lowerCurrentThreadPriority();
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         // Delayed blocks whose time has come join the end of the queue in due order.

@@ -19,9 +19,10 @@ namespace corvane {
 // loop or waits for its own result before the queue goes away.
 class ThreadSerialQueue : public SerialQueue {
   public:
-    // `idle`: the worker runs only on CPU time nothing else wants (SCHED_IDLE, else nice 19), for long
-    // computations that must never compete with the desktop.
-    enum class Priority { normal, idle };
+    // `background`: the worker yields to the desktop's own programs (SCHED_BATCH at nice 10), for long
+    // computations that must not compete with them, yet still finish on a busy machine.
+    enum class Priority { normal, background };
+    static constexpr int kBackgroundNiceValue = 10;
 
     explicit ThreadSerialQueue(std::string label, Priority priority = Priority::normal);
     ~ThreadSerialQueue() override;

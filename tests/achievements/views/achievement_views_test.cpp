@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "achievement_test_support.h"
 #include "achievements/achievement_celebration_presenter.h"
 #include "achievements/views/achievement_confetti_view.h"
 #include "achievements/views/achievement_detail_view.h"
@@ -22,11 +23,9 @@
 namespace corvane {
 namespace {
 
-const Date kStamp = Date::fromSecondsSinceReferenceDate(787000000);
+using testing::row;
 
-const CorvaneAchievementDefinition& row(const std::string& id) {
-    return *CorvaneAchievementDefinition::find(id);
-}
+const Date kStamp = Date::fromSecondsSinceReferenceDate(787000000);
 
 AchievementDetailModel model(const std::string& id, std::int64_t value, std::optional<Date> at,
                              bool celebration) {

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QTest>
 
+#include "achievement_test_support.h"
 #include "achievements/views/achievement_detail_view.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/loop_notification_center.h"
@@ -17,9 +18,7 @@
 namespace corvane {
 namespace {
 
-const CorvaneAchievementDefinition& row(const std::string& id) {
-    return *CorvaneAchievementDefinition::find(id);
-}
+using testing::row;
 
 class PageViews : public AchievementViews {
   protected:

@@ -18,22 +18,14 @@
 #include "settings/views/qt_settings_window.h"
 #include "settings/views/settings_hero.h"
 #include "settings/views/settings_root_content_view.h"
+#include "views_test_support.h"
 
 namespace corvane {
 namespace {
 
-using Page = SettingsSelection::Page;
+using testing::app;
 
-QApplication& app() {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* instance = [] {
-        static int argc = 1;
-        static char name[] = "test_settings_views";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
+using Page = SettingsSelection::Page;
 
 void settle() {
     for (int i = 0; i < 3; ++i) {
