@@ -559,6 +559,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     step("promptLaunchAtLoginIfNeeded");
     system_.promptLaunchAtLoginIfNeeded();
     step("scheduleReviewPromptIfNeeded");
+    // Said either way, so that whoever watches the launch knows whether a question is coming.
+    logLine("Review", reviewPrompt_.isDue() ? "the review question is due; it is asked shortly"
+                                            : "the review question is not due");
     scheduleReviewPromptIfNeeded(2.0);
     step("showFeedbackIfAsked");
     const auto args = ports_.application.arguments();

@@ -115,7 +115,7 @@ void PasteboardIO::writeClipToPasteboard(const std::vector<ClipboardSnapshotItem
 }
 
 std::optional<std::string> PasteboardIO::currentPasteboardString() {
-    auto snapshot = pasteboard_.snapshot(kSnapshotDeadline);
+    auto snapshot = pasteboard_.snapshot(SnapshotDeadlines::within(kSnapshotDeadline));
     if (!snapshot || snapshot->concealed || snapshot->ownerChanged) return std::nullopt;
     auto s = pasteboardString(snapshot->items);
     if (!s || s->empty()) return std::nullopt;

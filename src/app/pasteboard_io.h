@@ -15,6 +15,11 @@ class PasteboardIO {
   public:
     // How long one read of the pasteboard waits for the owner to list its types.
     static constexpr std::chrono::milliseconds kSnapshotDeadline{1000};
+    // A capture, off the main thread, waits for the data as long as the owner keeps answering: a Qt
+    // program takes seconds of CPU to encode a 4K picture as PNG, more on a busy machine.
+    static constexpr std::chrono::milliseconds kCaptureStall{10000};
+    static constexpr std::chrono::milliseconds kCaptureTransfer{60000};
+    static constexpr SnapshotDeadlines kCaptureDeadlines{kSnapshotDeadline, kCaptureStall, kCaptureTransfer};
 
     explicit PasteboardIO(Pasteboard& pasteboard) : pasteboard_(pasteboard) {}
 

@@ -10,9 +10,14 @@ CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& re
                            std::int64_t changeCount) {
     using Kind = CaptureOutcome::Kind;
     CaptureOutcome outcome;
-    auto snapshot = pasteboard.snapshot(PasteboardIO::kSnapshotDeadline);
+    auto snapshot = pasteboard.snapshot(PasteboardIO::kCaptureDeadlines);
     if (!snapshot) {
         outcome.kind = Kind::unanswered;
+        return outcome;
+    }
+    if (!snapshot->lateType.empty()) {
+        outcome.kind = Kind::dataLate;
+        outcome.lateType = snapshot->lateType;
         return outcome;
     }
     if (snapshot->ownerChanged) {
@@ -146,6 +151,14 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
             logLine("Pasteboard", "the clipboard owner did not list its types within " +
                                       std::to_string(PasteboardIO::kSnapshotDeadline.count()) +
                                       " ms; change " + std::to_string(changeCount) + " is not captured");
+            return;
+        case Kind::dataLate:
+            logLine("Pasteboard", "the clipboard owner listed its types but sent no " + outcome.lateType +
+                                      " data for " +
+                                      std::to_string(PasteboardIO::kCaptureStall.count() / 1000) +
+                                      " s (or not all of it within " +
+                                      std::to_string(PasteboardIO::kCaptureTransfer.count() / 1000) +
+                                      " s); change " + std::to_string(changeCount) + " is not captured");
             return;
         case Kind::ownerChanged:
             // Only while nothing newer was adopted meanwhile (an own write, a suppression window).

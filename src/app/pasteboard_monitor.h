@@ -40,11 +40,13 @@ struct CaptureOutcome {
         nothing,       // neither text nor image
         concealed,     // marked secret: never kept
         unanswered,    // the owner did not list its types in time
+        dataLate,      // the owner listed its types but the data of `lateType` did not come in time
         ownerChanged,  // the owner changed during the read: read again
         superseded,    // the pasteboard already holds a later change, which its own step reads
     };
     Kind kind = Kind::nothing;
     CapturedClip clip;
+    std::string lateType;
 };
 
 // Reads the pasteboard once for the change `changeCount` and turns it into a clip: the text, the

@@ -57,6 +57,24 @@ struct PasteboardSnapshot {
     // The owner or content changed while it was read: nothing was kept (no items), and the caller
     // reads again at its next step instead of taking the change as done.
     bool ownerChanged = false;
+    // The owner listed its types but did not send the data of this one in time: nothing was kept (no
+    // items). Empty otherwise.
+    std::string lateType;
+};
+
+// How long one read of the whole pasteboard waits for its owner. The list of types decides whether the
+// copy is secret and is due within `types`. Making the data can take an owner much longer (a large
+// picture encoded as PNG on a busy machine), so the transfer ends only after `stall` without any
+// answer or piece from the owner, or `transfer` after the read began.
+struct SnapshotDeadlines {
+    std::chrono::milliseconds types;
+    std::chrono::milliseconds stall;
+    std::chrono::milliseconds transfer;
+
+    // One deadline for the whole read.
+    static SnapshotDeadlines within(std::chrono::milliseconds deadline) {
+        return {deadline, deadline, deadline};
+    }
 };
 
 // The pasteboard saved by a paste that keeps the user's clipboard: every item and the change count it
@@ -80,10 +98,10 @@ class Pasteboard {
     virtual bool isConcealed() = 0;
 
     // One read of the whole pasteboard, callable from any thread. Absent when the owner did not list
-    // its types within `deadline` (that change gives nothing). When the owner or content changed
-    // while it was read, the snapshot comes back with `ownerChanged` set and no items. A partial or
-    // mixed read is never returned.
-    virtual std::optional<PasteboardSnapshot> snapshot(std::chrono::milliseconds deadline) = 0;
+    // its types in time (that change gives nothing); with `lateType` set and no items when the data of
+    // a type did not come in time. When the owner or content changed while it was read, the snapshot
+    // comes back with `ownerChanged` set and no items. A partial or mixed read is never returned.
+    virtual std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines) = 0;
 
     // Empties the pasteboard and takes ownership of it; returns the new change count.
     virtual std::int64_t clearContents() = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/log.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_pasteboard.h"
 #include "platform/sim/sim_serial_queue.h"
@@ -329,6 +330,9 @@ TEST_F(PasteboardMonitorTest, AnUnansweredOrDisturbedReadIsReadAgainAndAnOwnerTh
         {"no answer twice", [&] { pasteboard.failNextSnapshots(2); }, 1},
         {"an owner that never answers", [&] { pasteboard.failNextSnapshots(1000); }, 0},
         {"owner changed during the read", [&] { pasteboard.duringNextSnapshot([] {}); }, 1},
+        // Waiting for the data had its own, long limit already: reading again would wait as long.
+        {"data that did not come in time", [&] { pasteboard.lateDataInNextSnapshot(PasteboardType::String); },
+         0},
     };
     for (const auto& c : cases) {
         captured.clear();
@@ -340,6 +344,19 @@ TEST_F(PasteboardMonitorTest, AnUnansweredOrDisturbedReadIsReadAgainAndAnOwnerTh
         EXPECT_EQ(captured.size(), c.clipsInTheEnd) << c.name;
         pasteboard.failNextSnapshots(0);
     }
+}
+
+TEST_F(PasteboardMonitorTest, DataThatDidNotComeInTimeIsNamedInTheLog) {
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    pasteboard.simulateCopyString("a picture made slowly");
+    pasteboard.lateDataInNextSnapshot(PasteboardType::Png);
+    advance(3.0);
+    setLogSink(nullptr);
+    EXPECT_TRUE(captured.empty());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("sent no public.png data"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("is not captured"), std::string::npos) << logged[0];
 }
 
 TEST_F(PasteboardMonitorTest, AnOwnWriteAdoptedAfterADisturbedReadIsNotReadAgain) {

@@ -85,13 +85,8 @@ TEST(AchievementWindowsEndToEnd, TwoUnlocksShowOneWindowAtATime) {
         R"("2020-01-04","2020-01-05","2020-01-06"],"unlockedAt":{}})");
     ASSERT_TRUE(session.start());
     EXPECT_TRUE(celebrationWindows().empty());
-    bool recorded = false;
-    for (int attempt = 0; attempt < 20 && !recorded; ++attempt) {
-        const std::string text = "counted copy " + std::to_string(attempt);
-        ASSERT_TRUE(testing::copyWithXclip(text));
-        recorded = session.waitForHistoryText(text, 1);
-    }
-    ASSERT_TRUE(recorded);
+    ASSERT_TRUE(testing::copyWithXclip("counted copy"));
+    ASSERT_TRUE(session.waitForHistoryText("counted copy"));
 
     ASSERT_TRUE(waitUntil([] { return celebrationWindows().size() == 1; }, std::chrono::seconds(10)));
     const WId first = celebrationWindows().front();

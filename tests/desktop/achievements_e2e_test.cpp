@@ -66,14 +66,9 @@ struct Scene {
     bool started = false;
 };
 
-// Copies until the running session records one copy (copies during its launch are not clips).
-bool copyUntilRecorded(CorvaneSession& session) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const std::string text = "counted copy " + std::to_string(attempt);
-        if (!testing::copyWithXclip(text)) return false;
-        if (session.waitForHistoryText(text, 1)) return true;
-    }
-    return false;
+// One copy, recorded: once start() returned, the launch is done and the next copy counts.
+bool copyAndWaitUntilRecorded(CorvaneSession& session, const std::string& text = "counted copy") {
+    return testing::copyWithXclip(text) && session.waitForHistoryText(text);
 }
 
 TEST(AchievementsEndToEnd, ACopyMovesTheStoredSnapshotAndStampsWhatItReaches) {
@@ -86,7 +81,7 @@ TEST(AchievementsEndToEnd, ACopyMovesTheStoredSnapshotAndStampsWhatItReaches) {
         R"("2020-01-04","2020-01-05","2020-01-06"],"unlockedAt":{}})");
     Scene scene(session);
     ASSERT_TRUE(scene.started);
-    ASSERT_TRUE(copyUntilRecorded(session));
+    ASSERT_TRUE(copyAndWaitUntilRecorded(session));
     const double copiedAt = Date::systemNow().secondsSinceReferenceDate();
 
     std::optional<JsonValue> snapshot;
@@ -118,7 +113,7 @@ TEST(AchievementsEndToEnd, AnUnreadableStoredValueIsKeptAsideByteForByte) {
     seedStoredBytes(session, unreadable);
     Scene scene(session);
     ASSERT_TRUE(scene.started);
-    ASSERT_TRUE(copyUntilRecorded(session));
+    ASSERT_TRUE(copyAndWaitUntilRecorded(session));
     std::optional<JsonValue> kept;
     ASSERT_TRUE(testing::waitUntil(
         [&] {

@@ -118,13 +118,8 @@ std::size_t imageEntries(const CorvaneSession& session) {
 // Starts corvane and waits until it captures a copy made by the owner: the capture path is up.
 void startCapturing(CorvaneSession& session, ClipboardOwner& owner) {
     ASSERT_TRUE(session.start());
-    bool ready = false;
-    for (int probe = 1; probe <= 10 && !ready; ++probe) {
-        const std::string text = "ready probe " + std::to_string(probe);
-        ASSERT_TRUE(owner.copy("text " + text));
-        ready = session.waitForHistoryText(text, 2);
-    }
-    ASSERT_TRUE(ready);
+    ASSERT_TRUE(owner.copy("text ready probe"));
+    ASSERT_TRUE(session.waitForHistoryText("ready probe"));
 }
 
 TEST(CaptureEndToEnd, FiveFourKImagesFromAQtProgramAreOnePNGEachAndMemoryStaysBounded) {
@@ -154,6 +149,22 @@ TEST(CaptureEndToEnd, FiveFourKImagesFromAQtProgramAreOnePNGEachAndMemoryStaysBo
         distinct.insert(e["imagePNGData"].get<std::string>());
     }
     EXPECT_EQ(distinct.size(), 5u);
+}
+
+TEST(CaptureEndToEnd, FourKNoiseThatAQtProgramEncodesSlowlyIsCapturedEveryTime) {
+    // Encoding these as PNG takes the owner seconds of CPU before its first answer, many more on a busy
+    // machine; the transfer waits as long as the owner keeps working on it, within its limits.
+    testing::ensureQApplication();
+    ClipboardOwner owner;
+    CorvaneSession session;
+    startCapturing(session, owner);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(owner.copy("noise 3840 2160 " + std::to_string(i)));
+        ASSERT_TRUE(waitUntil([&] { return imageEntries(session) == static_cast<std::size_t>(i); }, 90))
+            << "noise image " << i << "\n"
+            << readWholeFile(session.logFile()).value_or("");
+    }
+    EXPECT_EQ(session.terminate(), 0);
 }
 
 TEST(CaptureEndToEnd, AKillDuringContinuousCopyingLosesAtMostTheLastTwoSeconds) {

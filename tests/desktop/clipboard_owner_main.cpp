@@ -2,6 +2,7 @@
 // an image under every format Qt can write). Commands arrive one per line on standard input; each is
 // answered on standard output once the copy is made:
 //   image <width> <height> <seed>   copies a picture            -> "copied <n>"
+//   noise <width> <height> <seed>   copies a picture of random pixels, slow to encode -> "copied <n>"
 //   text <words…>                   copies the rest of the line -> "copied <n>"
 //   numbers <bytes>                 copies "12 12 12 …" of that length -> "copied <n>"
 //   quit                            ends the program
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QSocketNotifier>
 #include <QString>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -27,6 +29,22 @@ QImage picture(int width, int height, int seed) {
     }
     QPainter painter(&image);
     painter.fillRect(seed * 50, seed * 30, 400, 300, QColor(seed * 37 % 256, 20, 200));
+    return image;
+}
+
+// Pixels no encoder can shrink: PNG takes a Qt program seconds of CPU for a 4K one.
+QImage noise(int width, int height, int seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    std::uint32_t state = 2463534242u + static_cast<std::uint32_t>(seed);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            line[x] = 0xff000000u | (state & 0xffffffu);
+        }
+    }
     return image;
 }
 
@@ -51,6 +69,10 @@ int main(int argc, char** argv) {
             int width = 0, height = 0, seed = 0;
             if (std::sscanf(rest.c_str(), "%d %d %d", &width, &height, &seed) != 3) return;
             clipboard->setImage(picture(width, height, seed));
+        } else if (command == "noise") {
+            int width = 0, height = 0, seed = 0;
+            if (std::sscanf(rest.c_str(), "%d %d %d", &width, &height, &seed) != 3) return;
+            clipboard->setImage(noise(width, height, seed));
         } else if (command == "text") {
             clipboard->setText(QString::fromStdString(rest));
         } else if (command == "numbers") {

@@ -119,6 +119,23 @@ class CorvaneSession {
                launchedLines() > launchedBefore;
     }
 
+    // The line corvane writes once the tray host has embedded and shown its icon: a click on it counts.
+    static constexpr const char* kTrayIconShownLine = "[Corvane Status item] the tray icon is shown\n";
+
+    // Waits until the running corvane's tray icon is shown (every launch says so once).
+    bool waitForTrayIcon(std::chrono::milliseconds limit = kLaunchWait) {
+        return waitUntil(
+            [&] {
+                const std::string log = readWholeFile(logFile()).value_or("");
+                std::size_t shown = 0;
+                for (auto at = log.find(kTrayIconShownLine); at != std::string::npos;
+                     at = log.find(kTrayIconShownLine, at + 1))
+                    ++shown;
+                return shown >= launchedLines() && shown > 0;
+            },
+            limit);
+    }
+
     // How many launches of this session got as far as watching the clipboard.
     std::size_t launchedLines() const {
         const std::string log = readWholeFile(logFile()).value_or("");

@@ -12,6 +12,7 @@
 #include "corvane_session.h"
 #include "corvane_windows.h"
 #include "custom_panel_session.h"
+#include "custommenu/custom_menu_controller.h"
 #include "helper_window.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
@@ -105,25 +106,25 @@ TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
     // A press elsewhere closes it at once (also in its first moments) and pastes nothing.
     open();
     ASSERT_TRUE(testing::movePointer({900, 600}));
+    const auto closingPress = std::chrono::steady_clock::now();
     ASSERT_TRUE(testing::xdotool({"mousedown", "1"}));
     EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
     ASSERT_TRUE(testing::xdotool({"mouseup", "1"}));
     EXPECT_EQ(helper.text(), "beta twobeta twogamma three");
 
     // A click on the tray icon opens the panel at the icon; a second click closes it and it stays closed.
+    ASSERT_TRUE(session.waitForTrayIcon());
     testing::putTrayHostPanelBack();
     ASSERT_TRUE(testing::waitForEarlierXEvents());
-    // A click within half a second of the press that closed the panel counts as that press's own second
-    // half and opens nothing; on a loaded machine the icon can also be found before it listens. The
-    // click is repeated until the panel shows.
     std::optional<QPoint> icon;
-    bool opened = false;
-    for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
-        ASSERT_TRUE(waitUntil([&] { return (icon = trayIconCentre()).has_value() && icon->x() < 1280; }, 20));
-        ASSERT_TRUE(testing::clickAt(*icon));
-        opened = waitUntil(panelShown, 4);
-    }
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(waitUntil([&] { return (icon = trayIconCentre()).has_value() && icon->x() < 1280; }, 20));
+    // A click within the dismissal window of the press that closed the panel counts as that press's
+    // own second half and opens nothing: this one comes after it.
+    const auto dismissalWindow =
+        std::chrono::milliseconds(static_cast<int>(CustomMenuController::kDismissalWindow * 1000) + 100);
+    waitUntil([&] { return std::chrono::steady_clock::now() - closingPress > dismissalWindow; }, 5);
+    ASSERT_TRUE(testing::clickAt(*icon));
+    ASSERT_TRUE(waitUntil(panelShown, 20));
     ASSERT_TRUE(testing::clickAt(*icon));
     EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
     EXPECT_TRUE(testing::waitForEarlierXEvents());

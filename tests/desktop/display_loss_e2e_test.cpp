@@ -80,18 +80,12 @@ TEST(DisplayLossE2E, KillingTheServerEndsCorvaneWithStatusZeroAndItsHistoryWritt
     CorvaneSession session;
     session.setDisplay(server.display());
     ASSERT_TRUE(session.start());
-    // A copy made while the launch is still under way is taken as what was there before; copying again
-    // until one is recorded waits for the launch without guessing its length.
-    bool recorded = false;
-    for (int attempt = 0; attempt < 20 && !recorded; ++attempt) {
-        const std::string text = "copied before the server went " + std::to_string(attempt);
-        {
-            ScopedEnv display("DISPLAY", server.display());
-            ASSERT_TRUE(testing::copyWithXclip(text));
-        }
-        recorded = session.waitForHistoryText(text, 1);
+    // start() returned once the launch was done: this copy counts.
+    {
+        ScopedEnv display("DISPLAY", server.display());
+        ASSERT_TRUE(testing::copyWithXclip("copied before the server went"));
     }
-    ASSERT_TRUE(recorded);
+    ASSERT_TRUE(session.waitForHistoryText("copied before the server went"));
     {
         ScopedEnv display("DISPLAY", server.display());
         ASSERT_TRUE(testing::copyWithXclip("the last copy"));

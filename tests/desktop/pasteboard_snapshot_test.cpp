@@ -100,7 +100,7 @@ TEST(PasteboardSnapshotTest, ASlowSecretOwnerNeverGivesUpItsSecret) {
             {{"TARGETS", {}}, {"UTF8_STRING", "hunter2-secret"}, {"x-kde-passwordManagerHint", "secret"}},
             {.targetsDelay = 1300ms});
         awaitChange(pasteboard, before);
-        auto snap = pasteboard.snapshot(c.deadline);
+        auto snap = pasteboard.snapshot(SnapshotDeadlines::within(c.deadline));
         ASSERT_EQ(snap.has_value(), c.expectSnapshot) << c.deadline.count();
         if (snap) {
             EXPECT_TRUE(snap->concealed);
@@ -118,7 +118,8 @@ TEST(PasteboardSnapshotTest, AnOwnerThatNeverListsItsTargetsGivesNothingByTheDea
     awaitChange(pasteboard, before);
     auto count = pasteboard.changeCount();
 
-    auto pending = std::async(std::launch::async, [&] { return pasteboard.snapshot(5s); });
+    auto pending =
+        std::async(std::launch::async, [&] { return pasteboard.snapshot(SnapshotDeadlines::within(5s)); });
     ASSERT_TRUE(silent.waitForRequest("TARGETS", 5s));
     // While the read waits for the owner, the count answers at once and still follows other clients.
     EXPECT_EQ(pasteboard.changeCount(), count);
@@ -132,9 +133,44 @@ TEST(PasteboardSnapshotTest, AnOwnerThatNeverListsItsTargetsGivesNothingByTheDea
     // A short deadline is kept: the owner's silence costs the caller no more than it allowed.
     TestOwner silentAgain({{"TARGETS", {}}, {"UTF8_STRING", "never sent"}}, {.answers = false});
     auto start = Clock::now();
-    EXPECT_EQ(pasteboard.snapshot(500ms), std::nullopt);
+    EXPECT_EQ(pasteboard.snapshot(SnapshotDeadlines::within(500ms)), std::nullopt);
     EXPECT_LT(Clock::now() - start, 2s);
     EXPECT_EQ(silentAgain.requestedTargets(), std::vector<std::string>{"TARGETS"});
+}
+
+TEST(PasteboardSnapshotTest, TheDataHasItsOwnDeadlineThatTheOwnersAnswerKeepsAlive) {
+    // The owner lists its types at once and sends the text 1.5 s later, as a program that encodes a big
+    // picture does. Only the list of types is bound by the short deadline; the transfer ends after its
+    // stall limit without an answer, or its whole limit, and says which type was late.
+    struct Case {
+        const char* name;
+        SnapshotDeadlines deadlines;
+        bool expectText;
+    };
+    const std::vector<Case> cases{
+        {"one deadline for all", SnapshotDeadlines::within(1000ms), false},
+        {"a stall limit longer than the owner's delay", {1000ms, 10000ms, 60000ms}, true},
+        {"a stall limit shorter than the owner's delay", {1000ms, 500ms, 60000ms}, false},
+        {"a whole limit shorter than the owner's delay", {1000ms, 10000ms, 1200ms}, false},
+    };
+    X11Pasteboard pasteboard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto before = pasteboard.changeCount();
+        TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", "made slowly"}}, {.dataDelay = 1500ms});
+        awaitChange(pasteboard, before);
+        auto snap = pasteboard.snapshot(c.deadlines);
+        ASSERT_TRUE(snap.has_value());
+        EXPECT_FALSE(snap->ownerChanged);
+        if (c.expectText) {
+            EXPECT_EQ(snap->lateType, "");
+            ASSERT_EQ(snap->items.size(), 1u);
+            EXPECT_EQ(stringFromBytes(*snap->items[0].dataForType(PasteboardType::String)), "made slowly");
+        } else {
+            EXPECT_EQ(snap->lateType, PasteboardType::String);
+            EXPECT_TRUE(snap->items.empty());
+        }
+    }
 }
 
 TEST(PasteboardSnapshotTest, AnOwnerChangingDuringTheReadGivesNothingAndTheNextReadGetsTheNewContent) {
@@ -160,13 +196,13 @@ TEST(PasteboardSnapshotTest, AnOwnerChangingDuringTheReadGivesNothingAndTheNextR
         TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", "first copy"}, {"text/html", "<b>first copy</b>"}},
                         {.interruptAt = "text/html", .interrupt = [&](TestOwner& o) { c.change(o, next); }});
         awaitChange(pasteboard, before);
-        auto mixed = pasteboard.snapshot(3s);
+        auto mixed = pasteboard.snapshot(SnapshotDeadlines::within(3s));
         ASSERT_TRUE(mixed.has_value()) << c.name;
         EXPECT_TRUE(mixed->ownerChanged) << c.name;
         EXPECT_TRUE(mixed->items.empty()) << c.name;
         ASSERT_EQ(owner.requestsFor("text/html"), 1) << c.name;  // the change did happen mid-read
 
-        auto again = pasteboard.snapshot(3s);
+        auto again = pasteboard.snapshot(SnapshotDeadlines::within(3s));
         ASSERT_TRUE(again.has_value()) << c.name;
         EXPECT_EQ(textOf(*again), c.expectedAfter) << c.name;
         EXPECT_EQ(again->changeCount, pasteboard.changeCount()) << c.name;
@@ -204,7 +240,7 @@ TEST(PasteboardSnapshotTest, OnePictureOfferedInManyEncodingsIsReadOnce) {
         TestOwner owner(offers);
         awaitChange(pasteboard, before);
 
-        auto snap = pasteboard.snapshot(3s);
+        auto snap = pasteboard.snapshot(SnapshotDeadlines::within(3s));
         ASSERT_TRUE(snap.has_value()) << c.name;
         int pictureRequests = 0;
         for (const auto& target : owner.requestedTargets())
@@ -274,7 +310,8 @@ TEST(PasteboardSnapshotTest, APictureCopiedByAQtProgramComesAsOnePng) {
     ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before; }, 5s));
 
     // The owner here is this very process, so its event loop must run while the snapshot is taken.
-    auto pending = std::async(std::launch::async, [&] { return pasteboard.snapshot(5s); });
+    auto pending =
+        std::async(std::launch::async, [&] { return pasteboard.snapshot(SnapshotDeadlines::within(5s)); });
     ASSERT_TRUE(waitUntil([&] { return pending.wait_for(0s) == std::future_status::ready; }, 10s));
     auto snap = pending.get();
     ASSERT_TRUE(snap.has_value());
@@ -305,7 +342,7 @@ TEST(PasteboardSnapshotTest, OwnContentIsTakenFromMemoryWithTheSameRules) {
     X11Pasteboard pasteboard;
     for (const auto& c : cases) {
         ASSERT_TRUE(pasteboard.writeItems({c.written})) << c.name;
-        auto snap = pasteboard.snapshot(1s);
+        auto snap = pasteboard.snapshot(SnapshotDeadlines::within(1s));
         ASSERT_TRUE(snap.has_value()) << c.name;
         EXPECT_EQ(snap->changeCount, pasteboard.changeCount()) << c.name;
         EXPECT_EQ(snap->concealed, c.concealed) << c.name;

@@ -491,7 +491,7 @@ TEST(PasteboardTest, ReportsCopiesMarkedSecretAsConcealedWithoutReadingThem) {
         TestOwner owner(c.offers);
         ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before; })) << c.name;
         EXPECT_EQ(pasteboard.isConcealed(), c.concealed) << c.name;
-        auto snap = pasteboard.snapshot(2s);
+        auto snap = pasteboard.snapshot(SnapshotDeadlines::within(2s));
         ASSERT_TRUE(snap.has_value()) << c.name;
         EXPECT_EQ(snap->concealed, c.concealed) << c.name;
         EXPECT_EQ(snap->changeCount, pasteboard.changeCount()) << c.name;

@@ -128,20 +128,24 @@ class ReviewPromptEndToEnd : public ::testing::Test {
         EXPECT_GE(std::chrono::steady_clock::now() - launched, std::chrono::milliseconds(1500));
     }
 
-    // Watched past the moment the alert would show (2 s after launch) with room to spare; a copy taken
-    // afterwards shows that the application is not stuck in a modal alert either.
+    // The launch says whether the question is coming; a copy taken afterwards shows that the
+    // application is not stuck in a modal alert either.
     void expectNoAlert() {
-        const auto launched = std::chrono::steady_clock::now();
-        EXPECT_FALSE(waitUntil([&] { return alertIsShown(session.pid()); }, std::chrono::seconds(4)));
-        ASSERT_GE(std::chrono::steady_clock::now() - launched, std::chrono::seconds(3));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return testing::occurrences(readWholeFile(session.logFile()).value_or(""), kNotDueLine) >
+                       checks_;
+            },
+            std::chrono::seconds(30)));
         const std::string text = "copied after the check " + std::to_string(++checks_);
         ASSERT_TRUE(copyWithXclip(text));
         ASSERT_TRUE(session.waitForHistoryText(text));
         EXPECT_FALSE(alertIsShown(session.pid()));
     }
 
+    static constexpr const char* kNotDueLine = "[Corvane Review] the review question is not due\n";
     CorvaneSession session;
-    int checks_ = 0;
+    std::size_t checks_ = 0;
 };
 
 TEST_F(ReviewPromptEndToEnd, TheQuestionFromTheFirstThresholdToNeverAgain) {

@@ -28,6 +28,7 @@ class TestOwner;
 struct TestOwnerBehaviour {
     bool answers = true;                             // false: no request is ever answered
     std::chrono::milliseconds targetsDelay{0};       // how long the TARGETS answer is held back
+    std::chrono::milliseconds dataDelay{0};          // how long every other answer is held back
     std::string interruptAt = {};                    // the target whose first request runs `interrupt`
     std::function<void(TestOwner&)> interrupt = {};  // runs on the owner's thread, before that answer
 };
@@ -125,6 +126,10 @@ class TestOwner {
         if (first && behaviour_.interrupt && target == behaviour_.interruptAt) behaviour_.interrupt(*this);
         if (target == "TARGETS" && behaviour_.targetsDelay.count() > 0) {
             held_.emplace_back(Clock::now() + behaviour_.targetsDelay, request);
+            return;
+        }
+        if (target != "TARGETS" && behaviour_.dataDelay.count() > 0) {
+            held_.emplace_back(Clock::now() + behaviour_.dataDelay, request);
             return;
         }
         answer(request);

@@ -36,14 +36,10 @@ TEST(SourceAppEndToEnd, AClipFromAWindowTitledLikeADocumentCarriesTheApplication
         10));
     ASSERT_TRUE(session.start());
 
-    // Copies made while the launch is under way are taken as what was there before; copying again until
-    // one is recorded waits for the launch.
-    std::optional<JsonValue> entry;
-    for (int attempt = 0; attempt < 20 && !entry; ++attempt) {
-        const std::string text = "quoted from the document " + std::to_string(attempt);
-        ASSERT_TRUE(testing::copyWithXclip(text));
-        if (session.waitForHistoryText(text, 1)) entry = session.entryWithText(text);
-    }
+    // start() returned once the launch was done: this copy counts.
+    ASSERT_TRUE(testing::copyWithXclip("quoted from the document"));
+    ASSERT_TRUE(session.waitForHistoryText("quoted from the document"));
+    const std::optional<JsonValue> entry = session.entryWithText("quoted from the document");
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->value("sourceAppName", std::string()), "Quill Editor");
     EXPECT_EQ(entry->value("sourceAppBundleIdentifier", std::string()), "QuillEditor");

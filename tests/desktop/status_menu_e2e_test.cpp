@@ -31,19 +31,15 @@ TEST(StatusMenuEndToEnd, AFooterKeyEquivalentPicksItsRowInTheOpenMenu) {
     ASSERT_TRUE(copyWithXclip("footer key clip"));
     ASSERT_TRUE(session.waitForHistoryText("footer key clip"));
 
-    // On a busy machine the tray host can lay its panel out past the screen's edge or leave it unmapped,
-    // and a click can come before the icon listens: the panel is put back on screen, mapped, and the click
-    // repeated until the menu shows.
-    bool opened = false;
-    for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
-        testing::putTrayHostPanelBack();
-        std::optional<QPoint> icon;
-        ASSERT_TRUE(waitUntil(
-            [&] { return (icon = testing::corvaneTrayIconCentre()).has_value() && icon->x() < 1280; }, 20));
-        ASSERT_TRUE(clickAt(*icon));
-        opened = waitUntil([&] { return testing::corvaneMenuIsOpen(); }, 5);
-    }
-    ASSERT_TRUE(opened);
+    // Corvane says when the tray host shows its icon; on a busy machine the tray host can lay its panel
+    // out past the screen's edge or leave it unmapped, so the panel is put back on screen and mapped.
+    ASSERT_TRUE(session.waitForTrayIcon());
+    testing::putTrayHostPanelBack();
+    std::optional<QPoint> icon;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (icon = testing::corvaneTrayIconCentre()).has_value() && icon->x() < 1280; }, 20));
+    ASSERT_TRUE(clickAt(*icon));
+    ASSERT_TRUE(waitUntil([&] { return testing::corvaneMenuIsOpen(); }, 20));
 
     // "Quit Corvane" carries Super+Q: the key picks the row, and corvane ends as a quit ends it.
     ASSERT_TRUE(typeKey("super+q"));

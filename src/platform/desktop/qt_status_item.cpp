@@ -1,8 +1,13 @@
 #include "platform/desktop/qt_status_item.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
+
+#include "base/log.h"
 
 #include "platform/desktop/qt_image.h"
 #include "platform/desktop/qt_menu_presenter.h"
@@ -42,6 +47,27 @@ void QtStatusItem::setLeftMouseUpAction(std::function<void()> action) {
 
 void QtStatusItem::setVisible(bool visible) {
     tray_.setVisible(visible);
+    if (visible) watchIconWindow();
+}
+
+void QtStatusItem::watchIconWindow() {
+    if (iconWindow_) return;
+    // Without a tray that speaks the status-notifier protocol, Qt shows the icon in a small window of
+    // its own that the X tray host embeds; it is painted once the host has taken it in and mapped it.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->inherits("QSystemTrayIconSys")) continue;
+        iconWindow_ = widget;
+        widget->installEventFilter(this);
+        return;
+    }
+}
+
+bool QtStatusItem::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == iconWindow_ && event->type() == QEvent::Paint && !shownLogged_) {
+        shownLogged_ = true;
+        logLine("Status item", kShownLine);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool QtStatusItem::isVisible() const {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSystemTrayIcon>
+#include <QWidget>
 #include <functional>
 
 #include "platform/status_item.h"
@@ -30,8 +32,17 @@ class QtStatusItem : public QObject, public StatusItem {
     bool isVisible() const override;
     std::optional<ScreenRect> buttonScreenFrame() const override;
 
+    // The line logged once the tray host has embedded the icon and shown it: from then on a click on it
+    // reaches Corvane.
+    static constexpr const char* kShownLine = "the tray icon is shown";
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void activated(QSystemTrayIcon::ActivationReason reason);
+    // Watches the window the tray host embeds, for its first paint.
+    void watchIconWindow();
     // Opens the attached menu under the icon, or above it when the icon sits in the lower half of its
     // screen; at the pointer when the tray does not tell where the icon is.
     void openMenu();
@@ -40,6 +51,8 @@ class QtStatusItem : public QObject, public StatusItem {
     QSystemTrayIcon tray_;
     MenuPtr menu_;
     std::function<void()> leftMouseUp_;
+    QPointer<QWidget> iconWindow_;
+    bool shownLogged_ = false;
 };
 
 }  // namespace corvane

@@ -156,8 +156,12 @@ bool X11Pasteboard::publish(Pairs pairs) {
     return true;
 }
 
-std::optional<PasteboardSnapshot> X11Pasteboard::read(Deadline deadline, Reading reading) {
-    std::unique_lock readLock(readMutex_, deadline);
+X11Pasteboard::ReadDeadlines X11Pasteboard::ReadDeadlines::within(Deadline deadline) {
+    return {deadline, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()), deadline};
+}
+
+std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, Reading reading) {
+    std::unique_lock readLock(readMutex_, deadlines.types);
     if (!readLock.owns_lock()) return std::nullopt;
     // Notifications and leftovers of earlier reads queued on the reading connection say nothing now.
     reader_->takeOwnerChanges(false);
@@ -180,7 +184,7 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(Deadline deadline, Reading
         }
     }
     if (ownerWindow == None) return snap;
-    auto result = readOtherOwner(deadline, reading, snap.changeCount);
+    auto result = readOtherOwner(deadlines, reading, snap.changeCount);
     reader_->takeOwnerChanges(false);
     if (!result) return std::nullopt;
     if (!unchangedSince(ownerWindow, snap.changeCount)) {
@@ -193,11 +197,12 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(Deadline deadline, Reading
     return result;
 }
 
-std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(Deadline deadline, Reading reading,
-                                                                std::int64_t changeCount) {
+std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadlines& deadlines,
+                                                                Reading reading, std::int64_t changeCount) {
     PasteboardSnapshot snap;
     snap.changeCount = changeCount;
     // One list of targets decides both whether the copy is secret and what is read.
+    const Deadline deadline = deadlines.types;
     auto targets = reader_->targets(deadline);
     if (!targets) return std::nullopt;
     std::optional<Bytes> hint;
@@ -224,12 +229,13 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(Deadline deadlin
             continue;
         }
         bool timedOut = false;
-        if (auto data = readFirst(step.targets, deadline, timedOut)) {
+        if (auto data = readFirst(step.targets, deadlines, timedOut)) {
             item.payloadByType.emplace_back(step.pasteboardType, std::move(*data));
         } else if (timedOut) {
             // An owner too slow for the deadline gives nothing: a read with some types missing is never
             // handed out as the content.
-            return std::nullopt;
+            snap.lateType = step.pasteboardType;
+            return snap;
         }
     }
     if (!item.payloadByType.empty()) snap.items.push_back(std::move(item));
@@ -244,12 +250,13 @@ bool X11Pasteboard::unchangedSince(unsigned long ownerWindow, std::int64_t chang
     return changeCount_ == changeCount && changes_->owner() == ownerWindow;
 }
 
-std::optional<Bytes> X11Pasteboard::readFirst(const std::vector<std::string>& targets, Deadline deadline,
-                                              bool& timedOut) {
+std::optional<Bytes> X11Pasteboard::readFirst(const std::vector<std::string>& targets,
+                                              const ReadDeadlines& deadlines, bool& timedOut) {
     // A target the owner refuses passes the turn to the next; one it does not answer in time ends the
     // read, since the owner can no longer be trusted to answer the others either.
     for (const auto& target : targets) {
-        auto answer = reader_->convert(target, untilDeadline(deadline), deadline, &timedOut);
+        // Every answer or INCR piece of the owner restarts the stall limit.
+        auto answer = reader_->convert(target, deadlines.stall, deadlines.transfer, &timedOut);
         if (timedOut) return std::nullopt;
         if (!answer) continue;
         if (target == SelectionTarget::String || answer->type == SelectionTarget::String)
@@ -259,17 +266,18 @@ std::optional<Bytes> X11Pasteboard::readFirst(const std::vector<std::string>& ta
     return std::nullopt;
 }
 
-std::optional<PasteboardSnapshot> X11Pasteboard::snapshot(std::chrono::milliseconds deadline) {
-    return read(Clock::now() + deadline, Reading::snapshot);
+std::optional<PasteboardSnapshot> X11Pasteboard::snapshot(SnapshotDeadlines deadlines) {
+    const auto start = Clock::now();
+    return read({start + deadlines.types, deadlines.stall, start + deadlines.transfer}, Reading::snapshot);
 }
 
 std::vector<PasteboardItem> X11Pasteboard::items() {
-    auto snap = read(Clock::now() + timeouts_.perRead, Reading::content);
+    auto snap = read(ReadDeadlines::within(Clock::now() + timeouts_.perRead), Reading::content);
     return snap ? std::move(snap->items) : std::vector<PasteboardItem>{};
 }
 
 std::optional<std::string> X11Pasteboard::string() {
-    auto snap = read(Clock::now() + timeouts_.perRead, Reading::plainText);
+    auto snap = read(ReadDeadlines::within(Clock::now() + timeouts_.perRead), Reading::plainText);
     if (!snap || snap->items.empty()) return std::nullopt;
     if (const Bytes* text = snap->items.front().dataForType(PasteboardType::String))
         return stringFromBytes(*text);
@@ -277,7 +285,7 @@ std::optional<std::string> X11Pasteboard::string() {
 }
 
 bool X11Pasteboard::isConcealed() {
-    auto snap = read(Clock::now() + timeouts_.perRead, Reading::secrecy);
+    auto snap = read(ReadDeadlines::within(Clock::now() + timeouts_.perRead), Reading::secrecy);
     // Unknown counts as secret: the content changed under the read, so nothing cleared it.
     return !snap || snap->concealed || snap->ownerChanged;
 }

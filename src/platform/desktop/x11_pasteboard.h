@@ -55,7 +55,7 @@ class X11Pasteboard : public Pasteboard {
     std::optional<std::string> string() override;
     // True also when the owner did not say in time what it offers: unknown content is treated as secret.
     bool isConcealed() override;
-    std::optional<PasteboardSnapshot> snapshot(std::chrono::milliseconds deadline) override;
+    std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines) override;
 
     std::int64_t clearContents() override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
@@ -67,6 +67,13 @@ class X11Pasteboard : public Pasteboard {
   private:
     using Pairs = std::vector<std::pair<std::string, SharedBytes>>;
     using Deadline = std::chrono::steady_clock::time_point;
+    // When each step of one read gives up on the owner (SnapshotDeadlines made absolute).
+    struct ReadDeadlines {
+        Deadline types;
+        std::chrono::milliseconds stall;
+        Deadline transfer;
+        static ReadDeadlines within(Deadline deadline);
+    };
 
     // What one read of the selection takes. Secrecy is judged in every kind, from the same TARGETS list.
     enum class Reading {
@@ -76,11 +83,11 @@ class X11Pasteboard : public Pasteboard {
         secrecy,    // only whether the content is marked secret
     };
 
-    std::optional<PasteboardSnapshot> read(Deadline deadline, Reading reading);
-    std::optional<PasteboardSnapshot> readOtherOwner(Deadline deadline, Reading reading,
+    std::optional<PasteboardSnapshot> read(ReadDeadlines deadlines, Reading reading);
+    std::optional<PasteboardSnapshot> readOtherOwner(const ReadDeadlines& deadlines, Reading reading,
                                                      std::int64_t changeCount);
     bool unchangedSince(unsigned long ownerWindow, std::int64_t changeCount);
-    std::optional<Bytes> readFirst(const std::vector<std::string>& targets, Deadline deadline,
+    std::optional<Bytes> readFirst(const std::vector<std::string>& targets, const ReadDeadlines& deadlines,
                                    bool& timedOut);
 
     bool publish(Pairs pairs);

@@ -59,7 +59,7 @@ bool SimPasteboard::writeString(const std::string& text) {
     return true;
 }
 
-std::optional<PasteboardSnapshot> SimPasteboard::snapshot(std::chrono::milliseconds) {
+std::optional<PasteboardSnapshot> SimPasteboard::snapshot(SnapshotDeadlines) {
     if (failingSnapshots_ > 0) {
         --failingSnapshots_;
         return std::nullopt;
@@ -69,7 +69,11 @@ std::optional<PasteboardSnapshot> SimPasteboard::snapshot(std::chrono::milliseco
     snap.concealed = isConcealed();
     if (auto change = std::exchange(duringNextSnapshot_, nullptr)) {
         change();
-        return PasteboardSnapshot{snap.changeCount, false, {}, true};
+        return PasteboardSnapshot{snap.changeCount, false, {}, true, {}};
+    }
+    if (auto late = std::exchange(lateTypeInNextSnapshot_, {}); !late.empty() && !snap.concealed) {
+        snap.lateType = std::move(late);
+        return snap;
     }
     if (!snap.concealed) snap.items = items_;
     return snap;

@@ -28,12 +28,15 @@ class SimPasteboard : public Pasteboard {
     // True after a copy marked concealed, or while any item carries PasteboardType::Concealed.
     bool isConcealed() override;
     // The content as it is now; absent while unanswered snapshots are pending (see below).
-    std::optional<PasteboardSnapshot> snapshot(std::chrono::milliseconds deadline) override;
+    std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines) override;
     // The next `count` snapshots come back absent, as from an owner that never lists its types.
     void failNextSnapshots(int count) { failingSnapshots_ = count; }
     // Runs `change` in the middle of the next snapshot, after the types were listed and before the
     // data is read, as an owner change that the read notices: that snapshot reports `ownerChanged`.
     void duringNextSnapshot(std::function<void()> change) { duringNextSnapshot_ = std::move(change); }
+    // The next snapshot lists the types but the data of `type` does not come in time: it reports
+    // `lateType` and no items.
+    void lateDataInNextSnapshot(std::string type) { lateTypeInNextSnapshot_ = std::move(type); }
 
     // Each clear and each write raises the change count by one.
     std::int64_t clearContents() override;
@@ -70,6 +73,7 @@ class SimPasteboard : public Pasteboard {
     std::vector<PasteboardItem> items_;
     bool concealed_ = false;
     int failingSnapshots_ = 0;
+    std::string lateTypeInNextSnapshot_;
     std::function<void()> duringNextSnapshot_;
     std::vector<Write> writes_;
     std::uint64_t served_ = 0;
