@@ -78,6 +78,18 @@ ImageOCR::ImageOCR(MainLoop& loop, UserDefaults& defaults, NotificationCenter& n
 
 ImageOCR::~ImageOCR() {
     if (engineRelease_) engineRelease_->cancel();
+    *cancelled_ = true;
+    outbox_->close();
+}
+
+void ImageOCR::ResultOutbox::post(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    if (loop_) loop_->post(std::move(work));
+}
+
+void ImageOCR::ResultOutbox::close() {
+    std::lock_guard lock(mutex_);
+    loop_ = nullptr;
 }
 
 void ImageOCR::requestImageOCR(const std::string& storageKey, const Bytes& pngData) {
@@ -86,18 +98,19 @@ void ImageOCR::requestImageOCR(const std::string& storageKey, const Bytes& pngDa
         return;
     pendingImageOCRKeys_.insert(storageKey);
     if (engineRelease_) engineRelease_->cancel();
-    queue_.async([recognizer = recognizer_, &loop = loop_, alive = liveness_.weak(), this,
+    queue_.async([recognizer = recognizer_, outbox = outbox_, alive = liveness_.weak(), this,
                   cancelled = std::shared_ptr<const std::atomic<bool>>(cancelled_), storageKey, pngData] {
-        performImageOCR(*recognizer, loop, alive, this, cancelled, pngData, storageKey);
+        performImageOCR(*recognizer, outbox, alive, this, cancelled, pngData, storageKey);
     });
 }
 
-void ImageOCR::performImageOCR(TextRecognizer& recognizer, MainLoop& loop, Liveness::Weak alive,
-                               ImageOCR* owner, const std::shared_ptr<const std::atomic<bool>>& cancelled,
+void ImageOCR::performImageOCR(TextRecognizer& recognizer, const std::shared_ptr<ResultOutbox>& outbox,
+                               Liveness::Weak alive, ImageOCR* owner,
+                               const std::shared_ptr<const std::atomic<bool>>& cancelled,
                                const Bytes& pngData, const std::string& storageKey) {
     if (*cancelled) return;
     auto text = recognizer.recognizeText(pngData, *cancelled);
-    loop.post([alive, owner, cancelled, storageKey, text = std::move(text)] {
+    outbox->post([alive, owner, cancelled, storageKey, text = std::move(text)] {
         // An answer that arrives after the quit began is not this run's to keep.
         if (!alive.expired() && !*cancelled) owner->applyImageOCRResult(storageKey, text);
     });

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -92,10 +93,24 @@ class ImageOCR {
     const std::unordered_set<std::string>& pendingImageOCRKeys() const { return pendingImageOCRKeys_; }
 
   private:
+    // The recognition queue's way back to the main loop. Closed when the owner goes: a recognition left
+    // running at quit then posts nothing, whatever has been destroyed meanwhile.
+    class ResultOutbox {
+      public:
+        explicit ResultOutbox(MainLoop& loop) : loop_(&loop) {}
+        void post(std::function<void()> work);
+        void close();
+
+      private:
+        std::mutex mutex_;
+        MainLoop* loop_;
+    };
+
     // Runs on the recognition queue. It touches nothing of the owner's: it gets the data and the key by
     // value and hands the answer to the main loop, where it is dropped once the owner is gone.
-    static void performImageOCR(TextRecognizer& recognizer, MainLoop& loop, Liveness::Weak alive,
-                                ImageOCR* owner, const std::shared_ptr<const std::atomic<bool>>& cancelled,
+    static void performImageOCR(TextRecognizer& recognizer, const std::shared_ptr<ResultOutbox>& outbox,
+                                Liveness::Weak alive, ImageOCR* owner,
+                                const std::shared_ptr<const std::atomic<bool>>& cancelled,
                                 const Bytes& pngData, const std::string& storageKey);
     // Restarts the idle countdown at the end of which the queue releases the engine.
     void scheduleEngineRelease();
@@ -111,6 +126,7 @@ class ImageOCR {
     std::unordered_set<std::string> pendingImageOCRKeys_;
     // Shared with the queued recognitions, which read it from the queue's thread.
     std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<ResultOutbox> outbox_ = std::make_shared<ResultOutbox>(loop_);
     WorkItemPtr engineRelease_;
     Liveness liveness_;
 };

@@ -3,6 +3,8 @@
 // (or cannot lock at all) quits before it reads or writes anything.
 #include <QApplication>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -74,6 +76,19 @@ QString organizationDomain(const std::string& bundleIdentifier) {
 
 int main(int argc, char** argv) {
     using namespace corvane;
+    // Text recognition may still run on its background thread when the application quits (starting its
+    // engine cannot be interrupted, and the thread yields to the desktop). The recognizer then stays
+    // alive, and the process ends here without static destructors, which that thread may still use;
+    // everything of ours was shut down and saved in order before.
+    struct RecognitionLeftRunning {
+        std::unique_ptr<TesseractTextRecognizer> recognizer = std::make_unique<TesseractTextRecognizer>();
+        ~RecognitionLeftRunning() {
+            if (ThreadSerialQueue::abandonedWorkers() == 0) return;
+            static_cast<void>(recognizer.release());
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
+    } recognition;
     QApplication qt(argc, argv);
     QApplication::setApplicationName("Corvane");
     QApplication::setOrganizationDomain(organizationDomain(kBundleIdentifier));
@@ -136,7 +151,7 @@ int main(int argc, char** argv) {
         workspace, productPage ? std::optional(productPage->absoluteString()) : std::nullopt);
     QtAssetCatalog assets;
     InotifyFolderWatcher folderWatcher;
-    TesseractTextRecognizer textRecognizer;
+    TesseractTextRecognizer& textRecognizer = *recognition.recognizer;
     QtModalPanels modalPanels;
     QtEditorViews editorViews;
     ImageEditBeforePaste imageEditBeforePaste(

@@ -22,6 +22,7 @@
 #include "services/views/feedback_settings_page_view.h"
 #include "texts/catalogue.h"
 #include "tls_test_server.h"
+#include "tool_runs.h"
 
 namespace corvane {
 namespace {
@@ -241,22 +242,20 @@ TEST(FeedbackShowE2eTest, ShowFeedbackOpensThePageAndSendSaysThereIsNoAddress) {
     ASSERT_TRUE(
         testing::waitUntil([&] { return (editor = editorCentre(windowImage(window))).has_value(); }, 20));
     EXPECT_EQ(redPixels(windowImage(window)), 0);
-    // On a loaded machine the first click can come before the window takes input, and the typing is
-    // lost with it (Send stays disabled without a message): the whole gesture is then made again.
-    bool failureShown = false;
-    for (int attempt = 0; attempt < 3 && !failureShown; ++attempt) {
-        ASSERT_TRUE(
-            testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
-                              QString::number(window), QString::number(editor->x()),
-                              QString::number(editor->y()), QStringLiteral("click"), QStringLiteral("1")}));
-        ASSERT_TRUE(testing::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
-                                      QStringLiteral("Hello from CI")}));
-        // Tab leaves the editor for Send; Space presses it.
-        ASSERT_TRUE(testing::typeKey(QStringLiteral("Tab")));
-        ASSERT_TRUE(testing::typeKey(QStringLiteral("space")));
-        failureShown = testing::waitUntil([&] { return redPixels(windowImage(window)) > 100; }, 10);
-    }
-    EXPECT_TRUE(failureShown) << "no red failure line appeared";
+    // The window is raised and focused when shown; typed keys reach it once it holds the X input focus.
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return testing::outputOf("xdotool", {"getwindowfocus"}) == std::to_string(window); }, 20));
+    ASSERT_TRUE(
+        testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                          QString::number(editor->x()), QString::number(editor->y()), QStringLiteral("click"),
+                          QStringLiteral("1")}));
+    ASSERT_TRUE(testing::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
+                                  QStringLiteral("Hello from CI")}));
+    // Tab leaves the editor for Send; Space presses it.
+    ASSERT_TRUE(testing::typeKey(QStringLiteral("Tab")));
+    ASSERT_TRUE(testing::typeKey(QStringLiteral("space")));
+    EXPECT_TRUE(testing::waitUntil([&] { return redPixels(windowImage(window)) > 100; }, 20))
+        << "no red failure line appeared";
     saveScreenshot("feedback-not-configured");
     EXPECT_FALSE(session.hasExited());
     EXPECT_EQ(session.terminate(), 0);

@@ -332,6 +332,37 @@ TEST(ThreadSerialQueueTest, DestructionFinishesTheRunningBlockAndDropsTheWaiting
     EXPECT_EQ(laterRan, 0);
 }
 
+TEST(ThreadSerialQueueTest, ABackgroundQueueLeavesALongBlockRunningInsteadOfHoldingItsDestruction) {
+    // A block that finishes within the wait is waited for, as on any queue; one that runs on is left to
+    // run, counted, and keeps what it shares alive.
+    struct Case {
+        std::chrono::milliseconds blockRuns;
+        bool leftRunning;
+    };
+    for (const Case c : {Case{50ms, false}, Case{ThreadSerialQueue::kBackgroundFinishWait * 4, true}}) {
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        std::atomic<bool> started{false};
+        const auto abandonedBefore = ThreadSerialQueue::abandonedWorkers();
+        const auto start = std::chrono::steady_clock::now();
+        {
+            ThreadSerialQueue queue("com.test.background-quit", ThreadSerialQueue::Priority::background);
+            queue.async([&started, finished, runs = c.blockRuns] {
+                started = true;
+                std::this_thread::sleep_for(runs);
+                *finished = true;
+            });
+            ASSERT_TRUE(waitUntil([&] { return started.load(); }));
+        }
+        EXPECT_EQ(finished->load(), !c.leftRunning) << c.blockRuns.count();
+        EXPECT_EQ(ThreadSerialQueue::abandonedWorkers() - abandonedBefore, c.leftRunning ? 1u : 0u);
+        if (c.leftRunning) {
+            EXPECT_LT(std::chrono::steady_clock::now() - start, c.blockRuns);
+        }
+        // The block left running still ends by itself, with what it shares.
+        EXPECT_TRUE(waitUntil([&] { return finished->load(); }));
+    }
+}
+
 TEST(RunInBackgroundTest, WorkRunsOnTheQueueAndTheResultArrivesOnTheMainThread) {
     testing::ensureQApplication();
     QtMainLoop loop;

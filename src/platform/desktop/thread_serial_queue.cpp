@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace corvane {
 
@@ -53,8 +54,17 @@ void lowerCurrentThreadPriority() {
 
 }  // namespace
 
-ThreadSerialQueue::ThreadSerialQueue(std::string label, Priority priority) : label_(std::move(label)) {
-    worker_ = std::thread([this, priority] { workerMain(priority); });
+namespace {
+std::atomic<std::size_t> abandoned{0};
+}  // namespace
+
+std::size_t ThreadSerialQueue::abandonedWorkers() {
+    return abandoned.load();
+}
+
+ThreadSerialQueue::ThreadSerialQueue(std::string label, Priority priority)
+    : label_(std::move(label)), priority_(priority) {
+    worker_ = std::thread([state = state_, priority] { workerMain(state, priority); });
     // Thread names are limited to 15 bytes; the label is only a debugging aid there.
     pthread_setname_np(worker_.native_handle(), label_.substr(0, 15).c_str());
 }
@@ -62,23 +72,32 @@ ThreadSerialQueue::ThreadSerialQueue(std::string label, Priority priority) : lab
 ThreadSerialQueue::~ThreadSerialQueue() {
     std::deque<std::function<void()>> droppedReady;
     std::map<DelayedKey, std::shared_ptr<DelayedItem>> droppedDelayed;
+    bool finished = true;
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        droppedReady.swap(ready_);
-        droppedDelayed.swap(delayed_);
+        std::unique_lock lock(state_->mutex);
+        state_->stopping = true;
+        droppedReady.swap(state_->ready);
+        droppedDelayed.swap(state_->delayed);
+        state_->wake.notify_all();
+        if (priority_ == Priority::background)
+            finished = state_->idle.wait_for(lock, kBackgroundFinishWait, [&] { return !state_->running; });
     }
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    if (!worker_.joinable()) return;
+    if (finished) {
+        worker_.join();
+    } else {
+        ++abandoned;
+        worker_.detach();
+    }
 }
 
 void ThreadSerialQueue::async(std::function<void()> work) {
     {
-        std::lock_guard lock(mutex_);
-        if (stopping_) return;
-        ready_.push_back(std::move(work));
+        std::lock_guard lock(state_->mutex);
+        if (state_->stopping) return;
+        state_->ready.push_back(std::move(work));
     }
-    wake_.notify_one();
+    state_->wake.notify_one();
 }
 
 WorkItemPtr ThreadSerialQueue::asyncAfter(double seconds, std::function<void()> work) {
@@ -87,41 +106,44 @@ WorkItemPtr ThreadSerialQueue::asyncAfter(double seconds, std::function<void()> 
     double clamped = seconds > 0 ? std::min(seconds, 1e9) : 0.0;
     auto delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(clamped));
     {
-        std::lock_guard lock(mutex_);
-        if (stopping_) return item;
-        delayed_.emplace(DelayedKey{Clock::now() + delay, nextSequence_++}, item);
+        std::lock_guard lock(state_->mutex);
+        if (state_->stopping) return item;
+        state_->delayed.emplace(DelayedKey{Clock::now() + delay, state_->nextSequence++}, item);
     }
-    wake_.notify_one();
+    state_->wake.notify_one();
     return item;
 }
 
-void ThreadSerialQueue::workerMain(Priority priority) {
+void ThreadSerialQueue::workerMain(const std::shared_ptr<State>& state, Priority priority) {
     if (priority == Priority::background) lowerCurrentThreadPriority();
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
+    std::unique_lock lock(state->mutex);
+    while (!state->stopping) {
         // Delayed blocks whose time has come join the end of the queue in due order.
         auto now = Clock::now();
-        while (!delayed_.empty() && delayed_.begin()->first.first <= now) {
-            std::shared_ptr<DelayedItem> item = std::move(delayed_.begin()->second);
-            delayed_.erase(delayed_.begin());
-            ready_.push_back([item] {
+        while (!state->delayed.empty() && state->delayed.begin()->first.first <= now) {
+            std::shared_ptr<DelayedItem> item = std::move(state->delayed.begin()->second);
+            state->delayed.erase(state->delayed.begin());
+            state->ready.push_back([item] {
                 if (auto work = item->take()) work();
             });
         }
-        if (ready_.empty()) {
-            if (delayed_.empty()) {
-                wake_.wait(lock);
+        if (state->ready.empty()) {
+            if (state->delayed.empty()) {
+                state->wake.wait(lock);
             } else {
-                wake_.wait_until(lock, delayed_.begin()->first.first);
+                state->wake.wait_until(lock, state->delayed.begin()->first.first);
             }
             continue;
         }
-        std::function<void()> work = std::move(ready_.front());
-        ready_.pop_front();
+        std::function<void()> work = std::move(state->ready.front());
+        state->ready.pop_front();
+        state->running = true;
         lock.unlock();
         work();
         work = nullptr;  // whatever the block captured is released off the lock
         lock.lock();
+        state->running = false;
+        state->idle.notify_all();
     }
 }
 
