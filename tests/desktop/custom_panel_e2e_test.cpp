@@ -69,42 +69,42 @@ TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
     ASSERT_TRUE(testing::startWithCustomPanel(session, {"alpha one", "beta two", "gamma three"}));
     HelperWindow helper(HelperWindowOptions("panel target", ""));
     ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    // Whether the panel opened; placed at the pointer: its top edge there.
     const auto open = [&] {
-        ASSERT_TRUE(testing::movePointer({300, 200}));
-        ASSERT_TRUE(typeKey("super+shift+v"));
-        ASSERT_TRUE(waitUntil(panelShown, 20));
-        // Placed at the pointer: its top edge there.
+        const bool opened =
+            testing::movePointer({300, 200}) && typeKey("super+shift+v") && waitUntil(panelShown, 20);
         EXPECT_TRUE(panelGeometry().contains(",200")) << panelGeometry().toStdString();
+        return opened;
     };
 
     // Typing narrows the rows; Return pastes the first match into the target and the panel goes.
-    open();
+    ASSERT_TRUE(open());
     ASSERT_TRUE(testing::xdotool({"type", "--delay", "30", "beta"}));
     ASSERT_TRUE(typeKey("Return"));
     EXPECT_TRUE(waitUntil([&] { return helper.text() == "beta two"; }, 15)) << helper.text();
     EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
 
     // Escape closes it and pastes nothing.
-    open();
+    ASSERT_TRUE(open());
     ASSERT_TRUE(typeKey("Escape"));
     EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
 
     // The arrow keys choose a row: the clips stand newest first, under their (unselectable) header.
-    open();
+    ASSERT_TRUE(open());
     for (const char* key : {"Down", "Down"}) ASSERT_TRUE(typeKey(key));
     ASSERT_TRUE(typeKey("Return"));
     EXPECT_TRUE(waitUntil([&] { return helper.text() == "beta twobeta two"; }, 15)) << helper.text();
     EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
 
     // Super+1 pastes the first clip and closes the panel.
-    open();
+    ASSERT_TRUE(open());
     ASSERT_TRUE(typeKey("super+1"));
     EXPECT_TRUE(waitUntil([&] { return helper.text() == "beta twobeta twogamma three"; }, 15))
         << helper.text();
     EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
 
     // A press elsewhere closes it at once (also in its first moments) and pastes nothing.
-    open();
+    ASSERT_TRUE(open());
     ASSERT_TRUE(testing::movePointer({900, 600}));
     const auto closingPress = std::chrono::steady_clock::now();
     ASSERT_TRUE(testing::xdotool({"mousedown", "1"}));

@@ -57,6 +57,12 @@ std::vector<QRect> bubbles() {
     return windowsOfWidth(372);
 }
 
+// The first bubble on screen; an empty rectangle when none is.
+QRect firstBubble() {
+    const std::vector<QRect> shown = bubbles();
+    return shown.empty() ? QRect() : shown.front();
+}
+
 // The bubble whose arrow is at `rowMidY`: centred on the row unless the screen's edge moved it.
 bool bubbleAtRow(int rowMidY) {
     for (const QRect& bubble : bubbles())
@@ -84,10 +90,10 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     HelperWindow helper(HelperWindowOptions("submenu target", ""));
     ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
     std::optional<QRect> shown;
+    // Whether the panel opened at `at`; the steps after it measure from `shown`.
     const auto open = [&](QPoint at) {
-        ASSERT_TRUE(testing::movePointer(at));
-        ASSERT_TRUE(typeKey("super+shift+v"));
-        ASSERT_TRUE(waitUntil([&] { return (shown = panel()).has_value(); }, 20));
+        return testing::movePointer(at) && typeKey("super+shift+v") &&
+               waitUntil([&] { return (shown = panel()).has_value(); }, 20);
     };
     const auto closeAll = [&] {
         ASSERT_TRUE(typeKey("Escape"));
@@ -101,10 +107,10 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     const auto linksMid = [&] { return shown->top() + 39 + 23 + 24 * linksFolderRow + 9 + 23 + 12; };
 
     // The pointer on the first clip row opens its bubble beside the panel, centred on the row.
-    open({300, 200});
+    ASSERT_TRUE(open({300, 200}));
     ASSERT_TRUE(hover({shown->left() + 150, rowMid(0)}));
     ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0)); }, 10));
-    EXPECT_EQ(bubbles().front().left(), shown->right() + 1 - 1) << "overlaps the panel by one point";
+    EXPECT_EQ(firstBubble().left(), shown->right() + 1 - 1) << "overlaps the panel by one point";
 
     // Moving on to rest on the next row switches to its bubble.
     ASSERT_TRUE(
@@ -114,17 +120,17 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     ASSERT_EQ(bubbles().size(), 1u);
 
     // "Paste and keep clipboard" in the strip pastes the second clip and leaves the clipboard alone.
-    ASSERT_TRUE(testing::clickAt(keepClipboardButton(bubbles().front())));
+    ASSERT_TRUE(testing::clickAt(keepClipboardButton(firstBubble())));
     EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha one"; }, 15)) << helper.text();
     EXPECT_TRUE(waitUntil([] { return !panel(); }, 10));
     EXPECT_TRUE(waitUntil([] { return clipboardString() == "beta two"; }, 10))
         << clipboardString().toStdString();
 
     // A second-level bubble: the links folder, its clip, then that clip's paste option.
-    open({300, 200});
+    ASSERT_TRUE(open({300, 200}));
     ASSERT_TRUE(hover({shown->left() + 150, linksMid()}));
     ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(linksMid()); }, 10));
-    const QRect folder = bubbles().front();
+    const QRect folder = firstBubble();
     // Into the folder's bubble along its only row, a clip row 24 high below 8 of padding.
     const int clipRowMid = folder.top() + 8 + 12;
     for (int x = shown->right() - 40; x < folder.left() + 200; x += 40)
@@ -147,7 +153,7 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
 
     // The keyboard: Down selects the first clip, Right opens its bubble with the preview card selected,
     // Return pastes it.
-    open({300, 200});
+    ASSERT_TRUE(open({300, 200}));
     ASSERT_TRUE(typeKey("Down"));
     ASSERT_TRUE(typeKey("Right"));
     ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0)); }, 10));
@@ -157,10 +163,10 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     EXPECT_TRUE(waitUntil([] { return !panel() && bubbles().empty(); }, 10));
 
     // Near the right edge of the screen the bubble opens on the left of its row.
-    open({1270, 200});
+    ASSERT_TRUE(open({1270, 200}));
     ASSERT_TRUE(hover({shown->left() + 150, rowMid(0)}));
     ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0)); }, 10));
-    EXPECT_EQ(bubbles().front().right(), shown->left() + 1 - 1);
+    EXPECT_EQ(firstBubble().right(), shown->left() + 1 - 1);
     closeAll();
     EXPECT_EQ(session.terminate(), 0);
 }

@@ -1,5 +1,7 @@
 #include "platform/desktop/qt_panel_windows.h"
 
+#include <xcb/xcb.h>
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QVBoxLayout>
@@ -58,6 +60,17 @@ void QtPanelWindow::show(bool takeFocus) {
         // An unmanaged window gets no focus from a window manager: it takes it itself.
         activateWindow();
         if (QWindow* handle = windowHandle()) handle->requestActivate();
+        // Qt asks with the last X time it saw, which is older than a focus change made since on another
+        // connection (a hot key, the keyboard handed back to another window after a paste); the server
+        // ignores such a request and the panel would show without the keyboard. The panel answers the
+        // user's own gesture, so it takes the focus at the server's current time.
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            if (xcb_connection_t* connection = x11->connection()) {
+                xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(winId()),
+                                    XCB_CURRENT_TIME);
+                xcb_flush(connection);
+            }
+        }
     }
 }
 
