@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include "platform/workspace.h"
 
@@ -35,16 +34,10 @@ struct AccessibilityTextRange {
     bool operator==(const AccessibilityTextRange&) const = default;
 };
 
-// A list of elements, as "AXChildren" holds it.
-struct AccessibilityElementList {
-    std::vector<AccessibilityElement> elements;
-    bool operator==(const AccessibilityElementList&) const = default;
-};
-
 // A copied attribute value: a number (Booleans are the numbers 0 and 1), text, attributed text, another
-// element, a text range or a list of elements.
-using AccessibilityValue = std::variant<double, std::string, AttributedText, AccessibilityElement,
-                                        AccessibilityTextRange, AccessibilityElementList>;
+// element or a text range.
+using AccessibilityValue =
+    std::variant<double, std::string, AttributedText, AccessibilityElement, AccessibilityTextRange>;
 
 // The attribute names the application reads.
 inline constexpr std::string_view kAXFocusedUIElement = "AXFocusedUIElement";
@@ -54,13 +47,6 @@ inline constexpr std::string_view kAXSelectedTextRange = "AXSelectedTextRange";
 inline constexpr std::string_view kAXSelectedText = "AXSelectedText";
 inline constexpr std::string_view kAXParent = "AXParent";
 inline constexpr std::string_view kAXFocused = "AXFocused";
-inline constexpr std::string_view kAXMenuBar = "AXMenuBar";
-inline constexpr std::string_view kAXChildren = "AXChildren";
-inline constexpr std::string_view kAXMenuItemCmdChar = "AXMenuItemCmdChar";
-inline constexpr std::string_view kAXMenuItemCmdModifiers = "AXMenuItemCmdModifiers";
-inline constexpr std::string_view kAXEnabled = "AXEnabled";
-// The action that presses a button or a menu item.
-inline constexpr std::string_view kAXPress = "AXPress";
 
 class Accessibility {
   public:
@@ -80,12 +66,14 @@ class Accessibility {
     // every write fails.
     virtual bool setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
                                    const AccessibilityValue& value) = 0;
-    // Performs the action (kAXPress) on the element; false when it has no such action or it fails.
-    // Without trust every action fails.
-    virtual bool performAction(const AccessibilityElement& element, std::string_view action) = 0;
     // Whether the application in front is the desktop's own furniture (a panel, a dock, the desktop
     // background) rather than an application the user works in. Needs no trust.
     virtual bool isDesktopComponent(const RunningApplication& application) = 0;
+
+    // Presses the plain Copy item of the application's own menu bar. Not available: X11 applications
+    // publish no menu tree to walk or press, so on every desktop Corvane runs on the answer is false,
+    // given here once, and the caller copies the selection another way.
+    bool pressCopyMenuItem(std::int32_t /*processIdentifier*/) const { return false; }
 };
 
 }  // namespace corvane

@@ -38,8 +38,6 @@ class X11Accessibility : public Accessibility {
     // window. Every other attribute fails.
     bool setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
                            const AccessibilityValue& value) override;
-    // X11 applications publish no menu tree ("AXMenuBar" reads nothing), so there is nothing to press.
-    bool performAction(const AccessibilityElement&, std::string_view) override { return false; }
     // A dock or panel (_NET_WM_WINDOW_TYPE_DOCK) or the desktop background (_NET_WM_WINDOW_TYPE_DESKTOP).
     bool isDesktopComponent(const RunningApplication& application) override;
 

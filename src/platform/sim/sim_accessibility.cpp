@@ -24,13 +24,6 @@ bool SimAccessibility::setAttributeValue(const AccessibilityElement& element, st
     return true;
 }
 
-bool SimAccessibility::performAction(const AccessibilityElement& element, std::string_view action) {
-    performedActions_.push_back({element, std::string(action)});
-    if (!trusted_ || failingActions_.count(element.handle) > 0) return false;
-    if (onAction_) onAction_(performedActions_.back());
-    return true;
-}
-
 bool SimAccessibility::isDesktopComponent(const RunningApplication& application) {
     return desktopComponents_.count(application.processIdentifier) > 0;
 }

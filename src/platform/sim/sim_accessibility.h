@@ -2,7 +2,6 @@
 // test, and every prompt and copy is counted.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -27,21 +26,7 @@ class SimAccessibility : public Accessibility {
     // Records the write; it succeeds with trust (the value is then what a copy gives).
     bool setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
                            const AccessibilityValue& value) override;
-    // Records the action; it succeeds with trust unless the test made it fail for the element.
-    bool performAction(const AccessibilityElement& element, std::string_view action) override;
     bool isDesktopComponent(const RunningApplication& application) override;
-
-    struct PerformedAction {
-        AccessibilityElement element;
-        std::string action;
-        bool operator==(const PerformedAction&) const = default;
-    };
-    const std::vector<PerformedAction>& performedActions() const { return performedActions_; }
-    void setActionFails(const AccessibilityElement& element) { failingActions_.insert(element.handle); }
-    // Runs after every successful action (an application reacting to a pressed menu item).
-    void setOnAction(std::function<void(const PerformedAction&)> onAction) {
-        onAction_ = std::move(onAction);
-    }
 
     struct AttributeWrite {
         AccessibilityElement element;
@@ -68,9 +53,6 @@ class SimAccessibility : public Accessibility {
     std::map<Key, AccessibilityValue> values_;
     std::set<std::int32_t> desktopComponents_;
     std::vector<AttributeWrite> attributeWrites_;
-    std::vector<PerformedAction> performedActions_;
-    std::set<std::uint64_t> failingActions_;
-    std::function<void(const PerformedAction&)> onAction_;
 };
 
 }  // namespace corvane
