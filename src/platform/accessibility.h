@@ -1,11 +1,11 @@
-// Accessibility: whether we may read and drive other applications' user interfaces, and the attribute
-// values of their elements (the focused element, its role, its selected text, its parent).
+// Accessibility: whether we may read and drive other applications' user interfaces, what we read of
+// their elements (the focused element, whether it takes text, its selected text, its parent) and how
+// we move the keyboard focus back to one of them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <variant>
 
 #include "platform/workspace.h"
@@ -27,7 +27,7 @@ struct AttributedText {
     bool operator==(const AttributedText&) const = default;
 };
 
-// A range in UTF-16 code units, as "AXSelectedTextRange" holds it.
+// A range in UTF-16 code units, as an element's selected text range holds it.
 struct AccessibilityTextRange {
     std::int64_t location = 0;
     std::int64_t length = 0;
@@ -39,14 +39,16 @@ struct AccessibilityTextRange {
 using AccessibilityValue =
     std::variant<double, std::string, AttributedText, AccessibilityElement, AccessibilityTextRange>;
 
-// The attribute names the application reads.
-inline constexpr std::string_view kAXFocusedUIElement = "AXFocusedUIElement";
-inline constexpr std::string_view kAXEditable = "AXEditable";
-inline constexpr std::string_view kAXRole = "AXRole";
-inline constexpr std::string_view kAXSelectedTextRange = "AXSelectedTextRange";
-inline constexpr std::string_view kAXSelectedText = "AXSelectedText";
-inline constexpr std::string_view kAXParent = "AXParent";
-inline constexpr std::string_view kAXFocused = "AXFocused";
+// What the application reads of an element, and the two it writes to move the keyboard focus.
+enum class AccessibilityAttribute {
+    focusedElement,     // of an application element: its element with the keyboard focus
+    editable,           // a Boolean: the element takes typed text
+    role,               // text naming the kind of element, where the desktop names kinds
+    selectedTextRange,  // readable on elements that hold editable text
+    selectedText,
+    parent,
+    focused,  // a Boolean: the element has the keyboard focus
+};
 
 class Accessibility {
   public:
@@ -61,10 +63,11 @@ class Accessibility {
     // The attribute's value; nothing when the copy fails or there is no value. Without trust every copy
     // fails. May block until the other process answers.
     virtual std::optional<AccessibilityValue> copyAttributeValue(const AccessibilityElement& element,
-                                                                 std::string_view attribute) = 0;
-    // Sets the attribute; false when the element does not take it or the write fails. Without trust
-    // every write fails.
-    virtual bool setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
+                                                                 AccessibilityAttribute attribute) = 0;
+    // Sets the attribute (focusedElement of an application, focused of an element: both ask for the
+    // element to take the keyboard focus); false when the element does not take it or the write fails.
+    // Without trust every write fails.
+    virtual bool setAttributeValue(const AccessibilityElement& element, AccessibilityAttribute attribute,
                                    const AccessibilityValue& value) = 0;
     // Whether the application in front is the desktop's own furniture (a panel, a dock, the desktop
     // background) rather than an application the user works in. Needs no trust.

@@ -4,7 +4,6 @@
 
 #include <map>
 #include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,23 +21,23 @@ class SimAccessibility : public Accessibility {
     }
     // The value set for the element's attribute; nothing without trust or without a value.
     std::optional<AccessibilityValue> copyAttributeValue(const AccessibilityElement& element,
-                                                         std::string_view attribute) override;
+                                                         AccessibilityAttribute attribute) override;
     // Records the write; it succeeds with trust (the value is then what a copy gives).
-    bool setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
+    bool setAttributeValue(const AccessibilityElement& element, AccessibilityAttribute attribute,
                            const AccessibilityValue& value) override;
     bool isDesktopComponent(const RunningApplication& application) override;
 
     struct AttributeWrite {
         AccessibilityElement element;
-        std::string attribute;
+        AccessibilityAttribute attribute;
         AccessibilityValue value;
     };
     const std::vector<AttributeWrite>& attributeWrites() const { return attributeWrites_; }
 
     void setTrusted(bool trusted) { trusted_ = trusted; }
-    void setAttribute(const AccessibilityElement& element, std::string_view attribute,
+    void setAttribute(const AccessibilityElement& element, AccessibilityAttribute attribute,
                       AccessibilityValue value);
-    void removeAttribute(const AccessibilityElement& element, std::string_view attribute);
+    void removeAttribute(const AccessibilityElement& element, AccessibilityAttribute attribute);
     // Applications (by process) that count as the desktop's panels and docks.
     void addDesktopComponent(std::int32_t processIdentifier) { desktopComponents_.insert(processIdentifier); }
 
@@ -46,7 +45,7 @@ class SimAccessibility : public Accessibility {
     int copyCount() const { return copyCount_; }
 
   private:
-    using Key = std::pair<std::pair<std::int32_t, std::uint64_t>, std::string>;
+    using Key = std::pair<std::pair<std::int32_t, std::uint64_t>, AccessibilityAttribute>;
     bool trusted_ = true;
     int promptCount_ = 0;
     int copyCount_ = 0;
