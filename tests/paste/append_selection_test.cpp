@@ -127,7 +127,7 @@ TEST_F(AppendSelectionTest, WithoutPermissionNothingIsCopiedOrWritten) {
 TEST_F(AppendSelectionTest, ThePasteboardIsLookedAtUntilTheCopyArrivesOrTheLooksRunOut) {
     struct Case {
         const char* name;
-        // When the application's copy lands on the pasteboard after the bridge's call; negative: never.
+        // When the application's copy lands on the pasteboard after the bridge's call.
         double copyAt;
         std::vector<PasteboardItem> copied;
         bool appended;
@@ -146,7 +146,6 @@ TEST_F(AppendSelectionTest, ThePasteboardIsLookedAtUntilTheCopyArrivesOrTheLooks
         loggedAt.clear();
         pasteboard.simulateCopyString("first part");
         const auto land = [this, c] {
-            if (c.copyAt < 0) return;
             const auto copied = c.copied;
             if (c.copyAt == 0) {
                 pasteboard.simulateCopy(copied);
