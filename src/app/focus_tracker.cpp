@@ -45,7 +45,8 @@ void FocusTracker::captureFocusedElement(bool clearWhenNotEditable) {
         return;
     }
     const auto application = accessibility_.applicationElement(front->processIdentifier);
-    const auto focused = accessibility_.copyAttributeValue(application, kAXFocusedUIElement);
+    const auto focused =
+        accessibility_.copyAttributeValue(application, AccessibilityAttribute::focusedElement);
     if (const auto* element = valueAs<AccessibilityElement>(focused);
         element && element->processIdentifier == front->processIdentifier &&
         isEditableTextElement(*element)) {
@@ -60,31 +61,33 @@ void FocusTracker::captureFocusedElement(bool clearWhenNotEditable) {
 }
 
 bool FocusTracker::isEditableTextElement(const AccessibilityElement& element) {
-    const auto editable = accessibility_.copyAttributeValue(element, kAXEditable);
+    const auto editable = accessibility_.copyAttributeValue(element, AccessibilityAttribute::editable);
     if (const auto* number = valueAs<double>(editable); number && *number != 0) return true;
-    const auto role = accessibility_.copyAttributeValue(element, kAXRole);
+    const auto role = accessibility_.copyAttributeValue(element, AccessibilityAttribute::role);
     if (const auto* text = valueAs<std::string>(role);
         text && std::find(kEditableRoles.begin(), kEditableRoles.end(), *text) != kEditableRoles.end())
         return true;
-    return accessibility_.copyAttributeValue(element, kAXSelectedTextRange).has_value();
+    return accessibility_.copyAttributeValue(element, AccessibilityAttribute::selectedTextRange).has_value();
 }
 
 std::optional<std::string> FocusTracker::selectedTextViaAccessibility() {
     auto front = workspace_.frontmostApplication();
     if (!front || front->processIdentifier == workspace_.currentProcessIdentifier()) return std::nullopt;
     const auto application = accessibility_.applicationElement(front->processIdentifier);
-    const auto focused = accessibility_.copyAttributeValue(application, kAXFocusedUIElement);
+    const auto focused =
+        accessibility_.copyAttributeValue(application, AccessibilityAttribute::focusedElement);
     const auto* first = valueAs<AccessibilityElement>(focused);
     if (!first) return std::nullopt;
     AccessibilityElement element = *first;
     for (int examined = 1;; ++examined) {
-        const auto selected = accessibility_.copyAttributeValue(element, kAXSelectedText);
+        const auto selected =
+            accessibility_.copyAttributeValue(element, AccessibilityAttribute::selectedText);
         if (const auto* text = valueAs<std::string>(selected); text && !text->empty()) return *text;
         if (const auto* attributed = valueAs<AttributedText>(selected);
             attributed && !attributed->string.empty())
             return attributed->string;
         if (examined == kSelectionSearchDepth) return std::nullopt;
-        const auto parent = accessibility_.copyAttributeValue(element, kAXParent);
+        const auto parent = accessibility_.copyAttributeValue(element, AccessibilityAttribute::parent);
         const auto* next = valueAs<AccessibilityElement>(parent);
         if (!next) return std::nullopt;
         element = *next;

@@ -43,8 +43,8 @@ class FocusTracker {
     // a move of the focus to a control that takes no text; a hot key passes true, so it starts from
     // what is really focused when it is pressed.
     void captureFocusedElement(bool clearWhenNotEditable);
-    // Editable when "AXEditable" is true, else when its role is an editable one, else when its selected
-    // text range can be read.
+    // Editable when its editable flag is true, else when its role is an editable one, else when its
+    // selected text range can be read.
     bool isEditableTextElement(const AccessibilityElement& element);
     // The frontmost other application's selected text, as the application gives it (not trimmed), from
     // its focused element or the nearest of nine ancestors that has one.

@@ -1,7 +1,6 @@
 #include "paste/append_selection.h"
 
 #include <string_view>
-#include <variant>
 
 #include "base/log.h"
 #include "base/text.h"
@@ -36,7 +35,7 @@ void AppendSelection::appendSelectionToClipboard() {
 
     const auto front = ports_.workspace.frontmostApplication();
     if (front && front->processIdentifier != ports_.workspace.currentProcessIdentifier() &&
-        pressApplicationCopyMenuItem(front->processIdentifier)) {
+        ports_.accessibility.pressCopyMenuItem(front->processIdentifier)) {
         logLine(kLogArea, "invoked the application's Copy menu item");
         pollForCopiedSelection(previous, before, kMenuItemLooks);
         return;
@@ -52,44 +51,6 @@ void AppendSelection::appendSelectionToClipboard() {
     } else {
         look(false);
     }
-}
-
-bool AppendSelection::pressApplicationCopyMenuItem(std::int32_t pid) {
-    const auto menuBar =
-        ports_.accessibility.copyAttributeValue(ports_.accessibility.applicationElement(pid), kAXMenuBar);
-    if (!menuBar) return false;
-    const auto* element = std::get_if<AccessibilityElement>(&*menuBar);
-    if (element == nullptr) return false;
-    return findAndPressCopyMenuItem(*element, 0);
-}
-
-bool AppendSelection::findAndPressCopyMenuItem(const AccessibilityElement& element, int depth) {
-    if (depth > kDeepestMenuLevel) return false;
-    Accessibility& ax = ports_.accessibility;
-
-    const auto commandChar = ax.copyAttributeValue(element, kAXMenuItemCmdChar);
-    const auto* character = commandChar ? std::get_if<std::string>(&*commandChar) : nullptr;
-    if (character != nullptr && (*character == "c" || *character == "C")) {
-        const auto modifiers = ax.copyAttributeValue(element, kAXMenuItemCmdModifiers);
-        const auto* modifierNumber = modifiers ? std::get_if<double>(&*modifiers) : nullptr;
-        const bool plainCommandC = modifierNumber == nullptr || *modifierNumber == 0;
-        // An item whose state cannot be read counts as enabled: the press tells.
-        const auto enabledValue = ax.copyAttributeValue(element, kAXEnabled);
-        bool enabled = true;
-        if (enabledValue) {
-            const auto* number = std::get_if<double>(&*enabledValue);
-            enabled = number != nullptr && *number != 0;
-        }
-        if (plainCommandC && enabled && ax.performAction(element, kAXPress)) return true;
-    }
-
-    const auto children = ax.copyAttributeValue(element, kAXChildren);
-    const auto* list = children ? std::get_if<AccessibilityElementList>(&*children) : nullptr;
-    if (list == nullptr) return false;
-    for (const auto& child : list->elements) {
-        if (findAndPressCopyMenuItem(child, depth + 1)) return true;
-    }
-    return false;
 }
 
 void AppendSelection::pollForCopiedSelection(const std::string& previous, std::int64_t before,

@@ -1,7 +1,7 @@
 // The append hot key: adds the text selected in the window in front to the end of the clipboard's text,
 // so that several selections collect into one clip. The selection is taken in the least intrusive way
-// that works: read through Accessibility, then the application's own Copy menu item, then the copy
-// bridge.
+// that works: read through Accessibility, then the application's own Copy menu item where the desktop
+// can press it (X11 cannot), then the copy bridge.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,6 @@ class AppendSelection {
     static constexpr int kMenuItemLooks = 10;
     static constexpr int kCopyBridgeLooks = 8;
     static constexpr double kLookInterval = 0.06;
-    // The menu bar is depth 0; items of submenus this deep are the deepest looked at.
-    static constexpr int kDeepestMenuLevel = 5;
 
     struct Ports {
         MainLoop& loop;
@@ -56,9 +54,6 @@ class AppendSelection {
 
     // Each call runs to its end on its own; a second call during the looks starts a second action.
     void appendSelectionToClipboard();
-    // Whether a plain Copy item of the application's menu bar was pressed.
-    bool pressApplicationCopyMenuItem(std::int32_t pid);
-    bool findAndPressCopyMenuItem(const AccessibilityElement& element, int depth);
     // Appends the pasteboard's text once it changed from `before` and holds more than blanks; looks
     // again `attemptsLeft` more times.
     void pollForCopiedSelection(const std::string& previous, std::int64_t before, int attemptsLeft);

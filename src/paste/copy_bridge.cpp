@@ -29,8 +29,8 @@ void CopyBridge::focusElementAndCopy(const AccessibilityElement& element, std::i
     Accessibility& ax = ports_.accessibility;
     if (ax.isProcessTrusted()) {
         // Failures are of no consequence: the chord goes to whatever window has the focus.
-        ax.setAttributeValue(ax.applicationElement(pid), kAXFocusedUIElement, element);
-        ax.setAttributeValue(element, kAXFocused, 1.0);
+        ax.setAttributeValue(ax.applicationElement(pid), AccessibilityAttribute::focusedElement, element);
+        ax.setAttributeValue(element, AccessibilityAttribute::focused, 1.0);
     }
     copyNow(countBefore, std::move(completion));
 }

@@ -188,8 +188,8 @@ ChordResult PasteEngine::focusElementAndPaste(const std::optional<AccessibilityE
     Accessibility& ax = ports_.accessibility;
     if (element && ax.isProcessTrusted()) {
         // Failures are of no consequence: the chord still goes to the focused window.
-        ax.setAttributeValue(ax.applicationElement(pid), kAXFocusedUIElement, *element);
-        ax.setAttributeValue(*element, kAXFocused, 1.0);
+        ax.setAttributeValue(ax.applicationElement(pid), AccessibilityAttribute::focusedElement, *element);
+        ax.setAttributeValue(*element, AccessibilityAttribute::focused, 1.0);
     }
     return postCommandKeyStroke(9);
 }

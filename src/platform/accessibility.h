@@ -1,13 +1,12 @@
-// Accessibility: whether we may read and drive other applications' user interfaces, and the attribute
-// values of their elements (the focused element, its role, its selected text, its parent).
+// Accessibility: whether we may read and drive other applications' user interfaces, what we read of
+// their elements (the focused element, whether it takes text, its selected text, its parent) and how
+// we move the keyboard focus back to one of them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <variant>
-#include <vector>
 
 #include "platform/workspace.h"
 
@@ -28,39 +27,28 @@ struct AttributedText {
     bool operator==(const AttributedText&) const = default;
 };
 
-// A range in UTF-16 code units, as "AXSelectedTextRange" holds it.
+// A range in UTF-16 code units, as an element's selected text range holds it.
 struct AccessibilityTextRange {
     std::int64_t location = 0;
     std::int64_t length = 0;
     bool operator==(const AccessibilityTextRange&) const = default;
 };
 
-// A list of elements, as "AXChildren" holds it.
-struct AccessibilityElementList {
-    std::vector<AccessibilityElement> elements;
-    bool operator==(const AccessibilityElementList&) const = default;
-};
-
 // A copied attribute value: a number (Booleans are the numbers 0 and 1), text, attributed text, another
-// element, a text range or a list of elements.
-using AccessibilityValue = std::variant<double, std::string, AttributedText, AccessibilityElement,
-                                        AccessibilityTextRange, AccessibilityElementList>;
+// element or a text range.
+using AccessibilityValue =
+    std::variant<double, std::string, AttributedText, AccessibilityElement, AccessibilityTextRange>;
 
-// The attribute names the application reads.
-inline constexpr std::string_view kAXFocusedUIElement = "AXFocusedUIElement";
-inline constexpr std::string_view kAXEditable = "AXEditable";
-inline constexpr std::string_view kAXRole = "AXRole";
-inline constexpr std::string_view kAXSelectedTextRange = "AXSelectedTextRange";
-inline constexpr std::string_view kAXSelectedText = "AXSelectedText";
-inline constexpr std::string_view kAXParent = "AXParent";
-inline constexpr std::string_view kAXFocused = "AXFocused";
-inline constexpr std::string_view kAXMenuBar = "AXMenuBar";
-inline constexpr std::string_view kAXChildren = "AXChildren";
-inline constexpr std::string_view kAXMenuItemCmdChar = "AXMenuItemCmdChar";
-inline constexpr std::string_view kAXMenuItemCmdModifiers = "AXMenuItemCmdModifiers";
-inline constexpr std::string_view kAXEnabled = "AXEnabled";
-// The action that presses a button or a menu item.
-inline constexpr std::string_view kAXPress = "AXPress";
+// What the application reads of an element, and the two it writes to move the keyboard focus.
+enum class AccessibilityAttribute {
+    focusedElement,     // of an application element: its element with the keyboard focus
+    editable,           // a Boolean: the element takes typed text
+    role,               // text naming the kind of element, where the desktop names kinds
+    selectedTextRange,  // readable on elements that hold editable text
+    selectedText,
+    parent,
+    focused,  // a Boolean: the element has the keyboard focus
+};
 
 class Accessibility {
   public:
@@ -75,17 +63,20 @@ class Accessibility {
     // The attribute's value; nothing when the copy fails or there is no value. Without trust every copy
     // fails. May block until the other process answers.
     virtual std::optional<AccessibilityValue> copyAttributeValue(const AccessibilityElement& element,
-                                                                 std::string_view attribute) = 0;
-    // Sets the attribute; false when the element does not take it or the write fails. Without trust
-    // every write fails.
-    virtual bool setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
+                                                                 AccessibilityAttribute attribute) = 0;
+    // Sets the attribute (focusedElement of an application, focused of an element: both ask for the
+    // element to take the keyboard focus); false when the element does not take it or the write fails.
+    // Without trust every write fails.
+    virtual bool setAttributeValue(const AccessibilityElement& element, AccessibilityAttribute attribute,
                                    const AccessibilityValue& value) = 0;
-    // Performs the action (kAXPress) on the element; false when it has no such action or it fails.
-    // Without trust every action fails.
-    virtual bool performAction(const AccessibilityElement& element, std::string_view action) = 0;
     // Whether the application in front is the desktop's own furniture (a panel, a dock, the desktop
     // background) rather than an application the user works in. Needs no trust.
     virtual bool isDesktopComponent(const RunningApplication& application) = 0;
+
+    // Presses the plain Copy item of the application's own menu bar. Not available: X11 applications
+    // publish no menu tree to walk or press, so on every desktop Corvane runs on the answer is false,
+    // given here once, and the caller copies the selection another way.
+    bool pressCopyMenuItem(std::int32_t /*processIdentifier*/) const { return false; }
 };
 
 }  // namespace corvane

@@ -23,8 +23,9 @@ class AppKeyboardLayoutsTest : public ::testing::Test {
         sim.workspace.setFrontmostApplication(editor);
         sim.workspace.setRunningApplications({editor});
         const AccessibilityElement field{777, 31};
-        sim.accessibility.setAttribute(sim.accessibility.applicationElement(777), kAXFocusedUIElement, field);
-        sim.accessibility.setAttribute(field, kAXEditable, 1.0);
+        sim.accessibility.setAttribute(sim.accessibility.applicationElement(777),
+                                       AccessibilityAttribute::focusedElement, field);
+        sim.accessibility.setAttribute(field, AccessibilityAttribute::editable, 1.0);
     }
 
     // The editor copies `selection` when sent the copy chord; nothing when it has none.

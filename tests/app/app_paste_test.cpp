@@ -20,8 +20,9 @@ TEST(AppPasteTest, AKeepClipboardPasteOfAClipCapturesNothingAndReachesTheNotedWi
     sim.workspace.setFrontmostApplication(editor);
     sim.workspace.setRunningApplications({editor});
     const AccessibilityElement field{777, 31};
-    sim.accessibility.setAttribute(sim.accessibility.applicationElement(777), kAXFocusedUIElement, field);
-    sim.accessibility.setAttribute(field, kAXEditable, 1.0);
+    sim.accessibility.setAttribute(sim.accessibility.applicationElement(777),
+                                   AccessibilityAttribute::focusedElement, field);
+    sim.accessibility.setAttribute(field, AccessibilityAttribute::editable, 1.0);
     sim.pasteboard.simulateCopyString("the user's copy");
     sim.advance(1.0);
     ASSERT_EQ(app->history().recentClipboard().size(), 1u);

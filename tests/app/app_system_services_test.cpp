@@ -13,16 +13,18 @@ using testing::SimApp;
 TEST(AppSystemServices, FocusIsTrackedFromLaunchUntilShutdown) {
     SimApp sim;
     const AccessibilityElement field{777, 5};
-    sim.accessibility.setAttribute(field, kAXRole, std::string("AXTextField"));
-    sim.accessibility.setAttribute(sim.accessibility.applicationElement(777), kAXFocusedUIElement, field);
+    sim.accessibility.setAttribute(field, AccessibilityAttribute::role, std::string("AXTextField"));
+    sim.accessibility.setAttribute(sim.accessibility.applicationElement(777),
+                                   AccessibilityAttribute::focusedElement, field);
     auto app = sim.makeApp();
     app->applicationDidFinishLaunching();
     EXPECT_EQ(app->focusTracker().lastFocusedAppPID(), 777);
     EXPECT_EQ(app->focusTracker().lastFocusedElement(), field);
 
     const AccessibilityElement body{888, 6};
-    sim.accessibility.setAttribute(body, kAXEditable, 1.0);
-    sim.accessibility.setAttribute(sim.accessibility.applicationElement(888), kAXFocusedUIElement, body);
+    sim.accessibility.setAttribute(body, AccessibilityAttribute::editable, 1.0);
+    sim.accessibility.setAttribute(sim.accessibility.applicationElement(888),
+                                   AccessibilityAttribute::focusedElement, body);
     sim.workspace.setFrontmostApplication(
         RunningApplication{888, "Mail", std::string("org.example.Mail"), 0});
     sim.advance(FocusTracker::kInterval);

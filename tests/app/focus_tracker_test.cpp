@@ -23,16 +23,16 @@ class FocusTrackerTest : public ::testing::Test {
     FocusTrackerTest() {
         workspace.setCurrentProcessIdentifier(kOwnPid);
         focus(kEditor, kEditorField);
-        accessibility.setAttribute(kEditorField, kAXRole, std::string("AXTextField"));
-        accessibility.setAttribute(kEditorButton, kAXRole, std::string("AXButton"));
-        accessibility.setAttribute(kMailBody, kAXRole, std::string("AXTextArea"));
+        accessibility.setAttribute(kEditorField, AccessibilityAttribute::role, std::string("AXTextField"));
+        accessibility.setAttribute(kEditorButton, AccessibilityAttribute::role, std::string("AXButton"));
+        accessibility.setAttribute(kMailBody, AccessibilityAttribute::role, std::string("AXTextArea"));
     }
 
     // Puts the application in front with `element` focused in it.
     void focus(const RunningApplication& app, const AccessibilityElement& element) {
         workspace.setFrontmostApplication(app);
         accessibility.setAttribute(accessibility.applicationElement(app.processIdentifier),
-                                   kAXFocusedUIElement, element);
+                                   AccessibilityAttribute::focusedElement, element);
     }
 
     void expectNote(std::optional<std::int32_t> pid, std::optional<AccessibilityElement> element) {
@@ -75,7 +75,7 @@ TEST_F(FocusTrackerTest, OurselvesSystemSurfacesAndDesktopPanelsNeverReplaceTheN
             workspace.setFrontmostApplication(c.front);
             if (c.front)
                 accessibility.setAttribute(accessibility.applicationElement(c.front->processIdentifier),
-                                           kAXFocusedUIElement, kMailBody);
+                                           AccessibilityAttribute::focusedElement, kMailBody);
             tracker.captureFocusedElement(clear);
             EXPECT_EQ(tracker.lastFocusedAppPID(), 777) << c.what << " clear=" << clear;
             EXPECT_EQ(tracker.lastFocusedElement(), kEditorField) << c.what << " clear=" << clear;
@@ -88,7 +88,7 @@ TEST_F(FocusTrackerTest, IgnoredIdentifiersMatchExactlyAndAnApplicationWithoutOn
                               RunningApplication{303, "", std::nullopt, 0}}) {
         const AccessibilityElement field{303, 31};
         focus(front, field);
-        accessibility.setAttribute(field, kAXRole, std::string("AXTextArea"));
+        accessibility.setAttribute(field, AccessibilityAttribute::role, std::string("AXTextArea"));
         tracker.captureFocusedElement(false);
         EXPECT_EQ(tracker.lastFocusedAppPID(), 303);
     }
@@ -144,7 +144,8 @@ TEST_F(FocusTrackerTest, EditableElementsByFlagRoleOrReadableSelectionRange) {
     };
     const AccessibilityElement element{777, 99};
     for (const auto& c : cases) {
-        for (auto [attribute, value] : {std::pair{kAXEditable, c.editable}, std::pair{kAXRole, c.role}}) {
+        for (auto [attribute, value] : {std::pair{AccessibilityAttribute::editable, c.editable},
+                                        std::pair{AccessibilityAttribute::role, c.role}}) {
             if (value) {
                 accessibility.setAttribute(element, attribute, *value);
             } else {
@@ -152,9 +153,10 @@ TEST_F(FocusTrackerTest, EditableElementsByFlagRoleOrReadableSelectionRange) {
             }
         }
         if (c.hasRange) {
-            accessibility.setAttribute(element, kAXSelectedTextRange, AccessibilityTextRange{0, 0});
+            accessibility.setAttribute(element, AccessibilityAttribute::selectedTextRange,
+                                       AccessibilityTextRange{0, 0});
         } else {
-            accessibility.removeAttribute(element, kAXSelectedTextRange);
+            accessibility.removeAttribute(element, AccessibilityAttribute::selectedTextRange);
         }
         EXPECT_EQ(tracker.isEditableTextElement(element), c.expected) << c.what;
     }
@@ -202,7 +204,7 @@ class SelectedTextTest : public FocusTrackerTest {
     void buildChain(int length) {
         focus(kEditor, element(0));
         for (int i = 0; i + 1 < length; ++i)
-            accessibility.setAttribute(element(i), kAXParent, element(i + 1));
+            accessibility.setAttribute(element(i), AccessibilityAttribute::parent, element(i + 1));
     }
     static AccessibilityElement element(int depth) { return {777, 100u + static_cast<std::uint64_t>(depth)}; }
 };
@@ -224,27 +226,28 @@ TEST_F(SelectedTextTest, TheNearestSelectionWithinTenElementsIsReturnedAsGiven) 
     };
     buildChain(12);
     for (const auto& c : cases) {
-        for (int i = 0; i < 12; ++i) accessibility.removeAttribute(element(i), kAXSelectedText);
-        accessibility.setAttribute(element(c.holder), kAXSelectedText, c.selection);
+        for (int i = 0; i < 12; ++i)
+            accessibility.removeAttribute(element(i), AccessibilityAttribute::selectedText);
+        accessibility.setAttribute(element(c.holder), AccessibilityAttribute::selectedText, c.selection);
         EXPECT_EQ(tracker.selectedTextViaAccessibility(), c.expected) << c.what;
     }
 }
 
 TEST_F(SelectedTextTest, EmptySelectionsAreSkippedAndABrokenChainEndsTheSearch) {
     buildChain(4);
-    accessibility.setAttribute(element(0), kAXSelectedText, std::string(""));
-    accessibility.setAttribute(element(1), kAXSelectedText, AttributedText{""});
-    accessibility.setAttribute(element(2), kAXSelectedText, 3.0);  // not text
-    accessibility.setAttribute(element(3), kAXSelectedText, std::string("found"));
+    accessibility.setAttribute(element(0), AccessibilityAttribute::selectedText, std::string(""));
+    accessibility.setAttribute(element(1), AccessibilityAttribute::selectedText, AttributedText{""});
+    accessibility.setAttribute(element(2), AccessibilityAttribute::selectedText, 3.0);  // not text
+    accessibility.setAttribute(element(3), AccessibilityAttribute::selectedText, std::string("found"));
     EXPECT_EQ(tracker.selectedTextViaAccessibility(), "found");
 
-    accessibility.setAttribute(element(1), kAXParent, std::string("not an element"));
+    accessibility.setAttribute(element(1), AccessibilityAttribute::parent, std::string("not an element"));
     EXPECT_EQ(tracker.selectedTextViaAccessibility(), std::nullopt);
 }
 
 TEST_F(SelectedTextTest, NothingFromOurselvesWithoutTrustOrWithoutAFocusedElement) {
     buildChain(1);
-    accessibility.setAttribute(element(0), kAXSelectedText, std::string("text"));
+    accessibility.setAttribute(element(0), AccessibilityAttribute::selectedText, std::string("text"));
     ASSERT_EQ(tracker.selectedTextViaAccessibility(), "text");
 
     accessibility.setTrusted(false);

@@ -110,8 +110,8 @@ class PasteRoadTest : public ::testing::Test {
     CopyBridge bridge{CopyBridge::Ports{loop, pasteboard, workspace, accessibility, keyEvents},
                       CopyBridge::Hooks{[this] { return remembered; }, [this] { return element; },
                                         [this]() -> std::optional<std::string> {
-                                            auto text =
-                                                accessibility.copyAttributeValue(*element, kAXSelectedText);
+                                            auto text = accessibility.copyAttributeValue(
+                                                *element, AccessibilityAttribute::selectedText);
                                             if (auto* s = text ? std::get_if<std::string>(&*text) : nullptr)
                                                 return *s;
                                             return std::nullopt;

@@ -87,15 +87,18 @@ TEST_F(X11AccessibilityTest, TheFocusedWindowIsAnEditableElementWhoseParentIsIts
     auto front = waitForFront(helper);
     ASSERT_TRUE(front);
     const auto application = accessibility.applicationElement(helper.pid());
-    const auto focused = accessibility.copyAttributeValue(application, kAXFocusedUIElement);
+    const auto focused =
+        accessibility.copyAttributeValue(application, AccessibilityAttribute::focusedElement);
     ASSERT_TRUE(focused);
     const auto element = std::get<AccessibilityElement>(*focused);
     EXPECT_EQ(element.handle, front->windowId);
-    EXPECT_EQ(accessibility.copyAttributeValue(element, kAXEditable), AccessibilityValue(1.0));
-    EXPECT_EQ(accessibility.copyAttributeValue(element, kAXParent), AccessibilityValue(application));
+    EXPECT_EQ(accessibility.copyAttributeValue(element, AccessibilityAttribute::editable),
+              AccessibilityValue(1.0));
+    EXPECT_EQ(accessibility.copyAttributeValue(element, AccessibilityAttribute::parent),
+              AccessibilityValue(application));
     // Another process's application element has no focused element while the helper is in front.
-    EXPECT_FALSE(
-        accessibility.copyAttributeValue(accessibility.applicationElement(::getpid()), kAXFocusedUIElement));
+    EXPECT_FALSE(accessibility.copyAttributeValue(accessibility.applicationElement(::getpid()),
+                                                  AccessibilityAttribute::focusedElement));
 }
 
 TEST_F(X11AccessibilityTest, PanelsAndDocksAreDesktopComponents) {

@@ -1,5 +1,6 @@
-// The append action on the simulated ports and the virtual clock: the three roads with the walk of the
-// menu tree, the looks at the pasteboard after the Copy item and the copy bridge, and the join.
+// The append action on the simulated ports and the virtual clock: the roads (the selection read through
+// Accessibility, the application's Copy menu item that the desktop answers is not available, the copy
+// bridge), the looks at the pasteboard after the copy bridge, and the join.
 #include "paste/append_selection.h"
 
 #include <gtest/gtest.h>
@@ -33,29 +34,6 @@ class AppendSelectionTest : public ::testing::Test {
         });
     }
     ~AppendSelectionTest() override { setLogSink(nullptr); }
-
-    AccessibilityElement element(std::uint64_t handle) { return {kEditorPid, handle}; }
-    // A menu element with these children.
-    void menu(std::uint64_t handle, std::vector<std::uint64_t> children) {
-        AccessibilityElementList list;
-        for (auto child : children) list.elements.push_back(element(child));
-        accessibility.setAttribute(element(handle), kAXChildren, list);
-    }
-    void copyItem(std::uint64_t handle, std::string commandChar = "c") {
-        accessibility.setAttribute(element(handle), kAXMenuItemCmdChar, std::move(commandChar));
-        accessibility.setAttribute(element(handle), kAXEnabled, 1.0);
-    }
-    void menuBar(std::uint64_t handle) {
-        accessibility.setAttribute(accessibility.applicationElement(kEditorPid), kAXMenuBar, element(handle));
-    }
-    std::vector<std::uint64_t> pressed() const {
-        std::vector<std::uint64_t> handles;
-        for (const auto& action : accessibility.performedActions()) {
-            EXPECT_EQ(action.action, kAXPress);
-            handles.push_back(action.element.handle);
-        }
-        return handles;
-    }
 
     SimMainLoop loop;
     SimPasteboard pasteboard{10};
@@ -93,142 +71,46 @@ class AppendSelectionTest : public ::testing::Test {
 
 using Lines = std::vector<std::string>;
 const std::string kCaptured = "captured selection through Accessibility";
-const std::string kMenuItem = "invoked the application's Copy menu item";
 const std::string kFallback = "falling back to a synthetic Command-C";
 const std::string kFailed = "failed: selection did not reach the pasteboard";
 
-TEST_F(AppendSelectionTest, TheRoadsAreTriedInOrderAndTheCopyItemIsFoundByItsWalk) {
+TEST_F(AppendSelectionTest, ASelectionReadThroughAccessibilityIsTakenUnlessItIsBlank) {
     struct Case {
         const char* name;
         std::function<void(AppendSelectionTest&)> arrange;
-        std::vector<std::uint64_t> pressed;
         Lines lines;
     };
     const Case cases[] = {
         {"selection read through Accessibility",
          [](auto& t) { t.axSelection = "new  words"; },
-         {},
          {kCaptured, "appended 9 characters"}},
         {"a blank selection is not taken from Accessibility",
          [](auto& t) { t.axSelection = " \n\t "; },
-         {},
-         {kFallback, kFailed}},
-        {"plain Command-C",
-         [](auto& t) {
-             t.menuBar(1);
-             t.menu(1, {2});
-             t.menu(2, {3});
-             t.copyItem(3);
-         },
-         {3},
-         {kMenuItem, kFailed}},
-        {"an upper-case command character with modifiers 0",
-         [](auto& t) {
-             t.menuBar(1);
-             t.menu(1, {2});
-             t.menu(2, {3});
-             t.copyItem(3, "C");
-             t.accessibility.setAttribute(t.element(3), kAXMenuItemCmdModifiers, 0.0);
-         },
-         {3},
-         {kMenuItem, kFailed}},
-        {"Command-Option-C is skipped for a later plain item",
-         [](auto& t) {
-             t.menuBar(1);
-             t.menu(1, {2, 4});
-             t.menu(2, {3});
-             t.copyItem(3);
-             t.menu(4, {5});
-             t.copyItem(5);
-             t.accessibility.setAttribute(t.element(3), kAXMenuItemCmdModifiers, 2.0);
-         },
-         {5},
-         {kMenuItem, kFailed}},
-        {"a disabled item is skipped",
-         [](auto& t) {
-             t.menuBar(1);
-             t.menu(1, {2});
-             t.menu(2, {3});
-             t.copyItem(3);
-             t.accessibility.setAttribute(t.element(3), kAXEnabled, 0.0);
-         },
-         {},
-         {kFallback, kFailed}},
-        {"an unreadable enabled state is pressed",
-         [](auto& t) {
-             t.menuBar(1);
-             t.menu(1, {2});
-             t.menu(2, {3});
-             t.copyItem(3);
-             t.accessibility.removeAttribute(t.element(3), kAXEnabled);
-         },
-         {3},
-         {kMenuItem, kFailed}},
-        {"a press that fails goes on to the item's children",
-         [](auto& t) {
-             t.menuBar(1);
-             t.menu(1, {2});
-             t.menu(2, {3});
-             t.copyItem(3);
-             t.menu(3, {4});
-             t.copyItem(4);
-             t.accessibility.setActionFails(t.element(3));
-         },
-         {3, 4},
-         {kMenuItem, kFailed}},
-        {"an item at depth 5 is found",
-         [](auto& t) {
-             t.menuBar(1);
-             t.menu(1, {2});
-             t.menu(2, {3});
-             t.menu(3, {4});
-             t.menu(4, {5});
-             t.menu(5, {6});
-             t.copyItem(6);
-         },
-         {6},
-         {kMenuItem, kFailed}},
-        {"an item at depth 6 is not",
-         [](auto& t) {
-             t.menuBar(1);
-             t.menu(1, {2});
-             t.menu(2, {3});
-             t.menu(3, {4});
-             t.menu(4, {5});
-             t.menu(5, {6});
-             t.menu(6, {7});
-             t.copyItem(7);
-         },
-         {},
-         {kFallback, kFailed}},
-        {"no menu bar", [](auto&) {}, {}, {kFallback, kFailed}},
-        {"our own application in front",
-         [](auto& t) {
-             t.workspace.setFrontmostApplication(RunningApplication{kOwnPid, "Corvane", "corvane", 9});
-             t.accessibility.setAttribute(t.accessibility.applicationElement(kOwnPid), kAXMenuBar,
-                                          t.element(1));
-             t.menu(1, {2});
-             t.copyItem(2);
-         },
-         {},
          {kFallback, kFailed}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        accessibility = SimAccessibility();
         axSelection.reset();
-        workspace.setFrontmostApplication(RunningApplication{kEditorPid, "Editor", "editor", 31});
         logged.clear();
         bridgeCalls = 0;
         c.arrange(*this);
         append.appendSelectionToClipboard();
         loop.advance(2);
-        EXPECT_EQ(pressed(), c.pressed);
         EXPECT_EQ(logged, c.lines);
         EXPECT_EQ(bridgeCalls, c.lines.front() == kFallback ? 1 : 0);
         ASSERT_FALSE(suppressions.empty());
         EXPECT_EQ(suppressions.back(), 1.2);
     }
+}
+
+TEST_F(AppendSelectionTest, TheApplicationsCopyMenuItemIsNotAvailableSoTheCopyBridgeCopies) {
+    EXPECT_FALSE(accessibility.pressCopyMenuItem(kEditorPid));
+    bridgeCopies = "second  part";
+    append.appendSelectionToClipboard();
+    loop.advance(2);
+    EXPECT_EQ(logged, (Lines{kFallback, "appended 11 characters"}));
+    EXPECT_EQ(bridgeCalls, 1);
+    EXPECT_EQ(contentOf(pasteboard), "first part second part");
 }
 
 TEST_F(AppendSelectionTest, WithoutPermissionNothingIsCopiedOrWritten) {
@@ -245,9 +127,7 @@ TEST_F(AppendSelectionTest, WithoutPermissionNothingIsCopiedOrWritten) {
 TEST_F(AppendSelectionTest, ThePasteboardIsLookedAtUntilTheCopyArrivesOrTheLooksRunOut) {
     struct Case {
         const char* name;
-        bool menuRoad;
-        // When the application's copy lands on the pasteboard, after the press or the bridge's call;
-        // negative: never.
+        // When the application's copy lands on the pasteboard after the bridge's call.
         double copyAt;
         std::vector<PasteboardItem> copied;
         bool appended;
@@ -255,28 +135,17 @@ TEST_F(AppendSelectionTest, ThePasteboardIsLookedAtUntilTheCopyArrivesOrTheLooks
     };
     const auto text = [](const std::string& s) { return std::vector<PasteboardItem>{testing::textItem(s)}; };
     const Case cases[] = {
-        {"menu item: the 1st look", true, 0, text("second  part"), true, 0},
-        {"menu item: the 11th look", true, 0.595, text("second  part"), true, 0.6},
-        {"menu item: after the 11th look", true, 0.605, text("second  part"), false, 0.6},
-        {"menu item: never", true, -1, {}, false, 0.6},
-        {"copy bridge: the 9th look", false, 0.575, text("second  part"), true, 0.58},
-        {"copy bridge: after the 9th look", false, 0.585, text("second  part"), false, 0.58},
-        {"menu item: only blanks arrive", true, 0, text("  \n  "), false, 0.6},
-        {"menu item: an image without text arrives",
-         true,
-         0,
-         {itemOf({{PasteboardType::Png, "png bytes"}})},
-         false,
-         0.6},
+        {"the 9th look", 0.575, text("second  part"), true, 0.58},
+        {"after the 9th look", 0.585, text("second  part"), false, 0.58},
+        {"only blanks arrive", 0, text("  \n  "), false, 0.58},
+        {"an image without text arrives", 0, {itemOf({{PasteboardType::Png, "png bytes"}})}, false, 0.58},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        accessibility = SimAccessibility();
         logged.clear();
         loggedAt.clear();
         pasteboard.simulateCopyString("first part");
         const auto land = [this, c] {
-            if (c.copyAt < 0) return;
             const auto copied = c.copied;
             if (c.copyAt == 0) {
                 pasteboard.simulateCopy(copied);
@@ -284,18 +153,12 @@ TEST_F(AppendSelectionTest, ThePasteboardIsLookedAtUntilTheCopyArrivesOrTheLooks
                 loop.postAfter(c.copyAt, [this, copied] { pasteboard.simulateCopy(copied); });
             }
         };
-        if (c.menuRoad) {
-            menuBar(1);
-            menu(1, {2});
-            copyItem(2);
-            accessibility.setOnAction([land](const auto&) { land(); });
-        }
         const double start = loop.uptime();
         append.appendSelectionToClipboard();
-        if (!c.menuRoad) land();
+        land();
         loop.advance(2);
         ASSERT_FALSE(logged.empty());
-        EXPECT_EQ(logged.front(), c.menuRoad ? kMenuItem : kFallback);
+        EXPECT_EQ(logged.front(), kFallback);
         EXPECT_EQ(logged.back(), c.appended ? "appended 11 characters" : kFailed);
         EXPECT_NEAR(loggedAt.back() - start, c.lastLineAt, 1e-6);
         EXPECT_EQ(contentOf(pasteboard) == "first part second part", c.appended);

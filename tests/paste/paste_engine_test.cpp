@@ -308,8 +308,8 @@ TEST_F(PasteFixture, TheRememberedRunningApplicationIsActivatedAndGetsTheChordOn
     EXPECT_EQ(outcome, PasteOutcome::pasted);
     // The element was focused first, and our hot keys were out of the way while the chord went.
     ASSERT_EQ(accessibility.attributeWrites().size(), 2u);
-    EXPECT_EQ(accessibility.attributeWrites()[0].attribute, kAXFocusedUIElement);
-    EXPECT_EQ(accessibility.attributeWrites()[1].attribute, kAXFocused);
+    EXPECT_EQ(accessibility.attributeWrites()[0].attribute, AccessibilityAttribute::focusedElement);
+    EXPECT_EQ(accessibility.attributeWrites()[1].attribute, AccessibilityAttribute::focused);
     EXPECT_EQ(hotKeySuspensions, (std::vector<bool>{true, false}));
 }
 

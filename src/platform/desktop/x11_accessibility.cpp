@@ -130,12 +130,11 @@ std::optional<std::string> X11Accessibility::primarySelectionText(std::int32_t o
 }
 
 std::optional<AccessibilityValue> X11Accessibility::copyAttributeValue(const AccessibilityElement& element,
-                                                                       std::string_view attribute) {
+                                                                       AccessibilityAttribute attribute) {
     if (!isProcessTrusted()) return std::nullopt;
     const std::int32_t pid = element.processIdentifier;
     if (element.handle == 0) {
-        if (attribute == kAXRole) return std::string("AXApplication");
-        if (attribute == kAXFocusedUIElement) {
+        if (attribute == AccessibilityAttribute::focusedElement) {
             auto window = activeWindow();
             if (window && windowPid(*window) == pid) return AccessibilityElement{pid, *window};
         }
@@ -144,10 +143,9 @@ std::optional<AccessibilityValue> X11Accessibility::copyAttributeValue(const Acc
     const auto window = static_cast<Window>(element.handle);
     // A window that is gone, or now belongs to another process, answers nothing.
     if (windowPid(window) != pid) return std::nullopt;
-    if (attribute == kAXRole) return std::string("AXWindow");
-    if (attribute == kAXEditable) return takesKeyboardInput(window) ? 1.0 : 0.0;
-    if (attribute == kAXParent) return AccessibilityElement{pid, 0};
-    if (attribute == kAXSelectedText) {
+    if (attribute == AccessibilityAttribute::editable) return takesKeyboardInput(window) ? 1.0 : 0.0;
+    if (attribute == AccessibilityAttribute::parent) return AccessibilityElement{pid, 0};
+    if (attribute == AccessibilityAttribute::selectedText) {
         if (auto text = primarySelectionText(pid)) return *text;
     }
     return std::nullopt;
@@ -166,15 +164,15 @@ bool X11Accessibility::activateWindow(unsigned long window) {
     return true;
 }
 
-bool X11Accessibility::setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
-                                         const AccessibilityValue& value) {
+bool X11Accessibility::setAttributeValue(const AccessibilityElement& element,
+                                         AccessibilityAttribute attribute, const AccessibilityValue& value) {
     if (!isProcessTrusted()) return false;
     std::optional<AccessibilityElement> target;
-    if (element.handle == 0 && attribute == kAXFocusedUIElement) {
+    if (element.handle == 0 && attribute == AccessibilityAttribute::focusedElement) {
         if (const auto* window = std::get_if<AccessibilityElement>(&value);
             window && window->handle != 0 && window->processIdentifier == element.processIdentifier)
             target = *window;
-    } else if (element.handle != 0 && attribute == kAXFocused) {
+    } else if (element.handle != 0 && attribute == AccessibilityAttribute::focused) {
         if (const auto* flag = std::get_if<double>(&value); flag && *flag != 0) target = element;
     }
     // A window that is gone, or now belongs to another process, takes nothing.

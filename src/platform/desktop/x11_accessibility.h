@@ -31,15 +31,15 @@ class X11Accessibility : public Accessibility {
     AccessibilityElement applicationElement(std::int32_t processIdentifier) override {
         return {processIdentifier, 0};
     }
+    // X names no kinds of window and keeps no selection range, so role and selectedTextRange read
+    // nothing.
     std::optional<AccessibilityValue> copyAttributeValue(const AccessibilityElement& element,
-                                                         std::string_view attribute) override;
-    // On X11 an element is its window: "AXFocusedUIElement" on the application (the value a window of
-    // that process) and "AXFocused" true on a window both ask the window manager to activate that
-    // window. Every other attribute fails.
-    bool setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
+                                                         AccessibilityAttribute attribute) override;
+    // On X11 an element is its window: focusedElement on the application (the value a window of that
+    // process) and focused true on a window both ask the window manager to activate that window. Every
+    // other attribute fails.
+    bool setAttributeValue(const AccessibilityElement& element, AccessibilityAttribute attribute,
                            const AccessibilityValue& value) override;
-    // X11 applications publish no menu tree ("AXMenuBar" reads nothing), so there is nothing to press.
-    bool performAction(const AccessibilityElement&, std::string_view) override { return false; }
     // A dock or panel (_NET_WM_WINDOW_TYPE_DOCK) or the desktop background (_NET_WM_WINDOW_TYPE_DESKTOP).
     bool isDesktopComponent(const RunningApplication& application) override;
 

@@ -8,26 +8,19 @@ bool SimAccessibility::requestTrustWithPrompt() {
 }
 
 std::optional<AccessibilityValue> SimAccessibility::copyAttributeValue(const AccessibilityElement& element,
-                                                                       std::string_view attribute) {
+                                                                       AccessibilityAttribute attribute) {
     ++copyCount_;
     if (!trusted_) return std::nullopt;
-    auto it = values_.find(Key{{element.processIdentifier, element.handle}, std::string(attribute)});
+    auto it = values_.find(Key{{element.processIdentifier, element.handle}, attribute});
     if (it == values_.end()) return std::nullopt;
     return it->second;
 }
 
-bool SimAccessibility::setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
-                                         const AccessibilityValue& value) {
-    attributeWrites_.push_back({element, std::string(attribute), value});
+bool SimAccessibility::setAttributeValue(const AccessibilityElement& element,
+                                         AccessibilityAttribute attribute, const AccessibilityValue& value) {
+    attributeWrites_.push_back({element, attribute, value});
     if (!trusted_) return false;
     setAttribute(element, attribute, value);
-    return true;
-}
-
-bool SimAccessibility::performAction(const AccessibilityElement& element, std::string_view action) {
-    performedActions_.push_back({element, std::string(action)});
-    if (!trusted_ || failingActions_.count(element.handle) > 0) return false;
-    if (onAction_) onAction_(performedActions_.back());
     return true;
 }
 
@@ -35,13 +28,14 @@ bool SimAccessibility::isDesktopComponent(const RunningApplication& application)
     return desktopComponents_.count(application.processIdentifier) > 0;
 }
 
-void SimAccessibility::setAttribute(const AccessibilityElement& element, std::string_view attribute,
+void SimAccessibility::setAttribute(const AccessibilityElement& element, AccessibilityAttribute attribute,
                                     AccessibilityValue value) {
-    values_[Key{{element.processIdentifier, element.handle}, std::string(attribute)}] = std::move(value);
+    values_[Key{{element.processIdentifier, element.handle}, attribute}] = std::move(value);
 }
 
-void SimAccessibility::removeAttribute(const AccessibilityElement& element, std::string_view attribute) {
-    values_.erase(Key{{element.processIdentifier, element.handle}, std::string(attribute)});
+void SimAccessibility::removeAttribute(const AccessibilityElement& element,
+                                       AccessibilityAttribute attribute) {
+    values_.erase(Key{{element.processIdentifier, element.handle}, attribute});
 }
 
 }  // namespace corvane

@@ -2,10 +2,8 @@
 // test, and every prompt and copy is counted.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,37 +21,23 @@ class SimAccessibility : public Accessibility {
     }
     // The value set for the element's attribute; nothing without trust or without a value.
     std::optional<AccessibilityValue> copyAttributeValue(const AccessibilityElement& element,
-                                                         std::string_view attribute) override;
+                                                         AccessibilityAttribute attribute) override;
     // Records the write; it succeeds with trust (the value is then what a copy gives).
-    bool setAttributeValue(const AccessibilityElement& element, std::string_view attribute,
+    bool setAttributeValue(const AccessibilityElement& element, AccessibilityAttribute attribute,
                            const AccessibilityValue& value) override;
-    // Records the action; it succeeds with trust unless the test made it fail for the element.
-    bool performAction(const AccessibilityElement& element, std::string_view action) override;
     bool isDesktopComponent(const RunningApplication& application) override;
-
-    struct PerformedAction {
-        AccessibilityElement element;
-        std::string action;
-        bool operator==(const PerformedAction&) const = default;
-    };
-    const std::vector<PerformedAction>& performedActions() const { return performedActions_; }
-    void setActionFails(const AccessibilityElement& element) { failingActions_.insert(element.handle); }
-    // Runs after every successful action (an application reacting to a pressed menu item).
-    void setOnAction(std::function<void(const PerformedAction&)> onAction) {
-        onAction_ = std::move(onAction);
-    }
 
     struct AttributeWrite {
         AccessibilityElement element;
-        std::string attribute;
+        AccessibilityAttribute attribute;
         AccessibilityValue value;
     };
     const std::vector<AttributeWrite>& attributeWrites() const { return attributeWrites_; }
 
     void setTrusted(bool trusted) { trusted_ = trusted; }
-    void setAttribute(const AccessibilityElement& element, std::string_view attribute,
+    void setAttribute(const AccessibilityElement& element, AccessibilityAttribute attribute,
                       AccessibilityValue value);
-    void removeAttribute(const AccessibilityElement& element, std::string_view attribute);
+    void removeAttribute(const AccessibilityElement& element, AccessibilityAttribute attribute);
     // Applications (by process) that count as the desktop's panels and docks.
     void addDesktopComponent(std::int32_t processIdentifier) { desktopComponents_.insert(processIdentifier); }
 
@@ -61,16 +45,13 @@ class SimAccessibility : public Accessibility {
     int copyCount() const { return copyCount_; }
 
   private:
-    using Key = std::pair<std::pair<std::int32_t, std::uint64_t>, std::string>;
+    using Key = std::pair<std::pair<std::int32_t, std::uint64_t>, AccessibilityAttribute>;
     bool trusted_ = true;
     int promptCount_ = 0;
     int copyCount_ = 0;
     std::map<Key, AccessibilityValue> values_;
     std::set<std::int32_t> desktopComponents_;
     std::vector<AttributeWrite> attributeWrites_;
-    std::vector<PerformedAction> performedActions_;
-    std::set<std::uint64_t> failingActions_;
-    std::function<void(const PerformedAction&)> onAction_;
 };
 
 }  // namespace corvane
