@@ -4,9 +4,9 @@
 
 #include "actions/keyboard_variant_rows.h"
 #include "app/analysis_text.h"
-#include "app/screenshot_import.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "capture/screenshot_import.h"
 #include "menu/clip_menu_rows.h"
 #include "menu/menu_search_filters.h"
 #include "menu/panel_placement.h"
