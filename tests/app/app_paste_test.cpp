@@ -28,7 +28,7 @@ TEST(AppPasteTest, AKeepClipboardPasteOfAClipCapturesNothingAndReachesTheNotedWi
     const RecentClipboardEntry clip = app->history().recentClipboard().front();
 
     std::optional<PasteOutcome> outcome;
-    app->pasteEntry(clip, false, true, false, [&](PasteOutcome o) { outcome = o; });
+    app->pasteRoad().pasteEntry(clip, false, true, false, [&](PasteOutcome o) { outcome = o; });
     sim.advance(3.0);
     EXPECT_EQ(outcome, PasteOutcome::pasted);
     EXPECT_EQ(sim.keyEvents.posted(), std::vector<StandardChord>{StandardChord::paste});
@@ -38,7 +38,7 @@ TEST(AppPasteTest, AKeepClipboardPasteOfAClipCapturesNothingAndReachesTheNotedWi
     EXPECT_EQ(app->history().recentClipboard().size(), 1u);
     EXPECT_EQ(app->achievementStore().snapshot().pastes, 1);
 
-    app->pasteEngine().incrementUsage(clip.id);
+    app->pasteRoad().pasteEngine().incrementUsage(clip.id);
     EXPECT_EQ(app->history().recentClipboard().front().usageCount, clip.usageCount + 1);
 }
 
@@ -48,8 +48,8 @@ TEST(AppPasteTest, WithoutThePermissionTheAlertIsShownOnceAndNothingIsCounted) {
     app->applicationDidFinishLaunching();
     sim.accessibility.setTrusted(false);
     const auto alertsBefore = sim.alerts.requests().size();
-    app->pasteText("one", false, false);
-    app->pasteText("two", false, false);
+    app->pasteRoad().pasteText("one", false, false);
+    app->pasteRoad().pasteText("two", false, false);
     sim.advance(1.0);
     EXPECT_EQ(sim.alerts.requests().size(), alertsBefore + 1);
     EXPECT_TRUE(sim.keyEvents.posted().empty());

@@ -39,7 +39,7 @@ struct SearchFixture {
         sim.loop.runPending();
     }
     SimMenuSearchFieldView* field() const {
-        return dynamic_cast<SimMenuSearchFieldView*>(app->statusMenu().menuSearchField().get());
+        return dynamic_cast<SimMenuSearchFieldView*>(app->menus().statusMenu().menuSearchField().get());
     }
     // Types into the field as the user does, and lets the queued refresh run.
     void type(const std::string& text) {
@@ -50,7 +50,7 @@ struct SearchFixture {
     std::vector<std::string> results() const {
         std::vector<std::string> out;
         const auto& menu = *app->menu();
-        const auto from = app->statusMenu().indexAfterMenuSearchRow();
+        const auto from = app->menus().statusMenu().indexAfterMenuSearchRow();
         if (!from) return {"(no search row)"};
         for (std::size_t i = *from; i < menu.numberOfItems() && !menu.itemAt(i)->isSeparatorItem(); ++i) {
             if (menu.itemAt(i)->title() == texts::menuClipsHeader()) return {};
@@ -74,7 +74,7 @@ TEST(MenuSearchTyping, EachKeystrokeRefreshesTheRowsBelowTheFieldOnTheNextTurn) 
 
     field->type("b");
     // The refresh is queued: the rows are still those of the empty query.
-    EXPECT_EQ(f.app->statusMenu().menuSearchQuery(), "b");
+    EXPECT_EQ(f.app->menus().statusMenu().menuSearchQuery(), "b");
     EXPECT_EQ(f.results(), std::vector<std::string>{});
     f.sim.loop.runPending();
     f.type("eta");
@@ -87,7 +87,7 @@ TEST(MenuSearchTyping, EachKeystrokeRefreshesTheRowsBelowTheFieldOnTheNextTurn) 
     // Deleting back to nothing shows the whole menu again.
     for (int i = 0; i < 4; ++i) field->backspace();
     f.sim.loop.runPending();
-    EXPECT_EQ(f.app->statusMenu().menuSearchQuery(), "");
+    EXPECT_EQ(f.app->menus().statusMenu().menuSearchQuery(), "");
     EXPECT_EQ(f.results(), std::vector<std::string>{});
 }
 
@@ -95,7 +95,7 @@ TEST(MenuSearchTyping, ActionAndNoticeOfOneEditRefreshOnce) {
     SearchFixture f;
     f.open();
     auto* field = f.field();
-    auto& open = f.app->openMenu();
+    auto& open = f.app->menus().openMenu();
     field->text = "beta";
     const auto before = f.sim.loop.pendingCount();
     open.menuSearchFieldAction(*field);
@@ -109,7 +109,7 @@ TEST(MenuSearchTyping, ActionAndNoticeOfOneEditRefreshOnce) {
     stray.text = "alpha";
     open.controlTextDidChange(&stray);
     open.controlTextDidChange(nullptr);
-    EXPECT_EQ(f.app->statusMenu().menuSearchQuery(), "beta");
+    EXPECT_EQ(f.app->menus().statusMenu().menuSearchQuery(), "beta");
 }
 
 TEST(MenuSearchTyping, TheCaretStaysAtTheEndAfterCharactersOfSeveralCodeUnits) {
@@ -148,8 +148,8 @@ TEST(MenuSearchTyping, InOptionModeTheNewRowsGetSubmenusAndControlRetitlesThem) 
     f.sim.monitors.setModifierFlags(ModifierFlag::Option);
     f.type("beta");
     f.sim.loop.runPending();
-    EXPECT_TRUE(f.app->statusMenu().isOptionModeActiveInOpenMenu());
-    const auto from = *f.app->statusMenu().indexAfterMenuSearchRow();
+    EXPECT_TRUE(f.app->menus().statusMenu().isOptionModeActiveInOpenMenu());
+    const auto from = *f.app->menus().statusMenu().indexAfterMenuSearchRow();
     for (std::size_t i = from; i < from + 2; ++i) {
         const auto row = f.app->menu()->itemAt(i);
         ASSERT_TRUE(row->submenu()) << row->title();
@@ -218,7 +218,7 @@ TEST(MenuSearchTyping, ReopeningShowsAnEmptyFieldAndUnfilteredSections) {
     f.open();
     EXPECT_EQ(f.field()->text, "");
     EXPECT_EQ(f.results(), std::vector<std::string>{});
-    EXPECT_EQ(f.app->statusMenu().menuSearchQuery(), "");
+    EXPECT_EQ(f.app->menus().statusMenu().menuSearchQuery(), "");
 }
 
 TEST(MenuSearchTyping, SearchSwitchedOffWhileOpenRebuildsTheWholeMenu) {
@@ -227,8 +227,8 @@ TEST(MenuSearchTyping, SearchSwitchedOffWhileOpenRebuildsTheWholeMenu) {
     f.field()->type("beta");
     f.sim.defaults.set("menuSearchEnabled", false);
     f.sim.loop.runPending();
-    EXPECT_FALSE(f.app->statusMenu().menuSearchField());
-    EXPECT_EQ(f.app->statusMenu().menuSearchQuery(), "");
+    EXPECT_FALSE(f.app->menus().statusMenu().menuSearchField());
+    EXPECT_EQ(f.app->menus().statusMenu().menuSearchQuery(), "");
     EXPECT_EQ(f.app->menu()->itemAt(0)->title(), texts::menuClipsHeader());
     EXPECT_EQ(f.app->menu()->itemAt(1)->title(), "gamma beta");
     EXPECT_EQ(f.app->menu()->itemAt(2)->title(), "Crème brûlée");

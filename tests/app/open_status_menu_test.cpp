@@ -72,7 +72,7 @@ TEST(OpenStatusMenu, OpeningWithAltHeldBuildsTheRichRowsAndCountsNoUse) {
     OpenMenuFixture f(3);
     f.sim.monitors.setModifierFlags(ModifierFlag::Option);
     f.open();
-    EXPECT_TRUE(f.app->statusMenu().isOptionModeActiveInOpenMenu());
+    EXPECT_TRUE(f.app->menus().statusMenu().isOptionModeActiveInOpenMenu());
     // A rich row is a parent row whose action submenu holds the entry row.
     EXPECT_TRUE(topClipRows(*f.app->menu()).empty());
     int rich = 0;
@@ -157,9 +157,9 @@ TEST(OpenStatusMenu, ClosingResetsEveryFieldAndTheVariant) {
     OpenMenuFixture f(3);
     const auto localBefore = f.sim.monitors.localMonitorCount();
     const auto globalBefore = f.sim.monitors.globalMonitorCount();
-    f.app->statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
+    f.app->menus().statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
     f.open();
-    auto& open = f.app->openMenu();
+    auto& open = f.app->menus().openMenu();
     EXPECT_TRUE(open.hasMenuShortcutMonitor());
     EXPECT_TRUE(open.hasModifierMonitors());
     EXPECT_TRUE(open.hasPendingWarmup());
@@ -172,11 +172,11 @@ TEST(OpenStatusMenu, ClosingResetsEveryFieldAndTheVariant) {
     const auto generation = open.warmupGeneration();
 
     f.sim.presenter.simulateDismiss();
-    EXPECT_FALSE(f.app->statusMenu().rootMenuIsOpen());
-    EXPECT_FALSE(f.app->statusMenu().isOptionModeActiveInOpenMenu());
-    EXPECT_EQ(f.app->statusMenu().currentMenuVariant(), MenuVariant::main);
-    EXPECT_EQ(f.app->statusMenu().hints().openMenuHintText(), std::nullopt);
-    EXPECT_EQ(f.app->statusMenu().menuSearchQuery(), "");
+    EXPECT_FALSE(f.app->menus().statusMenu().rootMenuIsOpen());
+    EXPECT_FALSE(f.app->menus().statusMenu().isOptionModeActiveInOpenMenu());
+    EXPECT_EQ(f.app->menus().statusMenu().currentMenuVariant(), MenuVariant::main);
+    EXPECT_EQ(f.app->menus().statusMenu().hints().openMenuHintText(), std::nullopt);
+    EXPECT_EQ(f.app->menus().statusMenu().menuSearchQuery(), "");
     EXPECT_EQ(open.advancedMenuItemCacheSize(), 0u);
     EXPECT_TRUE(open.suppressedMenuTooltipsByKey().empty());
     EXPECT_FALSE(open.hasMenuShortcutMonitor());
@@ -193,7 +193,7 @@ TEST(OpenStatusMenu, ClosingResetsEveryFieldAndTheVariant) {
 TEST(OpenStatusMenu, WarmUpRunsSevenBatchesOfFourAndClosingStopsIt) {
     OpenMenuFixture f(20, "mixed");  // 28 rows and more: clips, then two smart folders
     f.open();
-    auto& open = f.app->openMenu();
+    auto& open = f.app->menus().openMenu();
     const auto built = [&] { return open.hydrationBuildCount(); };
     f.sim.loop.advance(0.139);
     EXPECT_EQ(built(), 0);
@@ -219,7 +219,7 @@ TEST(OpenStatusMenu, WarmUpRunsSevenBatchesOfFourAndClosingStopsIt) {
 TEST(OpenStatusMenu, TheCacheBuildsOnceAnOpeningAndHandsOutDistinctCopies) {
     OpenMenuFixture f(2);
     f.open();
-    auto& open = f.app->openMenu();
+    auto& open = f.app->menus().openMenu();
     const auto row = topClipRows(*f.app->menu()).front();
     const auto first = open.hydrateActionSubmenu(*row, *f.app->menu());
     const auto second = open.hydrateActionSubmenu(*row, *f.app->menu());
@@ -301,13 +301,13 @@ TEST(OpenStatusMenu, ClicksWhileTheCustomPanelIsShown) {
     for (const auto& c : cases) {
         OpenMenuFixture f(0);
         int closed = 0;
-        f.app->openMenu().handleCustomMenuMouseDown(
+        f.app->menus().openMenu().handleCustomMenuMouseDown(
             c.target, OpenStatusMenu::CustomPanel{[&] { return c.shown; }, [&] { ++closed; }});
         EXPECT_EQ(closed, c.closes ? 1 : 0) << c.name;
-        EXPECT_EQ(f.app->openMenu().customMenuDismissedByStatusItemAt().has_value(), c.byStatusItem)
+        EXPECT_EQ(f.app->menus().openMenu().customMenuDismissedByStatusItemAt().has_value(), c.byStatusItem)
             << c.name;
         if (c.byStatusItem) {
-            EXPECT_EQ(f.app->openMenu().customMenuDismissedByStatusItemAt(), f.sim.loop.uptime());
+            EXPECT_EQ(f.app->menus().openMenu().customMenuDismissedByStatusItemAt(), f.sim.loop.uptime());
         }
     }
 }
@@ -319,10 +319,10 @@ TEST(OpenStatusMenu, ARowWhoseClipIsGoneKeepsItsTitleAndItsPlaceholder) {
     const auto title = gone->title();
     gone->setRepresentedObject(Uuid::random().uuidString());
 
-    auto& open = f.app->openMenu();
+    auto& open = f.app->menus().openMenu();
     open.applyOptionModeTitles(*f.app->menu(), ModifierFlag::Control);
     EXPECT_EQ(gone->title(), title);
-    f.app->statusMenu().setOptionModeActiveInOpenMenu(true);
+    f.app->menus().statusMenu().setOptionModeActiveInOpenMenu(true);
     open.addPlaceholderSubmenus(*f.app->menu());
     ASSERT_TRUE(gone->hasSubmenu());
     open.fillPlaceholderSubmenu(*gone->submenu());
