@@ -55,9 +55,6 @@ class AppDelegate : public MenuActionTarget,
         menus_.openMenu().menuWillHighlight(menu, item);
     }
 
-    // Puts the status item in the mode the settings choose: the custom panel on a left click, or the
-    // native menu attached.
-    void applyStatusItemModeSwitch();
     void rebuildMenu() { menus_.rebuildMenu(); }
     // The settings window's logic, made on first use and kept for the life of the process.
     const std::shared_ptr<SettingsRootController>& settingsRootController();
@@ -76,6 +73,9 @@ class AppDelegate : public MenuActionTarget,
     }
 
   private:
+    // Puts the status item in the mode the settings choose: the custom panel on a left click, or the
+    // native menu attached.
+    void applyStatusItemModeSwitch();
     std::shared_ptr<MenuActionTarget> actionTarget() {
         return std::shared_ptr<MenuActionTarget>(weak_from_this().lock());
     }

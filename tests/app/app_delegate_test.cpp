@@ -4,6 +4,7 @@
 
 #include "app_fixture.h"
 #include "base/files.h"
+#include "paste_road_fixture.h"
 
 namespace corvane {
 namespace {
@@ -152,8 +153,7 @@ namespace {
 TEST(AppDelegate, TrackerBasesComeFromTheSettingsOrTheEnvironment) {
     testing::SimApp sim;
     sim.application.setEnvironment("CORVANE_JIRA_BASE_URL", std::string("https://env.example.com"));
-    auto app = sim.makeApp();
-    auto& bases = app->menus().trackerBaseURLs();
+    TrackerBaseURLs bases(sim.defaults, sim.application, [] {});
     EXPECT_EQ(bases.ticketTrackerBaseURLStrings(), std::vector<std::string>{"https://env.example.com"});
     bases.saveTicketTrackerBaseURLs({"jira.example.org", "not a url"});
     EXPECT_EQ(bases.ticketTrackerBaseURLStrings(), std::vector<std::string>{"https://jira.example.org"});
@@ -169,9 +169,9 @@ TEST(AppDelegate, RecognisedLinesInMenusAreMaskedWhileMaskingIsOn) {
     for (bool masking : {true, false}) {
         testing::SimApp sim;
         sim.defaults.set("sensitiveDataMaskingEnabled", masking);
-        auto app = sim.makeApp();
+        testing::SimPasteRoad road(sim);
         auto submenu = Menu::make();
-        ASSERT_TRUE(app->capture().imageOCR().imageOCRMenuSection(
+        ASSERT_TRUE(road.capture.imageOCR().imageOCRMenuSection(
             std::string("Invoice\nmail jane.doe@example.com"), false, *submenu));
         bool sawAddress = false;
         for (const auto& item : submenu->items())
