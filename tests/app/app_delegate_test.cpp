@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "app_fixture.h"
+#include "assemblies_fixture.h"
 #include "base/files.h"
-#include "paste_road_fixture.h"
 
 namespace corvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 
-#include "paste_road_fixture.h"
+#include "assemblies_fixture.h"
 
 namespace corvane {
 namespace {
