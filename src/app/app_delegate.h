@@ -62,6 +62,8 @@ class AppDelegate : public MenuActionTarget,
     void copyEditedImage(const Bytes& pngData) { capture_.copyEditedImage(pngData); }
     void copyOwnItems(const std::vector<PasteboardItem>& items) { capture_.copyOwnItems(items); }
 
+    // The assemblies, for the tests of the whole application; the history and the native menu are
+    // what the benchmarks of the whole application read.
     CaptureAssembly& capture() { return capture_; }
     PasteRoadAssembly& pasteRoad() { return pasteRoad_; }
     MenusAssembly& menus() { return menus_; }

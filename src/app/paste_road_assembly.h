@@ -28,8 +28,6 @@ namespace corvane {
 class PasteRoadAssembly {
   public:
     static constexpr const char* kTranslationQueueLabel = "com.hollowmintstudio.Corvane.translation";
-    // The layout-cycle hot key keeps the poll from recording its copied selection this long.
-    static constexpr double kCycleCaptureSuppression = 1.2;
 
     struct Callbacks {
         // What the paste hot key asks of the menus: the custom panel when it is on and can be shown,
@@ -70,6 +68,9 @@ class PasteRoadAssembly {
     FocusTracker& focusTracker() { return focusTracker_; }
 
   private:
+    // The layout-cycle hot key keeps the poll from recording its copied selection this long.
+    static constexpr double kCycleCaptureSuppression = 1.2;
+
     const AppPorts& ports_;
     CaptureAssembly& capture_;
     Callbacks callbacks_;
