@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <random>
 
-#include "app/clip_history.h"
+#include "history/clip_history.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_serial_queue.h"
 #include "platform/sim/sim_user_defaults.h"

@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "app/history_file.h"
 #include "base/base64.h"
 #include "base/json_fields.h"
+#include "history/history_file.h"
 
 namespace corvane {
 namespace {

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "app/clip_history.h"
+#include "history/clip_history.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_serial_queue.h"
 #include "platform/sim/sim_user_defaults.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/image_ocr.h"
+#include "capture/image_ocr.h"
 #include "clips/clip_model.h"
 #include "menu/clip_menu_rows.h"
 

@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
                  [](const std::string& label) -> std::unique_ptr<SerialQueue> {
                      // Text recognition takes seconds of CPU per image; it yields to the desktop's own
                      // programs.
-                     const auto priority = label == AppDelegate::kImageOCRQueueLabel
+                     const auto priority = label == CaptureAssembly::kImageOCRQueueLabel
                                                ? ThreadSerialQueue::Priority::background
                                                : ThreadSerialQueue::Priority::normal;
                      return std::make_unique<ThreadSerialQueue>(label, priority);
@@ -251,11 +251,11 @@ int main(int argc, char** argv) {
     {
         std::weak_ptr<AppDelegate> owner = delegate;
         releaseHotKeyGrabs = [owner] {
-            if (auto d = owner.lock()) d->unregisterHotKeys();
+            if (auto d = owner.lock()) d->pasteRoad().hotKeys().unregisterHotKeys();
             logLine("Settings", "hot keys released while a shortcut is recorded");
         };
         restoreHotKeyGrabs = [owner] {
-            if (auto d = owner.lock()) d->registerHotKeys();
+            if (auto d = owner.lock()) d->pasteRoad().hotKeys().registerHotKeys();
             logLine("Settings", "hot keys registered again after recording");
         };
         settingsPageDependencies.eventMonitors = &eventMonitors;

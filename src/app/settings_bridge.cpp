@@ -1,116 +1,132 @@
 #include "app/settings_bridge.h"
 
-#include "app/app_delegate.h"
+#include <algorithm>
+
+#include "paste/hot_key_shortcuts.h"
+#include "platform/modifiers.h"
+#include "platform/physical_keys.h"
+#include "settings/preferences.h"
 
 namespace corvane {
 
 void AppSettingsBridge::applyStatusItemMode() {
-    app_.applyStatusItemMode();
+    parts_.capture.applyScreenshotMonitoring();
+    parts_.menus.rebuildMenu();
+    parts_.applyStatusItemModeSwitch();
 }
 void AppSettingsBridge::applyStatusItemModeSwitch() {
-    app_.applyStatusItemModeSwitch();
+    parts_.applyStatusItemModeSwitch();
 }
 bool AppSettingsBridge::isLaunchAtLoginEnabled() {
-    return app_.isLaunchAtLoginEnabled();
+    return parts_.loginItem.status() == LoginItemStatus::enabled;
 }
 std::optional<std::string> AppSettingsBridge::setLaunchAtLogin(bool enabled) {
-    return app_.setLaunchAtLogin(enabled);
+    const auto result = enabled ? parts_.loginItem.registerItem() : parts_.loginItem.unregisterItem();
+    if (!result.ok) return result.errorDescription;
+    parts_.menus.rebuildMenu();
+    return std::nullopt;
 }
 void AppSettingsBridge::setSmartFolderMostUsedThreshold(std::int64_t value) {
-    app_.setSmartFolderMostUsedThreshold(value);
+    const auto& rule = prefs::smartFolderMostUsedThreshold.rule();
+    prefs::smartFolderMostUsedThreshold.write(parts_.defaults, std::clamp(value, rule.minimum, rule.maximum));
+    parts_.menus.rebuildMenu();
 }
 void AppSettingsBridge::setSmartFolderEnabled(bool enabled, SmartFolderKind kind) {
-    app_.setSmartFolderEnabled(enabled, kind);
+    smartFolderEnabledPreference(kind).write(parts_.defaults, enabled);
+    if (kind == SmartFolderKind::screenshots) parts_.capture.applyScreenshotMonitoring();
+    parts_.menus.rebuildMenu();
 }
 bool AppSettingsBridge::isCustomMenuEnabled() {
-    return app_.flags_.isCustomMenuEnabled();
+    return parts_.flags.isCustomMenuEnabled();
 }
 bool AppSettingsBridge::isMenuSearchEnabled() {
-    return app_.flags_.isMenuSearchEnabled();
+    return parts_.flags.isMenuSearchEnabled();
 }
 bool AppSettingsBridge::isSensitiveDataMaskingEnabled() {
-    return app_.flags_.isSensitiveDataMaskingEnabled();
+    return parts_.flags.isSensitiveDataMaskingEnabled();
 }
 bool AppSettingsBridge::isTranslationEnabled() {
-    return app_.flags_.isTranslationEnabled();
+    return parts_.flags.isTranslationEnabled();
 }
 bool AppSettingsBridge::isSmartFolderEnabled(SmartFolderKind kind) {
-    return app_.flags_.isSmartFolderEnabled(kind);
+    return parts_.flags.isSmartFolderEnabled(kind);
 }
 bool AppSettingsBridge::isHintsEnabled() {
-    return prefs::hintsEnabled.read(app_.ports_.defaults);
+    return prefs::hintsEnabled.read(parts_.defaults);
 }
 bool AppSettingsBridge::isSectionCountersEnabled() {
-    return prefs::sectionCountersEnabled.read(app_.ports_.defaults);
+    return prefs::sectionCountersEnabled.read(parts_.defaults);
 }
 bool AppSettingsBridge::isSmartFolderMostUsedEnabled() {
-    return prefs::smartFolderMostUsedEnabled.read(app_.ports_.defaults);
+    return prefs::smartFolderMostUsedEnabled.read(parts_.defaults);
 }
 void AppSettingsBridge::refreshScreenshotMonitoring() {
-    app_.refreshScreenshotMonitoring();
+    parts_.capture.refreshScreenshotMonitoring();
 }
 void AppSettingsBridge::stopScreenshotMonitoring() {
-    app_.stopScreenshotMonitoring();
+    parts_.capture.stopScreenshotMonitoring();
 }
 void AppSettingsBridge::enforceHistoryLimit() {
-    app_.history_.enforceHistoryLimit();
+    parts_.capture.history().enforceHistoryLimit();
 }
 void AppSettingsBridge::rebuildSmartFolderClipboard() {
-    app_.history_.rebuildSmartFolderClipboard();
+    parts_.capture.history().rebuildSmartFolderClipboard();
 }
 void AppSettingsBridge::scheduleHistoryPersist() {
-    app_.history_.scheduleHistoryPersist();
+    parts_.capture.history().scheduleHistoryPersist();
 }
 void AppSettingsBridge::updateStatusItemIcon() {
-    app_.updateStatusItemIcon();
+    parts_.statusItemIcon.updateStatusItemIcon();
 }
 void AppSettingsBridge::rebuildMenu() {
-    app_.rebuildMenu();
+    parts_.menus.rebuildMenu();
 }
 void AppSettingsBridge::setMenuSearchQuery(const std::string& query) {
-    app_.setMenuSearchQueryForSettings(query);
+    parts_.menus.statusMenu().setMenuSearchQuery(query);
 }
 std::vector<std::string> AppSettingsBridge::ticketTrackerBaseURLStrings() {
-    return app_.trackerBaseURLs_.ticketTrackerBaseURLStrings();
+    return parts_.menus.trackerBaseURLs().ticketTrackerBaseURLStrings();
 }
 std::vector<std::string> AppSettingsBridge::pullRequestBaseURLStrings() {
-    return app_.trackerBaseURLs_.pullRequestBaseURLStrings();
+    return parts_.menus.trackerBaseURLs().pullRequestBaseURLStrings();
 }
 void AppSettingsBridge::saveTicketTrackerBaseURLs(const std::vector<std::string>& texts) {
-    app_.trackerBaseURLs_.saveTicketTrackerBaseURLs(texts);
+    parts_.menus.trackerBaseURLs().saveTicketTrackerBaseURLs(texts);
 }
 void AppSettingsBridge::savePullRequestBaseURLs(const std::vector<std::string>& texts) {
-    app_.trackerBaseURLs_.savePullRequestBaseURLs(texts);
+    parts_.menus.trackerBaseURLs().savePullRequestBaseURLs(texts);
 }
 void AppSettingsBridge::setTranslationEnabled(bool enabled) {
-    app_.setTranslationEnabledForSettings(enabled);
+    parts_.pasteRoad.translation().setTranslationEnabled(enabled);
 }
 void AppSettingsBridge::setTranslationTargetLanguage(const std::string& code) {
-    app_.setTranslationTargetLanguageForSettings(code);
+    parts_.pasteRoad.translation().setTranslationTargetLanguage(code);
 }
 std::string AppSettingsBridge::currentTranslationTargetLanguageCode() {
-    return app_.currentTranslationTargetLanguageCodeForSettings();
+    return parts_.pasteRoad.translation().currentTranslationTargetLanguageCode();
 }
 std::vector<std::string> AppSettingsBridge::availableTranslationTargetLanguageCodes() {
-    return app_.availableTranslationTargetLanguageCodesForSettings();
+    const auto& codes = parts_.pasteRoad.translation().availableTranslationTargetLanguageCodes();
+    return {codes.begin(), codes.end()};
 }
 std::optional<SnippetShortcut> AppSettingsBridge::loadShortcut(const std::string& defaultsKey) {
-    return app_.loadShortcutForSettings(defaultsKey);
+    return corvane::loadShortcut(parts_.defaults, defaultsKey);
 }
 void AppSettingsBridge::saveShortcut(const SnippetShortcut& shortcut, const std::string& defaultsKey) {
-    app_.saveShortcutForSettings(shortcut, defaultsKey);
+    corvane::saveShortcut(parts_.defaults, shortcut, defaultsKey);
 }
 std::optional<std::uint16_t> AppSettingsBridge::keyCodeForCharacter(const std::string& text) {
-    return app_.keyCodeForCharacterForSettings(text);
+    return corvane::keyCodeForCharacter(text);
 }
 bool AppSettingsBridge::isAcceptableGlobalHotKey(std::uint64_t modifierFlags) {
-    return app_.isAcceptableGlobalHotKeyForSettings(modifierFlags);
+    return corvane::isAcceptableGlobalHotKey(modifierFlags);
 }
 void AppSettingsBridge::registerHotKeys() {
-    app_.registerHotKeysForSettings();
+    parts_.pasteRoad.hotKeys().registerHotKeys();
 }
 bool AppSettingsBridge::isHotKeyRegistered(std::uint32_t id) {
-    return app_.isHotKeyRegisteredForSettings(id);
+    const auto ids = parts_.pasteRoad.hotKeys().registeredIds();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 }  // namespace corvane

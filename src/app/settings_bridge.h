@@ -1,21 +1,43 @@
-// The application delegate as the settings window sees it: every operation of the settings' delegate
-// interface forwarded to the delegate and its components. The delegate owns it; the settings hold it
-// weakly, so they stop reaching the application once the delegate is gone.
+// The application as the settings window sees it: every operation of the settings' delegate interface,
+// answered by the assemblies and components that own what it touches. The delegate owns it; the
+// settings hold it weakly, so they stop reaching the application once the delegate is gone.
 #pragma once
 
+#include <functional>
+
+#include "app/capture_assembly.h"
+#include "app/feature_flags.h"
+#include "app/menus_assembly.h"
+#include "app/paste_road_assembly.h"
+#include "app/status_item_icon.h"
+#include "platform/login_item.h"
+#include "platform/user_defaults.h"
 #include "settings/settings_window_controller_delegate.h"
 
 namespace corvane {
 
-class AppDelegate;
-
 class AppSettingsBridge : public SettingsWindowControllerDelegate {
   public:
-    explicit AppSettingsBridge(AppDelegate& app) : app_(app) {}
+    struct Parts {
+        UserDefaults& defaults;
+        LoginItem& loginItem;
+        const FeatureFlags& flags;
+        CaptureAssembly& capture;
+        PasteRoadAssembly& pasteRoad;
+        MenusAssembly& menus;
+        StatusItemIcon& statusItemIcon;
+        // Puts the status item in the mode the settings choose (the application's own operation).
+        std::function<void()> applyStatusItemModeSwitch;
+    };
 
+    explicit AppSettingsBridge(Parts parts) : parts_(std::move(parts)) {}
+
+    // The common tail of every setting: the screenshot watcher as its folder's switch says, the menu
+    // rebuilt, the status item in its mode.
     void applyStatusItemMode() override;
     void applyStatusItemModeSwitch() override;
     bool isLaunchAtLoginEnabled() override;
+    // The error's description on failure, with nothing changed.
     std::optional<std::string> setLaunchAtLogin(bool enabled) override;
     void setSmartFolderMostUsedThreshold(std::int64_t value) override;
     void setSmartFolderEnabled(bool enabled, SmartFolderKind kind) override;
@@ -51,7 +73,7 @@ class AppSettingsBridge : public SettingsWindowControllerDelegate {
     bool isHotKeyRegistered(std::uint32_t id) override;
 
   private:
-    AppDelegate& app_;
+    Parts parts_;
 };
 
 }  // namespace corvane

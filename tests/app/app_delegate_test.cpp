@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app_fixture.h"
+#include "assemblies_fixture.h"
 #include "base/files.h"
 
 namespace corvane {
@@ -45,7 +46,7 @@ TEST(AppDelegate, LaunchRunsEveryStepInOrder) {
                                             "showFeedbackIfAsked"};
     EXPECT_EQ(traceOf(*app, &AppDelegate::applicationDidFinishLaunching), expected);
     EXPECT_EQ(sim.application.activationPolicy(), ActivationPolicy::accessory);
-    EXPECT_TRUE(app->pasteboardMonitor().isPolling());
+    EXPECT_TRUE(app->capture().pasteboardMonitor().isPolling());
     EXPECT_FALSE(sim.statusItem.toolTip().empty());
     EXPECT_EQ(app->menu()->delegate().get(), static_cast<MenuDelegate*>(app.get()));
 }
@@ -66,7 +67,7 @@ TEST(AppDelegate, ShutdownRunsEveryStepInOrderAndWritesTheHistory) {
                                             "removeModifierFlagsMonitors",
                                             "unregisterHotKeys"};
     EXPECT_EQ(traceOf(*app, &AppDelegate::applicationWillTerminate), expected);
-    EXPECT_FALSE(app->pasteboardMonitor().isPolling());
+    EXPECT_FALSE(app->capture().pasteboardMonitor().isPolling());
     auto written = readWholeFile(sim.historyFile());
     ASSERT_TRUE(written);
     EXPECT_NE(written->find("\"text\" : \"hello\""), std::string::npos);
@@ -84,7 +85,7 @@ TEST(AppDelegate, SecondInstanceQuitsAtOnceAndLeavesTheHistoryFileAlone) {
     EXPECT_EQ(traceOf(*app, &AppDelegate::applicationDidFinishLaunching),
               std::vector<std::string>{"isAnotherInstanceRunning"});
     EXPECT_TRUE(sim.application.isTerminated());
-    EXPECT_FALSE(app->pasteboardMonitor().isPolling());
+    EXPECT_FALSE(app->capture().pasteboardMonitor().isPolling());
     app->applicationWillTerminate();
     sim.drainQueues();
     EXPECT_EQ(readWholeFile(sim.historyFile()), original);
@@ -123,13 +124,13 @@ TEST(AppDelegate, StatusItemFollowsTheCustomMenuSwitchAtLaunch) {
         if (!c.panel) continue;
         // A click opens the panel over the rows; a second one closes it.
         EXPECT_TRUE(sim.statusItem.simulateClick());
-        EXPECT_TRUE(app->customMenu().isPopoverShown());
+        EXPECT_TRUE(app->menus().customMenu().isPopoverShown());
         ASSERT_FALSE(sim.customMenuContent.made.empty());
         EXPECT_FALSE(sim.customMenuContent.made.back().nodes.empty());
         sim.advance(0.6);
         EXPECT_TRUE(sim.statusItem.simulateClick());
-        EXPECT_FALSE(app->customMenu().isPopoverShown());
-        EXPECT_FALSE(app->customMenu().hasCustomMenuMonitors());
+        EXPECT_FALSE(app->menus().customMenu().isPopoverShown());
+        EXPECT_FALSE(app->menus().customMenu().hasCustomMenuMonitors());
     }
 }
 
@@ -152,8 +153,7 @@ namespace {
 TEST(AppDelegate, TrackerBasesComeFromTheSettingsOrTheEnvironment) {
     testing::SimApp sim;
     sim.application.setEnvironment("CORVANE_JIRA_BASE_URL", std::string("https://env.example.com"));
-    auto app = sim.makeApp();
-    auto& bases = app->trackerBaseURLs();
+    TrackerBaseURLs bases(sim.defaults, sim.application, [] {});
     EXPECT_EQ(bases.ticketTrackerBaseURLStrings(), std::vector<std::string>{"https://env.example.com"});
     bases.saveTicketTrackerBaseURLs({"jira.example.org", "not a url"});
     EXPECT_EQ(bases.ticketTrackerBaseURLStrings(), std::vector<std::string>{"https://jira.example.org"});
@@ -169,10 +169,10 @@ TEST(AppDelegate, RecognisedLinesInMenusAreMaskedWhileMaskingIsOn) {
     for (bool masking : {true, false}) {
         testing::SimApp sim;
         sim.defaults.set("sensitiveDataMaskingEnabled", masking);
-        auto app = sim.makeApp();
+        testing::SimPasteRoad road(sim);
         auto submenu = Menu::make();
-        ASSERT_TRUE(app->imageOCR().imageOCRMenuSection(std::string("Invoice\nmail jane.doe@example.com"),
-                                                        false, *submenu));
+        ASSERT_TRUE(road.capture.imageOCR().imageOCRMenuSection(
+            std::string("Invoice\nmail jane.doe@example.com"), false, *submenu));
         bool sawAddress = false;
         for (const auto& item : submenu->items())
             if (item->title().find("jane.doe@example.com") != std::string::npos) sawAddress = true;

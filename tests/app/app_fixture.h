@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../history/temp_home.h"
 #include "app/app_delegate.h"
 #include "platform/loop_notification_center.h"
 #include "platform/sim/sim_accessibility.h"
@@ -40,29 +41,6 @@ namespace corvane::testing {
 inline bool isPlaceholderMenu(const MenuPtr& menu) {
     return menu && menu->numberOfItems() == 1 && !menu->itemAt(0)->action() && !menu->itemAt(0)->isEnabled();
 }
-
-class TempHome {
-  public:
-    TempHome() {
-        auto base = std::filesystem::temp_directory_path() /
-                    ("corvane-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::remove_all(base);
-        std::filesystem::create_directories(base);
-        root_ = base;
-    }
-    ~TempHome() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    const std::filesystem::path& root() const { return root_; }
-
-  private:
-    static int& counter() {
-        static int c = 0;
-        return c;
-    }
-    std::filesystem::path root_;
-};
 
 // Keeps what every showing of the custom panel was made from.
 struct RecordingCustomMenuContent : CustomMenuContentFactory {
@@ -165,9 +143,5 @@ class SimApp {
     // Every settings window controller the app made, oldest first.
     std::vector<std::shared_ptr<RecordingSettingsWindowController>> settingsWindows;
 };
-
-inline PasteboardItem textItem(const std::string& text) {
-    return PasteboardItem{{{PasteboardType::String, bytesFromString(text)}}};
-}
 
 }  // namespace corvane::testing

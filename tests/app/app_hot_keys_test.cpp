@@ -50,17 +50,17 @@ TEST_F(AppHotKeysTest, TheOpenMenuHotKeyOpensTheCustomPanelAtThePointerOrElseThe
     ASSERT_TRUE(sim.hotKeys.press(9, HotKeyModifier::Command | HotKeyModifier::Shift));
     sim.advance(0.1);
     EXPECT_TRUE(sim.presenter.popUps().empty());
-    ASSERT_TRUE(app->customMenu().isPopoverShown());
-    const ScreenRect frame = app->customMenu().customMenuPopover()->frame();
+    ASSERT_TRUE(app->menus().customMenu().isPopoverShown());
+    const ScreenRect frame = app->menus().customMenu().customMenuPopover()->frame();
     EXPECT_EQ(frame.x + frame.width / 2, 600.5);
     EXPECT_EQ(frame.y + frame.height, 500);
     // Pressed again: the panel is made anew at the new pointer, one window all along.
     sim.monitors.setPointerLocation({300, 400});
     ASSERT_TRUE(sim.hotKeys.press(9, HotKeyModifier::Command | HotKeyModifier::Shift));
     sim.advance(0.1);
-    EXPECT_EQ(app->customMenu().customMenuPopover()->frame().x + frame.width / 2, 300.5);
+    EXPECT_EQ(app->menus().customMenu().customMenuPopover()->frame().x + frame.width / 2, 300.5);
     EXPECT_EQ(sim.panelWindows.visibleWindows().size(), 1u);
-    app->customMenu().closeCustomMenu();
+    app->menus().customMenu().closeCustomMenu();
 
     sim.defaults.set("customMenuEnabled", false);
     sim.monitors.setPointerLocation({600, 400});
@@ -68,7 +68,7 @@ TEST_F(AppHotKeysTest, TheOpenMenuHotKeyOpensTheCustomPanelAtThePointerOrElseThe
     sim.advance(0.1);
     ASSERT_EQ(sim.presenter.popUps().size(), 1u);
     EXPECT_EQ(sim.presenter.popUps()[0].menu, app->menu());
-    EXPECT_EQ(app->statusMenu().currentMenuVariant(), MenuVariant::pasteHotKey);
+    EXPECT_EQ(app->menus().statusMenu().currentMenuVariant(), MenuVariant::pasteHotKey);
     const ScreenPoint at = sim.presenter.popUps()[0].at;
     EXPECT_NEAR(at.x, 600, 40);
     EXPECT_GE(at.y, 0);
@@ -101,11 +101,11 @@ TEST_F(AppHotKeysTest, AClipRowAndASuperDigitShortcutPasteAndCountTheClip) {
     EXPECT_EQ(sim.pasteboard.string(), "third");
     EXPECT_EQ(clip(0).usageCount, 1);
 
-    EXPECT_TRUE(app->performMenuShortcut("3", ModifierFlag::Command));
+    EXPECT_TRUE(app->menus().performMenuShortcut("3", ModifierFlag::Command));
     sim.advance(3.0);
     EXPECT_EQ(sim.keyEvents.posted().size(), 2u);
     EXPECT_EQ(sim.pasteboard.string(), "first");
-    EXPECT_FALSE(app->performMenuShortcut("4", ModifierFlag::Command));
+    EXPECT_FALSE(app->menus().performMenuShortcut("4", ModifierFlag::Command));
 }
 
 }  // namespace

@@ -76,11 +76,11 @@ TEST_F(AppKeyboardLayoutsTest, CycleHotKeyWithNothingSelectedChangesNothing) {
 
 TEST_F(AppKeyboardLayoutsTest, VariantRowSwitchesTheLayoutAndPastesTheConversion) {
     auto submenu = Menu::make();
-    ASSERT_TRUE(app->keyboardVariantMenuItems(*submenu, "ghbdtn"));
+    ASSERT_TRUE(app->menus().keyboardVariantMenuItems(*submenu, "ghbdtn"));
     ASSERT_EQ(submenu->numberOfItems(), 1);
     const auto row = submenu->items().front();
     EXPECT_EQ(row->title(), "Paste as Russian: привет");
-    EXPECT_FALSE(app->keyboardVariantMenuItems(*Menu::make(), "12345"));
+    EXPECT_FALSE(app->menus().keyboardVariantMenuItems(*Menu::make(), "12345"));
 
     app->performMenuAction(*row->action(), *row);
     sim.advance(3.0);

@@ -2,9 +2,9 @@
 // to the status item, the login entry, the history and the stored values.
 #include <gtest/gtest.h>
 
-#include "app/history_file.h"
 #include "app_fixture.h"
 #include "base/files.h"
+#include "history/history_file.h"
 
 namespace corvane {
 namespace {

@@ -18,8 +18,8 @@ TEST(AppSystemServices, FocusIsTrackedFromLaunchUntilShutdown) {
                                    AccessibilityAttribute::focusedElement, field);
     auto app = sim.makeApp();
     app->applicationDidFinishLaunching();
-    EXPECT_EQ(app->focusTracker().lastFocusedAppPID(), 777);
-    EXPECT_EQ(app->focusTracker().lastFocusedElement(), field);
+    EXPECT_EQ(app->pasteRoad().focusTracker().lastFocusedAppPID(), 777);
+    EXPECT_EQ(app->pasteRoad().focusTracker().lastFocusedElement(), field);
 
     const AccessibilityElement body{888, 6};
     sim.accessibility.setAttribute(body, AccessibilityAttribute::editable, 1.0);
@@ -28,13 +28,13 @@ TEST(AppSystemServices, FocusIsTrackedFromLaunchUntilShutdown) {
     sim.workspace.setFrontmostApplication(
         RunningApplication{888, "Mail", std::string("org.example.Mail"), 0});
     sim.advance(FocusTracker::kInterval);
-    EXPECT_EQ(app->focusTracker().lastFocusedAppPID(), 888);
+    EXPECT_EQ(app->pasteRoad().focusTracker().lastFocusedAppPID(), 888);
 
     app->applicationWillTerminate();
     sim.workspace.setFrontmostApplication(
         RunningApplication{777, "Text Editor", std::string("org.example.Editor"), 0});
     sim.advance(1.0);
-    EXPECT_EQ(app->focusTracker().lastFocusedAppPID(), 888);
+    EXPECT_EQ(app->pasteRoad().focusTracker().lastFocusedAppPID(), 888);
 }
 
 TEST(AppSystemServices, LaunchAtLoginIsOfferedAtTheFirstLaunchOnly) {

@@ -46,9 +46,9 @@ TEST(ClipActionsApp, TheDelegateSendsTheRowsActionsToTheClipActions) {
     // Our own write: the history gains no clip.
     EXPECT_EQ(app->history().recentClipboard().size(), 1u);
 
-    const auto& snapshot = app->textAnalysisSnapshot("docs at example.com/guide");
+    const auto& snapshot = app->menus().textAnalysisSnapshot("docs at example.com/guide");
     EXPECT_EQ(snapshot.urlHost, "example.com");
-    EXPECT_EQ(&snapshot, &app->textAnalysisSnapshot("docs at example.com/guide"));
+    EXPECT_EQ(&snapshot, &app->menus().textAnalysisSnapshot("docs at example.com/guide"));
 }
 
 class ImageClipActions : public ::testing::Test {

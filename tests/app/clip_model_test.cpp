@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/pasteboard_io.h"
+#include "capture/pasteboard_io.h"
 #include "platform/sim/sim_pasteboard.h"
 
 namespace corvane {

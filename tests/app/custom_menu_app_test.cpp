@@ -20,7 +20,7 @@ TEST(CustomMenuApp, AfterCopiesTheCacheMirrorsTheMainMenuNewestFirst) {
     }
     // The refresh follows the last capture 0.06 s later.
     sim.advance(0.1);
-    const auto& nodes = app->customMenu().cachedCustomMenuNodes();
+    const auto& nodes = app->menus().customMenu().cachedCustomMenuNodes();
     ASSERT_GE(nodes.size(), 4u);
     EXPECT_EQ(nodes[0].id, "root-0");
     std::vector<std::string> titles;
@@ -50,7 +50,7 @@ TEST(CustomMenuApp, ARowCommandPastesItsClipThroughTheDelegate) {
     sim.advance(1.0);
     sim.pasteboard.simulateCopyString("newer");
     sim.advance(1.0);
-    const auto nodes = app->customMenu().cachedCustomMenuNodes();
+    const auto nodes = app->menus().customMenu().cachedCustomMenuNodes();
     const CustomMenuNode* older = nullptr;
     for (const auto& n : nodes)
         if (n.title == "older") older = &n;
@@ -73,22 +73,22 @@ TEST(CustomMenuApp, ACaptureWhileTheNativeMenuIsOpenLeavesItAlone) {
         sim.pasteboard.simulateCopyString(text);
         sim.advance(1.0);
     }
-    app->statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
+    app->menus().statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
     // Option held as the menu opens: the open menu follows the keyboard, so it has to stay held.
     sim.monitors.setModifierFlags(ModifierFlag::Option);
     sim.presenter.popUp(app->menu(), {});
-    app->statusMenu().setMenuSearchQuery("alpha");
+    app->menus().statusMenu().setMenuSearchQuery("alpha");
     app->rebuildMenu();
 
     sim.pasteboard.simulateCopyString("alpha three");
     sim.advance(1.0);
     sim.advance(0.1);
     EXPECT_EQ(app->history().recentClipboard().front().text, "alpha three");
-    EXPECT_EQ(app->statusMenu().currentMenuVariant(), MenuVariant::pasteHotKey);
-    EXPECT_TRUE(app->statusMenu().isOptionModeActiveInOpenMenu());
-    EXPECT_EQ(app->statusMenu().menuSearchQuery(), "alpha");
+    EXPECT_EQ(app->menus().statusMenu().currentMenuVariant(), MenuVariant::pasteHotKey);
+    EXPECT_TRUE(app->menus().statusMenu().isOptionModeActiveInOpenMenu());
+    EXPECT_EQ(app->menus().statusMenu().menuSearchQuery(), "alpha");
     // The cache took the capture: the plain main menu with every clip.
-    const auto& nodes = app->customMenu().cachedCustomMenuNodes();
+    const auto& nodes = app->menus().customMenu().cachedCustomMenuNodes();
     const auto count = std::count_if(nodes.begin(), nodes.end(), [](const CustomMenuNode& n) {
         return n.title == "alpha three" || n.title == "beta two" || n.title == "alpha one";
     });

@@ -3,7 +3,7 @@
 // option mode and Control shape the new rows, and typed keys reach the field wherever the focus is.
 #include <gtest/gtest.h>
 
-#include "app_fixture.h"
+#include "assemblies_fixture.h"
 #include "menu/menu_tags.h"
 #include "platform/key_codes.h"
 #include "platform/modifiers.h"
@@ -26,8 +26,8 @@ struct SearchFixture {
     SearchFixture() {
         sim.defaults.set("hintsEnabled", false);
         sim.defaults.set("translationEnabled", false);
-        app = sim.makeApp();
-        app->applicationDidFinishLaunching();
+        menus = std::make_unique<SimMenus>(sim);
+        menus->launch();
         for (const char* text : {"alpha one", "beta two", "Crème brûlée", "gamma beta"}) {
             sim.pasteboard.simulateCopyString(text);
             sim.advance(1.0);
@@ -35,11 +35,11 @@ struct SearchFixture {
         sim.advance(1.0);
     }
     void open() {
-        sim.presenter.popUp(app->menu(), {});
+        sim.presenter.popUp(menus->assembly.menu(), {});
         sim.loop.runPending();
     }
     SimMenuSearchFieldView* field() const {
-        return dynamic_cast<SimMenuSearchFieldView*>(app->statusMenu().menuSearchField().get());
+        return dynamic_cast<SimMenuSearchFieldView*>(menus->assembly.statusMenu().menuSearchField().get());
     }
     // Types into the field as the user does, and lets the queued refresh run.
     void type(const std::string& text) {
@@ -49,8 +49,8 @@ struct SearchFixture {
     // The titles of the result rows (between the search row's separator and the next separator).
     std::vector<std::string> results() const {
         std::vector<std::string> out;
-        const auto& menu = *app->menu();
-        const auto from = app->statusMenu().indexAfterMenuSearchRow();
+        const auto& menu = *menus->assembly.menu();
+        const auto from = menus->assembly.statusMenu().indexAfterMenuSearchRow();
         if (!from) return {"(no search row)"};
         for (std::size_t i = *from; i < menu.numberOfItems() && !menu.itemAt(i)->isSeparatorItem(); ++i) {
             if (menu.itemAt(i)->title() == texts::menuClipsHeader()) return {};
@@ -60,7 +60,7 @@ struct SearchFixture {
     }
 
     SimApp sim;
-    std::shared_ptr<AppDelegate> app;
+    std::unique_ptr<SimMenus> menus;
 };
 
 TEST(MenuSearchTyping, EachKeystrokeRefreshesTheRowsBelowTheFieldOnTheNextTurn) {
@@ -69,17 +69,17 @@ TEST(MenuSearchTyping, EachKeystrokeRefreshesTheRowsBelowTheFieldOnTheNextTurn) 
     auto* field = f.field();
     ASSERT_TRUE(field);
     EXPECT_TRUE(field->focused);  // the first paint gives the field the focus
-    const auto searchRow = f.app->menu()->itemAt(0);
+    const auto searchRow = f.menus->assembly.menu()->itemAt(0);
     const int rowsMade = f.sim.menuItemViews.searchRowsMade;
 
     field->type("b");
     // The refresh is queued: the rows are still those of the empty query.
-    EXPECT_EQ(f.app->statusMenu().menuSearchQuery(), "b");
+    EXPECT_EQ(f.menus->assembly.statusMenu().menuSearchQuery(), "b");
     EXPECT_EQ(f.results(), std::vector<std::string>{});
     f.sim.loop.runPending();
     f.type("eta");
     EXPECT_EQ(f.results(), (std::vector<std::string>{"gamma beta", "beta two"}));
-    EXPECT_EQ(f.app->menu()->itemAt(0), searchRow);
+    EXPECT_EQ(f.menus->assembly.menu()->itemAt(0), searchRow);
     EXPECT_EQ(f.field(), field);
     EXPECT_EQ(f.sim.menuItemViews.searchRowsMade, rowsMade);
     EXPECT_TRUE(f.sim.presenter.isOpen());
@@ -87,7 +87,7 @@ TEST(MenuSearchTyping, EachKeystrokeRefreshesTheRowsBelowTheFieldOnTheNextTurn) 
     // Deleting back to nothing shows the whole menu again.
     for (int i = 0; i < 4; ++i) field->backspace();
     f.sim.loop.runPending();
-    EXPECT_EQ(f.app->statusMenu().menuSearchQuery(), "");
+    EXPECT_EQ(f.menus->assembly.statusMenu().menuSearchQuery(), "");
     EXPECT_EQ(f.results(), std::vector<std::string>{});
 }
 
@@ -95,7 +95,7 @@ TEST(MenuSearchTyping, ActionAndNoticeOfOneEditRefreshOnce) {
     SearchFixture f;
     f.open();
     auto* field = f.field();
-    auto& open = f.app->openMenu();
+    auto& open = f.menus->assembly.openMenu();
     field->text = "beta";
     const auto before = f.sim.loop.pendingCount();
     open.menuSearchFieldAction(*field);
@@ -109,7 +109,7 @@ TEST(MenuSearchTyping, ActionAndNoticeOfOneEditRefreshOnce) {
     stray.text = "alpha";
     open.controlTextDidChange(&stray);
     open.controlTextDidChange(nullptr);
-    EXPECT_EQ(f.app->statusMenu().menuSearchQuery(), "beta");
+    EXPECT_EQ(f.menus->assembly.statusMenu().menuSearchQuery(), "beta");
 }
 
 TEST(MenuSearchTyping, TheCaretStaysAtTheEndAfterCharactersOfSeveralCodeUnits) {
@@ -148,10 +148,10 @@ TEST(MenuSearchTyping, InOptionModeTheNewRowsGetSubmenusAndControlRetitlesThem) 
     f.sim.monitors.setModifierFlags(ModifierFlag::Option);
     f.type("beta");
     f.sim.loop.runPending();
-    EXPECT_TRUE(f.app->statusMenu().isOptionModeActiveInOpenMenu());
-    const auto from = *f.app->statusMenu().indexAfterMenuSearchRow();
+    EXPECT_TRUE(f.menus->assembly.statusMenu().isOptionModeActiveInOpenMenu());
+    const auto from = *f.menus->assembly.statusMenu().indexAfterMenuSearchRow();
     for (std::size_t i = from; i < from + 2; ++i) {
-        const auto row = f.app->menu()->itemAt(i);
+        const auto row = f.menus->assembly.menu()->itemAt(i);
         ASSERT_TRUE(row->submenu()) << row->title();
         EXPECT_TRUE(isPlaceholderMenu(row->submenu()) || row->submenu()->numberOfItems() > 1) << row->title();
     }
@@ -159,7 +159,7 @@ TEST(MenuSearchTyping, InOptionModeTheNewRowsGetSubmenusAndControlRetitlesThem) 
     f.type(" ");
     f.field()->backspace();
     f.sim.loop.runPending();
-    for (std::size_t i = from; i < from + 2; ++i) EXPECT_TRUE(f.app->menu()->itemAt(i)->submenu());
+    for (std::size_t i = from; i < from + 2; ++i) EXPECT_TRUE(f.menus->assembly.menu()->itemAt(i)->submenu());
 
     f.sim.monitors.setModifierFlags(ModifierFlag::Control);
     f.sim.loop.advance(OpenStatusMenu::kModifierPollInterval);
@@ -218,7 +218,7 @@ TEST(MenuSearchTyping, ReopeningShowsAnEmptyFieldAndUnfilteredSections) {
     f.open();
     EXPECT_EQ(f.field()->text, "");
     EXPECT_EQ(f.results(), std::vector<std::string>{});
-    EXPECT_EQ(f.app->statusMenu().menuSearchQuery(), "");
+    EXPECT_EQ(f.menus->assembly.statusMenu().menuSearchQuery(), "");
 }
 
 TEST(MenuSearchTyping, SearchSwitchedOffWhileOpenRebuildsTheWholeMenu) {
@@ -227,11 +227,11 @@ TEST(MenuSearchTyping, SearchSwitchedOffWhileOpenRebuildsTheWholeMenu) {
     f.field()->type("beta");
     f.sim.defaults.set("menuSearchEnabled", false);
     f.sim.loop.runPending();
-    EXPECT_FALSE(f.app->statusMenu().menuSearchField());
-    EXPECT_EQ(f.app->statusMenu().menuSearchQuery(), "");
-    EXPECT_EQ(f.app->menu()->itemAt(0)->title(), texts::menuClipsHeader());
-    EXPECT_EQ(f.app->menu()->itemAt(1)->title(), "gamma beta");
-    EXPECT_EQ(f.app->menu()->itemAt(2)->title(), "Crème brûlée");
+    EXPECT_FALSE(f.menus->assembly.statusMenu().menuSearchField());
+    EXPECT_EQ(f.menus->assembly.statusMenu().menuSearchQuery(), "");
+    EXPECT_EQ(f.menus->assembly.menu()->itemAt(0)->title(), texts::menuClipsHeader());
+    EXPECT_EQ(f.menus->assembly.menu()->itemAt(1)->title(), "gamma beta");
+    EXPECT_EQ(f.menus->assembly.menu()->itemAt(2)->title(), "Crème brûlée");
 }
 
 }  // namespace

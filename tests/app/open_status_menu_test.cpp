@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "assemblies_fixture.h"
 #include "menu/menu_tags.h"
 #include "platform/key_codes.h"
 #include "platform/modifiers.h"
@@ -35,13 +36,23 @@ std::vector<MenuItemPtr> topClipRows(const Menu& menu) {
     return out;
 }
 
+// The menus built over the capture and the paste road, or the whole application where what is typed
+// into the menu runs one of the application's menu actions.
+enum class OpenMenuCore { menus, application };
+
 struct OpenMenuFixture {
-    explicit OpenMenuFixture(int clips, const std::string& prefix = "clip number ") {
+    explicit OpenMenuFixture(int clips, const std::string& prefix = "clip number ",
+                             OpenMenuCore core = OpenMenuCore::menus) {
         sim.defaults.set("hintsEnabled", false);
         sim.defaults.set("translationEnabled", false);
         sim.defaults.set("menuSearchEnabled", false);
-        app = sim.makeApp();
-        app->applicationDidFinishLaunching();
+        if (core == OpenMenuCore::application) {
+            app = sim.makeApp();
+            app->applicationDidFinishLaunching();
+        } else {
+            menus = std::make_unique<SimMenus>(sim);
+            menus->launch();
+        }
         for (int i = 1; i <= clips; ++i) {
             // A mixed prefix alternates links and e-mail addresses, which fill two smart folders.
             const auto text = prefix == "mixed" ? (i % 2 ? "https://example.com/page" + std::to_string(i)
@@ -54,7 +65,7 @@ struct OpenMenuFixture {
         sim.advance(1.0);
     }
     void open() {
-        sim.presenter.popUp(app->menu(), {});
+        sim.presenter.popUp(app ? app->menu() : menus->assembly.menu(), {});
         sim.loop.runPending();
     }
     // One tick of the modifier poll, with no flags-changed event.
@@ -65,6 +76,7 @@ struct OpenMenuFixture {
     std::int64_t altModeUses() const { return sim.defaults.optionalInteger("altModeUsageCount").value_or(0); }
 
     SimApp sim;
+    std::unique_ptr<SimMenus> menus;
     std::shared_ptr<AppDelegate> app;
 };
 
@@ -72,11 +84,11 @@ TEST(OpenStatusMenu, OpeningWithAltHeldBuildsTheRichRowsAndCountsNoUse) {
     OpenMenuFixture f(3);
     f.sim.monitors.setModifierFlags(ModifierFlag::Option);
     f.open();
-    EXPECT_TRUE(f.app->statusMenu().isOptionModeActiveInOpenMenu());
+    EXPECT_TRUE(f.menus->assembly.statusMenu().isOptionModeActiveInOpenMenu());
     // A rich row is a parent row whose action submenu holds the entry row.
-    EXPECT_TRUE(topClipRows(*f.app->menu()).empty());
+    EXPECT_TRUE(topClipRows(*f.menus->assembly.menu()).empty());
     int rich = 0;
-    for (const auto& item : f.app->menu()->items()) {
+    for (const auto& item : f.menus->assembly.menu()->items()) {
         if (!item->submenu() || item->submenu()->numberOfItems() < 2) continue;
         for (const auto& row : item->submenu()->items())
             if (row->tag() == entryItemTag) ++rich;
@@ -84,13 +96,13 @@ TEST(OpenStatusMenu, OpeningWithAltHeldBuildsTheRichRowsAndCountsNoUse) {
     EXPECT_EQ(rich, 3);
     f.holdModifiers(ModifierFlag::Option);
     EXPECT_EQ(f.altModeUses(), 0);
-    EXPECT_EQ(f.app->achievementStore().snapshot().menuOpens, 1);
+    EXPECT_EQ(f.menus->road.achievements.snapshot().menuOpens, 1);
 }
 
 TEST(OpenStatusMenu, AltWhileOpenAddsPlaceholdersFillsTheHighlightedRowAndHidesToolTips) {
     OpenMenuFixture f(3);
     f.open();
-    auto rows = topClipRows(*f.app->menu());
+    auto rows = topClipRows(*f.menus->assembly.menu());
     ASSERT_EQ(rows.size(), 3u);
     std::vector<std::optional<std::string>> tips;
     for (const auto& row : rows) {
@@ -102,10 +114,10 @@ TEST(OpenStatusMenu, AltWhileOpenAddsPlaceholdersFillsTheHighlightedRowAndHidesT
 
     f.holdModifiers(ModifierFlag::Option);
     EXPECT_EQ(f.altModeUses(), 1);
-    rows = topClipRows(*f.app->menu());
+    rows = topClipRows(*f.menus->assembly.menu());
     ASSERT_EQ(rows.size(), 3u);
     // The highlighted row was replaced by a copy at the same place, with its submenu filled.
-    EXPECT_EQ(f.app->menu()->highlightedItem(), rows[1]);
+    EXPECT_EQ(f.menus->assembly.menu()->highlightedItem(), rows[1]);
     ASSERT_TRUE(rows[1]->hasSubmenu());
     EXPECT_GT(rows[1]->submenu()->numberOfItems(), 1u);
     EXPECT_TRUE(isPlaceholderMenu(rows[0]->submenu()));
@@ -117,7 +129,7 @@ TEST(OpenStatusMenu, AltWhileOpenAddsPlaceholdersFillsTheHighlightedRowAndHidesT
     EXPECT_FALSE(isPlaceholderMenu(rows[0]->submenu()));
 
     f.holdModifiers(0);
-    rows = topClipRows(*f.app->menu());
+    rows = topClipRows(*f.menus->assembly.menu());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_FALSE(rows[i]->hasSubmenu()) << i;
         EXPECT_EQ(rows[i]->toolTip(), tips[i]) << i;
@@ -134,22 +146,22 @@ TEST(OpenStatusMenu, AltWhileOpenAddsPlaceholdersFillsTheHighlightedRowAndHidesT
 TEST(OpenStatusMenu, CtrlRetitlesEveryEntryRowWithinOneTickAndReleaseRestoresThem) {
     OpenMenuFixture f(14);  // more clips than the top level shows: the rest sit in a submenu
     f.open();
-    auto before = entryRows(*f.app->menu());
+    auto before = entryRows(*f.menus->assembly.menu());
     ASSERT_GT(before.size(), 10u);
     std::vector<std::string> titles;
     for (const auto& row : before) titles.push_back(row->title());
     bool nested = false;
-    for (const auto& row : before) nested = nested || row->menu() != f.app->menu();
+    for (const auto& row : before) nested = nested || row->menu() != f.menus->assembly.menu();
     EXPECT_TRUE(nested);
 
     f.holdModifiers(ModifierFlag::Control);
-    auto rows = entryRows(*f.app->menu());
+    auto rows = entryRows(*f.menus->assembly.menu());
     ASSERT_EQ(rows.size(), titles.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i]->title(), texts::menuPasteWithEditItemFormat(titles[i])) << i;
 
     f.holdModifiers(0);
-    rows = entryRows(*f.app->menu());
+    rows = entryRows(*f.menus->assembly.menu());
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->title(), titles[i]) << i;
 }
 
@@ -157,9 +169,9 @@ TEST(OpenStatusMenu, ClosingResetsEveryFieldAndTheVariant) {
     OpenMenuFixture f(3);
     const auto localBefore = f.sim.monitors.localMonitorCount();
     const auto globalBefore = f.sim.monitors.globalMonitorCount();
-    f.app->statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
+    f.menus->assembly.statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
     f.open();
-    auto& open = f.app->openMenu();
+    auto& open = f.menus->assembly.openMenu();
     EXPECT_TRUE(open.hasMenuShortcutMonitor());
     EXPECT_TRUE(open.hasModifierMonitors());
     EXPECT_TRUE(open.hasPendingWarmup());
@@ -172,11 +184,11 @@ TEST(OpenStatusMenu, ClosingResetsEveryFieldAndTheVariant) {
     const auto generation = open.warmupGeneration();
 
     f.sim.presenter.simulateDismiss();
-    EXPECT_FALSE(f.app->statusMenu().rootMenuIsOpen());
-    EXPECT_FALSE(f.app->statusMenu().isOptionModeActiveInOpenMenu());
-    EXPECT_EQ(f.app->statusMenu().currentMenuVariant(), MenuVariant::main);
-    EXPECT_EQ(f.app->statusMenu().hints().openMenuHintText(), std::nullopt);
-    EXPECT_EQ(f.app->statusMenu().menuSearchQuery(), "");
+    EXPECT_FALSE(f.menus->assembly.statusMenu().rootMenuIsOpen());
+    EXPECT_FALSE(f.menus->assembly.statusMenu().isOptionModeActiveInOpenMenu());
+    EXPECT_EQ(f.menus->assembly.statusMenu().currentMenuVariant(), MenuVariant::main);
+    EXPECT_EQ(f.menus->assembly.statusMenu().hints().openMenuHintText(), std::nullopt);
+    EXPECT_EQ(f.menus->assembly.statusMenu().menuSearchQuery(), "");
     EXPECT_EQ(open.advancedMenuItemCacheSize(), 0u);
     EXPECT_TRUE(open.suppressedMenuTooltipsByKey().empty());
     EXPECT_FALSE(open.hasMenuShortcutMonitor());
@@ -187,13 +199,14 @@ TEST(OpenStatusMenu, ClosingResetsEveryFieldAndTheVariant) {
     EXPECT_EQ(f.sim.monitors.globalMonitorCount(), globalBefore);
     // Nothing follows the modifier keys any more.
     f.holdModifiers(ModifierFlag::Control);
-    for (const auto& row : entryRows(*f.app->menu())) EXPECT_EQ(row->title().rfind("clip number", 0), 0u);
+    for (const auto& row : entryRows(*f.menus->assembly.menu()))
+        EXPECT_EQ(row->title().rfind("clip number", 0), 0u);
 }
 
 TEST(OpenStatusMenu, WarmUpRunsSevenBatchesOfFourAndClosingStopsIt) {
     OpenMenuFixture f(20, "mixed");  // 28 rows and more: clips, then two smart folders
     f.open();
-    auto& open = f.app->openMenu();
+    auto& open = f.menus->assembly.openMenu();
     const auto built = [&] { return open.hydrationBuildCount(); };
     f.sim.loop.advance(0.139);
     EXPECT_EQ(built(), 0);
@@ -219,25 +232,25 @@ TEST(OpenStatusMenu, WarmUpRunsSevenBatchesOfFourAndClosingStopsIt) {
 TEST(OpenStatusMenu, TheCacheBuildsOnceAnOpeningAndHandsOutDistinctCopies) {
     OpenMenuFixture f(2);
     f.open();
-    auto& open = f.app->openMenu();
-    const auto row = topClipRows(*f.app->menu()).front();
-    const auto first = open.hydrateActionSubmenu(*row, *f.app->menu());
-    const auto second = open.hydrateActionSubmenu(*row, *f.app->menu());
+    auto& open = f.menus->assembly.openMenu();
+    const auto row = topClipRows(*f.menus->assembly.menu()).front();
+    const auto first = open.hydrateActionSubmenu(*row, *f.menus->assembly.menu());
+    const auto second = open.hydrateActionSubmenu(*row, *f.menus->assembly.menu());
     ASSERT_TRUE(first && second);
     EXPECT_EQ(open.hydrationBuildCount(), 1);
     EXPECT_NE(first, second);
     EXPECT_NE(first->submenu(), second->submenu());
     EXPECT_EQ(first->submenu()->numberOfItems(), second->submenu()->numberOfItems());
     // Rows without an action, or whose clip is gone, give nothing.
-    EXPECT_EQ(open.hydrateActionSubmenu(*MenuItem::make("header"), *f.app->menu()), nullptr);
+    EXPECT_EQ(open.hydrateActionSubmenu(*MenuItem::make("header"), *f.menus->assembly.menu()), nullptr);
     auto gone = row->copy();
     gone->setRepresentedObject(std::string("00000000-0000-0000-0000-000000000000"));
-    EXPECT_EQ(open.hydrateActionSubmenu(*gone, *f.app->menu()), nullptr);
+    EXPECT_EQ(open.hydrateActionSubmenu(*gone, *f.menus->assembly.menu()), nullptr);
 
     f.sim.presenter.simulateDismiss();
     f.open();
-    const auto fresh = topClipRows(*f.app->menu()).front();
-    ASSERT_TRUE(open.hydrateActionSubmenu(*fresh, *f.app->menu()));
+    const auto fresh = topClipRows(*f.menus->assembly.menu()).front();
+    ASSERT_TRUE(open.hydrateActionSubmenu(*fresh, *f.menus->assembly.menu()));
     EXPECT_EQ(open.hydrationBuildCount(), 2);
 }
 
@@ -263,7 +276,7 @@ TEST(OpenStatusMenu, KeysTypedIntoTheOpenMenu) {
         {"Super+x matches nothing", ModifierFlag::Command, code("x"), "x", true, false, 0},
     };
     for (const auto& c : cases) {
-        OpenMenuFixture f(3);
+        OpenMenuFixture f(3, "clip number ", OpenMenuCore::application);
         f.open();
         const int cancelsBefore = f.sim.presenter.cancelTrackingCount();
         KeyEvent event;
@@ -301,13 +314,14 @@ TEST(OpenStatusMenu, ClicksWhileTheCustomPanelIsShown) {
     for (const auto& c : cases) {
         OpenMenuFixture f(0);
         int closed = 0;
-        f.app->openMenu().handleCustomMenuMouseDown(
+        f.menus->assembly.openMenu().handleCustomMenuMouseDown(
             c.target, OpenStatusMenu::CustomPanel{[&] { return c.shown; }, [&] { ++closed; }});
         EXPECT_EQ(closed, c.closes ? 1 : 0) << c.name;
-        EXPECT_EQ(f.app->openMenu().customMenuDismissedByStatusItemAt().has_value(), c.byStatusItem)
+        EXPECT_EQ(f.menus->assembly.openMenu().customMenuDismissedByStatusItemAt().has_value(),
+                  c.byStatusItem)
             << c.name;
         if (c.byStatusItem) {
-            EXPECT_EQ(f.app->openMenu().customMenuDismissedByStatusItemAt(), f.sim.loop.uptime());
+            EXPECT_EQ(f.menus->assembly.openMenu().customMenuDismissedByStatusItemAt(), f.sim.loop.uptime());
         }
     }
 }
@@ -315,15 +329,15 @@ TEST(OpenStatusMenu, ClicksWhileTheCustomPanelIsShown) {
 TEST(OpenStatusMenu, ARowWhoseClipIsGoneKeepsItsTitleAndItsPlaceholder) {
     OpenMenuFixture f(2);
     f.open();
-    auto gone = topClipRows(*f.app->menu()).front();
+    auto gone = topClipRows(*f.menus->assembly.menu()).front();
     const auto title = gone->title();
     gone->setRepresentedObject(Uuid::random().uuidString());
 
-    auto& open = f.app->openMenu();
-    open.applyOptionModeTitles(*f.app->menu(), ModifierFlag::Control);
+    auto& open = f.menus->assembly.openMenu();
+    open.applyOptionModeTitles(*f.menus->assembly.menu(), ModifierFlag::Control);
     EXPECT_EQ(gone->title(), title);
-    f.app->statusMenu().setOptionModeActiveInOpenMenu(true);
-    open.addPlaceholderSubmenus(*f.app->menu());
+    f.menus->assembly.statusMenu().setOptionModeActiveInOpenMenu(true);
+    open.addPlaceholderSubmenus(*f.menus->assembly.menu());
     ASSERT_TRUE(gone->hasSubmenu());
     open.fillPlaceholderSubmenu(*gone->submenu());
     EXPECT_TRUE(isPlaceholderMenu(gone->submenu()));

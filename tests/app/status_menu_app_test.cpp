@@ -29,7 +29,7 @@ TEST(StatusMenuApp, OpeningTheStatusMenuRebuildsItFromTheCopiesMade) {
         sim.advance(1.0);
     }
     sim.presenter.popUp(app->menu(), {});
-    EXPECT_TRUE(app->statusMenu().rootMenuIsOpen());
+    EXPECT_TRUE(app->menus().statusMenu().rootMenuIsOpen());
     const auto titles = topTitles(*app->menu());
     EXPECT_EQ(std::vector<std::string>(titles.begin(), titles.begin() + 3),
               (std::vector<std::string>{"Recent clips", "second", "first"}));
@@ -46,7 +46,7 @@ TEST(StatusMenuApp, OpeningTheStatusMenuRebuildsItFromTheCopiesMade) {
     EXPECT_TRUE((*save)->isEnabled());
 
     sim.presenter.simulateDismiss();
-    EXPECT_FALSE(app->statusMenu().rootMenuIsOpen());
+    EXPECT_FALSE(app->menus().statusMenu().rootMenuIsOpen());
 }
 
 TEST(StatusMenuApp, OpeningASubmenuDoesNotRebuildTheMenu) {
@@ -83,11 +83,11 @@ TEST(StatusMenuApp, TheHotKeyVariantLastsUntilTheMenuCloses) {
     SimApp sim;
     auto app = sim.makeApp();
     app->applicationDidFinishLaunching();
-    app->statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
+    app->menus().statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
     sim.presenter.popUp(app->menu(), {});
     EXPECT_NE(topTitles(*app->menu()).back(), "Quit Corvane");
     sim.presenter.simulateDismiss();
-    EXPECT_EQ(app->statusMenu().currentMenuVariant(), MenuVariant::main);
+    EXPECT_EQ(app->menus().statusMenu().currentMenuVariant(), MenuVariant::main);
     app->rebuildMenu();
     EXPECT_EQ(topTitles(*app->menu()).back(), "Quit Corvane");
 }

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <string>
 
-#include "app/pasteboard_io.h"
+#include "capture/pasteboard_io.h"
 #include "editors/text_edit_before_paste.h"
 #include "editors/views/edit_before_paste_accessory_view.h"
 #include "editors/views/editor_text_area.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pasteboard_io.h"
+#include "capture/pasteboard_io.h"
 #include "helper_window.h"
 #include "paste/paste_engine.h"
 #include "platform/desktop/ewmh_workspace.h"

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <string>
 
-#include "app/pasteboard_io.h"
+#include "capture/pasteboard_io.h"
 #include "editors/image_edit_before_paste.h"
 #include "editors/text_edit_before_paste.h"
 #include "editors/views/image_edit_before_paste_accessory_view.h"

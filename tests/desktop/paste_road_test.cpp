@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/pasteboard_io.h"
+#include "capture/pasteboard_io.h"
 #include "corvane_session.h"
 #include "helper_window.h"
 #include "paste/copy_bridge.h"

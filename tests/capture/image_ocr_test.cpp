@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/image_ocr.h"
 #include "base/text.h"
+#include "capture/image_ocr.h"
 #include "platform/loop_notification_center.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_serial_queue.h"

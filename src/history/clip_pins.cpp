@@ -1,4 +1,4 @@
-#include "app/clip_pins.h"
+#include "history/clip_pins.h"
 
 #include "menu/menu_identifiers.h"
 

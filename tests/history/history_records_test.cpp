@@ -1,4 +1,4 @@
-#include "app/history_records.h"
+#include "history/history_records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "app/screenshot_import.h"
+#include "capture/screenshot_import.h"
 
 #include <array>
 
-#include "app/clip_history.h"
 #include "base/files.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "base/url.h"
+#include "history/clip_history.h"
 
 namespace corvane {
 

@@ -11,11 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/clip_pins.h"
-#include "app/history_file.h"
-#include "app/pin_store.h"
 #include "base/liveness.h"
 #include "clips/clip_model.h"
+#include "history/clip_pins.h"
+#include "history/history_file.h"
+#include "history/pin_store.h"
 #include "platform/main_loop.h"
 #include "platform/user_defaults.h"
 #include "smartfolders/smart_plugin_registry.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pasteboard_io.h"
 #include "base/liveness.h"
+#include "capture/pasteboard_io.h"
 #include "clips/clip_model.h"
 #include "platform/main_loop.h"
 #include "platform/pasteboard.h"

@@ -1,4 +1,4 @@
-#include "app/pasteboard_monitor.h"
+#include "capture/pasteboard_monitor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/image_ocr.h"
+#include "capture/image_ocr.h"
 
 #include "base/text.h"
 #include "custommenu/custom_menu_controller.h"

@@ -1,13 +1,13 @@
-#include "app/clip_history.h"
+#include "history/clip_history.h"
 
 #include <QImage>
 #include <algorithm>
 #include <unordered_set>
 
-#include "app/auto_tags.h"
-#include "app/history_records.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "history/auto_tags.h"
+#include "history/history_records.h"
 #include "platform/work_slots.h"
 #include "settings/preferences.h"
 

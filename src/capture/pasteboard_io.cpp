@@ -1,4 +1,4 @@
-#include "app/pasteboard_io.h"
+#include "capture/pasteboard_io.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -5,11 +5,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/screenshot_import.h"
-#include "app/screenshot_monitor.h"
-#include "app_fixture.h"
+#include "../history/temp_home.h"
 #include "base/log.h"
+#include "capture/screenshot_import.h"
+#include "capture/screenshot_monitor.h"
 #include "platform/sim/sim_folder_watcher.h"
+#include "platform/sim/sim_main_loop.h"
+#include "platform/sim/sim_paths.h"
+#include "platform/sim/sim_serial_queue.h"
+#include "platform/sim/sim_user_defaults.h"
 #include "screenshot_fixture.h"
 
 namespace corvane {

@@ -1,4 +1,4 @@
-#include "app/auto_tags.h"
+#include "history/auto_tags.h"
 
 #include "base/text.h"
 

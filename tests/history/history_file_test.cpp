@@ -350,10 +350,11 @@ TEST(HistoryFileEncoder, WritesWhatTheCodecWritesAndReusesTheImageTextOfAnUnchan
     }
 }
 
-TEST(HistoryHelpers, UniqueNonEmptyTextsAndIndexOfStorageKey) {
-    testing::SimApp sim;
-    auto app = sim.makeApp();
-    auto& h = app->history();
+// The helpers of a plain history, made as the application makes it.
+class HistoryHelpers : public testing::HistoryTest {};
+
+TEST_F(HistoryHelpers, UniqueNonEmptyTextsAndIndexOfStorageKey) {
+    auto& h = *history;
     std::vector<RecentClipboardEntry> list(3);
     list[0].text = "x";
     list[1].text = "y";

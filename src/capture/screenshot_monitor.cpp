@@ -1,14 +1,14 @@
-#include "app/screenshot_monitor.h"
+#include "capture/screenshot_monitor.h"
 
 #include <algorithm>
 #include <atomic>
 #include <utility>
 #include <vector>
 
-#include "app/pasteboard_io.h"
-#include "app/screenshot_import.h"
 #include "base/files.h"
 #include "base/log.h"
+#include "capture/pasteboard_io.h"
+#include "capture/screenshot_import.h"
 
 namespace corvane {
 

@@ -1,8 +1,8 @@
-#include "app/pasteboard_monitor.h"
+#include "capture/pasteboard_monitor.h"
 
-#include "app/auto_tags.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "history/auto_tags.h"
 
 namespace corvane {
 

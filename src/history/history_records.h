@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/history_file.h"
-#include "app/pin_store.h"
 #include "clips/clip_model.h"
+#include "history/history_file.h"
+#include "history/pin_store.h"
 
 namespace corvane {
 

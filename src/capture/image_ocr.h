@@ -14,9 +14,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/pin_store.h"
 #include "base/bytes.h"
 #include "base/liveness.h"
+#include "history/pin_store.h"
 #include "menu/menu_tags.h"
 #include "platform/main_loop.h"
 #include "platform/menu.h"

@@ -1,4 +1,4 @@
-#include "app/pin_store.h"
+#include "history/pin_store.h"
 
 #include <algorithm>
 

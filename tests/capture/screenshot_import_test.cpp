@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "app/screenshot_import.h"
+#include "../history/history_fixture.h"
 #include "base/files.h"
-#include "history_fixture.h"
+#include "capture/screenshot_import.h"
 #include "platform/sim/sim_folder_watcher.h"
 #include "platform/sim/sim_paths.h"
 #include "platform/sim/sim_user_defaults.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/pin_store.h"
 #include "base/uuid.h"
 #include "clips/clip_model.h"
+#include "history/pin_store.h"
 #include "platform/main_loop.h"
 #include "smartfolders/smart_folder_kind.h"
 

@@ -1,4 +1,4 @@
-#include "app/history_file.h"
+#include "history/history_file.h"
 
 #include <system_error>
 

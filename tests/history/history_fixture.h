@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/clip_history.h"
-#include "app_fixture.h"
+#include "history/clip_history.h"
+#include "platform/sim/sim_main_loop.h"
+#include "platform/sim/sim_serial_queue.h"
+#include "platform/sim/sim_user_defaults.h"
+#include "temp_home.h"
 
 namespace corvane::testing {
 

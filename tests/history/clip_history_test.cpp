@@ -3,9 +3,9 @@
 #include <cmath>
 #include <map>
 
+#include "../capture/screenshot_fixture.h"
 #include "base/files.h"
 #include "history_fixture.h"
-#include "screenshot_fixture.h"
 
 namespace corvane {
 namespace {

@@ -1,0 +1,95 @@
+#include "app/capture_assembly.h"
+
+#include "app/analysis_text.h"
+#include "capture/screenshot_import.h"
+#include "paste/edited_image_item.h"
+#include "smartfolders/sensitive_masking.h"
+
+namespace corvane {
+
+CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistry& registry,
+                                 const std::filesystem::path& dataFolder,
+                                 CorvaneAchievementStore& achievements, const FeatureFlags& flags,
+                                 Callbacks callbacks)
+    : loop_(ports.loop),
+      pasteboard_(ports.pasteboard),
+      flags_(flags),
+      screenshotMonitorQueue_(ports.makeSerialQueue(kScreenshotQueueLabel)),
+      imageOCRQueue_(ports.makeSerialQueue(kImageOCRQueueLabel)),
+      historyWriteQueue_(ports.makeSerialQueue(kHistoryWriteQueueLabel)),
+      pasteboardCaptureQueue_(ports.makeSerialQueue(kPasteboardCaptureQueueLabel)),
+      history_(ports.loop, ports.defaults, registry, dataFolder / "clipboard-history.json",
+               historyWriteQueue_.get(),
+               ClipHistory::Hooks{
+                   [&achievements](std::size_t length, const std::optional<std::string>& bundleIdentifier) {
+                       achievements.recordCapture(length, bundleIdentifier);
+                   },
+                   [this](const std::string& storageKey, const Bytes& png) {
+                       imageOCR_.requestImageOCR(storageKey, png);
+                   },
+                   std::move(callbacks.historyDidChange),
+               }),
+      clipPins_(ports.loop, history_.pins(), history_, [&achievements] { achievements.recordPin(); }),
+      pasteboardMonitor_(ports.loop, ports.pasteboard, ports.workspace, *pasteboardCaptureQueue_, registry,
+                         PasteboardMonitor::Callbacks{
+                             [this](const CapturedClip& clip) {
+                                 history_.recordClipboardEntry(
+                                     clip.text, clip.items, clip.imagePNGData, clip.sourceAppName,
+                                     clip.sourceAppBundleIdentifier, {}, clip.textTags);
+                             },
+                             std::move(callbacks.translateClipboard),
+                         }),
+      imageOCR_(ports.loop, ports.defaults, ports.notifications, ports.textRecognizer, *imageOCRQueue_,
+                ImageOCR::Hooks{
+                    std::move(callbacks.isCustomMenuShown),
+                    std::move(callbacks.isRootMenuOpen),
+                    std::move(callbacks.rebuildMenu),
+                    std::move(callbacks.emptyAdvancedMenuItemCache),
+                    [this] { return flags_.isSensitiveDataMaskingEnabled(); },
+                    [](const std::string& text) { return maskSensitiveData(text); },
+                    std::move(callbacks.actionTarget),
+                }),
+      screenshots_(ports.folderWatcher
+                       ? std::make_unique<ScreenshotMonitor>(
+                             ports.loop, ports.defaults, ports.paths, *ports.folderWatcher,
+                             *screenshotMonitorQueue_,
+                             ScreenshotMonitor::Hooks{
+                                 [this] { return flags_.isSmartFolderEnabled(SmartFolderKind::screenshots); },
+                                 [this](const Bytes& png) { recordScreenshotClip(history_, png); },
+                             })
+                       : nullptr) {}
+
+void CaptureAssembly::applyScreenshotMonitoring() {
+    if (flags_.isSmartFolderEnabled(SmartFolderKind::screenshots)) {
+        refreshScreenshotMonitoring();
+    } else {
+        stopScreenshotMonitoring();
+    }
+}
+
+void CaptureAssembly::refreshScreenshotMonitoring() {
+    if (screenshots_) screenshots_->refreshScreenshotMonitoring();
+}
+
+void CaptureAssembly::stopScreenshotMonitoring() {
+    if (screenshots_) screenshots_->stopScreenshotMonitoring();
+}
+
+AnalysisText CaptureAssembly::analysisText(const RecentClipboardEntry& entry) {
+    return corvane::analysisText(
+        entry, imageOCR_, [this](const RecentClipboardEntry& clip) { return history_.storageKey(clip); });
+}
+
+void CaptureAssembly::copyEditedImage(const Bytes& pngData) {
+    pasteboardMonitor_.io().writeClipToPasteboard({editedImageItem(pngData)}, "");
+    pasteboardMonitor_.adoptPasteboardChangeCount(pasteboard_.changeCount() - 1);
+    pasteboardMonitor_.captureClipboard(false);
+}
+
+void CaptureAssembly::copyOwnItems(const std::vector<PasteboardItem>& items) {
+    if (items.empty()) return;
+    pasteboard_.writeItems(items);
+    pasteboardMonitor_.markPasteboardChangeIgnored(pasteboard_.changeCount());
+}
+
+}  // namespace corvane

@@ -1,0 +1,90 @@
+// The paste road, wired together: the paste engine and the focus it pastes into, the hot keys, the
+// copy of a selection, the append hot key, the keyboard layouts and the translation. It is made after
+// the capture, whose clipboard poll it works with; what it asks of the menus, made later, comes in as
+// callbacks.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "achievements/achievement_store.h"
+#include "app/app_ports.h"
+#include "app/capture_assembly.h"
+#include "app/focus_tracker.h"
+#include "paste/append_copy_confirmation.h"
+#include "paste/append_selection.h"
+#include "paste/copy_bridge.h"
+#include "paste/hot_key_controller.h"
+#include "paste/keyboard_layouts.h"
+#include "paste/menu_placement.h"
+#include "paste/paste_engine.h"
+#include "paste/translate_hot_key.h"
+#include "paste/translation_controller.h"
+
+namespace corvane {
+
+class PasteRoadAssembly {
+  public:
+    static constexpr const char* kTranslationQueueLabel = "com.hollowmintstudio.Corvane.translation";
+
+    struct Callbacks {
+        // What the paste hot key asks of the menus: the custom panel when it is on and can be shown,
+        // otherwise the status menu in its paste variant, popped up at the pointer.
+        std::function<bool()> canShowCustomMenu;
+        std::function<void(ScreenPoint pointer)> showCustomMenu;
+        std::function<void()> setPasteHotKeyVariant;
+        std::function<void()> rebuildMenu;
+        std::function<MenuExtent()> menuExtent;
+        std::function<void(ScreenPoint at)> popUpMenuAt;
+        // The clips the status menu shows, before any search (the numbered paste hot keys).
+        std::function<std::vector<RecentClipboardEntry>()> visibleRecentClipboard;
+        // An open menu shows a new translation at once; a closed one is rebuilt when it opens.
+        std::function<bool()> isRootMenuOpen;
+        // A visible settings window rebuilds its pages when the languages it shows changed.
+        std::function<void()> translationLanguagesDidChange;
+        std::function<void()> showPastePermissionAlert;
+    };
+
+    PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& capture, CorvaneAchievementStore& achievements,
+                      Callbacks callbacks);
+    PasteRoadAssembly(const PasteRoadAssembly&) = delete;
+    PasteRoadAssembly& operator=(const PasteRoadAssembly&) = delete;
+
+    // Pastes a clip through the paste engine; `done` learns whether it was written and pasted.
+    void pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard, bool plainText,
+                    PasteEngine::OutcomeHandler done = {});
+    void pasteText(const std::string& text, bool withEdit, bool keepClipboard,
+                   PasteEngine::OutcomeHandler done = {}) {
+        pasteEngine_.pasteText(text, withEdit, keepClipboard, std::move(done));
+    }
+
+    PasteEngine& pasteEngine() { return pasteEngine_; }
+    HotKeyController& hotKeys() { return hotKeys_; }
+    KeyboardLayouts& keyboardLayouts() { return keyboardLayouts_; }
+    TranslationController& translation() { return translation_; }
+    TranslateHotKey& translateHotKey() { return translateHotKey_; }
+    FocusTracker& focusTracker() { return focusTracker_; }
+
+  private:
+    // The layout-cycle hot key keeps the poll from recording its copied selection this long.
+    static constexpr double kCycleCaptureSuppression = 1.2;
+
+    const AppPorts& ports_;
+    CaptureAssembly& capture_;
+    Callbacks callbacks_;
+    std::unique_ptr<SerialQueue> translationQueue_;
+    HotKeyController hotKeys_;
+    KeyboardLayouts keyboardLayouts_;
+    TranslationController translation_;
+    FocusTracker focusTracker_;
+    StandInEditBeforePaste standInEditor_;
+    PasteEngine pasteEngine_;
+    CopyBridge copyBridge_;
+    TranslateHotKey translateHotKey_;
+    AppendCopyConfirmation appendCopyConfirmation_;
+    AppendSelection appendSelection_;
+};
+
+}  // namespace corvane

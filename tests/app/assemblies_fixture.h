@@ -1,0 +1,113 @@
+// The application's assemblies built without the delegate over the simulated ports of a SimApp, wired
+// as the application wires them: the capture and the paste road alone, or with the menus over them.
+#pragma once
+
+#include <memory>
+
+#include "app/capture_assembly.h"
+#include "app/menus_assembly.h"
+#include "app/paste_road_assembly.h"
+#include "app/system_integration.h"
+#include "app_fixture.h"
+
+namespace corvane::testing {
+
+// The capture and the paste road; the calls they make into the menus do nothing.
+class SimPasteRoad {
+  public:
+    explicit SimPasteRoad(SimApp& sim)
+        : ports(sim.portsForTest()),
+          achievements(ports.defaults, ports.notifications, ports.loop,
+                       DayKeyCalendar::fromEnvironment(
+                           [&app = ports.application](const char* name) { return app.environment(name); })),
+          flags(ports.defaults,
+                [&app = ports.application](const std::string& name) { return app.environment(name); }),
+          system(SystemIntegration::Ports{ports.workspace, ports.application, ports.alerts, ports.bundle,
+                                          ports.defaults, ports.accessibility, ports.loginItem,
+                                          ports.terminal, ports.keyEvents}),
+          capture(ports, SmartPluginRegistry::shared(), sim.dataFolder(), achievements, flags,
+                  CaptureAssembly::Callbacks{
+                      [] {},
+                      [this](const std::string& text, bool force) {
+                          pasteRoad.translation().translateClipboardIfNeeded(text, force);
+                      },
+                      [] { return false; },
+                      [] { return false; },
+                      [] {},
+                      [] {},
+                      [] { return std::shared_ptr<MenuActionTarget>(); },
+                  }),
+          pasteRoad(ports, capture, achievements,
+                    PasteRoadAssembly::Callbacks{
+                        [] { return false; },
+                        [](ScreenPoint) {},
+                        [] {},
+                        [] {},
+                        [] { return MenuExtent{}; },
+                        [](ScreenPoint) {},
+                        [this] { return capture.history().recentClipboard(); },
+                        [] { return false; },
+                        [] {},
+                        [this] { system.showPastePermissionAlert({PastePermission::accessibility}); },
+                    }) {}
+
+    // The capture's and the paste road's steps of the launch: the history loaded, the clipboard polled
+    // and the focus tracked.
+    void launch() {
+        capture.history().loadClipboardHistory();
+        capture.pasteboardMonitor().startClipboardTimer();
+        pasteRoad.focusTracker().startFocusTracking();
+    }
+
+    AppPorts ports;
+    CorvaneAchievementStore achievements;
+    FeatureFlags flags;
+    SystemIntegration system;
+    CaptureAssembly capture;
+    PasteRoadAssembly pasteRoad;
+};
+
+// The menus over the capture and the paste road. The open status menu hears the menu's opening,
+// closing and highlights, as the application's menu delegate passes them on; the rows' actions go
+// nowhere.
+class SimMenus {
+  public:
+    explicit SimMenus(SimApp& sim)
+        : road(sim),
+          store(SnippetStore::makeDefault(road.ports.paths, road.ports.loop.now())),
+          assembly(road.ports,
+                   MenusAssembly::Peers{*store, SmartPluginRegistry::shared(), road.flags, road.achievements,
+                                        road.system, road.capture, road.pasteRoad},
+                   MenusAssembly::Callbacks{
+                       [] {},
+                       [](double) {},
+                       [] { return std::shared_ptr<MenuActionTarget>(); },
+                   }),
+          menuDelegate(std::make_shared<OpenMenuDelegate>(assembly.openMenu())) {}
+
+    // The menus' steps of the launch after the capture's and the paste road's: the menu's delegate
+    // set, the menu built and the custom panel configured.
+    void launch() {
+        assembly.menu()->setDelegate(menuDelegate);
+        assembly.statusMenu().setResponders({}, menuDelegate);
+        road.launch();
+        assembly.rebuildMenu();
+        assembly.customMenu().configurePopover();
+    }
+
+    SimPasteRoad road;
+    std::shared_ptr<SnippetStore> store;
+    MenusAssembly assembly;
+
+  private:
+    struct OpenMenuDelegate : MenuDelegate {
+        explicit OpenMenuDelegate(OpenStatusMenu& open) : open(open) {}
+        void menuWillOpen(Menu& menu) override { open.menuWillOpen(menu); }
+        void menuDidClose(Menu& menu) override { open.menuDidClose(menu); }
+        void menuWillHighlight(Menu& menu, MenuItem* item) override { open.menuWillHighlight(menu, item); }
+        OpenStatusMenu& open;
+    };
+    std::shared_ptr<OpenMenuDelegate> menuDelegate;
+};
+
+}  // namespace corvane::testing
