@@ -111,7 +111,7 @@ void BM_SnapshotOfA4kPictureUnder19Targets(benchmark::State& state) {
     }
     std::size_t bytesRead = 0;
     for (auto _ : state) {
-        auto snap = reader.snapshot(30s);
+        auto snap = reader.snapshot(SnapshotDeadlines::within(30s));
         if (!snap || snap->items.empty()) {
             state.SkipWithError("no snapshot");
             return;
