@@ -24,6 +24,7 @@ bool X11EventConnection::startThread(EventHandler handle) {
     if (wakeFd_ < 0) return false;
     handle_ = std::move(handle);
     XFlush(display());
+    threadReading_ = true;
     thread_ = std::thread([this] { runThread(); });
     return true;
 }
@@ -37,6 +38,10 @@ bool X11EventConnection::startOnMainLoop(EventHandler handle) {
     return true;
 }
 
+bool X11EventConnection::isRunning() const {
+    return threadReading_ || (notifier_ != nullptr && notifier_->isEnabled());
+}
+
 void X11EventConnection::stop() {
     notifier_.reset();
     if (!thread_.joinable()) return;
@@ -46,7 +51,7 @@ void X11EventConnection::stop() {
 }
 
 void X11EventConnection::handleQueuedEvents() {
-    Display* display = x_.display();
+    Display* display = x_->display();
     // XPending flushes and reads whatever has arrived; handling an event can queue more.
     while (!isLost() && XPending(display) > 0) {
         XEvent event;
@@ -59,20 +64,23 @@ void X11EventConnection::readPendingEvents() {
     if (notifier_ == nullptr) return;
     handleQueuedEvents();
     // The socket of a lost connection stays readable for good, and nothing more comes from it.
-    if (isLost() && notifier_ != nullptr) notifier_->setEnabled(false);
+    if (isLost()) notifier_->setEnabled(false);
 }
 
 void X11EventConnection::runThread() {
-    pollfd fds[2] = {{ConnectionNumber(x_.display()), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    pollfd fds[2] = {{ConnectionNumber(x_->display()), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
     for (;;) {
         // Everything readable is in Xlib's queue afterwards: the poll below wakes only for what is new.
         handleQueuedEvents();
-        if (isLost()) return;
+        if (isLost()) break;
         fds[0].revents = fds[1].revents = 0;
         if (poll(fds, 2, -1) < 0) continue;
-        if (fds[1].revents != 0) return;
-        if ((fds[0].revents & (POLLERR | POLLHUP)) != 0) return;
+        if (fds[1].revents != 0) break;
+        // The server hung up; closing finds it gone.
+        if ((fds[0].revents & (POLLERR | POLLHUP)) != 0) break;
     }
+    x_.reset();
+    threadReading_ = false;
 }
 
 }  // namespace corvane

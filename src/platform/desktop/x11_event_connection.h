@@ -6,8 +6,10 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/desktop/x11_private_connection.h"
@@ -28,15 +30,17 @@ class X11EventConnection {
     X11EventConnection(const X11EventConnection&) = delete;
     X11EventConnection& operator=(const X11EventConnection&) = delete;
 
-    bool isOpen() const { return x_.isOpen(); }
+    // These four are for the owner's thread, and only until a thread of its own reads the connection.
+    bool isOpen() const { return x_ && x_->isOpen(); }
     // Whether the X server went away under this connection; nothing is read from it any more.
-    bool isLost() const { return x_.isLost(); }
-    Display* display() const { return x_.display(); }
-    Window root() const { return x_.root(); }
+    bool isLost() const { return x_ && x_->isLost(); }
+    Display* display() const { return x_ ? x_->display() : nullptr; }
+    Window root() const { return x_->root(); }
 
     // Reads on a thread of its own from now on, after flushing what the owner has asked for: `handle`
-    // runs on that thread until this object goes or the server is lost. The owner makes no further calls
-    // on the connection. False when the connection is not open or the thread could not be set up.
+    // runs on that thread until this object goes or the server is lost. The connection belongs to the
+    // thread then, which closes it when it stops: a connection that lost its server on one thread hangs
+    // when another closes it. False when the connection is not open or the thread could not be set up.
     bool startThread(EventHandler handle);
     // Reads on the calling thread's Qt event loop whenever the server has sent something: `handle` runs
     // there. False when the connection is not open.
@@ -45,17 +49,18 @@ class X11EventConnection {
     // the owner's may have queued events that the socket no longer announces. Safe from within the handler.
     void readPendingEvents();
 
-    // Whether events are being read (or were, until the server was lost).
-    bool isRunning() const { return thread_.joinable() || notifier_ != nullptr; }
+    // Whether events are being read: not before a start, nor once the server is lost.
+    bool isRunning() const;
 
   private:
     void handleQueuedEvents();
     void runThread();
     void stop();
 
-    X11PrivateConnection x_;
+    std::optional<X11PrivateConnection> x_{std::in_place};
     EventHandler handle_;
     int wakeFd_ = -1;
+    std::atomic<bool> threadReading_{false};
     std::thread thread_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
