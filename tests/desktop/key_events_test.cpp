@@ -115,7 +115,7 @@ bool shiftIsDown() {
     Display* display = XOpenDisplay(nullptr);
     char keys[32] = {};
     XQueryKeymap(display, keys);
-    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    const ::KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
     XCloseDisplay(display);
     return (keys[shift / 8] & (1 << (shift % 8))) != 0;
 }

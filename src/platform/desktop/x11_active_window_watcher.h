@@ -3,9 +3,11 @@
 #pragma once
 
 #include <functional>
-#include <thread>
+#include <memory>
 
 namespace corvane {
+
+class X11EventConnection;
 
 class X11ActiveWindowWatcher {
   public:
@@ -15,14 +17,10 @@ class X11ActiveWindowWatcher {
     X11ActiveWindowWatcher(const X11ActiveWindowWatcher&) = delete;
     X11ActiveWindowWatcher& operator=(const X11ActiveWindowWatcher&) = delete;
 
-    bool isRunning() const { return thread_.joinable(); }
+    bool isRunning() const;
 
   private:
-    void run(void* display, unsigned long atom);
-
-    std::function<void()> onChange_;
-    int wakePipe_[2] = {-1, -1};
-    std::thread thread_;
+    std::unique_ptr<X11EventConnection> events_;
 };
 
 }  // namespace corvane

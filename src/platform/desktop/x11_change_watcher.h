@@ -3,9 +3,11 @@
 #pragma once
 
 #include <functional>
-#include <thread>
+#include <memory>
 
 namespace corvane {
+
+class X11EventConnection;
 
 class X11ChangeWatcher {
   public:
@@ -16,14 +18,10 @@ class X11ChangeWatcher {
     X11ChangeWatcher& operator=(const X11ChangeWatcher&) = delete;
 
     // Whether the watcher runs (it cannot without a display or the XFixes extension).
-    bool isRunning() const { return thread_.joinable(); }
+    bool isRunning() const;
 
   private:
-    void run(void* display, int eventBase);
-
-    std::function<void()> onChange_;
-    int wakePipe_[2] = {-1, -1};
-    std::thread thread_;
+    std::unique_ptr<X11EventConnection> events_;
 };
 
 }  // namespace corvane

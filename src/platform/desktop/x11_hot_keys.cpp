@@ -1,12 +1,12 @@
 #include "platform/desktop/x11_hot_keys.h"
 
-#include <QSocketNotifier>
 #include <algorithm>
 #include <bitset>
 #include <vector>
 
 #include "base/log.h"
 #include "platform/desktop/x11_display_loss.h"
+#include "platform/desktop/x11_event_connection.h"
 #include "platform/desktop/x11_key_names.h"
 
 // Xlib last: its macros (None, Bool, KeyPress, ...) clash with Qt's names.
@@ -26,7 +26,8 @@ struct X11HotKeys::State {
         HotKeyIdentifier identifier;
     };
 
-    Display* display = nullptr;
+    // Served by the main loop: the grabs are made there, with round trips on this connection.
+    X11EventConnection events;
     Window root = 0;
     X11KeyNames names;
     unsigned int superMask = Mod4Mask;
@@ -84,9 +85,8 @@ void readModifierBits(Display* display, unsigned int& super, unsigned int& alt, 
 }  // namespace
 
 X11HotKeys::X11HotKeys() : state_(std::make_unique<State>()) {
-    Display* display = openPrivateDisplay();
+    Display* display = state_->events.display();
     if (display == nullptr) return;
-    state_->display = display;
     state_->root = DefaultRootWindow(display);
     readModifierBits(display, state_->superMask, state_->altMask, state_->numLockMask);
     state_->names.load(display);
@@ -108,17 +108,13 @@ X11HotKeys::X11HotKeys() : state_(std::make_unique<State>()) {
         state_->rawPresses = true;
     }
     XSync(display, False);
-    notifier_ = new QSocketNotifier(ConnectionNumber(display), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] { readEvents(); });
+    state_->events.startOnMainLoop([this](XEvent& event) { handle(event); });
 }
 
-X11HotKeys::~X11HotKeys() {
-    delete notifier_;
-    closePrivateDisplay(state_->display);
-}
+X11HotKeys::~X11HotKeys() = default;
 
 bool X11HotKeys::isAvailable() const {
-    return state_->display != nullptr && !isPrivateDisplayLost(state_->display);
+    return state_->events.isOpen() && !state_->events.isLost();
 }
 
 void X11HotKeys::installHandler(Handler handler) {
@@ -128,7 +124,7 @@ void X11HotKeys::installHandler(Handler handler) {
 HotKeyRegistration X11HotKeys::registerHotKey(std::uint16_t keyCode, std::uint32_t modifiers,
                                               HotKeyIdentifier identifier) {
     if (!isAvailable()) return {BadImplementation, std::nullopt};
-    Display* display = state_->display;
+    Display* display = state_->events.display();
     if (!state_->names.isLoaded()) state_->names.load(display);
     const auto keycode = state_->names.x11Keycode(keyCode);
     if (!keycode) return {BadValue, std::nullopt};
@@ -169,10 +165,11 @@ void X11HotKeys::unregisterHotKey(HotKeyRef ref) {
                            [&](const State::Grab& grab) { return grab.ref == ref; });
     if (it == state_->grabs.end()) return;
     if (isAvailable() && !state_->suspended) {
+        Display* display = state_->events.display();
         for (const unsigned int variant : state_->variants())
-            XUngrabKey(state_->display, static_cast<int>(it->keycode), it->mask | variant, state_->root);
-        XSync(state_->display, False);
-        takePrivateDisplayError(state_->display);
+            XUngrabKey(display, static_cast<int>(it->keycode), it->mask | variant, state_->root);
+        XSync(display, False);
+        takePrivateDisplayError(display);
     }
     state_->grabs.erase(it);
 }
@@ -181,7 +178,7 @@ void X11HotKeys::setSuspended(bool suspended) {
     if (suspended == state_->suspended) return;
     state_->suspended = suspended;
     if (!isAvailable()) return;
-    Display* display = state_->display;
+    Display* display = state_->events.display();
     // Done before the caller posts its chord on its own connection: the round trip makes sure the
     // server has released (or taken back) every grab by then.
     for (const auto& grab : state_->grabs) {
@@ -213,44 +210,38 @@ void X11HotKeys::dispatch(unsigned int keycode, unsigned int state) {
     }
 }
 
-void X11HotKeys::readEvents() {
-    Display* display = state_->display;
-    if (display == nullptr) return;
-    while (!isPrivateDisplayLost(display) && XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == MappingNotify) {
-            XRefreshKeyboardMapping(&event.xmapping);
-            if (event.xmapping.request == MappingModifier)
-                readModifierBits(display, state_->superMask, state_->altMask, state_->numLockMask);
-            continue;
-        }
-        if (event.type == GenericEvent) {
-            XGenericEventCookie* cookie = &event.xcookie;
-            if (cookie->extension != state_->xiOpcode || !XGetEventData(display, cookie)) continue;
-            const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
-            if (raw->detail >= 0 && raw->detail < 256)
-                state_->freshPress.set(static_cast<std::size_t>(raw->detail),
-                                       cookie->evtype == XI_RawKeyPress);
-            XFreeEventData(display, cookie);
-            continue;
-        }
-        if (event.type != KeyPress) continue;
-        // The passive grab has taken the whole keyboard until the key is released; give it back now, so
-        // that our synthetic keys and our menu reach their windows while the user still holds the keys.
-        XUngrabKeyboard(display, event.xkey.time);
-        XFlush(display);
-        const unsigned int keycode = event.xkey.keycode;
-        if (state_->rawPresses) {
-            // Key repeat presses the key again without a raw press: the hot key acts once per press.
-            if (keycode >= 256 || !state_->freshPress.test(keycode)) {
-                ++repeatsIgnored_;
-                continue;
-            }
-            state_->freshPress.reset(keycode);
-        }
-        dispatch(keycode, event.xkey.state);
+void X11HotKeys::handle(XEvent& event) {
+    Display* display = state_->events.display();
+    if (event.type == MappingNotify) {
+        XRefreshKeyboardMapping(&event.xmapping);
+        if (event.xmapping.request == MappingModifier)
+            readModifierBits(display, state_->superMask, state_->altMask, state_->numLockMask);
+        return;
     }
+    if (event.type == GenericEvent) {
+        XGenericEventCookie* cookie = &event.xcookie;
+        if (cookie->extension != state_->xiOpcode || !XGetEventData(display, cookie)) return;
+        const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+        if (raw->detail >= 0 && raw->detail < 256)
+            state_->freshPress.set(static_cast<std::size_t>(raw->detail), cookie->evtype == XI_RawKeyPress);
+        XFreeEventData(display, cookie);
+        return;
+    }
+    if (event.type != KeyPress) return;
+    // The passive grab has taken the whole keyboard until the key is released; give it back now, so that
+    // our synthetic keys and our menu reach their windows while the user still holds the keys.
+    XUngrabKeyboard(display, event.xkey.time);
+    XFlush(display);
+    const unsigned int keycode = event.xkey.keycode;
+    if (state_->rawPresses) {
+        // Key repeat presses the key again without a raw press: the hot key acts once per press.
+        if (keycode >= 256 || !state_->freshPress.test(keycode)) {
+            ++repeatsIgnored_;
+            return;
+        }
+        state_->freshPress.reset(keycode);
+    }
+    dispatch(keycode, event.xkey.state);
 }
 
 }  // namespace corvane

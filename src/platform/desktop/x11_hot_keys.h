@@ -11,7 +11,8 @@
 
 #include "platform/hot_keys.h"
 
-class QSocketNotifier;
+// Xlib's event, named without bringing Xlib's macros into this header.
+union _XEvent;
 
 namespace corvane {
 
@@ -40,12 +41,11 @@ class X11HotKeys : public QObject, public HotKeys {
   private:
     struct State;
 
-    void readEvents();
+    void handle(_XEvent& event);
     void dispatch(unsigned int keycode, unsigned int state);
 
     Handler handler_;
     std::unique_ptr<State> state_;
-    QSocketNotifier* notifier_ = nullptr;
     std::size_t repeatsIgnored_ = 0;
 };
 
