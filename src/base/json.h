@@ -36,6 +36,10 @@ class JsonDecodeError : public std::runtime_error {
 std::string encodeJson(const JsonValue& value);
 
 // Any standard JSON text (any escape, any white space); nullopt when it does not parse. Never throws.
+// An array or object nested deeper than kJsonMaxDepth levels is not built (that would risk the stack):
+// it stands in the result as a discarded value (`is_discarded()`), which no typed reading accepts, so
+// it is one bad entry of its file rather than a reason to give up on the whole text.
+inline constexpr int kJsonMaxDepth = 512;
 std::optional<JsonValue> decodeJson(std::string_view text);
 
 }  // namespace corvane

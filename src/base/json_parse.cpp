@@ -1,6 +1,8 @@
 // Reading any standard JSON text.
 #include <charconv>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/json_fields.h"
 #include "base/json_string_scan.h"
@@ -27,8 +29,33 @@ class Parser {
     }
 
   private:
-    // Deeper nesting is refused rather than risking the stack.
-    static constexpr int kMaxDepth = 512;
+    // At the opening bracket of a value nested too deep: passes over it without building it, checking
+    // only that its brackets match (on the heap, not the stack) and that its strings end.
+    bool skipNested(JsonValue& out) {
+        std::vector<unsigned char> open;
+        std::string scratch;
+        while (p_ < end_) {
+            const unsigned char c = *p_;
+            if (c == '{' || c == '[') {
+                open.push_back(c);
+                ++p_;
+            } else if (c == '}' || c == ']') {
+                if (open.empty() || open.back() != (c == '}' ? '{' : '[')) return false;
+                open.pop_back();
+                ++p_;
+                if (open.empty()) {
+                    out = JsonValue(JsonValue::value_t::discarded);
+                    return true;
+                }
+            } else if (c == '"') {
+                scratch.clear();
+                if (!parseString(scratch)) return false;
+            } else {
+                ++p_;
+            }
+        }
+        return false;
+    }
 
     void skipWhitespace() {
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
@@ -76,7 +103,7 @@ class Parser {
     }
 
     bool parseObject(JsonValue& out, int depth) {
-        if (depth > kMaxDepth) return false;
+        if (depth > kJsonMaxDepth) return skipNested(out);
         ++p_;
         out = JsonValue::object();
         auto& object = out.get_ref<JsonValue::object_t&>();
@@ -100,7 +127,7 @@ class Parser {
     }
 
     bool parseArray(JsonValue& out, int depth) {
-        if (depth > kMaxDepth) return false;
+        if (depth > kJsonMaxDepth) return skipNested(out);
         ++p_;
         out = JsonValue::array();
         auto& array = out.get_ref<JsonValue::array_t&>();

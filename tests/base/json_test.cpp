@@ -276,11 +276,48 @@ TEST(Json, DecoderAgreesWithNlohmannOnStandardJson) {
     }
 }
 
-TEST(Json, DecoderRefusesNestingDeeperThanItCanSafelyFollow) {
-    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-    EXPECT_TRUE(decodeJson(nested(512)).has_value());
-    EXPECT_FALSE(decodeJson(nested(513)).has_value());
-    EXPECT_FALSE(decodeJson(nested(1000000)).has_value());
+TEST(Json, NestingDeeperThanItCanSafelyFollowIsOneDiscardedValue) {
+    auto nested = [](int depth, const std::string& inner = {}) {
+        return std::string(depth, '[') + inner + std::string(depth, ']');
+    };
+    // How many levels of arrays lead down to a discarded value; -1 when there is none.
+    auto discardedLevel = [](const JsonValue& value) {
+        const JsonValue* at = &value;
+        for (int level = 0;; ++level) {
+            if (at->is_discarded()) return level;
+            if (!at->is_array() || at->empty()) return -1;
+            at = &(*at)[0];
+        }
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool parses;
+        int discardedAt;
+    };
+    const Case cases[] = {
+        {"as deep as followed", nested(kJsonMaxDepth), true, -1},
+        {"one level deeper", nested(kJsonMaxDepth + 1), true, kJsonMaxDepth},
+        {"a million levels", nested(1000000), true, kJsonMaxDepth},
+        {"brackets inside a deep string", nested(600, R"("]]}{[\"")"), true, kJsonMaxDepth},
+        {"a deep value left open", std::string(600, '[') + std::string(599, ']'), false, -1},
+        {"deep brackets that do not match", std::string(600, '[') + std::string(600, '}'), false, -1},
+        {"a deep string left open", nested(600, R"("never closed)"), false, -1},
+    };
+    for (const auto& c : cases) {
+        const std::optional<JsonValue> decoded = decodeJson(c.text);
+        ASSERT_EQ(decoded.has_value(), c.parses) << c.name;
+        if (decoded) {
+            EXPECT_EQ(discardedLevel(*decoded), c.discardedAt) << c.name;
+        }
+    }
+
+    // The values beside a too deep one are read as usual.
+    const auto object = decodeJson(R"({"before": 1, "deep": )" + nested(5000) + R"(, "after": "x"})");
+    ASSERT_TRUE(object.has_value());
+    EXPECT_EQ((*object)["before"], 1);
+    EXPECT_EQ((*object)["after"], "x");
+    EXPECT_EQ(discardedLevel((*object)["deep"]), kJsonMaxDepth - 1);
 }
 
 TEST(Json, IntegerFieldsTakeWholeNumbersWithinRange) {

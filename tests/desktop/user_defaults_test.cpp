@@ -186,13 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FileUserDefaultsTest, AKeyThatCannotBeDecodedIsDroppedWhileTheOthersLoad) {
     struct Case {
         const char* name;
-        const char* brokenEntry;
+        std::string brokenEntry;
     };
     const Case cases[] = {
         {"untyped value", "true"},
         {"unknown type", R"({"type": "colour", "value": 1})"},
         {"wrong value for its type", R"({"type": "integer", "value": "7"})"},
         {"bad nested entry", R"({"type": "array", "value": [{"type": "date"}]})"},
+        {"nested deeper than any reader follows", std::string(5000, '[') + std::string(5000, ']')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

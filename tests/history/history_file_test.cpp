@@ -203,9 +203,13 @@ TEST_F(HistoryTest, AFailedWriteIsLoggedWithItsReason) {
 
 TEST_F(HistoryTest, ARecordThatCannotBeDecodedLeavesTheOthersLoaded) {
     const auto file = history->clipboardHistoryFileURL();
+    const std::string tooDeep = std::string(600, '[') + std::string(600, ']');
     const std::string text = R"({"entries":[
       {"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":"good","autoTags":[],"copiedAt":1,"pinned":false,"usageCount":0},
       {"id":"not a uuid","text":"bad","autoTags":[],"copiedAt":1,"pinned":false,"usageCount":0},
+      {"id":"A621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":)" +
+                             tooDeep +
+                             R"(,"autoTags":[],"copiedAt":1,"pinned":false,"usageCount":0},
       {"id":"F621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":"no usage count","autoTags":[],"copiedAt":1,"pinned":false}
     ]})";
     writeFile(file, text);
