@@ -175,21 +175,38 @@ TEST(AppEndToEnd, AnUnreadableHistoryIsKeptAsideAndNeverOverwritten) {
     EXPECT_EQ(kept, 1);
 }
 
-TEST(AppEndToEnd, ASecondCopyQuitsAtOnceAndLeavesTheFirstAndItsFilesAlone) {
-    CorvaneSession first;
-    ASSERT_TRUE(first.start());
-    ASSERT_TRUE(copyWithXclip("kept by the first copy"));
-    ASSERT_TRUE(first.waitForHistoryText("kept by the first copy"));
-    const auto historyBefore = readWholeFile(first.historyFile());
+TEST(AppEndToEnd, ASecondCopyOnTheSameDataFolderQuitsAtOnceAndLeavesTheFirstAndItsFilesAlone) {
+    // The second copy's runtime and temporary folders are the first's, or others of its own: the data
+    // folder they share decides either way.
+    for (const bool ownRuntimeFolder : {false, true}) {
+        SCOPED_TRACE(ownRuntimeFolder ? "another runtime folder" : "the same runtime folder");
+        CorvaneSession first;
+        ASSERT_TRUE(first.start());
+        for (int i = 1; i <= 5; ++i) {
+            const std::string text = "kept by the first copy " + std::to_string(i);
+            ASSERT_TRUE(copyWithXclip(text));
+            ASSERT_TRUE(first.waitForHistoryText(text));
+        }
+        const auto historyBefore = readWholeFile(first.historyFile());
 
-    const pid_t second = first.spawn();
-    ASSERT_GT(second, 0);
-    int status = -1;
-    ASSERT_TRUE(waitUntil([&] { return waitpid(second, &status, WNOHANG) == second; }));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_FALSE(first.hasExited());
-    EXPECT_EQ(readWholeFile(first.historyFile()), historyBefore);
-    EXPECT_EQ(first.terminate(), 0);
+        const std::filesystem::path otherRuntime = first.scratchFolder() / "other-runtime";
+        std::filesystem::create_directories(otherRuntime);
+        const pid_t second = first.spawn(ownRuntimeFolder ? std::optional(otherRuntime) : std::nullopt);
+        ASSERT_GT(second, 0);
+        int status = -1;
+        ASSERT_TRUE(waitUntil([&] { return waitpid(second, &status, WNOHANG) == second; }));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_NE(readWholeFile(first.logFile())
+                      .value_or("")
+                      .find("another instance is running (pid " + std::to_string(first.pid()) + ")"),
+                  std::string::npos);
+        EXPECT_FALSE(first.hasExited());
+        EXPECT_EQ(readWholeFile(first.historyFile()), historyBefore);
+        EXPECT_EQ(first.terminate(), 0);
+        const auto history = first.history();
+        ASSERT_TRUE(history);
+        EXPECT_EQ((*history)["entries"].size(), 5u);
+    }
 }
 
 }  // namespace

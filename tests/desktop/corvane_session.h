@@ -145,8 +145,9 @@ class CorvaneSession {
         return count;
     }
 
-    // Starts one more corvane in the same folders, not tracked by this session; its pid or -1.
-    pid_t spawn() const {
+    // Starts one more corvane in the same folders, not tracked by this session; its pid or -1. A runtime
+    // folder given (its temporary folder too) stands in for the session's own.
+    pid_t spawn(const std::optional<std::filesystem::path>& runtimeFolder = std::nullopt) const {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string kv(*e);
@@ -160,9 +161,9 @@ class CorvaneSession {
         env.push_back("HOME=" + (root_ / "home").string());
         env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
         env.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
-        env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
+        env.push_back("XDG_RUNTIME_DIR=" + runtimeFolder.value_or(root_ / "runtime").string());
         // The fallback lock location too, so that no other test's instance is ever in the way.
-        env.push_back("TMPDIR=" + (root_ / "tmp").string());
+        env.push_back("TMPDIR=" + runtimeFolder.value_or(root_ / "tmp").string());
         if (!display_.empty()) env.push_back("DISPLAY=" + display_);
         if (!pathPrefix_.empty()) {
             const char* path = std::getenv("PATH");

@@ -39,13 +39,18 @@ class PrivateHomes {
         for (const char* sub : {"runtime", "config", "data", "tmp"}) fs::create_directory(root_ / sub);
         fs::permissions(root_ / "runtime", fs::perms::owner_all);
         if (const char* old = std::getenv("XDG_RUNTIME_DIR")) oldRuntime_ = old;
+        if (const char* old = std::getenv("XDG_DATA_HOME")) oldData_ = old;
         setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
     }
     ~PrivateHomes() {
-        if (oldRuntime_) {
-            setenv("XDG_RUNTIME_DIR", oldRuntime_->c_str(), 1);
-        } else {
-            unsetenv("XDG_RUNTIME_DIR");
+        for (const auto& [name, old] :
+             {std::pair{"XDG_RUNTIME_DIR", oldRuntime_}, std::pair{"XDG_DATA_HOME", oldData_}}) {
+            if (old) {
+                setenv(name, old->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
         }
         std::error_code error;
         fs::remove_all(root_, error);
@@ -80,6 +85,7 @@ class PrivateHomes {
   private:
     fs::path root_;
     std::optional<std::string> oldRuntime_;
+    std::optional<std::string> oldData_;
 };
 
 // One started corvane process, its standard error kept in a file; killed if the test leaves it running.

@@ -51,10 +51,14 @@ class InstanceLockTest : public ::testing::Test {
         fs::create_directory(runtime_);
         fs::create_directory(tmp_);
         fallback_ = tmp_ / ("corvane-" + std::to_string(getuid()) + ".lock");
+        data_ = root_ / "data";
+        otherData_ = root_ / "other-data";
         tmpEnv_.emplace("TMPDIR", tmp_.c_str());
         env_.emplace("XDG_RUNTIME_DIR", runtime_.c_str());
+        dataEnv_.emplace("XDG_DATA_HOME", data_.c_str());
     }
     ~InstanceLockTest() override {
+        dataEnv_.reset();
         env_.reset();
         tmpEnv_.reset();
         std::error_code error;
@@ -65,8 +69,11 @@ class InstanceLockTest : public ::testing::Test {
     fs::path runtime_;
     fs::path tmp_;
     fs::path fallback_;
+    fs::path data_;
+    fs::path otherData_;  // another data home, for holders that must not meet on the data folder
     std::optional<ScopedEnv> tmpEnv_;
     std::optional<ScopedEnv> env_;
+    std::optional<ScopedEnv> dataEnv_;
 };
 
 TEST_F(InstanceLockTest, OnlyOneHolderAcrossProcessesAndWithinOne) {
@@ -172,8 +179,9 @@ TEST_F(InstanceLockTest, AHolderAtEitherLocationKeepsOutEveryOtherInstance) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const pid_t holder =
-            testing::spawnLockHolder(testing::LockHolderRequest::instanceLock(runtimeFor(c.holderRuntime)));
+        // The holder on a data folder of its own: only these locations can keep the contender out.
+        const pid_t holder = testing::spawnLockHolder(
+            testing::LockHolderRequest::instanceLock(runtimeFor(c.holderRuntime), otherData_.string()));
         ASSERT_GT(holder, 0);
         {
             const auto runtime = runtimeFor(c.contenderRuntime);
@@ -188,6 +196,33 @@ TEST_F(InstanceLockTest, AHolderAtEitherLocationKeepsOutEveryOtherInstance) {
         waitpid(holder, nullptr, 0);
         fs::remove(runtime_ / "corvane.lock");
         fs::remove(fallback_);
+    }
+}
+
+// One data folder has one writer whatever the runtime folders say; another data folder is another
+// profile, which a holder on it does not keep out.
+TEST_F(InstanceLockTest, TheDataFolderKeepsOutAnInstanceWithAnotherRuntimeFolder) {
+    const fs::path holderRuntime = root_ / "holder-runtime";
+    fs::create_directory(holderRuntime);
+    struct Case {
+        const char* what;
+        bool sameDataFolder;
+        Outcome expected;
+    };
+    for (const Case& c : {Case{"the same data folder", true, Outcome::heldByAnother},
+                          Case{"another data folder", false, Outcome::acquired}}) {
+        SCOPED_TRACE(c.what);
+        const pid_t holder = testing::spawnLockHolder(testing::LockHolderRequest::instanceLock(
+            holderRuntime.string(), c.sameDataFolder ? data_.string() : otherData_.string()));
+        ASSERT_GT(holder, 0);
+        {
+            InstanceLock contender;
+            EXPECT_EQ(contender.acquire(), c.expected);
+            EXPECT_EQ(InstanceLock::holderPid(), c.sameDataFolder ? holder : getpid());
+        }
+        EXPECT_EQ(InstanceLock::dataFolderLockPath(), data_ / "CorvaneMenuBar" / "corvane.lock");
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
     }
 }
 

@@ -18,16 +18,21 @@ extern char** environ;
 namespace corvane::testing {
 
 struct LockHolderRequest {
-    // Takes the single-instance lock as Corvane does, with this XDG_RUNTIME_DIR (none: unset).
-    static LockHolderRequest instanceLock(std::optional<std::string> runtimeDir) {
-        return {"instance", std::move(runtimeDir), {}};
+    // Takes the single-instance lock as Corvane does, with this XDG_RUNTIME_DIR (none: unset) and, when
+    // given, this XDG_DATA_HOME instead of the test's own.
+    static LockHolderRequest instanceLock(std::optional<std::string> runtimeDir,
+                                          std::optional<std::string> dataHome = std::nullopt) {
+        return {"instance", std::move(runtimeDir), {}, std::move(dataHome)};
     }
     // Locks `path` with flock and writes nothing into it: a process that is no Corvane at all.
-    static LockHolderRequest plainFlock(std::string path) { return {"flock", std::nullopt, std::move(path)}; }
+    static LockHolderRequest plainFlock(std::string path) {
+        return {"flock", std::nullopt, std::move(path), std::nullopt};
+    }
 
     std::string kind;
     std::optional<std::string> runtimeDir;
     std::string path;
+    std::optional<std::string> dataHome;
 };
 
 // Starts the holder and returns its pid once it has reported that it holds the lock; -1 when it could
@@ -41,10 +46,12 @@ inline pid_t spawnLockHolder(const LockHolderRequest& request) {
         const std::string entry = *e;
         if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 && request.kind == "instance") continue;
         if (entry.rfind("CORVANE_LOCK_HOLDER", 0) == 0) continue;
+        if (entry.rfind("XDG_DATA_HOME=", 0) == 0 && request.dataHome) continue;
         env.push_back(entry);
     }
     if (request.kind == "instance" && request.runtimeDir)
         env.push_back("XDG_RUNTIME_DIR=" + *request.runtimeDir);
+    if (request.dataHome) env.push_back("XDG_DATA_HOME=" + *request.dataHome);
     env.push_back("CORVANE_LOCK_HOLDER=" + request.kind);
     env.push_back("CORVANE_LOCK_HOLDER_PATH=" + request.path);
     env.push_back("CORVANE_LOCK_HOLDER_FD=" + std::to_string(ready[1]));

@@ -202,8 +202,10 @@ TEST(WorkspaceTest, RunningApplicationsListEachProcessOnce) {
 TEST(WorkspaceTest, TheInstanceHoldingTheLockIsListedUnderTheBundleIdentifier) {
     TempDir runtime;
     ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
-    // The fallback lock location too, so that a Corvane running on this machine is not counted.
+    // The fallback lock location and the data folder too, so that a Corvane running on this machine is
+    // not counted.
     ScopedEnv tmp("TMPDIR", runtime.path().string());
+    ScopedEnv data("XDG_DATA_HOME", runtime.path().string());
     const pid_t child =
         testing::spawnLockHolder(testing::LockHolderRequest::instanceLock(runtime.path().string()));
     ASSERT_GT(child, 0);
@@ -224,8 +226,10 @@ TEST(WorkspaceTest, TheInstanceHoldingTheLockIsListedUnderTheBundleIdentifier) {
 TEST(WorkspaceTest, AHolderWithWindowsIsListedOnceUnderTheBundleIdentifier) {
     TempDir runtime;
     ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
-    // The fallback lock location too, so that a Corvane running on this machine is not counted.
+    // The fallback lock location and the data folder too, so that a Corvane running on this machine is
+    // not counted.
     ScopedEnv tmp("TMPDIR", runtime.path().string());
+    ScopedEnv data("XDG_DATA_HOME", runtime.path().string());
     InstanceLock lock;
     ASSERT_EQ(lock.acquire(), InstanceLock::Outcome::acquired);
     TestWindow window(QStringLiteral("instance window"));

@@ -12,7 +12,10 @@
 #include <string>
 #include <thread>
 
+#include "base/files.h"
 #include "base/log.h"
+#include "platform/desktop/xdg_paths.h"
+#include "platform/paths.h"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -72,16 +75,48 @@ std::optional<std::int32_t> readPid(int fd) {
 }  // namespace
 
 InstanceLock::~InstanceLock() {
-    if (fd_ < 0) return;
-    // The file stays (removing it would race with a starting instance that already opened it); emptying
-    // it keeps a reader from seeing our pid once the lock is gone. Failing that changes nothing that
+    // The files stay (removing one would race with a starting instance that already opened it); emptying
+    // them keeps a reader from seeing our pid once the lock is gone. Failing that changes nothing that
     // matters: the lock itself goes with the descriptor.
-    [[maybe_unused]] int emptied = ::ftruncate(fd_, 0);
-    ::close(fd_);
+    for (int fd : {fd_, dataFd_}) {
+        if (fd < 0) continue;
+        [[maybe_unused]] int emptied = ::ftruncate(fd, 0);
+        ::close(fd);
+    }
 }
 
 InstanceLock::Outcome InstanceLock::acquire() {
     if (fd_ >= 0) return Outcome::acquired;
+    // The data folder first: two instances writing one history lose clips, even when their runtime
+    // folders differ. A folder that cannot be made or a file that cannot be opened is logged; the other
+    // locations still keep a second instance out then.
+    const fs::path dataLock = dataFolderLockPath();
+    int dataFd = -1;
+    if (const std::error_code error = createPrivateFolders(dataLock.parent_path())) {
+        logLine("App", "cannot make the data folder for the instance lock " + dataLock.string() + ": " +
+                           error.message());
+    } else if ((dataFd = openLockFile(dataLock, O_RDWR | O_CREAT)) < 0) {
+        logLine("App", "cannot open the instance lock " + dataLock.string() + ": " + std::strerror(errno));
+    } else if (flockRetrying(dataFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(dataFd);
+        return Outcome::heldByAnother;
+    }
+    const Outcome outcome = acquireAtSessionLocation();
+    if (outcome != Outcome::acquired) {
+        if (dataFd >= 0) ::close(dataFd);
+        return outcome;
+    }
+    if (dataFd >= 0) {
+        std::string pid = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(dataFd, 0) == 0) {
+            [[maybe_unused]] ssize_t written = ::pwrite(dataFd, pid.data(), pid.size(), 0);
+        }
+        dataFd_ = dataFd;
+    }
+    return Outcome::acquired;
+}
+
+InstanceLock::Outcome InstanceLock::acquireAtSessionLocation() {
     const std::vector<fs::path> paths = lockPaths();
     for (std::size_t i = 0; i < paths.size(); ++i) {
         int fd = openLockFile(paths[i], O_RDWR | O_CREAT);
@@ -116,8 +151,14 @@ InstanceLock::Outcome InstanceLock::acquire() {
     return Outcome::unavailable;
 }
 
+fs::path InstanceLock::dataFolderLockPath() {
+    return XdgPaths().applicationSupportFolder() / kDataFolderName / "corvane.lock";
+}
+
 std::optional<std::int32_t> InstanceLock::holderPid() {
-    for (const auto& path : lockPaths()) {
+    std::vector<fs::path> paths{dataFolderLockPath()};
+    for (const auto& path : lockPaths()) paths.push_back(path);
+    for (const auto& path : paths) {
         if (!isLockedByAnyone(path)) continue;
         int fd = openLockFile(path, O_RDONLY);
         if (fd < 0) continue;

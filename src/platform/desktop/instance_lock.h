@@ -1,5 +1,7 @@
-// One running Corvane per user: an exclusive lock on a file in the user's runtime folder (or, when that
-// file cannot be made, one in the temporary folder), holding the pid of the instance that owns it.
+// One running Corvane per user and one writer per data folder: an exclusive lock on a file in the data
+// folder itself, whatever the environment says of other folders, and one on a file in the user's
+// runtime folder (or, when that file cannot be made, one in the temporary folder); each holds the pid of
+// the instance that owns it.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +24,10 @@ class InstanceLock {
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // Tries, without waiting, to become the one running instance. The first location whose file can be
-    // opened is locked (a failing one is logged); a holder at any location counts, so two instances
-    // that ended up at different locations still exclude each other.
+    // Tries, without waiting, to become the one running instance. The data folder's lock decides first:
+    // its holder keeps out every instance on that folder, whatever their runtime folders. Then the first
+    // of lockPaths() whose file can be opened is locked (a failing one is logged); a holder at any of
+    // those counts, so two instances that ended up at different locations still exclude each other.
     Outcome acquire();
     bool isHeld() const { return fd_ >= 0; }
     // The file this instance locked; empty while it holds none.
@@ -33,6 +36,8 @@ class InstanceLock {
     // The pid of the process holding the lock at any location (possibly this one), or nothing when
     // nobody holds it or the holder wrote no pid.
     static std::optional<std::int32_t> holderPid();
+    // corvane.lock in the data folder ($XDG_DATA_HOME, else ~/.local/share, then the data folder's name).
+    static std::filesystem::path dataFolderLockPath();
     // $XDG_RUNTIME_DIR/corvane.lock, else corvane-<uid>.lock in $TMPDIR (or /tmp).
     static std::filesystem::path lockPath();
     // Where an instance may lock, in order: lockPath(), then corvane-<uid>.lock in $TMPDIR (or /tmp)
@@ -40,7 +45,11 @@ class InstanceLock {
     static std::vector<std::filesystem::path> lockPaths();
 
   private:
+    // Locks the first of lockPaths() that can be opened, unless another instance holds any of them.
+    Outcome acquireAtSessionLocation();
+
     int fd_ = -1;
+    int dataFd_ = -1;
     std::filesystem::path heldPath_;
 };
 
