@@ -17,6 +17,16 @@ void FocusTracker::startFocusTracking() {
     captureFocusedElement(false);
     stopFocusTracking();
     auto alive = liveness_.weak();
+    // Following the activations keeps Corvane asleep while nothing happens.
+    activationToken_ = workspace_.addActivationObserver([this, alive](std::int32_t) {
+        if (alive.expired()) return;
+        captureFocusedElement(false);
+        if (settledNote_) settledNote_->cancel();
+        settledNote_ = loop_.postAfter(kInterval, [this, alive] {
+            if (!alive.expired()) captureFocusedElement(false);
+        });
+    });
+    if (activationToken_ != 0) return;
     focusTrackerTimer_ = loop_.scheduleRepeating(kInterval, [this, alive] {
         if (!alive.expired()) captureFocusedElement(false);
     });
@@ -24,6 +34,10 @@ void FocusTracker::startFocusTracking() {
 
 void FocusTracker::stopFocusTracking() {
     if (focusTrackerTimer_) focusTrackerTimer_->invalidate();
+    if (activationToken_ != 0) workspace_.removeActivationObserver(activationToken_);
+    activationToken_ = 0;
+    if (settledNote_) settledNote_->cancel();
+    settledNote_.reset();
 }
 
 bool FocusTracker::isIgnored(const RunningApplication& app) {

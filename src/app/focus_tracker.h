@@ -34,9 +34,11 @@ class FocusTracker {
     FocusTracker(const FocusTracker&) = delete;
     FocusTracker& operator=(const FocusTracker&) = delete;
 
-    // Takes a note at once, then every kInterval seconds (also while a menu is open).
+    // Takes a note at once, then whenever another window becomes active and once more kInterval seconds
+    // later, when the application has settled its own focus; where the desktop cannot tell about
+    // activations, every kInterval seconds instead (also while a menu is open).
     void startFocusTracking();
-    // Ends the ticks (shutdown).
+    // Ends the tracking (shutdown).
     void stopFocusTracking();
 
     // Takes a note of the frontmost other application. The timer passes false, so a good note survives
@@ -58,7 +60,9 @@ class FocusTracker {
     const std::optional<RunningApplication>& lastFocusedApplication() const { return lastFocusedApp_; }
     // Only ever set together with the application, and always an element of its process.
     const std::optional<AccessibilityElement>& lastFocusedElement() const { return lastFocusedElement_; }
-    bool isTracking() const { return focusTrackerTimer_ && focusTrackerTimer_->isValid(); }
+    bool isTracking() const {
+        return activationToken_ != 0 || (focusTrackerTimer_ && focusTrackerTimer_->isValid());
+    }
 
   private:
     bool isIgnored(const RunningApplication& app);
@@ -67,6 +71,8 @@ class FocusTracker {
     Workspace& workspace_;
     Accessibility& accessibility_;
     RepeatingTimerPtr focusTrackerTimer_;
+    std::uint64_t activationToken_ = 0;
+    WorkItemPtr settledNote_;
     std::optional<RunningApplication> lastFocusedApp_;
     std::optional<AccessibilityElement> lastFocusedElement_;
     Liveness liveness_;

@@ -68,22 +68,40 @@ void PasteboardMonitor::startClipboardTimer() {
     pasteboardChangeCount_ = pasteboard_.changeCount();
     rereadPending_ = false;
     if (clipboardTimer_) clipboardTimer_->invalidate();
+    clipboardTimer_.reset();
+    watching_ = true;
     auto alive = liveness_.weak();
+    const bool announced = pasteboard_.setChangeAnnouncementHandler([this, alive] {
+        if (alive.expired()) return;
+        changeAnnounced();
+    });
+    // Every change is announced: a poll would only wake the process while nothing happens.
+    if (announced) return;
     clipboardTimer_ = loop_.scheduleRepeating(kPollInterval, [this, alive] {
         if (alive.expired()) return;
         checkPasteboard();
     });
-    pasteboard_.setChangeAnnouncementHandler([this, alive] {
-        if (alive.expired()) return;
-        changeAnnounced();
-    });
 }
 
 void PasteboardMonitor::stopClipboardTimer() {
+    watching_ = false;
     if (clipboardTimer_) clipboardTimer_->invalidate();
-    if (pendingAnnouncedCheck_) pendingAnnouncedCheck_->cancel();
-    pendingAnnouncedCheck_.reset();
+    for (WorkItemPtr* item : {&pendingAnnouncedCheck_, &followUpCheck_}) {
+        if (*item) (*item)->cancel();
+        item->reset();
+    }
     pasteboard_.setChangeAnnouncementHandler(nullptr);
+}
+
+void PasteboardMonitor::scheduleFollowUpCheck(double seconds) {
+    if (clipboardTimer_ || !watching_) return;
+    if (followUpCheck_) followUpCheck_->cancel();
+    auto alive = liveness_.weak();
+    followUpCheck_ = loop_.postAfter(seconds, [this, alive] {
+        if (alive.expired()) return;
+        followUpCheck_.reset();
+        if (isPolling()) checkPasteboard();
+    });
 }
 
 void PasteboardMonitor::changeAnnounced() {
@@ -105,7 +123,11 @@ void PasteboardMonitor::checkPasteboard() {
         rereadPending_ = false;
         return;
     }
-    if (loop_.now() < suppressClipboardCaptureUntil_) return;
+    if (loop_.now() < suppressClipboardCaptureUntil_) {
+        // What changed meanwhile is looked at once the window is over, as a poll would.
+        scheduleFollowUpCheck(suppressClipboardCaptureUntil_.secondsSince(loop_.now()) + 0.001);
+        return;
+    }
     if (count != pasteboardChangeCount_ || rereadPending_) captureClipboard(false);
 }
 
@@ -146,6 +168,7 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
             if (pasteboardChangeCount_ == changeCount && unansweredRereads_ < kUnansweredRereads) {
                 ++unansweredRereads_;
                 rereadPending_ = true;
+                scheduleFollowUpCheck(kPollInterval);
                 return;
             }
             logLine("Pasteboard", "the clipboard owner did not list its types within " +
@@ -162,7 +185,10 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
             return;
         case Kind::ownerChanged:
             // Only while nothing newer was adopted meanwhile (an own write, a suppression window).
-            if (pasteboardChangeCount_ == changeCount) rereadPending_ = true;
+            if (pasteboardChangeCount_ == changeCount) {
+                rereadPending_ = true;
+                scheduleFollowUpCheck(kPollInterval);
+            }
             return;
         case Kind::superseded:
         case Kind::concealed:

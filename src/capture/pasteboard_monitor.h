@@ -76,10 +76,11 @@ class PasteboardMonitor {
                       const SmartPluginRegistry& registry, Callbacks callbacks);
     ~PasteboardMonitor();
 
-    // Starts the poll; whatever the pasteboard holds now is adopted, not captured.
+    // Starts watching; whatever the pasteboard holds now is adopted, not captured. A pasteboard that
+    // announces its changes is read when it does (nothing runs meanwhile); another is polled.
     void startClipboardTimer();
     void stopClipboardTimer();
-    bool isPolling() const { return clipboardTimer_ && clipboardTimer_->isValid(); }
+    bool isPolling() const { return watching_; }
 
     // One poll step.
     void checkPasteboard();
@@ -103,6 +104,9 @@ class PasteboardMonitor {
 
   private:
     void changeAnnounced();
+    // Without a poll: one more step after `seconds`, for a reread or a change that came while capture
+    // was suppressed.
+    void scheduleFollowUpCheck(double seconds);
     void finishCapture(std::int64_t changeCount, CaptureOutcome outcome,
                        std::optional<std::string> sourceAppName,
                        std::optional<std::string> sourceAppBundleIdentifier, bool force);
@@ -127,6 +131,8 @@ class PasteboardMonitor {
     Date suppressClipboardCaptureUntil_ = Date::distantPast();
     RepeatingTimerPtr clipboardTimer_;
     WorkItemPtr pendingAnnouncedCheck_;
+    WorkItemPtr followUpCheck_;
+    bool watching_ = false;
     Liveness liveness_;
 };
 

@@ -116,8 +116,12 @@ class Pasteboard {
     virtual std::optional<std::uint64_t> servedDataRequestCount() { return std::nullopt; }
 
     // A pasteboard that can announce changes calls `handler` on the main loop after each change of
-    // owner or content (our own writes included). One that cannot leaves this as is; callers poll.
-    virtual void setChangeAnnouncementHandler(std::function<void()> handler) { (void)handler; }
+    // owner or content (our own writes included), and answers true: callers need not poll. One that
+    // cannot answers false; callers poll.
+    virtual bool setChangeAnnouncementHandler(std::function<void()> handler) {
+        (void)handler;
+        return false;
+    }
 };
 
 }  // namespace corvane

@@ -163,6 +163,7 @@ TEST_F(FocusTrackerTest, EditableElementsByFlagRoleOrReadableSelectionRange) {
 }
 
 TEST_F(FocusTrackerTest, TrackingNotesAtOnceThenEveryThirtyFiveHundredthsUntilStopped) {
+    workspace.setActivationObservable(false);
     tracker.startFocusTracking();
     expectNote(777, kEditorField);
     focus(kMail, kMailBody);
@@ -180,6 +181,7 @@ TEST_F(FocusTrackerTest, TrackingNotesAtOnceThenEveryThirtyFiveHundredthsUntilSt
 }
 
 TEST_F(FocusTrackerTest, StartingAgainKeepsOneTimerAndAGoneTrackerIsNeverCalled) {
+    workspace.setActivationObservable(false);
     auto own = std::make_unique<FocusTracker>(loop, workspace, accessibility);
     own->startFocusTracking();
     own->startFocusTracking();
@@ -195,6 +197,37 @@ TEST_F(FocusTrackerTest, StartingAgainKeepsOneTimerAndAGoneTrackerIsNeverCalled)
     const int before = accessibility.copyCount();
     loop.advance(1.0);
     EXPECT_EQ(accessibility.copyCount(), before);
+}
+
+TEST_F(FocusTrackerTest, WhereActivationsAreAnnouncedTheyAloneBringNotesAndNothingRunsMeanwhile) {
+    const AccessibilityElement editorSearch{777, 0x33};
+    accessibility.setAttribute(editorSearch, AccessibilityAttribute::editable, 1.0);
+    tracker.startFocusTracking();
+    expectNote(777, kEditorField);
+    EXPECT_TRUE(tracker.isTracking());
+    // A focus change inside the application in front is no activation: no timer looks.
+    accessibility.setAttribute(accessibility.applicationElement(777), AccessibilityAttribute::focusedElement,
+                               editorSearch);
+    loop.advance(5.0);
+    expectNote(777, kEditorField);
+    EXPECT_EQ(loop.pendingCount(), 0u);
+
+    // Another application in front brings a note at once, and one more once it settled its focus: here
+    // the application is in front first and focuses its text a moment later.
+    focus(kMail, kMailBody);
+    loop.advance(FocusTracker::kInterval);
+    expectNote(888, kMailBody);
+    workspace.setFrontmostApplication(kEditor);
+    expectNote(777, editorSearch);
+    EXPECT_EQ(loop.pendingCount(), 1u);
+    loop.advance(FocusTracker::kInterval);
+    EXPECT_EQ(loop.pendingCount(), 0u);
+
+    tracker.stopFocusTracking();
+    EXPECT_FALSE(tracker.isTracking());
+    EXPECT_EQ(workspace.activationObserverCount(), 0u);
+    focus(kMail, kMailBody);
+    expectNote(777, editorSearch);
 }
 
 class SelectedTextTest : public FocusTrackerTest {

@@ -346,6 +346,37 @@ TEST_F(PasteboardMonitorTest, AnUnansweredOrDisturbedReadIsReadAgainAndAnOwnerTh
     }
 }
 
+// A pasteboard that announces every change is read when it does, and nothing else runs meanwhile; the
+// steps a poll would take later (a reread, a change while capture was suppressed) are taken once each.
+TEST_F(PasteboardMonitorTest, AnAnnouncingPasteboardIsReadWhenItAnnouncesAndNothingRunsMeanwhile) {
+    monitor->stopClipboardTimer();
+    pasteboard.announcesChanges(true);
+    monitor->startClipboardTimer();
+    advance(5.0);
+    EXPECT_EQ(loop.pendingCount(), 0u);
+    EXPECT_TRUE(monitor->isPolling());
+
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"a plain copy", [] {}},
+        {"an owner that did not answer once", [&] { pasteboard.failNextSnapshots(1); }},
+        {"an owner that changed during the read", [&] { pasteboard.duringNextSnapshot([] {}); }},
+        {"a copy while capture is suppressed", [&] { monitor->suppressClipboardCapture(0.02); }},
+    };
+    for (const auto& c : cases) {
+        captured.clear();
+        c.arrange();
+        pasteboard.simulateCopyString(std::string("announced: ") + c.name);
+        advance(3.0);
+        ASSERT_EQ(captured.size(), 1u) << c.name;
+        EXPECT_EQ(captured[0].text, std::string("announced: ") + c.name);
+        EXPECT_EQ(loop.pendingCount(), 0u) << c.name;
+    }
+}
+
 TEST_F(PasteboardMonitorTest, DataThatDidNotComeInTimeIsNamedInTheLog) {
     std::vector<std::string> logged;
     setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });

@@ -9,6 +9,7 @@
 #include "base/base64.h"
 #include "corvane_session.h"
 #include "platform/desktop/ewmh_workspace.h"
+#include "process_stats.h"
 #include "qt_app_fixture.h"
 
 namespace corvane {
@@ -207,6 +208,30 @@ TEST(AppEndToEnd, ASecondCopyOnTheSameDataFolderQuitsAtOnceAndLeavesTheFirstAndI
         ASSERT_TRUE(history);
         EXPECT_EQ((*history)["entries"].size(), 5u);
     }
+}
+
+// Nothing happening means nothing running: the clipboard and the window in front are followed through
+// the events the X server sends, not by looking again and again. Measured over 20 s after a few copies;
+// a timer of either kind would wake the main thread dozens of times in that window.
+TEST(AppEndToEnd, AtIdleTheMainThreadSleeps) {
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    for (int i = 1; i <= 3; ++i) {
+        const std::string text = "idle check " + std::to_string(i);
+        ASSERT_TRUE(copyWithXclip(text));
+        ASSERT_TRUE(session.waitForHistoryText(text));
+    }
+    const auto cpuBefore = testing::cpuSeconds(session.pid());
+    const auto switchesBefore = testing::mainThreadSwitches(session.pid());
+    ASSERT_TRUE(cpuBefore && switchesBefore);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    waitUntil([&] { return std::chrono::steady_clock::now() >= until; }, std::chrono::seconds(25));
+    const auto cpuAfter = testing::cpuSeconds(session.pid());
+    const auto switchesAfter = testing::mainThreadSwitches(session.pid());
+    ASSERT_TRUE(cpuAfter && switchesAfter);
+    EXPECT_LT(*switchesAfter - *switchesBefore, 10) << "main-thread wake-ups in 20 s at idle";
+    EXPECT_LT(*cpuAfter - *cpuBefore, 0.1) << "seconds of CPU in 20 s at idle";
+    EXPECT_EQ(session.terminate(), 0);
 }
 
 }  // namespace

@@ -133,7 +133,6 @@ EwmhWorkspace::~EwmhWorkspace() {
 }
 
 std::uint64_t EwmhWorkspace::addActivationObserver(std::function<void(std::int32_t)> handler) {
-    activationObservers_[++nextObserver_] = std::move(handler);
     if (!activeWindowWatcher_) {
         std::weak_ptr<bool> alive = alive_;
         activeWindowWatcher_ = std::make_unique<X11ActiveWindowWatcher>([this, alive] {
@@ -147,6 +146,12 @@ std::uint64_t EwmhWorkspace::addActivationObserver(std::function<void(std::int32
                 Qt::QueuedConnection);
         });
     }
+    // Without a connection of its own to the server nothing would ever be announced.
+    if (!activeWindowWatcher_->isRunning()) {
+        if (activationObservers_.empty()) activeWindowWatcher_.reset();
+        return 0;
+    }
+    activationObservers_[++nextObserver_] = std::move(handler);
     return nextObserver_;
 }
 

@@ -99,13 +99,14 @@ X11Pasteboard::~X11Pasteboard() {
     watcher_.reset();  // joins the watcher before the handler goes
 }
 
-void X11Pasteboard::setChangeAnnouncementHandler(std::function<void()> handler) {
+bool X11Pasteboard::setChangeAnnouncementHandler(std::function<void()> handler) {
     announcementHandler_ = std::move(handler);
     if (!announcementHandler_) {
         watcher_.reset();
-        return;
+        return false;
     }
-    if (!loop_ || watcher_) return;
+    if (!loop_) return false;
+    if (watcher_) return watcher_->isRunning();
     // The watcher's thread only posts; the handler itself is read and run on the main loop, and not at
     // all once this pasteboard is gone.
     std::weak_ptr<const int> alive = alive_;
@@ -116,6 +117,8 @@ void X11Pasteboard::setChangeAnnouncementHandler(std::function<void()> handler) 
             announcementHandler_();
         });
     });
+    // Without XFixes (or a connection) the watcher cannot run: the caller polls.
+    return watcher_->isRunning();
 }
 
 bool X11Pasteboard::isConnected() const {

@@ -49,9 +49,13 @@ class SimPasteboard : public Pasteboard {
     std::int64_t simulateCopyString(const std::string& text, bool concealed = false);
     void setChangeCount(std::int64_t count) { changeCount_ = count; }
     // Like the desktop clipboard, every change (ours or another application's) is announced at once.
-    void setChangeAnnouncementHandler(std::function<void()> handler) override {
+    // Callers are told to poll all the same unless announcesChanges(true) was called, as on a desktop
+    // without the extension that announces them.
+    bool setChangeAnnouncementHandler(std::function<void()> handler) override {
         announcementHandler_ = std::move(handler);
+        return tellsAnnouncements_;
     }
+    void announcesChanges(bool tells) { tellsAnnouncements_ = tells; }
 
     // Another client fetched our content (a paste target reading it); `cannotTell` makes this pasteboard
     // one that cannot count.
@@ -74,6 +78,7 @@ class SimPasteboard : public Pasteboard {
     bool concealed_ = false;
     int failingSnapshots_ = 0;
     std::string lateTypeInNextSnapshot_;
+    bool tellsAnnouncements_ = false;
     std::function<void()> duringNextSnapshot_;
     std::vector<Write> writes_;
     std::uint64_t served_ = 0;

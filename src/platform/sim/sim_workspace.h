@@ -19,9 +19,12 @@ class SimWorkspace : public Workspace {
     bool openUrl(const std::string& url) override;
     std::int32_t currentProcessIdentifier() const override { return currentPid_; }
     std::uint64_t addActivationObserver(std::function<void(std::int32_t)> handler) override {
+        if (!activationObservable_) return 0;
         activationObservers_[++nextObserver_] = std::move(handler);
         return nextObserver_;
     }
+    // false: a platform that cannot tell when another window becomes active (observers are refused).
+    void setActivationObservable(bool observable) { activationObservable_ = observable; }
     void removeActivationObserver(std::uint64_t token) override { activationObservers_.erase(token); }
     // A window of the process `pid` became active: every observer runs.
     void simulateActivation(std::int32_t pid) {
@@ -40,7 +43,14 @@ class SimWorkspace : public Workspace {
         return it->second;
     }
 
-    void setFrontmostApplication(std::optional<RunningApplication> app) { frontmost_ = std::move(app); }
+    // Another window in front is an activation, as on the desktop: observers hear of it when the front
+    // process or window changes.
+    void setFrontmostApplication(std::optional<RunningApplication> app) {
+        const bool changed = app && (!frontmost_ || frontmost_->processIdentifier != app->processIdentifier ||
+                                     frontmost_->windowId != app->windowId);
+        frontmost_ = std::move(app);
+        if (changed) simulateActivation(frontmost_->processIdentifier);
+    }
     void setRunningApplications(std::vector<RunningApplication> apps) { running_ = std::move(apps); }
     void setCurrentProcessIdentifier(std::int32_t pid) { currentPid_ = pid; }
     void setOpenUrlResult(bool result) { openUrlResult_ = result; }
@@ -64,6 +74,7 @@ class SimWorkspace : public Workspace {
     std::map<std::string, ImageRef> installedIcons_;
     std::map<std::uint64_t, std::function<void(std::int32_t)>> activationObservers_;
     std::uint64_t nextObserver_ = 0;
+    bool activationObservable_ = true;
 };
 
 }  // namespace corvane

@@ -1,0 +1,49 @@
+// What another process has used so far, read from /proc: its CPU time and how often its main thread
+// was woken up.
+#pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace corvane::testing {
+
+// User and system CPU time of the whole process, in seconds; nothing once it is gone.
+inline std::optional<double> cpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::nullopt;
+    // The command name can hold spaces: the fields counted here start after its closing parenthesis.
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    long long utime = 0, stime = 0;
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14) utime = std::stoll(field);
+        if (index == 15) stime = std::stoll(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// How many times the process's main thread was switched out, waiting or preempted: each is a wake-up.
+inline std::optional<long long> mainThreadSwitches(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+    std::string line;
+    long long switches = 0;
+    bool found = false;
+    while (std::getline(status, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+            line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+            switches += std::stoll(line.substr(line.find(':') + 1));
+            found = true;
+        }
+    }
+    return found ? std::optional(switches) : std::nullopt;
+}
+
+}  // namespace corvane::testing
