@@ -9,7 +9,7 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "platform/work_slots.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 namespace corvane {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/appearance_options.h"
+#include "preferences/appearance_options.h"
 #include "settings/setting_binding.h"
 #include "settings/settings_root_content.h"
 #include "smartfolders/smart_folder_kind.h"

@@ -13,9 +13,9 @@
 #include <cmath>
 
 #include "custommenu/views/custom_menu_palette.h"
-#include "platform/desktop/qt_image.h"
 #include "platform/desktop/qt_panel_windows.h"
 #include "texts/lookup.h"
+#include "viewkit/qt_image.h"
 
 namespace corvane {
 

@@ -11,8 +11,8 @@
 #include "base/uuid.h"
 #include "custommenu/custom_menu_layout.h"
 #include "custommenu/views/custom_menu_palette.h"
-#include "platform/desktop/qt_image.h"
 #include "platform/desktop/qt_panel_windows.h"
+#include "viewkit/qt_image.h"
 
 namespace corvane {
 

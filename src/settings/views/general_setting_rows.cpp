@@ -14,9 +14,9 @@
 #include <limits>
 
 #include "settings/language_picker_items.h"
-#include "settings/views/settings_page_frame.h"
 #include "settings/views/shortcut_recording_capture.h"
 #include "texts/catalogue.h"
+#include "viewkit/settings_page_frame.h"
 
 namespace corvane {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/appearance_options.h"
+#include "preferences/appearance_options.h"
 #include "settings/general_hot_key_row_model.h"
 #include "settings/setting_binding.h"
 

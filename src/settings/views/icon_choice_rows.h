@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "settings/appearance_options.h"
+#include "preferences/appearance_options.h"
 #include "settings/setting_binding.h"
 #include "settings/views/general_setting_rows.h"
 

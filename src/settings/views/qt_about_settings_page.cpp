@@ -4,9 +4,9 @@
 #include <QVBoxLayout>
 
 #include "settings/views/settings_card_texts.h"
-#include "settings/views/settings_hero.h"
-#include "settings/views/settings_page_frame.h"
 #include "texts/catalogue.h"
+#include "viewkit/settings_hero.h"
+#include "viewkit/settings_page_frame.h"
 
 namespace corvane {
 namespace {

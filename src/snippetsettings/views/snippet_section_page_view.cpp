@@ -8,12 +8,12 @@
 
 #include "settings/views/general_setting_rows.h"
 
-#include "settings/views/settings_hero.h"
 #include "snippetsettings/views/snippet_detail_card_view.h"
 #include "snippetsettings/views/snippet_editor_cards.h"
 #include "snippetsettings/views/snippet_list_card_view.h"
 #include "snippetsettings/views/snippet_view_parts.h"
 #include "texts/catalogue.h"
+#include "viewkit/settings_hero.h"
 
 namespace corvane {
 namespace {

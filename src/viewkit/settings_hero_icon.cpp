@@ -1,4 +1,4 @@
-#include "settings/settings_hero_icon.h"
+#include "viewkit/settings_hero_icon.h"
 
 #include <algorithm>
 
@@ -102,36 +102,6 @@ std::vector<std::string> assetNameCandidates(SettingsHeroIcon icon, HeroIconSetO
             return {};
     }
     return {};
-}
-
-SettingsHeroIcon heroIconForPage(SettingsSelection::Page page) {
-    using Page = SettingsSelection::Page;
-    switch (page) {
-        case Page::general:
-            return SettingsHeroIcon::general;
-        case Page::clipboard:
-            return SettingsHeroIcon::clipboard;
-        case Page::translation:
-            return SettingsHeroIcon::translation;
-        case Page::shortcuts:
-            return SettingsHeroIcon::shortcuts;
-        case Page::appearance:
-            return SettingsHeroIcon::appearance;
-        case Page::privacy:
-            return SettingsHeroIcon::privacy;
-        case Page::smartFolders:
-            return SettingsHeroIcon::smartFolders;
-        case Page::achievements:
-            return SettingsHeroIcon::achievements;
-        case Page::root:
-        case Page::group:
-            return SettingsHeroIcon::snippets;
-        case Page::feedback:
-            return SettingsHeroIcon::feedback;
-        case Page::about:
-            return SettingsHeroIcon::about;
-    }
-    return SettingsHeroIcon::general;
 }
 
 double heroSymbolSize(double height) {

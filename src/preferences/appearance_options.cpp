@@ -1,6 +1,4 @@
-#include "settings/appearance_options.h"
-
-#include "texts/catalogue.h"
+#include "preferences/appearance_options.h"
 
 namespace corvane {
 
@@ -76,38 +74,6 @@ std::optional<MenuBarIconSetOption> menuBarIconSetOptionFromRawValue(std::string
 }
 std::optional<MenuBarIconOption> menuBarIconOptionFromRawValue(std::string_view raw) {
     return fromRaw(kAllMenuBarIconOptions, raw);
-}
-
-const std::string& title(HeroIconSetOption value) {
-    switch (value) {
-        case HeroIconSetOption::classic:
-            return texts::settingsIconSetClassic();
-        case HeroIconSetOption::corvane:
-            return texts::settingsIconSetCorvane();
-        case HeroIconSetOption::antico:
-            return texts::settingsIconSetAntico();
-        case HeroIconSetOption::ascii:
-            return texts::settingsIconSetAscii();
-    }
-    return texts::settingsIconSetCorvane();
-}
-
-const std::string& title(MenuBarIconOption value) {
-    switch (value) {
-        case MenuBarIconOption::corvane:
-            return texts::supportIconCorvane();
-        case MenuBarIconOption::system:
-            return texts::supportIconSystem();
-        case MenuBarIconOption::clipboardText:
-            return texts::supportIconClipboardText();
-        case MenuBarIconOption::clipboardBadge:
-            return texts::supportIconClipboardBadge();
-        case MenuBarIconOption::bubble:
-            return texts::supportIconBubble();
-        case MenuBarIconOption::bolt:
-            return texts::supportIconBolt();
-    }
-    return texts::supportIconCorvane();
 }
 
 std::optional<std::string> imageName(MenuBarIconOption icon, MenuBarIconSetOption iconSet) {

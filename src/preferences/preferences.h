@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/preference.h"
+#include "preferences/preference.h"
 
 namespace corvane::prefs {
 

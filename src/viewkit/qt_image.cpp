@@ -1,4 +1,4 @@
-#include "platform/desktop/qt_image.h"
+#include "viewkit/qt_image.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -11,7 +11,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/desktop/symbol_icons.h"
+#include "viewkit/symbol_icons.h"
 
 // The resources live in a static library, so their registration has to be referenced explicitly or
 // the linker drops it.

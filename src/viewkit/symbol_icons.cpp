@@ -1,4 +1,4 @@
-#include "platform/desktop/symbol_icons.h"
+#include "viewkit/symbol_icons.h"
 
 #include <QDir>
 #include <QFile>

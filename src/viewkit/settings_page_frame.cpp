@@ -1,4 +1,4 @@
-#include "settings/views/settings_page_frame.h"
+#include "viewkit/settings_page_frame.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
-#include "settings/theme_tint.h"
+#include "viewkit/theme_tint.h"
 
 namespace corvane {
 namespace {

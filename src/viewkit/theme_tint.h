@@ -2,7 +2,7 @@
 // sRGB components that the views turn into their own colour type.
 #pragma once
 
-#include "settings/appearance_options.h"
+#include "preferences/appearance_options.h"
 
 namespace corvane {
 

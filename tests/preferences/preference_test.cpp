@@ -1,4 +1,4 @@
-#include "platform/preference.h"
+#include "preferences/preference.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/asset_catalog.h"
-#include "settings/settings_hero_icon.h"
-#include "settings/views/settings_page.h"
+#include "viewkit/settings_hero_icon.h"
+#include "viewkit/settings_page.h"
 
 namespace corvane {
 
@@ -38,7 +38,8 @@ class SettingsHeroIconArtworkView : public QWidget {
 // The card: the artwork at 140 × 64, the title at 28 px bold on one line (shrinking to 0.8), the subtitle
 // in the body font and secondary colour on at most two lines (shrinking to 0.9), 8 apart, centred in a
 // band exactly 124 high, padded 24 left and right and 20 above and below. No background of its own.
-// With a view model in the context the artwork follows the hero icon set chosen meanwhile.
+// When the context follows the hero icon set (a page the window built), the artwork follows the set
+// chosen meanwhile.
 class SettingsHeroCardView : public QWidget {
   public:
     static constexpr int kBandHeight = 124;
@@ -64,8 +65,7 @@ class SettingsHeroCardView : public QWidget {
     SettingsHeroIconArtworkView* artwork_;
     QWidget* title_;
     QWidget* subtitle_;
-    std::weak_ptr<SettingsViewModel> viewModel_;
-    std::uint64_t supportObserver_ = 0;
+    SettingsUnfollow unfollowHeroIconSet_;
 };
 
 // The hero card of a page (pages call this).

@@ -1,9 +1,6 @@
-#include "settings/theme_tint.h"
+#include "viewkit/theme_tint.h"
 
 #include <gtest/gtest.h>
-
-#include "platform/sim/sim_user_defaults.h"
-#include "settings/support_preferences.h"
 
 namespace corvane {
 namespace {
@@ -65,19 +62,6 @@ TEST(ThemeTint, EveryThemeInBothTintsAndBothPalettes) {
     }
     // The plain system card is exactly the documented grey, not a blend that lands near it.
     EXPECT_EQ(cardTint(AppThemePreset::system), (TintColor{0.965, 0.965, 0.965, 1}));
-}
-
-TEST(SupportPreferencesRoundTrip, EveryStateSavedLoadsBackEqual) {
-    for (auto theme : kAllAppThemePresets)
-        for (auto hero : kAllHeroIconSetOptions)
-            for (auto iconSet : kAllMenuBarIconSetOptions)
-                for (auto icon : kAllMenuBarIconOptions) {
-                    SimUserDefaults defaults;
-                    SupportPreferences preferences(defaults);
-                    const SupportState state{theme, hero, iconSet, icon};
-                    preferences.save(state);
-                    EXPECT_EQ(SupportPreferences(defaults).load(), state);
-                }
 }
 
 }  // namespace

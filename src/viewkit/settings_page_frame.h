@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <string>
 
-#include "settings/appearance_options.h"
+#include "preferences/appearance_options.h"
 
 namespace corvane {
 

@@ -1,5 +1,7 @@
-// Every settings page the application has, registered with the window's page switch. The pages that
-// need more than the view model and the root content (the achievement store, the HTTP client, the key
+// Every settings page the application has, registered with the window's page switch. The registry sits
+// here, at the composition root, because the pages live in several subsystems (settings, services,
+// snippet settings, achievements) that the settings window itself does not know. The pages that need
+// more than the view model and the root content (the achievement store, the HTTP client, the key
 // monitors of the shortcut recorder) find it here; main.cpp fills this in.
 #pragma once
 

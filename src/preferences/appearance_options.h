@@ -36,10 +36,6 @@ std::optional<HeroIconSetOption> heroIconSetOptionFromRawValue(std::string_view 
 std::optional<MenuBarIconSetOption> menuBarIconSetOptionFromRawValue(std::string_view raw);
 std::optional<MenuBarIconOption> menuBarIconOptionFromRawValue(std::string_view raw);
 
-// The name of the option in the pickers.
-const std::string& title(HeroIconSetOption value);
-const std::string& title(MenuBarIconOption value);
-
 // The asset name of the icon in the set: in the corvane set "MenuIcon.Corvane.<case>"; in the classic
 // set "I" for the corvane icon and nothing for the others.
 std::optional<std::string> imageName(MenuBarIconOption icon, MenuBarIconSetOption iconSet);

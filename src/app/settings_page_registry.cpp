@@ -1,4 +1,4 @@
-#include "settings/views/settings_pages.h"
+#include "app/settings_page_registry.h"
 
 #include "services/views/feedback_settings_page_view.h"
 #include "settings/views/achievements_settings_page.h"

@@ -1,4 +1,4 @@
-#include "settings/views/settings_hero.h"
+#include "viewkit/settings_hero.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/desktop/qt_image.h"
+#include "viewkit/qt_image.h"
 
 namespace corvane {
 namespace {
@@ -150,16 +150,14 @@ SettingsHeroCardView::SettingsHeroCardView(const SettingsPageContext& context, S
     titleFont.setWeight(QFont::Bold);
     title_ = new FittingText(QString::fromStdString(title), titleFont, 1, 0.8, false, this);
     subtitle_ = new FittingText(QString::fromStdString(subtitle), font(), 2, 0.9, true, this);
-    if (context.viewModel) {
-        viewModel_ = context.viewModel;
-        supportObserver_ = context.viewModel->supportState.observe(
-            [this](const SupportState& state) { artwork_->setIconSet(state.selectedHeroIconSet); });
-    }
+    if (context.followHeroIconSet)
+        unfollowHeroIconSet_ =
+            context.followHeroIconSet([this](HeroIconSetOption iconSet) { artwork_->setIconSet(iconSet); });
     layOut();
 }
 
 SettingsHeroCardView::~SettingsHeroCardView() {
-    if (auto model = viewModel_.lock()) model->supportState.removeObserver(supportObserver_);
+    if (unfollowHeroIconSet_) unfollowHeroIconSet_();
 }
 
 QString SettingsHeroCardView::title() const {

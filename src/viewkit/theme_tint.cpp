@@ -1,4 +1,4 @@
-#include "settings/theme_tint.h"
+#include "viewkit/theme_tint.h"
 
 namespace corvane {
 namespace {

@@ -1,5 +1,5 @@
-// The artwork of a settings page: which icon each page shows, and how an icon is drawn in each hero icon
-// set (its symbol, its text face, the asset names tried in order). Drawing itself is in settings/views.
+// The artwork of a settings page's hero card: how each icon is drawn in each hero icon set (its symbol,
+// its text face, the asset names tried in order). Drawing itself is in viewkit/settings_hero.h.
 #pragma once
 
 #include <array>
@@ -7,8 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/appearance_options.h"
-#include "settings/settings_selection.h"
+#include "preferences/appearance_options.h"
 
 namespace corvane {
 
@@ -39,8 +38,6 @@ std::string_view symbolName(SettingsHeroIcon icon);
 std::string_view textFace(SettingsHeroIcon icon);
 // The asset names to try in order; empty for `classic` (symbols) and `ascii` (text faces).
 std::vector<std::string> assetNameCandidates(SettingsHeroIcon icon, HeroIconSetOption set);
-// The icon of a page; a group's page and the root page show the snippets icon.
-SettingsHeroIcon heroIconForPage(SettingsSelection::Page page);
 
 // How the artwork of one icon is drawn in a frame of `width` × `height`.
 struct SettingsHeroArtwork {
