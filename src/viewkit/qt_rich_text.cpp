@@ -1,4 +1,4 @@
-#include "platform/desktop/qt_rich_text.h"
+#include "viewkit/qt_rich_text.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,4 +1,4 @@
-#include "platform/desktop/resourceless_text_document.h"
+#include "viewkit/resourceless_text_document.h"
 
 #include <QImage>
 
