@@ -39,13 +39,9 @@ refuse() {
 subsystem_pattern="^($(echo $subsystems | tr ' ' '|'))/"
 
 # Known exceptions, each a file and the include it may keep until its header finds a home below both
-# sides: the snippet page shares the settings window's view model, its shortcut recorder with the
-# recorder's capture of window shortcuts, and its switch row.
+# sides: the snippet page shares the settings window's view model.
 known_exceptions=(
   "src/snippetsettings/snippet_page_model.h settings/settings_view_model.h"
-  "src/snippetsettings/views/snippet_shortcut_recorder.h settings/shortcut_recorder.h"
-  "src/snippetsettings/views/snippet_shortcut_recorder.h settings/views/shortcut_recording_capture.h"
-  "src/snippetsettings/views/snippet_section_page_view.cpp settings/views/general_setting_rows.h"
 )
 
 offences="${TMPDIR:-/tmp}/include-directions.$$"

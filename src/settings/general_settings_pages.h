@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "preferences/appearance_options.h"
-#include "settings/setting_binding.h"
+#include "preferences/setting_binding.h"
 #include "settings/settings_root_content.h"
 #include "settings/settings_view_model.h"
 #include "snippets/snippet_shortcut.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/published.h"
 #include "base/uuid.h"
 #include "platform/application.h"
 #include "platform/update_provider.h"
-#include "settings/published.h"
 #include "settings/settings_selection.h"
 #include "settings/settings_sidebar_item.h"
 #include "settings/support_preferences.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "preferences/appearance_options.h"
-#include "settings/setting_binding.h"
+#include "preferences/setting_binding.h"
 #include "settings/settings_root_content.h"
 #include "smartfolders/smart_folder_kind.h"
 

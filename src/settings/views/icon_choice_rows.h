@@ -5,7 +5,7 @@
 #include <string>
 
 #include "preferences/appearance_options.h"
-#include "settings/setting_binding.h"
+#include "preferences/setting_binding.h"
 #include "settings/views/general_setting_rows.h"
 
 namespace corvane {

@@ -69,8 +69,7 @@ QtAboutSettingsPage::QtAboutSettingsPage(const SettingsPageContext& context, con
         autoUpdateRow_ = new GeneralSettingRow(texts::settingsUpdatesAuto(),
                                                texts::settingsUpdatesAutoDescription(), theme,
                                                {[this] { return model_.autoUpdateEnabled(); },
-                                                [this](const bool& on) { model_.setAutoUpdateEnabled(on); }},
-                                               false);
+                                                [this](const bool& on) { model_.setAutoUpdateEnabled(on); }});
         checkNowRow_ = new GeneralActionRow(
             texts::settingsUpdatesCheckNow(), texts::settingsUpdatesCheckNowDescription(), theme,
             texts::settingsUpdatesCheckNowButton(), [this] { model_.checkForUpdatesNow(); });

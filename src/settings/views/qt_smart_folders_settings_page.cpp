@@ -205,8 +205,7 @@ QtSmartFoldersSettingsPage::QtSmartFoldersSettingsPage(const SettingsPageContext
                                           [this](const bool& on) {
                                               model_.setMostUsedEnabled(on);
                                               refreshThreshold();
-                                          }},
-                                         false);
+                                          }});
     thresholdRow_ =
         new GeneralStepperRow(texts::settingsSmartFolderMostUsedThreshold(),
                               texts::settingsSmartFolderMostUsedThresholdDescription(), theme,

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "settings/views/general_setting_rows.h"
+#include "viewkit/settings_rows.h"
 
 #include "snippetsettings/views/snippet_detail_card_view.h"
 #include "snippetsettings/views/snippet_editor_cards.h"
@@ -612,7 +612,7 @@ void SnippetSectionPageView::updatePacks() {
                                                                    if (auto m = weak.lock())
                                                                        m->setPackEnabled(pack, on);
                                                                }},
-                                          false, packRowsBox_);
+                                          std::string(), packRowsBox_);
         row->setObjectName(qt("packRow:" + std::string(rawValue(pack))));
         rows->addWidget(row);
         packRows_.push_back(row);

@@ -1,17 +1,17 @@
-#include "settings/views/shortcut_recording_capture.h"
+#include "viewkit/shortcut_recording_capture.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
 namespace corvane {
 
-ShortcutRecordingCapture::ShortcutRecordingCapture(ShortcutRecorder& recorder) : recorder_(recorder) {
-    observer_ = recorder_.isRecording.observe([this](bool recording) { setCapturing(recording); });
-    setCapturing(recorder_.isRecording.get());
+ShortcutRecordingCapture::ShortcutRecordingCapture(Published<bool>& isRecording) : isRecording_(isRecording) {
+    observer_ = isRecording_.observe([this](bool recording) { setCapturing(recording); });
+    setCapturing(isRecording_.get());
 }
 
 ShortcutRecordingCapture::~ShortcutRecordingCapture() {
-    recorder_.isRecording.removeObserver(observer_);
+    isRecording_.removeObserver(observer_);
     setCapturing(false);
 }
 

@@ -1,4 +1,4 @@
-#include "settings/shortcut_recorder.h"
+#include "snippets/shortcut_recorder.h"
 
 #include <gtest/gtest.h>
 

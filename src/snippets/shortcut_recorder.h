@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
+#include "base/published.h"
 #include "platform/application.h"
 #include "platform/event_monitors.h"
-#include "settings/published.h"
 #include "snippets/snippet_shortcut.h"
 
 namespace corvane {
