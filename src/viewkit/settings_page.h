@@ -12,6 +12,8 @@
 
 namespace corvane {
 
+// The settings window's state and the values it read (settings/): only named here, so that a page
+// that does not read them needs nothing of the settings window.
 class SettingsViewModel;
 struct SettingsRootContent;
 

@@ -25,7 +25,7 @@ SettingsPageContext settingsPageContext(std::shared_ptr<SettingsViewModel> viewM
                     changed(state.selectedHeroIconSet);
                 });
             return [weak, observer] {
-                if (auto model = weak.lock()) model->supportState.removeObserver(observer);
+                if (auto alive = weak.lock()) alive->supportState.removeObserver(observer);
             };
         };
     }
