@@ -33,9 +33,11 @@ FORMATTED = find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0
 format: $(DEPS)
 	$(FORMATTED) | xargs -0 clang-format -i
 
-# Fails, naming each place, when a file is not laid out as .clang-format says.
+# Fails, naming each place, when a file is not laid out as .clang-format says, or when an include goes
+# against the layers (scripts/check-include-directions.sh).
 format-check: $(DEPS)
 	$(FORMATTED) | xargs -0 clang-format --dry-run -Werror
+	scripts/check-include-directions.sh
 
 clean:
 	rm -rf $(BUILD_DIR)

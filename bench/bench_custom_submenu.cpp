@@ -31,7 +31,6 @@
 #include "platform/desktop/qt_html_converter.h"
 #include "platform/desktop/qt_panel_windows.h"
 #include "platform/desktop/qt_screens.h"
-#include "platform/desktop/resourceless_text_document.h"
 #include "platform/loop_notification_center.h"
 #include "platform/pasteboard.h"
 #include "platform/sim/sim_event_monitors.h"
@@ -41,6 +40,7 @@
 #include "platform/sim/sim_user_defaults.h"
 #include "platform/sim/sim_workspace.h"
 #include "richtext/preview_restyle.h"
+#include "viewkit/resourceless_text_document.h"
 
 #include "menu_bench_data.h"
 

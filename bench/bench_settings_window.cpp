@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "app/settings_opener.h"
+#include "app/settings_page_registry.h"
 #include "base/files.h"
 #include "clips/clip_model.h"
 #include "platform/sim/sim_main_loop.h"
@@ -19,7 +20,6 @@
 #include "settings/settings_sidebar.h"
 #include "settings/settings_window_controller.h"
 #include "settings/views/qt_settings_window.h"
-#include "settings/views/settings_pages.h"
 #include "settings/views/settings_root_content_view.h"
 #include "settings_test_support.h"
 #include "snippets/store_data.h"

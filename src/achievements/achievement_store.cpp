@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "base/log.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 namespace corvane {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "achievements/achievement_snapshot.h"
 #include "base/text.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "texts/catalogue.h"
 
 namespace corvane {

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "platform/self_updater.h"
+#include "platform/update_provider.h"
 #include "platform/user_defaults.h"
 #include "platform/workspace.h"
 #include "services/distribution_channel.h"
 #include "services/distribution_configuration.h"
-#include "services/update_provider.h"
 
 namespace corvane {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/user_defaults.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "smartfolders/smart_folder_kind.h"
 
 namespace corvane {

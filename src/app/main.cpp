@@ -10,6 +10,7 @@
 
 #include "achievements/views/qt_achievement_celebration_windows.h"
 #include "app/app_delegate.h"
+#include "app/settings_page_registry.h"
 #include "base/log.h"
 #include "custommenu/views/custom_menu_view.h"
 #include "editors/image_edit_before_paste.h"
@@ -59,7 +60,6 @@
 #include "settings/hot_key_grab_pause.h"
 #include "settings/settings_window_controller.h"
 #include "settings/views/qt_settings_window.h"
-#include "settings/views/settings_pages.h"
 #include "texts/catalogue.h"
 
 namespace {

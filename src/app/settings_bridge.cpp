@@ -5,7 +5,7 @@
 #include "paste/hot_key_shortcuts.h"
 #include "platform/modifiers.h"
 #include "platform/physical_keys.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 namespace corvane {
 

@@ -17,7 +17,7 @@
 #include "platform/terminal.h"
 #include "platform/user_defaults.h"
 #include "platform/workspace.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 namespace corvane {
 

@@ -23,7 +23,7 @@
 #include "platform/notification_center.h"
 #include "platform/text_recognizer.h"
 #include "platform/user_defaults.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 namespace corvane {
 

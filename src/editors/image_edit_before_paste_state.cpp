@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "editors/image_edit_limits.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 namespace corvane {
 

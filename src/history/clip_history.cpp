@@ -9,7 +9,7 @@
 #include "history/auto_tags.h"
 #include "history/history_records.h"
 #include "platform/work_slots.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 namespace corvane {
 namespace {

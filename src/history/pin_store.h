@@ -11,7 +11,7 @@
 #include "base/dates.h"
 #include "base/text.h"
 #include "platform/user_defaults.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "smartfolders/smart_folder_kind.h"
 
 namespace corvane {

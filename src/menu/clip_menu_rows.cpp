@@ -8,7 +8,7 @@
 #include "menu/menu_tags.h"
 #include "menu/png_size.h"
 #include "platform/modifiers.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "smartfolders/sensitive_masking.h"
 #include "texts/catalogue.h"
 

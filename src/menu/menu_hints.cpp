@@ -3,7 +3,7 @@
 #include <random>
 
 #include "menu/menu_images.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "texts/catalogue.h"
 
 namespace corvane {

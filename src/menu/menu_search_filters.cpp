@@ -1,7 +1,7 @@
 #include "menu/menu_search_filters.h"
 
 #include "base/text.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 namespace corvane {
 

@@ -7,7 +7,7 @@
 #include "menu/menu_images.h"
 #include "menu/menu_tags.h"
 #include "platform/modifiers.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "texts/catalogue.h"
 
 namespace corvane {

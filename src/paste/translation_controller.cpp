@@ -1,7 +1,7 @@
 #include "paste/translation_controller.h"
 
 #include "platform/language_tags.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "texts/case_texts.h"
 
 namespace corvane {

@@ -6,8 +6,8 @@
 
 #include "base/url.h"
 #include "platform/product_page.h"
+#include "platform/update_provider.h"
 #include "platform/workspace.h"
-#include "services/update_provider.h"
 
 namespace corvane {
 

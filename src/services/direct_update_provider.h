@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/self_updater.h"
+#include "platform/update_provider.h"
 #include "platform/user_defaults.h"
-#include "services/update_provider.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 namespace corvane {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "settings/setting_binding.h"
+#include "preferences/setting_binding.h"
 
 namespace corvane {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/bundle.h"
-#include "settings/appearance_options.h"
+#include "preferences/appearance_options.h"
 #include "settings/settings_root_content.h"
 
 namespace corvane {

@@ -11,9 +11,9 @@
 #include "platform/application.h"
 #include "platform/event_monitors.h"
 #include "platform/main_loop.h"
+#include "preferences/setting_binding.h"
 #include "settings/hot_key_grab_pause.h"
-#include "settings/setting_binding.h"
-#include "settings/shortcut_recorder.h"
+#include "snippets/shortcut_recorder.h"
 
 namespace corvane {
 

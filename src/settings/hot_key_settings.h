@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/modifiers.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "snippets/snippet_shortcut.h"
 
 namespace corvane {

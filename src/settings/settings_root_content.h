@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/appearance_options.h"
+#include "preferences/appearance_options.h"
 #include "settings/settings_view_model.h"
 #include "smartfolders/smart_folder_kind.h"
 #include "snippets/snippet_shortcut.h"

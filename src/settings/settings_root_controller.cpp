@@ -5,7 +5,7 @@
 
 #include "base/text.h"
 #include "platform/modifiers.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 #include "texts/catalogue.h"
 
 namespace corvane {

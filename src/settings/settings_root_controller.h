@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/alerts.h"
+#include "platform/update_provider.h"
 #include "platform/user_defaults.h"
-#include "services/update_provider.h"
 #include "settings/hot_key_settings.h"
 #include "settings/settings_root_content.h"
 #include "settings/settings_view_model.h"

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "base/published.h"
 #include "base/uuid.h"
 #include "platform/application.h"
-#include "services/update_provider.h"
-#include "settings/published.h"
+#include "platform/update_provider.h"
 #include "settings/settings_selection.h"
 #include "settings/settings_sidebar_item.h"
-#include "settings/snippet_scope.h"
 #include "settings/support_preferences.h"
+#include "snippets/snippet_scope.h"
 #include "snippets/snippet_store.h"
 
 namespace corvane {

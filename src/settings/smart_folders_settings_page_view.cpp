@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "base/text.h"
-#include "settings/setting_binding.h"
+#include "preferences/setting_binding.h"
 #include "texts/catalogue.h"
 
 namespace corvane {

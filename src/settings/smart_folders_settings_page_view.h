@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/appearance_options.h"
-#include "settings/setting_binding.h"
+#include "preferences/appearance_options.h"
+#include "preferences/setting_binding.h"
 #include "settings/settings_root_content.h"
 #include "smartfolders/smart_folder_kind.h"
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/user_defaults.h"
-#include "settings/appearance_options.h"
-#include "settings/preferences.h"
+#include "preferences/appearance_options.h"
+#include "preferences/preferences.h"
 
 namespace corvane {
 

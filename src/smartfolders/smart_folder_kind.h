@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 namespace corvane {
 

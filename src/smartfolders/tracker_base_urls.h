@@ -11,7 +11,7 @@
 #include "base/url.h"
 #include "platform/application.h"
 #include "platform/user_defaults.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 namespace corvane {
 

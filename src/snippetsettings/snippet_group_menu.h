@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/snippet_scope.h"
 #include "snippets/snippet_group.h"
+#include "snippets/snippet_scope.h"
 
 namespace corvane {
 

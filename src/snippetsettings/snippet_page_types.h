@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/uuid.h"
-#include "settings/snippet_scope.h"
+#include "snippets/snippet_scope.h"
 
 namespace corvane {
 

@@ -7,9 +7,9 @@
 #include <QPixmap>
 
 #include "platform/desktop/qt_asset_catalog.h"
-#include "platform/desktop/qt_image.h"
+#include "preferences/appearance_options.h"
 #include "qt_app_fixture.h"
-#include "settings/appearance_options.h"
+#include "viewkit/qt_image.h"
 
 namespace corvane {
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/qt_image.h"
 #include "platform/desktop/qt_menu_presenter.h"
 #include "platform/desktop/qt_status_item.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
+#include "viewkit/qt_image.h"
 
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xlib.h>

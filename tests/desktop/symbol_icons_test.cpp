@@ -20,13 +20,13 @@
 #include "achievements/achievement_definition.h"
 #include "menu/clip_images.h"
 #include "platform/desktop/qt_asset_catalog.h"
-#include "platform/desktop/qt_image.h"
-#include "platform/desktop/symbol_icons.h"
+#include "preferences/appearance_options.h"
 #include "qt_app_fixture.h"
-#include "settings/appearance_options.h"
-#include "settings/settings_hero_icon.h"
 #include "settings/settings_sidebar_item.h"
 #include "smartfolders/smart_folder_kind.h"
+#include "viewkit/qt_image.h"
+#include "viewkit/settings_hero_icon.h"
+#include "viewkit/symbol_icons.h"
 
 namespace corvane {
 namespace {

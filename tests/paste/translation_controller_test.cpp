@@ -7,7 +7,7 @@
 #include "platform/sim/sim_serial_queue.h"
 #include "platform/sim/sim_translator.h"
 #include "platform/sim/sim_user_defaults.h"
-#include "settings/preferences.h"
+#include "preferences/preferences.h"
 
 namespace corvane {
 namespace {

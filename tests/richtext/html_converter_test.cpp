@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "fixture_files.h"
-#include "platform/desktop/resourceless_text_document.h"
+#include "viewkit/resourceless_text_document.h"
 
 namespace corvane {
 namespace {

@@ -12,8 +12,8 @@
 #include "base/json.h"
 #include "base/json_fields.h"
 #include "platform/user_defaults.h"
+#include "preferences/preferences.h"
 #include "settings/hot_key_settings.h"
-#include "settings/preferences.h"
 #include "settings/settings_window_controller_delegate.h"
 
 namespace corvane::testing {

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "platform/desktop/qt_image.h"
+#include "viewkit/qt_image.h"
 
 namespace corvane {
 

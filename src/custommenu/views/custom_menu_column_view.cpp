@@ -11,7 +11,7 @@
 #include "custommenu/views/immediate_menu_hover_view.h"
 #include "custommenu/views/paste_option_strip.h"
 #include "custommenu/views/preview_card_row.h"
-#include "platform/desktop/qt_image.h"
+#include "viewkit/qt_image.h"
 
 namespace corvane {
 

@@ -13,9 +13,9 @@
 #include <cmath>
 
 #include "custommenu/views/custom_menu_palette.h"
-#include "platform/desktop/qt_image.h"
-#include "platform/desktop/qt_panel_windows.h"
 #include "texts/lookup.h"
+#include "viewkit/qt_image.h"
+#include "viewkit/qt_panel_content_window.h"
 
 namespace corvane {
 
@@ -191,12 +191,12 @@ namespace {
 
 class QtCustomMenuContent : public CustomMenuContent {
   public:
-    explicit QtCustomMenuContent(QtPanelWindow* window, CustomMenuView* view)
+    explicit QtCustomMenuContent(QtPanelContentWindow* window, CustomMenuView* view)
         : window_(window), view_(view) {}
-    ~QtCustomMenuContent() override { QtPanelWindow::releaseContent(window_, view_); }
+    ~QtCustomMenuContent() override { QtPanelContentWindow::releaseContent(window_, view_); }
 
   private:
-    QPointer<QtPanelWindow> window_;
+    QPointer<QtPanelContentWindow> window_;
     QPointer<CustomMenuView> view_;
 };
 
@@ -204,7 +204,7 @@ class QtCustomMenuContent : public CustomMenuContent {
 
 std::unique_ptr<CustomMenuContent> QtCustomMenuContentFactory::makeRootContent(PanelWindow& window,
                                                                                CustomMenuRootArgs args) {
-    auto* host = dynamic_cast<QtPanelWindow*>(&window);
+    auto* host = dynamic_cast<QtPanelContentWindow*>(&window);
     if (!host) return nullptr;
     auto* view = new CustomMenuView(std::move(args), &center_, environment_);
     host->setContentWidget(view);

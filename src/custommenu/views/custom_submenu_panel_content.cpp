@@ -6,7 +6,7 @@
 
 #include "custommenu/views/custom_menu_column_view.h"
 #include "custommenu/views/custom_menu_palette.h"
-#include "platform/desktop/qt_panel_windows.h"
+#include "viewkit/qt_panel_content_window.h"
 
 namespace corvane {
 
@@ -90,16 +90,17 @@ class SubmenuKeys : public QObject {
 
 class QtSubmenuContent : public CustomSubmenuContent {
   public:
-    QtSubmenuContent(QtPanelWindow* window, CustomSubmenuPanelContent* bubble, CustomMenuColumnView* column)
+    QtSubmenuContent(QtPanelContentWindow* window, CustomSubmenuPanelContent* bubble,
+                     CustomMenuColumnView* column)
         : window_(window), bubble_(bubble), column_(column) {}
     ~QtSubmenuContent() override {
         // The column's own submenu closes now, not when the toolkit gets round to deleting the column.
         if (column_) column_->model().disappear();
-        QtPanelWindow::releaseContent(window_, bubble_);
+        QtPanelContentWindow::releaseContent(window_, bubble_);
     }
 
   private:
-    QPointer<QtPanelWindow> window_;
+    QPointer<QtPanelContentWindow> window_;
     QPointer<CustomSubmenuPanelContent> bubble_;
     QPointer<CustomMenuColumnView> column_;
 };
@@ -140,7 +141,7 @@ void CustomSubmenuPanelContent::paintEvent(QPaintEvent*) {
 std::unique_ptr<CustomSubmenuContent> QtCustomSubmenuContentFactory::makeSubmenuContent(
     PanelWindow& panel, CustomMenuColumnConfig config, const CustomSubmenuEnvironment& environment,
     const CustomSubmenuPlacement& placement) {
-    auto* host = dynamic_cast<QtPanelWindow*>(&panel);
+    auto* host = dynamic_cast<QtPanelContentWindow*>(&panel);
     if (!host) return nullptr;
     const double height = placement.frame.height;
     auto* column = new CustomMenuColumnView(std::move(config), center_, environment);

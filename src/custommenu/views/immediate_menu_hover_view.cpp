@@ -11,8 +11,8 @@
 #include "base/uuid.h"
 #include "custommenu/custom_menu_layout.h"
 #include "custommenu/views/custom_menu_palette.h"
-#include "platform/desktop/qt_image.h"
-#include "platform/desktop/qt_panel_windows.h"
+#include "viewkit/qt_image.h"
+#include "viewkit/qt_panel_content_window.h"
 
 namespace corvane {
 
@@ -35,7 +35,7 @@ class RowAnchor : public CustomSubmenuAnchor {
 
     PanelWindow* window() const override {
         if (!view_) return nullptr;
-        return dynamic_cast<QtPanelWindow*>(view_->window());
+        return dynamic_cast<QtPanelContentWindow*>(view_->window());
     }
     // The row with the padding its column leaves on either side: a bubble beside it then overlaps the
     // window the row is in by one point only. Without a compositor the toolkit leaves the part of a

@@ -8,7 +8,7 @@
 
 #include "custommenu/paste_option.h"
 #include "custommenu/views/custom_menu_palette.h"
-#include "platform/desktop/qt_image.h"
+#include "viewkit/qt_image.h"
 
 namespace corvane {
 

@@ -13,8 +13,8 @@
 #include "custommenu/custom_menu_layout.h"
 #include "custommenu/views/custom_menu_palette.h"
 #include "custommenu/views/rich_clipboard_preview_text.h"
-#include "platform/desktop/qt_image.h"
 #include "texts/catalogue.h"
+#include "viewkit/qt_image.h"
 
 namespace corvane {
 

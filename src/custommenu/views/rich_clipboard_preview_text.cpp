@@ -4,8 +4,8 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
-#include "platform/desktop/qt_rich_text.h"
-#include "platform/desktop/resourceless_text_document.h"
+#include "viewkit/qt_rich_text.h"
+#include "viewkit/resourceless_text_document.h"
 
 namespace corvane {
 

@@ -19,8 +19,8 @@
 
 #include "editors/views/rounded_box.h"
 #include "editors/views/view_style.h"
-#include "platform/desktop/qt_image.h"
 #include "texts/catalogue.h"
+#include "viewkit/qt_image.h"
 
 namespace corvane {
 

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "editors/views/view_style.h"
-#include "platform/desktop/qt_image.h"
+#include "viewkit/qt_image.h"
 
 namespace corvane {
 

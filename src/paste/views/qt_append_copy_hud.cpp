@@ -8,14 +8,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
 
 #include "paste/append_copy_confirmation.h"
-#include "platform/desktop/symbol_icons.h"
 #include "texts/catalogue.h"
+#include "viewkit/screen_placement.h"
+#include "viewkit/symbol_icons.h"
 
 namespace corvane {
 namespace {
@@ -24,17 +24,6 @@ using Q = QtAppendCopyHud;
 
 constexpr double kTextWidth =
     AppendCopyConfirmation::kWidth - 2 * Q::kHorizontalInset - Q::kSymbolSize - Q::kRowSpacing;
-
-double primaryScreenHeight() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 0;
-}
-
-QFont sized(QFont font, double points, bool semibold) {
-    font.setPointSizeF(points);
-    if (semibold) font.setWeight(QFont::DemiBold);
-    return font;
-}
 
 double wrappedHeight(const QFont& font, const QString& text) {
     return QFontMetricsF(font)
@@ -184,8 +173,7 @@ void QtAppendCopyHud::setFrame(const PanelFrame& frame) {
     const int width = static_cast<int>(std::lround(frame.size.width));
     const int height = static_cast<int>(std::lround(frame.size.height));
     window_->setFixedSize(width, height);
-    window_->move(static_cast<int>(std::lround(frame.origin.x)),
-                  static_cast<int>(std::lround(primaryScreenHeight() - frame.origin.y - frame.size.height)));
+    window_->move(desktopTopLeft(frame.origin, frame.size.height));
 }
 
 void QtAppendCopyHud::setAlpha(double alpha) {

@@ -6,29 +6,18 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
 
+#include "viewkit/screen_placement.h"
+
 namespace corvane {
 namespace {
 
 using M = TranslatePanelMetrics;
-
-// The frame's coordinates grow upwards from the primary screen's bottom-left corner; Qt's grow down.
-double primaryScreenHeight() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 0;
-}
-
-QFont sized(QFont font, double points, bool semibold) {
-    font.setPointSizeF(points);
-    if (semibold) font.setWeight(QFont::DemiBold);
-    return font;
-}
 
 QLabel* oneLineLabel(const QString& text, const QFont& font, double alpha, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -141,16 +130,14 @@ PanelSize QtTranslatePanel::setContent(const TranslatePanelContent& content) {
 
 PanelFrame QtTranslatePanel::frame() const {
     const QRect g = window_->geometry();
-    return {{double(g.x()), primaryScreenHeight() - g.y() - g.height()},
-            {double(g.width()), double(g.height())}};
+    return {placementOrigin(g), {double(g.width()), double(g.height())}};
 }
 
 void QtTranslatePanel::setFrame(const PanelFrame& frame) {
     const int width = static_cast<int>(std::lround(frame.size.width));
     const int height = static_cast<int>(std::lround(frame.size.height));
     window_->setFixedSize(width, height);
-    window_->move(static_cast<int>(std::lround(frame.origin.x)),
-                  static_cast<int>(std::lround(primaryScreenHeight() - frame.origin.y - frame.size.height)));
+    window_->move(desktopTopLeft(frame.origin, frame.size.height));
 }
 
 void QtTranslatePanel::orderFront() {
@@ -168,7 +155,7 @@ bool QtTranslatePanel::isVisible() const {
 
 ScreenPoint QtTranslatePanel::pointerLocation() const {
     const QPoint pos = QCursor::pos();
-    return {double(pos.x()), primaryScreenHeight() - pos.y()};
+    return placementPoint(pos);
 }
 
 bool QtTranslatePanel::isUnderPointer() const {

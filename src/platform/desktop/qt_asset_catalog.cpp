@@ -1,6 +1,6 @@
 #include "platform/desktop/qt_asset_catalog.h"
 
-#include "platform/desktop/qt_image.h"
+#include "viewkit/qt_image.h"
 
 namespace corvane {
 

@@ -7,7 +7,7 @@
 #include <QTextList>
 #include <cmath>
 
-#include "platform/desktop/resourceless_text_document.h"
+#include "viewkit/resourceless_text_document.h"
 
 namespace corvane {
 

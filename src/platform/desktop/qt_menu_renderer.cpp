@@ -16,9 +16,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/desktop/qt_image.h"
 #include "platform/desktop/qt_menu_item_view.h"
 #include "platform/modifiers.h"
+#include "viewkit/qt_image.h"
 
 namespace corvane {
 

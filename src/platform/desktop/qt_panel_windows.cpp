@@ -14,8 +14,8 @@
 namespace corvane {
 
 QtPanelWindow::QtPanelWindow(QtPanelWindows& owner, Screens* screens)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
+    : QtPanelContentWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                        Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
       owner_(owner),
       screens_(screens) {
     setAttribute(Qt::WA_X11NetWmWindowTypeDropDownMenu);
@@ -35,7 +35,6 @@ QtPanelWindow::~QtPanelWindow() {
     for (PanelWindow* child : children_) static_cast<QtPanelWindow*>(child)->parent_ = nullptr;
     auto& all = owner_.windows_;
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
-    if (content_) content_->deleteLater();
 }
 
 WindowId QtPanelWindow::windowId() const {
@@ -87,26 +86,6 @@ void QtPanelWindow::setParentWindow(PanelWindow* parent) {
     }
     parent_ = parent;
     if (parent_) static_cast<QtPanelWindow*>(parent_)->children_.push_back(this);
-}
-
-void QtPanelWindow::setContentWidget(QWidget* content) {
-    if (content_ == content) return;
-    if (content_) {
-        content_->hide();
-        layout()->removeWidget(content_);
-        content_->setParent(nullptr);
-        content_->deleteLater();
-    }
-    content_ = content;
-    if (content_) layout()->addWidget(content_);
-}
-
-void QtPanelWindow::releaseContent(QtPanelWindow* window, QWidget* content) {
-    if (!content) return;
-    if (window && window->contentWidget() == content)
-        window->setContentWidget(nullptr);
-    else
-        content->deleteLater();
 }
 
 void QtPanelWindow::hideEvent(QHideEvent* event) {

@@ -3,17 +3,17 @@
 // still reaches its target.
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include "platform/panel_windows.h"
 #include "platform/screens.h"
+#include "viewkit/qt_panel_content_window.h"
 
 namespace corvane {
 
 class QtPanelWindows;
 
-class QtPanelWindow : public QWidget, public PanelWindow {
+class QtPanelWindow : public QtPanelContentWindow {
   public:
     QtPanelWindow(QtPanelWindows& owner, Screens* screens);
     ~QtPanelWindow() override;
@@ -30,13 +30,6 @@ class QtPanelWindow : public QWidget, public PanelWindow {
     void setOnHiddenElsewhere(std::function<void()> handler) override { onHidden_ = std::move(handler); }
     void setOnResignKey(std::function<void()> handler) override { onResignKey_ = std::move(handler); }
 
-    // Replaces the window's content; the old content is deleted once the current event is handled.
-    void setContentWidget(QWidget* content);
-    // Lets go of `content` that was put into `window`: taken out when it is still the window's content,
-    // else (the window gone, or showing something newer) deleted once the current event is handled.
-    static void releaseContent(QtPanelWindow* window, QWidget* content);
-    QWidget* contentWidget() const { return content_; }
-
   protected:
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -47,7 +40,6 @@ class QtPanelWindow : public QWidget, public PanelWindow {
     ScreenRect frame_;
     PanelWindow* parent_ = nullptr;
     std::vector<PanelWindow*> children_;
-    QPointer<QWidget> content_;
     bool orderingOut_ = false;
     bool wasActive_ = false;
     std::function<void()> onHidden_;

@@ -9,8 +9,8 @@
 
 #include "base/log.h"
 
-#include "platform/desktop/qt_image.h"
 #include "platform/desktop/qt_menu_presenter.h"
+#include "viewkit/qt_image.h"
 
 namespace corvane {
 

@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "platform/desktop/qt_image.h"
-#include "settings/theme_tint.h"
-#include "settings/views/settings_hero.h"
-#include "settings/views/settings_page_frame.h"
 #include "texts/catalogue.h"
+#include "viewkit/qt_image.h"
+#include "viewkit/settings_hero.h"
+#include "viewkit/settings_page_frame.h"
+#include "viewkit/theme_tint.h"
 
 namespace corvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "services/feedback_page_model.h"
-#include "settings/views/settings_page.h"
+#include "viewkit/settings_page.h"
 
 class QAbstractButton;
 class QButtonGroup;

@@ -17,8 +17,8 @@
 #include "achievements/views/achievement_detail_view.h"
 #include "achievements/views/achievement_view_support.h"
 #include "platform/desktop/x11_compositor.h"
-#include "settings/views/settings_hero.h"
 #include "texts/catalogue.h"
+#include "viewkit/settings_hero.h"
 
 namespace corvane {
 

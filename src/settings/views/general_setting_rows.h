@@ -1,7 +1,8 @@
-// The row kinds of the settings pages: a switch, a stepper, a language picker and a button, each on the
-// shared row frame (label, flexible spacer, control at the right edge). A row keeps no setting: it shows
-// what its binding's getter returns and hands changes to the setter; `refresh` reads the getter again,
-// which the page runs after every change of its values (a refused change springs the row back that way).
+// The row kinds of the settings window's own pages: a language picker, a hot-key recorder and a button,
+// each on the shared row frame (viewkit/settings_rows.h, with the switch and stepper rows). A row keeps no
+// setting: it shows what its binding's getter returns and hands changes to the setter; `refresh` reads the
+// getter again, which the page runs after every change of its values (a refused change springs the row back
+// that way).
 #pragma once
 
 #include <QAbstractButton>
@@ -13,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "settings/appearance_options.h"
+#include "preferences/appearance_options.h"
+#include "preferences/setting_binding.h"
 #include "settings/general_hot_key_row_model.h"
-#include "settings/setting_binding.h"
+#include "viewkit/settings_rows.h"
 
 class QComboBox;
 class QGraphicsOpacityEffect;
@@ -24,78 +26,6 @@ class QHBoxLayout;
 class QPushButton;
 
 namespace corvane {
-
-// A settings row: the two-line label on the left, the controls at the right edge.
-class SettingsRow : public QWidget {
-  public:
-    SettingsRow(const std::string& title, const std::string& description, QWidget* parent = nullptr);
-    // Shows the binding's current value again.
-    virtual void refresh() {}
-    const std::string& title() const { return title_; }
-
-  protected:
-    // A row whose label column is `label` rather than the plain two-line label.
-    SettingsRow(const std::string& title, QWidget* label, QWidget* parent);
-    // Appends a control at the right edge, after the controls added before; it gets the row's title as
-    // its accessible name.
-    void addControl(QWidget* control);
-    QWidget* labelColumn() const { return label_; }
-
-  private:
-    std::string title_;
-    QWidget* label_;
-    QHBoxLayout* layout_;
-};
-
-// The thin line a page puts between two neighbouring rows.
-QWidget* makeSettingsRowDivider(QWidget* parent = nullptr);
-
-// A checkable button drawn as a switch; Space and a click toggle it.
-class SettingsSwitch : public QAbstractButton {
-  public:
-    explicit SettingsSwitch(QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
-// A spin box stepping by one whose text cannot be typed into: the arrows, Up and Down (and the wheel)
-// step, so every step is one whole value. Its value sits right-aligned in a text area wide enough for
-// the widest value of its range and at least 28 wide, and the box keeps that one size.
-class SettingsStepper : public QSpinBox {
-  public:
-    SettingsStepper(std::int64_t minimum, std::int64_t maximum, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-};
-
-// A switch row. The badge beside the title marks a setting still being tried out.
-class GeneralSettingRow : public SettingsRow {
-  public:
-    GeneralSettingRow(const std::string& title, const std::string& description, AppThemePreset theme,
-                      SettingBinding<bool> isOn, bool showBetaBadge = false, QWidget* parent = nullptr);
-    void refresh() override;
-    SettingsSwitch* toggle() const { return switch_; }
-
-  private:
-    SettingBinding<bool> isOn_;
-    SettingsSwitch* switch_;
-};
-
-// A stepper row over a closed range; each step calls the setter with the next value, never past a bound.
-class GeneralStepperRow : public SettingsRow {
-  public:
-    GeneralStepperRow(const std::string& title, const std::string& description, AppThemePreset theme,
-                      SettingBinding<std::int64_t> value, std::int64_t minimum, std::int64_t maximum,
-                      QWidget* parent = nullptr);
-    void refresh() override;
-    SettingsStepper* stepper() const { return stepper_; }
-
-  private:
-    SettingBinding<std::int64_t> value_;
-    SettingsStepper* stepper_;
-};
 
 // The language picker row: a combo box 160 wide with the preferred languages first, a separator, then
 // the others. Disabled, the picker does not open and the whole row is drawn at half opacity. A selected

@@ -4,8 +4,8 @@
 
 #include "settings/views/general_setting_rows.h"
 #include "settings/views/icon_choice_rows.h"
-#include "settings/views/settings_page_frame.h"
 #include "texts/catalogue.h"
+#include "viewkit/settings_page_frame.h"
 
 namespace corvane {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "settings/general_hot_key_row_model.h"
 #include "settings/general_settings_pages.h"
-#include "settings/views/settings_hero.h"
 #include "settings/views/settings_page.h"
+#include "viewkit/settings_hero.h"
 
 namespace corvane {
 

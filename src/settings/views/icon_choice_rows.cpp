@@ -2,7 +2,8 @@
 
 #include <QComboBox>
 
-#include "platform/desktop/qt_image.h"
+#include "settings/appearance_option_titles.h"
+#include "viewkit/qt_image.h"
 
 namespace corvane {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "settings/appearance_options.h"
-#include "settings/setting_binding.h"
+#include "preferences/appearance_options.h"
+#include "preferences/setting_binding.h"
 #include "settings/views/general_setting_rows.h"
 
 namespace corvane {

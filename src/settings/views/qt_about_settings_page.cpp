@@ -4,9 +4,9 @@
 #include <QVBoxLayout>
 
 #include "settings/views/settings_card_texts.h"
-#include "settings/views/settings_hero.h"
-#include "settings/views/settings_page_frame.h"
 #include "texts/catalogue.h"
+#include "viewkit/settings_hero.h"
+#include "viewkit/settings_page_frame.h"
 
 namespace corvane {
 namespace {
@@ -69,8 +69,7 @@ QtAboutSettingsPage::QtAboutSettingsPage(const SettingsPageContext& context, con
         autoUpdateRow_ = new GeneralSettingRow(texts::settingsUpdatesAuto(),
                                                texts::settingsUpdatesAutoDescription(), theme,
                                                {[this] { return model_.autoUpdateEnabled(); },
-                                                [this](const bool& on) { model_.setAutoUpdateEnabled(on); }},
-                                               false);
+                                                [this](const bool& on) { model_.setAutoUpdateEnabled(on); }});
         checkNowRow_ = new GeneralActionRow(
             texts::settingsUpdatesCheckNow(), texts::settingsUpdatesCheckNowDescription(), theme,
             texts::settingsUpdatesCheckNowButton(), [this] { model_.checkForUpdatesNow(); });

@@ -4,11 +4,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "platform/desktop/qt_image.h"
 #include "settings/views/settings_card_texts.h"
-#include "settings/views/settings_hero.h"
-#include "settings/views/settings_page_frame.h"
 #include "texts/catalogue.h"
+#include "viewkit/qt_image.h"
+#include "viewkit/settings_hero.h"
+#include "viewkit/settings_page_frame.h"
 
 namespace corvane {
 namespace {
@@ -205,8 +205,7 @@ QtSmartFoldersSettingsPage::QtSmartFoldersSettingsPage(const SettingsPageContext
                                           [this](const bool& on) {
                                               model_.setMostUsedEnabled(on);
                                               refreshThreshold();
-                                          }},
-                                         false);
+                                          }});
     thresholdRow_ =
         new GeneralStepperRow(texts::settingsSmartFolderMostUsedThreshold(),
                               texts::settingsSmartFolderMostUsedThresholdDescription(), theme,

@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <vector>
 
-#include "settings/setting_binding.h"
+#include "preferences/setting_binding.h"
 #include "settings/smart_folders_settings_page_view.h"
 #include "settings/views/general_setting_rows.h"
 #include "settings/views/settings_page.h"

@@ -6,8 +6,8 @@
 #include <QMargins>
 #include <string>
 
-#include "settings/appearance_options.h"
-#include "settings/views/settings_page_frame.h"
+#include "preferences/appearance_options.h"
+#include "viewkit/settings_page_frame.h"
 
 namespace corvane {
 

@@ -1,18 +1,16 @@
-// The seam between the settings window and its pages: what a page is built from, the page itself with
-// its leaving step, and the registry of page builders by page kind. The window looks a builder up each
-// time the selection changes; a kind with no builder gets a stand-in page.
+// The seam between the settings window and its pages: the page kinds and the registry of page builders
+// by page kind (the page and what it is built from are in viewkit/settings_page.h). The window looks a
+// builder up each time the selection changes; a kind with no builder gets a stand-in page.
 #pragma once
 
-#include <QWidget>
 #include <functional>
 #include <map>
 #include <memory>
 
-#include "platform/asset_catalog.h"
-#include "settings/appearance_options.h"
 #include "settings/settings_root_content.h"
 #include "settings/settings_selection.h"
 #include "settings/settings_view_model.h"
+#include "viewkit/settings_page.h"
 
 namespace corvane {
 
@@ -20,24 +18,10 @@ namespace corvane {
 using SettingsPageKind = SettingsSelection::Page;
 SettingsPageKind settingsPageKind(const SettingsSelection& selection);
 
-// What one page is built from. `root` holds the values as stored when this page is built, and the
-// callbacks that change them.
-struct SettingsPageContext {
-    std::shared_ptr<SettingsViewModel> viewModel;
-    std::shared_ptr<const SettingsRootContent> root;
-    AppThemePreset theme = AppThemePreset::system;
-    HeroIconSetOption heroIconSet = HeroIconSetOption::classic;
-    const AssetCatalog* assets = nullptr;
-};
-
-// A page of the settings window. When the user leaves it (another entry, or the window closed),
-// `pageWillDisappear` runs exactly once before the page is dropped: a page commits an edit in progress
-// with the values it holds and stops a recording there.
-class SettingsPage : public QWidget {
-  public:
-    using QWidget::QWidget;
-    virtual void pageWillDisappear() {}
-};
+// The context of a page built now: the view model's appearance choices, and its hero icon set followed.
+SettingsPageContext settingsPageContext(std::shared_ptr<SettingsViewModel> viewModel,
+                                        std::shared_ptr<const SettingsRootContent> root,
+                                        const AssetCatalog* assets);
 
 using SettingsPageBuilder = std::function<SettingsPage*(const SettingsPageContext&)>;
 

@@ -5,11 +5,11 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "platform/desktop/qt_image.h"
-#include "settings/settings_hero_icon.h"
 #include "settings/settings_sidebar.h"
-#include "settings/views/settings_hero.h"
-#include "settings/views/settings_page_frame.h"
+#include "settings/views/page_hero_icon.h"
+#include "viewkit/qt_image.h"
+#include "viewkit/settings_hero.h"
+#include "viewkit/settings_page_frame.h"
 
 namespace corvane {
 namespace {
@@ -193,15 +193,8 @@ SettingsPageContext SettingsRootContentView::contextForNewPage() {
     // so a page built again shows what the user changed on it meanwhile.
     if (firstPageBuilt_ && source_.readAgain) source_.content = source_.readAgain();
     firstPageBuilt_ = true;
-    SettingsPageContext context;
-    context.viewModel = viewModel_;
-    context.root = std::make_shared<const SettingsRootContent>(source_.content);
-    if (viewModel_) {
-        context.theme = viewModel_->supportState.get().selectedTheme;
-        context.heroIconSet = viewModel_->supportState.get().selectedHeroIconSet;
-    }
-    context.assets = assets_;
-    return context;
+    return settingsPageContext(viewModel_, std::make_shared<const SettingsRootContent>(source_.content),
+                               assets_);
 }
 
 void SettingsRootContentView::dismissPage() {

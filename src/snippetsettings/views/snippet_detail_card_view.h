@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "settings/appearance_options.h"
+#include "preferences/appearance_options.h"
 #include "snippetsettings/snippet_detail_card_model.h"
 
 namespace corvane {

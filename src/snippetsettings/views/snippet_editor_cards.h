@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "settings/appearance_options.h"
+#include "preferences/appearance_options.h"
 
 namespace corvane {
 

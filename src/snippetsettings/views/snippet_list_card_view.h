@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "settings/appearance_options.h"
+#include "preferences/appearance_options.h"
 #include "snippets/snippet.h"
 
 namespace corvane {

@@ -6,14 +6,14 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "settings/views/general_setting_rows.h"
+#include "viewkit/settings_rows.h"
 
-#include "settings/views/settings_hero.h"
 #include "snippetsettings/views/snippet_detail_card_view.h"
 #include "snippetsettings/views/snippet_editor_cards.h"
 #include "snippetsettings/views/snippet_list_card_view.h"
 #include "snippetsettings/views/snippet_view_parts.h"
 #include "texts/catalogue.h"
+#include "viewkit/settings_hero.h"
 
 namespace corvane {
 namespace {
@@ -612,7 +612,7 @@ void SnippetSectionPageView::updatePacks() {
                                                                    if (auto m = weak.lock())
                                                                        m->setPackEnabled(pack, on);
                                                                }},
-                                          false, packRowsBox_);
+                                          std::string(), packRowsBox_);
         row->setObjectName(qt("packRow:" + std::string(rawValue(pack))));
         rows->addWidget(row);
         packRows_.push_back(row);

@@ -18,8 +18,8 @@
 #include <optional>
 #include <vector>
 
-#include "settings/views/settings_page.h"
 #include "snippetsettings/snippet_page_model.h"
+#include "viewkit/settings_page.h"
 
 namespace corvane {
 

@@ -6,9 +6,9 @@
 
 #include "platform/application.h"
 #include "platform/event_monitors.h"
-#include "settings/shortcut_recorder.h"
-#include "settings/views/shortcut_recording_capture.h"
+#include "snippets/shortcut_recorder.h"
 #include "snippetsettings/shortcut_recording.h"
+#include "viewkit/shortcut_recording_capture.h"
 
 namespace corvane {
 

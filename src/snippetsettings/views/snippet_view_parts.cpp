@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QRegion>
 
-#include "platform/desktop/qt_image.h"
+#include "viewkit/qt_image.h"
 
 namespace corvane {
 namespace {

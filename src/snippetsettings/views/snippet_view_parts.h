@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <string>
 
-#include "settings/appearance_options.h"
-#include "settings/theme_tint.h"
+#include "preferences/appearance_options.h"
+#include "viewkit/theme_tint.h"
 
 namespace corvane {
 

@@ -7,11 +7,11 @@
 
 #include "achievement_test_support.h"
 #include "achievements/views/achievement_detail_view.h"
+#include "app/settings_page_registry.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/loop_notification_center.h"
 #include "platform/sim/sim_user_defaults.h"
 #include "settings/views/achievements_settings_page.h"
-#include "settings/views/settings_pages.h"
 #include "texts/catalogue.h"
 #include "views/views_fixture.h"
 

@@ -20,9 +20,9 @@
 #include "custommenu/views/preview_card_row.h"
 #include "custommenu/views/rich_clipboard_preview_text.h"
 #include "platform/desktop/qt_html_converter.h"
-#include "platform/desktop/qt_image.h"
-#include "platform/desktop/qt_rich_text.h"
-#include "platform/desktop/resourceless_text_document.h"
+#include "viewkit/qt_image.h"
+#include "viewkit/qt_rich_text.h"
+#include "viewkit/resourceless_text_document.h"
 #include "views_fixture.h"
 
 namespace corvane {

@@ -1,7 +1,7 @@
 // The feedback page laid out by Qt (offscreen): the editor and the model kept in step, the kind picker
 // by keyboard, Send's enabling, and the status line showing the service's text as plain text.
 #include "services/views/feedback_settings_page_view.h"
-#include "settings/views/settings_pages.h"
+#include "app/settings_page_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "settings/views/settings_pages.h"
+#include "app/settings_page_registry.h"
 #include "texts/catalogue.h"
 #include "views_test_support.h"
 

@@ -13,7 +13,7 @@
 #include "platform/modifiers.h"
 #include "platform/sim/sim_application.h"
 #include "settings/views/general_setting_rows.h"
-#include "settings/views/shortcut_recording_capture.h"
+#include "viewkit/shortcut_recording_capture.h"
 #include "views_test_support.h"
 
 namespace corvane {

@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "../settings_test_support.h"
+#include "app/settings_page_registry.h"
 #include "platform/desktop/qt_event_monitors.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/modifiers.h"
 #include "settings/views/general_setting_rows.h"
 #include "settings/views/icon_choice_rows.h"
-#include "settings/views/settings_pages.h"
 #include "views_test_support.h"
 
 namespace corvane {

@@ -13,11 +13,11 @@
 #include "../fake_settings_window.h"
 #include "../settings_test_support.h"
 #include "platform/desktop/qt_asset_catalog.h"
-#include "platform/desktop/qt_image.h"
 #include "settings/settings_window_controller.h"
 #include "settings/views/qt_settings_window.h"
-#include "settings/views/settings_hero.h"
 #include "settings/views/settings_root_content_view.h"
+#include "viewkit/qt_image.h"
+#include "viewkit/settings_hero.h"
 #include "views_test_support.h"
 
 namespace corvane {

@@ -4,11 +4,11 @@
 
 #include <QApplication>
 
+#include "app/settings_page_registry.h"
 #include "platform/key_codes.h"
 #include "platform/modifiers.h"
 #include "platform/physical_keys.h"
 #include "platform/sim/sim_event_monitors.h"
-#include "settings/views/settings_pages.h"
 #include "settings_test_support.h"
 #include "snippetsettings/views/snippet_detail_card_view.h"
 #include "snippetsettings/views/snippet_section_page_view.h"

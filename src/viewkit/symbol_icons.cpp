@@ -1,0 +1,221 @@
+#include "viewkit/symbol_icons.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QSettings>
+#include <map>
+#include <mutex>
+
+namespace corvane {
+
+namespace {
+
+// The standard freedesktop icon names where one fits, and the names of the common
+// desktop themes (Adwaita, Breeze) for the rest. A symbol without a fitting name has none: its bundled
+// drawing is better than a loosely related picture.
+std::vector<SymbolIcon> makeTable() {
+    return {
+        // Clip rows, their submenus and the status item
+        {"app", {"application-x-executable-symbolic", "application-x-executable"}},
+        {"pin", {"view-pin-symbolic", "view-pin"}},
+        {"pin.fill", {"view-pin-symbolic", "view-pin"}},
+        {"pin.slash", {"window-unpin-symbolic", "window-unpin"}},
+        {"clock", {"preferences-system-time-symbolic", "appointment-soon"}},
+        {"clock.fill", {"preferences-system-time-symbolic", "appointment-soon"}},
+        {"calendar", {"x-office-calendar-symbolic", "x-office-calendar"}},
+        {"text.viewfinder", {"scanner-symbolic", "scanner"}},
+        {"text.cursor", {"insert-text-symbolic", "insert-text"}},
+        {"keyboard", {"input-keyboard-symbolic", "input-keyboard"}},
+        {"plus.circle", {"list-add-symbolic", "list-add"}},
+        {"plus", {"list-add-symbolic", "list-add"}},
+        {"minus.circle", {"list-remove-symbolic", "list-remove"}},
+        {"translate", {"preferences-desktop-locale-symbolic", "preferences-desktop-locale"}},
+        {"lightbulb", {"dialog-information-symbolic", "dialog-information"}},
+        {"trophy", {}},
+        {"gearshape", {"preferences-system-symbolic", "preferences-system"}},
+        {"rectangle.portrait.and.arrow.right", {"application-exit-symbolic", "application-exit"}},
+        {"checkmark.circle.fill", {"emblem-ok-symbolic", "emblem-default"}},
+        {"list.clipboard", {}},
+        {"doc.on.clipboard", {"edit-paste-symbolic", "edit-paste"}},
+        {"doc.on.clipboard.fill", {"edit-paste-symbolic", "edit-paste"}},
+        {"text.bubble", {}},
+        {"bolt.circle", {}},
+        // Context actions of a clip or snippet
+        {"arrow.up.right.square", {"external-link-symbolic", "document-send-symbolic"}},
+        {"arrow.triangle.branch", {}},
+        {"creditcard", {}},
+        {"ellipsis.circle", {"view-more-symbolic", "view-more-horizontal-symbolic"}},
+        {"envelope", {"mail-unread-symbolic", "mail-unread"}},
+        {"flag", {"flag-symbolic", "emblem-important"}},
+        {"link", {"insert-link-symbolic", "insert-link"}},
+        {"network", {"network-wired-symbolic", "network-wired"}},
+        {"number", {}},
+        {"number.square", {}},
+        {"phone", {"call-start-symbolic", "call-start"}},
+        {"phone.connection", {"call-start-symbolic", "call-start"}},
+        {"phone.fill", {"call-start-symbolic", "call-start"}},
+        {"play.fill", {"media-playback-start-symbolic", "media-playback-start"}},
+        {"slider.horizontal.3", {"preferences-other-symbolic", "preferences-other"}},
+        {"terminal", {"utilities-terminal-symbolic", "utilities-terminal"}},
+        {"ticket", {}},
+        // Smart folders (those above are not repeated)
+        {"camera.viewfinder", {"camera-photo-symbolic", "camera-photo"}},
+        {"photo.on.rectangle.angled", {"image-x-generic-symbolic", "image-x-generic"}},
+        {"photo", {"image-x-generic-symbolic", "image-x-generic"}},
+        {"curlybraces", {"text-x-script-symbolic", "text-x-script"}},
+        {"paintpalette", {"applications-graphics-symbolic", "applications-graphics"}},
+        {"person.text.rectangle", {"x-office-address-book-symbolic", "x-office-address-book"}},
+        {"house", {"user-home-symbolic", "user-home"}},
+        {"building.columns", {}},
+        // Achievements
+        {"fork.knife", {}},
+        {"square.stack.3d.up.fill", {}},
+        {"text.append", {}},
+        {"character.bubble.fill", {"preferences-desktop-locale-symbolic"}},
+        {"tray.full.fill", {}},
+        {"calendar.badge.checkmark", {}},
+        {"point.topleft.down.to.point.bottomright.curvepath", {}},
+        {"repeat.circle.fill", {"media-playlist-repeat-symbolic", "media-playlist-repeat"}},
+        {"archivebox.fill", {"package-x-generic-symbolic", "package-x-generic"}},
+        {"square.grid.3x3.fill", {"view-app-grid-symbolic", "view-grid-symbolic"}},
+        {"wand.and.stars", {}},
+        {"globe", {"web-browser-symbolic", "applications-internet"}},
+        {"books.vertical.fill", {}},
+        {"bolt.fill", {}},
+        {"textformat.123", {}},
+        {"externaldrive.fill", {"drive-harddisk-symbolic", "drive-harddisk"}},
+        {"scissors", {"edit-cut-symbolic", "edit-cut"}},
+        {"heart.fill", {"emblem-favorite-symbolic", "emblem-favorite"}},
+        {"pin.circle.fill", {}},
+        {"sparkles.rectangle.stack.fill", {}},
+        {"character.book.closed.fill", {"accessories-dictionary-symbolic", "accessories-dictionary"}},
+        // The achievements page: tier headers and statistics
+        {"sparkle", {}},
+        {"medal.fill", {}},
+        {"crown.fill", {}},
+        {"square.stack.3d.up", {}},
+        {"textformat", {"format-text-bold-symbolic"}},
+        {"square.grid.3x3", {"view-app-grid-symbolic", "view-grid-symbolic"}},
+        // Settings, panels and windows
+        {"checkmark", {"object-select-symbolic", "object-select"}},
+        {"xmark", {"window-close-symbolic", "window-close"}},
+        {"chevron.right", {"go-next-symbolic", "go-next"}},
+        {"chevron.left", {"go-previous-symbolic", "go-previous"}},
+        {"chevron.up.chevron.down", {"pan-up-down-symbolic"}},
+        {"magnifyingglass", {"edit-find-symbolic", "edit-find"}},
+        {"folder", {"folder-symbolic", "folder"}},
+        {"folder.fill", {"folder-symbolic", "folder"}},
+        {"tray.full", {}},
+        {"doc.text", {"text-x-generic-symbolic", "text-x-generic"}},
+        {"doc.plaintext", {"text-x-generic-symbolic", "text-x-generic"}},
+        {"clipboard", {"edit-paste-symbolic", "edit-paste"}},
+        {"text.quote", {"format-text-blockquote-symbolic"}},
+        {"square.and.arrow.up", {"document-export-symbolic", "document-export"}},
+        {"shippingbox", {"package-x-generic-symbolic", "package-x-generic"}},
+        {"rotate.right", {"object-rotate-right-symbolic", "object-rotate-right"}},
+        {"arrow.left.and.right.righttriangle.left.righttriangle.right",
+         {"object-flip-horizontal-symbolic", "object-flip-horizontal"}},
+        {"arrow.up.and.down.righttriangle.up.righttriangle.down",
+         {"object-flip-vertical-symbolic", "object-flip-vertical"}},
+        {"pencil", {"document-edit-symbolic", "document-edit"}},
+        {"paintbrush", {"applications-graphics-symbolic", "applications-graphics"}},
+        {"party.popper.fill", {}},
+        {"paperplane.fill", {"mail-send-symbolic", "mail-send"}},
+        {"lock.fill", {"changes-prevent-symbolic", "system-lock-screen"}},
+        {"hand.raised.fill", {}},
+        {"exclamationmark.triangle.fill", {"dialog-warning-symbolic", "dialog-warning"}},
+        {"arrow.up.arrow.down.circle", {}},
+        // The settings window's sidebar and hero cards
+        {"character.bubble", {"preferences-desktop-locale-symbolic", "preferences-desktop-locale"}},
+        {"lock.shield", {"security-high-symbolic", "security-high"}},
+        {"square.grid.2x2", {"view-grid-symbolic", "view-app-grid-symbolic"}},
+        {"bubble.left.and.bubble.right", {}},
+        {"bubble.left.and.bubble.right.fill", {}},
+        {"info.circle", {"help-about-symbolic", "help-about"}},
+    };
+}
+
+struct ThemeIndex {
+    QStringList directories;
+    QStringList inherits;
+};
+
+// The index of a theme in the first search path that holds one; none when no path does.
+std::optional<ThemeIndex> readThemeIndex(const QString& theme, const QStringList& searchPaths) {
+    for (const QString& base : searchPaths) {
+        const QString path = base + QLatin1Char('/') + theme + QStringLiteral("/index.theme");
+        if (!QFile::exists(path)) continue;
+        QSettings index(path, QSettings::IniFormat);
+        ThemeIndex result;
+        result.directories = index.value(QStringLiteral("Icon Theme/Directories")).toStringList();
+        result.directories += index.value(QStringLiteral("Icon Theme/ScaledDirectories")).toStringList();
+        result.inherits = index.value(QStringLiteral("Icon Theme/Inherits")).toStringList();
+        return result;
+    }
+    return std::nullopt;
+}
+
+bool themeHolds(const QString& theme, const QString& name, const QStringList& searchPaths,
+                QSet<QString>& visited) {
+    if (theme.isEmpty() || visited.contains(theme)) return false;
+    visited.insert(theme);
+    const auto index = readThemeIndex(theme, searchPaths);
+    if (!index) return false;
+    static const QStringList kExtensions{QStringLiteral(".svg"), QStringLiteral(".png"),
+                                         QStringLiteral(".xpm")};
+    for (const QString& base : searchPaths)
+        for (const QString& directory : index->directories)
+            for (const QString& extension : kExtensions)
+                if (QFile::exists(base + QLatin1Char('/') + theme + QLatin1Char('/') + directory +
+                                  QLatin1Char('/') + name + extension))
+                    return true;
+    for (const QString& parent : index->inherits)
+        if (themeHolds(parent.trimmed(), name, searchPaths, visited)) return true;
+    return false;
+}
+
+bool currentThemeHolds(const QString& name) {
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    // Answers are kept per theme setup; tests and desktop changes may switch themes at run time.
+    const QString setup = QIcon::themeName() + QLatin1Char('\n') + QIcon::fallbackThemeName() +
+                          QLatin1Char('\n') + searchPaths.join(QLatin1Char('\n')) + QLatin1Char('\n') + name;
+    static std::mutex mutex;
+    static std::map<QString, bool> cache;
+    std::lock_guard lock(mutex);
+    if (auto it = cache.find(setup); it != cache.end()) return it->second;
+    QSet<QString> visited;
+    const bool holds = themeHolds(QIcon::themeName(), name, searchPaths, visited) ||
+                       themeHolds(QIcon::fallbackThemeName(), name, searchPaths, visited) ||
+                       themeHolds(QStringLiteral("hicolor"), name, searchPaths, visited);
+    cache.emplace(setup, holds);
+    return holds;
+}
+
+}  // namespace
+
+const std::vector<SymbolIcon>& symbolIconTable() {
+    static const std::vector<SymbolIcon> table = makeTable();
+    return table;
+}
+
+const SymbolIcon* findSymbolIcon(std::string_view symbol) {
+    for (const auto& row : symbolIconTable())
+        if (row.symbol == symbol) return &row;
+    return nullptr;
+}
+
+std::optional<QString> themeIconNameFor(const SymbolIcon& symbol) {
+    for (std::string_view themeName : symbol.themeNames) {
+        const QString name = QString::fromUtf8(themeName.data(), qsizetype(themeName.size()));
+        if (currentThemeHolds(name)) return name;
+    }
+    return std::nullopt;
+}
+
+QIcon themeIconForSymbol(const SymbolIcon& symbol) {
+    if (auto name = themeIconNameFor(symbol)) return QIcon::fromTheme(*name);
+    return {};
+}
+
+}  // namespace corvane
