@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/settings_opener.h"
 #include "app/settings_page_registry.h"
 #include "base/files.h"
 #include "clips/clip_model.h"
 #include "platform/sim/sim_main_loop.h"
 #include "recording_settings_delegate.h"
+#include "settings/settings_opener.h"
 #include "settings/settings_sidebar.h"
 #include "settings/settings_window_controller.h"
 #include "settings/views/qt_settings_window.h"

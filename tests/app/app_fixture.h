@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../history/temp_home.h"
+#include "../settings/recording_settings_window.h"
 #include "app/app_delegate.h"
 #include "platform/loop_notification_center.h"
 #include "platform/sim/sim_accessibility.h"
@@ -33,7 +34,6 @@
 #include "platform/sim/sim_terminal.h"
 #include "platform/sim/sim_user_defaults.h"
 #include "platform/sim/sim_workspace.h"
-#include "recording_settings_window.h"
 
 namespace corvane::testing {
 

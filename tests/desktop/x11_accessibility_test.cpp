@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "app/focus_tracker.h"
 #include "corvane_session.h"
 #include "helper_window.h"
+#include "paste/focus_tracker.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/x11_accessibility.h"

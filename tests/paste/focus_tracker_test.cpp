@@ -1,4 +1,4 @@
-#include "app/focus_tracker.h"
+#include "paste/focus_tracker.h"
 
 #include <gtest/gtest.h>
 

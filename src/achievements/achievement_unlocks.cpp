@@ -1,4 +1,4 @@
-#include "app/achievement_unlocks.h"
+#include "achievements/achievement_unlocks.h"
 
 #include <any>
 #include <string>

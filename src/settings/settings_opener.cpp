@@ -1,4 +1,4 @@
-#include "app/settings_opener.h"
+#include "settings/settings_opener.h"
 
 namespace corvane {
 
