@@ -407,6 +407,42 @@ std::vector<std::string> graphemeClusters(std::string_view text) {
     return clusters;
 }
 
+namespace {
+
+bool isUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// How many of the first `edge` bytes to keep: not past a character's start, and back to just after
+// a space or line break within the last 256 bytes when there is one.
+std::size_t headCut(std::string_view text, std::size_t edge) {
+    std::size_t cut = edge;
+    while (cut > 0 && isUtf8Continuation(text[cut])) --cut;
+    for (std::size_t at = cut; at > 0 && cut - at < 256; --at)
+        if (text[at - 1] == ' ' || text[at - 1] == '\n') return at;
+    return cut;
+}
+
+// Where the kept last `edge` bytes start: at a character's start, and forward to just after a space
+// or line break within the first 256 bytes when there is one.
+std::size_t tailStart(std::string_view text, std::size_t edge) {
+    std::size_t start = text.size() - edge;
+    while (start < text.size() && isUtf8Continuation(text[start])) ++start;
+    for (std::size_t at = start; at < text.size() && at - start < 256; ++at)
+        if (text[at] == ' ' || text[at] == '\n') return at + 1;
+    return start;
+}
+
+}  // namespace
+
+std::string shownText(std::string_view text, std::size_t edge) {
+    if (text.size() <= 2 * edge) return std::string(text);
+    std::string shown(text.substr(0, headCut(text, edge)));
+    shown += '\n';
+    shown += text.substr(tailStart(text, edge));
+    return shown;
+}
+
 std::string truncateMiddle(std::string_view text, int limit, int tail) {
     if (limit < 2) return std::string(kEllipsis);
     Utf8Input in(text);

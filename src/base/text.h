@@ -63,6 +63,14 @@ std::vector<std::string> graphemeClusters(std::string_view text);
 //   characters (exactly `limit` characters).
 std::string truncateMiddle(std::string_view text, int limit, int tail);
 
+// What is shown of a text that may be very long (a row's title, a tool tip, a preview, what a search
+// looks at), so that showing it never costs more for a bigger clip. The text itself when it has at most
+// 2 × `edge` bytes; else its first `edge` bytes and its last `edge` bytes, each cut back to a space or
+// line break near the cut where there is one (so no word or number is cut in two) and always at a
+// character boundary, joined by a line break.
+inline constexpr std::size_t kShownTextEdge = 64 * 1024;
+std::string shownText(std::string_view text, std::size_t edge = kShownTextEdge);
+
 // ---- Canonical equivalence -----------------------------------------------------------------------
 
 // The NFC form: canonically equivalent texts ("e\u0301" and "é") have the same key.

@@ -117,7 +117,7 @@ std::string ClipMenuRows::menuTitle(const RecentClipboardEntry& entry) const {
         return texts::menuImage();
     }
     std::string text =
-        prefs::sensitiveDataMaskingEnabled.read(defaults_) ? maskedClipText(entry) : entry.text;
+        prefs::sensitiveDataMaskingEnabled.read(defaults_) ? maskedClipText(entry) : shownText(entry.text);
     text = replacingOccurrences(text, "\\n", " ");
     return truncateMiddle(trimmed(text), kTitleLimit, kTitleTail);
 }
@@ -125,14 +125,15 @@ std::string ClipMenuRows::menuTitle(const RecentClipboardEntry& entry) const {
 std::string ClipMenuRows::clipToolTip(const RecentClipboardEntry& entry) const {
     if (entry.imagePNGData) return menuTitle(entry);
     if (prefs::sensitiveDataMaskingEnabled.read(defaults_)) return maskedClipText(entry);
-    return entry.text;
+    return shownText(entry.text);
 }
 
 const std::string& ClipMenuRows::maskedClipText(const RecentClipboardEntry& entry) const {
     if (auto it = maskedTextCache_.find(entry.id); it != maskedTextCache_.end()) return it->second;
     // Clips that left the history stay behind; a bound keeps that from growing.
     if (maskedTextCache_.size() >= kMaskedTextCacheLimit) maskedTextCache_.clear();
-    return maskedTextCache_.emplace(entry.id, maskSensitiveData(entry.text)).first->second;
+    // Masked is what is shown: a bounded part of a long text, so the cost never grows with the clip.
+    return maskedTextCache_.emplace(entry.id, maskSensitiveData(shownText(entry.text))).first->second;
 }
 
 ImageRef ClipMenuRows::menuImage(const RecentClipboardEntry& entry,
@@ -193,7 +194,7 @@ MenuItemPtr ClipMenuRows::makeRecentClipMenuItem(const RecentClipboardEntry& ent
     const AnalysisText analysis = hooks_.analysisText ? hooks_.analysisText(entry) : AnalysisText{};
     const bool addedRecognised = hooks_.imageOCRMenuSection && hooks_.imageOCRMenuSection(analysis, *submenu);
 
-    const auto contextText = joinedContextText(entry.text, analysis.text);
+    const auto contextText = joinedContextText(shownText(entry.text), analysis.text);
     const bool addedContext =
         hooks_.appendContextActions &&
         hooks_.appendContextActions(*submenu, contextText, clipIdentifier(entry.id),

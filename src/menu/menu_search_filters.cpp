@@ -26,8 +26,9 @@ std::vector<RecentClipboardEntry> filteredRecentClipboard(const std::vector<Rece
     const bool masking = prefs::sensitiveDataMaskingEnabled.read(rows.defaults());
     std::vector<RecentClipboardEntry> out;
     for (const auto& clip : clips) {
-        const std::string searched =
-            clip.imagePNGData ? rows.menuTitle(clip) : (masking ? rows.maskedClipText(clip) : clip.text);
+        const std::string searched = clip.imagePNGData
+                                         ? rows.menuTitle(clip)
+                                         : (masking ? rows.maskedClipText(clip) : shownText(clip.text));
         if (containsInsensitive(searched, needle)) out.push_back(clip);
     }
     return out;

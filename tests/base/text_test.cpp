@@ -486,5 +486,29 @@ TEST(TextInvalidUtf8, IsRepairedWithReplacementCharacters) {
     }
 }
 
+TEST(ShownText, AVeryLongTextShowsItsHeadAndTailCutBetweenWordsAndCharacters) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t edge;
+        std::string expected;
+    };
+    const std::string words = "alpha beta gamma delta";                       // 22 bytes
+    const std::string grins = kGrin + kGrin + kGrin + kGrin + kGrin + kGrin;  // 24 bytes, no space
+    const Case cases[] = {
+        {"short enough", words, 11, words},
+        {"cut back to the spaces", words, 8, "alpha \ndelta"},
+        {"no space: whole characters", grins, 6, kGrin + "\n" + kGrin},
+        {"empty", "", 4, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shownText(c.text, c.edge), c.expected) << c.what;
+
+    // A 50 MB text shows at most twice the edge and a line break, however it is made.
+    const std::string huge(50 * 1024 * 1024, 'x');
+    const std::string shown = shownText(huge);
+    EXPECT_EQ(shown.size(), 2 * kShownTextEdge + 1);
+    EXPECT_EQ(shown[kShownTextEdge], '\n');
+}
+
 }  // namespace
 }  // namespace corvane
