@@ -38,8 +38,9 @@ refuse() {
 
 subsystem_pattern="^($(echo $subsystems | tr ' ' '|'))/"
 
-# Known exceptions, each a file and the include it may keep until its header finds a home below both
-# sides: the snippet page shares the settings window's view model.
+# Known exceptions, each a file and the include it keeps: the snippet page is a page of the settings
+# window and works on the window's own view model (the snippet selection lives there), an arrow that
+# goes down from a page to its window.
 known_exceptions=(
   "src/snippetsettings/snippet_page_model.h settings/settings_view_model.h"
 )
