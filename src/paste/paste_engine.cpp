@@ -11,7 +11,6 @@ namespace corvane {
 struct PasteEngine::Run {
     PasteRecord record;
     OutcomeHandler done;
-    double writtenAt = 0;
     bool chordDone = false;
     bool settled = false;
     // Keep-clipboard state: the saved pasteboard and the count our write produced.
@@ -116,7 +115,6 @@ void PasteEngine::runPasteWrite(const std::function<void()>& write, bool keepCli
     write();
     run->expected = pasteboard.changeCount();
     if (hooks_.markPasteboardChangeIgnored) hooks_.markPasteboardChangeIgnored(run->expected);
-    run->writtenAt = ports_.loop.uptime();
     ++inFlight_;
     if (keepClipboard) {
         run->restorePending = true;
@@ -214,16 +212,20 @@ void PasteEngine::chordFinished(const RunPtr& run, ChordResult result) {
     const bool pasted = result == ChordResult::posted;
     if (result == ChordResult::notTaken)
         logLine(kLogArea, "the window in front takes no paste chord; the content stays on the clipboard");
+    if (result == ChordResult::failed)
+        logLine(kLogArea, "no paste chord could be posted; the content stays on the clipboard");
     if (pasted) ports_.achievements.recordPaste(run->record.characters, run->record.plain, run->record.rich);
     if (run->done) run->done(pasted ? PasteOutcome::pasted : PasteOutcome::written);
     if (run->restorePending && pendingRestore_ == run) {
-        const double now = ports_.loop.uptime();
         if (pasted) {
+            const double now = ports_.loop.uptime();
             armRestore(run, now + kRestoreMinimumDelay, ports_.pasteboard.servedDataRequestCount(),
                        now + kRestoreDeadline);
         } else {
-            // No chord, so no fetch to wait for.
-            armRestore(run, std::max(now, run->writtenAt + kRestoreMinimumDelay), std::nullopt, 0);
+            // Nothing was pasted: the clip is left on the clipboard for the user to paste by hand, so the
+            // previous content is not put back.
+            pendingRestore_.reset();
+            run->restorePending = false;
         }
     }
     settleIfDone(run);

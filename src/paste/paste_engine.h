@@ -1,6 +1,8 @@
 // The one road by which anything we paste reaches the window the user is typing in: the write to the
 // clipboard (recorded as our own), the paste chord to the remembered window, and, for a paste that keeps
-// the user's clipboard, putting the previous content back once the target has fetched the paste.
+// the user's clipboard, putting the previous content back once the target has fetched the paste. When
+// no chord was posted (a window of the xterm family takes none, or key events cannot be posted), the
+// clip stays on the clipboard to paste by hand and nothing is put back.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +46,8 @@ class PasteEngine {
     static constexpr double kActivationDeadline = 0.5;
     // Without a remembered window the chord goes to the window in front this long after the write.
     static constexpr double kFallbackKeystrokeDelay = 0.12;
-    // Keep-clipboard restore: not before this long after the chord, then as soon as the target has
-    // fetched the content, at the latest at the deadline.
+    // Keep-clipboard restore, only after a posted chord: not before this long after the chord, then as
+    // soon as the target has fetched the content, at the latest at the deadline.
     static constexpr double kRestoreMinimumDelay = 0.25;
     static constexpr double kRestoreDeadline = 2.0;
     static constexpr double kRestorePollInterval = 0.05;

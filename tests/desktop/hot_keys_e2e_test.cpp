@@ -1,6 +1,7 @@
 // The hot keys of the running corvane on the desktop: a quick-paste key pastes a visible clip into the
-// window in front, a hot key without a real modifier is refused and its letter still types, and a
-// combination another client holds leaves only that hot key inactive.
+// window in front, a hot key without a real modifier is refused and its letter still types, a
+// combination another client holds leaves only that hot key inactive, and over a terminal of the xterm
+// family the picked clip stays on the clipboard to paste by hand.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -14,6 +15,7 @@
 #include "helper_window.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
+#include "tool_runs.h"
 
 // Xlib last: its macros must not meet the Qt headers.
 #include <X11/Xlib.h>
@@ -21,6 +23,7 @@
 namespace corvane {
 namespace {
 
+using testing::clipboardText;
 using testing::copyWithXclip;
 using testing::CorvaneSession;
 using testing::HelperWindow;
@@ -101,6 +104,54 @@ TEST(HotKeysEndToEnd, PlainPasteAndQuickPasteWithAltGiveTheClipboardBack) {
     EXPECT_TRUE(waitUntil([&] { return helper.text() == "plain wordsolder clip"; }, 10)) << helper.text();
     EXPECT_TRUE(waitUntil([&] { return offersHtml() && clipboardOutput({}) == "plain words"; }, 10))
         << clipboardOutput({});
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// An xterm takes no paste chord (Ctrl+V and Ctrl+Shift+V are control characters there): the keep-clipboard
+// quick paste and the plain paste send it nothing and leave their clip on the clipboard, where a second
+// later it still is.
+TEST(HotKeysEndToEnd, OverAnXtermTheKeptAndThePlainClipsStayOnTheClipboard) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
+    const auto notTaken = [&] {
+        return testing::occurrences(log(),
+                                    "[Corvane Paste] the window in front takes no paste chord; the content "
+                                    "stays on the clipboard");
+    };
+    for (const char* text : {"alpha", "beta"}) {
+        ASSERT_TRUE(copyWithXclip(text));
+        ASSERT_TRUE(session.waitForHistoryText(text));
+    }
+    HelperWindowOptions options("xterm", "");
+    options.windowClass = "XTerm";
+    options.actsAsTerminal = true;
+    HelperWindow xterm(options);
+    ASSERT_TRUE(waitUntil([&] { return xterm.isReady() && xterm.hasFocused(); }, 20));
+
+    // The second visible clip, with Alt (keep the clipboard).
+    ASSERT_TRUE(typeKey("ctrl+super+alt+2"));
+    ASSERT_TRUE(waitUntil([&] { return notTaken() == 1; }, 10)) << log();
+    // A second, with this process still answering for the clipboard it owns.
+    waitUntil([] { return false; }, 1.0);
+    EXPECT_EQ(clipboardText(), "alpha");
+
+    // The plain paste of a rich clipboard: its plain text stays, without the rich form.
+    auto* rich = new QMimeData;
+    rich->setHtml("<b>plain words</b>");
+    rich->setText("plain words");
+    QGuiApplication::clipboard()->setMimeData(rich);
+    ASSERT_TRUE(session.waitForHistoryText("plain words"));
+    ASSERT_TRUE(typeKey("ctrl+shift+v"));
+    ASSERT_TRUE(waitUntil([&] { return notTaken() == 2; }, 10)) << log();
+    waitUntil([] { return false; }, 1.0);
+    EXPECT_EQ(clipboardText(), "plain words");
+    EXPECT_FALSE(offersHtml());
+
+    EXPECT_EQ(xterm.bytesReceived(), "");
+    EXPECT_EQ(xterm.received(), "");
+    EXPECT_EQ(xterm.text(), "");
     EXPECT_EQ(session.terminate(), 0);
 }
 

@@ -189,6 +189,15 @@ TEST_F(PasteRoadTest, TerminalsGetTheirPasteChordButNoCopyChordAndTheXtermFamily
         auto helper = showHelper(options);
         EXPECT_EQ(paste(PasteClip{Uuid::random(), "ls", {}, std::nullopt}, false), PasteOutcome::written);
         EXPECT_EQ(clipboardText(), "ls");
+        // Keeping the clipboard: no chord went, so the clip stays to paste by hand.
+        copyElsewhere("the user's own copy");
+        ASSERT_TRUE(waitUntil([&] { return clipboardText() == "the user's own copy"; }, 5));
+        EXPECT_EQ(paste(PasteClip{Uuid::random(), "kept ls", {}, std::nullopt}, true), PasteOutcome::written);
+        bool settled = false;
+        engine.whenPasteSettled([&] { settled = true; });
+        EXPECT_TRUE(settled);
+        waitUntil([] { return false; }, 1.0);
+        EXPECT_EQ(clipboardText(), "kept ls");
         // A chord would have been logged long before the copy bridge gives up.
         copy();
         EXPECT_EQ(helper->received(), "");
