@@ -1,6 +1,7 @@
 // The append hot key of the running corvane on the desktop: the selection a window owns on PRIMARY is
 // joined to the clipboard's text and recorded once, a click on the confirmation reaches the window
-// below, nothing is written without a selection, and a concealed secret is never joined.
+// below, nothing is written without a selection, a concealed secret is never joined, and a megabyte of
+// clipboard text keeps corvane answering.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -13,6 +14,7 @@
 
 #include "base/files.h"
 #include "corvane_session.h"
+#include "corvane_windows.h"
 #include "helper_window.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
@@ -105,6 +107,55 @@ TEST_F(AppendFixture, WithNothingSelectedTheClipboardStays) {
         10))
         << log();
     EXPECT_EQ(clipboardText(), "first part");
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// The confirmation of an append to a megabyte of text costs what a short one does: the append is done
+// within a second, and the menu hot key pressed then opens the menu within a second (the confirmation,
+// still shown, is no menu).
+TEST(AppendEndToEnd, AnAppendToAMegabyteClipboardLeavesTheMenuHotKeyQuick) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), R"({
+      "launchAtLoginPromptShown": {"type": "bool", "value": true},
+      "translationEnabled": {"type": "bool", "value": false},
+      "customMenuEnabled": {"type": "bool", "value": false}
+    })"));
+    ASSERT_TRUE(session.start());
+    const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
+    // Words of varying letters, some not ASCII: the kind of text no layout cache shortens.
+    static const char* const kSyllables[] = {"ka", "lo", "mé", "ri", "tsu", "ön", "vax", "pe", "qui", "zy"};
+    std::string big = "HEAD";
+    for (unsigned state = 7; big.size() < 1024 * 1024;) {
+        big += ' ';
+        for (unsigned i = 0, n = 1 + state % 4; i < n; ++i) {
+            state = state * 1103515245u + 12345u;
+            big += kSyllables[(state >> 16) % std::size(kSyllables)];
+        }
+    }
+    big += " TAIL";
+    ASSERT_TRUE(copyWithXclip(big));
+    ASSERT_TRUE(waitUntil([&] { return clipboardText().size() == big.size(); }, 10));
+    ASSERT_TRUE(session.waitForHistoryText(big, 30.0));
+    HelperWindow helper(HelperWindowOptions("append source", "appended words"));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+
+    ASSERT_TRUE(typeKey("super+shift+a"));
+    const auto appendPressed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil(
+        [&] { return log().find("[Corvane AppendCopy] appended 14 characters") != std::string::npos; }, 20))
+        << log().substr(0, 4000);
+    // The short-clipboard append takes about half a second, most of it the copy's looks.
+    EXPECT_LT(std::chrono::steady_clock::now() - appendPressed, std::chrono::seconds(1));
+    ASSERT_TRUE(typeKey("super+shift+v"));
+    const auto pressed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil([] { return testing::corvaneMenuIsOpen(); }, 10));
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(1));
+
+    ASSERT_TRUE(typeKey("Escape"));
+    const std::string joined = clipboardText();
+    EXPECT_EQ(joined.size(), big.size() + std::string(" appended words").size());
+    EXPECT_EQ(joined.substr(joined.size() - 19), "TAIL appended words");
     EXPECT_EQ(session.terminate(), 0);
 }
 
