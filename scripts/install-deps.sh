@@ -10,7 +10,7 @@ PACKAGES=(
   libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev libxcb-xkb-dev x11-xkb-utils xkb-data
   libx11-dev libxtst-dev libxfixes-dev libxi-dev libxres-dev
   apertium apertium-eng-spa apertium-fr-es apertium-rus-ukr libexttextcat-data
-  xvfb xclip xdotool matchbox-window-manager trayer x11-utils x11-xserver-utils
+  xvfb xclip xdotool matchbox-window-manager trayer x11-utils x11-xserver-utils tk
   libgtest-dev libgmock-dev libbenchmark-dev
   cmake ninja-build ccache pkg-config clang-format lld
 )

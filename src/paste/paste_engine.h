@@ -51,7 +51,8 @@ class PasteEngine {
     static constexpr double kRestoreMinimumDelay = 0.25;
     static constexpr double kRestoreDeadline = 2.0;
     static constexpr double kRestorePollInterval = 0.05;
-    // Log lines read "[Corvane Paste] ..." and never name clip content.
+    // Log lines read "[Corvane Paste] ..." and never name clip content. Every paste that gives up (nothing
+    // written, or no chord posted) says why in one line.
     static constexpr const char* kLogArea = "Paste";
 
     using OutcomeHandler = std::function<void(PasteOutcome)>;
@@ -131,7 +132,8 @@ class PasteEngine {
     void waitForActivation(const RunPtr& run, RunningApplication app,
                            std::optional<AccessibilityElement> element, double deadline);
     ChordResult focusElementAndPaste(const std::optional<AccessibilityElement>& element, std::int32_t pid);
-    void chordFinished(const RunPtr& run, ChordResult result);
+    // `whyNoChord`, when given, is logged in place of the result's own line.
+    void chordFinished(const RunPtr& run, ChordResult result, const char* whyNoChord = nullptr);
     void armRestore(const RunPtr& run, double notBefore, std::optional<std::uint64_t> servedAtChord,
                     double deadline);
     void checkRestore(const RunPtr& run);

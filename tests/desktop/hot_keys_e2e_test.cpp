@@ -15,10 +15,13 @@
 #include "helper_window.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
+#include "tk_entry_window.h"
 #include "tool_runs.h"
 
 // Xlib last: its macros must not meet the Qt headers.
 #include <X11/Xlib.h>
+
+#include "second_keyboard.h"
 
 namespace corvane {
 namespace {
@@ -152,6 +155,77 @@ TEST(HotKeysEndToEnd, OverAnXtermTheKeptAndThePlainClipsStayOnTheClipboard) {
     EXPECT_EQ(xterm.bytesReceived(), "");
     EXPECT_EQ(xterm.received(), "");
     EXPECT_EQ(xterm.text(), "");
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// Tk takes its paste from Ctrl+V alone. The plain-paste hot key pastes the clipboard's plain text into a
+// focused Tk entry as the quick-paste keys do, with a plain and with a rich clipboard, time after time.
+TEST(HotKeysEndToEnd, PlainPasteReachesATkEntry) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    testing::TkEntryWindow entry("tk plain paste target");
+    ASSERT_TRUE(waitUntil([&] { return entry.isReady(); }, 20));
+    std::string expected;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        const std::string plain = "only plain 7" + std::to_string(run);
+        ASSERT_TRUE(copyWithXclip(plain));
+        ASSERT_TRUE(session.waitForHistoryText(plain));
+        ASSERT_TRUE(typeKey("ctrl+shift+v"));
+        expected += plain;
+        EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; }, 10)) << entry.text() << "\n"
+                                                                             << entry.keys();
+
+        const std::string words = "rich words " + std::to_string(run);
+        auto* rich = new QMimeData;
+        rich->setHtml(QString::fromStdString("<b>" + words + "</b>"));
+        rich->setText(QString::fromStdString(words));
+        QGuiApplication::clipboard()->setMimeData(rich);
+        ASSERT_TRUE(session.waitForHistoryText(words));
+        ASSERT_TRUE(typeKey("ctrl+shift+v"));
+        expected += words;
+        EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; }, 10)) << entry.text() << "\n"
+                                                                             << entry.keys();
+    }
+    // The newest clip through its quick-paste key, into the same entry.
+    ASSERT_TRUE(typeKey("ctrl+super+1"));
+    expected += "rich words 3";
+    EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; }, 10)) << entry.text();
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// A user's hands are slower than the paste: Ctrl and Shift of the hot key are still held on the user's
+// own keyboard when the chord goes. Tk reads a V with Shift as no paste, so the chord must arrive as
+// Ctrl+V alone all the same.
+TEST(HotKeysEndToEnd, PlainPasteReachesTkWhileTheHotKeysModifiersAreStillHeld) {
+    testing::ensureQApplication();
+    testing::SecondKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isReady());
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    testing::TkEntryWindow entry("tk held keys");
+    ASSERT_TRUE(waitUntil([&] { return entry.isReady(); }, 20));
+    ASSERT_TRUE(copyWithXclip("held plain"));
+    ASSERT_TRUE(session.waitForHistoryText("held plain"));
+
+    keyboard.key("Control_L", true);
+    keyboard.key("Shift_L", true);
+    keyboard.key("v", true);
+    keyboard.key("v", false);
+    EXPECT_TRUE(waitUntil([&] { return entry.text() == "held plain"; }, 10)) << entry.text() << "\n"
+                                                                             << entry.keys();
+    keyboard.key("Shift_L", false);
+    keyboard.key("Control_L", false);
+
+    // The quick-paste key held the same way.
+    keyboard.key("Control_L", true);
+    keyboard.key("Super_L", true);
+    keyboard.key("1", true);
+    keyboard.key("1", false);
+    EXPECT_TRUE(waitUntil([&] { return entry.text() == "held plainheld plain"; }, 10)) << entry.text();
+    keyboard.key("Control_L", false);
+    keyboard.key("Super_L", false);
     EXPECT_EQ(session.terminate(), 0);
 }
 

@@ -450,7 +450,9 @@ TEST_F(PasteFixture, WithoutAChordTheKeptClipboardIsNotPutBack) {
         {"a chord that cannot be posted",
          [&] { keyEvents.setResult(StandardChord::paste, ChordResult::failed); },
          "[Corvane Paste] no paste chord could be posted; the content stays on the clipboard\n"},
-        {"no permission to post key events", [&] { accessibility.setTrusted(false); }, nullptr},
+        {"no permission to post key events", [&] { accessibility.setTrusted(false); },
+         "[Corvane Paste] key events may not be posted (no permission); the content stays on the "
+         "clipboard\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -465,12 +467,22 @@ TEST_F(PasteFixture, WithoutAChordTheKeptClipboardIsNotPutBack) {
         EXPECT_EQ(outcome, PasteOutcome::written);
         EXPECT_EQ(contentOf(pasteboard), "clip");
         EXPECT_FALSE(engine.isPasteInFlight());
-        if (c.line) {
-            EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
-        }
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
         keyEvents.setResult(StandardChord::paste, ChordResult::posted);
         accessibility.setTrusted(true);
     }
+}
+
+TEST_F(PasteFixture, APasteThatWritesNothingSaysWhy) {
+    std::vector<std::string> lines;
+    setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
+    PasteClip image{Uuid::random(), "", {}, SharedBytes(bytesFromString("\x89PNG"))};
+    engine.pasteEntry(image, false, false, true);
+    engine.pasteText("", false, false);
+    setLogSink(nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{"[Corvane Paste] nothing pasted: an image has no plain text\n",
+                                               "[Corvane Paste] nothing pasted: the text is empty\n"}));
+    EXPECT_TRUE(keyEvents.posted().empty());
 }
 
 TEST_F(PasteFixture, AfterAnUnpastedKeepClipboardPasteTheNextOneKeepsWhatItFinds) {
