@@ -36,7 +36,7 @@ LinkOpening linkOpening(const Url& url) {
 std::optional<Url> urlToOpen(const Url& url, std::string_view text, bool allowMail) {
     switch (linkOpening(url)) {
         case LinkOpening::composeEmail:
-            if (allowMail) return url;
+            if (allowMail) return withoutMailAttachments(url);
             return std::nullopt;
         case LinkOpening::none:
             return std::nullopt;
@@ -53,6 +53,34 @@ std::optional<Url> urlToOpen(const Url& url, std::string_view text, bool allowMa
     const std::string& absolute = url.absoluteString();
     const auto colon = absolute.find(':');
     return Url::parse("https" + absolute.substr(colon));
+}
+
+Url withoutMailAttachments(const Url& url) {
+    if (linkOpening(url) != LinkOpening::composeEmail || !url.query()) return url;
+    std::string kept;
+    bool dropped = false;
+    std::string_view rest = *url.query();
+    while (true) {
+        const std::size_t end = rest.find('&');
+        const std::string_view piece = rest.substr(0, end);
+        const std::string name = asciiLower(percentDecode(piece.substr(0, piece.find('='))));
+        if (name == "attach" || name == "attachment") {
+            dropped = true;
+        } else if (!piece.empty()) {
+            if (!kept.empty()) kept += '&';
+            kept += piece;
+        }
+        if (end == std::string_view::npos) break;
+        rest = rest.substr(end + 1);
+    }
+    if (!dropped) return url;
+    // The address as written up to its query; the query is the text after the first "?" before any "#".
+    const std::string& written = url.absoluteString();
+    std::string rebuilt = written.substr(0, written.find('?'));
+    if (!kept.empty()) rebuilt += "?" + kept;
+    if (url.fragment()) rebuilt += "#" + *url.fragment();
+    // Dropping pieces of a valid query keeps it valid.
+    return Url::parse(rebuilt).value_or(url);
 }
 
 std::optional<Url> jiraIssueURL(std::string_view key, std::string_view text, const TrackerBaseURLs& bases) {

@@ -20,9 +20,16 @@ enum class LinkOpening {
 LinkOpening linkOpening(const Url& url);
 
 // The address to open for `url`, a link found in `text` or built from a configured base: http and https
-// only, and mailto when `allowMail`; none for any other scheme. When `url` is the text's first link and
-// the text writes it without a scheme (a bare domain, a "www." address), it is opened as https.
+// only, and mailto when `allowMail` (without its attachment parameters, see below); none for any other
+// scheme. When `url` is the text's first link and the text writes it without a scheme (a bare domain, a
+// "www." address), it is opened as https.
 std::optional<Url> urlToOpen(const Url& url, std::string_view text, bool allowMail);
+
+// A mailto address as the mail program may see it: every "attach" and "attachment" parameter dropped
+// (its name compared percent-decoded, in any letter case), so that a copied link cannot make the mail
+// program attach a local file. The other parameters (subject, body, cc, …) stay as written and in order;
+// a query left empty goes with its "?". Any other address is returned unchanged.
+Url withoutMailAttachments(const Url& url);
 
 // The ticket address of an issue key: the base that suits the text's first link, then "browse" and the
 // key; none without a configured base.

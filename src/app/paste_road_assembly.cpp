@@ -50,7 +50,10 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                    [this] { return callbacks_.menuExtent(); },
                    [this](ScreenPoint at) { callbacks_.popUpMenuAt(at); },
                    [this] { translateHotKey_.handleTranslateHotKey(); },
-                   [this] { return capture_.pasteboardMonitor().io().currentPasteboardString(); },
+                   [this] {
+                       auto read = capture_.pasteboardMonitor().io().readPasteboardTextForPaste();
+                       return HotKeyController::Hooks::ClipboardText{std::move(read.text), std::move(read.whyNot)};
+                   },
                    [this](const std::string& text, bool withEdit, bool keepClipboard) {
                        pasteText(text, withEdit, keepClipboard);
                    },

@@ -122,6 +122,24 @@ std::optional<std::string> PasteboardIO::currentPasteboardString() {
     return s;
 }
 
+PasteboardIO::TextRead PasteboardIO::readPasteboardTextForPaste() {
+    for (int attempt = 1;; ++attempt) {
+        auto snapshot = pasteboard_.snapshot(SnapshotDeadlines::within(kSnapshotDeadline));
+        if (!snapshot) return {std::nullopt, "the clipboard's owner did not answer in time"};
+        if (snapshot->ownerChanged) {
+            if (attempt < kTextReadAttempts) continue;
+            return {std::nullopt, "the clipboard changed during every read"};
+        }
+        if (snapshot->concealed) return {std::nullopt, "the clipboard holds a concealed copy"};
+        if (!snapshot->lateType.empty())
+            return {std::nullopt,
+                    "the clipboard's owner did not send its " + snapshot->lateType + " in time"};
+        auto s = pasteboardString(snapshot->items);
+        if (!s || s->empty()) return {std::nullopt, "the clipboard holds no text"};
+        return {std::move(s), {}};
+    }
+}
+
 std::optional<std::string> PasteboardIO::currentPasteboardTrimmedString() {
     auto s = currentPasteboardString();
     if (!s) return std::nullopt;

@@ -34,6 +34,16 @@ class PasteboardIO {
     // The same string trimmed, or nothing when nothing is left.
     std::optional<std::string> currentPasteboardTrimmedString();
 
+    // The plain string to paste, read as currentPasteboardString does, but read again (up to
+    // kTextReadAttempts times in all) while the owner changes during the read; when there is none, why
+    // not, in words fit for a log line.
+    static constexpr int kTextReadAttempts = 3;
+    struct TextRead {
+        std::optional<std::string> text;
+        std::string whyNot;
+    };
+    TextRead readPasteboardTextForPaste();
+
     Pasteboard& pasteboard() { return pasteboard_; }
 
   private:

@@ -40,8 +40,8 @@ void CopyBridge::copyNow(std::int64_t countBefore, Completion completion) {
     const ChordResult result = ports_.keyEvents.postChord(StandardChord::copy);
     if (hooks_.suspendHotKeys) hooks_.suspendHotKeys(false);
     if (result == ChordResult::notTaken) {
-        // A terminal: its selection is already in PRIMARY.
-        auto text = hooks_.primarySelectionText ? hooks_.primarySelectionText() : std::nullopt;
+        // A terminal: its selection as Accessibility reads it, if it gives one.
+        auto text = hooks_.selectionReadWithoutCopy ? hooks_.selectionReadWithoutCopy() : std::nullopt;
         if (text && !text->empty()) ports_.pasteboard.writeString(*text);
     }
     const double copiedAt = ports_.loop.uptime();

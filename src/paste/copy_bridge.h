@@ -1,7 +1,9 @@
 // Copies what the user selected in the window they were working in onto the clipboard: that window is
-// activated again and sent the copy chord (a terminal's selection is taken from PRIMARY instead, since a
-// terminal's copy chord may interrupt the program in front), and the caller learns whether anything
-// arrived.
+// activated again and sent the copy chord, and the caller learns whether anything arrived: only a change
+// of the clipboard counts as a copied selection. A terminal takes no copy chord (it may interrupt the
+// program in front); its selection is read without a copy instead, as Accessibility gives it (through
+// the accessibility bus, or PRIMARY in the xterm family, where that is the selection by convention),
+// and written to the clipboard.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +43,9 @@ class CopyBridge {
     struct Hooks {
         std::function<std::optional<RunningApplication>()> lastFocusedApplication;
         std::function<std::optional<AccessibilityElement>()> lastFocusedElement;
-        // The text of the PRIMARY selection (what a terminal has selected).
-        std::function<std::optional<std::string>()> primarySelectionText;
+        // The selection of the window in front read without a copy, for a window that takes no copy
+        // chord: Accessibility's selected text.
+        std::function<std::optional<std::string>()> selectionReadWithoutCopy;
         // True while a chord is posted: our own hot keys must not catch it.
         std::function<void(bool)> suspendHotKeys;
     };

@@ -83,9 +83,15 @@ void HotKeyController::handleHotKey(std::uint32_t id, std::uint32_t modifiers) {
             if (hooks_.handleTranslateHotKey) hooks_.handleTranslateHotKey();
             return;
         case HotKeyId::pastePlainText: {
-            const auto text =
-                hooks_.currentPasteboardString ? hooks_.currentPasteboardString() : std::nullopt;
-            if (text && !text->empty() && hooks_.pasteText) hooks_.pasteText(*text, false, true);
+            if (!hooks_.clipboardTextForPlainPaste || !hooks_.pasteText) return;
+            const auto read = hooks_.clipboardTextForPlainPaste();
+            if (!read.text || read.text->empty()) {
+                logLine(kLogArea,
+                        "plain paste: nothing pasted, " +
+                            (read.whyNot.empty() ? std::string("the clipboard holds no text") : read.whyNot));
+                return;
+            }
+            hooks_.pasteText(*read.text, false, true);
             return;
         }
         case HotKeyId::cycleKeyboardLayout: {

@@ -49,8 +49,12 @@ class HotKeyController {
         std::function<void(ScreenPoint)> popUpMenuAt;
         // Translate.
         std::function<void()> handleTranslateHotKey;
-        // Plain paste: the clipboard's plain string, untrimmed.
-        std::function<std::optional<std::string>()> currentPasteboardString;
+        // Plain paste: the clipboard's plain string, untrimmed; without one, why not (for the log).
+        struct ClipboardText {
+            std::optional<std::string> text;
+            std::string whyNot;
+        };
+        std::function<ClipboardText()> clipboardTextForPlainPaste;
         std::function<void(const std::string& text, bool withEdit, bool keepClipboard)> pasteText;
         // Layout conversion: permission, then the copy of the selection, then the conversion.
         std::function<bool()> ensureAccessibilityPermission;

@@ -11,7 +11,6 @@ namespace corvane {
 struct PasteEngine::Run {
     PasteRecord record;
     OutcomeHandler done;
-    double writtenAt = 0;
     bool chordDone = false;
     bool settled = false;
     // Keep-clipboard state: the saved pasteboard and the count our write produced.
@@ -25,28 +24,29 @@ struct PasteEngine::Run {
 
 void PasteEngine::pasteEntry(const PasteClip& entry, bool withEdit, bool keepClipboard, bool plainText,
                              OutcomeHandler done) {
-    const auto nothing = [&done] {
+    const auto nothing = [&done](const char* why) {
+        logLine(kLogArea, std::string("nothing pasted: ") + why);
         if (done) done(PasteOutcome::nothingWritten);
     };
     if (entry.imagePNGData) {
         // An image has no plain-text form.
-        if (plainText) return nothing();
+        if (plainText) return nothing("an image has no plain text");
         if (withEdit) {
             auto edited = ports_.editor.presentImageEditBeforePaste(*entry.imagePNGData);
-            if (!edited) return nothing();
+            if (!edited) return nothing("the image editor was closed without a paste");
             return pasteEditedImage(*edited, keepClipboard, std::move(done));
         }
     } else if (withEdit) {
         const bool rich = !entry.payloadItems.empty();
         auto edited = ports_.editor.presentEditBeforePastePanel(entry.text, rich);
-        if (!edited) return nothing();
+        if (!edited) return nothing("the editor was cancelled");
         // Only an unchanged rich clip keeps its formatting; any edit pastes the text as it now reads.
         if (edited->pasteAsPlainText || edited->text != entry.text || !rich)
             return pasteText(edited->text, false, keepClipboard, std::move(done));
     } else if (plainText) {
         return pasteText(entry.text, false, keepClipboard, std::move(done));
     }
-    if (entry.payloadItems.empty() && entry.text.empty()) return nothing();
+    if (entry.payloadItems.empty() && entry.text.empty()) return nothing("the clip is empty");
     const bool rich = !entry.payloadItems.empty();
     const PasteRecord record{static_cast<std::int64_t>(graphemeCount(entry.text)), !rich, rich};
     runPasteWrite(
@@ -63,6 +63,7 @@ void PasteEngine::pasteText(const std::string& original, bool withEdit, bool kee
     if (withEdit) {
         auto edited = ports_.editor.presentEditBeforePastePanel(text, false);
         if (!edited) {
+            logLine(kLogArea, "nothing pasted: the editor was cancelled");
             if (done) done(PasteOutcome::nothingWritten);
             return;
         }
@@ -70,6 +71,7 @@ void PasteEngine::pasteText(const std::string& original, bool withEdit, bool kee
         plain = edited->pasteAsPlainText;
     }
     if (text.empty()) {
+        logLine(kLogArea, "nothing pasted: the text is empty");
         if (done) done(PasteOutcome::nothingWritten);
         return;
     }
@@ -116,7 +118,6 @@ void PasteEngine::runPasteWrite(const std::function<void()>& write, bool keepCli
     write();
     run->expected = pasteboard.changeCount();
     if (hooks_.markPasteboardChangeIgnored) hooks_.markPasteboardChangeIgnored(run->expected);
-    run->writtenAt = ports_.loop.uptime();
     ++inFlight_;
     if (keepClipboard) {
         run->restorePending = true;
@@ -126,7 +127,10 @@ void PasteEngine::runPasteWrite(const std::function<void()>& write, bool keepCli
 }
 
 void PasteEngine::pasteIntoFrontmostApp(const RunPtr& run) {
-    if (!ensureAccessibilityPermission()) return chordFinished(run, ChordResult::failed);
+    if (!ensureAccessibilityPermission())
+        return chordFinished(
+            run, ChordResult::failed,
+            "key events may not be posted (no permission); the content stays on the clipboard");
     if (refocusLastFocusedApp(run)) return;
     ports_.loop.postAfter(kFallbackKeystrokeDelay, [this, weak = liveness_.weak(), run] {
         if (weak.expired()) return;
@@ -209,21 +213,28 @@ ChordResult PasteEngine::postCommandKeyStroke(int keyCode) {
     return result;
 }
 
-void PasteEngine::chordFinished(const RunPtr& run, ChordResult result) {
+void PasteEngine::chordFinished(const RunPtr& run, ChordResult result, const char* whyNoChord) {
     run->chordDone = true;
     const bool pasted = result == ChordResult::posted;
-    if (result == ChordResult::notTaken)
+    if (whyNoChord != nullptr) {
+        logLine(kLogArea, whyNoChord);
+    } else if (result == ChordResult::notTaken) {
         logLine(kLogArea, "the window in front takes no paste chord; the content stays on the clipboard");
+    } else if (result == ChordResult::failed) {
+        logLine(kLogArea, "no paste chord could be posted; the content stays on the clipboard");
+    }
     if (pasted) ports_.achievements.recordPaste(run->record.characters, run->record.plain, run->record.rich);
     if (run->done) run->done(pasted ? PasteOutcome::pasted : PasteOutcome::written);
     if (run->restorePending && pendingRestore_ == run) {
-        const double now = ports_.loop.uptime();
         if (pasted) {
+            const double now = ports_.loop.uptime();
             armRestore(run, now + kRestoreMinimumDelay, ports_.pasteboard.servedDataRequestCount(),
                        now + kRestoreDeadline);
         } else {
-            // No chord, so no fetch to wait for.
-            armRestore(run, std::max(now, run->writtenAt + kRestoreMinimumDelay), std::nullopt, 0);
+            // Nothing was pasted: the clip is left on the clipboard for the user to paste by hand, so the
+            // previous content is not put back.
+            pendingRestore_.reset();
+            run->restorePending = false;
         }
     }
     settleIfDone(run);

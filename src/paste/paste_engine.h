@@ -1,6 +1,8 @@
 // The one road by which anything we paste reaches the window the user is typing in: the write to the
 // clipboard (recorded as our own), the paste chord to the remembered window, and, for a paste that keeps
-// the user's clipboard, putting the previous content back once the target has fetched the paste.
+// the user's clipboard, putting the previous content back once the target has fetched the paste. When
+// no chord was posted (a window of the xterm family takes none, or key events cannot be posted), the
+// clip stays on the clipboard to paste by hand and nothing is put back.
 #pragma once
 
 #include <cstdint>
@@ -44,12 +46,13 @@ class PasteEngine {
     static constexpr double kActivationDeadline = 0.5;
     // Without a remembered window the chord goes to the window in front this long after the write.
     static constexpr double kFallbackKeystrokeDelay = 0.12;
-    // Keep-clipboard restore: not before this long after the chord, then as soon as the target has
-    // fetched the content, at the latest at the deadline.
+    // Keep-clipboard restore, only after a posted chord: not before this long after the chord, then as
+    // soon as the target has fetched the content, at the latest at the deadline.
     static constexpr double kRestoreMinimumDelay = 0.25;
     static constexpr double kRestoreDeadline = 2.0;
     static constexpr double kRestorePollInterval = 0.05;
-    // Log lines read "[Corvane Paste] ..." and never name clip content.
+    // Log lines read "[Corvane Paste] ..." and never name clip content. Every paste that gives up (nothing
+    // written, or no chord posted) says why in one line.
     static constexpr const char* kLogArea = "Paste";
 
     using OutcomeHandler = std::function<void(PasteOutcome)>;
@@ -129,7 +132,8 @@ class PasteEngine {
     void waitForActivation(const RunPtr& run, RunningApplication app,
                            std::optional<AccessibilityElement> element, double deadline);
     ChordResult focusElementAndPaste(const std::optional<AccessibilityElement>& element, std::int32_t pid);
-    void chordFinished(const RunPtr& run, ChordResult result);
+    // `whyNoChord`, when given, is logged in place of the result's own line.
+    void chordFinished(const RunPtr& run, ChordResult result, const char* whyNoChord = nullptr);
     void armRestore(const RunPtr& run, double notBefore, std::optional<std::uint64_t> servedAtChord,
                     double deadline);
     void checkRestore(const RunPtr& run);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actions/clip_actions.h"
+#include "actions/link_targets.h"
 #include "paste/context_paste_payload.h"
 #include "platform/modifiers.h"
 #include "platform/sim/sim_alerts.h"
@@ -189,6 +190,61 @@ TEST_F(ClipActionsTest, WhatEachEffectOpens) {
         setTexts(c.text, c.text);
         const auto before = workspace.openedUrls();
         send(c.action, kClip.uuidString());
+        Strings opened(workspace.openedUrls().begin() + before.size(), workspace.openedUrls().end());
+        EXPECT_EQ(opened, c.opened);
+    }
+}
+
+// The mail program is handed no attachment: "attach" and "attachment" go in any letter case and
+// however their name is escaped, every other parameter stays as written and in order.
+TEST(MailAttachmentFilter, DropsAttachmentParametersAndKeepsTheRest) {
+    struct Case {
+        std::string address;
+        std::string handedOver;
+    };
+    const std::vector<Case> cases = {
+        {"mailto:a@example.com?subject=x&attach=/etc/passwd", "mailto:a@example.com?subject=x"},
+        {"mailto:a@example.com?attach=/etc/passwd", "mailto:a@example.com"},
+        {"mailto:a@example.com?attachment=%2Fetc%2Fpasswd&body=hi", "mailto:a@example.com?body=hi"},
+        {"mailto:a@example.com?ATTACH=a&Attachment=b&AtTaCh=c&subject=s", "mailto:a@example.com?subject=s"},
+        {"MAILTO:a@example.com?cc=b@example.com&attach=x", "MAILTO:a@example.com?cc=b@example.com"},
+        {"mailto:a@example.com?%61ttach=/etc/passwd&subject=x", "mailto:a@example.com?subject=x"},
+        {"mailto:a@example.com?attach&subject=x", "mailto:a@example.com?subject=x"},
+        {"mailto:a@example.com?subject=x&attach=y#part", "mailto:a@example.com?subject=x#part"},
+        {"mailto:a@example.com?subject=x&body=y&cc=c@example.com",
+         "mailto:a@example.com?subject=x&body=y&cc=c@example.com"},
+        {"mailto:a@example.com?subject=attach&attached=1&attachments=2",
+         "mailto:a@example.com?subject=attach&attached=1&attachments=2"},
+        {"mailto:a@example.com", "mailto:a@example.com"},
+        {"mailto:a@example.com?", "mailto:a@example.com?"},
+        // Only mail addresses are filtered.
+        {"https://example.com/?attach=x", "https://example.com/?attach=x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const auto url = Url::parse(c.address);
+        ASSERT_TRUE(url.has_value());
+        EXPECT_EQ(withoutMailAttachments(*url).absoluteString(), c.handedOver);
+    }
+}
+
+TEST_F(ClipActionsTest, ComposeEmailOpensTheAddressWithoutAttachments) {
+    struct Case {
+        std::string text;
+        Strings opened;
+    };
+    const std::vector<Case> cases = {
+        {"mailto:a@example.com?subject=x&attach=/etc/passwd", {"mailto:a@example.com?subject=x"}},
+        {"write mailto:a@example.com?Attachment=~/.ssh/id_rsa&body=hello",
+         {"mailto:a@example.com?body=hello"}},
+        {"mailto:a@example.com?subject=x&cc=b@example.com",
+         {"mailto:a@example.com?subject=x&cc=b@example.com"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        setTexts(c.text, c.text);
+        const auto before = workspace.openedUrls();
+        send(MenuAction::openRecentURL, kClip.uuidString());
         Strings opened(workspace.openedUrls().begin() + before.size(), workspace.openedUrls().end());
         EXPECT_EQ(opened, c.opened);
     }

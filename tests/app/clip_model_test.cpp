@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "capture/pasteboard_io.h"
 #include "platform/sim/sim_pasteboard.h"
 
@@ -114,6 +116,47 @@ TEST(PasteboardIO, CurrentStringsTrimOrNot) {
         PasteboardIO io(pasteboard);
         EXPECT_EQ(io.currentPasteboardString(), c.plain);
         EXPECT_EQ(io.currentPasteboardTrimmedString(), c.trimmed);
+    }
+}
+
+// The plain paste's read says why it found nothing, and reads again while the owner changes under it.
+TEST(PasteboardIO, TheTextForAPasteSaysWhyThereIsNone) {
+    struct Case {
+        const char* name;
+        std::function<void(SimPasteboard&)> arrange;
+        std::optional<std::string> text;
+        std::string whyNot;
+    };
+    const Case cases[] = {
+        {"text", [](SimPasteboard& p) { p.simulateCopyString("  words \n"); }, "  words \n", ""},
+        {"empty", [](SimPasteboard& p) { p.clearContents(); }, std::nullopt, "the clipboard holds no text"},
+        {"concealed", [](SimPasteboard& p) { p.simulateCopyString("secret", true); }, std::nullopt,
+         "the clipboard holds a concealed copy"},
+        {"no answer", [](SimPasteboard& p) { p.failNextSnapshots(1); }, std::nullopt,
+         "the clipboard's owner did not answer in time"},
+        {"late text",
+         [](SimPasteboard& p) {
+             p.simulateCopyString("late");
+             p.lateDataInNextSnapshot(PasteboardType::String);
+         },
+         std::nullopt,
+         std::string("the clipboard's owner did not send its ") + PasteboardType::String + " in time"},
+        {"changed once, then read again",
+         [](SimPasteboard& p) {
+             p.simulateCopyString("first");
+             p.duringNextSnapshot([&p] { p.simulateCopyString("second"); });
+         },
+         "second", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimPasteboard pasteboard;
+        pasteboard.simulateCopyString("before");
+        c.arrange(pasteboard);
+        PasteboardIO io(pasteboard);
+        const auto read = io.readPasteboardTextForPaste();
+        EXPECT_EQ(read.text, c.text);
+        EXPECT_EQ(read.whyNot, c.whyNot);
     }
 }
 

@@ -1,6 +1,8 @@
-// The append hot key of the running corvane on the desktop: the selection a window owns on PRIMARY is
-// joined to the clipboard's text and recorded once, a click on the confirmation reaches the window
-// below, nothing is written without a selection, and a concealed secret is never joined.
+// The append hot key of the running corvane on the desktop: the selection of the window in front, read
+// through the accessibility bus of a private D-Bus session or copied with a checked Ctrl+C, is joined to
+// the clipboard's text and recorded once; text that is no longer highlighted is never appended, though
+// the window still owns PRIMARY; nothing is written without a selection, a concealed secret is never
+// joined, and a megabyte of clipboard text keeps corvane answering.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -9,10 +11,13 @@
 #include <QProcess>
 #include <QScreen>
 #include <chrono>
+#include <memory>
 #include <string>
 
+#include "accessibility_bus.h"
 #include "base/files.h"
 #include "corvane_session.h"
+#include "corvane_windows.h"
 #include "helper_window.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
@@ -44,21 +49,63 @@ std::string confirmationWindow() {
     return found.substr(0, found.find('\n'));
 }
 
+constexpr const char* kCaptured = "[Corvane AppendCopy] captured selection through Accessibility";
+constexpr const char* kFallback = "[Corvane AppendCopy] falling back to a synthetic Command-C";
+constexpr const char* kFailed = "[Corvane AppendCopy] failed: selection did not reach the pasteboard";
+
 struct AppendFixture : ::testing::Test {
     void SetUp() override {
         testing::ensureQApplication();
+        if (onTheBus()) {
+            bus = std::make_unique<testing::AccessibilityBus>();
+            ASSERT_TRUE(bus->isUp());
+        }
         ASSERT_TRUE(session.start());
     }
+    // Whether the test's session has the accessibility bus up, started before corvane and the windows.
+    virtual bool onTheBus() const { return false; }
     std::string log() const { return readWholeFile(session.logFile()).value_or(""); }
     std::string history() const { return readWholeFile(session.historyFile()).value_or(""); }
+
+    // The issue's steps in a Qt line edit: "second  part" selected, then nothing highlighted (End,
+    // Shift+Home, End), so that the window still owns PRIMARY with the old selection; the append finds
+    // nothing. Then Shift+Home selects the text again, and the append takes it.
+    void deselectedTextIsNotAppendedButARealSelectionIs(const char* realRoad) {
+        ASSERT_TRUE(copyWithXclip("first part"));
+        ASSERT_TRUE(session.waitForHistoryText("first part"));
+        HelperWindow helper(HelperWindowOptions("append source", "second  part"));
+        ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+        for (const char* key : {"End", "shift+Home", "End"}) ASSERT_TRUE(typeKey(key));
+        ASSERT_EQ(testing::run("xclip", {"-o", "-selection", "primary"}), "second  part");
+
+        ASSERT_TRUE(typeKey("super+shift+a"));
+        EXPECT_TRUE(waitUntil([&] { return occurrences(log(), kFailed) == 1; }, 10)) << log();
+        EXPECT_EQ(clipboardText(), "first part");
+        EXPECT_EQ(log().find(kCaptured), std::string::npos) << log();
+        EXPECT_EQ(log().find("appended"), std::string::npos) << log();
+
+        ASSERT_TRUE(typeKey("shift+Home"));
+        ASSERT_TRUE(typeKey("super+shift+a"));
+        EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; }, 10))
+            << clipboardText();
+        EXPECT_TRUE(session.waitForHistoryText("first part second part"));
+        EXPECT_NE(log().find(realRoad), std::string::npos) << log();
+        EXPECT_EQ(occurrences(log(), kFailed), 1u) << log();
+        EXPECT_EQ(session.terminate(), 0);
+    }
+
+    std::unique_ptr<testing::AccessibilityBus> bus;
     CorvaneSession session;
 };
 
-TEST_F(AppendFixture, TheSelectionIsJoinedToTheClipboardAndRecordedOnce) {
+struct AppendOnTheBus : AppendFixture {
+    bool onTheBus() const override { return true; }
+};
+
+TEST_F(AppendOnTheBus, TheSelectionIsJoinedToTheClipboardAndRecordedOnce) {
     ASSERT_TRUE(copyWithXclip("first part"));
     ASSERT_TRUE(session.waitForHistoryText("first part"));
     HelperWindowOptions options("append source", "second  part");
-    options.ownsPrimary = true;
     HelperWindow helper(options);
     ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
 
@@ -85,8 +132,18 @@ TEST_F(AppendFixture, TheSelectionIsJoinedToTheClipboardAndRecordedOnce) {
         << log();
     EXPECT_EQ(occurrences(history(), "\"first part second part\""), 1u);
     EXPECT_NE(log().find("[Corvane AppendCopy] hotkey received"), std::string::npos);
-    EXPECT_NE(log().find("[Corvane AppendCopy] captured selection through Accessibility"), std::string::npos);
+    EXPECT_NE(log().find(kCaptured), std::string::npos);
     EXPECT_EQ(session.terminate(), 0);
+}
+
+// Read through the accessibility bus: the line edit reports what it has highlighted now.
+TEST_F(AppendOnTheBus, DeselectedTextIsNotAppendedButARealSelectionIs) {
+    deselectedTextIsNotAppendedButARealSelectionIs(kCaptured);
+}
+
+// Without the bus, the checked Ctrl+C: a line edit without a highlight copies nothing.
+TEST_F(AppendFixture, DeselectedTextIsNotAppendedButARealSelectionIsCopied) {
+    deselectedTextIsNotAppendedButARealSelectionIs(kFallback);
 }
 
 TEST_F(AppendFixture, WithNothingSelectedTheClipboardStays) {
@@ -105,6 +162,55 @@ TEST_F(AppendFixture, WithNothingSelectedTheClipboardStays) {
         10))
         << log();
     EXPECT_EQ(clipboardText(), "first part");
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// The confirmation of an append to a megabyte of text costs what a short one does: the append is done
+// within a second, and the menu hot key pressed then opens the menu within a second (the confirmation,
+// still shown, is no menu).
+TEST(AppendEndToEnd, AnAppendToAMegabyteClipboardLeavesTheMenuHotKeyQuick) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), R"({
+      "launchAtLoginPromptShown": {"type": "bool", "value": true},
+      "translationEnabled": {"type": "bool", "value": false},
+      "customMenuEnabled": {"type": "bool", "value": false}
+    })"));
+    ASSERT_TRUE(session.start());
+    const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
+    // Words of varying letters, some not ASCII: the kind of text no layout cache shortens.
+    static const char* const kSyllables[] = {"ka", "lo", "mé", "ri", "tsu", "ön", "vax", "pe", "qui", "zy"};
+    std::string big = "HEAD";
+    for (unsigned state = 7; big.size() < 1024 * 1024;) {
+        big += ' ';
+        for (unsigned i = 0, n = 1 + state % 4; i < n; ++i) {
+            state = state * 1103515245u + 12345u;
+            big += kSyllables[(state >> 16) % std::size(kSyllables)];
+        }
+    }
+    big += " TAIL";
+    ASSERT_TRUE(copyWithXclip(big));
+    ASSERT_TRUE(waitUntil([&] { return clipboardText().size() == big.size(); }, 10));
+    ASSERT_TRUE(session.waitForHistoryText(big, 30.0));
+    HelperWindow helper(HelperWindowOptions("append source", "appended words"));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+
+    ASSERT_TRUE(typeKey("super+shift+a"));
+    const auto appendPressed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil(
+        [&] { return log().find("[Corvane AppendCopy] appended 14 characters") != std::string::npos; }, 20))
+        << log().substr(0, 4000);
+    // The short-clipboard append takes about half a second, most of it the copy's looks.
+    EXPECT_LT(std::chrono::steady_clock::now() - appendPressed, std::chrono::seconds(1));
+    ASSERT_TRUE(typeKey("super+shift+v"));
+    const auto pressed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil([] { return testing::corvaneMenuIsOpen(); }, 10));
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(1));
+
+    ASSERT_TRUE(typeKey("Escape"));
+    const std::string joined = clipboardText();
+    EXPECT_EQ(joined.size(), big.size() + std::string(" appended words").size());
+    EXPECT_EQ(joined.substr(joined.size() - 19), "TAIL appended words");
     EXPECT_EQ(session.terminate(), 0);
 }
 

@@ -1,5 +1,6 @@
 // The clip actions on the real desktop ports: links reach a stand-in xdg-open as one argument (a bare
-// domain as https), and the confirmation before a command runs shows the whole command as plain text,
+// domain as https), a clip's compose row hands the mail handler its address without attachments, and
+// the confirmation before a command runs shows the whole command as plain text,
 // with Escape cancelling it.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "actions/clip_actions.h"
+#include "actions/context_action_rows.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/qt_alerts.h"
 #include "platform/desktop/qt_asset_catalog.h"
@@ -95,6 +97,13 @@ struct Desk {
     ClipActions actions(Workspace& workspace, Alerts& alerts, Terminal& terminal,
                         const std::string& subject) {
         ClipActions::Hooks hooks;
+        hooks.recentEntry = [this, subject](const Uuid& id) -> std::optional<RecentClipboardEntry> {
+            if (id != clipID) return std::nullopt;
+            RecentClipboardEntry entry;
+            entry.id = clipID;
+            entry.text = subject;
+            return entry;
+        };
         hooks.rootSnippets = [this, subject]() -> const std::vector<Snippet>& {
             Snippet snippet;
             snippet.id = snippetID;
@@ -116,6 +125,7 @@ struct Desk {
     SimEventMonitors monitors;
     TrackerBaseURLs bases;
     Uuid snippetID = Uuid::random();
+    Uuid clipID = Uuid::random();
     std::vector<Snippet> snippets;
 };
 
@@ -152,6 +162,42 @@ TEST(ClipActionsDesktop, LinksReachXdgOpenAsOneArgumentAndBareDomainsAsHttps) {
         auto actions = desk.actions(workspace, alerts, terminal, c.text);
         send(actions, MenuAction::openRootSnippetURL, desk.snippetID.uuidString());
         expected += "1\n" + c.opened + std::string(1, '\0');
+        EXPECT_TRUE(waitUntil([&] { return readAll(opener.log()).size() >= expected.size(); }));
+        EXPECT_EQ(readAll(opener.log()), expected);
+    }
+}
+
+// The clip's own "Compose email" row, as its action submenu builds it, picked: the stand-in mail handler
+// (the opener every address goes to) gets the address with its other parameters and no attachment.
+TEST(ClipActionsDesktop, AClipsComposeRowHandsTheMailHandlerNoAttachment) {
+    StandInOpener opener;
+    EwmhWorkspace workspace;
+    QtAlerts alerts;
+    RecordingTerminal terminal;
+    ScopedEnv path("PATH", opener.path());
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"mailto:a@example.com?subject=x&attach=/etc/passwd", "mailto:a@example.com?subject=x"},
+        {"mailto:a@example.com?ATTACHMENT=/etc/shadow&cc=b@example.com&body=hi",
+         "mailto:a@example.com?cc=b@example.com&body=hi"},
+    };
+    std::string expected;
+    for (const auto& [clip, handedOver] : cases) {
+        SCOPED_TRACE(clip);
+        Desk desk;
+        TextAnalysisCache cache;
+        ContextActionRows rows(cache, desk.bases, {});
+        auto submenu = Menu::make();
+        ASSERT_TRUE(rows.appendContextActions(
+            clip, desk.clipID.uuidString(), *submenu,
+            ContextActionSelectors{MenuAction::openRecentURL, MenuAction::callRecentPhoneNumber,
+                                   MenuAction::openRecentJiraIssue, MenuAction::openRecentPullRequest}));
+        MenuItemPtr compose;
+        for (const auto& item : submenu->items())
+            if (item->title() == "Compose email") compose = item;
+        ASSERT_TRUE(compose);
+        auto actions = desk.actions(workspace, alerts, terminal, clip);
+        actions.performMenuAction(*compose->action(), *compose);
+        expected += "1\n" + handedOver + std::string(1, '\0');
         EXPECT_TRUE(waitUntil([&] { return readAll(opener.log()).size() >= expected.size(); }));
         EXPECT_EQ(readAll(opener.log()), expected);
     }

@@ -51,8 +51,17 @@ std::optional<QPoint> trayIconCentreOn(Display* display) {
     return QPoint(x + attributes.width / 2, y + attributes.height / 2);
 }
 
+// The append confirmation floats above the others the way a menu does, but is none.
+bool isAppendConfirmation(Display* display, Window window) {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) == 0 || name == nullptr) return false;
+    const bool confirmation = std::string(name) == "Corvane append confirmation";
+    XFree(name);
+    return confirmation;
+}
+
 // Whether corvane shows a popup menu: a mapped top-level window of its own that the window manager
-// leaves alone (override-redirect), as menus are.
+// leaves alone (override-redirect), as menus are, other than the append confirmation.
 bool menuIsOpenOn(Display* display) {
     Window rootReturn = 0, parent = 0, *topLevels = nullptr;
     unsigned count = 0;
@@ -63,7 +72,7 @@ bool menuIsOpenOn(Display* display) {
         XWindowAttributes attributes{};
         open = XGetWindowAttributes(display, topLevels[i], &attributes) != 0 &&
                attributes.map_state == IsViewable && attributes.override_redirect && attributes.width > 50 &&
-               hasCorvaneClass(display, topLevels[i]);
+               hasCorvaneClass(display, topLevels[i]) && !isAppendConfirmation(display, topLevels[i]);
     }
     if (topLevels != nullptr) XFree(topLevels);
     return open;

@@ -1,7 +1,7 @@
 // A window of another process for the desktop tests: this very test binary started again in helper mode
 // (helper_window_main.cpp), showing one line edit whose whole text is selected. The helper can act as
 // a terminal emulator (its WM_CLASS and Ctrl+Shift+C), own the PRIMARY selection, and write every
-// Ctrl chord it receives to a log file.
+// Ctrl chord it receives, and the bytes its keys would send a terminal's program, to log files.
 #pragma once
 
 #include <signal.h>
@@ -63,6 +63,7 @@ class HelperWindow {
         std::filesystem::remove(log_);
         std::filesystem::remove(log_.string() + ".text");
         std::filesystem::remove(log_.string() + ".formats");
+        std::filesystem::remove(log_.string() + ".bytes");
         std::filesystem::remove(focusedMark());
     }
     HelperWindow(const HelperWindow&) = delete;
@@ -81,6 +82,9 @@ class HelperWindow {
     bool isReady() const { return std::filesystem::exists(log_.string() + ".text"); }
     // The line edit's text as last written: at start, then after each change.
     std::string text() const { return readAll(log_.string() + ".text"); }
+    // The bytes its keys would have sent a terminal's program, in order (every key that types or
+    // sends a control character; modifiers alone send none).
+    std::string bytesReceived() const { return readAll(log_.string() + ".bytes"); }
     // One line per paste chord: the clipboard's formats when it arrived, separated by spaces.
     std::string formatsAtPaste() const { return readAll(log_.string() + ".formats"); }
 

@@ -31,6 +31,10 @@ class HelperEdit : public QLineEdit {
     }
 
     void keyPressEvent(QKeyEvent* event) override {
+        // The bytes a terminal would write to its program for this key (a modifier alone writes none).
+        if (const QByteArray bytes = event->text().toUtf8(); !bytes.isEmpty())
+            std::ofstream(environment("CORVANE_HELPER_LOG") + ".bytes", std::ios::app | std::ios::binary)
+                << bytes.toStdString();
         const bool ctrl = event->modifiers() & Qt::ControlModifier;
         const bool shift = event->modifiers() & Qt::ShiftModifier;
         if (ctrl && (event->key() == Qt::Key_C || event->key() == Qt::Key_V)) {

@@ -1,6 +1,7 @@
 // The hot keys of the running corvane on the desktop: a quick-paste key pastes a visible clip into the
-// window in front, a hot key without a real modifier is refused and its letter still types, and a
-// combination another client holds leaves only that hot key inactive.
+// window in front, a hot key without a real modifier is refused and its letter still types, a
+// combination another client holds leaves only that hot key inactive, and over a terminal of the xterm
+// family the picked clip stays on the clipboard to paste by hand.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -14,13 +15,18 @@
 #include "helper_window.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
+#include "tk_entry_window.h"
+#include "tool_runs.h"
 
 // Xlib last: its macros must not meet the Qt headers.
 #include <X11/Xlib.h>
 
+#include "second_keyboard.h"
+
 namespace corvane {
 namespace {
 
+using testing::clipboardText;
 using testing::copyWithXclip;
 using testing::CorvaneSession;
 using testing::HelperWindow;
@@ -101,6 +107,125 @@ TEST(HotKeysEndToEnd, PlainPasteAndQuickPasteWithAltGiveTheClipboardBack) {
     EXPECT_TRUE(waitUntil([&] { return helper.text() == "plain wordsolder clip"; }, 10)) << helper.text();
     EXPECT_TRUE(waitUntil([&] { return offersHtml() && clipboardOutput({}) == "plain words"; }, 10))
         << clipboardOutput({});
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// An xterm takes no paste chord (Ctrl+V and Ctrl+Shift+V are control characters there): the keep-clipboard
+// quick paste and the plain paste send it nothing and leave their clip on the clipboard, where a second
+// later it still is.
+TEST(HotKeysEndToEnd, OverAnXtermTheKeptAndThePlainClipsStayOnTheClipboard) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
+    const auto notTaken = [&] {
+        return testing::occurrences(log(),
+                                    "[Corvane Paste] the window in front takes no paste chord; the content "
+                                    "stays on the clipboard");
+    };
+    for (const char* text : {"alpha", "beta"}) {
+        ASSERT_TRUE(copyWithXclip(text));
+        ASSERT_TRUE(session.waitForHistoryText(text));
+    }
+    HelperWindowOptions options("xterm", "");
+    options.windowClass = "XTerm";
+    options.actsAsTerminal = true;
+    HelperWindow xterm(options);
+    ASSERT_TRUE(waitUntil([&] { return xterm.isReady() && xterm.hasFocused(); }, 20));
+
+    // The second visible clip, with Alt (keep the clipboard).
+    ASSERT_TRUE(typeKey("ctrl+super+alt+2"));
+    ASSERT_TRUE(waitUntil([&] { return notTaken() == 1; }, 10)) << log();
+    // A second, with this process still answering for the clipboard it owns.
+    waitUntil([] { return false; }, 1.0);
+    EXPECT_EQ(clipboardText(), "alpha");
+
+    // The plain paste of a rich clipboard: its plain text stays, without the rich form.
+    auto* rich = new QMimeData;
+    rich->setHtml("<b>plain words</b>");
+    rich->setText("plain words");
+    QGuiApplication::clipboard()->setMimeData(rich);
+    ASSERT_TRUE(session.waitForHistoryText("plain words"));
+    ASSERT_TRUE(typeKey("ctrl+shift+v"));
+    ASSERT_TRUE(waitUntil([&] { return notTaken() == 2; }, 10)) << log();
+    waitUntil([] { return false; }, 1.0);
+    EXPECT_EQ(clipboardText(), "plain words");
+    EXPECT_FALSE(offersHtml());
+
+    EXPECT_EQ(xterm.bytesReceived(), "");
+    EXPECT_EQ(xterm.received(), "");
+    EXPECT_EQ(xterm.text(), "");
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// Tk takes its paste from Ctrl+V alone. The plain-paste hot key pastes the clipboard's plain text into a
+// focused Tk entry as the quick-paste keys do, with a plain and with a rich clipboard, time after time.
+TEST(HotKeysEndToEnd, PlainPasteReachesATkEntry) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    testing::TkEntryWindow entry("tk plain paste target");
+    ASSERT_TRUE(waitUntil([&] { return entry.isReady(); }, 20));
+    std::string expected;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        const std::string plain = "only plain 7" + std::to_string(run);
+        ASSERT_TRUE(copyWithXclip(plain));
+        ASSERT_TRUE(session.waitForHistoryText(plain));
+        ASSERT_TRUE(typeKey("ctrl+shift+v"));
+        expected += plain;
+        EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; }, 10)) << entry.text() << "\n"
+                                                                             << entry.keys();
+
+        const std::string words = "rich words " + std::to_string(run);
+        auto* rich = new QMimeData;
+        rich->setHtml(QString::fromStdString("<b>" + words + "</b>"));
+        rich->setText(QString::fromStdString(words));
+        QGuiApplication::clipboard()->setMimeData(rich);
+        ASSERT_TRUE(session.waitForHistoryText(words));
+        ASSERT_TRUE(typeKey("ctrl+shift+v"));
+        expected += words;
+        EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; }, 10)) << entry.text() << "\n"
+                                                                             << entry.keys();
+    }
+    // The newest clip through its quick-paste key, into the same entry.
+    ASSERT_TRUE(typeKey("ctrl+super+1"));
+    expected += "rich words 3";
+    EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; }, 10)) << entry.text();
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// A user's hands are slower than the paste: Ctrl and Shift of the hot key are still held on the user's
+// own keyboard when the chord goes. Tk reads a V with Shift as no paste, so the chord must arrive as
+// Ctrl+V alone all the same.
+TEST(HotKeysEndToEnd, PlainPasteReachesTkWhileTheHotKeysModifiersAreStillHeld) {
+    testing::ensureQApplication();
+    testing::SecondKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isReady());
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    testing::TkEntryWindow entry("tk held keys");
+    ASSERT_TRUE(waitUntil([&] { return entry.isReady(); }, 20));
+    ASSERT_TRUE(copyWithXclip("held plain"));
+    ASSERT_TRUE(session.waitForHistoryText("held plain"));
+
+    keyboard.key("Control_L", true);
+    keyboard.key("Shift_L", true);
+    keyboard.key("v", true);
+    keyboard.key("v", false);
+    EXPECT_TRUE(waitUntil([&] { return entry.text() == "held plain"; }, 10)) << entry.text() << "\n"
+                                                                             << entry.keys();
+    keyboard.key("Shift_L", false);
+    keyboard.key("Control_L", false);
+
+    // The quick-paste key held the same way.
+    keyboard.key("Control_L", true);
+    keyboard.key("Super_L", true);
+    keyboard.key("1", true);
+    keyboard.key("1", false);
+    EXPECT_TRUE(waitUntil([&] { return entry.text() == "held plainheld plain"; }, 10)) << entry.text();
+    keyboard.key("Control_L", false);
+    keyboard.key("Super_L", false);
     EXPECT_EQ(session.terminate(), 0);
 }
 

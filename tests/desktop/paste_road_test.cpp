@@ -171,13 +171,17 @@ TEST_F(PasteRoadTest, AKeepClipboardPasteReachesTheWindowAndTheOriginalComesBack
 
 TEST_F(PasteRoadTest, TerminalsGetTheirPasteChordButNoCopyChordAndTheXtermFamilyNoChordAtAll) {
     {
+        // Another terminal's PRIMARY is no selection of it: without the accessibility bus nothing is
+        // copied.
+        copyElsewhere("before the copy");
+        ASSERT_TRUE(waitUntil([&] { return clipboardText() == "before the copy"; }, 5));
         HelperWindowOptions options("terminal", "echo selected");
         options.windowClass = "Gnome-terminal";
         options.actsAsTerminal = true;
         options.ownsPrimary = true;
         auto helper = showHelper(options);
-        EXPECT_EQ(copy(), true);
-        EXPECT_EQ(clipboardText(), "echo selected");
+        EXPECT_EQ(copy(), false);
+        EXPECT_EQ(clipboardText(), "before the copy");
         EXPECT_EQ(paste(PasteClip{Uuid::random(), "ls", {}, std::nullopt}, false), PasteOutcome::pasted);
         EXPECT_TRUE(waitUntil([&] { return helper->received() == "ctrl+shift+v\n"; }, 5))
             << helper->received();
@@ -186,12 +190,24 @@ TEST_F(PasteRoadTest, TerminalsGetTheirPasteChordButNoCopyChordAndTheXtermFamily
         HelperWindowOptions options("xterm family", "selected in xterm");
         options.windowClass = "XTerm";
         options.actsAsTerminal = true;
+        options.ownsPrimary = true;
         auto helper = showHelper(options);
+        // Its selection is its PRIMARY, by convention.
+        EXPECT_EQ(copy(), true);
+        EXPECT_EQ(clipboardText(), "selected in xterm");
         EXPECT_EQ(paste(PasteClip{Uuid::random(), "ls", {}, std::nullopt}, false), PasteOutcome::written);
         EXPECT_EQ(clipboardText(), "ls");
-        // A chord would have been logged long before the copy bridge gives up.
-        copy();
+        // Keeping the clipboard: no chord went, so the clip stays to paste by hand.
+        copyElsewhere("the user's own copy");
+        ASSERT_TRUE(waitUntil([&] { return clipboardText() == "the user's own copy"; }, 5));
+        EXPECT_EQ(paste(PasteClip{Uuid::random(), "kept ls", {}, std::nullopt}, true), PasteOutcome::written);
+        bool settled = false;
+        engine.whenPasteSettled([&] { settled = true; });
+        EXPECT_TRUE(settled);
+        waitUntil([] { return false; }, 1.0);
+        EXPECT_EQ(clipboardText(), "kept ls");
         EXPECT_EQ(helper->received(), "");
+        EXPECT_EQ(helper->bytesReceived(), "");
     }
 }
 

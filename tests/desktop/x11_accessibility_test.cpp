@@ -1,5 +1,6 @@
 // Focus tracking and Accessibility on the real X server: windows of a helper process as the other
-// application, our own window in front, a helper marked as a dock, and the PRIMARY selection.
+// application, our own window in front, a helper marked as a dock, the PRIMARY selection of the xterm
+// family only, and a selection read through the accessibility bus of a private D-Bus session.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include <string>
 
+#include "accessibility_bus.h"
 #include "corvane_session.h"
 #include "helper_window.h"
 #include "paste/focus_tracker.h"
@@ -16,6 +18,7 @@
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/x11_accessibility.h"
 #include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
 
 namespace corvane {
 namespace {
@@ -115,9 +118,25 @@ TEST_F(X11AccessibilityTest, PanelsAndDocksAreDesktopComponents) {
     }
 }
 
-TEST_F(X11AccessibilityTest, TheSelectedTextIsThePrimarySelectionOfTheFrontApplication) {
+// A window that is no terminal of the xterm family: its PRIMARY is never its selection, whatever it holds
+// (Qt applications keep owning it after the highlight is gone).
+TEST_F(X11AccessibilityTest, AnOrdinaryWindowsPrimarySelectionIsNeverItsSelectedText) {
     HelperWindowOptions options("Selection", "  the selected words  ");
     options.ownsPrimary = true;
+    HelperWindow helper(options);
+    ASSERT_TRUE(waitForFront(helper));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady(); }));
+    QtMainLoop loop;
+    FocusTracker tracker(loop, workspace, accessibility);
+    EXPECT_FALSE(waitUntil([&] { return tracker.selectedTextViaAccessibility().has_value(); }, 1.0));
+}
+
+// A terminal of the xterm family exposes nothing else and takes no copy chord: its PRIMARY is its
+// selection by convention.
+TEST_F(X11AccessibilityTest, AnXtermFamilyWindowsSelectedTextIsThePrimarySelectionItOwns) {
+    HelperWindowOptions options("Selection", "  the selected words  ");
+    options.ownsPrimary = true;
+    options.windowClass = "XTerm";
     HelperWindow helper(options);
     ASSERT_TRUE(waitForFront(helper));
     QtMainLoop loop;
@@ -132,6 +151,34 @@ TEST_F(X11AccessibilityTest, TheSelectedTextIsThePrimarySelectionOfTheFrontAppli
     // PRIMARY taken over by another program: the front application has no selection any more.
     ASSERT_EQ(testing::runCommand({"xclip", "-selection", "primary", "-i"}, "someone else's"), 0);
     EXPECT_TRUE(waitUntil([&] { return !tracker.selectedTextViaAccessibility().has_value(); }));
+}
+
+// With the accessibility bus up, a Qt application exposes its line edit: the selected text is what it
+// has selected now, and nothing once the highlight is gone, though it still owns PRIMARY.
+TEST_F(X11AccessibilityTest, TheAccessibilityBusGivesTheFocusedObjectsSelectionAsItIsNow) {
+    testing::AccessibilityBus bus;
+    ASSERT_TRUE(bus.isUp());
+    X11Accessibility onTheBus;
+    HelperWindowOptions options("Selection", "the selected words");
+    options.ownsPrimary = true;
+    HelperWindow helper(options);
+    ASSERT_TRUE(waitForFront(helper));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
+    QtMainLoop loop;
+    FocusTracker tracker(loop, workspace, onTheBus);
+    std::optional<std::string> selected;
+    EXPECT_TRUE(waitUntil([&] {
+        selected = tracker.selectedTextViaAccessibility();
+        return selected == "the selected words";
+    })) << selected.value_or("<none>");
+
+    ASSERT_TRUE(testing::typeKey("End"));
+    EXPECT_TRUE(waitUntil([&] { return !tracker.selectedTextViaAccessibility().has_value(); }));
+    ASSERT_TRUE(testing::typeKey("shift+ctrl+Left"));
+    EXPECT_TRUE(waitUntil([&] {
+        selected = tracker.selectedTextViaAccessibility();
+        return selected == "words";
+    })) << selected.value_or("<none>");
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ class HotKeyControllerTest : public ::testing::Test {
             [this] { return extent; },
             [this](ScreenPoint p) { calls.push_back("popUp " + point(p)); },
             [this] { calls.push_back("translate"); },
-            [this] { return clipboard; },
+            [this] {
+                return HotKeyController::Hooks::ClipboardText{clipboard, clipboard ? "" : whyNoText};
+            },
             [this](const std::string& text, bool edit, bool keep) {
                 calls.push_back("pasteText " + text + (edit ? " edit" : "") + (keep ? " keep" : ""));
             },
@@ -114,6 +116,7 @@ class HotKeyControllerTest : public ::testing::Test {
     std::vector<ScreenFrames> screens;
     MenuExtent extent;
     std::optional<std::string> clipboard;
+    std::string whyNoText = "the clipboard holds no text";
     bool permission = true;
     std::function<void(bool)> copied;
     std::vector<RecentClipboardEntry> visible;
@@ -291,6 +294,30 @@ TEST_F(HotKeyControllerTest, TheAltGrabKeepsTheClipboardThoughAltIsUpWhenTheHand
     ASSERT_TRUE(hotKeys.press(18, kHotKeyCmd | kHotKeyCtrl));
     EXPECT_EQ(calls,
               (std::vector<std::string>{"capture", "pasteEntry two keep", "capture", "pasteEntry one"}));
+}
+
+TEST_F(HotKeyControllerTest, APlainPasteThatFindsNoTextSaysWhy) {
+    struct Case {
+        std::optional<std::string> clipboard;
+        std::string whyNot;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, "the clipboard holds a concealed copy",
+         "[Corvane HotKey] plain paste: nothing pasted, the clipboard holds a concealed copy\n"},
+        {std::nullopt, "", "[Corvane HotKey] plain paste: nothing pasted, the clipboard holds no text\n"},
+        {"", "", "[Corvane HotKey] plain paste: nothing pasted, the clipboard holds no text\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        LogLines log;
+        clipboard = c.clipboard;
+        whyNoText = c.whyNot;
+        calls.clear();
+        controller.handleHotKey(4);
+        EXPECT_EQ(calls, std::vector<std::string>{"capture"});
+        EXPECT_EQ(log.lines, std::vector<std::string>{c.line});
+    }
 }
 
 TEST_F(HotKeyControllerTest, AppendLogsTheHotKey) {

@@ -435,13 +435,64 @@ TEST_F(PasteFixture, TheRestoreWaitsForTheTargetToFetchThePasteButNotLongerThanT
     }
 }
 
-TEST_F(PasteFixture, WithoutAChordTheRestoreRunsAQuarterSecondAfterTheWrite) {
-    accessibility.setTrusted(false);
-    engine.pasteText("clip", false, true);
-    loop.advance(0.249);
-    EXPECT_EQ(contentOf(pasteboard), "clip");
-    loop.advance(0.002);
-    EXPECT_EQ(contentOf(pasteboard), "original");
+// No chord, nothing pasted: the clip stays on the clipboard to paste by hand, whatever the reason, and
+// the log says so.
+TEST_F(PasteFixture, WithoutAChordTheKeptClipboardIsNotPutBack) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a window that takes no paste chord",
+         [&] { keyEvents.setResult(StandardChord::paste, ChordResult::notTaken); },
+         "[Corvane Paste] the window in front takes no paste chord; the content stays on the clipboard\n"},
+        {"a chord that cannot be posted",
+         [&] { keyEvents.setResult(StandardChord::paste, ChordResult::failed); },
+         "[Corvane Paste] no paste chord could be posted; the content stays on the clipboard\n"},
+        {"no permission to post key events", [&] { accessibility.setTrusted(false); },
+         "[Corvane Paste] key events may not be posted (no permission); the content stays on the "
+         "clipboard\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines;
+        setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
+        pasteboard.simulateCopyString("original");
+        c.arrange();
+        std::optional<PasteOutcome> outcome;
+        engine.pasteText("clip", false, true, [&](PasteOutcome o) { outcome = o; });
+        loop.advance(PasteEngine::kRestoreDeadline + 1);
+        setLogSink(nullptr);
+        EXPECT_EQ(outcome, PasteOutcome::written);
+        EXPECT_EQ(contentOf(pasteboard), "clip");
+        EXPECT_FALSE(engine.isPasteInFlight());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
+        keyEvents.setResult(StandardChord::paste, ChordResult::posted);
+        accessibility.setTrusted(true);
+    }
+}
+
+TEST_F(PasteFixture, APasteThatWritesNothingSaysWhy) {
+    std::vector<std::string> lines;
+    setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
+    PasteClip image{Uuid::random(), "", {}, SharedBytes(bytesFromString("\x89PNG"))};
+    engine.pasteEntry(image, false, false, true);
+    engine.pasteText("", false, false);
+    setLogSink(nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{"[Corvane Paste] nothing pasted: an image has no plain text\n",
+                                               "[Corvane Paste] nothing pasted: the text is empty\n"}));
+    EXPECT_TRUE(keyEvents.posted().empty());
+}
+
+TEST_F(PasteFixture, AfterAnUnpastedKeepClipboardPasteTheNextOneKeepsWhatItFinds) {
+    keyEvents.setResult(StandardChord::paste, ChordResult::notTaken);
+    engine.pasteText("left for the user", false, true);
+    loop.advance(PasteEngine::kFallbackKeystrokeDelay + 0.05);
+    keyEvents.setResult(StandardChord::paste, ChordResult::posted);
+    engine.pasteText("pasted", false, true);
+    loop.advance(PasteEngine::kRestoreDeadline + 1);
+    EXPECT_EQ(contentOf(pasteboard), "left for the user");
 }
 
 TEST_F(PasteFixture, AnotherApplicationsWriteBeforeTheRestoreWins) {

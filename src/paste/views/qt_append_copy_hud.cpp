@@ -10,7 +10,9 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "paste/append_copy_confirmation.h"
 #include "texts/catalogue.h"
@@ -31,22 +33,55 @@ double wrappedHeight(const QFont& font, const QString& text) {
         .height();
 }
 
-// The text when it fits in the lines; else its start and end around "…", as much of both as fits.
-QString middleElided(const QFont& font, const QString& text, int lines) {
+// The end of the text's first `bytes` bytes, moved back to the start of a UTF-8 sequence.
+std::size_t headCut(std::string_view text, std::size_t bytes) {
+    std::size_t cut = std::min(bytes, text.size());
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
+// The start of the text's last `bytes` bytes, moved on to the start of a UTF-8 sequence.
+std::size_t tailCut(std::string_view text, std::size_t bytes) {
+    std::size_t cut = text.size() - std::min(bytes, text.size());
+    while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+    return cut;
+}
+
+// `count` units of the start of `text` (or of its end, `fromEnd`), never half a surrogate pair.
+QString part(const QString& text, qsizetype count, bool fromEnd) {
+    count = std::min(count, text.size());
+    if (!fromEnd) {
+        if (count > 0 && text.at(count - 1).isHighSurrogate()) --count;
+        return text.left(count);
+    }
+    if (count > 0 && count < text.size() && text.at(text.size() - count).isLowSurrogate()) --count;
+    return text.right(count);
+}
+
+// The text when it fits in the lines; else its start and end around "…", as much of both as fits. Only a
+// bounded head and tail of the text are ever converted and laid out, so the cost does not grow with it:
+// a text longer than both together never fits whole.
+QString middleElided(const QFont& font, std::string_view text, int lines) {
     const double limit = QFontMetricsF(font).lineSpacing() * lines + 0.5;
-    if (wrappedHeight(font, text) <= limit) return text;
+    const std::size_t span = QtAppendCopyHud::kElisionSpanBytes;
+    const bool bounded = text.size() > 2 * span;
+    const QString head = QString::fromUtf8(text.substr(0, bounded ? headCut(text, span) : text.size()));
+    const QString tail = bounded ? QString::fromUtf8(text.substr(tailCut(text, span))) : head;
+    if (!bounded && wrappedHeight(font, head) <= limit) return head;
+    const auto candidate = [&](qsizetype kept) {
+        return part(head, (kept + 1) / 2, false) + QStringLiteral("…") + part(tail, kept / 2, true);
+    };
     qsizetype low = 0;
-    qsizetype high = text.size();
+    qsizetype high = bounded ? head.size() + tail.size() : head.size();
     while (low < high) {
         const qsizetype kept = (low + high + 1) / 2;
-        const QString candidate = text.left((kept + 1) / 2) + QStringLiteral("…") + text.right(kept / 2);
-        if (wrappedHeight(font, candidate) <= limit) {
+        if (wrappedHeight(font, candidate(kept)) <= limit) {
             low = kept;
         } else {
             high = kept - 1;
         }
     }
-    return text.left((low + 1) / 2) + QStringLiteral("…") + text.right(low / 2);
+    return candidate(low);
 }
 
 QColor withAlpha(QColor color, double alpha) {
@@ -161,7 +196,7 @@ QtAppendCopyHud::QtAppendCopyHud(bool translucent) : window_(std::make_unique<Wi
 QtAppendCopyHud::~QtAppendCopyHud() = default;
 
 double QtAppendCopyHud::setText(const std::string& text) {
-    const QString shown = middleElided(window_->text->font(), QString::fromStdString(text), kMaxTextLines);
+    const QString shown = middleElided(window_->text->font(), text, kMaxTextLines);
     window_->text->setText(shown);
     const double textHeight = wrappedHeight(window_->text->font(), shown);
     const double titleHeight = QFontMetricsF(window_->title->font()).height();

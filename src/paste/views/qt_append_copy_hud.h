@@ -3,6 +3,7 @@
 // joined text (at most three lines, its middle left out when longer). Fades when a compositor runs.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "paste/append_copy_hud.h"
@@ -23,6 +24,9 @@ class QtAppendCopyHud : public AppendCopyHud {
     static constexpr double kRowSpacing = 10;
     static constexpr double kColumnSpacing = 4;
     static constexpr int kMaxTextLines = 3;
+    // The middle elision looks at no more than this many bytes of the text's start and of its end (far
+    // more than three lines hold), so showing a huge text costs what showing a short one does.
+    static constexpr std::size_t kElisionSpanBytes = 2048;
 
     // `translucent`: a compositor runs, so the rounded corners and the fades show.
     explicit QtAppendCopyHud(bool translucent);

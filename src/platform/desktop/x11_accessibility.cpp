@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/desktop/x11_private_connection.h"
+#include "platform/desktop/xtest_key_events.h"
 
 namespace corvane {
 
@@ -146,9 +147,25 @@ std::optional<AccessibilityValue> X11Accessibility::copyAttributeValue(const Acc
     if (attribute == AccessibilityAttribute::editable) return takesKeyboardInput(window) ? 1.0 : 0.0;
     if (attribute == AccessibilityAttribute::parent) return AccessibilityElement{pid, 0};
     if (attribute == AccessibilityAttribute::selectedText) {
-        if (auto text = primarySelectionText(pid)) return *text;
+        if (isXtermFamilyWindow(window)) {
+            if (auto text = primarySelectionText(pid)) return *text;
+            return std::nullopt;
+        }
+        // Exposed with nothing selected reads as the empty text: no selection.
+        if (auto text = atspi_.focusedSelection(pid)) return *text;
     }
     return std::nullopt;
+}
+
+bool X11Accessibility::isXtermFamilyWindow(unsigned long window) {
+    XClassHint hint{};
+    if (XGetClassHint(x_->display(), static_cast<Window>(window), &hint) == 0) return false;
+    const bool xterm = XTestKeyEvents::windowKindOfClass(hint.res_name ? hint.res_name : "",
+                                                         hint.res_class ? hint.res_class : "") ==
+                       XTestKeyEvents::WindowKind::xtermFamily;
+    if (hint.res_name != nullptr) XFree(hint.res_name);
+    if (hint.res_class != nullptr) XFree(hint.res_class);
+    return xterm;
 }
 
 bool X11Accessibility::activateWindow(unsigned long window) {

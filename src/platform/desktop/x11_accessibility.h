@@ -1,7 +1,11 @@
 // Accessibility on X11. X has no element tree, so the model is small: a process is trusted when the
 // server offers XTest (the extension that posts our key events); an application's focused element is its
 // window when that window is the active one; a window is editable when it takes keyboard input; its
-// selected text is the PRIMARY selection when that application owns it; its parent is the application.
+// parent is the application. Its selected text is what the application's focused object has selected
+// now, read through the accessibility bus (AT-SPI) where the application exposes itself there; in a
+// terminal of the xterm family, which exposes nothing and takes no copy chord, the PRIMARY selection it
+// owns, which is its selection by convention. Any other application's PRIMARY is never read: Qt
+// applications, xterm and others keep owning it after the highlight is gone.
 #pragma once
 
 #include <chrono>
@@ -10,6 +14,7 @@
 #include <string>
 
 #include "platform/accessibility.h"
+#include "platform/desktop/atspi_selection.h"
 
 namespace corvane {
 
@@ -49,10 +54,12 @@ class X11Accessibility : public Accessibility {
     std::optional<std::int32_t> clientPid(unsigned long window);
     bool takesKeyboardInput(unsigned long window);
     bool activateWindow(unsigned long window);
+    bool isXtermFamilyWindow(unsigned long window);
     std::optional<std::string> primarySelectionText(std::int32_t ownerPid);
     std::optional<std::string> convertPrimary(unsigned long target);
 
     std::unique_ptr<X11PrivateConnection> x_;
+    AtspiSelection atspi_;
     unsigned long requestor_ = 0;
     std::optional<bool> hasXTest_;
     std::optional<bool> hasXRes_;

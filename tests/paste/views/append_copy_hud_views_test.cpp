@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <chrono>
+#include <string>
 
 #include "paste/append_copy_confirmation.h"
 #include "paste/views/qt_append_copy_hud.h"
@@ -38,6 +40,56 @@ TEST_F(AppendCopyHudViews, ALongTextKeepsItsStartAndEndAroundAnEllipsis) {
     // Three lines at most: taller than one line, never much taller than the bounds allow.
     EXPECT_GT(longHeight, shortHeight);
     EXPECT_LE(longHeight, AppendCopyConfirmation::kMaxHeight + 20);
+}
+
+// Words of varying letters, some not ASCII, `bytes` long: the kind of text no layout cache shortens.
+std::string variedWords(std::size_t bytes, const std::string& first, const std::string& last) {
+    static const char* const kSyllables[] = {"ka",  "lo", "mé",  "ri", "tsu", "ön",
+                                             "vax", "pe", "qui", "zy", "ħa"};
+    std::string text = first;
+    unsigned state = 7;
+    while (text.size() < bytes) {
+        text += ' ';
+        const unsigned syllables = 1 + state % 4;
+        for (unsigned i = 0; i < syllables; ++i) {
+            state = state * 1103515245u + 12345u;
+            text += kSyllables[(state >> 16) % std::size(kSyllables)];
+        }
+    }
+    return text + " " + last;
+}
+
+// The elision reads a bounded head and tail only: a megabyte of words shows its start and end as a short
+// text does, with whole characters on both sides, in about the time a few kilobytes take.
+TEST_F(AppendCopyHudViews, AHugeTextIsElidedFromItsHeadAndTailAtTheCostOfAShortOne) {
+    QtAppendCopyHud hud(false);
+    const auto timed = [&](const std::string& text) {
+        const auto start = std::chrono::steady_clock::now();
+        const double height = hud.setText(text);
+        EXPECT_LE(height, AppendCopyConfirmation::kMaxHeight + 20);
+        return std::chrono::steady_clock::now() - start;
+    };
+    // Warm the font caches, then the same kind of text, small and huge.
+    timed(variedWords(8 * 1024, "WARM", "UP"));
+    const auto small = timed(variedWords(8 * 1024, "START", "END"));
+    const auto large = timed(variedWords(1024 * 1024, "START", "END"));
+    const std::string shown = hud.shownText();
+    EXPECT_EQ(shown.rfind("START", 0), 0u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 3), "END") << shown;
+    EXPECT_NE(shown.find("…"), std::string::npos);
+    EXPECT_LT(shown.size(), 1024u);
+    EXPECT_EQ(QString::fromStdString(shown).toStdString(), shown);  // whole characters: valid UTF-8
+    EXPECT_LT(large, small * 4 + std::chrono::milliseconds(20))
+        << std::chrono::duration<double>(large).count() << " s against "
+        << std::chrono::duration<double>(small).count() << " s";
+
+    // A huge text without a break point still shows both of its ends around the ellipsis.
+    hud.setText("A" + std::string(1024 * 1024, 'x') + "Z");
+    const std::string unbroken = hud.shownText();
+    EXPECT_EQ(unbroken.front(), 'A');
+    EXPECT_EQ(unbroken.back(), 'Z');
+    EXPECT_NE(unbroken.find("…"), std::string::npos);
+    EXPECT_LE(unbroken.size(), 2 * QtAppendCopyHud::kElisionSpanBytes + 3);
 }
 
 TEST_F(AppendCopyHudViews, TheWindowNeverTakesFocusOrClicks) {
