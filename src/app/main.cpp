@@ -11,6 +11,7 @@
 #include "achievements/views/qt_achievement_celebration_windows.h"
 #include "app/app_delegate.h"
 #include "base/log.h"
+#include "clips/image_limits.h"
 #include "custommenu/views/custom_menu_view.h"
 #include "editors/image_edit_before_paste.h"
 #include "editors/text_edit_before_paste.h"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     QApplication::setApplicationName("Corvane");
     QApplication::setOrganizationDomain(organizationDomain(kBundleIdentifier));
+    // Before any thread reads a picture: the reader's limit is one setting for the whole process.
+    ImageLimits::allowImageReading();
     // First, so that a SIGTERM or SIGINT from now on takes the orderly way out.
     QtApplication application(qt);
 

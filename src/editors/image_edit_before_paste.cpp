@@ -25,6 +25,7 @@ struct Decoded {
 Decoded decode(const Bytes& data) {
     Decoded decoded;
     if (data.empty()) return decoded;
+    ImageLimits::allowImageReading();
     QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
                                              static_cast<qsizetype>(data.size()));
     QBuffer buffer(&raw);
