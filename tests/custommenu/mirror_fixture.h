@@ -60,6 +60,7 @@ struct MirrorFixture : StatusMenuFixture {
                 nullptr,
                 &reader,
                 {},
+                nullptr,
             });
     }
 

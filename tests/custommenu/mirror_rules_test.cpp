@@ -31,7 +31,8 @@ struct HandMenu : MirrorFixture {
                                 [](const MenuItem&, Menu&) { return MenuItemPtr(); },
                                 nullptr,
                                 nullptr,
-                                {}});
+                                {},
+                                nullptr});
     }
     std::optional<std::string> hint;
 };
