@@ -65,7 +65,7 @@ struct MirrorFixture : StatusMenuFixture {
     }
 
     std::vector<CustomMenuNode> refreshed() {
-        controller->refreshCustomMenuCache(false, true);  // the panel's own refresh, with its hint
+        controller->refreshCustomMenuCache(false, true, true);  // an opening's refresh, with its hint
         return controller->cachedCustomMenuNodes();
     }
 

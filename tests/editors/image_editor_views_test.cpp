@@ -186,7 +186,11 @@ TEST_F(ImageEditorViewsTest, TheBadgeFollowsTheChoices) {
     items[1]->trigger();
     settle();
     EXPECT_EQ(view->preview()->badgeText(), "278 × 278");
-    EXPECT_EQ(options->sizeMenuButton()->text(), "Half · 150 × 150 px");
+    EXPECT_EQ(options->sizeMenuLabel()->text(), "Half · 150 × 150 px");
+    // The label stands at the face's left, 11 points in, not centred.
+    EXPECT_EQ(options->sizeMenuLabel()->x(), 11);
+    EXPECT_TRUE(options->sizeMenuLabel()->alignment() & Qt::AlignLeft);
+    EXPECT_TRUE(options->sizeMenuButton()->text().isEmpty());
 
     view->options()->resetButton()->click();
     settle();

@@ -81,22 +81,6 @@ QWidget* caption(const std::string& symbol, const std::string& text, QWidget* pa
     return row;
 }
 
-// The part of a rich preview the card can show: the first lines of the preview's line limit, each
-// paragraph starting a line of its own and no glyph narrower than a pixel of the widest column. A long
-// clip is thus never laid out whole; what is left out lies below the card's bottom edge.
-RichText shownPart(const RichText& text) {
-    constexpr std::size_t kWidestLine = 420;
-    std::size_t cut = std::min(text.text.size(), std::size_t(kPreviewMaxLines) * kWidestLine);
-    if (text.paragraphs.size() > std::size_t(kPreviewMaxLines))
-        cut = std::min(cut, text.paragraphs[kPreviewMaxLines - 1].range.end());
-    if (cut == text.text.size()) return text;
-    // Never between the halves of a surrogate pair.
-    if (cut > 0 && QChar::isHighSurrogate(text.text[cut - 1])) --cut;
-    RichText part = text;
-    part.erase(TextRange{cut, part.text.size() - cut});
-    return part;
-}
-
 // Plain text from the top left, wrapped at the width, at most the preview's line limit: a long clip is
 // laid out only as far as it is shown.
 class PlainPreviewText : public QWidget {
@@ -227,7 +211,7 @@ PreviewCardRow::PreviewCardRow(const CustomMenuNode& node, int rowHeight, std::f
         QWidget* text = nullptr;
         if (node.attributedPreview) {
             richText_ = new RichClipboardPreviewText(content);
-            richText_->setValue(shownPart(*node.attributedPreview));
+            richText_->setValue(previewShownPart(*node.attributedPreview));
             text = richText_;
         } else {
             text = new PlainPreviewText(QString::fromStdString(help), content);

@@ -16,6 +16,8 @@
 #include <QTextList>
 #include <functional>
 
+#include "custommenu/custom_menu_layout.h"
+#include "custommenu/views/custom_menu_view.h"
 #include "custommenu/views/paste_option_strip.h"
 #include "custommenu/views/preview_card_row.h"
 #include "custommenu/views/rich_clipboard_preview_text.h"
@@ -523,6 +525,34 @@ TEST(PreviewCardRow, ImageCardDrawsThePictureOrOnlyItsCaption) {
             EXPECT_TRUE(inkBounds(image, QRect(15, 31, 390, 120), image.pixel(200, 3)).isNull());
         }
     }
+}
+
+// A rich preview is measured as it is drawn: a large heading makes the card higher than the same text
+// in the 13-point plain font, and the card shows the whole of a short clip.
+TEST(PreviewCardRow, ARichPreviewIsAsHighAsItsRichText) {
+    app();
+    RichTextBuilder builder;
+    RichTextAttributes heading;
+    heading.font = RichTextFont{40, true, false, true};
+    builder.append(u"Release notes\n", heading);
+    builder.closeParagraph(false);
+    builder.append(u"one short line", {});
+    CustomMenuNode node = textPreview();
+    node.toolTip = "Release notes\none short line";
+    node.attributedPreview = builder.finish(true);
+    QtCustomMenuTextMeasurer measurer;
+    const double rich = multilinePreviewHeight(node, 360, &measurer);
+    CustomMenuNode plain = node;
+    plain.attributedPreview.reset();
+    const double plainHeight = multilinePreviewHeight(plain, 360, &measurer);
+    EXPECT_GE(rich, plainHeight + 24) << "the 40-point line is at least 24 points higher than a 13-point one";
+
+    PreviewCardRow row(node, int(rich), nullptr, nullptr);
+    row.resize(360, int(rich));
+    row.show();
+    QApplication::processEvents();
+    ASSERT_NE(row.richText(), nullptr);
+    EXPECT_LE(row.richText()->document()->size().height(), row.richText()->height() + 1);
 }
 
 // A large picture is decoded once for all the cards of its clip, at the size the widest card shows it.
