@@ -157,8 +157,10 @@ int main(int argc, char** argv) {
     TesseractTextRecognizer& textRecognizer = *recognition.recognizer;
     QtModalPanels modalPanels;
     QtEditorViews editorViews;
+    // After the loop and the views it posts to, so it is joined before they go.
+    ThreadSerialQueue imageRenderQueue("image editor render");
     ImageEditBeforePaste imageEditBeforePaste(
-        {application, modalPanels, eventMonitors, loop, editorViews, defaults, alerts});
+        {application, modalPanels, eventMonitors, loop, editorViews, defaults, alerts, imageRenderQueue});
     TextEditBeforePaste editBeforePaste(
         {application, modalPanels, eventMonitors, loop, editorViews, &imageEditBeforePaste});
     QtScreens screens;

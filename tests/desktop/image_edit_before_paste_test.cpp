@@ -27,6 +27,7 @@
 #include "platform/desktop/qt_event_monitors.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/qt_modal_panel.h"
+#include "platform/desktop/thread_serial_queue.h"
 #include "platform/desktop/x11_accessibility.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "platform/desktop/xtest_key_events.h"
@@ -128,6 +129,7 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
     }
 
     QtMainLoop loop;
+    ThreadSerialQueue renderQueue{"render"};
     X11Pasteboard pasteboard{loop};
     PasteboardIO io{pasteboard};
     EwmhWorkspace workspace;
@@ -139,7 +141,8 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
     QtEditorViews views;
     SimUserDefaults defaults;
     SimAlerts alerts;
-    ImageEditBeforePaste imageEditor{{application, panels, monitors, loop, views, defaults, alerts}};
+    ImageEditBeforePaste imageEditor{
+        {application, panels, monitors, loop, views, defaults, alerts, renderQueue}};
     TextEditBeforePaste editor{{application, panels, monitors, loop, views, &imageEditor}};
     LoopNotificationCenter notifications{loop};
     CorvaneAchievementStore achievements{defaults, notifications, loop};
@@ -175,6 +178,10 @@ TEST_F(ImageEditBeforePasteDesktopTest, SquareOnOceanPastesA428PixelPNGWithItsTI
     EXPECT_EQ(outcome, PasteOutcome::pasted);
     EXPECT_EQ(clipboardImageSize(), QSize(428, 428));
     EXPECT_NE(clipboardTargets().find("image/tiff"), std::string::npos);
+    // The TIFF form is made when a reader asks for it.
+    QImage tiff;
+    tiff.loadFromData(runForBytes("xclip", {"-o", "-selection", "clipboard", "-t", "image/tiff"}), "TIFF");
+    EXPECT_EQ(tiff.size(), QSize(428, 428));
     EXPECT_TRUE(waitUntil([&] { return helper->received() == "ctrl+v\n"; })) << helper->received();
     EXPECT_NE(helper->formatsAtPaste().find("image/png"), std::string::npos);
     EXPECT_EQ(ownWrites, std::vector<std::int64_t>{pasteboard.changeCount()}) << "recorded as our own write";

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -27,6 +29,7 @@
 #include "editors/views/qt_editor_views.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/qt_modal_panel.h"
+#include "platform/desktop/thread_serial_queue.h"
 #include "platform/sim/sim_alerts.h"
 #include "platform/sim/sim_application.h"
 #include "platform/sim/sim_event_monitors.h"
@@ -243,9 +246,10 @@ class ImageEditorPanelTest : public ImageEditorViewsTest {
     QtModalPanels panels;
     SimEventMonitors monitors;
     QtMainLoop loop;
+    ThreadSerialQueue renderQueue{"render"};
     QtEditorViews views;
     SimAlerts alerts;
-    ImageEditBeforePaste editor{{application, panels, monitors, loop, views, defaults, alerts}};
+    ImageEditBeforePaste editor{{application, panels, monitors, loop, views, defaults, alerts, renderQueue}};
 };
 
 TEST_F(ImageEditorPanelTest, ReturnPastesTheEditedImage) {
@@ -253,6 +257,13 @@ TEST_F(ImageEditorPanelTest, ReturnPastesTheEditedImage) {
         view.options()->cropSegment(ImageEditCropPreset::square)->click();
         settle();
         sendKey(view, Qt::Key_Return);
+        // Rendered and encoded on the render queue: the editor shows that it works until the result is
+        // back, then the run ends.
+        EXPECT_TRUE(view.state()->isWorking());
+        QPointer<QWidget> panel = view.window();
+        EXPECT_TRUE(
+            processUntil([&] { return view.workingIndicator()->isVisible() || !panel->isVisible(); }));
+        EXPECT_TRUE(processUntil([&] { return !panel || !panel->isVisible(); }));
     });
     ASSERT_TRUE(result);
     QImage image;
