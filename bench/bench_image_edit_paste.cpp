@@ -5,7 +5,8 @@
 // press to the written item. For comparison, the same render and encoding done in one go
 // (`render_encode_ms`, what the main thread used to block for) and the TIFF form, now made only when a
 // reader asks for it (`tiff_ms`, on the clipboard's serving thread). Opening the editor (`open_ms`, the
-// decode of the clip and the first preview) is reported too.
+// decode of the clip and the first preview) and one preview render after a change of choices
+// (`preview_ms`) are reported too: both still run on the main thread.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
@@ -75,12 +76,12 @@ void BM_PasteA7000x4500Edit(benchmark::State& state) {
     SimAlerts alerts;
     ImageEditBeforePaste editor({application, panels, monitors, loop, views, defaults, alerts, renderQueue});
 
-    double opens = 0, pastes = 0, writes = 0, longestStall = 0, pressHandling = 0;
+    double opens = 0, pastes = 0, writes = 0, longestStall = 0, pressHandling = 0, previews = 0;
     int runs = 0;
     ImageEditOptions chosen;
     for (auto _ : state) {
         const auto openStart = Clock::now();
-        double openMs = 0, pasteMs = 0, pressMs = 0, stall = 0;
+        double openMs = 0, pasteMs = 0, pressMs = 0, stall = 0, previewMs = 0;
         bool pressed = false;
         Clock::time_point pressStart;
         QTimer::singleShot(0, [&] {
@@ -97,7 +98,10 @@ void BM_PasteA7000x4500Edit(benchmark::State& state) {
             view->state()->setPadding(64);
             view->state()->setCornerRadius(24);
             view->state()->setShadow(0.45);
+            // The choices coalesce into one preview render, on the main thread.
+            const auto previewStart = Clock::now();
             QApplication::processEvents();
+            previewMs = millisecondsSince(previewStart);
             chosen = view->state()->options();
             QPointer<QWidget> panel = view->window();
             pressStart = Clock::now();
@@ -129,11 +133,13 @@ void BM_PasteA7000x4500Edit(benchmark::State& state) {
         pastes += pasteMs;
         writes += writeMs;
         pressHandling += pressMs;
+        previews += previewMs;
         longestStall = std::max({longestStall, stall, pressMs});
         ++runs;
     }
     const double n = runs;
     state.counters["open_ms"] = opens / n;
+    state.counters["preview_ms"] = previews / n;
     state.counters["paste_ms"] = pastes / n;
     state.counters["press_ms"] = pressHandling / n;
     state.counters["write_item_ms"] = writes / n;
