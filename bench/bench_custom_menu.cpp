@@ -166,7 +166,8 @@ struct Bench {
                 [this](const MenuItem& item, Menu& m) { return builder->hydrateActionSubmenu(item, m); },
                 nullptr,
                 &reader,
-                {}});
+                {},
+                nullptr});
     }
 };
 

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QBuffer>
 #include <QEnterEvent>
 #include <QPixmap>
 #include <algorithm>
@@ -242,7 +243,8 @@ struct Fixture {
                                 },
                                 nullptr,
                                 &reader,
-                                {}});
+                                {},
+                                [this](const RecentClipboardEntry& e) { return images.previewPicture(e); }});
         controller->refreshCustomMenuCache(false, false);
 
         // The root nodes as the panel gets them, each lazy provider timed as a whole.
@@ -346,13 +348,53 @@ bool showsClipSubmenu(const Fixture& f, bool rich) {
     return card && panel->findChild<PasteOptionStripRow*>() && (card->richText() != nullptr) == rich;
 }
 
+// The first opening of an image clip's bubble: the bubble with the card's frame, then the picture
+// decoded on a worker while the main thread goes on handling events. Reports the opening, the time until
+// the picture is there, the longest the main thread was busy in between, and the drawing with it.
+bool timeFirstPicture(benchmark::State& state, Fixture& f, ImmediateMenuHoverView* clipRow) {
+    double total = 0, paint = 0;
+    const auto start = Clock::now();
+    if (!openOnce(f, clipRow, total, paint)) return false;
+    auto* panel = static_cast<QtPanelWindow*>(f.presenter_().panel());
+    auto* card = panel->findChild<PreviewCardRow*>();
+    if (!card || !card->picture()) return false;
+    double longestStall = 0;
+    auto last = Clock::now();
+    while (!card->picture()->isFinished()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const auto now = Clock::now();
+        longestStall = std::max(longestStall, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+        if (millisecondsSince(start) > 60000) return false;
+    }
+    const double ready = millisecondsSince(start);
+    const auto paintStart = Clock::now();
+    QPixmap painted = panel->grab();
+    benchmark::DoNotOptimize(painted);
+    state.counters["first_open_ms"] = total;
+    state.counters["first_paint_ms"] = paint;
+    state.counters["picture_ready_ms"] = ready;
+    state.counters["longest_stall_ms"] = longestStall;
+    state.counters["picture_paint_ms"] = millisecondsSince(paintStart);
+    state.counters["picture_px"] = card->image().width();
+    return !card->image().isNull();
+}
+
 void runOpenings(benchmark::State& state, RecentClipboardEntry clip, bool rich) {
+    const bool image = clip.imagePNGData.has_value();
     Fixture f(std::move(clip));
     auto* clipRow = f.clipRow();
     auto* plainRow = f.plainRow();
     if (!clipRow || !plainRow) {
         state.SkipWithError("the root column shows no clip row or no row without a submenu");
         return;
+    }
+    if (image) {
+        if (!timeFirstPicture(state, f, clipRow)) {
+            state.SkipWithError("the image clip's card showed no picture");
+            return;
+        }
+        closeBubble(clipRow, plainRow);
     }
     double total = 0, paint = 0;
     // Warm-up: the panel is made at the first opening, fonts and caches fill.
@@ -422,6 +464,28 @@ void BM_OpenSubmenu_Html200KB(benchmark::State& state) {
     runOpenings(state, std::move(clip), true);
 }
 BENCHMARK(BM_OpenSubmenu_Html200KB)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A 7000 × 4500 screenshot-like picture (31.5 megapixels, bands of gradients and text-like strokes):
+// the first opening decodes it at the card's size on a worker, the later ones draw the kept picture.
+void BM_OpenSubmenu_Image7000x4500(benchmark::State& state) {
+    QImage picture(7000, 4500, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = ((x / 7 + y / 11) % 13 == 0) ? qRgb(20, 20, 20)
+                                                   : qRgb(x * 255 / 7000, y * 255 / 4500, (x + y) % 256);
+    }
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    RecentClipboardEntry clip;
+    clip.imagePNGData = SharedBytes(Bytes(encoded.begin(), encoded.end()));
+    clip.payloadItems = {PasteboardItem{{{PasteboardType::Png, clip.imagePNGData->bytes()}}}};
+    state.counters["png_MB"] = double(encoded.size()) / 1e6;
+    runOpenings(state, std::move(clip), false);
+}
+BENCHMARK(BM_OpenSubmenu_Image7000x4500)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The reading of the same 200 KB of HTML on its own, stage by stage: the toolkit's import into a
 // document that loads no resource, the converter as a whole (import plus reading the document back into

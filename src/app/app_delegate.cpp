@@ -216,9 +216,12 @@ void AppDelegate::applyStatusItemModeSwitch() {
         ports_.statusItem.setLeftMouseUpAction([weak = weak_from_this()] {
             if (auto self = weak.lock()) self->menus_.customMenu().toggleCustomMenu();
         });
+        // The panel is the left click's; a right click opens the status menu in its native form.
+        ports_.statusItem.setRightClickMenu(menus_.menu());
         return;
     }
     ports_.statusItem.setLeftMouseUpAction(nullptr);
+    ports_.statusItem.setRightClickMenu(nullptr);
     ports_.statusItem.setMenu(menus_.menu());
 }
 

@@ -12,6 +12,7 @@
 #include "app/app_delegate.h"
 #include "app/settings_page_registry.h"
 #include "base/log.h"
+#include "clips/image_limits.h"
 #include "custommenu/views/custom_menu_view.h"
 #include "editors/image_edit_before_paste.h"
 #include "editors/text_edit_before_paste.h"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     QApplication::setApplicationName("Corvane");
     QApplication::setOrganizationDomain(organizationDomain(kBundleIdentifier));
+    // Before any thread reads a picture: the reader's limit is one setting for the whole process.
+    ImageLimits::allowImageReading();
     // First, so that a SIGTERM or SIGINT from now on takes the orderly way out.
     QtApplication application(qt);
 
@@ -154,8 +157,10 @@ int main(int argc, char** argv) {
     TesseractTextRecognizer& textRecognizer = *recognition.recognizer;
     QtModalPanels modalPanels;
     QtEditorViews editorViews;
+    // After the loop and the views it posts to, so it is joined before they go.
+    ThreadSerialQueue imageRenderQueue("image editor render");
     ImageEditBeforePaste imageEditBeforePaste(
-        {application, modalPanels, eventMonitors, loop, editorViews, defaults, alerts});
+        {application, modalPanels, eventMonitors, loop, editorViews, defaults, alerts, imageRenderQueue});
     TextEditBeforePaste editBeforePaste(
         {application, modalPanels, eventMonitors, loop, editorViews, &imageEditBeforePaste});
     QtScreens screens;

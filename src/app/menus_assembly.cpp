@@ -92,6 +92,7 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
                       nullptr,
                       &richTextReader_,
                       {},
+                      [this](const RecentClipboardEntry& entry) { return clipImages_.previewPicture(entry); },
                   }),
       trackerBaseURLs_(ports.defaults, ports.application, [this] { rebuildMenu(); }),
       contextActionRows_(textAnalysisCache_, trackerBaseURLs_,

@@ -6,6 +6,7 @@
 #include <QImageReader>
 
 #include "base/text.h"
+#include "clips/image_limits.h"
 
 namespace corvane {
 
@@ -33,22 +34,22 @@ std::vector<ClipboardSnapshotItem> PasteboardIO::capturePasteboardItems() {
 }
 
 bool decodesAsPNG(const Bytes& data) {
-    if (data.empty()) return false;
-    QByteArray raw = borrowed(data);
-    QBuffer buffer(&raw);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    reader.setDecideFormatFromContent(false);
-    QImage image;
-    return reader.read(&image) && !image.isNull();
+    return ImageLimits::isReadablePng(data);
 }
 
 std::optional<Bytes> reencodeAsPNG(const Bytes& imageData) {
+    if (imageData.empty()) return std::nullopt;
+    ImageLimits::allowImageReading();
+    QByteArray raw = borrowed(imageData);
+    QBuffer input(&raw);
+    input.open(QIODevice::ReadOnly);
+    QImageReader reader(&input);
+    // The size a file states is checked before its pixels are allocated.
+    const QSize stated = reader.size();
+    if (stated.isValid() && !ImageLimits::fits(stated.width(), stated.height())) return std::nullopt;
     QImage image;
-    if (imageData.empty() || !image.loadFromData(reinterpret_cast<const uchar*>(imageData.data()),
-                                                 static_cast<int>(imageData.size())))
+    if (!reader.read(&image) || image.isNull() || !ImageLimits::fits(image.width(), image.height()))
         return std::nullopt;
-    if (image.isNull()) return std::nullopt;
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);

@@ -64,10 +64,11 @@ std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardS
 std::vector<ClipboardSnapshotItem> itemsKeepingOneImage(std::vector<ClipboardSnapshotItem> items,
                                                         const std::optional<SharedBytes>& png);
 
-// Whether the bytes decode as a PNG image.
+// Whether the bytes are a PNG within the image caps whose whole stream decodes (checked at a small scale).
 bool decodesAsPNG(const Bytes& data);
 
-// Decodes any image format Qt can read and encodes it as PNG; nothing when it cannot.
+// Decodes any image format Qt can read and encodes it as PNG; nothing when it cannot, or when the
+// picture is past the image caps.
 std::optional<Bytes> reencodeAsPNG(const Bytes& imageData);
 
 }  // namespace corvane

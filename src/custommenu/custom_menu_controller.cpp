@@ -23,7 +23,11 @@ CustomMenuController::~CustomMenuController() {
     removeCustomMenuMonitors();
 }
 
-void CustomMenuController::scheduleCustomMenuRefresh(bool checkPasteboard, bool notify, double delay) {
+void CustomMenuController::scheduleCustomMenuRefresh(bool checkPasteboard, bool notify, double delay,
+                                                     bool opening) {
+    // Kept until a refresh runs: a capture's refresh that replaces the opening's pending one still
+    // builds for that opening.
+    openingRefreshPending_ = openingRefreshPending_ || opening;
     scheduleWorkItem(
         loop_, pendingCustomMenuCacheRefresh_,
         [this, alive = liveness_.weak(), checkPasteboard, notify] {
@@ -34,18 +38,20 @@ void CustomMenuController::scheduleCustomMenuRefresh(bool checkPasteboard, bool 
         delay);
 }
 
-void CustomMenuController::refreshCustomMenuCache(bool checkPasteboard, bool notify) {
+void CustomMenuController::refreshCustomMenuCache(bool checkPasteboard, bool notify, bool opening) {
     if (checkPasteboard && hooks_.checkPasteboard) hooks_.checkPasteboard();
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
-    cache_ = buildCustomMenuNodes(notify);
+    const bool forOpening = opening || openingRefreshPending_;
+    openingRefreshPending_ = false;
+    cache_ = buildCustomMenuNodes(forOpening);
     if (notify && popoverShown_) center_.post(Notification{kCustomMenuContentDidChange, nullptr, {}});
 }
 
 CustomMenuMirror CustomMenuController::buildCustomMenuNodes(bool forPanel) {
     CustomMenuMirror built;
-    // A hint belongs to the panel's own refresh: the cache is also rebuilt in the background (at launch,
-    // after every capture), which must neither count as a menu opening in the stored defaults nor change
-    // the hint of an open status menu.
+    // A hint belongs to an opening of the panel: the cache is also rebuilt in the background (at launch,
+    // after every capture, also while the panel is shown), which must neither count as a menu opening in
+    // the stored defaults nor change the hint of an open menu.
     if (forPanel && hooks_.setOpenMenuHintText)
         hooks_.setOpenMenuHintText(hooks_.nextMenuHint ? hooks_.nextMenuHint() : std::nullopt);
     built.menu = hooks_.buildMainMenu ? hooks_.buildMainMenu() : nullptr;
@@ -88,7 +94,9 @@ void CustomMenuController::showCustomMenu(std::optional<ScreenPoint> point) {
     if (!canShowPanel() || !panel_.statusItem) return;
     if (popoverShown_) closeCustomMenu();
     customMenuCursorAnchorWindow_.reset();
-    if (cache_.nodes.empty()) cache_ = buildCustomMenuNodes(true);
+    // This opening's hint: drawn now when the cache is built now, else with the refresh below.
+    const bool builtNow = cache_.nodes.empty();
+    if (builtNow) cache_ = buildCustomMenuNodes(true);
 
     const auto screens = panel_.screens ? panel_.screens->screens() : std::vector<Screen>{};
     const auto buttonFrame = statusButtonFrame();
@@ -135,7 +143,7 @@ void CustomMenuController::showCustomMenu(std::optional<ScreenPoint> point) {
     popoverShown_ = true;
     customMenuPopover_->show(true);
     installCustomMenuMonitors();
-    scheduleCustomMenuRefresh(true, true, kShowRefreshDelay);
+    scheduleCustomMenuRefresh(true, true, kShowRefreshDelay, !builtNow);
 }
 
 void CustomMenuController::closeCustomMenu() {

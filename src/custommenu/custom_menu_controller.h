@@ -89,12 +89,13 @@ class CustomMenuController {
     ~CustomMenuController();
 
     // Replaces a pending refresh with one `delay` seconds from now, so that a burst of captures builds
-    // once.
-    void scheduleCustomMenuRefresh(bool checkPasteboard, bool notify, double delay);
+    // once. The refresh of an opening of the panel (`opening`) stays one, also when a later request
+    // replaces it.
+    void scheduleCustomMenuRefresh(bool checkPasteboard, bool notify, double delay, bool opening = false);
     // An optional poll step, the timed-pin expiry, a new mirror and, when asked and the panel is shown,
-    // the content-changed notification.
-    void refreshCustomMenuCache(bool checkPasteboard, bool notify);
-    // For the panel's own refresh, the hint of this build becomes the open-menu hint. The status menu's rows
+    // the content-changed notification. Only the refresh of an opening draws the next hint.
+    void refreshCustomMenuCache(bool checkPasteboard, bool notify, bool opening = false);
+    // For an opening of the panel, the hint of this build becomes the open-menu hint. The status menu's rows
     // mirrored from a fresh main-variant build, without separators at the ends or in a row and without
     // top-level paste options.
     CustomMenuMirror buildCustomMenuNodes(bool forPanel);
@@ -191,6 +192,7 @@ class CustomMenuController {
     MenuMirror mirror_;
     CustomMenuMirror cache_;
     WorkItemPtr pendingCustomMenuCacheRefresh_;
+    bool openingRefreshPending_ = false;
     bool popoverShown_ = false;
     Liveness liveness_;
 };

@@ -18,6 +18,8 @@
 
 namespace corvane {
 
+class ClipPreviewPicture;
+
 // A native item's action, kept apart from the item: the panel sends it again when its row is chosen,
 // so every row behaves exactly as the status menu's own handlers make it behave. Shared by nodes.
 class CustomMenuCommand {
@@ -49,11 +51,14 @@ class CustomMenuCommand {
 using CustomMenuCommandPtr = std::shared_ptr<CustomMenuCommand>;
 
 // The picture of an image clip: its PNG, shared with the history, and its pixel size read from the
-// PNG header, so that building the nodes never decodes an image; the view decodes it when drawn.
+// PNG header, so that building the nodes never decodes an image; the view has it decoded when shown.
 struct CustomMenuImagePreview {
     SharedBytes png;
     int pixelWidth = 0;
     int pixelHeight = 0;
+    // The clip's picture at card size, shared by every build while the clip is kept; none: the card
+    // decodes a picture of its own.
+    std::shared_ptr<ClipPreviewPicture> picture;
 };
 
 struct CustomMenuNodePresentation {

@@ -158,7 +158,8 @@ std::optional<CustomMenuImagePreview> MenuMirror::imagePreviewOf(const RecentCli
     if (!entry.imagePNGData) return std::nullopt;
     const auto size = pngPixelSize(entry.imagePNGData->bytes());
     if (!size) return std::nullopt;
-    return CustomMenuImagePreview{*entry.imagePNGData, size->width, size->height};
+    return CustomMenuImagePreview{*entry.imagePNGData, size->width, size->height,
+                                  sources_.previewPicture ? sources_.previewPicture(entry) : nullptr};
 }
 
 std::optional<RichText> MenuMirror::attributedPreviewOf(const RecentClipboardEntry& entry) const {

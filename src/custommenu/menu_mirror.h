@@ -40,6 +40,8 @@ class MenuMirror {
         RichTextReader* reader = nullptr;
         // Receives the commands whose item target is gone.
         std::weak_ptr<MenuActionTarget> defaultReceiver;
+        // The card-sized picture kept for an image clip; without it every card decodes its own.
+        std::function<std::shared_ptr<ClipPreviewPicture>(const RecentClipboardEntry&)> previewPicture;
     };
 
     explicit MenuMirror(Sources sources);

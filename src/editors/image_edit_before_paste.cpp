@@ -9,6 +9,7 @@
 #include "editors/edit_panel_run.h"
 #include "editors/image_edit_limits.h"
 #include "editors/image_output.h"
+#include "editors/image_renderer.h"
 #include "texts/catalogue.h"
 
 namespace corvane {
@@ -25,6 +26,7 @@ struct Decoded {
 Decoded decode(const Bytes& data) {
     Decoded decoded;
     if (data.empty()) return decoded;
+    ImageLimits::allowImageReading();
     QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
                                              static_cast<qsizetype>(data.size()));
     QBuffer buffer(&raw);
@@ -68,28 +70,49 @@ std::optional<Bytes> ImageEditBeforePaste::presentImageEditBeforePaste(const Byt
     auto state = std::make_shared<ImageEditBeforePasteState>(std::move(decoded.image), ports_.defaults);
     const std::weak_ptr<ModalPanel> weak = panel;
     // Paste and Copy render and encode before the run ends: a failure keeps the panel open with every
-    // choice as it was, and the data that ends the run is the data that is pasted or copied.
+    // choice as it was, and the data that ends the run is the data that is pasted or copied. A large
+    // picture takes seconds, so that work runs on the render queue while the editor shows that it works
+    // and keeps handling events; only its result comes back to the main loop.
     auto produced = std::make_shared<std::optional<Bytes>>();
+    // Whether this run is still going: a result that comes after Cancel ended it is dropped.
+    auto running = std::make_shared<bool>(true);
     const std::weak_ptr<ImageEditBeforePasteState> weakState = state;
     EditorViews& views = ports_.views;
-    const auto finishWith = [weak, weakState, produced, &views](int code) {
-        return [weak, weakState, produced, &views, code] {
+    SerialQueue& queue = ports_.renderQueue;
+    MainLoop& loop = ports_.loop;
+    const auto finishWith = [weak, weakState, produced, running, &views, &queue, &loop](int code) {
+        return [weak, weakState, produced, running, &views, &queue, &loop, code] {
             auto strong = weakState.lock();
-            if (!strong) return;
-            const ImageRenderResult rendered = strong->renderedImage();
-            std::optional<Bytes> data = rendered.ok() ? pngData(rendered.image) : std::nullopt;
-            if (!data) {
-                views.beep();
-                return;
-            }
-            *produced = std::move(data);
-            stopEditPanel(weak, code);
+            if (!strong || strong->isWorking()) return;
+            strong->setWorking(true);
+            // Copies for the worker: the source is never changed, and the choices are those of now.
+            QImage source = strong->sourceImage();
+            ImageEditOptions options = strong->options();
+            queue.async([weak, weakState, produced, running, &views, &loop, code, source = std::move(source),
+                         options] {
+                const ImageRenderResult rendered = renderEditedImage(source, options);
+                auto data = std::make_shared<std::optional<Bytes>>(rendered.ok() ? pngData(rendered.image)
+                                                                                 : std::nullopt);
+                loop.post([weak, weakState, produced, running, &views, code, data] {
+                    auto state = weakState.lock();
+                    auto shown = weak.lock();
+                    if (!state || !*running || !shown || !shown->isVisible()) return;
+                    state->setWorking(false);
+                    if (!*data) {
+                        views.beep();
+                        return;
+                    }
+                    *produced = std::move(*data);
+                    stopEditPanel(weak, code);
+                });
+            });
         };
     };
     ImageEditorActions actions{finishWith(EditPanelResponse::paste), finishWith(EditPanelResponse::copy),
                                [weak] { stopEditPanel(weak, EditPanelResponse::cancel); }};
     ports_.views.installImageEditor(*panel, state, std::move(actions), {GridColumn{}, GridColumn{}});
     const int response = runEditPanelModally(panel, ports_.monitors, ports_.loop);
+    *running = false;
     if ((response != EditPanelResponse::paste && response != EditPanelResponse::copy) || !*produced)
         return std::nullopt;
     state->savePreferences();

@@ -29,6 +29,8 @@ class ImageEditBeforePaste {
         EditorViews& views;
         UserDefaults& defaults;
         Alerts& alerts;
+        // Where Paste and Copy render and encode the full picture, away from the main thread.
+        SerialQueue& renderQueue;
     };
 
     explicit ImageEditBeforePaste(Ports ports) : ports_(ports) {}
@@ -38,8 +40,9 @@ class ImageEditBeforePaste {
     void setCopyEditedImage(std::function<void(const Bytes&)> copy) { copyEditedImage_ = std::move(copy); }
 
     // Blocks in the panel's modal run. Paste answers the edited image as PNG; Copy, Cancel, Escape and
-    // an outside click answer nothing. Data that does not decode, or an image past the size limits,
-    // opens no editor: a warning alert says why.
+    // an outside click answer nothing. Paste and Copy render and encode on the render queue while the
+    // editor shows that it works; Cancel ends the run meanwhile and drops the result. Data that does not
+    // decode, or an image past the size limits, opens no editor: a warning alert says why.
     std::optional<Bytes> presentImageEditBeforePaste(const Bytes& pngData);
 
   private:

@@ -44,6 +44,10 @@ void ImageEditBeforePasteState::assign(T& field, T value) {
     field = value;
 }
 
+void ImageEditBeforePasteState::setWorking(bool working) {
+    assign(working_, working);
+}
+
 void ImageEditBeforePasteState::setSizePreset(ImageEditSizePreset value) {
     assign(options_.sizePreset, value);
 }

@@ -46,6 +46,11 @@ class ImageEditBeforePasteState {
     // Stores the size, effect, background and crop choices.
     void savePreferences();
 
+    // Whether Paste or Copy is rendering and encoding the picture in the background; the view shows it
+    // and takes no other choice meanwhile. Observers are told as for a field.
+    bool isWorking() const { return working_; }
+    void setWorking(bool working);
+
     // Runs before each change of a field, for as long as the state lives.
     void observeWillChange(std::function<void()> observer) { observers_.push_back(std::move(observer)); }
 
@@ -63,6 +68,7 @@ class ImageEditBeforePasteState {
     const QImage sourceImage_;
     UserDefaults& defaults_;
     ImageEditOptions options_;
+    bool working_ = false;
     std::vector<std::function<void()>> observers_;
 };
 

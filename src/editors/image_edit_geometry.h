@@ -33,6 +33,7 @@ struct ImageEditOptions {
     std::int64_t customWidth = 1;
     std::int64_t customHeight = 1;
     bool lockAspect = true;
+    bool operator==(const ImageEditOptions&) const = default;
 };
 
 // What the crop leaves of an image of `source` pixels (before the crop is made whole pixels).

@@ -7,17 +7,19 @@
 #include <cstdint>
 #include <optional>
 
+#include "clips/image_limits.h"
+
 namespace corvane::ImageEditLimits {
 
-inline constexpr std::int64_t maxSide = 16384;
-inline constexpr std::int64_t maxPixels = 64'000'000;
-inline constexpr std::int64_t maxMegapixels = maxPixels / 1'000'000;
+inline constexpr std::int64_t maxSide = ImageLimits::maxSide;
+inline constexpr std::int64_t maxPixels = ImageLimits::maxPixels;
+inline constexpr std::int64_t maxMegapixels = ImageLimits::maxMegapixels;
 // The free crop's inset, as the renderer holds it: at most this much of each side is cut away.
 inline constexpr double maxFreeCropInset = 0.45;
 
 // Whether an image of these whole-pixel sides may exist here.
 inline constexpr bool fits(std::int64_t width, std::int64_t height) {
-    return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide && width * height <= maxPixels;
+    return ImageLimits::fits(width, height);
 }
 
 // A custom side as the fields and the renderer hold it.

@@ -197,6 +197,16 @@ std::shared_ptr<MenuItemView> translatingStatusView(MenuItemViewFactory& views) 
     return views.progressRowView(texts::menuTranslating(), 260, 30);
 }
 
+std::shared_ptr<ClipPreviewPicture> ClipImages::previewPicture(const RecentClipboardEntry& entry) {
+    if (!entry.imagePNGData) return nullptr;
+    for (const auto& [id, picture] : previewPictures_)
+        if (id == entry.id) return picture;
+    auto picture = std::make_shared<ClipPreviewPicture>();
+    previewPictures_.emplace_back(entry.id, picture);
+    if (previewPictures_.size() > kKeptPreviewPictures) previewPictures_.pop_front();
+    return picture;
+}
+
 ImageRef ClipImages::menuImage(const RecentClipboardEntry& entry, PinBadge badge) {
     if (entry.imagePNGData) {
         if (auto it = thumbnails_.find(entry.id); it != thumbnails_.end()) return it->second;

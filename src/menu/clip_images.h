@@ -4,13 +4,16 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "base/dates.h"
 #include "clips/clip_model.h"
+#include "menu/clip_preview_picture.h"
 #include "platform/image.h"
 #include "platform/menu_item_views.h"
 #include "platform/workspace.h"
@@ -49,9 +52,17 @@ class ClipImages {
 
     const std::unordered_map<Uuid, ImageRef>& clipboardImageThumbnailCache() const { return thumbnails_; }
 
+    // The preview picture of an image clip, the same one at every build while it is kept; none for a
+    // clip without image.
+    std::shared_ptr<ClipPreviewPicture> previewPicture(const RecentClipboardEntry& entry);
+    static constexpr std::size_t kKeptPreviewPictures = 64;
+
   private:
     Workspace& workspace_;
     std::unordered_map<Uuid, ImageRef> thumbnails_;
+    // A card-sized picture weighs far more than a thumbnail: only the clips asked for last are kept, in
+    // the order they were first asked for.
+    std::deque<std::pair<Uuid, std::shared_ptr<ClipPreviewPicture>>> previewPictures_;
     // Swatches by colour: a history of colour clips repeats few colours, and drawing one costs more
     // than the rest of its row.
     std::map<std::array<double, 4>, ImageRef> swatches_;

@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include "clips/image_limits.h"
+
 namespace corvane {
 
 std::optional<Bytes> tiffFormOfPNG(const Bytes& pngData) {
@@ -14,6 +16,7 @@ std::optional<Bytes> tiffFormOfPNG(const Bytes& pngData) {
                                              static_cast<qsizetype>(pngData.size()));
     QBuffer in(&raw);
     in.open(QIODevice::ReadOnly);
+    ImageLimits::allowImageReading();
     QImageReader reader(&in, "png");
     reader.setDecideFormatFromContent(false);
     QImage image;
@@ -30,9 +33,12 @@ std::optional<Bytes> tiffFormOfPNG(const Bytes& pngData) {
 
 PasteboardItem editedImageItem(const Bytes& pngData) {
     PasteboardItem item;
-    item.payloadByType.emplace_back(PasteboardType::Png, SharedBytes(pngData));
-    if (auto tiff = tiffFormOfPNG(pngData))
-        item.payloadByType.emplace_back(PasteboardType::Tiff, SharedBytes(std::move(*tiff)));
+    SharedBytes png(pngData);
+    item.payloadByType.emplace_back(PasteboardType::Png, png);
+    // Decoding a large picture and writing it as TIFF takes seconds, and few readers ask for TIFF: it is
+    // made when one does. Data that is no PNG promises none.
+    if (ImageLimits::readPngHeader(png.bytes()))
+        item.promisedByType.push_back({PasteboardType::Tiff, [png] { return tiffFormOfPNG(png.bytes()); }});
     return item;
 }
 

@@ -1,5 +1,6 @@
 // The pasteboard item of an edited image: its PNG data, then a TIFF form of the same image when the
-// PNG decodes and a TIFF can be made. Nothing else (no text) is on it.
+// PNG decodes and a TIFF can be made, made only when a reader asks for it. Nothing else (no text) is on
+// it.
 #pragma once
 
 #include <optional>

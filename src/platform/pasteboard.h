@@ -29,10 +29,21 @@ inline constexpr const char* Webp = "org.webmproject.webp";
 inline constexpr const char* Concealed = "org.nspasteboard.ConcealedType";
 }  // namespace PasteboardType
 
+// Data of a type that is made only when a reader asks for it: a form of a large picture that few readers
+// want and that takes long to make. `make` runs at most once per write, on the thread that answers the
+// reader (never the main thread of the desktop pasteboard); nothing means the type cannot be given.
+struct PromisedPasteboardData {
+    std::string type;
+    std::function<std::optional<Bytes>()> make;
+    bool operator==(const PromisedPasteboardData& other) const { return type == other.type; }
+};
+
 // One pasteboard item: its (type, data) pairs in the order the item lists its types. The data is
-// shared, so copies of an item (a clip, its lists, a write) never copy the bytes.
+// shared, so copies of an item (a clip, its lists, a write) never copy the bytes. A written item may
+// also promise types whose data is made when asked for; what is read holds data only.
 struct PasteboardItem {
     std::vector<std::pair<std::string, SharedBytes>> payloadByType;
+    std::vector<PromisedPasteboardData> promisedByType = {};
 
     const Bytes* dataForType(const std::string& type) const {
         for (const auto& [t, d] : payloadByType)

@@ -20,6 +20,9 @@ class StatusItem {
     virtual void setMenu(MenuPtr menu) = 0;
     virtual MenuPtr menu() const = 0;
     virtual void setLeftMouseUpAction(std::function<void()> action) = 0;
+    // The menu a right click opens while no menu is attached (a left click then runs the action), as a
+    // tray user expects of a right click; none: a right click does nothing then.
+    virtual void setRightClickMenu(MenuPtr menu) = 0;
     virtual void setVisible(bool visible) = 0;
     virtual bool isVisible() const = 0;
     // Where the icon sits on screen, when the tray tells.

@@ -121,6 +121,8 @@ TEST(AppDelegate, StatusItemFollowsTheCustomMenuSwitchAtLaunch) {
         app->applicationDidFinishLaunching();
         EXPECT_EQ(sim.statusItem.menu(), c.panel ? nullptr : app->menu());
         EXPECT_EQ(sim.statusItem.hasLeftMouseUpAction(), c.panel);
+        // With the panel, a right click opens the status menu in its native form.
+        EXPECT_EQ(sim.statusItem.rightClickMenu(), c.panel ? app->menu() : nullptr);
         if (!c.panel) continue;
         // A click opens the panel over the rows; a second one closes it.
         EXPECT_TRUE(sim.statusItem.simulateClick());

@@ -32,6 +32,7 @@ TEST(AppSettings, TheCustomMenuSwitchPutsThePanelOrTheNativeMenuOnTheStatusItem)
         EXPECT_TRUE(root.onCustomMenuChanged(on));
         EXPECT_EQ(a.sim.statusItem.menu(), on ? nullptr : a.app->menu());
         EXPECT_EQ(a.sim.statusItem.hasLeftMouseUpAction(), on);
+        EXPECT_EQ(a.sim.statusItem.rightClickMenu(), on ? a.app->menu() : nullptr);
     }
 }
 

@@ -387,8 +387,8 @@ TEST(CustomMenuColumn, HeightEstimates) {
     };
     auto image = [](int w, int h, bool bytes) {
         CustomMenuNode n = withPresentation(columnRow("i"), P::imagePreview());
-        n.imagePreview =
-            CustomMenuImagePreview{bytes ? SharedBytes(bytesFromString("png")) : SharedBytes(), w, h};
+        n.imagePreview = CustomMenuImagePreview{bytes ? SharedBytes(bytesFromString("png")) : SharedBytes(),
+                                                w, h, nullptr};
         return n;
     };
     struct Case {

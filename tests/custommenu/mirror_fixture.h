@@ -60,11 +60,12 @@ struct MirrorFixture : StatusMenuFixture {
                 nullptr,
                 &reader,
                 {},
+                nullptr,
             });
     }
 
     std::vector<CustomMenuNode> refreshed() {
-        controller->refreshCustomMenuCache(false, true);  // the panel's own refresh, with its hint
+        controller->refreshCustomMenuCache(false, true, true);  // an opening's refresh, with its hint
         return controller->cachedCustomMenuNodes();
     }
 

@@ -123,7 +123,8 @@ TEST(MirrorMarkup, AClipsHtmlPreviewOpensNothingItNames) {
         {},
         {},
         &reader,
-        {}});
+        {},
+        nullptr});
     auto row = MenuItem::make("Quarterly figures", MenuAction::pasteRecentSnippet);
     row->setTag(entryItemTag);
     row->setRepresentedObject(clipIdentifier(clip.id));

@@ -2,6 +2,8 @@
 // and the cache's refresh over the real builder: coalescing, the hint, and the live menu left alone.
 #include <gtest/gtest.h>
 
+#include "preferences/preferences.h"
+
 #include "menu/menu_tags.h"
 #include "mirror_fixture.h"
 #include "texts/catalogue.h"
@@ -31,7 +33,8 @@ struct HandMenu : MirrorFixture {
                                 [](const MenuItem&, Menu&) { return MenuItemPtr(); },
                                 nullptr,
                                 nullptr,
-                                {}});
+                                {},
+                                nullptr});
     }
     std::optional<std::string> hint;
 };
@@ -119,6 +122,38 @@ TEST(MirrorCache, ABurstOfRefreshesBuildsOnce) {
     f.loop.advance(0.06);
     EXPECT_EQ(f.builds, 1);
     EXPECT_FALSE(f.controller->cachedCustomMenuNodes().empty());
+}
+
+// Only an opening of the panel draws the next hint and counts as a menu opening; the rebuilds after
+// captures, also while the panel is shown, keep the hint the panel shows.
+TEST(MirrorCache, OnlyAnOpeningAdvancesTheHintRotation) {
+    MirrorFixture f;
+    f.history = textClips(2);
+    f.defaults.set("hintsEnabled", true);
+    const auto opens = [&] { return prefs::altHintMenuOpenCount.read(f.defaults); };
+    const auto hintTitle = [&] { return f.controller->cachedCustomMenuNodes().front().title; };
+    f.refreshed();
+    ASSERT_EQ(opens(), 1);
+    const std::string shown = hintTitle();
+
+    const struct {
+        const char* name;
+        bool notify;
+    } background[] = {{"a capture while the panel is hidden", false}, {"a capture while it is shown", true}};
+    for (const auto& c : background) {
+        f.controller->scheduleCustomMenuRefresh(false, c.notify, 0.06);
+        f.loop.advance(0.1);
+        EXPECT_EQ(opens(), 1) << c.name;
+        EXPECT_EQ(hintTitle(), shown) << c.name;
+    }
+    // An opening's refresh replaced by a capture's before it ran still counts, once.
+    f.controller->scheduleCustomMenuRefresh(true, true, 0.01, true);
+    f.controller->scheduleCustomMenuRefresh(false, true, 0);
+    f.loop.advance(0.1);
+    EXPECT_EQ(opens(), 2);
+    f.controller->scheduleCustomMenuRefresh(false, true, 0);
+    f.loop.advance(0.1);
+    EXPECT_EQ(opens(), 2);
 }
 
 TEST(MirrorCache, BuildingLeavesTheOpenStatusMenuAndItsStateAlone) {

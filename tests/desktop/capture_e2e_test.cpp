@@ -16,9 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "../capture/png_bytes.h"
 #include "base/base64.h"
+#include "base/files.h"
 #include "corvane_session.h"
 #include "qt_app_fixture.h"
+#include "tool_runs.h"
 
 namespace corvane {
 namespace {
@@ -149,6 +152,28 @@ TEST(CaptureEndToEnd, FiveFourKImagesFromAQtProgramAreOnePNGEachAndMemoryStaysBo
         distinct.insert(e["imagePNGData"].get<std::string>());
     }
     EXPECT_EQ(distinct.size(), 5u);
+}
+
+// 40 megapixels: past the size Qt's image reader takes by default, inside the caps a clip may have.
+TEST(CaptureEndToEnd, An8000By5000PNGCopiedWithXclipIsOneClip) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    const Bytes png = testing_png::plainPng(8000, 5000);
+    const std::filesystem::path file = session.dataFolder().parent_path() / "large.png";
+    ASSERT_TRUE(writeFileAtomically(file, std::string(png.begin(), png.end())));
+    testing::run("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", QString::fromStdString(file)});
+    ASSERT_TRUE(waitUntil([&] { return imageEntries(session) >= 1; }, 60));
+    EXPECT_EQ(imageEntries(session), 1u);
+    const auto history = session.history();
+    ASSERT_TRUE(history);
+    for (const auto& e : (*history)["entries"]) {
+        if (!e.contains("imagePNGData")) continue;
+        const auto stored = base64Decode(e["imagePNGData"].get<std::string>());
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(*stored == png) << "the copied file itself is kept";
+    }
+    EXPECT_EQ(session.terminate(), 0);
 }
 
 TEST(CaptureEndToEnd, FourKNoiseThatAQtProgramEncodesSlowlyIsCapturedEveryTime) {

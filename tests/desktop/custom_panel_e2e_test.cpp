@@ -132,5 +132,31 @@ TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
     EXPECT_EQ(session.terminate(), 0);
 }
 
+// Every opening takes the keyboard, also one made after a panel was closed: typed text reaches the
+// search field even when the pointer has left the panel for another application's window.
+TEST(CustomPanelEndToEnd, ASecondHotKeyOpeningTakesTheKeyboard) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(testing::startWithCustomPanel(session, {"XY marks the spot", "another clip"}));
+    HelperWindow helper(HelperWindowOptions("focus target", ""));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(testing::movePointer({300, 200}));
+    ASSERT_TRUE(typeKey("super+shift+v"));
+    ASSERT_TRUE(waitUntil(panelShown, 20));
+    ASSERT_TRUE(typeKey("Escape"));
+    ASSERT_TRUE(waitUntil([] { return !panelShown(); }, 10));
+
+    ASSERT_TRUE(typeKey("super+shift+v"));
+    ASSERT_TRUE(waitUntil(panelShown, 20));
+    // Off the panel, over the (full-screen) target window, which would get the keys under a pointer focus.
+    ASSERT_TRUE(testing::movePointer({900, 600}));
+    ASSERT_FALSE(panelGeometry().isEmpty());
+    ASSERT_TRUE(testing::xdotool({"type", "--delay", "30", "XY"}));
+    // Only the clip that the typed search finds is pasted by Return.
+    ASSERT_TRUE(typeKey("Return"));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "XY marks the spot"; }, 15)) << helper.text();
+    EXPECT_EQ(session.terminate(), 0);
+}
+
 }  // namespace
 }  // namespace corvane

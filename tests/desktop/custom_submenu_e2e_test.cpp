@@ -171,5 +171,50 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     EXPECT_EQ(session.terminate(), 0);
 }
 
+// The one bubble window of the column takes each bubble's height: after the bubble of a tall clip, a
+// short clip's bubble is as high as when it was opened first.
+TEST(CustomSubmenuEndToEnd, ABubbleAfterATallerOneIsAsHighAsWhenOpenedFirst) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    std::string tall;
+    for (int line = 1; line <= 30; ++line)
+        tall += (line > 1 ? "\n" : "") + std::string("line ") + std::to_string(line) + " of a long clip";
+    // Ten older clips make the panel, and with it the room a bubble may take, high enough for the tall
+    // clip's bubble.
+    std::vector<std::string> clips;
+    for (int i = 0; i < 10; ++i) clips.push_back("older clip " + std::to_string(i));
+    clips.push_back(tall);
+    clips.push_back("short clip");
+    ASSERT_TRUE(testing::startWithCustomPanel(session, clips));
+    std::optional<QRect> shown;
+    ASSERT_TRUE(testing::movePointer({300, 200}) && typeKey("super+shift+v") &&
+                waitUntil([&] { return (shown = panel()).has_value(); }, 20));
+    // The clips newest first under the "Recent clips" header: the short one, then the tall one.
+    const auto rowMid = [&](int clip) { return shown->top() + 39 + 23 + 24 * clip + 12; };
+    const auto restOn = [&](int clip) {
+        return testing::xdotool(
+                   {"mousemove", QString::number(shown->left() + 300), QString::number(rowMid(clip))}) &&
+               hover({shown->left() + 302, rowMid(clip)});
+    };
+
+    // A clip's bubble holds its preview card and the strip of paste options, far above the 44 of an
+    // empty one; the window is read once the server has its final size and place.
+    ASSERT_TRUE(hover({shown->left() + 150, rowMid(0)}));
+    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0)) && firstBubble().height() > 150; }, 10));
+    const int firstHeight = firstBubble().height();
+    ASSERT_TRUE(restOn(1));
+    EXPECT_TRUE(
+        waitUntil([&] { return bubbleAtRow(rowMid(1)) && firstBubble().height() > firstHeight + 60; }, 10))
+        << firstBubble().height() << " for the tall clip";
+    ASSERT_TRUE(restOn(0));
+    EXPECT_TRUE(
+        waitUntil([&] { return bubbleAtRow(rowMid(0)) && firstBubble().height() == firstHeight; }, 10))
+        << firstBubble().height() << " instead of " << firstHeight;
+    ASSERT_EQ(bubbles().size(), 1u);
+    ASSERT_TRUE(typeKey("Escape"));
+    EXPECT_TRUE(waitUntil([] { return !panel() && bubbles().empty(); }, 10));
+    EXPECT_EQ(session.terminate(), 0);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <string>
 
+#include "../capture/png_bytes.h"
 #include "capture/pasteboard_io.h"
 #include "editors/image_edit_before_paste.h"
 #include "editors/text_edit_before_paste.h"
@@ -26,6 +27,7 @@
 #include "platform/desktop/qt_event_monitors.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/qt_modal_panel.h"
+#include "platform/desktop/thread_serial_queue.h"
 #include "platform/desktop/x11_accessibility.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "platform/desktop/xtest_key_events.h"
@@ -127,6 +129,7 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
     }
 
     QtMainLoop loop;
+    ThreadSerialQueue renderQueue{"render"};
     X11Pasteboard pasteboard{loop};
     PasteboardIO io{pasteboard};
     EwmhWorkspace workspace;
@@ -138,7 +141,8 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
     QtEditorViews views;
     SimUserDefaults defaults;
     SimAlerts alerts;
-    ImageEditBeforePaste imageEditor{{application, panels, monitors, loop, views, defaults, alerts}};
+    ImageEditBeforePaste imageEditor{
+        {application, panels, monitors, loop, views, defaults, alerts, renderQueue}};
     TextEditBeforePaste editor{{application, panels, monitors, loop, views, &imageEditor}};
     LoopNotificationCenter notifications{loop};
     CorvaneAchievementStore achievements{defaults, notifications, loop};
@@ -174,6 +178,10 @@ TEST_F(ImageEditBeforePasteDesktopTest, SquareOnOceanPastesA428PixelPNGWithItsTI
     EXPECT_EQ(outcome, PasteOutcome::pasted);
     EXPECT_EQ(clipboardImageSize(), QSize(428, 428));
     EXPECT_NE(clipboardTargets().find("image/tiff"), std::string::npos);
+    // The TIFF form is made when a reader asks for it.
+    QImage tiff;
+    tiff.loadFromData(runForBytes("xclip", {"-o", "-selection", "clipboard", "-t", "image/tiff"}), "TIFF");
+    EXPECT_EQ(tiff.size(), QSize(428, 428));
     EXPECT_TRUE(waitUntil([&] { return helper->received() == "ctrl+v\n"; })) << helper->received();
     EXPECT_NE(helper->formatsAtPaste().find("image/png"), std::string::npos);
     EXPECT_EQ(ownWrites, std::vector<std::int64_t>{pasteboard.changeCount()}) << "recorded as our own write";
@@ -226,6 +234,36 @@ TEST_F(ImageEditBeforePasteDesktopTest, AHugeCustomWidthIsHeldAndAnOversizedRend
     EXPECT_EQ(clipboardImageSize(), QSize(400, 300)) << "the clipboard is as it was";
     EXPECT_FALSE(defaults.optionalInteger("imageEditor.sizePreset"));
     EXPECT_EQ(helper->received(), "");
+}
+
+// A picture past the size Qt's reader takes by default but inside the editor's caps opens; one whose
+// header states a size past the caps is refused with the message that names its size, however small
+// its file.
+TEST_F(ImageEditBeforePasteDesktopTest, APictureInsideTheCapsOpensAndOnePastThemIsRefusedBySize) {
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = waitUntil(
+            [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* panel = qobject_cast<QtModalPanel*>(top); panel && panel->isVisible())
+                        if (auto* view = panel->findChild<ImageEditBeforePasteAccessoryView*>())
+                            return view->preview()->badgeText() == "8000 × 5000";
+                return false;
+            },
+            30);
+        QtModalPanel::stopInnermostModal(-1001);
+    });
+    EXPECT_FALSE(imageEditor.presentImageEditBeforePaste(testing_png::plainPng(8000, 5000)));
+    EXPECT_TRUE(shown) << "the editor shows the 8000 × 5000 picture";
+    EXPECT_TRUE(alerts.requests().empty());
+
+    const Bytes declared = testing_png::pngDeclaring(20000, 20000);
+    ASSERT_LT(declared.size(), 1000u);
+    EXPECT_FALSE(imageEditor.presentImageEditBeforePaste(declared));
+    ASSERT_EQ(alerts.requests().size(), 1u);
+    const std::string message = alerts.requests()[0].informativeText;
+    EXPECT_NE(message.find("20000 × 20000"), std::string::npos) << message;
+    EXPECT_NE(message.find("16384"), std::string::npos) << message;
 }
 
 }  // namespace

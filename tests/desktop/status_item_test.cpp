@@ -140,15 +140,18 @@ TEST_F(StatusItemTest, ClickOpensTheAttachedMenuOrRunsTheLeftClickAction) {
     struct Case {
         const char* what;
         bool withMenu;
+        bool withRightClickMenu;
         int button;
         bool expectMenu;
         bool expectAction;
     };
     const std::vector<Case> cases = {
-        {"left click with a menu", true, 1, true, false},
-        {"right click with a menu", true, 3, true, false},
-        {"left click without a menu", false, 1, false, true},
-        {"right click without a menu", false, 3, false, false},
+        {"left click with a menu", true, false, 1, true, false},
+        {"right click with a menu", true, false, 3, true, false},
+        {"left click without a menu", false, false, 1, false, true},
+        {"right click without a menu", false, false, 3, false, false},
+        {"left click with only a right-click menu", false, true, 1, false, true},
+        {"right click with only a right-click menu", false, true, 3, true, false},
     };
     auto menu = Menu::make("Status");
     menu->addItem(MenuItem::make("Open settings", MenuAction::openSettings));
@@ -162,6 +165,7 @@ TEST_F(StatusItemTest, ClickOpensTheAttachedMenuOrRunsTheLeftClickAction) {
         SCOPED_TRACE(c.what);
         actionRuns = 0;
         item.setMenu(c.withMenu ? menu : nullptr);
+        item.setRightClickMenu(c.withRightClickMenu ? menu : nullptr);
         EXPECT_EQ(item.menu(), c.withMenu ? menu : nullptr);
 
         ASSERT_TRUE(clickAt(center, c.button));

@@ -94,6 +94,39 @@ TEST_F(EditorViewsTest, TheHeaderShowsTheArtworkAndTheTexts) {
     EXPECT_EQ(header->descriptionLabel()->font().pixelSize(), 13);
 }
 
+// Everything lies inside the 864 × 500 panel, one part under the other: the header with its description
+// on one line, the 520 × 350 text box, the divider, the buttons.
+TEST_F(EditorViewsTest, TheLayoutFitsThePanelWithoutOverlaps) {
+    auto view = makeView("text", true);
+    view->show();
+    ASSERT_TRUE(processUntil([&] { return view->isVisible(); }));
+    QApplication::processEvents();
+    const auto inView = [&](QWidget* widget) {
+        return QRect(widget->mapTo(view.get(), QPoint(0, 0)), widget->size());
+    };
+    EXPECT_EQ(view->size(), QSize(864, 500));
+    PasteEditorHeader* header = view->header();
+    QLabel* description = header->descriptionLabel();
+    EXPECT_LT(description->height(), 2 * description->fontMetrics().lineSpacing()) << "one line";
+    EXPECT_GE(description->width(), description->fontMetrics().horizontalAdvance(description->text()));
+    QWidget* box = view->textArea()->parentWidget();
+    const QRect boxRect = inView(box);
+    EXPECT_EQ(boxRect.size(), QSize(520, 350));
+    const QRect headerRect = inView(header);
+    EXPECT_GE(headerRect.height(), 58);
+    EXPECT_LE(headerRect.bottom(), boxRect.top() - 14);
+    QWidget* divider = view->divider();
+    ASSERT_NE(divider, nullptr);
+    const QRect dividerRect = inView(divider);
+    EXPECT_GT(dividerRect.top(), boxRect.bottom());
+    const QRect pasteRect = inView(view->pasteButton());
+    EXPECT_GT(pasteRect.top(), dividerRect.bottom());
+    EXPECT_GE(pasteRect.height(), 28);
+    for (const QRect& part : {headerRect, boxRect, dividerRect, pasteRect, inView(view->cancelButton())})
+        EXPECT_TRUE(view->rect().contains(part))
+            << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+}
+
 TEST_F(EditorViewsTest, ChoosingACaseShowsTheConvertedTextAtOnce) {
     auto view = makeView("Mixed Text", false);
     EXPECT_TRUE(view->caseSegment(EditCaseMode::original)->isChecked());

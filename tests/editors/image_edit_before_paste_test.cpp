@@ -20,6 +20,7 @@
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_modal_panel.h"
 #include "platform/sim/sim_pasteboard.h"
+#include "platform/sim/sim_serial_queue.h"
 #include "platform/sim/sim_user_defaults.h"
 #include "platform/sim/sim_workspace.h"
 
@@ -79,11 +80,19 @@ class ImageEditBeforePasteTest : public ::testing::Test {
     SimModalPanels panels;
     SimEventMonitors monitors;
     SimMainLoop loop;
+    SimSerialQueue renderQueue{loop, "render"};
     RecordingImageViews views;
     SimUserDefaults defaults;
     SimAlerts alerts;
-    ImageEditBeforePaste editor{{application, panels, monitors, loop, views, defaults, alerts}};
+    ImageEditBeforePaste editor{{application, panels, monitors, loop, views, defaults, alerts, renderQueue}};
     std::vector<Bytes> copied;
+
+    // Presses Paste or Copy and lets the render queue and then the main loop do their part.
+    void pressAndWait(const std::function<void()>& action) {
+        action();
+        renderQueue.drain();
+        loop.runPending();
+    }
 };
 
 TEST_F(ImageEditBeforePasteTest, PasteAnswersTheEditedPNGAndStoresTheChoices) {
@@ -98,7 +107,7 @@ TEST_F(ImageEditBeforePasteTest, PasteAnswersTheEditedPNGAndStoresTheChoices) {
         ImageEditOptionsController controller(views.state);
         views.state->setCropPreset(ImageEditCropPreset::square);
         controller.chooseBackground(ImageEditBackground::ocean);
-        views.actions.onPaste();
+        pressAndWait(views.actions.onPaste);
     });
     ASSERT_TRUE(result);
     EXPECT_EQ(decodePNG(*result).size(), QSize(428, 428));
@@ -113,7 +122,7 @@ TEST_F(ImageEditBeforePasteTest, PasteAnswersTheEditedPNGAndStoresTheChoices) {
 TEST_F(ImageEditBeforePasteTest, CopyHandsTheDataToTheCopierAndAnswersNothing) {
     const auto result = present(pngOf(40, 30), [&](SimModalPanel&) {
         views.state->setSizePreset(ImageEditSizePreset::half);
-        views.actions.onCopy();
+        pressAndWait(views.actions.onCopy);
     });
     EXPECT_FALSE(result);
     ASSERT_EQ(copied.size(), 1u);
@@ -156,18 +165,50 @@ TEST_F(ImageEditBeforePasteTest, ARenderPastTheLimitsKeepsThePanelAndItsChoices)
         ImageEditOptionsController controller(views.state);
         views.state->setSizePreset(ImageEditSizePreset::custom);
         controller.setCustomWidth(100000);
-        views.actions.onPaste();
-        views.actions.onCopy();
+        pressAndWait(views.actions.onPaste);
+        pressAndWait(views.actions.onCopy);
         EXPECT_EQ(views.beeps, 2);
+        EXPECT_FALSE(views.state->isWorking());
         EXPECT_TRUE(panel.isVisible());
         EXPECT_TRUE(panel.stopCodes().empty());
         EXPECT_EQ(views.state->options().customWidth, 16384);
         // Back within the limits, Paste goes through.
         controller.setCustomWidth(800);
-        views.actions.onPaste();
+        pressAndWait(views.actions.onPaste);
     });
     ASSERT_TRUE(result);
     EXPECT_EQ(decodePNG(*result).size(), QSize(800, 600));
+}
+
+// Paste renders and encodes on the render queue: the state says the editor works, a second press
+// meanwhile starts nothing, and what a cancelled run still makes is dropped.
+TEST_F(ImageEditBeforePasteTest, PasteWorksOnTheRenderQueueAndCancelDropsItsResult) {
+    const auto pasted = present(pngOf(400, 300), [&](SimModalPanel& panel) {
+        views.actions.onPaste();
+        EXPECT_TRUE(views.state->isWorking());
+        EXPECT_TRUE(panel.stopCodes().empty()) << "nothing is made on the main thread";
+        views.actions.onPaste();
+        views.actions.onCopy();
+        EXPECT_EQ(renderQueue.drain(), 1u) << "one render for the first press only";
+        EXPECT_TRUE(panel.stopCodes().empty());
+        loop.runPending();
+        EXPECT_FALSE(views.state->isWorking());
+        EXPECT_EQ(panel.stopCodes(), std::vector<int>{EditPanelResponse::paste});
+    });
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(decodePNG(*pasted).size(), QSize(400, 300));
+
+    defaults.remove("imageEditor.effect");
+    const auto cancelled = present(pngOf(400, 300), [&](SimModalPanel& panel) {
+        views.state->setEffect(ImageEditEffect::mono);
+        views.actions.onPaste();
+        views.actions.onCancel();
+        renderQueue.drain();
+        loop.runPending();
+        EXPECT_EQ(panel.stopCodes(), std::vector<int>{EditPanelResponse::cancel});
+    });
+    EXPECT_FALSE(cancelled);
+    EXPECT_FALSE(defaults.optionalInteger("imageEditor.effect"));
 }
 
 TEST_F(ImageEditBeforePasteTest, ImagesThatCannotBeEditedOpenNoEditorButAWarning) {
@@ -196,19 +237,30 @@ TEST_F(ImageEditBeforePasteTest, ImagesThatCannotBeEditedOpenNoEditorButAWarning
     EXPECT_EQ(application.activateCount(), 0);
 }
 
-TEST(EditedImageItemTest, PNGThenItsTIFFFormAndNothingElse) {
+// The TIFF form is promised, made when a reader asks: writing the item costs no decode.
+TEST(EditedImageItemTest, PNGThenItsPromisedTIFFFormAndNothingElse) {
     const Bytes png = pngOf(12, 8);
     const PasteboardItem item = editedImageItem(png);
-    ASSERT_EQ(item.payloadByType.size(), 2u);
+    ASSERT_EQ(item.payloadByType.size(), 1u);
     EXPECT_EQ(item.payloadByType[0].first, PasteboardType::Png);
-    EXPECT_EQ(item.payloadByType[1].first, PasteboardType::Tiff);
-    const Bytes& tiff = item.payloadByType[1].second.bytes();
+    EXPECT_EQ(item.payloadByType[0].second.bytes(), png);
+    ASSERT_EQ(item.promisedByType.size(), 1u);
+    EXPECT_EQ(item.promisedByType[0].type, PasteboardType::Tiff);
+    const auto tiff = item.promisedByType[0].make();
+    ASSERT_TRUE(tiff);
     QImage back;
-    ASSERT_TRUE(back.loadFromData(tiff.data(), int(tiff.size()), "TIFF"));
+    ASSERT_TRUE(back.loadFromData(tiff->data(), int(tiff->size()), "TIFF"));
     EXPECT_EQ(back.size(), QSize(12, 8));
     const PasteboardItem broken = editedImageItem(Bytes{1, 2, 3});
-    ASSERT_EQ(broken.payloadByType.size(), 1u) << "no TIFF when the PNG does not decode";
+    ASSERT_EQ(broken.payloadByType.size(), 1u) << "no TIFF when the data is no PNG";
     EXPECT_EQ(broken.payloadByType[0].first, PasteboardType::Png);
+    EXPECT_TRUE(broken.promisedByType.empty());
+    // A PNG whose header reads but whose data does not decode promises a TIFF it cannot give.
+    Bytes cut = png;
+    cut.resize(40);
+    const PasteboardItem truncated = editedImageItem(cut);
+    ASSERT_EQ(truncated.promisedByType.size(), 1u);
+    EXPECT_FALSE(truncated.promisedByType[0].make());
 }
 
 // The paste road with an edited image: our own write, the achievements, the restore.

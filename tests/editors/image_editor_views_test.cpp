@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -27,6 +29,7 @@
 #include "editors/views/qt_editor_views.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/qt_modal_panel.h"
+#include "platform/desktop/thread_serial_queue.h"
 #include "platform/sim/sim_alerts.h"
 #include "platform/sim/sim_application.h"
 #include "platform/sim/sim_event_monitors.h"
@@ -186,7 +189,11 @@ TEST_F(ImageEditorViewsTest, TheBadgeFollowsTheChoices) {
     items[1]->trigger();
     settle();
     EXPECT_EQ(view->preview()->badgeText(), "278 × 278");
-    EXPECT_EQ(options->sizeMenuButton()->text(), "Half · 150 × 150 px");
+    EXPECT_EQ(options->sizeMenuLabel()->text(), "Half · 150 × 150 px");
+    // The label stands at the face's left, 11 points in, not centred.
+    EXPECT_EQ(options->sizeMenuLabel()->x(), 11);
+    EXPECT_TRUE(options->sizeMenuLabel()->alignment() & Qt::AlignLeft);
+    EXPECT_TRUE(options->sizeMenuButton()->text().isEmpty());
 
     view->options()->resetButton()->click();
     settle();
@@ -239,9 +246,10 @@ class ImageEditorPanelTest : public ImageEditorViewsTest {
     QtModalPanels panels;
     SimEventMonitors monitors;
     QtMainLoop loop;
+    ThreadSerialQueue renderQueue{"render"};
     QtEditorViews views;
     SimAlerts alerts;
-    ImageEditBeforePaste editor{{application, panels, monitors, loop, views, defaults, alerts}};
+    ImageEditBeforePaste editor{{application, panels, monitors, loop, views, defaults, alerts, renderQueue}};
 };
 
 TEST_F(ImageEditorPanelTest, ReturnPastesTheEditedImage) {
@@ -249,6 +257,13 @@ TEST_F(ImageEditorPanelTest, ReturnPastesTheEditedImage) {
         view.options()->cropSegment(ImageEditCropPreset::square)->click();
         settle();
         sendKey(view, Qt::Key_Return);
+        // Rendered and encoded on the render queue: the editor shows that it works until the result is
+        // back, then the run ends.
+        EXPECT_TRUE(view.state()->isWorking());
+        QPointer<QWidget> panel = view.window();
+        EXPECT_TRUE(
+            processUntil([&] { return view.workingIndicator()->isVisible() || !panel->isVisible(); }));
+        EXPECT_TRUE(processUntil([&] { return !panel || !panel->isVisible(); }));
     });
     ASSERT_TRUE(result);
     QImage image;

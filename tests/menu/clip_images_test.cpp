@@ -129,6 +129,36 @@ TEST(ClipImages, AThumbnailIsMadeOncePerClip) {
     EXPECT_EQ(images.clipboardImageThumbnailCache().size(), 1u);
 }
 
+TEST(ClipImages, APreviewPictureIsKeptPerClipForTheLatestClips) {
+    SimWorkspace workspace;
+    ClipImages images(workspace);
+    const auto first = imageClip(1, 40, 20);
+    const auto picture = images.previewPicture(first);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(images.previewPicture(first), picture);
+    EXPECT_FALSE(images.previewPicture(textClip(2, "no picture")));
+    // Past the bound, the clip asked for first is the one let go.
+    for (std::size_t i = 0; i < ClipImages::kKeptPreviewPictures; ++i)
+        EXPECT_NE(images.previewPicture(imageClip(int(i) + 10, 4, 2)), picture);
+    EXPECT_NE(images.previewPicture(first), picture);
+}
+
+// Decoded to fit the box, never larger than the picture; nothing for data that does not decode.
+TEST(ClipImages, APreviewPictureIsDecodedToFitItsBox) {
+    const struct {
+        int width, height;
+        QSize box, expected;
+    } cases[] = {
+        {400, 200, QSize(100, 100), QSize(100, 50)},
+        {200, 400, QSize(100, 100), QSize(50, 100)},
+        {40, 20, QSize(390, 300), QSize(40, 20)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decodePreviewPicture(pngOf(c.width, c.height, Qt::red), c.box).size(), c.expected)
+            << c.width << " x " << c.height;
+    EXPECT_TRUE(decodePreviewPicture(bytesFromString("not a picture"), QSize(100, 100)).isNull());
+}
+
 TEST(ClipImages, ClipsOfOneColourShareTheirSwatch) {
     SimWorkspace workspace;
     ClipImages images(workspace);

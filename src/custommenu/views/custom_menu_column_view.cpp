@@ -55,6 +55,8 @@ class HintArtwork : public QWidget {
     }
 };
 
+constexpr double kHintTextPixels = 12.5;
+
 class HintRow : public QWidget {
   public:
     HintRow(const CustomMenuNode& node, QWidget* parent) : QWidget(parent) {
@@ -68,7 +70,8 @@ class HintRow : public QWidget {
         layout->addWidget(new HintArtwork(this));
         auto* text = new QLabel(QString::fromStdString(hintDisplayText(node.title)), this);
         QFont font = text->font();
-        font.setPixelSize(12);
+        // 12.5: pixel sizes are whole numbers, so the size goes through points (logical 96 dpi).
+        font.setPointSizeF(kHintTextPixels * 0.75);
         font.setWeight(QFont::Medium);
         text->setFont(font);
         text->setWordWrap(true);

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "custommenu/views/custom_menu_palette.h"
+#include "custommenu/views/rich_clipboard_preview_text.h"
 #include "texts/lookup.h"
 #include "viewkit/qt_image.h"
 #include "viewkit/qt_panel_content_window.h"
@@ -175,8 +176,9 @@ double QtCustomMenuTextMeasurer::plainTextHeight(std::string_view text, double p
     return height;
 }
 
-double QtCustomMenuTextMeasurer::richTextHeight(const RichText& text, double width, int maxLines) const {
-    return plainTextHeight(text.plainText(), 13, width, maxLines);
+double QtCustomMenuTextMeasurer::richTextHeight(const RichText& text, double width, int) const {
+    // The card shows at most the line limit's worth of text; the caller caps the height at that.
+    return richPreviewHeight(text, width);
 }
 
 double QtCustomMenuTextMeasurer::lineHeight(double pixelSize) const {

@@ -1,18 +1,24 @@
 #include "custommenu/views/preview_card_row.h"
 
+#include <QCoreApplication>
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTextLayout>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "custommenu/custom_menu_layout.h"
 #include "custommenu/views/custom_menu_palette.h"
 #include "custommenu/views/rich_clipboard_preview_text.h"
+#include "menu/clip_preview_picture.h"
 #include "texts/catalogue.h"
 #include "viewkit/qt_image.h"
 
@@ -28,6 +34,8 @@ constexpr int kCaptionPixels = 11;
 constexpr int kCaptionSymbol = 12;
 constexpr int kTextPixels = 13;
 constexpr int kShortcutPixels = 11;
+// The content width of a card in the root column, the widest a card is.
+constexpr double kWidestCardContent = 420 - 2 * (kRowPadding + kCardPadding);
 // Caption, spacing and the card's padding: what a row has besides its content.
 constexpr int kChromeHeight = kCardPadding + kCaptionHeight + kCardSpacing + kCardPadding;
 
@@ -71,22 +79,6 @@ QWidget* caption(const std::string& symbol, const std::string& text, QWidget* pa
     layout->addWidget(label);
     layout->addStretch(1);
     return row;
-}
-
-// The part of a rich preview the card can show: the first lines of the preview's line limit, each
-// paragraph starting a line of its own and no glyph narrower than a pixel of the widest column. A long
-// clip is thus never laid out whole; what is left out lies below the card's bottom edge.
-RichText shownPart(const RichText& text) {
-    constexpr std::size_t kWidestLine = 420;
-    std::size_t cut = std::min(text.text.size(), std::size_t(kPreviewMaxLines) * kWidestLine);
-    if (text.paragraphs.size() > std::size_t(kPreviewMaxLines))
-        cut = std::min(cut, text.paragraphs[kPreviewMaxLines - 1].range.end());
-    if (cut == text.text.size()) return text;
-    // Never between the halves of a surrogate pair.
-    if (cut > 0 && QChar::isHighSurrogate(text.text[cut - 1])) --cut;
-    RichText part = text;
-    part.erase(TextRange{cut, part.text.size() - cut});
-    return part;
 }
 
 // Plain text from the top left, wrapped at the width, at most the preview's line limit: a long clip is
@@ -138,10 +130,12 @@ class PlainPreviewText : public QWidget {
     QString text_;
 };
 
-// The picture scaled to fit, centred, on the text background in a rounded frame.
+// The picture scaled to fit, centred, on the text background in a rounded frame; the frame alone until
+// the picture is decoded.
 class ImagePreviewView : public QWidget {
   public:
-    ImagePreviewView(const QImage* image, QWidget* parent) : QWidget(parent), image_(image) {
+    ImagePreviewView(std::shared_ptr<ClipPreviewPicture> picture, QWidget* parent)
+        : QWidget(parent), picture_(std::move(picture)) {
         passClicksThrough(this);
     }
 
@@ -153,17 +147,35 @@ class ImagePreviewView : public QWidget {
         QPainterPath frame;
         frame.addRoundedRect(QRectF(rect()), 6, 6);
         painter.fillPath(frame, withAlpha(palette().color(QPalette::Active, QPalette::Base), 0.58));
-        if (image_->isNull() || image_->width() <= 0 || image_->height() <= 0) return;
+        const QImage& image = picture_->picture();
+        if (image.isNull() || image.width() <= 0 || image.height() <= 0) return;
         painter.setClipPath(frame);
-        const QSizeF fitted = QSizeF(image_->size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        const QSizeF fitted = QSizeF(image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
         const QRectF target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
                             fitted.height());
-        painter.drawImage(target, *image_);
+        painter.drawImage(target, image);
     }
 
   private:
-    const QImage* image_;
+    std::shared_ptr<ClipPreviewPicture> picture_;
 };
+
+// Has `picture` decoded from `png` at `box` pixels on a worker thread, unless another card already did;
+// the result is kept on the main thread.
+void decodeInBackground(const std::shared_ptr<ClipPreviewPicture>& picture, const SharedBytes& png,
+                        QSize box) {
+    if (!picture->begin()) return;
+    std::weak_ptr<ClipPreviewPicture> weak = picture;
+    QThreadPool::globalInstance()->start([weak, png, box] {
+        QImage decoded = decodePreviewPicture(png.bytes(), box);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, decoded = std::move(decoded)]() mutable {
+                if (auto strong = weak.lock()) strong->finish(std::move(decoded));
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 }  // namespace
 
@@ -199,7 +211,7 @@ PreviewCardRow::PreviewCardRow(const CustomMenuNode& node, int rowHeight, std::f
         QWidget* text = nullptr;
         if (node.attributedPreview) {
             richText_ = new RichClipboardPreviewText(content);
-            richText_->setValue(shownPart(*node.attributedPreview));
+            richText_->setValue(previewShownPart(*node.attributedPreview));
             text = richText_;
         } else {
             text = new PlainPreviewText(QString::fromStdString(help), content);
@@ -220,15 +232,28 @@ PreviewCardRow::PreviewCardRow(const CustomMenuNode& node, int rowHeight, std::f
         setToolTip(QString::fromStdString(node.title));
         setAccessibleName(QString::fromStdString(node.title));
         card->addWidget(caption("photo", texts::customMenuImagePreviewLabel(), this));
-        if (node.imagePreview) {
-            // Decoded once, here: building the nodes never decodes a picture.
-            const SharedBytes& png = node.imagePreview->png;
-            image_ = QImage::fromData(png.data(), int(png.size()), "PNG");
-            auto* picture = new ImagePreviewView(&image_, this);
-            picture->setFixedHeight(contentHeight);
-            card->addWidget(picture);
+        if (const auto& preview = node.imagePreview; preview && !preview->png.empty()) {
+            picture_ = preview->picture ? preview->picture : std::make_shared<ClipPreviewPicture>();
+            auto* view = new ImagePreviewView(picture_, this);
+            view->setFixedHeight(contentHeight);
+            card->addWidget(view);
+            // Decoded at the most the card can show: the widest column's content by this content's
+            // height, in device pixels.
+            const double ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+            const QSize box(int(std::ceil(kWidestCardContent * ratio)),
+                            int(std::ceil(std::max(contentHeight, 1) * ratio)));
+            decodeInBackground(picture_, preview->png, box);
+            QPointer<ImagePreviewView> shown = view;
+            picture_->whenFinished([shown] {
+                if (shown) shown->update();
+            });
         }
     }
+}
+
+const QImage& PreviewCardRow::image() const {
+    static const QImage none;
+    return picture_ ? picture_->picture() : none;
 }
 
 QRect PreviewCardRow::cardRect() const {

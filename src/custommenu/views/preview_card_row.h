@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "custommenu/custom_menu_node.h"
+#include "menu/clip_preview_picture.h"
 
 namespace corvane {
 
@@ -30,8 +32,11 @@ class PreviewCardRow : public QWidget {
 
     // The rich text view, when the preview shows rich text.
     RichClipboardPreviewText* richText() const { return richText_; }
-    // The decoded picture of an image preview; null without one.
-    const QImage& image() const { return image_; }
+    // The picture of an image preview, decoded at the card's size off the main thread; null without one
+    // and until it is decoded.
+    const QImage& image() const;
+    // The picture's decode state, shared with the clip's other cards; none without a picture.
+    const std::shared_ptr<ClipPreviewPicture>& picture() const { return picture_; }
     // The card's rectangle inside the row.
     QRect cardRect() const;
 
@@ -49,7 +54,7 @@ class PreviewCardRow : public QWidget {
     std::function<void()> onActivate_;
     std::function<void(bool)> onHover_;
     RichClipboardPreviewText* richText_ = nullptr;
-    QImage image_;
+    std::shared_ptr<ClipPreviewPicture> picture_;
 };
 
 }  // namespace corvane

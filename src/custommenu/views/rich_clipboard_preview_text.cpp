@@ -1,18 +1,54 @@
 #include "custommenu/views/rich_clipboard_preview_text.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QScrollBar>
 #include <QTextCursor>
 
+#include "custommenu/custom_menu_layout.h"
 #include "viewkit/qt_rich_text.h"
 #include "viewkit/resourceless_text_document.h"
 
 namespace corvane {
 
+namespace {
+
+// The document a preview card draws, set up as the card sets up its own.
+void setUpPreviewDocument(QTextDocument& document) {
+    document.setDocumentMargin(0);
+    document.setUndoRedoEnabled(false);
+    QFont font = QApplication::font("QTextEdit");
+    font.setPixelSize(13);
+    document.setDefaultFont(font);
+}
+
+}  // namespace
+
+RichText previewShownPart(const RichText& text) {
+    constexpr std::size_t kWidestLine = 420;
+    std::size_t cut = std::min(text.text.size(), std::size_t(kPreviewMaxLines) * kWidestLine);
+    if (text.paragraphs.size() > std::size_t(kPreviewMaxLines))
+        cut = std::min(cut, text.paragraphs[kPreviewMaxLines - 1].range.end());
+    if (cut == text.text.size()) return text;
+    // Never between the halves of a surrogate pair.
+    if (cut > 0 && QChar::isHighSurrogate(text.text[cut - 1])) --cut;
+    RichText part = text;
+    part.erase(TextRange{cut, part.text.size() - cut});
+    return part;
+}
+
+double richPreviewHeight(const RichText& text, double width) {
+    ResourcelessTextDocument document;
+    setUpPreviewDocument(document);
+    fillTextDocument(document, previewShownPart(text), QApplication::palette("QTextEdit"),
+                     QApplication::font("QTextEdit"));
+    document.setTextWidth(width);
+    return document.size().height();
+}
+
 RichClipboardPreviewText::RichClipboardPreviewText(QWidget* parent)
     : QTextEdit(parent), document_(new ResourcelessTextDocument(this)) {
-    document_->setDocumentMargin(0);
-    document_->setUndoRedoEnabled(false);
+    setUpPreviewDocument(*document_);
     setDocument(document_);
     setReadOnly(true);
     setTextInteractionFlags(Qt::NoTextInteraction);
@@ -30,9 +66,6 @@ RichClipboardPreviewText::RichClipboardPreviewText(QWidget* parent)
     QPalette clear = palette();
     clear.setColor(QPalette::Base, Qt::transparent);
     setPalette(clear);
-    QFont font = this->font();
-    font.setPixelSize(13);
-    document_->setDefaultFont(font);
 }
 
 void RichClipboardPreviewText::setValue(const RichText& value) {

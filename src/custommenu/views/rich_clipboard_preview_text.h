@@ -10,6 +10,14 @@ namespace corvane {
 
 class ResourcelessTextDocument;
 
+// The part of a rich preview a card can show: the first lines of the preview's line limit, each
+// paragraph starting a line of its own and no glyph narrower than a pixel of the widest column. A long
+// clip is thus never laid out whole; what is left out lies below the card's bottom edge.
+RichText previewShownPart(const RichText& text);
+// The height of `text` laid out as a card draws it within `width`: its own fonts and sizes, so a large
+// heading takes the room it is drawn in.
+double richPreviewHeight(const RichText& text, double width);
+
 class RichClipboardPreviewText : public QTextEdit {
     Q_OBJECT
   public:

@@ -19,6 +19,8 @@ namespace corvane {
 namespace {
 
 constexpr int kLargeControlHeight = 32;
+constexpr int kVerticalPadding = 12;
+constexpr int kDividerSpacing = 10;
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
@@ -53,13 +55,18 @@ EditBeforePasteAccessoryView::EditBeforePasteAccessoryView(std::shared_ptr<EditB
       onPaste_(std::move(onPaste)),
       onCancel_(std::move(onCancel)) {
     setFixedSize(kWidth, kHeight);
+    // The header (58), the text box (350), a hairline and the buttons need 441 of the 500 points: with
+    // 20 points above and below and 14 between every part the stack would be 19 points too high and the
+    // divider would cut into the text box. The sides keep their 20 points and the header its 14 to the
+    // text box; the space above, below and around the divider is what gives.
     auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(20, 20, 20, 20);
-    stack->setSpacing(14);
+    stack->setContentsMargins(20, kVerticalPadding, 20, kVerticalPadding);
+    stack->setSpacing(0);
 
     header_ = new PasteEditorHeader("PasteOption.edit", texts::menuPasteWithEditTitle(),
                                     texts::menuPasteWithEditMessage(), this);
     stack->addWidget(header_);
+    stack->addSpacing(14);
 
     auto* middle = new QHBoxLayout;
     middle->setSpacing(24);
@@ -67,11 +74,19 @@ EditBeforePasteAccessoryView::EditBeforePasteAccessoryView(std::shared_ptr<EditB
     middle->addWidget(makeOptionsColumn(), 0, Qt::AlignTop);
     middle->addStretch(1);
     stack->addLayout(middle);
+    stack->addSpacing(kDividerSpacing);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setLineWidth(1);
+    divider->setFixedHeight(1);
+    QPalette line = divider->palette();
+    line.setColor(QPalette::WindowText, line.color(QPalette::Mid));
+    divider->setPalette(line);
+    divider_ = divider;
     stack->addWidget(divider);
+    stack->addSpacing(kDividerSpacing);
     stack->addWidget(makeButtonRow());
     stack->addStretch(1);
 

@@ -34,6 +34,7 @@ class EditBeforePasteAccessoryView : public QWidget {
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* pasteButton() const { return paste_; }
     PasteEditorHeader* header() const { return header_; }
+    QWidget* divider() const { return divider_; }
 
   private:
     QWidget* makeEditorBox();
@@ -47,6 +48,7 @@ class EditBeforePasteAccessoryView : public QWidget {
     std::function<void()> onPaste_;
     std::function<void()> onCancel_;
     PasteEditorHeader* header_ = nullptr;
+    QWidget* divider_ = nullptr;
     EditorTextArea* textArea_ = nullptr;
     QAbstractButton* segments_[3] = {};
     QCheckBox* trimCollapse_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -69,6 +70,13 @@ QWidget* ImageEditBeforePasteAccessoryView::makeActionBar() {
     auto* buttons = new QHBoxLayout(bar);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(8);
+    // A busy bar while Paste or Copy works on a large picture: the editor is not frozen, it is working.
+    working_ = new QProgressBar(bar);
+    working_->setRange(0, 0);
+    working_->setTextVisible(false);
+    working_->setFixedWidth(160);
+    working_->setVisible(false);
+    buttons->addWidget(working_, 0, Qt::AlignVCenter);
     buttons->addStretch(1);
     cancel_ = new QPushButton(QString::fromStdString(texts::actionCancel()), bar);
     copy_ = new QPushButton(QString::fromStdString(texts::imageEditorCopy()), bar);
@@ -101,8 +109,18 @@ void ImageEditBeforePasteAccessoryView::scheduleRefresh() {
 
 void ImageEditBeforePasteAccessoryView::refresh() {
     refreshScheduled_ = false;
+    const bool working = state_->isWorking();
+    working_->setVisible(working);
+    // While the picture is made, every choice stays as it is; Cancel still ends the run.
+    for (QWidget* control :
+         {static_cast<QWidget*>(copy_), static_cast<QWidget*>(paste_), static_cast<QWidget*>(options_)})
+        control->setEnabled(!working);
+    setCursor(working ? Qt::BusyCursor : Qt::ArrowCursor);
     options_->refresh();
-    // The preview is rendered at the pane's scale; Paste and Copy always render at full size.
+    // The preview is rendered at the pane's scale, again only when a choice changed; Paste and Copy
+    // always render at full size.
+    if (previewedOptions_ == state_->options()) return;
+    previewedOptions_ = state_->options();
     preview_->show(state_->renderedPreview(preview_->previewMaxSide()));
 }
 

@@ -4,12 +4,15 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "editors/editor_views.h"
 
 class QPushButton;
 class QScrollArea;
+
+class QProgressBar;
 
 namespace corvane {
 
@@ -35,6 +38,8 @@ class ImageEditBeforePasteAccessoryView : public QWidget {
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* copyButton() const { return copy_; }
     QPushButton* pasteButton() const { return paste_; }
+    // Shown while Paste or Copy renders and encodes the picture.
+    QProgressBar* workingIndicator() const { return working_; }
 
   private:
     QWidget* makeActionBar();
@@ -51,7 +56,9 @@ class ImageEditBeforePasteAccessoryView : public QWidget {
     QPushButton* cancel_ = nullptr;
     QPushButton* copy_ = nullptr;
     QPushButton* paste_ = nullptr;
+    QProgressBar* working_ = nullptr;
     bool refreshScheduled_ = false;
+    std::optional<ImageEditOptions> previewedOptions_;
 };
 
 }  // namespace corvane

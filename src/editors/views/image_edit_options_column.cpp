@@ -191,16 +191,24 @@ QWidget* ImageEditOptionsColumn::makeSizeCard() {
     sizeButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     sizeButton_->setLayoutDirection(Qt::LeftToRight);
     sizeButton_->setStyleSheet(
-        QStringLiteral("QToolButton { text-align: left; padding: 0 11px; border-radius: 7px; "
-                       "background: palette(button); } "
+        QStringLiteral("QToolButton { padding: 0 11px; border-radius: 7px; background: palette(button); } "
                        "QToolButton::menu-indicator { image: none; }"));
     sizeMenu_ = new QMenu(sizeButton_);
     sizeButton_->setMenu(sizeMenu_);
+    // A tool button centres its own text whatever its style sheet says: the face draws the label itself,
+    // left-aligned and taking the free width, with the chevron at the end. Clicks go to the button.
+    sizeLabel_ = new QLabel(sizeButton_);
+    sizeLabel_->setTextFormat(Qt::PlainText);
+    sizeLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    sizeLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    sizeLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* chevron = new QLabel(sizeButton_);
     chevron->setPixmap(symbol("chevron.up.chevron.down").pixmap(10, 10));
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* face = new QHBoxLayout(sizeButton_);
     face->setContentsMargins(11, 0, 11, 0);
-    face->addStretch(1);
+    face->setSpacing(8);
+    face->addWidget(sizeLabel_, 1, Qt::AlignVCenter);
     face->addWidget(chevron, 0, Qt::AlignVCenter);
     content->addWidget(sizeButton_);
 
@@ -356,7 +364,10 @@ QWidget* ImageEditOptionsColumn::makeBackgroundCard(const std::vector<GridColumn
 
 void ImageEditOptionsColumn::refresh() {
     const ImageEditOptions& options = state_->options();
-    sizeButton_->setText(qs(state_->sizeLabel(options.sizePreset)));
+    const QString sizeLabel = qs(state_->sizeLabel(options.sizePreset));
+    sizeLabel_->setText(sizeLabel);
+    sizeButton_->setAccessibleName(sizeLabel);
+    sizeButton_->setToolTip(sizeLabel);
     rebuildSizeMenu();
     customRow_->setVisible(controller_.showsCustomSize());
     lockAspect_->setVisible(controller_.showsCustomSize());

@@ -50,6 +50,8 @@ class ImageEditOptionsColumn : public QWidget {
     void refresh();
 
     QToolButton* sizeMenuButton() const { return sizeButton_; }
+    // The size menu's face text: the current preset's size label.
+    QLabel* sizeMenuLabel() const { return sizeLabel_; }
     QMenu* sizeMenu() const { return sizeMenu_; }
     QWidget* customSizeRow() const { return customRow_; }
     QLineEdit* widthField() const { return widthField_; }
@@ -80,6 +82,7 @@ class ImageEditOptionsColumn : public QWidget {
     std::shared_ptr<ImageEditBeforePasteState> state_;
     ImageEditOptionsController controller_;
     QToolButton* sizeButton_ = nullptr;
+    QLabel* sizeLabel_ = nullptr;
     QMenu* sizeMenu_ = nullptr;
     QWidget* customRow_ = nullptr;
     QLineEdit* widthField_ = nullptr;

@@ -35,8 +35,9 @@ PasteEditorHeader::PasteEditorHeader(const std::string& assetName, const std::st
     setSecondaryForeground(*description_);
     texts->addWidget(title_);
     texts->addWidget(description_);
-    row->addLayout(texts, 0);
-    row->addStretch(1);
+    // The texts take the row's free width, so the description stays on one line while it fits; they
+    // stand at the leading edge all the same.
+    row->addLayout(texts, 1);
 }
 
 }  // namespace corvane

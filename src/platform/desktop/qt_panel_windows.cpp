@@ -26,6 +26,10 @@ QtPanelWindow::QtPanelWindow(QtPanelWindows& owner, Screens* screens)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The frame decides the window's size. A layout that set the window's minimum from its content would
+    // keep the minimum of the content shown before until it next runs, so a reused bubble given a lower
+    // frame would stay as high as the taller bubble it showed last.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     winId();  // the window handle, whose identity the ports report, exists from now on
     owner_.windows_.push_back(this);
 }

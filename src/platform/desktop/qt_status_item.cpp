@@ -80,29 +80,30 @@ std::optional<ScreenRect> QtStatusItem::buttonScreenFrame() const {
     return ScreenRect{double(frame.x()), double(frame.y()), double(frame.width()), double(frame.height())};
 }
 
-void QtStatusItem::openMenu() {
+void QtStatusItem::openMenu(const MenuPtr& menu) {
     const QRect frame = tray_.geometry();
     if (!frame.isValid() || frame.isEmpty()) {
         const QPoint pointer = QCursor::pos();
-        presenter_.popUp(menu_, {double(pointer.x()), double(pointer.y())});
+        presenter_.popUp(menu, {double(pointer.x()), double(pointer.y())});
         return;
     }
     const QScreen* screen = QGuiApplication::screenAt(frame.center());
     if (screen && frame.center().y() > screen->geometry().center().y()) {
-        presenter_.popUpAbove(menu_, {double(frame.left()), double(frame.top())});
+        presenter_.popUpAbove(menu, {double(frame.left()), double(frame.top())});
     } else {
-        presenter_.popUp(menu_, {double(frame.left()), double(frame.bottom() + 1)});
+        presenter_.popUp(menu, {double(frame.left()), double(frame.bottom() + 1)});
     }
 }
 
 void QtStatusItem::activated(QSystemTrayIcon::ActivationReason reason) {
     if (menu_) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) {
-            openMenu();
+            openMenu(menu_);
         }
         return;
     }
     if (reason == QSystemTrayIcon::Trigger && leftMouseUp_) leftMouseUp_();
+    if (reason == QSystemTrayIcon::Context && rightClickMenu_) openMenu(rightClickMenu_);
 }
 
 }  // namespace corvane

@@ -28,6 +28,7 @@ class QtStatusItem : public QObject, public StatusItem {
     void setMenu(MenuPtr menu) override;
     MenuPtr menu() const override { return menu_; }
     void setLeftMouseUpAction(std::function<void()> action) override;
+    void setRightClickMenu(MenuPtr menu) override { rightClickMenu_ = std::move(menu); }
     void setVisible(bool visible) override;
     bool isVisible() const override;
     std::optional<ScreenRect> buttonScreenFrame() const override;
@@ -45,11 +46,12 @@ class QtStatusItem : public QObject, public StatusItem {
     void watchIconWindow();
     // Opens the attached menu under the icon, or above it when the icon sits in the lower half of its
     // screen; at the pointer when the tray does not tell where the icon is.
-    void openMenu();
+    void openMenu(const MenuPtr& menu);
 
     QtMenuPresenter& presenter_;
     QSystemTrayIcon tray_;
     MenuPtr menu_;
+    MenuPtr rightClickMenu_;
     std::function<void()> leftMouseUp_;
     QPointer<QWidget> iconWindow_;
     bool shownLogged_ = false;

@@ -58,12 +58,14 @@ bool isMarkedSecret(const std::vector<std::pair<std::string, SharedBytes>>& pair
 }
 
 std::vector<X11SelectionOwner::Target> targetsToServe(
-    const std::vector<std::pair<std::string, SharedBytes>>& pairs) {
+    const std::vector<std::pair<std::string, SharedBytes>>& pairs,
+    const std::vector<PromisedPasteboardData>& promised) {
     std::vector<X11SelectionOwner::Target> targets;
-    auto add = [&](const std::string& name, const std::string& replyType, std::shared_ptr<const Bytes> data) {
+    auto add = [&](const std::string& name, const std::string& replyType, std::shared_ptr<const Bytes> data,
+                   std::function<std::shared_ptr<const Bytes>()> promise = nullptr) {
         bool present =
             std::any_of(targets.begin(), targets.end(), [&](const auto& t) { return t.name == name; });
-        if (!present) targets.push_back({name, replyType, std::move(data)});
+        if (!present) targets.push_back({name, replyType, std::move(data), std::move(promise)});
     };
     for (const auto& [type, data] : pairs) {
         const auto& shared = data.buffer();
@@ -75,6 +77,14 @@ std::vector<X11SelectionOwner::Target> targetsToServe(
         }
         std::string target = selectionTargetForPasteboardType(type);
         if (!target.empty() && !isSelectionProtocolTarget(target)) add(target, "", shared);
+    }
+    for (const auto& promise : promised) {
+        std::string target = selectionTargetForPasteboardType(promise.type);
+        if (target.empty() || isSelectionProtocolTarget(target) || !promise.make) continue;
+        add(target, "", nullptr, [make = promise.make]() -> std::shared_ptr<const Bytes> {
+            auto made = make();
+            return made ? std::make_shared<const Bytes>(std::move(*made)) : nullptr;
+        });
     }
     return targets;
 }
@@ -143,9 +153,9 @@ void X11Pasteboard::absorbOwnerChanges(bool roundTrip) {
     }
 }
 
-bool X11Pasteboard::publish(Pairs pairs) {
+bool X11Pasteboard::publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised) {
     if (!isConnected()) return false;
-    auto targets = targetsToServe(pairs);
+    auto targets = targetsToServe(pairs, promised);
     // Count every change made before ours first, so that none of them is counted after our write.
     absorbOwnerChanges(true);
     if (!owner_->own(std::move(targets))) return false;
@@ -301,7 +311,9 @@ std::int64_t X11Pasteboard::clearContents() {
 
 bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     Pairs pairs;
+    std::vector<PromisedPasteboardData> promised;
     for (const auto& item : items) {
+        for (const auto& promise : item.promisedByType) promised.push_back(promise);
         for (const auto& [type, data] : item.payloadByType) {
             // Captured by an init-capture: clang before version 16 cannot capture a structured binding.
             bool present = std::any_of(pairs.begin(), pairs.end(),
@@ -310,7 +322,7 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
         }
     }
     std::lock_guard lock(mutex_);
-    return publish(std::move(pairs));
+    return publish(std::move(pairs), promised);
 }
 
 bool X11Pasteboard::writeString(const std::string& text) {

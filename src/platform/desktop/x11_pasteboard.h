@@ -90,7 +90,7 @@ class X11Pasteboard : public Pasteboard {
     std::optional<Bytes> readFirst(const std::vector<std::string>& targets, const ReadDeadlines& deadlines,
                                    bool& timedOut);
 
-    bool publish(Pairs pairs);
+    bool publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised = {});
     void absorbOwnerChanges(bool roundTrip);
 
     Timeouts timeouts_;

@@ -116,7 +116,7 @@ void X11SelectionOwner::takeOwnership(Command& command) {
     for (auto& target : command.targets) {
         Atom name = x_.atom(target.name);
         Atom replyType = target.replyType.empty() ? name : x_.atom(target.replyType);
-        content_.push_back({name, replyType, std::move(target.data)});
+        content_.push_back({name, replyType, std::move(target.data), std::move(target.promise)});
     }
     owned_ = true;
     ownedAt_ = *now;
@@ -187,7 +187,13 @@ bool X11SelectionOwner::answerTarget(Window requestor, Atom property, Atom targe
     }
     auto served = std::find_if(content_.begin(), content_.end(),
                                [&](const ServedTarget& t) { return t.name == target; });
-    if (served == content_.end() || !served->data) return false;
+    if (served == content_.end()) return false;
+    if (!served->data && served->promise) {
+        // Made once, for the first requestor that wants it; a failure is kept as a refusal.
+        served->data = served->promise();
+        served->promise = nullptr;
+    }
+    if (!served->data) return false;
     if (requestor != ignoredRequestor_.load()) ++servedDataRequests_;
     const Bytes& data = *served->data;
     if (data.size() <= pieceSize_) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,8 @@ class X11SelectionOwner {
         std::string name;       // the target requestors ask for
         std::string replyType;  // the type of the answer; empty means the target's own name
         std::shared_ptr<const Bytes> data;
+        // Without data: makes it when a requestor first asks, on the serving thread.
+        std::function<std::shared_ptr<const Bytes>()> promise;
     };
 
     X11SelectionOwner();
@@ -56,6 +59,7 @@ class X11SelectionOwner {
         Atom name = None;
         Atom replyType = None;
         std::shared_ptr<const Bytes> data;
+        std::function<std::shared_ptr<const Bytes>()> promise;
     };
     struct Transfer {
         Window requestor = None;

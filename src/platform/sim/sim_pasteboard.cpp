@@ -43,6 +43,15 @@ std::int64_t SimPasteboard::clearContents() {
     return changeCount_;
 }
 
+void SimPasteboard::keepPromises() {
+    for (auto& item : items_) {
+        for (const auto& promise : item.promisedByType)
+            if (auto made = promise.make ? promise.make() : std::nullopt)
+                item.payloadByType.emplace_back(promise.type, SharedBytes(std::move(*made)));
+        item.promisedByType.clear();
+    }
+}
+
 bool SimPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     items_ = items;
     concealed_ = false;
@@ -75,6 +84,7 @@ std::optional<PasteboardSnapshot> SimPasteboard::snapshot(SnapshotDeadlines) {
         snap.lateType = std::move(late);
         return snap;
     }
+    keepPromises();
     if (!snap.concealed) snap.items = items_;
     return snap;
 }

@@ -22,7 +22,11 @@ class SimPasteboard : public Pasteboard {
     explicit SimPasteboard(std::int64_t initialChangeCount = 0) : changeCount_(initialChangeCount) {}
 
     std::int64_t changeCount() override { return changeCount_; }
-    std::vector<PasteboardItem> items() override { return items_; }
+    // A read asks for every promised type: its data is made then, once per write.
+    std::vector<PasteboardItem> items() override {
+        keepPromises();
+        return items_;
+    }
     // The String data of the first item that has one.
     std::optional<std::string> string() override;
     // True after a copy marked concealed, or while any item carries PasteboardType::Concealed.
@@ -74,6 +78,8 @@ class SimPasteboard : public Pasteboard {
     std::function<void()> announcementHandler_;
 
     std::int64_t changeCount_;
+    void keepPromises();
+
     std::vector<PasteboardItem> items_;
     bool concealed_ = false;
     int failingSnapshots_ = 0;

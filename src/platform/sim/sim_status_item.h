@@ -16,6 +16,8 @@ class SimStatusItem : public StatusItem {
     void setMenu(MenuPtr menu) override { menu_ = std::move(menu); }
     MenuPtr menu() const override { return menu_; }
     void setLeftMouseUpAction(std::function<void()> action) override { action_ = std::move(action); }
+    void setRightClickMenu(MenuPtr menu) override { rightClickMenu_ = std::move(menu); }
+    const MenuPtr& rightClickMenu() const { return rightClickMenu_; }
     void setVisible(bool visible) override { visible_ = visible; }
     bool isVisible() const override { return visible_; }
     std::optional<ScreenRect> buttonScreenFrame() const override { return frame_; }
@@ -36,6 +38,7 @@ class SimStatusItem : public StatusItem {
     ImageRef image_;
     std::string toolTip_;
     MenuPtr menu_;
+    MenuPtr rightClickMenu_;
     std::function<void()> action_;
     bool visible_ = true;
     std::optional<ScreenRect> frame_ = ScreenRect{1800, 0, 24, 24};

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <chrono>
 #include <functional>
@@ -136,6 +137,24 @@ TEST(CustomMenuRowView, OneLitRowPerColumnAndScopesGoWithTheirRows) {
     }
     // Once every row of a scope is gone, so is the scope.
     EXPECT_TRUE(processUntil([&] { return ImmediateMenuHoverRegistry::scopeCount() == before; }));
+}
+
+TEST(CustomMenuColumnView, TheHintTextIsTwelveAndAHalfPixelsMedium) {
+    app();
+    CustomMenuNode hint = row("Tip: press the hot key");
+    hint.presentation = CustomMenuNodePresentation::hint();
+    CustomMenuColumnView column(
+        CustomMenuColumnModel::Config{{hint, row("alpha")}, "", 420, 600, 0, 6, false, {}}, nullptr,
+        CustomSubmenuEnvironment{});
+    column.show();
+    QLabel* text = nullptr;
+    ASSERT_TRUE(processUntil([&] {
+        for (QLabel* label : column.findChildren<QLabel*>())
+            if (label->text().contains("press the hot key")) text = label;
+        return text != nullptr;
+    }));
+    EXPECT_DOUBLE_EQ(text->font().pointSizeF() / 0.75, 12.5);
+    EXPECT_EQ(text->font().weight(), QFont::Medium);
 }
 
 TEST(CustomMenuColumnView, RowsAreMadeAsTheyComeIntoView) {

@@ -158,6 +158,53 @@ TEST(CustomSubmenuViews, SecondLevelPanelsAreChildrenAndAClickThereRunsTheRow) {
     EXPECT_FALSE(desk.panel()->isVisible());
 }
 
+// The reused window takes each bubble's height, whether the bubble before it was taller or shorter, at
+// the first level and inside a second-level bubble.
+TEST(CustomSubmenuViews, AReusedPanelIsAsHighAsTheBubbleItShows) {
+    const auto rows = [](const std::string& prefix, int count) {
+        std::vector<CustomMenuNode> nodes;
+        for (int i = 0; i < count; ++i) nodes.push_back(row(prefix + std::to_string(i)));
+        return nodes;
+    };
+    CustomMenuNode tall = row("tall");
+    tall.children = rows("t", 12);
+    CustomMenuNode shortRow = row("short");
+    shortRow.children = rows("s", 1);
+    CustomMenuNode folder = row("folder");
+    folder.children = {tall, shortRow};
+    Desk desk({tall, shortRow, folder});
+    const auto fits = [](QtPanelWindow* panel) {
+        auto* bubble = qobject_cast<CustomSubmenuPanelContent*>(panel->contentWidget());
+        return bubble && panel->height() == int(panel->frame().height) && bubble->geometry() == panel->rect();
+    };
+    const double tallHeight = 16 + 12 * 24, shortHeight = 44;
+    const struct {
+        const char* row;
+        double height;
+    } firstLevel[] = {{"tall", tallHeight}, {"short", shortHeight}, {"tall", tallHeight}};
+    for (const auto& step : firstLevel) {
+        SCOPED_TRACE(step.row);
+        desk.enter(desk.standard(step.row));
+        ASSERT_NE(desk.bubble(), nullptr);
+        EXPECT_EQ(desk.panel()->frame().height, step.height);
+        EXPECT_TRUE(processUntil([&] { return fits(desk.panel()); }));
+    }
+
+    desk.enter(desk.standard("folder"));
+    CustomMenuColumnView* first = desk.submenuColumn();
+    ASSERT_NE(first, nullptr);
+    for (const auto& step : firstLevel) {
+        SCOPED_TRACE(std::string("second level ") + step.row);
+        const std::string id = std::string("id-") + step.row;
+        ASSERT_TRUE(processUntil([&] { return first->standardRow(id) != nullptr; }));
+        desk.enter(first->standardRow(id));
+        auto* second = static_cast<QtPanelWindow*>(first->model().submenuPresenter().panel());
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->frame().height, step.height);
+        EXPECT_TRUE(processUntil([&] { return fits(second); }));
+    }
+}
+
 TEST(CustomSubmenuViews, KeysInABubbleOpenedByKeyboard) {
     CustomMenuNode a = row("alpha");
     a.children = {with(row("disabled header"), CustomMenuNodePresentation::sectionHeader()), row("first"),

@@ -16,6 +16,8 @@
 #include <QTextList>
 #include <functional>
 
+#include "custommenu/custom_menu_layout.h"
+#include "custommenu/views/custom_menu_view.h"
 #include "custommenu/views/paste_option_strip.h"
 #include "custommenu/views/preview_card_row.h"
 #include "custommenu/views/rich_clipboard_preview_text.h"
@@ -29,6 +31,7 @@ namespace corvane {
 namespace {
 
 using testing_custommenu_views::app;
+using testing_custommenu_views::processUntil;
 
 CustomMenuCommandPtr command(const std::string& title) {
     return CustomMenuCommand::make(*MenuItem::make(title, MenuAction::pasteRecentSnippetWithMode));
@@ -304,7 +307,7 @@ CustomMenuNode imagePreview(bool withImage) {
         node.imagePreview = CustomMenuImagePreview{
             SharedBytes(Bytes(reinterpret_cast<const std::uint8_t*>(png.constData()),
                               reinterpret_cast<const std::uint8_t*>(png.constData()) + png.size())),
-            40, 20};
+            40, 20, nullptr};
     }
     return node;
 }
@@ -501,10 +504,13 @@ TEST(PreviewCardRow, ImageCardDrawsThePictureOrOnlyItsCaption) {
     for (bool withImage : {true, false}) {
         PreviewCardRow row(imagePreview(withImage), 161, nullptr, nullptr);
         row.resize(420, 161);
-        EXPECT_EQ(row.image().isNull(), !withImage);
+        // Decoded off the main thread: the card is drawn at once, the picture once it is there.
+        ASSERT_EQ(row.picture() != nullptr, withImage);
         if (withImage) {
+            ASSERT_TRUE(processUntil([&] { return row.picture()->isFinished(); }));
             EXPECT_EQ(row.image().size(), QSize(40, 20));
         }
+        EXPECT_EQ(row.image().isNull(), !withImage);
         const QImage image = rendered(row);
         // The picture is fitted into the 120-high content, centred across the card.
         const QRgb centre = image.pixel(210, 31 + 60);
@@ -519,6 +525,67 @@ TEST(PreviewCardRow, ImageCardDrawsThePictureOrOnlyItsCaption) {
             EXPECT_TRUE(inkBounds(image, QRect(15, 31, 390, 120), image.pixel(200, 3)).isNull());
         }
     }
+}
+
+// A rich preview is measured as it is drawn: a large heading makes the card higher than the same text
+// in the 13-point plain font, and the card shows the whole of a short clip.
+TEST(PreviewCardRow, ARichPreviewIsAsHighAsItsRichText) {
+    app();
+    RichTextBuilder builder;
+    RichTextAttributes heading;
+    heading.font = RichTextFont{40, true, false, true};
+    builder.append(u"Release notes\n", heading);
+    builder.closeParagraph(false);
+    builder.append(u"one short line", {});
+    CustomMenuNode node = textPreview();
+    node.toolTip = "Release notes\none short line";
+    node.attributedPreview = builder.finish(true);
+    QtCustomMenuTextMeasurer measurer;
+    const double rich = multilinePreviewHeight(node, 360, &measurer);
+    CustomMenuNode plain = node;
+    plain.attributedPreview.reset();
+    const double plainHeight = multilinePreviewHeight(plain, 360, &measurer);
+    EXPECT_GE(rich, plainHeight + 24) << "the 40-point line is at least 24 points higher than a 13-point one";
+
+    PreviewCardRow row(node, int(rich), nullptr, nullptr);
+    row.resize(360, int(rich));
+    row.show();
+    QApplication::processEvents();
+    ASSERT_NE(row.richText(), nullptr);
+    EXPECT_LE(row.richText()->document()->size().height(), row.richText()->height() + 1);
+}
+
+// A large picture is decoded once for all the cards of its clip, at the size the widest card shows it.
+TEST(PreviewCardRow, ALargePictureIsDecodedOnceAtTheCardsSize) {
+    app();
+    QImage wide(4000, 2000, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(wide.save(&buffer, "PNG"));
+    CustomMenuNode node = imagePreview(false);
+    node.imagePreview = CustomMenuImagePreview{SharedBytes(Bytes(png.begin(), png.end())), 4000, 2000,
+                                               std::make_shared<ClipPreviewPicture>()};
+    PreviewCardRow first(node, 361, nullptr, nullptr);
+    first.resize(420, 361);
+    const QImage frameOnly = rendered(first);
+    ASSERT_TRUE(processUntil([&] { return first.picture()->isFinished(); }));
+    const QSize decoded = first.image().size();
+    const double ratio = qGuiApp->devicePixelRatio();
+    EXPECT_LE(decoded.width(), std::ceil(390 * ratio));
+    EXPECT_NEAR(decoded.width(), 2 * decoded.height(), 2);
+    EXPECT_FALSE(first.picture()->begin()) << "a decode was started already";
+    // Another card of the clip has the picture from the start.
+    PreviewCardRow second(node, 361, nullptr, nullptr);
+    EXPECT_EQ(second.picture(), first.picture());
+    EXPECT_EQ(second.image().cacheKey(), first.image().cacheKey());
+    second.resize(420, 361);
+    const QImage drawn = rendered(second);
+    EXPECT_GT(qBlue(drawn.pixel(210, 31 + 160)), 200);
+    EXPECT_LT(qRed(drawn.pixel(210, 31 + 160)), 60);
+    EXPECT_NE(drawn.pixel(210, 31 + 160), frameOnly.pixel(210, 31 + 160))
+        << "the first drawing had no picture";
 }
 
 // ---- the rich text

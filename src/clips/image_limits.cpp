@@ -1,0 +1,72 @@
+#include "clips/image_limits.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <algorithm>
+#include <array>
+#include <mutex>
+
+namespace corvane::ImageLimits {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// Signature, then the IHDR chunk: length, type, 13 bytes of data, checksum.
+constexpr std::size_t kHeaderBytes = 8 + 4 + 4 + 13 + 4;
+// The longest side a validating decode scales a picture to.
+constexpr int kProbeSide = 64;
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           std::uint32_t(p[3]);
+}
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xffffffffu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xffffffffu;
+}
+
+}  // namespace
+
+std::optional<PngHeader> readPngHeader(const Bytes& data) {
+    if (data.size() < kHeaderBytes || !std::equal(kSignature.begin(), kSignature.end(), data.begin()))
+        return std::nullopt;
+    const std::uint8_t* chunk = data.data() + 8;
+    if (bigEndian32(chunk) != 13 || !std::equal(chunk + 4, chunk + 8, "IHDR")) return std::nullopt;
+    if (crc32(chunk + 4, 4 + 13) != bigEndian32(chunk + 8 + 13)) return std::nullopt;
+    return PngHeader{bigEndian32(chunk + 8), bigEndian32(chunk + 12)};
+}
+
+void allowImageReading() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // 16-bit pictures decode to 8 bytes a pixel; the reader's limit is in MiB.
+        constexpr std::int64_t bytes = maxPixels * 8;
+        QImageReader::setAllocationLimit(int((bytes + (1 << 20) - 1) >> 20));
+    });
+}
+
+bool isReadablePng(const Bytes& data) {
+    const auto header = readPngHeader(data);
+    if (!header || !fits(header->width, header->height)) return false;
+    allowImageReading();
+    QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                             static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&raw);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setDecideFormatFromContent(false);
+    const double scale = std::min(1.0, double(kProbeSide) / double(std::max(header->width, header->height)));
+    reader.setScaledSize(
+        QSize(std::max(1, int(header->width * scale)), std::max(1, int(header->height * scale))));
+    QImage image;
+    return reader.read(&image) && !image.isNull();
+}
+
+}  // namespace corvane::ImageLimits

@@ -1,0 +1,41 @@
+// The largest picture Corvane reads or makes: clips, their previews and the image editor share these
+// caps. Pictures come from other applications, so a size is checked where the file states it, before
+// any pixel is allocated, and Qt's image reader is allowed exactly what a picture within the caps needs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "base/bytes.h"
+
+namespace corvane::ImageLimits {
+
+inline constexpr std::int64_t maxSide = 16384;
+inline constexpr std::int64_t maxPixels = 64'000'000;
+inline constexpr std::int64_t maxMegapixels = maxPixels / 1'000'000;
+
+// Whether a picture of these whole-pixel sides may exist here.
+inline constexpr bool fits(std::int64_t width, std::int64_t height) {
+    return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide && width * height <= maxPixels;
+}
+
+// What a PNG file's signature and first chunk (IHDR) state.
+struct PngHeader {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+// The header of `data` when it starts as a PNG file does: the signature, then an IHDR chunk of the right
+// length whose checksum matches. Nothing is decoded.
+std::optional<PngHeader> readPngHeader(const Bytes& data);
+
+// Raises Qt's image reader allocation limit (process-wide) to what decoding a picture within the caps
+// takes at 16 bits per channel; the first call sets it, later ones cost a check. Call it before the first
+// picture is read off the main thread.
+void allowImageReading();
+
+// Whether `data` is a PNG within the caps whose whole stream decodes. The pixels are decoded at a small
+// scale, so a large picture costs its decompression time but no full-size buffer.
+bool isReadablePng(const Bytes& data);
+
+}  // namespace corvane::ImageLimits

@@ -1,0 +1,53 @@
+#include "menu/clip_preview_picture.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <algorithm>
+
+#include "clips/image_limits.h"
+
+namespace corvane {
+
+bool ClipPreviewPicture::begin() {
+    if (started_) return false;
+    started_ = true;
+    return true;
+}
+
+void ClipPreviewPicture::finish(QImage picture) {
+    picture_ = std::move(picture);
+    finished_ = true;
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& done : waiting) done();
+}
+
+void ClipPreviewPicture::whenFinished(std::function<void()> done) {
+    if (finished_) {
+        done();
+        return;
+    }
+    waiting_.push_back(std::move(done));
+}
+
+QImage decodePreviewPicture(const Bytes& png, QSize box) {
+    if (png.empty() || box.isEmpty()) return {};
+    ImageLimits::allowImageReading();
+    QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()),
+                                             static_cast<qsizetype>(png.size()));
+    QBuffer buffer(&raw);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || !ImageLimits::fits(size.width(), size.height())) return {};
+    const QSize fitted = size.scaled(box, Qt::KeepAspectRatio);
+    const QSize scaled(std::clamp(fitted.width(), 1, size.width()),
+                       std::clamp(fitted.height(), 1, size.height()));
+    if (scaled != size) reader.setScaledSize(scaled);
+    QImage picture;
+    if (!reader.read(&picture)) return {};
+    return picture;
+}
+
+}  // namespace corvane

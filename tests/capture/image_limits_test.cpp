@@ -1,0 +1,71 @@
+// Which PNG files a clip may hold: read by their header and a decode at a small scale, within the caps of
+// 16,384 pixels a side and 64 megapixels, also past the size Qt's reader allows by default.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "capture/pasteboard_io.h"
+#include "clips/image_limits.h"
+#include "png_bytes.h"
+
+namespace corvane {
+namespace {
+
+using namespace testing_png;
+
+TEST(ImageLimits, APngIsReadableWithinTheCapsAndWhenItsWholeStreamDecodes) {
+    const Bytes small = plainPng(3, 2);
+    Bytes truncated = plainPng(300, 200);
+    truncated.resize(truncated.size() / 2);
+    Bytes badChecksum = small;
+    badChecksum[29] ^= 0xff;
+    Bytes corruptData = plainPng(300, 200);
+    for (std::size_t i = 60; i < corruptData.size() - 20; i += 7) corruptData[i] ^= 0x5a;
+    const struct {
+        std::string name;
+        Bytes data;
+        bool readable;
+    } cases[] = {
+        {"3 x 2", small, true},
+        // 40 megapixels: past Qt's default reader limit, inside the caps.
+        {"8000 x 5000", plainPng(8000, 5000), true},
+        {"20000 x 20000 stated", pngDeclaring(20000, 20000), false},
+        {"16385 wide", pngDeclaring(16385, 10), false},
+        {"16384 x 4000, 65.5 megapixels", pngDeclaring(16384, 4000), false},
+        {"stated larger than its data", pngDeclaring(3000, 3000), false},
+        {"cut in half", truncated, false},
+        {"header checksum wrong", badChecksum, false},
+        {"data corrupted", corruptData, false},
+        {"text", bytesFromString("NEXT COPY 1"), false},
+        {"empty", Bytes{}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decodesAsPNG(c.data), c.readable) << c.name;
+}
+
+TEST(ImageLimits, TheHeaderGivesTheStatedSizeWithoutDecoding) {
+    const auto header = ImageLimits::readPngHeader(pngDeclaring(20000, 12345));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->width, 20000);
+    EXPECT_EQ(header->height, 12345);
+    EXPECT_FALSE(ImageLimits::readPngHeader(bytesFromString("\x89PNG\r\n\x1a\n")));
+}
+
+TEST(ImageLimits, OtherFormatsAreReencodedOnlyWithinTheCaps) {
+    QImage wide(16385, 1, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(wide.save(&buffer, "BMP"));
+    EXPECT_FALSE(reencodeAsPNG(Bytes(bmp.begin(), bmp.end())));
+    QImage fitting = wide.copy(0, 0, 16384, 1);
+    bmp.clear();
+    buffer.seek(0);
+    ASSERT_TRUE(fitting.save(&buffer, "BMP"));
+    const auto png = reencodeAsPNG(Bytes(bmp.begin(), bmp.end()));
+    ASSERT_TRUE(png);
+    EXPECT_TRUE(decodesAsPNG(*png));
+}
+
+}  // namespace
+}  // namespace corvane
