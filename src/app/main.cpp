@@ -39,7 +39,6 @@
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/qt_menu_item_views.h"
 #include "platform/desktop/qt_menu_presenter.h"
-#include "platform/desktop/qt_modal_panel.h"
 #include "platform/desktop/qt_panel_windows.h"
 #include "platform/desktop/qt_screens.h"
 #include "platform/desktop/qt_status_item.h"
@@ -62,6 +61,7 @@
 #include "settings/settings_window_controller.h"
 #include "settings/views/qt_settings_window.h"
 #include "texts/catalogue.h"
+#include "viewkit/qt_modal_panel.h"
 
 namespace {
 

@@ -23,7 +23,6 @@
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/qt_event_monitors.h"
 #include "platform/desktop/qt_main_loop.h"
-#include "platform/desktop/qt_modal_panel.h"
 #include "platform/desktop/x11_accessibility.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "platform/desktop/xtest_key_events.h"
@@ -33,6 +32,7 @@
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
 #include "tool_runs.h"
+#include "viewkit/qt_modal_panel.h"
 
 namespace corvane {
 namespace {

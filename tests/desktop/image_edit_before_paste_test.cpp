@@ -26,7 +26,6 @@
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/qt_event_monitors.h"
 #include "platform/desktop/qt_main_loop.h"
-#include "platform/desktop/qt_modal_panel.h"
 #include "platform/desktop/thread_serial_queue.h"
 #include "platform/desktop/x11_accessibility.h"
 #include "platform/desktop/x11_pasteboard.h"
@@ -38,6 +37,7 @@
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
 #include "tool_runs.h"
+#include "viewkit/qt_modal_panel.h"
 
 namespace corvane {
 namespace {

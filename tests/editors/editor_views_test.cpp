@@ -21,9 +21,9 @@
 #include "editors/views/paste_editor_header.h"
 #include "editors/views/qt_editor_views.h"
 #include "platform/desktop/qt_main_loop.h"
-#include "platform/desktop/qt_modal_panel.h"
 #include "platform/sim/sim_application.h"
 #include "platform/sim/sim_event_monitors.h"
+#include "viewkit/qt_modal_panel.h"
 
 namespace corvane {
 namespace {

@@ -28,12 +28,12 @@
 #include "editors/views/paste_editor_header.h"
 #include "editors/views/qt_editor_views.h"
 #include "platform/desktop/qt_main_loop.h"
-#include "platform/desktop/qt_modal_panel.h"
 #include "platform/desktop/thread_serial_queue.h"
 #include "platform/sim/sim_alerts.h"
 #include "platform/sim/sim_application.h"
 #include "platform/sim/sim_event_monitors.h"
 #include "platform/sim/sim_user_defaults.h"
+#include "viewkit/qt_modal_panel.h"
 
 namespace corvane {
 namespace {

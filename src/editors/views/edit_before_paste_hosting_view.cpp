@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "platform/desktop/qt_key_events.h"
-#include "platform/desktop/qt_modal_panel.h"
 #include "platform/key_codes.h"
 #include "platform/modifiers.h"
+#include "viewkit/qt_modal_panel.h"
 
 namespace corvane {
 

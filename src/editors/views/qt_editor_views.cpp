@@ -7,7 +7,7 @@
 #include "editors/views/edit_before_paste_hosting_view.h"
 #include "editors/views/editor_text_area.h"
 #include "editors/views/image_edit_before_paste_accessory_view.h"
-#include "platform/desktop/qt_modal_panel.h"
+#include "viewkit/qt_modal_panel.h"
 
 namespace corvane {
 

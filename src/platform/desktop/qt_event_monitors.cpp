@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "platform/desktop/qt_key_events.h"
-#include "platform/desktop/qt_window_ids.h"
 #include "platform/desktop/qt_x11_input.h"
 #include "platform/desktop/x11_raw_input.h"
+#include "viewkit/qt_window_ids.h"
 
 namespace corvane {
 

@@ -8,8 +8,8 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "platform/desktop/qt_window_ids.h"
 #include "platform/desktop/x11_compositor.h"
+#include "viewkit/qt_window_ids.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/qt_modal_panel.h"
+#include "viewkit/qt_modal_panel.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -9,7 +9,7 @@
 #include <QWindow>
 #include <vector>
 
-#include "platform/desktop/qt_window_ids.h"
+#include "viewkit/qt_window_ids.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/qt_window_ids.h"
+#include "viewkit/qt_window_ids.h"
 
 #include <QApplication>
 #include <QWidget>
