@@ -49,6 +49,7 @@
 #include "platform/desktop/x11_compositor.h"
 #include "platform/desktop/x11_display_loss.h"
 #include "platform/desktop/x11_hot_keys.h"
+#include "platform/desktop/x11_key_names.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "platform/desktop/xdg_autostart_login_item.h"
 #include "platform/desktop/xdg_paths.h"
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
     InotifyFolderWatcher folderWatcher;
     TesseractTextRecognizer& textRecognizer = *recognition.recognizer;
     QtModalPanels modalPanels;
-    QtEditorViews editorViews;
+    QtEditorViews editorViews(physicalKeyCodeOfX11Keycode);
     // After the loop and the views it posts to, so it is joined before they go.
     ThreadSerialQueue imageRenderQueue("image editor render");
     ImageEditBeforePaste imageEditBeforePaste(

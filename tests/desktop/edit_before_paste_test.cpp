@@ -24,6 +24,7 @@
 #include "platform/desktop/qt_event_monitors.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/x11_accessibility.h"
+#include "platform/desktop/x11_key_names.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "platform/desktop/xtest_key_events.h"
 #include "platform/loop_notification_center.h"
@@ -106,7 +107,7 @@ class EditBeforePasteDesktopTest : public ::testing::Test {
     SimApplication application;
     QtModalPanels panels;
     QtEventMonitors monitors;
-    QtEditorViews views;
+    QtEditorViews views{physicalKeyCodeOfX11Keycode};
     TextEditBeforePaste editor{{application, panels, monitors, loop, views}};
     SimUserDefaults defaults;
     LoopNotificationCenter notifications{loop};

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "platform/desktop/qt_event_monitors.h"
-#include "platform/desktop/qt_key_events.h"
 #include "platform/desktop/qt_x11_input.h"
 #include "platform/key_codes.h"
 #include "platform/modifiers.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
+#include "viewkit/qt_key_events.h"
 
 namespace corvane {
 namespace {

@@ -28,6 +28,7 @@
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/thread_serial_queue.h"
 #include "platform/desktop/x11_accessibility.h"
+#include "platform/desktop/x11_key_names.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "platform/desktop/xtest_key_events.h"
 #include "platform/loop_notification_center.h"
@@ -138,7 +139,7 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
     SimApplication application;
     QtModalPanels panels;
     QtEventMonitors monitors;
-    QtEditorViews views;
+    QtEditorViews views{physicalKeyCodeOfX11Keycode};
     SimUserDefaults defaults;
     SimAlerts alerts;
     ImageEditBeforePaste imageEditor{

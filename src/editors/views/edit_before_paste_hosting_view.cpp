@@ -5,15 +5,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/desktop/qt_key_events.h"
 #include "platform/key_codes.h"
 #include "platform/modifiers.h"
+#include "viewkit/qt_key_events.h"
 #include "viewkit/qt_modal_panel.h"
 
 namespace corvane {
 
-EditBeforePasteHostingView::EditBeforePasteHostingView(QWidget* rootView, QWidget* parent)
-    : QWidget(parent), rootView_(rootView) {
+EditBeforePasteHostingView::EditBeforePasteHostingView(QWidget* rootView, KeyCodeAtPosition atPosition,
+                                                       QWidget* parent)
+    : QWidget(parent), rootView_(rootView), atPosition_(std::move(atPosition)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(rootView_);
@@ -32,7 +33,7 @@ bool EditBeforePasteHostingView::eventFilter(QObject* watched, QEvent* event) {
     // to the control's parents).
     if (receiver != QApplication::focusWidget() || (receiver != this && !isAncestorOf(receiver)))
         return false;
-    return performKeyEquivalent(keyEventFromQt(static_cast<const QKeyEvent&>(*event)), *this);
+    return performKeyEquivalent(keyEventFromQt(static_cast<const QKeyEvent&>(*event), atPosition_), *this);
 }
 
 bool EditBeforePasteHostingView::baseKeyEquivalent(const KeyEvent& event) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "editors/hosting_view_keys.h"
+#include "viewkit/qt_key_events.h"
 
 namespace corvane {
 
@@ -13,7 +14,8 @@ class EditBeforePasteHostingView : public QWidget, private HostingViewResponder 
     Q_OBJECT
   public:
     // Takes ownership of `rootView`.
-    explicit EditBeforePasteHostingView(QWidget* rootView, QWidget* parent = nullptr);
+    explicit EditBeforePasteHostingView(QWidget* rootView, KeyCodeAtPosition atPosition = {},
+                                        QWidget* parent = nullptr);
     ~EditBeforePasteHostingView() override;
 
     QWidget* rootView() const { return rootView_; }
@@ -28,6 +30,7 @@ class EditBeforePasteHostingView : public QWidget, private HostingViewResponder 
     bool sendEditingAction(EditingAction action) override;
 
     QWidget* rootView_;
+    KeyCodeAtPosition atPosition_;
 };
 
 }  // namespace corvane

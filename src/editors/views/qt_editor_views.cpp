@@ -15,7 +15,7 @@ void QtEditorViews::installTextEditor(ModalPanel& panel, const std::shared_ptr<E
                                       std::function<void()> onPaste, std::function<void()> onCancel) {
     auto& window = dynamic_cast<QtModalPanel&>(panel);
     auto* root = new EditBeforePasteAccessoryView(state, std::move(onPaste), std::move(onCancel));
-    window.setContentWidget(new EditBeforePasteHostingView(root));
+    window.setContentWidget(new EditBeforePasteHostingView(root, atPosition_));
     // The keyboard goes to the text area when the panel is shown.
     root->textArea()->setFocus(Qt::OtherFocusReason);
 }
@@ -27,7 +27,7 @@ void QtEditorViews::installImageEditor(ModalPanel& panel,
     auto& window = dynamic_cast<QtModalPanel&>(panel);
     auto* root =
         new ImageEditBeforePasteAccessoryView(state, std::move(actions), std::move(backgroundColumns));
-    window.setContentWidget(new EditBeforePasteHostingView(root));
+    window.setContentWidget(new EditBeforePasteHostingView(root, atPosition_));
     root->pasteButton()->setFocus(Qt::OtherFocusReason);
 }
 

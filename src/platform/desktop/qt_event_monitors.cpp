@@ -8,9 +8,10 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "platform/desktop/qt_key_events.h"
 #include "platform/desktop/qt_x11_input.h"
+#include "platform/desktop/x11_key_names.h"
 #include "platform/desktop/x11_raw_input.h"
+#include "viewkit/qt_key_events.h"
 #include "viewkit/qt_window_ids.h"
 
 namespace corvane {
@@ -82,7 +83,7 @@ bool QtEventMonitors::eventFilter(QObject* watched, QEvent* event) {
             const auto& key = static_cast<const QKeyEvent&>(*event);
             // A held key repeats as further key downs only.
             if (event->type() == QEvent::KeyRelease && key.isAutoRepeat()) return false;
-            return dispatchLocal(keyEventFromQt(key));
+            return dispatchLocal(keyEventFromQt(key, physicalKeyCodeOfX11Keycode));
         }
         case QEvent::MouseButtonPress:
             if (auto down = mouseDownFromQt(static_cast<const QMouseEvent&>(*event))) {

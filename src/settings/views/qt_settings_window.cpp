@@ -14,11 +14,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "platform/desktop/qt_key_events.h"
 #include "platform/desktop/x11_key_names.h"
 #include "settings/settings_window_keys.h"
 #include "settings/views/settings_root_content_view.h"
 #include "texts/catalogue.h"
+#include "viewkit/qt_key_events.h"
 
 namespace corvane {
 namespace {

@@ -1,10 +1,9 @@
-#include "platform/desktop/qt_key_events.h"
+#include "viewkit/qt_key_events.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QString>
 
-#include "platform/desktop/x11_key_names.h"
 #include "platform/key_codes.h"
 #include "platform/modifiers.h"
 
@@ -106,7 +105,7 @@ QString charactersIgnoringModifiers(const QKeyEvent& event) {
 
 }  // namespace
 
-KeyEvent keyEventFromQt(const QKeyEvent& event) {
+KeyEvent keyEventFromQt(const QKeyEvent& event, const KeyCodeAtPosition& atPosition) {
     KeyEvent out;
     const bool press = event.type() == QEvent::KeyPress;
     out.modifierFlags = modifierFlagsFromQt(event.modifiers());
@@ -119,10 +118,8 @@ KeyEvent keyEventFromQt(const QKeyEvent& event) {
         return out;
     }
     out.type = press ? EventType::keyDown : EventType::keyUp;
-    // Letters and digits are named by their position on the keyboard, so that Super+1 or a snippet's
-    // shortcut works under any layout; the X keycode tells the position.
-    if (out.keyCode == KeyCode::Other && event.nativeScanCode() != 0) {
-        if (auto code = physicalKeyCodeOfX11Keycode(event.nativeScanCode()); code && *code != KeyCode::Space)
+    if (out.keyCode == KeyCode::Other && event.nativeScanCode() != 0 && atPosition) {
+        if (auto code = atPosition(event.nativeScanCode()); code && *code != KeyCode::Space)
             out.keyCode = *code;
     }
     out.characters = event.text().toStdString();
