@@ -134,6 +134,8 @@ EwmhWorkspace::~EwmhWorkspace() {
 
 std::uint64_t EwmhWorkspace::addActivationObserver(std::function<void(std::int32_t)> handler) {
     if (!activeWindowWatcher_) {
+        const auto front = frontmostApplication();
+        lastActiveWindow_ = front ? front->windowId : 0;
         std::weak_ptr<bool> alive = alive_;
         activeWindowWatcher_ = std::make_unique<X11ActiveWindowWatcher>([this, alive] {
             QObject* app = QCoreApplication::instance();
@@ -165,6 +167,10 @@ void EwmhWorkspace::activeWindowChanged() {
     // No active window is no activation: the focus may simply be on a window the manager does not track.
     const auto front = frontmostApplication();
     if (!front) return;
+    // A window manager may write the same active window again (after our own panel handed the keyboard
+    // back, say), and a notice can arrive late: only another window becoming active counts.
+    if (front->windowId == lastActiveWindow_) return;
+    lastActiveWindow_ = front->windowId;
     auto observers = activationObservers_;
     for (auto& [token, observer] : observers)
         if (activationObservers_.count(token)) observer(front->processIdentifier);

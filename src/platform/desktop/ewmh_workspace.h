@@ -53,6 +53,7 @@ class EwmhWorkspace : public Workspace {
     std::map<std::uint64_t, std::function<void(std::int32_t)>> activationObservers_;
     std::uint64_t nextObserver_ = 0;
     std::unique_ptr<X11ActiveWindowWatcher> activeWindowWatcher_;
+    std::uint64_t lastActiveWindow_ = 0;  // the active window the observers heard of last
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     DesktopEntryNames entryNames_;
 };
