@@ -30,6 +30,7 @@
 #include "wait_until.h"
 
 // Xlib last: its macros must not meet the Qt headers.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -125,6 +126,41 @@ TEST(WorkspaceTest, ObserversHearOfAnotherProcessBecomingActiveUntilRemoved) {
     ASSERT_TRUE(waitUntil([&] { return isFrontmost(workspace, window.id()); }));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(seen.empty());
+}
+
+// A window manager may write the active window again without another window becoming active (after a
+// panel of ours handed the keyboard back, say); observers hear only of a change.
+TEST(WorkspaceTest, TheSameActiveWindowWrittenAgainIsNoActivation) {
+    testing::ensureQApplication();
+    EwmhWorkspace workspace;
+    testing::HelperWindow helper(testing::HelperWindowOptions("active again", ""));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto front = workspace.frontmostApplication();
+        return front && front->processIdentifier == helper.pid();
+    }));
+    std::vector<std::int32_t> seen;
+    const auto token = workspace.addActivationObserver([&](std::int32_t pid) { seen.push_back(pid); });
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    const Window window = static_cast<Window>(workspace.frontmostApplication()->windowId);
+    XChangeProperty(display, DefaultRootWindow(display), active, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&window), 1);
+    XSync(display, False);
+    XCloseDisplay(display);
+
+    // Events come in order: once the next window's activation is heard, the repeat was looked at.
+    TestWindow later(QStringLiteral("Corvane workspace test, active after the repeat"));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            return !seen.empty();
+        },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(seen, std::vector<std::int32_t>{getpid()});
+    workspace.removeActivationObserver(token);
 }
 
 // Windows of other processes, all titled like a document, whose classes do or do not have a desktop
