@@ -1,6 +1,7 @@
 #include "achievements/views/achievement_view_support.h"
 
 #include <QBuffer>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -20,6 +21,54 @@ QLabel* plainLabel(const std::string& text, QWidget* parent) {
     label->setTextFormat(Qt::PlainText);
     label->setText(QString::fromStdString(text));
     return label;
+}
+
+namespace {
+
+class PaintCache : public QObject {
+  public:
+    PaintCache(QWidget* widget, std::function<QString()> key) : QObject(widget), key_(std::move(key)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || drawing_) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const qreal ratio = widget->devicePixelRatioF();
+        const QString key = key_ ? key_() : QString();
+        const qint64 palette = widget->palette().cacheKey();
+        const QString font = widget->font().key();
+        if (picture_.isNull() || picture_.size() != widget->size() * ratio ||
+            picture_.devicePixelRatio() != ratio || key != lastKey_ || palette != palette_ || font != font_) {
+            picture_ = QImage(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            picture_.setDevicePixelRatio(ratio);
+            picture_.fill(Qt::transparent);
+            drawing_ = true;
+            widget->render(&picture_, QPoint(), QRegion(widget->rect()), QWidget::RenderFlags());
+            drawing_ = false;
+            lastKey_ = key;
+            palette_ = palette;
+            font_ = font;
+        }
+        QPainter painter(widget);
+        for (const QRect& part : static_cast<QPaintEvent*>(event)->region())
+            painter.drawImage(QRectF(part), picture_,
+                              QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+        return true;
+    }
+
+  private:
+    std::function<QString()> key_;
+    QImage picture_;
+    QString lastKey_;
+    qint64 palette_ = 0;
+    QString font_;
+    bool drawing_ = false;
+};
+
+}  // namespace
+
+void paintFromCache(QWidget* widget, std::function<QString()> key) {
+    widget->installEventFilter(new PaintCache(widget, std::move(key)));
 }
 
 QColor toQColor(AchievementColor color, double opacity) {

@@ -64,6 +64,9 @@ class QtCelebrationPanel : public AchievementCelebrationPanel {
         window_->setWindowTitle(QString::fromStdString(texts::achievementUnlockedTitle()));
         window_->setObjectName(QStringLiteral("achievementCelebrationWindow"));
         if (isCompositorRunning()) window_->setAttribute(Qt::WA_TranslucentBackground);
+        // The view paints every pixel of the window: a background of the window's own under it would be
+        // one more layer to fill at every confetti frame.
+        window_->setAttribute(Qt::WA_NoSystemBackground);
         window_->setFixedSize(AchievementDetailView::kWidth, AchievementDetailView::kHeight);
         auto* layout = new QVBoxLayout(window_.get());
         layout->setContentsMargins(0, 0, 0, 0);
