@@ -28,6 +28,12 @@ class CelebrationWindow : public QWidget {
           willClose_(std::move(willClose)) {}
 
   protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        // Shown again after stepping aside: the window manager forgets the workspaces on unmapping.
+        madeSticky_ = false;
+    }
+
     void paintEvent(QPaintEvent* event) override {
         QWidget::paintEvent(event);
         // Once mapped and managed: the window manager and the toolkit set the window's desktop while
