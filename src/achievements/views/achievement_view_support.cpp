@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/desktop/qt_image.h"
@@ -27,29 +28,24 @@ namespace {
 
 class PaintCache : public QObject {
   public:
-    PaintCache(QWidget* widget, std::function<QString()> key) : QObject(widget), key_(std::move(key)) {}
+    PaintCache(QWidget* widget, std::function<QString()> key)
+        : QObject(widget), widget_(widget), key_(std::move(key)) {}
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::Paint || drawing_) return false;
-        auto* widget = static_cast<QWidget*>(watched);
-        const qreal ratio = widget->devicePixelRatioF();
-        const QString key = key_ ? key_() : QString();
-        const qint64 palette = widget->palette().cacheKey();
-        const QString font = widget->font().key();
-        if (picture_.isNull() || picture_.size() != widget->size() * ratio ||
-            picture_.devicePixelRatio() != ratio || key != lastKey_ || palette != palette_ || font != font_) {
-            picture_ = QImage(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-            picture_.setDevicePixelRatio(ratio);
-            picture_.fill(Qt::transparent);
-            drawing_ = true;
-            widget->render(&picture_, QPoint(), QRegion(widget->rect()), QWidget::RenderFlags());
-            drawing_ = false;
-            lastKey_ = key;
-            palette_ = palette;
-            font_ = font;
+        if (!isCurrent()) {
+            // The widget paints itself this time; the picture is made after this paint, outside it
+            // (a widget cannot be drawn again while it paints).
+            picture_ = QImage();
+            if (!refreshQueued_) {
+                refreshQueued_ = true;
+                QTimer::singleShot(0, this, [this] { refresh(); });
+            }
+            return false;
         }
-        QPainter painter(widget);
+        const qreal ratio = picture_.devicePixelRatio();
+        QPainter painter(widget_);
         for (const QRect& part : static_cast<QPaintEvent*>(event)->region())
             painter.drawImage(QRectF(part), picture_,
                               QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
@@ -57,12 +53,40 @@ class PaintCache : public QObject {
     }
 
   private:
+    struct Look {
+        QString key;
+        qint64 palette = 0;
+        QString font;
+        QSize size;
+        qreal ratio = 0;
+        bool operator==(const Look&) const = default;
+    };
+
+    Look look() const {
+        return {key_ ? key_() : QString(), widget_->palette().cacheKey(), widget_->font().key(),
+                widget_->size(), widget_->devicePixelRatioF()};
+    }
+
+    bool isCurrent() const { return !picture_.isNull() && look() == look_; }
+
+    void refresh() {
+        refreshQueued_ = false;
+        if (widget_->size().isEmpty()) return;
+        look_ = look();
+        picture_ = QImage(widget_->size() * look_.ratio, QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(look_.ratio);
+        picture_.fill(Qt::transparent);
+        drawing_ = true;
+        widget_->render(&picture_, QPoint(), QRegion(widget_->rect()), QWidget::RenderFlags());
+        drawing_ = false;
+    }
+
+    QWidget* widget_;
     std::function<QString()> key_;
     QImage picture_;
-    QString lastKey_;
-    qint64 palette_ = 0;
-    QString font_;
+    Look look_;
     bool drawing_ = false;
+    bool refreshQueued_ = false;
 };
 
 }  // namespace
