@@ -1,5 +1,5 @@
-// The falling confetti behind a celebration: a new frame 20 times a second while the view is visible and
-// none otherwise (the pieces fall 3 to 6 pixels a frame; a faster pace would cost more than it shows). Every
+// The falling confetti behind a celebration: a new frame 15 times a second while the view is visible and
+// none otherwise (the pieces fall 4 to 8 pixels a frame; a faster pace would cost more than it shows). Every
 // frame derives the pieces from the clock. A frame repaints only the places the pieces leave and enter, never
 // the whole window, and copies each piece from a small picture made once (a piece keeps its size, colour and
 // column for good; only its height changes), so a frame costs a few dozen small copies.
@@ -20,7 +20,7 @@ namespace corvane {
 
 class AchievementConfettiView : public QWidget {
   public:
-    static constexpr int kFrameMilliseconds = 50;
+    static constexpr int kFrameMilliseconds = 66;
 
     explicit AchievementConfettiView(QWidget* parent = nullptr);
 
