@@ -340,6 +340,7 @@ AchievementsSettingsPageView::AchievementsSettingsPageView(const SettingsPageCon
     headerBar_->setRange(0, model_->total());
     titles->addWidget(headerBar_);
     header->addLayout(titles, 1);
+    header->addStretch(1);
     countLabel_ = plainLabel("", content);
     countLabel_->setObjectName(QStringLiteral("achievementsCount"));
     countLabel_->setFont(sizedFont(font(), 19, QFont::Bold));

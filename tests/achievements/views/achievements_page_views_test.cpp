@@ -84,7 +84,7 @@ TEST_F(PageViews, TheHeaderIsOneRowOfArtworkTitlesWithTheBarAndTheCountAtTheRigh
     EXPECT_GT(inPage(bar).top(), inPage(title).bottom());
     EXPECT_LE(bar->width(), 360);
     // The count on the same row, at the right edge of the content.
-    EXPECT_GT(inPage(count).left(), inPage(bar).right());
+    EXPECT_GT(inPage(count).left(), inPage(bar).right() + 100) << "flexible space between them";
     EXPECT_LT(inPage(count).top(), inPage(artwork).bottom());
     EXPECT_GT(inPage(count).bottom(), inPage(artwork).top());
     EXPECT_NEAR(inPage(count).right(),
