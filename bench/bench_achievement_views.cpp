@@ -1,5 +1,6 @@
-// The achievement windows' hot paths, drawn offscreen: one confetti frame of a celebration window, and
-// the achievements page's refresh after a snapshot change with all 24 cards shown.
+// The achievement windows' hot paths, drawn offscreen: one confetti frame of a celebration window (the
+// pieces alone, and the whole window as a frame repaints it), and the achievements page's refresh after a
+// snapshot change with all 24 cards shown.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -8,7 +9,10 @@
 #include <cstdlib>
 
 #include "achievements/achievement_appearance.h"
+#include "achievements/achievement_definition.h"
+#include "achievements/achievement_detail_model.h"
 #include "achievements/views/achievement_confetti_view.h"
+#include "achievements/views/achievement_detail_view.h"
 #include "achievements/views/achievement_view_support.h"
 #include "platform/loop_notification_center.h"
 #include "platform/sim/sim_main_loop.h"
@@ -31,6 +35,35 @@ void BM_ConfettiFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ConfettiFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame of a shown celebration: the confetti moves one step on, then the whole view (background,
+// badge with its shadow, texts, buttons and pieces) is drawn where that step repaints it, as the window
+// does. Range 1 draws the whole 520 × 570 view each time instead, as every frame once did. Target: a
+// frame (argument 0) well under 0.5 ms, so that the frames of a second stay within 3 % of a core.
+void BM_CelebrationWindowFrame(benchmark::State& state) {
+    const bool whole = state.range(0) == 1;
+    double seconds = 787000000.0;
+    const auto& definition = CorvaneAchievementDefinition::all()[1];
+    AchievementDetailView view(
+        AchievementDetailModel(definition, definition.target, Date::fromSecondsSinceReferenceDate(seconds),
+                               true, "en-US", "UTC"),
+        [] {});
+    view.confettiView()->clock = [&seconds] { return seconds; };
+    view.show();
+    QCoreApplication::processEvents();
+    QImage canvas(view.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    std::int64_t pixels = 0;
+    for (auto _ : state) {
+        seconds += AchievementConfettiView::kFrameMilliseconds / 1000.0;
+        const QRegion changed = view.confettiView()->advanceFrame();
+        const QRegion drawn = whole ? QRegion(view.rect()) : changed;
+        view.render(&canvas, drawn.boundingRect().topLeft(), drawn, QWidget::DrawChildren);
+        for (const QRect& part : drawn) pixels += std::int64_t(part.width()) * part.height();
+    }
+    state.counters["pixels/frame"] = benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CelebrationWindowFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_AchievementsPageRefresh(benchmark::State& state) {
     SimMainLoop loop;

@@ -9,19 +9,38 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "base/format.h"
 #include "texts/catalogue.h"
+#include "texts/embedded_string_tables.h"
+#include "texts/language.h"
 
 namespace corvane {
 
 namespace {
 
+// The process's locale, unless it is C or POSIX: those name no language (ICU answers en_US_POSIX, which
+// writes 25000 without grouping), and the texts around the numbers are then in the string table's
+// language, so the numbers follow that language.
+icu::Locale processLocale() {
+    const icu::Locale& current = icu::Locale::getDefault();
+    const std::string_view language = current.getLanguage();
+    const bool namesNoLanguage =
+        language.empty() || language == "c" || std::string_view(current.getVariant()) == "POSIX";
+    if (!namesNoLanguage) return current;
+    std::vector<std::string_view> available;
+    for (const auto& table : texts::embeddedStringTables()) available.push_back(table.language);
+    return icu::Locale(
+        texts::chooseLanguage(texts::preferredLanguages(texts::processEnvironment()), available).c_str());
+}
+
 icu::Locale localeFor(const std::string& localeID) {
-    if (localeID.empty()) return icu::Locale::getDefault();
+    if (localeID.empty()) return processLocale();
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale locale = icu::Locale::forLanguageTag(localeID, status);
-    return U_SUCCESS(status) ? locale : icu::Locale::getDefault();
+    return U_SUCCESS(status) ? locale : processLocale();
 }
 
 std::string utf8(const icu::UnicodeString& text) {

@@ -17,7 +17,8 @@ struct AchievementProgress {
 };
 
 // A target below 1 divides by 1; a value past the target fills the bar and shows the target twice; a
-// negative value shows an empty bar. `localeID` is a BCP 47 tag ("en-US"); empty: the process's locale.
+// negative value shows an empty bar. `localeID` is a BCP 47 tag ("en-US"); empty: the process's locale,
+// or the string table's language when that locale is C or POSIX.
 AchievementProgress achievementProgress(std::int64_t value, std::int64_t target,
                                         const std::string& localeID = {});
 

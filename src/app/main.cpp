@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "achievements/achievement_badge_saving.h"
 #include "achievements/views/qt_achievement_celebration_windows.h"
 #include "app/app_delegate.h"
 #include "app/settings_page_registry.h"
@@ -240,6 +241,8 @@ int main(int argc, char** argv) {
         [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });
     // Achievements: the celebration windows, and what the achievements page takes from the application.
     // Shared text and badges are our own clipboard writes, never recorded as clips.
+    // The badge's save dialog has no parent: never the celebration panel, which stays on top.
+    QtFileDialogs imageFileDialogs;
     AchievementShareActions achievementShare{
         [&delegate](const std::string& text) {
             delegate->copyOwnItems(
@@ -248,7 +251,9 @@ int main(int argc, char** argv) {
         [&delegate](const Bytes& png) {
             delegate->copyOwnItems({PasteboardItem{{{PasteboardType::Png, SharedBytes(png)}}}});
         },
-        {}};
+        [&imageFileDialogs, &alerts](const std::string& name, const Bytes& png) {
+            saveAchievementBadge(imageFileDialogs, alerts, name, png);
+        }};
     QtAchievementCelebrationWindows celebrationWindows(achievementShare);
     delegate->achievementCelebrationPresenter().setWindows(&celebrationWindows);
     SettingsPageDependencies settingsPageDependencies;

@@ -1,6 +1,8 @@
 // The celebration windows of the running application: a copy that reaches two achievements opens one
 // window titled as an unlock, 520 × 570 and centred, with confetti falling; Escape closes it and only
-// then the second appears, which Done closes.
+// then the second appears, which Done closes. A shown celebration costs little processor time; its
+// badge is saved through a dialog that takes the keys, to a file with ".png" added; and a SIGTERM while
+// that dialog is open ends corvane in order.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -9,8 +11,11 @@
 #include <QProcess>
 #include <QScreen>
 #include <atomic>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "base/base64.h"
 #include "base/files.h"
@@ -72,6 +77,129 @@ void seedSnapshot(CorvaneSession& session, const std::string& snapshot) {
                         R"({"launchAtLoginPromptShown": {"type": "bool", "value": true}, )"
                         R"("corvane.achievementSnapshot.v1": )" +
                             entry + "}");
+}
+
+// A snapshot one clip short of "Little stack", and nothing else near: the next copy unlocks it alone.
+constexpr const char* kOneClipShort =
+    R"({"clipsCaptured":249,"pastes":0,"plainTextPastes":0,"richPastes":0,"charactersPasted":0,)"
+    R"("appendCopies":0,"translations":0,"snippetsCreated":0,"pins":0,"smartFolderPastes":0,"menuOpens":0,)"
+    R"("longestClip":0,"sourceBundleIDs":[],"activeDayKeys":[],"unlockedAt":{}})";
+
+// Starts corvane one clip short of an unlock and copies: the celebration of "Little stack" shows.
+std::optional<WId> startWithACelebration(CorvaneSession& session) {
+    seedSnapshot(session, kOneClipShort);
+    if (!session.start() || !testing::copyWithXclip("counted copy")) return std::nullopt;
+    if (!waitUntil([] { return celebrationWindows().size() == 1; }, std::chrono::seconds(15)))
+        return std::nullopt;
+    return celebrationWindows().front();
+}
+
+// The visible windows with this exact title.
+std::vector<std::string> windowsNamed(const QString& title) {
+    std::vector<std::string> found;
+    const QString windows =
+        QString::fromStdString(outputOf("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}));
+    for (const QString& window : windows.split('\n', Qt::SkipEmptyParts))
+        found.push_back(window.toStdString());
+    return found;
+}
+
+// How many windows of corvane are shown (its menus included).
+std::size_t shownWindowsOf(pid_t pid) {
+    const QString windows = QString::fromStdString(
+        outputOf("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}));
+    return std::size_t(windows.split('\n', Qt::SkipEmptyParts).size());
+}
+
+// From the celebration's Share button, by keys: its menu, then "Save image…" (the last item). True once
+// the save dialog shows.
+bool openSaveDialog(WId celebration, pid_t pid) {
+    if (QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(celebration)}) != 0)
+        return false;
+    const std::size_t before = shownWindowsOf(pid);
+    // Tab reaches Share, the first button; Space presses it and the menu opens on the next turn.
+    if (QProcess::execute("xdotool", {"key", "Tab", "space"}) != 0) return false;
+    if (!waitUntil([&] { return shownWindowsOf(pid) > before; }, std::chrono::seconds(10))) return false;
+    if (QProcess::execute("xdotool", {"key", "Up", "Return"}) != 0) return false;
+    return waitUntil([] { return windowsNamed(QStringLiteral("Save As")).size() == 1; },
+                     std::chrono::seconds(10));
+}
+
+// The processor time corvane has used so far (user and system), from /proc.
+double cpuSecondsOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The fields after the command name, which may hold spaces: state is field 3, utime 14, stime 15.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14) utime = std::stoull(field);
+        if (index == 15) {
+            stime = std::stoull(field);
+            break;
+        }
+    }
+    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
+TEST(AchievementWindowsEndToEnd, AShownCelebrationCostsLittleProcessorTime) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    const auto window = startWithACelebration(session);
+    ASSERT_TRUE(window);
+    // The confetti moves while this is measured.
+    const QImage before = shotOf(*window);
+    ASSERT_TRUE(waitUntil([&] { return shotOf(*window) != before; }, std::chrono::seconds(5)));
+    const double start = cpuSecondsOf(session.pid());
+    // Ten seconds of a celebration on screen (a measurement over a span of time, not a wait for an event).
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double used = cpuSecondsOf(session.pid()) - start;
+    EXPECT_EQ(celebrationWindows().size(), 1u);
+    RecordProperty("cpu_seconds_in_10_s", std::to_string(used));
+    // 0.3 s in 10 s is 3 % of a core: the confetti's frames repaint only the pieces' places from pictures
+    // made once. A window redrawn whole at each frame, its badge's shadow blurred again, took most of a
+    // core; the bound leaves room for a busy test machine and stays far below that.
+    EXPECT_LT(used, 0.3) << "corvane used " << used << " s of processor time in 10 s";
+    ASSERT_EQ(session.terminate(), 0);
+}
+
+TEST(AchievementWindowsEndToEnd, SaveImageWritesABareNameAsPngAndCorvaneStaysResponsive) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    const auto window = startWithACelebration(session);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(openSaveDialog(*window, session.pid()));
+    // The dialog takes the keys: a bare name replaces the proposed one.
+    ASSERT_EQ(QProcess::execute("xdotool", {"type", "--delay", "10", "my badge"}), 0);
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return"}), 0);
+    const auto saved = session.homeFolder() / "my badge.png";
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(saved); }, std::chrono::seconds(10)));
+    const auto png = readWholeFile(saved);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->substr(1, 3), "PNG");
+
+    // The celebration is back and takes the keys: Escape closes it.
+    ASSERT_TRUE(waitUntil([] { return celebrationWindows().size() == 1; }, std::chrono::seconds(10)));
+    ASSERT_EQ(QProcess::execute("xdotool",
+                                {"windowactivate", "--sync", QString::number(celebrationWindows().front())}),
+              0);
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "Escape"}), 0);
+    ASSERT_TRUE(waitUntil([] { return celebrationWindows().empty(); }, std::chrono::seconds(10)));
+    // Copies are captured again at once.
+    ASSERT_TRUE(testing::copyWithXclip("copied after saving"));
+    EXPECT_TRUE(session.waitForHistoryText("copied after saving", std::chrono::seconds(5)));
+    ASSERT_EQ(session.terminate(), 0);
+}
+
+TEST(AchievementWindowsEndToEnd, SigtermEndsCorvaneInOrderWhileTheSaveDialogIsOpen) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    const auto window = startWithACelebration(session);
+    ASSERT_TRUE(window);
+    // The dialog runs a loop of its own: it is cancelled and corvane ends with status 0.
+    ASSERT_TRUE(openSaveDialog(*window, session.pid()));
+    EXPECT_EQ(session.terminate(), 0);
 }
 
 TEST(AchievementWindowsEndToEnd, TwoUnlocksShowOneWindowAtATime) {

@@ -98,6 +98,8 @@ class CorvaneSession {
     }
 
     std::filesystem::path configFolder() const { return root_ / "config" / "corvane"; }
+    // The HOME of the instances this session starts.
+    std::filesystem::path homeFolder() const { return root_ / "home"; }
     std::filesystem::path defaultsFile() const { return configFolder() / "defaults.json"; }
     std::filesystem::path dataFolder() const { return root_ / "data" / "CorvaneMenuBar"; }
     std::filesystem::path historyFile() const { return dataFolder() / "clipboard-history.json"; }

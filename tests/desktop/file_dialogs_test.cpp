@@ -1,5 +1,6 @@
-// The snippet archive dialogs as real QFileDialogs under X: the save dialog proposes its name and adds
-// ".json" to a bare one, the open dialog answers the typed file, and Escape cancels. Driven by keys.
+// The file dialogs as real QFileDialogs under X: the save dialogs propose their name and add ".json" or
+// ".png" to a bare one, the picture dialog starts in the pictures folder, the open dialog answers the
+// typed file, and Escape cancels. Driven by keys.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/desktop/qt_file_dialogs.h"
 #include "qt_app_fixture.h"
@@ -28,11 +30,12 @@ struct Folder {
     ~Folder() { fs::remove_all(path); }
 };
 
-// Once the dialog shows, records what its name field holds and types `keys` into it.
-void answerDialog(const QStringList& keys, QString* proposed) {
+// Once the dialog shows, records what its name field holds (and the folder it shows) and types `keys`
+// into it.
+void answerDialog(const QStringList& keys, QString* proposed, QString* folder = nullptr) {
     auto* poll = new QTimer;
     poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, keys, proposed] {
+    QObject::connect(poll, &QTimer::timeout, [poll, keys, proposed, folder] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow()) return;
         poll->stop();
@@ -41,6 +44,7 @@ void answerDialog(const QStringList& keys, QString* proposed) {
             const QStringList selected = dialog->selectedFiles();
             *proposed = selected.isEmpty() ? QString() : QFileInfo(selected.front()).fileName();
         }
+        if (folder) *folder = dialog->directory().absolutePath();
         for (const QString& key : keys) {
             if (key.startsWith(QLatin1Char('@')))
                 testing::typeKey(key.mid(1));
@@ -76,6 +80,66 @@ TEST(QtFileDialogs, OpenAnswersTheTypedFileAndEscapeCancels) {
     EXPECT_EQ(dialogs.chooseJsonFileToOpen(), std::optional<fs::path>(file));
     answerDialog({QStringLiteral("@Escape")}, nullptr);
     EXPECT_EQ(dialogs.chooseJsonFileToOpen(), std::nullopt);
+}
+
+// An environment of a few variables, as XdgPaths reads it.
+XdgPaths::Environment environmentOf(std::map<std::string, std::string> variables) {
+    return [variables](const std::string& name) -> std::optional<std::string> {
+        auto found = variables.find(name);
+        if (found == variables.end()) return std::nullopt;
+        return found->second;
+    };
+}
+
+TEST(QtFileDialogs, ThePictureSaveStartsInThePicturesFolderAndAddsPngToABareName) {
+    testing::ensureQApplication();
+    Folder folder;
+    fs::create_directories(folder.path / "home" / "Bilder");
+    fs::create_directories(folder.path / "config");
+    std::ofstream(folder.path / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    QtFileDialogs dialogs(nullptr, environmentOf({{"HOME", (folder.path / "home").string()},
+                                                  {"XDG_CONFIG_HOME", (folder.path / "config").string()}}));
+    QString proposed;
+    QString shown;
+    answerDialog({QStringLiteral("@ctrl+a"), QStringLiteral("badge"), QStringLiteral("@Return")}, &proposed,
+                 &shown);
+    const auto answer = dialogs.choosePngFileToSave("Little stack");
+    EXPECT_EQ(proposed.toStdString(), "Little stack.png") << "the proposed name, with the extension it gets";
+    EXPECT_EQ(fs::path(shown.toStdString()), folder.path / "home" / "Bilder");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, folder.path / "home" / "Bilder" / "badge.png");
+}
+
+TEST(PicturesFolderToSaveIn, TheEnvironmentThenTheUserDirsFileThenHomeAndOnlyFoldersThatExist) {
+    Folder folder;
+    const fs::path home = folder.path / "home";
+    for (const char* made : {"home/Bilder", "home/Fotos", "config"})
+        fs::create_directories(folder.path / made);
+    struct Case {
+        const char* name;
+        std::optional<std::string> variable;  // XDG_PICTURES_DIR in the environment
+        std::optional<std::string> userDirs;  // the line of user-dirs.dirs
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"the environment first", (home / "Fotos").string(), "XDG_PICTURES_DIR=\"$HOME/Bilder\"",
+         home / "Fotos"},
+        {"the user-dirs file", std::nullopt, "XDG_PICTURES_DIR=\"$HOME/Bilder\"", home / "Bilder"},
+        {"a missing folder in the environment", (home / "Gone").string(), "XDG_PICTURES_DIR=\"$HOME/Bilder\"",
+         home / "Bilder"},
+        {"a missing folder in the file", std::nullopt, "XDG_PICTURES_DIR=\"$HOME/Gone\"", home},
+        {"a relative variable", std::string("Fotos"), std::nullopt, home},
+        {"nothing at all", std::nullopt, std::nullopt, home},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(folder.path / "config" / "user-dirs.dirs");
+        if (c.userDirs) std::ofstream(folder.path / "config" / "user-dirs.dirs") << *c.userDirs << "\n";
+        std::map<std::string, std::string> variables{{"HOME", home.string()},
+                                                     {"XDG_CONFIG_HOME", (folder.path / "config").string()}};
+        if (c.variable) variables["XDG_PICTURES_DIR"] = *c.variable;
+        EXPECT_EQ(picturesFolderToSaveIn(environmentOf(variables)), c.expected);
+    }
 }
 
 }  // namespace

@@ -1,14 +1,32 @@
 #include "achievements/views/achievement_confetti_view.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 #include "achievements/achievement_appearance.h"
-#include "achievements/achievement_confetti.h"
 #include "achievements/views/achievement_view_support.h"
 #include "base/dates.h"
 
 namespace corvane {
+
+namespace {
+
+QColor pieceColor(const std::vector<QColor>& colors, std::size_t index) {
+    QColor color = colors[index];
+    color.setAlphaF(static_cast<float>(color.alphaF() * kConfettiOpacity));
+    return color;
+}
+
+// The rounded piece at (`x`, `y`) in the painter's coordinates.
+void drawPiece(QPainter& painter, double x, double y, const ConfettiPiece& piece, const QColor& color) {
+    painter.setBrush(color);
+    painter.drawRoundedRect(QRectF(x, y, piece.width, piece.height), kConfettiCornerRadius,
+                            kConfettiCornerRadius);
+}
+
+}  // namespace
 
 AchievementConfettiView::AchievementConfettiView(QWidget* parent) : QWidget(parent) {
     for (const auto& color : confettiPalette()) colors.push_back(toQColor(color));
@@ -18,7 +36,7 @@ AchievementConfettiView::AchievementConfettiView(QWidget* parent) : QWidget(pare
     setFocusPolicy(Qt::NoFocus);
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kFrameMilliseconds);
-    connect(&timer_, &QTimer::timeout, this, [this] { update(); });
+    connect(&timer_, &QTimer::timeout, this, [this] { advanceFrame(); });
 }
 
 void AchievementConfettiView::paintFrame(QPainter& painter, QSizeF size, double seconds,
@@ -27,29 +45,89 @@ void AchievementConfettiView::paintFrame(QPainter& painter, QSizeF size, double 
     const std::size_t count = confettiPieces(size.width(), size.height(), seconds, colors.size(), pieces);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
+    for (std::size_t i = 0; i < count; ++i)
+        drawPiece(painter, pieces[i].x, pieces[i].y, pieces[i], pieceColor(colors, pieces[i].colorIndex));
+}
+
+void AchievementConfettiView::makeSprites() {
+    const qreal ratio = devicePixelRatioF();
+    if (spritesSize_ == size() && spritesColors_ == colors && spritesRatio_ == ratio) return;
+    spritesSize_ = size();
+    spritesColors_ = colors;
+    spritesRatio_ = ratio;
+    sprites_.clear();
+    // A piece's size, colour and column do not change with the time; only its height does.
+    std::array<ConfettiPiece, kConfettiPieceCount> pieces;
+    const std::size_t count = confettiPieces(width(), height(), 0.0, colors.size(), pieces);
     for (std::size_t i = 0; i < count; ++i) {
         const auto& piece = pieces[i];
-        QColor color = colors[piece.colorIndex];
-        color.setAlphaF(static_cast<float>(color.alphaF() * kConfettiOpacity));
-        painter.setBrush(color);
-        painter.drawRoundedRect(QRectF(piece.x, piece.y, piece.width, piece.height), kConfettiCornerRadius,
-                                kConfettiCornerRadius);
+        // The column's fraction of a pixel is kept in the picture; the height is rounded when drawn.
+        const double left = std::floor(piece.x);
+        const QSize pixels(int(std::ceil(piece.x - left + piece.width)) + 2,
+                           int(std::ceil(piece.height)) + 2);
+        Sprite sprite{QImage(pixels * ratio, QImage::Format_ARGB32_Premultiplied), QPoint(-1, -1)};
+        sprite.image.setDevicePixelRatio(ratio);
+        sprite.image.fill(Qt::transparent);
+        QPainter painter(&sprite.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        drawPiece(painter, piece.x - left + 1, 1, piece, pieceColor(colors, piece.colorIndex));
+        sprites_.push_back(std::move(sprite));
     }
 }
 
-void AchievementConfettiView::paintEvent(QPaintEvent*) {
+std::size_t AchievementConfettiView::placePieces(double seconds,
+                                                 std::array<QRect, kConfettiPieceCount>& out) {
+    makeSprites();
+    std::array<ConfettiPiece, kConfettiPieceCount> pieces;
+    const std::size_t count = confettiPieces(width(), height(), seconds, colors.size(), pieces);
+    for (std::size_t i = 0; i < count && i < sprites_.size(); ++i) {
+        const QPoint corner(int(std::floor(pieces[i].x)), int(std::lround(pieces[i].y)));
+        out[i] = QRect(corner + sprites_[i].offset, sprites_[i].image.deviceIndependentSize().toSize());
+    }
+    return std::min(count, sprites_.size());
+}
+
+QRegion AchievementConfettiView::advanceFrame() {
+    frameSeconds_ = clock ? clock() : 0.0;
+    std::array<QRect, kConfettiPieceCount> now;
+    const std::size_t count = placePieces(frameSeconds_, now);
+    // A piece moves a pixel or two a frame: where it was and where it is make one rectangle.
+    QRegion dirty;
+    for (std::size_t i = 0; i < std::max(count, shownCount_); ++i) {
+        QRect changed = i < count ? now[i] : QRect();
+        if (i < shownCount_) changed |= shown_[i];
+        dirty += changed & rect();
+    }
+    shown_ = now;
+    shownCount_ = count;
+    update(dirty);
+    return dirty;
+}
+
+void AchievementConfettiView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    paintFrame(painter, size(), clock ? clock() : 0.0, colors);
+    const QRegion& region = event->region();
+    for (std::size_t i = 0; i < shownCount_; ++i)
+        if (region.intersects(shown_[i])) painter.drawImage(shown_[i].topLeft(), sprites_[i].image);
 }
 
 void AchievementConfettiView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The first frame is the present, already spread over the whole height.
+    frameSeconds_ = clock ? clock() : 0.0;
+    shownCount_ = placePieces(frameSeconds_, shown_);
     timer_.start();
 }
 
 void AchievementConfettiView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     timer_.stop();
+}
+
+void AchievementConfettiView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    shownCount_ = placePieces(frameSeconds_, shown_);
 }
 
 }  // namespace corvane

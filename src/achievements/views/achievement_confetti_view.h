@@ -1,19 +1,26 @@
-// The falling confetti behind a celebration: redrawn about 60 times a second while the view is visible
-// and not at all otherwise. Every frame derives the pieces from the clock; nothing is kept between
-// frames. Takes no mouse input.
+// The falling confetti behind a celebration: a new frame 15 times a second while the view is visible and
+// none otherwise (the pieces fall 4 to 8 pixels a frame; a faster pace would cost more than it shows). Every
+// frame derives the pieces from the clock. A frame repaints only the places the pieces leave and enter, never
+// the whole window, and copies each piece from a small picture made once (a piece keeps its size, colour and
+// column for good; only its height changes), so a frame costs a few dozen small copies.
 #pragma once
 
 #include <QColor>
+#include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <vector>
+
+#include "achievements/achievement_confetti.h"
 
 namespace corvane {
 
 class AchievementConfettiView : public QWidget {
   public:
-    static constexpr int kFrameMilliseconds = 16;
+    static constexpr int kFrameMilliseconds = 66;
 
     explicit AchievementConfettiView(QWidget* parent = nullptr);
 
@@ -23,16 +30,37 @@ class AchievementConfettiView : public QWidget {
     std::function<double()> clock;
 
     bool isAnimating() const { return timer_.isActive(); }
-    // Draws one frame of `size` at `seconds` (the benchmark's entry as well).
+    // Moves to the clock's present and schedules the repaint of what changed: the places the pieces
+    // occupied in the previous frame and occupy now. Answers that region (what each tick does).
+    QRegion advanceFrame();
+    // The time the pieces are drawn at.
+    double frameSeconds() const { return frameSeconds_; }
+    // Draws one frame of `size` at `seconds` as paths (the reference the pictures are made from).
     static void paintFrame(QPainter& painter, QSizeF size, double seconds, const std::vector<QColor>& colors);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    struct Sprite {
+        QImage image;
+        QPoint offset;  // from the piece's rounded position to the picture's corner
+    };
+    // Where each piece is drawn at `seconds`: its picture's rectangle.
+    std::size_t placePieces(double seconds, std::array<QRect, kConfettiPieceCount>& out);
+    void makeSprites();
+
     QTimer timer_;
+    double frameSeconds_ = 0;
+    std::array<QRect, kConfettiPieceCount> shown_{};
+    std::size_t shownCount_ = 0;
+    std::vector<Sprite> sprites_;
+    QSize spritesSize_;
+    std::vector<QColor> spritesColors_;
+    qreal spritesRatio_ = 0;
 };
 
 }  // namespace corvane

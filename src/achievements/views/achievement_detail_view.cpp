@@ -1,10 +1,13 @@
 #include "achievements/views/achievement_detail_view.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -21,6 +24,15 @@ namespace corvane {
 
 namespace {
 
+// Copies the parts of `picture` that `region` covers, one small rectangle at a time: a confetti frame
+// asks for scattered pixels, and one copy of their bounding rectangle would blend far more of them.
+void drawParts(QPainter& painter, const QImage& picture, const QRegion& region) {
+    const qreal ratio = picture.devicePixelRatio();
+    for (const QRect& part : region)
+        painter.drawImage(QRectF(part), picture,
+                          QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+}
+
 void setTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -29,6 +41,27 @@ void setTextColor(QWidget* widget, const QColor& color) {
 }
 
 }  // namespace
+
+// Draws the badge picture; stacked just under its badge so that later siblings stay above the shadow.
+class AchievementBadgeView::Drawing : public QWidget {
+  public:
+    Drawing(const AchievementBadgeView& badge, QWidget* parent) : QWidget(parent), badge_(badge) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        const QImage& picture = badge_.drawing();
+        if (picture.isNull()) return;
+        QPainter painter(this);
+        drawParts(painter, picture, event->region());
+    }
+
+  private:
+    const AchievementBadgeView& badge_;
+};
 
 AchievementBadgeView::AchievementBadgeView(std::string assetName, int side, double saturation, double opacity,
                                            QWidget* parent)
@@ -39,7 +72,25 @@ AchievementBadgeView::AchievementBadgeView(std::string assetName, int side, doub
       opacity_(opacity) {
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
     image_ = renderBadge(assetName_, QSize(side_, side_), saturation_, devicePixelRatioF());
+    drawingView_ = new Drawing(*this, parent ? parent : this);
+    if (parent) drawingView_->stackUnder(this);
+    redraw();
+}
+
+AchievementBadgeView::~AchievementBadgeView() {
+    // The drawing may live in the parent, which outlives this badge.
+    if (drawingView_ && drawingView_->parent() != this) delete drawingView_.data();
+}
+
+QWidget* AchievementBadgeView::drawingView() const {
+    return drawingView_;
+}
+
+int AchievementBadgeView::shadowMargin() const {
+    if (!shadow_) return 0;
+    return shadow_->blurRadius + std::max(std::abs(shadow_->offset.x()), std::abs(shadow_->offset.y()));
 }
 
 void AchievementBadgeView::setLook(double saturation, double opacity) {
@@ -47,15 +98,80 @@ void AchievementBadgeView::setLook(double saturation, double opacity) {
         image_ = renderBadge(assetName_, QSize(side_, side_), saturation, devicePixelRatioF());
     saturation_ = saturation;
     opacity_ = opacity;
-    update();
+    redraw();
 }
 
-void AchievementBadgeView::paintEvent(QPaintEvent*) {
-    if (image_.isNull()) return;
-    QPainter painter(this);
-    painter.setOpacity(opacity_);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), image_);
+void AchievementBadgeView::setShadow(std::optional<Shadow> shadow) {
+    shadow_ = std::move(shadow);
+    redraw();
+}
+
+void AchievementBadgeView::redraw() {
+    const int margin = shadowMargin();
+    const qreal ratio = devicePixelRatioF();
+    drawing_ = {};
+    if (!image_.isNull()) {
+        drawing_ = QImage(QSize(side_ + 2 * margin, side_ + 2 * margin) * ratio,
+                          QImage::Format_ARGB32_Premultiplied);
+        drawing_.setDevicePixelRatio(ratio);
+        drawing_.fill(Qt::transparent);
+        QPainter painter(&drawing_);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (shadow_) {
+            // The shadow effect, run once here into the picture instead of at every repaint.
+            QGraphicsScene scene;
+            QImage faded(image_.size(), QImage::Format_ARGB32_Premultiplied);
+            faded.setDevicePixelRatio(image_.devicePixelRatio());
+            faded.fill(Qt::transparent);
+            {
+                QPainter fade(&faded);
+                fade.setOpacity(opacity_);
+                fade.drawImage(QPoint(), image_);
+            }
+            auto* item = scene.addPixmap(QPixmap::fromImage(faded));
+            item->setTransformationMode(Qt::SmoothTransformation);
+            auto* effect = new QGraphicsDropShadowEffect;
+            effect->setColor(shadow_->color);
+            effect->setBlurRadius(shadow_->blurRadius * 2);
+            effect->setOffset(shadow_->offset);
+            item->setGraphicsEffect(effect);
+            const QRectF area(-margin, -margin, side_ + 2 * margin, side_ + 2 * margin);
+            scene.setSceneRect(area);
+            scene.render(&painter, QRectF(0, 0, area.width(), area.height()), area);
+        } else {
+            painter.setOpacity(opacity_);
+            painter.drawImage(QRect(margin, margin, side_, side_), image_);
+        }
+    }
+    placeDrawing();
+    if (drawingView_) drawingView_->update();
+}
+
+void AchievementBadgeView::placeDrawing() {
+    if (!drawingView_) return;
+    const int margin = shadowMargin();
+    const QPoint origin = drawingView_->parent() == this ? QPoint() : pos();
+    drawingView_->setGeometry(QRect(origin - QPoint(margin, margin), size() + QSize(2 * margin, 2 * margin)));
+}
+
+void AchievementBadgeView::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    placeDrawing();
+}
+
+void AchievementBadgeView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeDrawing();
+}
+
+void AchievementBadgeView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (drawingView_) drawingView_->show();
+}
+
+void AchievementBadgeView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (drawingView_ && drawingView_->parent() != this && isHidden()) drawingView_->hide();
 }
 
 AchievementDetailView::AchievementDetailView(AchievementDetailModel model, std::function<void()> onDismiss,
@@ -108,13 +224,9 @@ AchievementDetailView::AchievementDetailView(AchievementDetailModel model, std::
     // 2. Badge, with the tinted shadow only when unlocked.
     auto* badge = new AchievementBadgeView(model_.badgeAssetName(), kBadgeSide, model_.badgeSaturation(),
                                            model_.badgeOpacity(), content_);
-    if (model_.badgeShadowOpacity() > 0) {
-        auto* shadow = new QGraphicsDropShadowEffect(badge);
-        shadow->setColor(toQColor(model_.tierColor(), model_.badgeShadowOpacity()));
-        shadow->setBlurRadius(24 * 2);
-        shadow->setOffset(0, 10);
-        badge->setGraphicsEffect(shadow);
-    }
+    if (model_.badgeShadowOpacity() > 0)
+        badge->setShadow(AchievementBadgeView::Shadow{
+            toQColor(model_.tierColor(), model_.badgeShadowOpacity()), kBadgeShadowRadius, QPoint(0, 10)});
     badge_ = badge;
     column->addWidget(badge_, 0, Qt::AlignHCenter);
 
@@ -201,13 +313,18 @@ AchievementDetailView::AchievementDetailView(AchievementDetailModel model, std::
     buttons->addStretch(1);
     column->addLayout(buttons);
 
+    // The still parts under the confetti.
+    for (QLabel* label : {headerSymbol_, headerLabel_, nameLabel_, summaryLabel_, progressLabel_, dateLabel_})
+        if (label) paintFromCache(label, [label] { return label->text(); });
+    paintFromCache(progressBar_, [bar = progressBar_] { return QString::number(bar->value()); });
+
     configurator_ = new AchievementWindowStyleConfigurator(this);
 }
 
 AchievementDetailView::~AchievementDetailView() = default;
 
 bool AchievementDetailView::hasBadgeArtwork() const {
-    return static_cast<AchievementBadgeView*>(badge_)->hasArtwork();
+    return badge_->hasArtwork();
 }
 
 void AchievementDetailView::dismiss() {
@@ -236,19 +353,34 @@ void AchievementDetailView::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void AchievementDetailView::paintEvent(QPaintEvent*) {
+void AchievementDetailView::paintEvent(QPaintEvent* event) {
+    // The background changes only with the size and the palette; a confetti frame copies the few
+    // places it touches.
+    const qreal ratio = devicePixelRatioF();
+    if (background_.size() != size() * ratio || background_.devicePixelRatio() != ratio ||
+        backgroundPalette_ != palette().cacheKey()) {
+        background_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        background_.setDevicePixelRatio(ratio);
+        background_.fill(Qt::transparent);
+        backgroundPalette_ = palette().cacheKey();
+        QPainter painter(&background_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+        const QColor window = palette().color(QPalette::Window);
+        painter.fillPath(shape, window);
+        QLinearGradient gradient(QPointF(0, 0), QPointF(0, height() / 2.0));
+        gradient.setColorAt(0, toQColor(model_.tierColor(), 0.11));
+        QColor clear = window;
+        clear.setAlpha(0);
+        gradient.setColorAt(1, clear);
+        painter.fillPath(shape, gradient);
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    const QColor window = palette().color(QPalette::Window);
-    painter.fillPath(shape, window);
-    QLinearGradient gradient(QPointF(0, 0), QPointF(0, height() / 2.0));
-    gradient.setColorAt(0, toQColor(model_.tierColor(), 0.11));
-    QColor clear = window;
-    clear.setAlpha(0);
-    gradient.setColorAt(1, clear);
-    painter.fillPath(shape, gradient);
+    // The bottom layer: a copy, not a blend (transparent only outside the rounded corners, where the
+    // window is clear or masked).
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    drawParts(painter, background_, event->region());
 }
 
 }  // namespace corvane

@@ -4,8 +4,11 @@
 // and Escape anywhere in the view each call `onDismiss` once per press.
 #pragma once
 
+#include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "achievements/achievement_detail_model.h"
 #include "achievements/views/achievement_sharing_picker_anchor.h"
@@ -17,6 +20,7 @@ class QToolButton;
 
 namespace corvane {
 
+class AchievementBadgeView;
 class AchievementConfettiView;
 class AchievementWindowStyleConfigurator;
 
@@ -25,6 +29,7 @@ class AchievementDetailView : public QWidget {
     static constexpr int kWidth = 520;
     static constexpr int kHeight = 570;
     static constexpr int kBadgeSide = 210;
+    static constexpr int kBadgeShadowRadius = 24;
     static constexpr int kCornerRadius = 20;
 
     AchievementDetailView(AchievementDetailModel model, std::function<void()> onDismiss,
@@ -38,7 +43,7 @@ class AchievementDetailView : public QWidget {
     QLabel* headerLabel() const { return headerLabel_; }
     QLabel* headerSymbol() const { return headerSymbol_; }
     QToolButton* closeButton() const { return closeButton_; }
-    QWidget* badgeView() const { return badge_; }
+    AchievementBadgeView* badgeView() const { return badge_; }
     QLabel* nameLabel() const { return nameLabel_; }
     QLabel* summaryLabel() const { return summaryLabel_; }
     QProgressBar* progressBar() const { return progressBar_; }
@@ -68,7 +73,7 @@ class AchievementDetailView : public QWidget {
     QLabel* headerLabel_ = nullptr;
     QLabel* headerSymbol_ = nullptr;
     QToolButton* closeButton_ = nullptr;
-    QWidget* badge_ = nullptr;
+    AchievementBadgeView* badge_ = nullptr;
     QLabel* nameLabel_ = nullptr;
     QLabel* summaryLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
@@ -78,26 +83,57 @@ class AchievementDetailView : public QWidget {
     AchievementSharingPickerAnchor* anchor_ = nullptr;
     QPushButton* doneButton_ = nullptr;
     AchievementWindowStyleConfigurator* configurator_ = nullptr;
+    QImage background_;
+    qint64 backgroundPalette_ = 0;
 };
 
 // The badge artwork of one achievement in a fixed square: desaturated and faded when locked, with a
-// tinted shadow when unlocked; an empty frame when the artwork is missing.
+// tinted shadow when unlocked; an empty frame when the artwork is missing. The shadow falls outside the
+// square without taking room in the layout, so the badge is drawn by a companion widget beside it,
+// larger by the shadow's reach, from one picture made when the look changes: repainting the badge (under
+// each confetti frame) copies pixels and never blurs again.
 class AchievementBadgeView : public QWidget {
   public:
+    struct Shadow {
+        QColor color;
+        int blurRadius = 0;
+        QPoint offset;
+    };
+
     AchievementBadgeView(std::string assetName, int side, double saturation, double opacity,
                          QWidget* parent = nullptr);
+    ~AchievementBadgeView() override;
     bool hasArtwork() const { return !image_.isNull(); }
     void setLook(double saturation, double opacity);
+    // A shadow under the artwork; none by default.
+    void setShadow(std::optional<Shadow> shadow);
+    const std::optional<Shadow>& shadow() const { return shadow_; }
+    // The picture the badge is drawn from: the artwork and its shadow, `shadowMargin()` larger than the
+    // square on every side.
+    const QImage& drawing() const { return drawing_; }
+    int shadowMargin() const;
+    // The widget that draws the picture, for tests.
+    QWidget* drawingView() const;
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
+    class Drawing;
+    void redraw();
+    void placeDrawing();
+
     std::string assetName_;
     int side_;
     double saturation_;
     double opacity_;
+    std::optional<Shadow> shadow_;
     QImage image_;
+    QImage drawing_;
+    QPointer<Drawing> drawingView_;
 };
 
 }  // namespace corvane

@@ -1,7 +1,6 @@
 #include "achievements/views/achievement_sharing_picker_anchor.h"
 
-#include <QFile>
-#include <QFileDialog>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTimer>
 
@@ -55,20 +54,32 @@ void AchievementSharingPickerAnchor::present(bool* isPresented) {
             if (!png.isEmpty()) actions_.copyImage(Bytes(png.begin(), png.end()));
         });
         QAction* save = menu->addAction(QString::fromStdString(texts::achievementShareSaveImage()));
+        save->setEnabled(bool(actions_.saveImage));
         connect(save, &QAction::triggered, this, [this, asset = item.assetName] {
-            const std::string proposed = coordinator_.definition.name + ".png";
-            std::string path;
-            if (actions_.chooseSavePath) {
-                path = actions_.chooseSavePath(window(), proposed);
-            } else {
-                path = QFileDialog::getSaveFileName(window(), QString(), QString::fromStdString(proposed),
-                                                    QStringLiteral("PNG (*.png)"))
-                           .toStdString();
-            }
-            if (path.empty()) return;
             const QByteArray png = badgePng(asset);
-            QFile file(QString::fromStdString(path));
-            if (!png.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(png);
+            if (png.isEmpty()) return;
+            // On a later turn, once the menu is gone: the dialog runs a loop of its own, during which
+            // this view may close; the save then holds nothing of it but a weak hold on its window.
+            QTimer::singleShot(0, this,
+                               [save = actions_.saveImage, proposed = coordinator_.definition.name,
+                                bytes = Bytes(png.begin(), png.end()), window = QPointer<QWidget>(window())] {
+                                   const auto run = save;
+                                   const auto name = proposed;
+                                   const auto data = bytes;
+                                   // A window that stays on top (the celebration) would hide the dialog
+                                   // behind it: it steps aside while the dialog is open.
+                                   const QPointer<QWidget> aside = window;
+                                   const bool stepsAside =
+                                       aside && aside->isVisible() &&
+                                       aside->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                                   if (stepsAside) aside->hide();
+                                   run(name, data);
+                                   if (stepsAside && aside && !QCoreApplication::closingDown()) {
+                                       aside->show();
+                                       aside->raise();
+                                       aside->activateWindow();
+                                   }
+                               });
         });
     }
     if (coordinator_.sharingPicker) coordinator_.sharingPicker->close();

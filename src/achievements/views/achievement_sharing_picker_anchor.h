@@ -22,9 +22,9 @@ namespace corvane {
 struct AchievementShareActions {
     std::function<void(const std::string& text)> copyText;
     std::function<void(const Bytes& png)> copyImage;
-    // Asks for a file name to save the badge under; the answer is empty when the user cancels. The file
-    // dialog when empty.
-    std::function<std::string(QWidget* parent, const std::string& proposedName)> chooseSavePath;
+    // Saves the badge's PNG under a file the user picks, starting with `proposedName` (the achievement's
+    // name); it runs on a turn of its own, after the menu has closed.
+    std::function<void(const std::string& proposedName, const Bytes& png)> saveImage;
 };
 
 class AchievementSharingPickerAnchor : public QWidget {

@@ -1,7 +1,9 @@
 #include "achievements/views/achievement_view_support.h"
 
 #include <QBuffer>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 #include "viewkit/qt_image.h"
@@ -20,6 +22,77 @@ QLabel* plainLabel(const std::string& text, QWidget* parent) {
     label->setTextFormat(Qt::PlainText);
     label->setText(QString::fromStdString(text));
     return label;
+}
+
+namespace {
+
+class PaintCache : public QObject {
+  public:
+    PaintCache(QWidget* widget, std::function<QString()> key)
+        : QObject(widget), widget_(widget), key_(std::move(key)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Paint || drawing_) return false;
+        if (!isCurrent()) {
+            // The widget paints itself this time; the picture is made after this paint, outside it
+            // (a widget cannot be drawn again while it paints).
+            picture_ = QImage();
+            if (!refreshQueued_) {
+                refreshQueued_ = true;
+                QTimer::singleShot(0, this, [this] { refresh(); });
+            }
+            return false;
+        }
+        const qreal ratio = picture_.devicePixelRatio();
+        QPainter painter(widget_);
+        for (const QRect& part : static_cast<QPaintEvent*>(event)->region())
+            painter.drawImage(QRectF(part), picture_,
+                              QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+        return true;
+    }
+
+  private:
+    struct Look {
+        QString key;
+        qint64 palette = 0;
+        QString font;
+        QSize size;
+        qreal ratio = 0;
+        bool operator==(const Look&) const = default;
+    };
+
+    Look look() const {
+        return {key_ ? key_() : QString(), widget_->palette().cacheKey(), widget_->font().key(),
+                widget_->size(), widget_->devicePixelRatioF()};
+    }
+
+    bool isCurrent() const { return !picture_.isNull() && look() == look_; }
+
+    void refresh() {
+        refreshQueued_ = false;
+        if (widget_->size().isEmpty()) return;
+        look_ = look();
+        picture_ = QImage(widget_->size() * look_.ratio, QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(look_.ratio);
+        picture_.fill(Qt::transparent);
+        drawing_ = true;
+        widget_->render(&picture_, QPoint(), QRegion(widget_->rect()), QWidget::RenderFlags());
+        drawing_ = false;
+    }
+
+    QWidget* widget_;
+    std::function<QString()> key_;
+    QImage picture_;
+    Look look_;
+    bool drawing_ = false;
+    bool refreshQueued_ = false;
+};
+
+}  // namespace
+
+void paintFromCache(QWidget* widget, std::function<QString()> key) {
+    widget->installEventFilter(new PaintCache(widget, std::move(key)));
 }
 
 QColor toQColor(AchievementColor color, double opacity) {

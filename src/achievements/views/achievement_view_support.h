@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
+#include <functional>
 #include <string>
 
 #include "achievements/achievement_appearance.h"
@@ -18,6 +19,11 @@ namespace corvane {
 QFont sizedFont(const QFont& base, int pixels, QFont::Weight weight);
 // A label showing `text` as plain text, never as rich text.
 QLabel* plainLabel(const std::string& text, QWidget* parent);
+
+// Makes `widget` repaint from a picture of itself, drawn again only when its size, palette, font or
+// `key` changes. For widgets that stay still while confetti falls behind them: a frame asks them for a
+// few scattered pixels, which a copy serves far more cheaply than laying their text out again.
+void paintFromCache(QWidget* widget, std::function<QString()> key);
 
 QColor toQColor(AchievementColor color, double opacity = 1.0);
 QColor secondaryTextColor(const QPalette& palette);

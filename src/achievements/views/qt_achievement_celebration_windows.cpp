@@ -28,6 +28,12 @@ class CelebrationWindow : public QWidget {
           willClose_(std::move(willClose)) {}
 
   protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        // Shown again after stepping aside: the window manager forgets the workspaces on unmapping.
+        madeSticky_ = false;
+    }
+
     void paintEvent(QPaintEvent* event) override {
         QWidget::paintEvent(event);
         // Once mapped and managed: the window manager and the toolkit set the window's desktop while
@@ -64,6 +70,9 @@ class QtCelebrationPanel : public AchievementCelebrationPanel {
         window_->setWindowTitle(QString::fromStdString(texts::achievementUnlockedTitle()));
         window_->setObjectName(QStringLiteral("achievementCelebrationWindow"));
         if (isCompositorRunning()) window_->setAttribute(Qt::WA_TranslucentBackground);
+        // The view paints every pixel of the window: a background of the window's own under it would be
+        // one more layer to fill at every confetti frame.
+        window_->setAttribute(Qt::WA_NoSystemBackground);
         window_->setFixedSize(AchievementDetailView::kWidth, AchievementDetailView::kHeight);
         auto* layout = new QVBoxLayout(window_.get());
         layout->setContentsMargins(0, 0, 0, 0);

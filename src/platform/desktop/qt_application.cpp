@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QThread>
@@ -116,10 +117,26 @@ void QtApplication::terminate() {
         this,
         [this] {
             runWillTerminate();
-            // Leaves every running loop, nested ones (an open menu or modal box) included.
-            QCoreApplication::quit();
+            // A modal dialog runs a loop of its own, nested in the main one: it is answered with a
+            // cancel first, so that whoever opened it goes on and returns before the main loop ends.
+            closeModalDialogs();
+            // exit(), not quit(): quit() asks every window first and gives up when one stays open,
+            // while exit() leaves every running loop, the nested ones (an open menu or dialog) too.
+            QCoreApplication::exit(0);
         },
         Qt::QueuedConnection);
+}
+
+void QtApplication::closeModalDialogs() {
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+        // One that refuses to go is left to the loops' exit.
+        if (QApplication::activeModalWidget() == modal) break;
+    }
 }
 
 void QtApplication::leaveAfterDisplayLoss() {

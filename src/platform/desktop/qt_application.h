@@ -15,7 +15,8 @@ namespace corvane {
 // Construct on the main thread after the QApplication; at most one at a time, since it owns the
 // process's handling of those signals and Qt's message handler (both restored when it is destroyed).
 //
-// Every way out runs the will-terminate handler once and then leaves the event loop: terminate(), a
+// Every way out runs the will-terminate handler once and then leaves the event loop, and any nested one
+// (a modal dialog is cancelled first): terminate(), a
 // SIGTERM, SIGINT, SIGHUP or SIGQUIT (turned into an event-loop wake-up through a self-pipe, so the
 // handler runs on the main thread and never inside the signal handler), and QApplication::quit() from
 // elsewhere. Losing the X server runs the handler too and then ends the process with status 0.
@@ -54,6 +55,7 @@ class QtApplication : public QObject, public Application {
   private:
     void runWillTerminate();
     void readSignal();
+    void closeModalDialogs();
 
     QApplication& app_;
     ActivationPolicy policy_ = ActivationPolicy::regular;

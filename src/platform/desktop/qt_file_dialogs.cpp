@@ -2,22 +2,42 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <cstdlib>
+
+#include "base/files.h"
 
 namespace corvane {
 namespace {
 
-const QString kJsonFilter = QStringLiteral("JSON (*.json *.JSON)");
+namespace fs = std::filesystem;
 
-std::optional<std::filesystem::path> chosenPath(QFileDialog& dialog) {
+const QString kJsonFilter = QStringLiteral("JSON (*.json *.JSON)");
+const QString kPngFilter = QStringLiteral("PNG (*.png *.PNG)");
+
+std::optional<fs::path> chosenPath(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty() || files.front().isEmpty()) return std::nullopt;
-    return std::filesystem::path(files.front().toStdString());
+    return fs::path(files.front().toStdString());
+}
+
+std::optional<std::string> processVariable(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+bool isFolder(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
 }
 
 }  // namespace
 
-std::optional<std::filesystem::path> QtFileDialogs::chooseJsonFileToOpen() {
+QtFileDialogs::QtFileDialogs(QWidget* parent, XdgPaths::Environment environment)
+    : parent_(parent), environment_(environment ? std::move(environment) : processVariable) {}
+
+std::optional<fs::path> QtFileDialogs::chooseJsonFileToOpen() {
     QFileDialog dialog(parent_.data());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -26,7 +46,7 @@ std::optional<std::filesystem::path> QtFileDialogs::chooseJsonFileToOpen() {
     return chosenPath(dialog);
 }
 
-std::optional<std::filesystem::path> QtFileDialogs::chooseJsonFileToSave(const std::string& proposedName) {
+std::optional<fs::path> QtFileDialogs::chooseJsonFileToSave(const std::string& proposedName) {
     QFileDialog dialog(parent_.data());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -37,6 +57,34 @@ std::optional<std::filesystem::path> QtFileDialogs::chooseJsonFileToSave(const s
     dialog.setDirectory(QDir::home());
     dialog.selectFile(QString::fromStdString(proposedName));
     return chosenPath(dialog);
+}
+
+std::optional<fs::path> QtFileDialogs::choosePngFileToSave(const std::string& proposedName) {
+    QFileDialog dialog(parent_.data());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(kPngFilter);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.setDirectory(QString::fromStdString(picturesFolderToSaveIn(environment_).string()));
+    dialog.selectFile(QString::fromStdString(proposedName));
+    return chosenPath(dialog);
+}
+
+fs::path picturesFolderToSaveIn(const XdgPaths::Environment& environment) {
+    const XdgPaths paths(environment);
+    const fs::path home = paths.homeFolder();
+    if (auto value = environment("XDG_PICTURES_DIR"); value && !value->empty() && value->front() == '/') {
+        if (isFolder(*value)) return fs::path(*value);
+    }
+    fs::path configHome = home / ".config";
+    if (auto value = environment("XDG_CONFIG_HOME"); value && !value->empty() && value->front() == '/')
+        configHome = *value;
+    if (auto text = readWholeFile(configHome / "user-dirs.dirs")) {
+        if (auto folder = userDirFromText(*text, "XDG_PICTURES_DIR", home); folder && isFolder(*folder))
+            return *folder;
+    }
+    return home;
 }
 
 }  // namespace corvane

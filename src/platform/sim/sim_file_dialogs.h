@@ -18,11 +18,16 @@ class SimFileDialogs : public FileDialogs {
         proposedNames.push_back(proposedName);
         return next();
     }
+    std::optional<std::filesystem::path> choosePngFileToSave(const std::string& proposedName) override {
+        proposedPngNames.push_back(proposedName);
+        return next();
+    }
     // The next answer: a path, or nothing for Cancel. Without a scripted answer the dialog is cancelled.
     void answer(std::optional<std::filesystem::path> path) { answers_.push_back(std::move(path)); }
 
     int openCount = 0;
     std::vector<std::string> proposedNames;
+    std::vector<std::string> proposedPngNames;
 
   private:
     std::optional<std::filesystem::path> next() {

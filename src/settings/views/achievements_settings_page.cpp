@@ -1,5 +1,6 @@
 #include "settings/views/achievements_settings_page.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -316,24 +317,36 @@ AchievementsSettingsPageView::AchievementsSettingsPageView(const SettingsPageCon
     stack->setContentsMargins(24, 24, 24, 24);
     stack->setSpacing(18);
 
-    // Header: the hero card (artwork, title, subtitle), then the unlocked bar and the count.
-    stack->addWidget(makeSettingsHeroCard(context, SettingsHeroIcon::achievements, texts::achievementsTitle(),
-                                          texts::achievementsSubtitle(), content));
-    auto* countRow = new QHBoxLayout;
-    countRow->setSpacing(16);
+    // Header, one row: the artwork; the title over the subtitle and the unlocked bar; space; the count.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(16);
+    headerArtwork_ = new SettingsHeroIconArtworkView(SettingsHeroIcon::achievements, context.heroIconSet, 96,
+                                                     78, context.assets, content);
+    headerArtwork_->setFixedSize(96, 78);
+    header->addWidget(headerArtwork_, 0, Qt::AlignVCenter);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(5);
+    titleLabel_ = plainLabel(texts::achievementsTitle(), content);
+    titleLabel_->setFont(sizedFont(font(), 24, QFont::Bold));
+    titles->addWidget(titleLabel_);
+    auto* subtitle = plainLabel(texts::achievementsSubtitle(), content);
+    subtitle->setWordWrap(true);
+    setTextColor(subtitle, secondaryTextColor(palette()));
+    titles->addWidget(subtitle);
     headerBar_ = new QProgressBar(content);
     headerBar_->setMaximumWidth(360);
     headerBar_->setTextVisible(false);
     headerBar_->setFixedHeight(6);
     headerBar_->setRange(0, model_->total());
-    countRow->addWidget(headerBar_, 1);
-    countRow->addStretch(0);
+    titles->addWidget(headerBar_);
+    header->addLayout(titles, 1);
+    header->addStretch(1);
     countLabel_ = plainLabel("", content);
     countLabel_->setObjectName(QStringLiteral("achievementsCount"));
     countLabel_->setFont(sizedFont(font(), 19, QFont::Bold));
     setTextColor(countLabel_, secondaryTextColor(palette()));
-    countRow->addWidget(countLabel_);
-    stack->addLayout(countRow);
+    header->addWidget(countLabel_, 0, Qt::AlignVCenter);
+    stack->addLayout(header);
 
     // Statistics: six cards in six flexible columns.
     auto* statistics = new QVBoxLayout;
@@ -422,10 +435,47 @@ void AchievementsSettingsPageView::refresh() {
         if (statisticValues_[i]->text() != value) statisticValues_[i]->setText(value);
     }
     for (auto* card : cards_) card->setCard(model_->card(card->definition()));
+    refreshDetail();
+}
+
+AchievementDetailView* AchievementsSettingsPageView::makeDetailView(
+    const AchievementsPageModel::DetailRequest& request, QDialog* dialog) {
+    QPointer<AchievementsSettingsPageView> page(this);
+    return new AchievementDetailView(
+        AchievementDetailModel(request.definition, request.currentValue, request.unlockedAt, false,
+                               localeID_),
+        [page] {
+            if (!page) return;
+            page->model_->clearSelection();
+            if (page->dialog_) page->dialog_->close();
+        },
+        shareActions_, dialog);
+}
+
+void AchievementsSettingsPageView::refreshDetail() {
+    AchievementDetailView* shown = detailView();
+    if (!shown) return;
+    const auto request = model_->detailRequest(shown->model().definition());
+    if (request.currentValue == shown->model().currentValue() &&
+        request.unlockedAt == shown->model().unlockedAt())
+        return;
+    // The view is built from its values, as the page's cards are refreshed from theirs: a new one takes
+    // the old one's place. The old one goes on a later turn (its share menu may be what is running).
+    const bool hadFocus = shown->isAncestorOf(QApplication::focusWidget()) || shown->hasFocus();
+    AchievementDetailView* view = makeDetailView(request, dialog_);
+    dialog_->layout()->replaceWidget(shown, view);
+    shown->hide();
+    shown->setParent(nullptr);
+    shown->deleteLater();
+    view->show();
+    if (hadFocus) view->setFocus(Qt::OtherFocusReason);
 }
 
 AchievementDetailView* AchievementsSettingsPageView::detailView() const {
-    return dialog_ ? dialog_->findChild<AchievementDetailView*>() : nullptr;
+    if (!dialog_) return nullptr;
+    for (QWidget* child : dialog_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* view = dynamic_cast<AchievementDetailView*>(child)) return view;
+    return nullptr;
 }
 
 void AchievementsSettingsPageView::openDetails(const CorvaneAchievementDefinition& definition) {
@@ -442,17 +492,7 @@ void AchievementsSettingsPageView::openDetails(const CorvaneAchievementDefinitio
     if (isCompositorRunning()) dialog->setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
-    QPointer<AchievementsSettingsPageView> page(this);
-    auto* view = new AchievementDetailView(
-        AchievementDetailModel(request.definition, request.currentValue, request.unlockedAt, false,
-                               localeID_),
-        [page] {
-            if (!page) return;
-            page->model_->clearSelection();
-            if (page->dialog_) page->dialog_->close();
-        },
-        shareActions_, dialog);
-    layout->addWidget(view);
+    layout->addWidget(makeDetailView(request, dialog));
     // Every other way of closing the dialog clears the selection too.
     connect(dialog, &QDialog::finished, this, [this] { model_->clearSelection(); });
     connect(dialog, &QObject::destroyed, this, [this] { model_->clearSelection(); });

@@ -42,6 +42,8 @@ class AchievementsSettingsPageView : public SettingsPage {
 
     // The parts, for tests.
     QLabel* countLabel() const { return countLabel_; }
+    QWidget* headerArtwork() const { return headerArtwork_; }
+    QLabel* titleLabel() const { return titleLabel_; }
     QProgressBar* headerBar() const { return headerBar_; }
     const std::vector<QLabel*>& statisticValues() const { return statisticValues_; }
     const std::vector<AchievementBadgeCard*>& cards() const { return cards_; }
@@ -54,12 +56,19 @@ class AchievementsSettingsPageView : public SettingsPage {
     void showEvent(QShowEvent* event) override;
 
   private:
+    AchievementDetailView* makeDetailView(const AchievementsPageModel::DetailRequest& request,
+                                          QDialog* dialog);
+    // The open detail follows the store as the page does.
+    void refreshDetail();
+
     std::unique_ptr<AchievementsPageModel> model_;
     HeroIconSetOption heroIconSet_;
     AchievementShareActions shareActions_;
     std::string localeID_;
     bool recordedShow_ = false;
     QLabel* countLabel_ = nullptr;
+    QWidget* headerArtwork_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
     QProgressBar* headerBar_ = nullptr;
     std::vector<QLabel*> statisticValues_;
     std::vector<AchievementBadgeCard*> cards_;

@@ -10,6 +10,7 @@
 
 #include "achievement_test_support.h"
 #include "achievements/achievement_celebration_presenter.h"
+#include "achievements/achievement_confetti.h"
 #include "achievements/views/achievement_confetti_view.h"
 #include "achievements/views/achievement_detail_view.h"
 #include "achievements/views/achievement_window_style_configurator.h"
@@ -56,7 +57,9 @@ TEST_F(AchievementViews, CelebrationModeShowsTheUnlockedHeaderConfettiShareAndDa
     EXPECT_TRUE(view.doneButton()->isDefault());
     EXPECT_EQ(view.badgeView()->size(), QSize(210, 210));
     EXPECT_TRUE(view.hasBadgeArtwork());
-    EXPECT_NE(view.badgeView()->graphicsEffect(), nullptr) << "the tinted shadow of an unlocked badge";
+    ASSERT_TRUE(view.badgeView()->shadow()) << "the tinted shadow of an unlocked badge";
+    EXPECT_EQ(view.badgeView()->shadow()->blurRadius, 24);
+    EXPECT_EQ(view.badgeView()->shadow()->offset, QPoint(0, 10));
     EXPECT_EQ(view.closeButton()->size(), QSize(34, 34));
     EXPECT_EQ(view.closeButton()->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(view.closeButton()->accessibleName().toStdString(), texts::achievementDone());
@@ -70,7 +73,7 @@ TEST_F(AchievementViews, DetailModeShowsTheTierAndNoConfettiAndALockedBadgeHasNo
     EXPECT_EQ(locked.confettiView(), nullptr);
     EXPECT_EQ(locked.shareButton(), nullptr);
     EXPECT_EQ(locked.dateLabel(), nullptr);
-    EXPECT_EQ(locked.badgeView()->graphicsEffect(), nullptr);
+    EXPECT_FALSE(locked.badgeView()->shadow());
     EXPECT_EQ(locked.progressLabel()->text(), QStringLiteral("4,000 / 5,000"));
     EXPECT_EQ(locked.progressBar()->value(), 800);
 
@@ -193,6 +196,88 @@ TEST_F(AchievementViews, TheConfettiAnimatesOnlyWhileVisibleAndAnEmptyPaletteDra
     EXPECT_GT(draw({Qt::red}), 0);
     EXPECT_GT(draw(confetti.colors), 0);
     EXPECT_EQ(confetti.colors.size(), 7u);
+}
+
+// Where the pieces are at `seconds` in a view of `size`.
+std::vector<QRectF> pieceRects(QSize size, double seconds) {
+    std::array<ConfettiPiece, kConfettiPieceCount> pieces;
+    const std::size_t count = confettiPieces(size.width(), size.height(), seconds, 7, pieces);
+    std::vector<QRectF> rects;
+    for (std::size_t i = 0; i < count; ++i)
+        rects.emplace_back(pieces[i].x, pieces[i].y, pieces[i].width, pieces[i].height);
+    return rects;
+}
+
+TEST_F(AchievementViews, AFrameRepaintsOnlyWhereThePiecesWereAndAreAndDrawsThemThere) {
+    double seconds = 787000000.0;
+    AchievementConfettiView confetti;
+    confetti.clock = [&] { return seconds; };
+    confetti.resize(520, 570);
+    confetti.show();
+    const auto before = pieceRects(confetti.size(), seconds);
+    seconds += AchievementConfettiView::kFrameMilliseconds / 1000.0;
+    const QRegion changed = confetti.advanceFrame();
+    const auto after = pieceRects(confetti.size(), seconds);
+
+    std::int64_t area = 0;
+    for (const QRect& part : changed) area += std::int64_t(part.width()) * part.height();
+    EXPECT_LT(area, 520 * 570 / 10) << "a few pieces, not the view";
+    for (const auto* rects : {&before, &after})
+        for (const QRectF& piece : *rects) {
+            const QRect inside = piece.toAlignedRect() & confetti.rect();
+            EXPECT_TRUE((QRegion(inside) - changed).isEmpty()) << piece.x() << "," << piece.y();
+        }
+
+    // The frame shows every piece where it is now, and nothing where a piece only was.
+    QImage shown(confetti.size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    confetti.render(&shown);
+    for (const QRectF& piece : after) {
+        const QPoint centre = piece.center().toPoint();
+        if (confetti.rect().contains(centre)) {
+            EXPECT_GT(qAlpha(shown.pixel(centre)), 200) << centre.x();
+        }
+    }
+    QRegion now;
+    for (const QRectF& piece : after) now += piece.toAlignedRect().adjusted(-2, -2, 2, 2);
+    for (const QRectF& piece : before) {
+        const QPoint centre = piece.center().toPoint();
+        if (confetti.rect().contains(centre) && !now.contains(centre)) {
+            EXPECT_EQ(qAlpha(shown.pixel(centre)), 0) << centre.x();
+        }
+    }
+}
+
+TEST_F(AchievementViews, TheBadgeAndItsShadowAreDrawnOnceNotAtEveryFrame) {
+    double seconds = 787000000.0;
+    AchievementDetailView view(model("little-stack", 250, kStamp, true), [] {});
+    view.confettiView()->clock = [&] { return seconds; };
+    view.show();
+    auto* badge = view.badgeView();
+    const QImage& drawing = badge->drawing();
+    ASSERT_FALSE(drawing.isNull());
+    const int margin = badge->shadowMargin();
+    EXPECT_GT(margin, 0);
+    EXPECT_EQ(drawing.deviceIndependentSize().toSize(), QSize(210 + 2 * margin, 210 + 2 * margin));
+    // The tinted shadow falls below the badge, outside its square.
+    const QColor below = drawing.pixelColor(drawing.width() / 2, margin + 210 + 6);
+    EXPECT_GT(below.alpha(), 0);
+    EXPECT_GT(below.green(), below.red()) << "mint";
+    EXPECT_EQ(badge->drawingView()->geometry(), badge->geometry().adjusted(-margin, -margin, margin, margin));
+
+    const qint64 picture = drawing.cacheKey();
+    QImage canvas(view.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int frame = 0; frame < 3; ++frame) {
+        seconds += AchievementConfettiView::kFrameMilliseconds / 1000.0;
+        const QRegion changed = view.confettiView()->advanceFrame();
+        view.render(&canvas, changed.boundingRect().topLeft(), changed);
+    }
+    EXPECT_EQ(badge->drawing().cacheKey(), picture);
+
+    AchievementDetailView locked(model("regular", 10, std::nullopt, false), [] {});
+    auto* lockedBadge = locked.badgeView();
+    EXPECT_EQ(lockedBadge->shadowMargin(), 0);
+    EXPECT_EQ(lockedBadge->drawing().deviceIndependentSize().toSize(), QSize(210, 210));
 }
 
 TEST_F(AchievementViews, TheStylingRunsOnALaterTurnAndOnlyForAWindowStillThere) {

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "achievement_test_support.h"
@@ -60,6 +62,33 @@ TEST_F(PageViews, AFreshPageShowsTodayWithSixStatisticsAnd24LockedCardsInTableOr
     }
     EXPECT_EQ(page->cards()[6]->progressText(), QStringLiteral("1 / 7"));  // three-day-table
     EXPECT_EQ(page->cards()[0]->progressText(), QStringLiteral("0 / 100"));
+}
+
+TEST_F(PageViews, TheHeaderIsOneRowOfArtworkTitlesWithTheBarAndTheCountAtTheRight) {
+    auto page = makePage();
+    page->resize(760, 700);
+    page->show();
+    QTest::qWait(10);
+    auto* artwork = page->headerArtwork();
+    auto* title = page->titleLabel();
+    auto* bar = page->headerBar();
+    auto* count = page->countLabel();
+    EXPECT_EQ(artwork->size(), QSize(96, 78));
+    EXPECT_EQ(title->text().toStdString(), texts::achievementsTitle());
+    EXPECT_EQ(title->font().pixelSize(), 24);
+    EXPECT_EQ(title->font().weight(), QFont::Bold);
+    auto inPage = [&](QWidget* w) { return QRect(w->mapTo(page.get(), QPoint()), w->size()); };
+    // The stack: title over the bar, both right of the artwork, the bar at most 360 wide.
+    EXPECT_EQ(inPage(title).left(), inPage(artwork).right() + 1 + 16);
+    EXPECT_EQ(inPage(bar).left(), inPage(title).left());
+    EXPECT_GT(inPage(bar).top(), inPage(title).bottom());
+    EXPECT_LE(bar->width(), 360);
+    // The count on the same row, at the right edge of the content.
+    EXPECT_GT(inPage(count).left(), inPage(bar).right() + 100) << "flexible space between them";
+    EXPECT_LT(inPage(count).top(), inPage(artwork).bottom());
+    EXPECT_GT(inPage(count).bottom(), inPage(artwork).top());
+    EXPECT_NEAR(inPage(count).right(),
+                page->width() - 24 - page->findChild<QScrollArea*>()->verticalScrollBar()->width(), 4);
 }
 
 TEST_F(PageViews, TwoCardsSitSideBySideAtATypicalWidth) {
@@ -136,6 +165,31 @@ TEST_F(PageViews, ReturnOnACardOpensItsDetailAndEscapeClosesIt) {
     // Dropping the page with the dialog open touches nothing freed.
     page.reset();
     QTest::qWait(20);
+}
+
+TEST_F(PageViews, AnOpenDetailFollowsTheStoreAsThePageDoes) {
+    CorvaneAchievementSnapshot s;
+    s.clipsCaptured = 253;
+    seed(s);
+    auto page = makePage();
+    page->show();
+    const auto& collector = row("collector");
+    page->openDetails(collector);
+    QDialog* dialog = page->detailDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(page->detailView()->progressLabel()->text(), QStringLiteral("253 / 25,000"));
+
+    // 254 in the store: the open detail shows it, in the same dialog.
+    store.record([](CorvaneAchievementSnapshot& s) { s.clipsCaptured = 254; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->detailView()->model().currentValue() == 254; }, 2000));
+    EXPECT_EQ(page->detailDialog(), dialog);
+    EXPECT_EQ(page->detailView()->progressLabel()->text(), QStringLiteral("254 / 25,000"));
+    int views = 0;
+    for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        views += dynamic_cast<AchievementDetailView*>(child) != nullptr;
+    EXPECT_EQ(views, 1) << "the new view in the old one's place";
+    QTest::keyClick(page->detailView(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->detailDialog() == nullptr; }, 2000));
 }
 
 TEST_F(PageViews, EachBuildAndShowingRecordsTheEmptyChange) {
