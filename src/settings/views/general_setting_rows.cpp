@@ -29,7 +29,8 @@ GeneralPickerRow::GeneralPickerRow(const std::string& title, const std::string& 
       selectedCode_(std::move(selectedCode)),
       picker_(new QComboBox),
       dimming_(new QGraphicsOpacityEffect(this)) {
-    const auto supported = LanguagePickerItems::supportedLanguages(availableCodes);
+    const auto supported = LanguagePickerItems::supportedLanguages(
+        availableCodes, selectedCode_.get ? selectedCode_.get() : std::string());
     const auto ordered = LanguagePickerItems::orderedCodes(preferredLanguages, supported);
     const auto remaining = LanguagePickerItems::remainingLanguages(supported, ordered);
     auto addItem = [this](TranslationTargetLanguage language) {
