@@ -180,12 +180,23 @@ TEST(SnippetSectionPageView, NewSnippetCardShowsItsPlaceholderWhileTheTextIsBlan
         card->textEditor()->setPlainText(text);
         EXPECT_EQ(visible(card->placeholder()), shown) << text.toStdString();
     }
-    // Return in the title field does nothing; the create button is the default.
-    card->titleField()->setText("Title");
-    emit card->titleField()->textEdited("Title");
-    sendKey(card->titleField(), Qt::Key_Return);
-    EXPECT_TRUE(f.store->rootSnippets().empty());
     EXPECT_TRUE(card->createButton()->isDefault());
+}
+
+TEST(SnippetSectionPageView, ReturnInTheNewSnippetTitleFieldCreatesOnce) {
+    ViewFixture f;
+    f.open();
+    f.view->addSnippetButton()->click();
+    ASSERT_TRUE(processUntil([&] { return f.view->newSnippetCard() != nullptr; }));
+    auto* card = f.view->newSnippetCard();
+    card->textEditor()->setPlainText("Kind regards");
+    card->titleField()->setText("Sign-off");
+    emit card->titleField()->textEdited("Sign-off");
+    sendKey(card->titleField(), Qt::Key_Return);
+    ASSERT_EQ(f.store->rootSnippets().size(), 1u);
+    EXPECT_EQ(f.store->rootSnippets()[0].title, "Sign-off");
+    EXPECT_EQ(f.store->rootSnippets()[0].text, "Kind regards");
+    EXPECT_FALSE(f.view->model().showSnippetOperationError());
 }
 
 TEST(SnippetSectionPageView, ARefusedCreateShowsItsAlertAndOkClosesIt) {
