@@ -30,6 +30,8 @@ SnippetPageModel::Ports qtPorts(FileDialogs* dialogs) {
                                    dialogs, std::string()};
 }
 
+constexpr int kGroupPickerMaximumWidth = 260;
+
 struct AlertTexts {
     std::string title;
     std::string message;
@@ -83,6 +85,8 @@ SnippetSectionPageView::SnippetSectionPageView(const SettingsPageContext& contex
     column_->addWidget(content_);
     column_->addStretch(1);
     scroll_->setWidget(column);
+    // The page scrolls up and down only: the column is never wider than what the window shows.
+    scroll_->viewport()->installEventFilter(this);
 
     std::weak_ptr<SnippetPageModel> weak = model_;
     observer_ = model_->observe([this] { refresh(); });
@@ -111,6 +115,12 @@ void SnippetSectionPageView::pageWillDisappear() {
 void SnippetSectionPageView::hideEvent(QHideEvent* event) {
     model_->recorder->stop();
     SettingsPage::hideEvent(event);
+}
+
+bool SnippetSectionPageView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize && scroll_->widget())
+        scroll_->widget()->setMaximumWidth(scroll_->viewport()->width());
+    return SettingsPage::eventFilter(watched, event);
 }
 
 QMessageBox* SnippetSectionPageView::alert(SnippetPageAlert kind) const {
@@ -294,7 +304,7 @@ void SnippetSectionPageView::buildList(QVBoxLayout* layout) {
     row->addWidget(selectionIcon_);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    selectionTitle_ = snippetLabel("", 13, QFont::DemiBold, false, selectionRow);
+    selectionTitle_ = snippetElidedLabel("", 13, QFont::DemiBold, false, selectionRow);
     selectionSubtitle_ = snippetLabel("", 12, QFont::Normal, true, selectionRow);
     selectionSubtitle_->setWordWrap(true);
     texts->addWidget(selectionTitle_);
@@ -337,6 +347,7 @@ void SnippetSectionPageView::updateList() {
         selectionIcon_->setPixmap(snippetSymbol(symbol).pixmap(18, 18));
     }
     selectionTitle_->setText(qt(vm.selectionTitle()));
+    selectionTitle_->setToolTip(qt(vm.selectionTitle()));
     selectionSubtitle_->setText(qt(vm.selectionSubtitle()));
     list_->setSnippets(vm.snippetsForCurrentScope());
 }
@@ -417,6 +428,10 @@ void SnippetSectionPageView::buildGroupsCard(QVBoxLayout* layout) {
     groupPicker_ = new QComboBox(card);
     groupPicker_->setObjectName(QStringLiteral("groupPicker"));
     groupPicker_->setMinimumWidth(180);
+    // Follows its items both ways (narrower again once a long name is gone); the items themselves are
+    // elided, so it never grows past the room the card has.
+    groupPicker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    groupPicker_->setMaximumWidth(kGroupPickerMaximumWidth);
     groupPicker_->setAccessibleName(qt(texts::settingsSnippetsGroupsTitle()));
     connect(groupPicker_, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || index >= static_cast<int>(pickerItems_.size())) return;
@@ -515,13 +530,20 @@ void SnippetSectionPageView::updateGroupsCard() {
         pickerItems_ = std::move(items);
         const QSignalBlocker block(groupPicker_);
         groupPicker_->clear();
-        for (const auto& item : pickerItems_) groupPicker_->addItem(qt(item.title));
+        const int textWidth = kGroupPickerMaximumWidth - 48;  // what the arrow and the frame leave
+        for (const auto& item : pickerItems_) {
+            const QString title = qt(item.title);
+            groupPicker_->addItem(elidedToWidth(title, groupPicker_->font(), textWidth));
+            groupPicker_->setItemData(groupPicker_->count() - 1, title, Qt::ToolTipRole);
+        }
     }
     int current = -1;  // a selected pack group shows no item
     for (std::size_t i = 0; i < pickerItems_.size(); ++i)
         if (pickerItems_[i].scope == model_->selectedScope()) current = static_cast<int>(i);
     const QSignalBlocker block(groupPicker_);
     groupPicker_->setCurrentIndex(current);
+    groupPicker_->setToolTip(current >= 0 ? qt(pickerItems_[static_cast<std::size_t>(current)].title)
+                                          : QString());
     noGroupsNote_->setVisible(model_->viewModel->userGroups().empty());
 }
 

@@ -75,6 +75,7 @@ class SnippetSectionPageView : public SettingsPage {
     // A page that is only hidden stops recording too: a recorder left running would swallow every key
     // the application receives.
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     struct Shown {

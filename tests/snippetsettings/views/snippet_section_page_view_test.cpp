@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <chrono>
 
 #include "platform/modifiers.h"
@@ -278,6 +280,52 @@ TEST(SnippetSectionPageView, GroupsCardFollowsTheScope) {
     EXPECT_EQ(f.view->groupPicker()->currentIndex(), -1);
     f.view->fillGroupMenu(menu);
     EXPECT_EQ(menu.actions().size(), 2);
+}
+
+TEST(SnippetSectionPageView, ALongGroupNameIsElidedAndTheControlsStayInsideThePage) {
+    ViewFixture f;
+    f.open();
+    const int narrowPicker = f.view->groupPicker()->sizeHint().width();
+    // Named through New group, as a user would: the list is built again around the new name.
+    const std::string name(120, 'W');
+    f.view->model().startNewGroup();
+    ASSERT_NE(f.view->groupNameCard(), nullptr);
+    f.view->groupNameCard()->nameField()->setText(QString::fromStdString(name));
+    emit f.view->groupNameCard()->nameField()->textEdited(QString::fromStdString(name));
+    sendKey(f.view->groupNameCard()->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(processUntil([&] { return f.view->groupPicker() != nullptr; }));
+    for (int round = 0; round < 5; ++round) QApplication::processEvents();
+    ASSERT_EQ(f.store->groups().size(), 1u);
+    const Uuid group = f.store->groups()[0].id;
+    ASSERT_EQ(f.view->groupPicker()->currentIndex(), 1);
+
+    // The name shows elided, whole in the tool tips.
+    EXPECT_NE(f.view->groupPicker()->itemText(1).toStdString(), name);
+    EXPECT_TRUE(f.view->groupPicker()->itemText(1).endsWith(QChar(0x2026)));
+    EXPECT_EQ(f.view->groupPicker()->itemData(1, Qt::ToolTipRole).toString().toStdString(), name);
+    EXPECT_EQ(f.view->groupPicker()->toolTip().toStdString(), name);
+    EXPECT_EQ(f.view->selectionTitle()->text().toStdString(), name);
+    EXPECT_EQ(f.view->selectionTitle()->toolTip().toStdString(), name);
+
+    QWidget* controls[] = {f.view->groupPicker(), f.view->groupMenuButton(), f.view->transferMenuButton(),
+                           f.view->addSnippetButton()};
+    for (QWidget* control : controls) {
+        const QRect inPage(control->mapTo(f.view.get(), QPoint(0, 0)), control->size());
+        EXPECT_LE(inPage.right(), f.view->width()) << control->objectName().toStdString();
+        EXPECT_GE(inPage.left(), 0) << control->objectName().toStdString();
+    }
+    // Tab through the page: nothing scrolls sideways.
+    auto* scroll = f.view->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+
+    // Once the group is gone the picker is as narrow as before.
+    ASSERT_TRUE(f.store->deleteGroup(group));
+    f.viewModel->reloadSnippets();
+    QApplication::processEvents();
+    EXPECT_EQ(f.view->groupPicker()->count(), 1);
+    EXPECT_EQ(f.view->groupPicker()->sizeHint().width(), narrowPicker);
 }
 
 TEST(SnippetSectionPageView, PacksCardListsRowsWithDividersBetweenAndAnEmptyText) {
