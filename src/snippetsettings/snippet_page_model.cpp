@@ -396,9 +396,11 @@ void SnippetPageModel::importFromPanel(bool oneGroup) {
         viewModel->selection.set(SettingsSelection::group(*summary.groupID));
         viewModel->selectedSidebar.set(SettingsSidebarItem::of(SettingsSidebarItem::Case::root));
     }
-    transferAlert_ = TransferAlert::make(
-        texts::settingsSnippetsImportCompleteTitle(),
-        texts::settingsSnippetsImportCompleteFormat(summary.snippetCount, summary.groupCount));
+    std::string message =
+        texts::settingsSnippetsImportCompleteFormat(summary.snippetCount, summary.groupCount);
+    if (summary.skippedCount > 0)
+        message += " " + texts::settingsSnippetsImportSkippedFormat(summary.skippedCount);
+    transferAlert_ = TransferAlert::make(texts::settingsSnippetsImportCompleteTitle(), message);
     syncScopeWithSelection();
     changed();
 }
