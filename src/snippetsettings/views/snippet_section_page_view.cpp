@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QProgressBar>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "viewkit/settings_rows.h"
@@ -23,11 +25,12 @@ QString qt(const std::string& text) {
 }
 
 SnippetPageModel::Ports qtPorts(FileDialogs* dialogs) {
-    return SnippetPageModel::Ports{[](std::function<void()> block) {
-                                       QMetaObject::invokeMethod(QCoreApplication::instance(),
-                                                                 std::move(block), Qt::QueuedConnection);
-                                   },
-                                   dialogs, std::string()};
+    return SnippetPageModel::Ports{
+        [](std::function<void()> block) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
+        },
+        dialogs, std::string(),
+        [](std::function<void()> block) { QThreadPool::globalInstance()->start(std::move(block)); }};
 }
 
 constexpr int kGroupPickerMaximumWidth = 260;
@@ -198,6 +201,7 @@ void SnippetSectionPageView::retireContent() {
     pickerItems_.clear();
     groupMenuButton_ = nullptr;
     transferMenuButton_ = nullptr;
+    importProgress_ = nullptr;
     noGroupsNote_ = nullptr;
     packsCard_ = nullptr;
     packSearch_ = nullptr;
@@ -476,6 +480,15 @@ void SnippetSectionPageView::buildGroupsCard(QVBoxLayout* layout) {
             if (auto m = weak.lock()) m->exportLibraryToPanel();
         });
     });
+    // An import reading its archive shows a busy bar in place of the menu that started it.
+    auto* progress = new QProgressBar(card);
+    progress->setObjectName(QStringLiteral("importProgress"));
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedWidth(80);
+    progress->setAccessibleName(qt(texts::actionImportLibrary()));
+    importProgress_ = progress;
+    row->addWidget(importProgress_);
     row->addWidget(transferMenuButton_);
     layout->addWidget(card);
 }
@@ -545,6 +558,8 @@ void SnippetSectionPageView::updateGroupsCard() {
     groupPicker_->setToolTip(current >= 0 ? qt(pickerItems_[static_cast<std::size_t>(current)].title)
                                           : QString());
     noGroupsNote_->setVisible(model_->viewModel->userGroups().empty());
+    importProgress_->setVisible(model_->isImporting());
+    transferMenuButton_->setVisible(!model_->isImporting());
 }
 
 void SnippetSectionPageView::buildPacksCard(QVBoxLayout* layout) {
