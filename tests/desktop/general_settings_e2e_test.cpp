@@ -198,6 +198,28 @@ TEST(GeneralSettingsEndToEnd, ARecordedOpenMenuHotKeyReplacesTheOldOneOnTheDeskt
     EXPECT_EQ(s.session.terminate(), 0);
 }
 
+TEST(GeneralSettingsEndToEnd, ARecordingLeftForAnotherWindowEndsAndTheHotKeysWorkAgain) {
+    testing::ensureQApplication();
+    SettingsWindowSession s;
+    ASSERT_TRUE(s.start()) << s.log();
+    ASSERT_TRUE(s.openPage(shortcuts));
+    ASSERT_TRUE(typeKey("space"));  // Record on "Open menu"
+    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kReleased) == 1; }, 10)) << s.log();
+
+    // The user goes to another application without finishing the recording.
+    HelperWindow helper(HelperWindowOptions("elsewhere", "text"));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kRestored) == 1; }, 10)) << s.log();
+    EXPECT_FALSE(s.storedShortcut("openMenuHotKey").has_value());
+
+    // The default chord opens the menu over that window again.
+    const std::size_t before = s.visibleWindows();
+    ASSERT_TRUE(typeKey("super+shift+v"));
+    EXPECT_TRUE(waitUntil([&] { return s.visibleWindows() > before; }, 10));
+    ASSERT_TRUE(typeKey("Escape"));
+    EXPECT_EQ(s.session.terminate(), 0);
+}
+
 TEST(GeneralSettingsEndToEnd, UnderARussianLayoutTheKeyIsRecordedByItsPosition) {
     testing::ensureQApplication();
     ASSERT_EQ(std::system("setxkbmap -layout ru,us"), 0);

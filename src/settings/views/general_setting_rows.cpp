@@ -74,7 +74,8 @@ GeneralHotKeyRow::GeneralHotKeyRow(const std::string& title, const std::string& 
                                    HotKeyRowServices services, QWidget* parent)
     : SettingsRow(title, description, parent),
       model_(std::make_unique<GeneralHotKeyRowModel>(std::move(shortcut), std::move(onClear), services)),
-      capture_(std::make_unique<ShortcutRecordingCapture>(model_->recorder().isRecording)),
+      capture_(std::make_unique<ShortcutRecordingCapture>(model_->recorder().isRecording,
+                                                          [this] { model_->recorder().stop(); })),
       shortcutLabel_(new QLabel),
       recordButton_(new QPushButton),
       clearButton_(new QPushButton(QString::fromStdString(texts::settingsClearShortcut()))) {
