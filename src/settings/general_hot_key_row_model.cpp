@@ -6,10 +6,12 @@
 namespace corvane {
 
 GeneralHotKeyRowModel::GeneralHotKeyRowModel(SettingBinding<SnippetShortcut> shortcut,
-                                             std::function<void()> onClear, HotKeyRowServices services)
+                                             std::function<void()> onClear, HotKeyRowServices services,
+                                             std::size_t row)
     : shortcut_(std::move(shortcut)),
       onClear_(std::move(onClear)),
       services_(services),
+      row_(row),
       self_(std::make_shared<GeneralHotKeyRowModel*>(this)),
       recorder_(services.monitors, services.application, [](const SnippetShortcut& chord) {
           return isAcceptableGlobalHotKey(chord.modifiersRawValue);
@@ -28,6 +30,10 @@ GeneralHotKeyRowModel::~GeneralHotKeyRowModel() {
 std::string GeneralHotKeyRowModel::shortcutText(const SnippetShortcut& shortcut, bool recording) {
     if (recording) return texts::settingsPressShortcut();
     return hotKeyDisplayString(shortcut);
+}
+
+bool GeneralHotKeyRowModel::isInUseElsewhere() const {
+    return !isRecording() && services_.inUseElsewhere && services_.inUseElsewhere(row_);
 }
 
 std::string GeneralHotKeyRowModel::shortcutText() const {

@@ -71,12 +71,13 @@ double GeneralPickerRow::opacity() const {
 
 GeneralHotKeyRow::GeneralHotKeyRow(const std::string& title, const std::string& description, AppThemePreset,
                                    SettingBinding<SnippetShortcut> shortcut, std::function<void()> onClear,
-                                   HotKeyRowServices services, QWidget* parent)
+                                   HotKeyRowServices services, std::size_t row, QWidget* parent)
     : SettingsRow(title, description, parent),
-      model_(std::make_unique<GeneralHotKeyRowModel>(std::move(shortcut), std::move(onClear), services)),
+      model_(std::make_unique<GeneralHotKeyRowModel>(std::move(shortcut), std::move(onClear), services, row)),
       capture_(std::make_unique<ShortcutRecordingCapture>(model_->recorder().isRecording,
                                                           [this] { model_->recorder().stop(); })),
       shortcutLabel_(new QLabel),
+      inUseLabel_(new QLabel(QString::fromStdString(texts::settingsHotkeyInUse()))),
       recordButton_(new QPushButton),
       clearButton_(new QPushButton(QString::fromStdString(texts::settingsClearShortcut()))) {
     shortcutLabel_->setTextFormat(Qt::PlainText);
@@ -89,6 +90,15 @@ GeneralHotKeyRow::GeneralHotKeyRow(const std::string& title, const std::string& 
     QPalette palette = shortcutLabel_->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
     shortcutLabel_->setPalette(palette);
+    inUseLabel_->setObjectName(QStringLiteral("hotKeyInUse"));
+    inUseLabel_->setTextFormat(Qt::PlainText);
+    QFont warning = font;
+    warning.setWeight(QFont::Normal);
+    inUseLabel_->setFont(warning);
+    QPalette warningPalette = inUseLabel_->palette();
+    warningPalette.setColor(QPalette::WindowText, QColor(0xC0, 0x39, 0x2B));
+    inUseLabel_->setPalette(warningPalette);
+    addControl(inUseLabel_);
     addControl(shortcutLabel_);
     for (QPushButton* button : {recordButton_, clearButton_}) {
         button->setFocusPolicy(Qt::StrongFocus);
@@ -111,6 +121,9 @@ void GeneralHotKeyRow::refresh() {
     shortcutLabel_->setText(QString::fromStdString(model_->shortcutText()));
     recordButton_->setText(QString::fromStdString(model_->recordButtonTitle()));
     recordButton_->setAccessibleDescription(recordButton_->text());
+    const bool inUse = model_->isInUseElsewhere();
+    inUseLabel_->setVisible(inUse);
+    shortcutLabel_->setAccessibleDescription(inUse ? inUseLabel_->text() : QString());
 }
 
 void GeneralHotKeyRow::stopRecording() {
