@@ -3,6 +3,8 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QThreadPool>
@@ -35,6 +37,30 @@ SnippetPageModel::Ports qtPorts(FileDialogs* dialogs) {
 
 constexpr int kGroupPickerMaximumWidth = 260;
 
+QIcon destructiveIcon() {
+    QPixmap pixmap = snippetSymbol("minus.circle").pixmap(16, 16);
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), QColor(0xD7, 0x3A, 0x49));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+// Room for a two-line message on two lines: the box's own width would wrap it into many short ones.
+void widenAlertText(QMessageBox& box) {
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+        if (auto* label = box.findChild<QLabel*>(QLatin1String(name))) label->setMinimumWidth(360);
+}
+
+// A modal dialog swallowed the mouse's leaving: the button would keep its hovered, raised look.
+void forgetHover(QWidget* widget) {
+    if (widget == nullptr) return;
+    widget->setAttribute(Qt::WA_UnderMouse, false);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &leave);
+    widget->update();
+}
+
 struct AlertTexts {
     std::string title;
     std::string message;
@@ -57,6 +83,8 @@ SnippetSectionPageView::SnippetSectionPageView(const SettingsPageContext& contex
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The scroll area itself shows no focus: as a Tab stop it would be an invisible one.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll_);
 
@@ -230,9 +258,19 @@ void SnippetSectionPageView::rebuild(const Shown& shown) {
     switch (shown.kind) {
         case Shown::Kind::detail:
             if (auto snippet = model_->viewModel->selectedSnippet()) buildDetail(layout, *snippet);
+            // The keyboard follows into what was opened (a row's Return, a click).
+            if (detail_) {
+                // A read-only (pack) snippet has no field to type in: Back is where the keyboard goes.
+                QWidget* first = detail_->titleField()->isEnabled()
+                                     ? static_cast<QWidget*>(detail_->titleField())
+                                     : static_cast<QWidget*>(back_);
+                first->setFocus();
+            }
             break;
         case Shown::Kind::list:
             buildList(layout);
+            // Back from a card, or a snippet just created: the keyboard is in the list again.
+            if (list_) list_->setFocus();
             break;
         case Shown::Kind::createSnippet: {
             std::weak_ptr<SnippetPageModel> weak = model_;
@@ -470,14 +508,17 @@ void SnippetSectionPageView::buildGroupsCard(QVBoxLayout* layout) {
     QMenu* transfer = transferMenuButton_->menu();
     // The dialogs run after the menu has closed.
     std::weak_ptr<SnippetPageModel> weak = model_;
-    transfer->addAction(qt(texts::actionImportLibrary()), this, [weak] {
-        QTimer::singleShot(0, [weak] {
+    QPointer<QToolButton> transferButton = transferMenuButton_;
+    transfer->addAction(qt(texts::actionImportLibrary()), this, [weak, transferButton] {
+        QTimer::singleShot(0, [weak, transferButton] {
             if (auto m = weak.lock()) m->importLibraryFromPanel();
+            forgetHover(transferButton);
         });
     });
-    transfer->addAction(qt(texts::actionExportLibrary()), this, [weak] {
-        QTimer::singleShot(0, [weak] {
+    transfer->addAction(qt(texts::actionExportLibrary()), this, [weak, transferButton] {
+        QTimer::singleShot(0, [weak, transferButton] {
             if (auto m = weak.lock()) m->exportLibraryToPanel();
+            forgetHover(transferButton);
         });
     });
     // An import reading its archive shows a busy bar in place of the menu that started it.
@@ -496,10 +537,12 @@ void SnippetSectionPageView::buildGroupsCard(QVBoxLayout* layout) {
 void SnippetSectionPageView::fillGroupMenu(QMenu& menu) {
     menu.clear();
     std::weak_ptr<SnippetPageModel> weak = model_;
-    auto later = [weak](std::function<void(SnippetPageModel&)> action) {
-        return [weak, action = std::move(action)] {
-            QTimer::singleShot(0, [weak, action] {
+    QPointer<QToolButton> groupButton = groupMenuButton_;
+    auto later = [weak, groupButton](std::function<void(SnippetPageModel&)> action) {
+        return [weak, groupButton, action = std::move(action)] {
+            QTimer::singleShot(0, [weak, groupButton, action] {
                 if (auto m = weak.lock()) action(*m);
+                forgetHover(groupButton);
             });
         };
     };
@@ -530,6 +573,9 @@ void SnippetSectionPageView::fillGroupMenu(QMenu& menu) {
                 QAction* action = menu.addAction(qt(texts::actionDelete()), this,
                                                  later([](SnippetPageModel& m) { m.requestDeleteGroup(); }));
                 action->setObjectName(QStringLiteral("destructive"));
+                // Menus have no red text of their own: a red symbol marks the entry that destroys.
+                action->setIcon(destructiveIcon());
+                action->setProperty("destructive", true);
                 break;
             }
         }
@@ -725,6 +771,7 @@ void SnippetSectionPageView::openAlert(SnippetPageAlert kind) {
     box->setTextFormat(Qt::PlainText);
     box->setText(qt(texts.title));
     box->setInformativeText(qt(texts.message));
+    widenAlertText(*box);
     QAbstractButton* destructive = nullptr;
     if (texts.confirmation) {
         box->setIcon(QMessageBox::Warning);

@@ -213,6 +213,10 @@ TEST(SnippetSectionPageView, ARefusedCreateShowsItsAlertAndOkClosesIt) {
     QMessageBox* box = f.view->alert(SnippetPageAlert::snippetError);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().toStdString(), texts::errorCreateSnippetTitle());
+    // Wide enough that a two-line message stays on two lines.
+    auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+    ASSERT_NE(informative, nullptr);
+    EXPECT_GE(informative->minimumWidth(), 360);
     EXPECT_EQ(f.view->newSnippetCard(), card);  // the card keeps its inputs
     EXPECT_EQ(card->textEditor()->toPlainText(), "Hello there");
     box->buttons().front()->click();
@@ -274,12 +278,47 @@ TEST(SnippetSectionPageView, GroupsCardFollowsTheScope) {
     f.view->fillGroupMenu(menu);
     EXPECT_EQ(menu.actions().size(), 7);
     EXPECT_EQ(menu.actions().back()->text().toStdString(), texts::actionDelete());
+    EXPECT_TRUE(menu.actions().back()->property("destructive").toBool());
+    EXPECT_FALSE(menu.actions().back()->icon().isNull()) << "marked by its red symbol";
 
     // A selected pack group shows no picker item and only two menu entries.
     f.viewModel->selectSidebarItem(SettingsSidebarItem::group(f.store->groups().back().id));
     EXPECT_EQ(f.view->groupPicker()->currentIndex(), -1);
     f.view->fillGroupMenu(menu);
     EXPECT_EQ(menu.actions().size(), 2);
+}
+
+TEST(SnippetSectionPageView, TheKeyboardFollowsIntoWhatOpensAndBackToTheList) {
+    ViewFixture f;
+    f.addRoot("Hello there", "Greeting");
+    f.open();
+    auto focused = [&] { return f.view->window()->focusWidget(); };
+    auto* scroll = f.view->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->focusPolicy(), Qt::NoFocus) << "no invisible Tab stop";
+
+    // A row's Return: into the title field.
+    f.view->listCard()->setFocus();
+    f.view->listCard()->setCurrentIndex(f.view->listCard()->model()->index(0, 0));
+    sendKey(f.view->listCard(), Qt::Key_Return);
+    ASSERT_TRUE(processUntil([&] { return f.view->detailCard() != nullptr; }));
+    EXPECT_EQ(focused(), f.view->detailCard()->titleField());
+
+    // Back: into the list.
+    f.view->backButton()->click();
+    ASSERT_TRUE(processUntil([&] { return f.view->listCard() != nullptr; }));
+    EXPECT_EQ(focused(), f.view->listCard());
+
+    // Create: into the new snippet's card.
+    f.view->addSnippetButton()->click();
+    ASSERT_TRUE(processUntil([&] { return f.view->newSnippetCard() != nullptr; }));
+    f.view->newSnippetCard()->textEditor()->setPlainText("Kind regards");
+    f.view->newSnippetCard()->createButton()->click();
+    ASSERT_TRUE(processUntil([&] { return f.view->newSnippetCard() == nullptr; }));
+    EXPECT_EQ(f.store->rootSnippets().size(), 2u);
+    ASSERT_NE(f.view->detailCard(), nullptr);
+    EXPECT_EQ(f.view->detailCard()->titleField()->text(), "Kind regards");
+    EXPECT_EQ(focused(), f.view->detailCard()->titleField());
 }
 
 TEST(SnippetSectionPageView, ALongGroupNameIsElidedAndTheControlsStayInsideThePage) {
