@@ -1,12 +1,34 @@
 #include "platform/desktop/qt_file_dialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 
 namespace corvane {
 namespace {
 
 const QString kJsonFilter = QStringLiteral("JSON (*.json *.JSON)");
+
+// Asks for an existing file without opening a second modal window over itself: QFileDialog answers a
+// name that names no file with a "file not found" box of its own, and under a minimal window manager two
+// stacked modal windows can hand the focus back and forth for ever, leaving the application hung. Such
+// a name is answered with a beep instead, the dialog staying open with the name selected to retype.
+class OpenFileDialog final : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && !files.front().isEmpty() && !QFileInfo::exists(files.front())) {
+            QApplication::beep();
+            if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->selectAll();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
 
 std::optional<std::filesystem::path> chosenPath(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -18,7 +40,7 @@ std::optional<std::filesystem::path> chosenPath(QFileDialog& dialog) {
 }  // namespace
 
 std::optional<std::filesystem::path> QtFileDialogs::chooseJsonFileToOpen() {
-    QFileDialog dialog(parent_.data());
+    OpenFileDialog dialog(parent_.data());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
