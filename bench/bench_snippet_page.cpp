@@ -129,7 +129,7 @@ void BM_Import16MiBArchiveInto2000(benchmark::State& state) {
         auto bench = std::make_unique<PageBench>(library(true));
         auto model =
             SnippetPageModel::make(bench->viewModel, AppThemePreset::system, std::make_shared<IdleRecorder>(),
-                                   SnippetPageModel::Ports{nullptr, &bench->dialogs, "en_US"});
+                                   SnippetPageModel::Ports{nullptr, &bench->dialogs, "en_US", nullptr});
         model->pageDidAppear();
         bench->dialogs.answer(file);
         state.ResumeTiming();
@@ -153,7 +153,7 @@ void BM_ExportLibraryOf2000In50Groups(benchmark::State& state) {
     PageBench bench(library(true));
     auto model =
         SnippetPageModel::make(bench.viewModel, AppThemePreset::system, std::make_shared<IdleRecorder>(),
-                               SnippetPageModel::Ports{nullptr, &bench.dialogs, "en_US"});
+                               SnippetPageModel::Ports{nullptr, &bench.dialogs, "en_US", nullptr});
     const fs::path file = bench.folder / "export.json";
     for (auto _ : state) {
         bench.dialogs.answer(file);

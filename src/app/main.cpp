@@ -18,6 +18,7 @@
 #include "editors/image_edit_before_paste.h"
 #include "editors/text_edit_before_paste.h"
 #include "editors/views/qt_editor_views.h"
+#include "paste/hot_key_shortcuts.h"
 #include "paste/views/qt_append_copy_hud.h"
 #include "paste/views/qt_translate_panel.h"
 #include "platform/bundle.h"
@@ -273,6 +274,11 @@ int main(int argc, char** argv) {
         settingsPageDependencies.application = &application;
         settingsPageDependencies.mainLoop = &loop;
         settingsPageDependencies.hotKeyGrabPause = &hotKeyGrabPause;
+        settingsPageDependencies.hotKeyInUseElsewhere = [owner](std::size_t row) {
+            auto d = owner.lock();
+            return d && row < configurableHotKeys().size() &&
+                   d->pasteRoad().hotKeys().registrationFailed(configurableHotKeys()[row].id);
+        };
         settingsPageDependencies.preferredLanguages =
             localePreferencesFromEnvironment([&application](const char* name) {
                 return application.environment(name);

@@ -23,7 +23,8 @@ void registerGeneralSettingsPages(SettingsPageRegistry& registry,
                  });
     if (dependencies.eventMonitors && dependencies.application && dependencies.mainLoop) {
         HotKeyRowServices services{*dependencies.eventMonitors, *dependencies.application,
-                                   *dependencies.mainLoop, dependencies.hotKeyGrabPause};
+                                   *dependencies.mainLoop, dependencies.hotKeyGrabPause,
+                                   dependencies.hotKeyInUseElsewhere};
         registry.add(Page::shortcuts, [services](const SettingsPageContext& c) {
             return new ShortcutsSettingsPageView(c, services);
         });

@@ -5,6 +5,8 @@
 // monitors of the shortcut recorder) find it here; main.cpp fills this in.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,8 @@ struct SettingsPageDependencies {
     EventMonitors* eventMonitors = nullptr;
     Application* application = nullptr;
     HotKeyGrabPause* hotKeyGrabPause = nullptr;
+    // Whether the hot key of a Shortcuts row (by index) is dead because another application holds it.
+    std::function<bool(std::size_t row)> hotKeyInUseElsewhere;
     std::vector<std::string> preferredLanguages;
     // The open and save dialogs of snippet archives (none: the snippet page offers no transfers).
     FileDialogs* snippetFileDialogs = nullptr;

@@ -443,6 +443,31 @@ std::string shownText(std::string_view text, std::size_t edge) {
     return shown;
 }
 
+std::string withoutControlCharacters(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Step step = decodeUtf8(text, at);
+        const char32_t c = step.codePoint;
+        if (!(c <= 0x1F || (c >= 0x7F && c <= 0x9F))) kept.append(text.substr(at, step.length));
+        at += step.length;
+    }
+    return kept;
+}
+
+std::string bidiIsolated(std::string_view text) {
+    bool formatting = false;
+    for (std::size_t at = 0; at < text.size() && !formatting;) {
+        const Utf8Step step = decodeUtf8(text, at);
+        const char32_t c = step.codePoint;
+        formatting = c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+                     (c >= 0x2066 && c <= 0x2069);
+        at += step.length;
+    }
+    if (!formatting) return std::string(text);
+    return "\u2068" + std::string(text) + "\u2069";
+}
+
 std::string truncateMiddle(std::string_view text, int limit, int tail) {
     if (limit < 2) return std::string(kEllipsis);
     Utf8Input in(text);

@@ -63,6 +63,14 @@ std::vector<std::string> graphemeClusters(std::string_view text);
 //   characters (exactly `limit` characters).
 std::string truncateMiddle(std::string_view text, int limit, int tail);
 
+// The text without C0 and C1 control characters and DEL (a line break included): what a one-line name
+// may hold.
+std::string withoutControlCharacters(std::string_view text);
+// The text as one menu row or label shows it among other text: wrapped in a first-strong isolate
+// (U+2068 … U+2069) when it holds bidirectional formatting characters, so an override or embedding
+// inside cannot reorder what surrounds it; unchanged otherwise.
+std::string bidiIsolated(std::string_view text);
+
 // What is shown of a text that may be very long (a row's title, a tool tip, a preview, what a search
 // looks at), so that showing it never costs more for a bigger clip. The text itself when it has at most
 // 2 × `edge` bytes; else its first `edge` bytes and its last `edge` bytes, each cut back to a space or

@@ -152,7 +152,7 @@ MenuItemPtr ClipMenuRows::makeRow(const std::string& title, MenuAction action,
 }
 
 std::string ClipMenuRows::pasteRowTitle(const std::string& title, std::uint64_t modifierFlags) const {
-    auto shortened = truncateMiddle(title, kTitleLimit, kTitleTail);
+    auto shortened = bidiIsolated(truncateMiddle(title, kTitleLimit, kTitleTail));
     if (modifierFlags & ModifierFlag::Control) return texts::menuPasteWithEditItemFormat(shortened);
     return shortened;
 }

@@ -28,7 +28,9 @@ std::vector<std::string> MenuHints::hintTexts() {
 }
 
 std::optional<std::string> MenuHints::randomHint() {
-    const auto texts = hintTexts();
+    auto texts = hintTexts();
+    // A hint must not promise a search the user has turned off.
+    if (!prefs::menuSearchEnabled.read(defaults_)) std::erase(texts, texts::hintMenuSearch());
     if (texts.empty()) return std::nullopt;
     return texts[random_(texts.size()) % texts.size()];
 }

@@ -54,7 +54,7 @@ void StatusMenuBuilder::appendClipboardSections() {
 MenuItemPtr StatusMenuBuilder::plainPasteRow(const BuildState& build, const std::string& title,
                                              MenuAction action, const std::string& identifier,
                                              const std::string& toolTip) const {
-    auto shortened = truncateMiddle(title, kTitleLimit, kTitleTail);
+    auto shortened = bidiIsolated(truncateMiddle(title, kTitleLimit, kTitleTail));
     auto item =
         actionRow(build.withEdit() ? texts::menuPasteWithEditItemFormat(shortened) : shortened, action);
     item->setRepresentedObject(identifier);
@@ -267,7 +267,11 @@ void StatusMenuBuilder::appendSnippetSection(const BuildState& build) {
     }
     for (const auto& group : groups) {
         const auto list = filteredSnippets(rows_.menuOrderedSnippets(group.snippets), build.query);
-        const auto title = sectionCounterTitle(group.name, list.size());
+        // Names are shortened like every other title, so one long name cannot make the menu wider than
+        // the screen.
+        const auto title = sectionCounterTitle(
+            bidiIsolated(truncateMiddle(withoutControlCharacters(group.name), kTitleLimit, kTitleTail)),
+            list.size());
         auto row = MenuItem::make(title);
         auto submenu = Menu::make(title);
         if (group.snippets.empty()) {

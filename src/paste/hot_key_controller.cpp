@@ -12,6 +12,7 @@ HotKeyController::HotKeyController(Ports ports, Hooks hooks) : ports_(ports), ho
 
 void HotKeyController::registerHotKeys() {
     unregisterHotKeys();
+    failedIds_.clear();
     if (!handlerInstalled_) {
         auto alive = liveness_.weak();
         ports_.hotKeys.installHandler([this, alive](HotKeyIdentifier identifier, std::uint32_t modifiers) {
@@ -54,6 +55,7 @@ void HotKeyController::registerHotKey(std::uint32_t id, std::uint16_t keyCode, s
     if (result.status != 0 || !result.ref) {
         logFormat(kLogArea, "registration failed id=%u status=%d",
                   {static_cast<std::int64_t>(id), static_cast<std::int64_t>(result.status)});
+        failedIds_.push_back(id);
         return;
     }
     hotKeyRefs_.push_back({*result.ref, id});
@@ -63,6 +65,10 @@ std::vector<std::uint32_t> HotKeyController::registeredIds() const {
     std::vector<std::uint32_t> ids;
     for (const auto& registered : hotKeyRefs_) ids.push_back(registered.id);
     return ids;
+}
+
+bool HotKeyController::registrationFailed(std::uint32_t id) const {
+    return std::find(failedIds_.begin(), failedIds_.end(), id) != failedIds_.end();
 }
 
 void HotKeyController::hotKeyEventHandler(HotKeyIdentifier identifier, std::uint32_t modifiers) {

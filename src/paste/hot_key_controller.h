@@ -91,6 +91,9 @@ class HotKeyController {
 
     // The ids registered now, in registration order (a quick-paste id twice: with and without Alt).
     std::vector<std::uint32_t> registeredIds() const;
+    // Whether the last registerHotKeys could not register the hot key (another client holds its chord);
+    // releasing the grabs while a shortcut is recorded leaves this as it was.
+    bool registrationFailed(std::uint32_t id) const;
     ScreenPoint menuOriginAtPointer(ScreenPoint pointer) const;
 
   private:
@@ -106,6 +109,7 @@ class HotKeyController {
     Hooks hooks_;
     bool handlerInstalled_ = false;
     std::vector<Registered> hotKeyRefs_;
+    std::vector<std::uint32_t> failedIds_;
     Liveness liveness_;
 };
 

@@ -152,20 +152,25 @@ std::optional<TranslationResult> TranslationController::runClipboardTranslation(
 
 std::optional<std::set<std::string>> TranslationController::checkTranslationAvailability(
     Translator* translator, const LocalePreferences& locale, const std::atomic<bool>& cancelled) {
+    // A target counts when an installed pair reaches it from any of the other languages, so English is a
+    // target as soon as some pair into English is installed.
     std::set<std::string> found;
+    if (!translator) return allTargetLanguageCodes();
     for (auto language : allTranslationTargetLanguages()) {
-        if (cancelled.load()) return std::nullopt;
         const auto code = translationTargetLanguageCode(language);
         const auto target = normalizeLanguageIdentifier(code, locale);
-        for (const char* source : {"en-US", "en"}) {
-            if (hasSameBaseLanguage(std::string(source), target) || !translator) continue;
+        for (auto from : allTranslationTargetLanguages()) {
+            if (cancelled.load()) return std::nullopt;
+            const auto source = normalizeLanguageIdentifier(translationTargetLanguageCode(from), locale);
+            if (hasSameBaseLanguage(source, target)) continue;
             if (translator->availability(source, target) == TranslationAvailability::installed) {
                 found.insert(code);
                 break;
             }
         }
     }
-    if (found.empty()) found.insert("en");
+    // Nothing installed tells nothing about what the user wants: every target stays on offer.
+    if (found.empty()) return allTargetLanguageCodes();
     return found;
 }
 

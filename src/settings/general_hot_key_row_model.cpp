@@ -6,10 +6,12 @@
 namespace corvane {
 
 GeneralHotKeyRowModel::GeneralHotKeyRowModel(SettingBinding<SnippetShortcut> shortcut,
-                                             std::function<void()> onClear, HotKeyRowServices services)
+                                             std::function<void()> onClear, HotKeyRowServices services,
+                                             std::size_t row)
     : shortcut_(std::move(shortcut)),
       onClear_(std::move(onClear)),
       services_(services),
+      row_(row),
       self_(std::make_shared<GeneralHotKeyRowModel*>(this)),
       recorder_(services.monitors, services.application, [](const SnippetShortcut& chord) {
           return isAcceptableGlobalHotKey(chord.modifiersRawValue);
@@ -30,6 +32,11 @@ std::string GeneralHotKeyRowModel::shortcutText(const SnippetShortcut& shortcut,
     return hotKeyDisplayString(shortcut);
 }
 
+bool GeneralHotKeyRowModel::isInUseElsewhere() const {
+    if (isRecording()) return false;
+    return refusedAsTaken_ || (services_.inUseElsewhere && services_.inUseElsewhere(row_));
+}
+
 std::string GeneralHotKeyRowModel::shortcutText() const {
     return shortcutText(shortcut_.get ? shortcut_.get() : SnippetShortcut{}, isRecording());
 }
@@ -43,6 +50,7 @@ void GeneralHotKeyRowModel::toggleRecording() {
         recorder_.stop();
         return;
     }
+    refusedAsTaken_ = false;
     recorder_.start([this](const std::optional<SnippetShortcut>& chord) { applyRecordedShortcut(chord); });
 }
 
@@ -60,7 +68,14 @@ void GeneralHotKeyRowModel::applyRecordedShortcut(const std::optional<SnippetSho
         auto self = weak.lock();
         if (!self) return;
         GeneralHotKeyRowModel& row = **self;
+        const std::optional<SnippetShortcut> previous =
+            row.shortcut_.get ? std::optional(row.shortcut_.get()) : std::nullopt;
         if (row.shortcut_.set) row.shortcut_.set(chord);
+        // A chord another application holds would leave the hot key dead: the row springs back to the
+        // chord it had and says why.
+        row.refusedAsTaken_ = previous && row.shortcut_.set && row.services_.inUseElsewhere &&
+                              row.services_.inUseElsewhere(row.row_);
+        if (row.refusedAsTaken_) row.shortcut_.set(*previous);
         if (row.services_.grabPause) row.services_.grabPause->reassert();
         if (row.onChange) row.onChange();
     });

@@ -23,12 +23,15 @@ struct HotKeyRowServices {
     MainLoop& mainLoop;
     // Shared by every hot-key row; none leaves the grabs alone.
     HotKeyGrabPause* grabPause = nullptr;
+    // Whether the hot key of the row at an index (the Shortcuts page's order) is dead because another
+    // application holds its chord; none: never.
+    std::function<bool(std::size_t row)> inUseElsewhere = {};
 };
 
 class GeneralHotKeyRowModel {
   public:
     GeneralHotKeyRowModel(SettingBinding<SnippetShortcut> shortcut, std::function<void()> onClear,
-                          HotKeyRowServices services);
+                          HotKeyRowServices services, std::size_t row = 0);
     // Stops a recording (its grabs come back); a recorded chord still on its way is dropped.
     ~GeneralHotKeyRowModel();
     GeneralHotKeyRowModel(const GeneralHotKeyRowModel&) = delete;
@@ -37,6 +40,9 @@ class GeneralHotKeyRowModel {
     // "Press a shortcut…" while recording, else the bound chord with Linux names ("Super+Shift+V").
     static std::string shortcutText(const SnippetShortcut& shortcut, bool recording);
     std::string shortcutText() const;
+    // True while the row's hot key could not be registered because another application holds it, and
+    // after a recorded chord was refused for that reason (until the next recording).
+    bool isInUseElsewhere() const;
     // "Record" while idle, "Cancel" while recording.
     std::string recordButtonTitle() const;
 
@@ -59,6 +65,8 @@ class GeneralHotKeyRowModel {
     SettingBinding<SnippetShortcut> shortcut_;
     std::function<void()> onClear_;
     HotKeyRowServices services_;
+    std::size_t row_;
+    bool refusedAsTaken_ = false;
     bool pausing_ = false;
     std::shared_ptr<GeneralHotKeyRowModel*> self_;
     ShortcutRecorder recorder_;

@@ -15,14 +15,17 @@ bool contains(const std::vector<TranslationTargetLanguage>& list, TranslationTar
 }  // namespace
 
 std::vector<TranslationTargetLanguage> LanguagePickerItems::supportedLanguages(
-    const std::vector<std::string>& availableCodes) {
+    const std::vector<std::string>& availableCodes, const std::string& storedCode) {
     std::vector<TranslationTargetLanguage> supported;
+    bool anyAvailable = false;
     for (TranslationTargetLanguage language : allTranslationTargetLanguages()) {
         const std::string code = translationTargetLanguageCode(language);
-        if (std::find(availableCodes.begin(), availableCodes.end(), code) != availableCodes.end())
-            supported.push_back(language);
+        const bool available =
+            std::find(availableCodes.begin(), availableCodes.end(), code) != availableCodes.end();
+        anyAvailable = anyAvailable || available;
+        if (available || code == storedCode) supported.push_back(language);
     }
-    if (supported.empty()) return allTranslationTargetLanguages();
+    if (!anyAvailable) return allTranslationTargetLanguages();
     return supported;
 }
 

@@ -15,10 +15,11 @@ struct LanguagePickerItem {
 };
 
 struct LanguagePickerItems {
-    // The target languages, in their fixed order, whose code is exactly one of `availableCodes`; all six
-    // when none is.
+    // The target languages, in their fixed order, whose code is exactly one of `availableCodes` or is
+    // `storedCode` (a choice the user made stays visible after its pair went away); all six when no
+    // available code is one.
     static std::vector<TranslationTargetLanguage> supportedLanguages(
-        const std::vector<std::string>& availableCodes);
+        const std::vector<std::string>& availableCodes, const std::string& storedCode = {});
     // The supported languages the user prefers, in the order of `preferredLanguages` (identifiers such as
     // "en-GB"); a language met again later (a second English) is skipped.
     static std::vector<TranslationTargetLanguage> orderedCodes(

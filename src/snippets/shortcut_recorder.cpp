@@ -70,6 +70,15 @@ std::optional<SnippetShortcut> ShortcutRecorder::shortcutOf(const KeyEvent& even
     return SnippetShortcut{std::string(1, character), modifiers};
 }
 
+bool ShortcutRecorder::isRecordable(const SnippetShortcut& shortcut) {
+    const std::uint64_t modifiers = shortcut.modifiersRawValue;
+    if (modifiers == 0 || (modifiers & ~ModifierFlag::DeviceIndependentMask) != 0) return false;
+    if (shortcut.key.size() != 1) return false;
+    const char character = shortcut.key.front();
+    if (character >= 'A' && character <= 'Z') return false;
+    return isAsciiLetterOrDigit(character) || isAsciiPunctuation(character);
+}
+
 std::optional<KeyEvent> ShortcutRecorder::handleKeyDown(const KeyEvent& event, const Handler& handler) {
     if (event.keyCode == KeyCode::Escape) {
         if (handler) handler(std::nullopt);

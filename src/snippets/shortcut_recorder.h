@@ -45,6 +45,9 @@ class ShortcutRecorder {
     // position, so the layout in use does not matter; other keys by their first character ignoring
     // modifiers. None when the key cannot form a shortcut.
     static std::optional<SnippetShortcut> shortcutOf(const KeyEvent& event);
+    // Whether a stored shortcut is one `shortcutOf` can form: one lower-case ASCII letter, digit or
+    // punctuation mark, and Shift, Ctrl, Alt and Super only, at least one of them.
+    static bool isRecordable(const SnippetShortcut& shortcut);
 
   private:
     EventMonitors& monitors_;

@@ -1,5 +1,7 @@
 #include "snippets/snippet.h"
 
+#include <algorithm>
+
 #include "base/json_fields.h"
 
 namespace corvane {
@@ -30,7 +32,8 @@ Snippet Snippet::fromJson(const JsonObjectReader& reader) {
     snippet.text = reader.required<std::string>("text");
     snippet.shortcut = reader.optional<std::int64_t>("shortcut");
     snippet.customShortcut = reader.optional<SnippetShortcut>("customShortcut");
-    snippet.usageCount = reader.optional<std::int64_t>("usageCount").value_or(0);
+    snippet.usageCount = std::clamp<std::int64_t>(reader.optional<std::int64_t>("usageCount").value_or(0), 0,
+                                                  kMaxSnippetUsageCount);
     return snippet;
 }
 

@@ -11,6 +11,10 @@
 
 namespace corvane {
 
+// The highest usage count kept: counts stop there instead of overflowing, and larger stored or imported
+// counts are read as this.
+inline constexpr std::int64_t kMaxSnippetUsageCount = 0x7FFFFFFF;
+
 // Snippets have no equality of their own: the library matches them by id.
 struct Snippet {
     Uuid id;
@@ -27,7 +31,7 @@ struct Snippet {
 
     // "id", "title", "text" and "usageCount" always; "shortcut" and "customShortcut" only when set.
     JsonValue toJson() const;
-    // "usageCount" absent or null reads as 0.
+    // "usageCount" absent or null reads as 0; it is clamped to 0...kMaxSnippetUsageCount.
     static Snippet fromJson(const JsonObjectReader& reader);
 };
 

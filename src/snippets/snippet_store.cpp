@@ -271,7 +271,7 @@ SnippetChange SnippetStore::moveGroupSnippet(const Uuid& groupID, std::int64_t f
 SnippetChange SnippetStore::recordRootSnippetUse(const Uuid& snippetID) {
     Snippet* snippet = findRootSnippet(snippetID);
     if (snippet == nullptr) return SnippetChange::refused();
-    ++snippet->usageCount;
+    if (snippet->usageCount < kMaxSnippetUsageCount) ++snippet->usageCount;
     return commit();
 }
 
@@ -279,7 +279,7 @@ SnippetChange SnippetStore::recordGroupSnippetUse(const Uuid& groupID, const Uui
     SnippetGroup* group = findGroup(groupID);
     Snippet* snippet = group == nullptr ? nullptr : findSnippet(group->snippets, snippetID);
     if (snippet == nullptr) return SnippetChange::refused();
-    ++snippet->usageCount;
+    if (snippet->usageCount < kMaxSnippetUsageCount) ++snippet->usageCount;
     return commit();
 }
 

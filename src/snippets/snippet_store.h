@@ -126,8 +126,21 @@ class SnippetStore {
     // Equal ids, or names equal ignoring case.
     static bool isSameGroup(const SnippetGroup& existing, const SnippetGroup& incoming);
     // Appends the incoming snippets whose ids `target` lacks; an incoming custom shortcut already used in
-    // the list (counting those appended before it) is cleared. The number appended.
-    static std::int64_t mergeSnippets(std::vector<Snippet> incoming, std::vector<Snippet>& target);
+    // the list (counting those appended before it) is cleared. An incoming snippet whose text the list
+    // already has (again counting those appended before it) is left out and counted in `skipped`. The
+    // number appended.
+    static std::int64_t mergeSnippets(std::vector<Snippet> incoming, std::vector<Snippet>& target,
+                                      std::int64_t* skipped = nullptr);
+    // Decodes an archive and brings every entry to what the library itself would accept: texts and
+    // titles trimmed, a blank title made from the text, control characters removed from titles and group
+    // names, shortcuts no recorder can form dropped; snippets with a blank text and groups with a blank
+    // name (pack groups aside) are left out and counted in `skipped`. `oneGroup`: a document of exactly
+    // one group is required (else singleGroupRequired). Touches no store: safe on any thread. Throws as
+    // the imports do.
+    static StoreData decodeImport(std::string_view bytes, bool oneGroup, std::int64_t& skipped);
+    // The imports above on an already decoded document (from decodeImport), with what it skipped.
+    SnippetImportSummary importDecoded(StoreData incoming, std::int64_t skipped);
+    SnippetImportSummary importDecodedGroup(StoreData incoming, std::int64_t skipped);
 
   private:
     void load(Date now);
@@ -149,7 +162,7 @@ class SnippetStore {
     // `name`, or the first of "<name> 2", "<name> 3", … that no group and no `reserved` name has.
     std::string freeGroupName(const std::string& name, const std::vector<std::string>& reserved) const;
     SnippetGroup& appendImportedGroup(SnippetGroup incoming, const std::vector<std::string>& reserved,
-                                      ImportRenames& renames, std::int64_t& added);
+                                      ImportRenames& renames, SnippetImportSummary& summary);
     // Turns the pack on when needed and carries the usage counts over; the pack group's id.
     Uuid importPackGroup(SnippetPack pack, const SnippetGroup& incoming, SnippetImportSummary& summary);
     void saveImportOrRestore(StoreData before);

@@ -7,6 +7,7 @@
 #include "base/json_fields.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "snippets/shortcut_recorder.h"
 #include "snippets/snippet_store.h"
 #include "snippets/snippet_text_rules.h"
 
@@ -29,7 +30,54 @@ std::optional<SnippetPack> incomingPack(SnippetGroup& group) {
     return std::nullopt;
 }
 
+// A name as the menus can show it on one line: control characters removed, then trimmed.
+std::string cleanedName(std::string_view name) {
+    return trimmed(withoutControlCharacters(name));
+}
+
+// The snippet as addRootSnippet and the recorder would have made it; false when its text is blank.
+bool admitImportedSnippet(Snippet& snippet) {
+    snippet.text = trimmed(snippet.text);
+    if (snippet.text.empty()) return false;
+    snippet.title = cleanedName(snippet.title);
+    if (snippet.title.empty()) snippet.title = defaultSnippetTitle(snippet.text);
+    if (snippet.customShortcut && !ShortcutRecorder::isRecordable(*snippet.customShortcut))
+        snippet.customShortcut.reset();
+    snippet.usageCount = std::clamp<std::int64_t>(snippet.usageCount, 0, kMaxSnippetUsageCount);
+    return true;
+}
+
+void admitImportedSnippets(std::vector<Snippet>& snippets, std::int64_t& skipped) {
+    const auto refused = std::remove_if(snippets.begin(), snippets.end(),
+                                        [](Snippet& snippet) { return !admitImportedSnippet(snippet); });
+    skipped += static_cast<std::int64_t>(snippets.end() - refused);
+    snippets.erase(refused, snippets.end());
+}
+
 }  // namespace
+
+StoreData SnippetStore::decodeImport(std::string_view bytes, bool oneGroup, std::int64_t& skipped) {
+    StoreData incoming = decodeArchive(bytes);
+    if (oneGroup && incoming.groups.size() != 1) fail(SnippetArchiveError::singleGroupRequired);
+    admitImportedSnippets(incoming.rootSnippets, skipped);
+    std::vector<SnippetGroup> groups;
+    groups.reserve(incoming.groups.size());
+    for (SnippetGroup& group : incoming.groups) {
+        // A known pack's group stands for the pack: its own name and texts come from the pack's table.
+        const bool knownPack = group.packID && snippetPackFromRaw(*group.packID);
+        if (!knownPack) {
+            group.name = cleanedName(group.name);
+            if (group.name.empty()) {
+                skipped += 1 + static_cast<std::int64_t>(group.snippets.size());
+                continue;
+            }
+        }
+        admitImportedSnippets(group.snippets, skipped);
+        groups.push_back(std::move(group));
+    }
+    incoming.groups = std::move(groups);
+    return incoming;
+}
 
 std::string SnippetStore::exportGroupArchive(const Uuid& groupID) const {
     auto it =
@@ -56,16 +104,24 @@ bool SnippetStore::isSameGroup(const SnippetGroup& existing, const SnippetGroup&
     return existing.id == incoming.id || groupNamesEqual(existing.name, incoming.name);
 }
 
-std::int64_t SnippetStore::mergeSnippets(std::vector<Snippet> incoming, std::vector<Snippet>& target) {
+std::int64_t SnippetStore::mergeSnippets(std::vector<Snippet> incoming, std::vector<Snippet>& target,
+                                         std::int64_t* skipped) {
     std::unordered_set<Uuid> ids;
     std::unordered_set<SnippetShortcut> shortcuts;
+    std::unordered_set<std::string, CanonicalHash, CanonicalEqual> texts;
     for (const Snippet& snippet : target) {
         ids.insert(snippet.id);
+        texts.insert(snippet.text);
         if (snippet.customShortcut) shortcuts.insert(*snippet.customShortcut);
     }
     std::int64_t added = 0;
     for (Snippet& snippet : incoming) {
         if (!ids.insert(snippet.id).second) continue;  // already there; the existing one is not updated
+        // Two snippets of one list with the same text are what addRootSnippet refuses.
+        if (!texts.insert(snippet.text).second) {
+            if (skipped) ++*skipped;
+            continue;
+        }
         if (snippet.customShortcut && !shortcuts.insert(*snippet.customShortcut).second) {
             snippet.customShortcut.reset();
         }
@@ -105,7 +161,7 @@ std::string SnippetStore::freeGroupName(const std::string& name,
 
 SnippetGroup& SnippetStore::appendImportedGroup(SnippetGroup incoming,
                                                 const std::vector<std::string>& reserved,
-                                                ImportRenames& renames, std::int64_t& added) {
+                                                ImportRenames& renames, SnippetImportSummary& summary) {
     // An id that matched no user group can only belong to a pack group; two groups must not share one.
     const bool idTaken = std::any_of(groups_.begin(), groups_.end(),
                                      [&](const SnippetGroup& g) { return g.id == incoming.id; });
@@ -115,7 +171,8 @@ SnippetGroup& SnippetStore::appendImportedGroup(SnippetGroup incoming,
     if (!idTaken) group.id = incoming.id;
     if (group.name != incoming.name) renames.emplace_back(std::move(incoming.name), group.id);
     // Through the merge, so the new group holds no repeated ids or shortcuts.
-    added += mergeSnippets(std::move(incoming.snippets), group.snippets);
+    summary.snippetCount +=
+        mergeSnippets(std::move(incoming.snippets), group.snippets, &summary.skippedCount);
     groups_.push_back(std::move(group));
     return groups_.back();
 }
@@ -152,10 +209,17 @@ void SnippetStore::saveImportOrRestore(StoreData before) {
 }
 
 SnippetImportSummary SnippetStore::importArchive(std::string_view bytes) {
-    StoreData incoming = decodeArchive(bytes);
+    std::int64_t skipped = 0;
+    StoreData incoming = decodeImport(bytes, false, skipped);
+    return importDecoded(std::move(incoming), skipped);
+}
+
+SnippetImportSummary SnippetStore::importDecoded(StoreData incoming, std::int64_t skipped) {
     StoreData before{rootSnippets_, groups_};
     SnippetImportSummary summary;
-    summary.snippetCount = mergeSnippets(std::move(incoming.rootSnippets), rootSnippets_);
+    summary.skippedCount = skipped;
+    summary.snippetCount =
+        mergeSnippets(std::move(incoming.rootSnippets), rootSnippets_, &summary.skippedCount);
     // The names of packs this import turns on are kept free for them, whatever the order of the groups.
     std::vector<std::string> reserved;
     const std::set<SnippetPack> enabled = enabledSnippetPacks();
@@ -169,9 +233,10 @@ SnippetImportSummary SnippetStore::importArchive(std::string_view bytes) {
         if (auto pack = incomingPack(group)) {
             importPackGroup(*pack, group, summary);
         } else if (SnippetGroup* target = importTarget(group, renames)) {
-            summary.snippetCount += mergeSnippets(std::move(group.snippets), target->snippets);
+            summary.snippetCount +=
+                mergeSnippets(std::move(group.snippets), target->snippets, &summary.skippedCount);
         } else {
-            appendImportedGroup(std::move(group), reserved, renames, summary.snippetCount);
+            appendImportedGroup(std::move(group), reserved, renames, summary);
             ++summary.groupCount;
         }
     }
@@ -180,19 +245,27 @@ SnippetImportSummary SnippetStore::importArchive(std::string_view bytes) {
 }
 
 SnippetImportSummary SnippetStore::importGroupArchive(std::string_view bytes) {
-    StoreData incoming = decodeArchive(bytes);
+    std::int64_t skipped = 0;
+    StoreData incoming = decodeImport(bytes, true, skipped);
+    return importDecodedGroup(std::move(incoming), skipped);
+}
+
+SnippetImportSummary SnippetStore::importDecodedGroup(StoreData incoming, std::int64_t skipped) {
+    // A document whose one group was refused (a blank name) holds no group to import.
     if (incoming.groups.size() != 1) fail(SnippetArchiveError::singleGroupRequired);
     SnippetGroup& group = incoming.groups.front();
     StoreData before{rootSnippets_, groups_};
     SnippetImportSummary summary;
+    summary.skippedCount = skipped;
     ImportRenames renames;
     if (auto pack = incomingPack(group)) {
         summary.groupID = importPackGroup(*pack, group, summary);
     } else if (SnippetGroup* target = importTarget(group, renames)) {
-        summary.snippetCount = mergeSnippets(std::move(group.snippets), target->snippets);
+        summary.snippetCount =
+            mergeSnippets(std::move(group.snippets), target->snippets, &summary.skippedCount);
         summary.groupID = target->id;
     } else {
-        summary.groupID = appendImportedGroup(std::move(group), {}, renames, summary.snippetCount).id;
+        summary.groupID = appendImportedGroup(std::move(group), {}, renames, summary).id;
         summary.groupCount = 1;
     }
     saveImportOrRestore(std::move(before));

@@ -376,16 +376,44 @@ void SnippetPageModel::importLibraryFromPanel() {
     importFromPanel(false);
 }
 
+SnippetPageModel::DecodedImport SnippetPageModel::decodeImportFile(const std::filesystem::path& path,
+                                                                   bool oneGroup) {
+    DecodedImport decoded;
+    const auto bytes = readArchiveFile(path);
+    if (!bytes) return decoded;
+    try {
+        decoded.data = SnippetStore::decodeImport(*bytes, oneGroup, decoded.skipped);
+    } catch (const std::exception&) {
+        decoded.data.reset();
+    }
+    return decoded;
+}
+
 void SnippetPageModel::importFromPanel(bool oneGroup) {
-    if (!ports_.dialogs) return;
+    if (!ports_.dialogs || importing_) return;
     const auto path = ports_.dialogs->chooseJsonFileToOpen();
     if (!path) return;
-    const auto bytes = readArchiveFile(*path);
-    if (!bytes) return transferFailed();
+    if (!ports_.background) return finishImport(decodeImportFile(*path, oneGroup), oneGroup);
+    // A large archive takes seconds to read and decode: that runs off the main thread while the page
+    // shows it is busy, and the decoded library is merged in one step when it arrives. The model stays
+    // alive until then, so an import the user asked for lands even when the page has closed meanwhile.
+    importing_ = true;
+    changed();
+    ports_.background([self = shared_from_this(), path = *path, oneGroup] {
+        auto decoded = std::make_shared<DecodedImport>(decodeImportFile(path, oneGroup));
+        self->ports_.post([self, decoded, oneGroup] {
+            self->importing_ = false;
+            self->finishImport(std::move(*decoded), oneGroup);
+        });
+    });
+}
+
+void SnippetPageModel::finishImport(DecodedImport decoded, bool oneGroup) {
+    if (!decoded.data) return transferFailed();
     SnippetImportSummary summary;
     try {
-        summary =
-            oneGroup ? viewModel->store->importGroupArchive(*bytes) : viewModel->store->importArchive(*bytes);
+        summary = oneGroup ? viewModel->store->importDecodedGroup(std::move(*decoded.data), decoded.skipped)
+                           : viewModel->store->importDecoded(std::move(*decoded.data), decoded.skipped);
     } catch (const std::exception&) {
         // Every archive error, a library that could not be written included, leaves the library as it was.
         return transferFailed();
@@ -396,9 +424,11 @@ void SnippetPageModel::importFromPanel(bool oneGroup) {
         viewModel->selection.set(SettingsSelection::group(*summary.groupID));
         viewModel->selectedSidebar.set(SettingsSidebarItem::of(SettingsSidebarItem::Case::root));
     }
-    transferAlert_ = TransferAlert::make(
-        texts::settingsSnippetsImportCompleteTitle(),
-        texts::settingsSnippetsImportCompleteFormat(summary.snippetCount, summary.groupCount));
+    std::string message =
+        texts::settingsSnippetsImportCompleteFormat(summary.snippetCount, summary.groupCount);
+    if (summary.skippedCount > 0)
+        message += " " + texts::settingsSnippetsImportSkippedFormat(summary.skippedCount);
+    transferAlert_ = TransferAlert::make(texts::settingsSnippetsImportCompleteTitle(), message);
     syncScopeWithSelection();
     changed();
 }

@@ -3,6 +3,8 @@
 // view model. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +14,7 @@
 
 #include "platform/file_dialogs.h"
 #include "settings/settings_view_model.h"
+#include "snippets/store_data.h"
 #include "snippetsettings/shortcut_recording.h"
 #include "snippetsettings/snippet_detail_card_model.h"
 #include "snippetsettings/snippet_group_menu.h"
@@ -35,6 +38,8 @@ class SnippetPageModel : public std::enable_shared_from_this<SnippetPageModel> {
         FileDialogs* dialogs = nullptr;
         // The ICU locale the pack search compares in; empty for the process's default.
         std::string locale;
+        // Runs a block on another thread; without it an import reads and decodes its file in place.
+        std::function<void(std::function<void()>)> background;
     };
 
     static std::shared_ptr<SnippetPageModel> make(std::shared_ptr<SettingsViewModel> viewModel,
@@ -56,6 +61,8 @@ class SnippetPageModel : public std::enable_shared_from_this<SnippetPageModel> {
     // A change was accepted but "snippets.json" could not be written.
     bool showSaveFailedAlert() const { return showSaveFailedAlert_; }
     const std::optional<TransferAlert>& transferAlert() const { return transferAlert_; }
+    // An archive is being read and decoded off the main thread; a further import waits for it.
+    bool isImporting() const { return importing_; }
     EditorMode editorMode() const { return editorMode_; }
     const SnippetScope& selectedScope() const { return selectedScope_; }
     SnippetSettingsPage selectedPage() const { return selectedPage_; }
@@ -146,6 +153,13 @@ class SnippetPageModel : public std::enable_shared_from_this<SnippetPageModel> {
     void scopeDidChange(const SnippetScope& scope);
     void pageDidChange(SnippetSettingsPage page);
     void importFromPanel(bool oneGroup);
+    // What reading and decoding an archive file gave: none when the file or the document was refused.
+    struct DecodedImport {
+        std::optional<StoreData> data;
+        std::int64_t skipped = 0;
+    };
+    static DecodedImport decodeImportFile(const std::filesystem::path& path, bool oneGroup);
+    void finishImport(DecodedImport decoded, bool oneGroup);
     void transferFailed();
 
     Ports ports_;
@@ -155,6 +169,7 @@ class SnippetPageModel : public std::enable_shared_from_this<SnippetPageModel> {
     bool showSnippetOperationError_ = false;
     bool showSaveFailedAlert_ = false;
     std::optional<TransferAlert> transferAlert_;
+    bool importing_ = false;
     EditorMode editorMode_ = EditorMode::list;
     SnippetScope selectedScope_ = SnippetScope::root();
     SnippetSettingsPage selectedPage_ = SnippetSettingsPage::mySnippets;

@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
+#include <QWidget>
 
 namespace corvane {
 
-ShortcutRecordingCapture::ShortcutRecordingCapture(Published<bool>& isRecording) : isRecording_(isRecording) {
+ShortcutRecordingCapture::ShortcutRecordingCapture(Published<bool>& isRecording, std::function<void()> stop)
+    : isRecording_(isRecording), stop_(std::move(stop)) {
     observer_ = isRecording_.observe([this](bool recording) { setCapturing(recording); });
     setCapturing(isRecording_.get());
 }
@@ -26,10 +29,18 @@ void ShortcutRecordingCapture::setCapturing(bool on) {
     capturing_ = on;
 }
 
-bool ShortcutRecordingCapture::eventFilter(QObject*, QEvent* event) {
+bool ShortcutRecordingCapture::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         event->accept();
         return true;
+    }
+    const bool windowLeft = event->type() == QEvent::WindowDeactivate && watched->isWidgetType() &&
+                            static_cast<QWidget*>(watched)->isWindow();
+    if (stop_ && (windowLeft || event->type() == QEvent::ApplicationDeactivate)) {
+        // After the event: stopping removes this filter.
+        QTimer::singleShot(0, this, [this] {
+            if (capturing_ && stop_) stop_();
+        });
     }
     return false;
 }

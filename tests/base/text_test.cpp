@@ -182,6 +182,29 @@ TEST(TextGraphemeCount, ListsTheClusters) {
     EXPECT_EQ(graphemeClusters("ab"), (std::vector<std::string>{"a", "b"}));
 }
 
+// ---- names shown in menus -----------------------------------------------------------------------
+
+TEST(MenuNames, ControlCharactersGoAndBidiControlsAreIsolated) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string input, withoutControls, isolated;
+    };
+    const Case cases[] = {
+        {"Work", "Work", "Work"},
+        {"Wo\0rk\x1b[2J"s, "Work[2J", "Wo\0rk\x1b[2J"s},
+        {"a\tb\nc\x7f\u0085d", "abcd", "a\tb\nc\x7f\u0085d"},
+        {"\u202Eevil.txt", "\u202Eevil.txt", "\u2068\u202Eevil.txt\u2069"},
+        {"x\u2067y", "x\u2067y", "\u2068x\u2067y\u2069"},
+        {"\u05E9\u05DC\u05D5\u05DD", "\u05E9\u05DC\u05D5\u05DD",
+         "\u05E9\u05DC\u05D5\u05DD"},  // plain RTL text
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(withoutControlCharacters(c.input), c.withoutControls) << c.input;
+        EXPECT_EQ(bidiIsolated(c.input), c.isolated) << c.input;
+    }
+}
+
 // ---- truncateMiddle ---------------------------------------------------------------------------
 
 struct TruncateCase {

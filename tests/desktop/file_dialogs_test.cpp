@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,34 @@ TEST(PicturesFolderToSaveIn, TheEnvironmentThenTheUserDirsFileThenHomeAndOnlyFol
         if (c.variable) variables["XDG_PICTURES_DIR"] = *c.variable;
         EXPECT_EQ(picturesFolderToSaveIn(environmentOf(variables)), c.expected);
     }
+}
+
+TEST(QtFileDialogs, AMissingFileKeepsTheOpenDialogWithoutABoxOverIt) {
+    testing::ensureQApplication();
+    Folder folder;
+    QtFileDialogs dialogs;
+    // No box of its own comes up (two stacked modal windows can wedge a minimal window manager): the
+    // dialog stays the one modal window, so the Escape after the refused Return cancels it.
+    bool onlyTheDialog = false;
+    answerDialog({QString::fromStdString((folder.path / "missing.json").string()), QStringLiteral("@Return")},
+                 nullptr);
+    auto* check = new QTimer;
+    check->setInterval(20);
+    QObject::connect(check, &QTimer::timeout, [check, &onlyTheDialog] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        // Once the name is typed and Return is refused, the dialog is still the active modal window.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name || !name->text().endsWith(QStringLiteral("missing.json")) || !name->hasSelectedText())
+            return;
+        check->stop();
+        check->deleteLater();
+        onlyTheDialog = QApplication::activeModalWidget() == dialog;
+        testing::typeKey(QStringLiteral("Escape"));
+    });
+    check->start();
+    EXPECT_EQ(dialogs.chooseJsonFileToOpen(), std::nullopt);
+    EXPECT_TRUE(onlyTheDialog);
 }
 
 }  // namespace

@@ -33,6 +33,21 @@ TEST(MenuHints, EverySecondChoiceTeachesKeepClipboardUntilOptionModeIsFamiliar) 
     }
 }
 
+TEST(MenuHints, TheSearchHintIsNeverChosenWhileMenuSearchIsOff) {
+    const auto search = texts::hintMenuSearch();
+    for (bool searchOn : {true, false}) {
+        SimUserDefaults defaults;
+        defaults.set("menuSearchEnabled", searchOn);
+        defaults.set("altModeUsageCount", std::int64_t{50});
+        std::size_t next = 0;
+        MenuHints hints(defaults, [&](std::size_t count) { return next++ % count; });
+        int shown = 0;
+        for (std::size_t i = 0; i < MenuHints::hintTexts().size(); ++i)
+            if (hints.nextMenuHint() == search) ++shown;
+        EXPECT_EQ(shown, searchOn ? 1 : 0) << searchOn;
+    }
+}
+
 TEST(MenuHints, HintsOffShowNothingAndCountNothing) {
     SimUserDefaults defaults;
     defaults.set("hintsEnabled", false);

@@ -252,20 +252,23 @@ TEST(StatusMenu, TheTranslationSubmenuShowsOneRowForTheState) {
 TEST(StatusMenu, TheSearchRowTakesTheMenuWidthWithinItsBounds) {
     struct Case {
         std::string longestTitle;
+        bool counters;
         double openWidth;
         double expected;
     };
     const std::string eighty(80, 'w');
     for (const auto& c : std::vector<Case>{
-             {"short", 0, 360},               // 180 + 64 = 244, raised to 360
-             {eighty, 0, 520},                // 560 + 64, lowered to 520
-             {std::string(50, 'w'), 0, 414},  // 350 + 64
-             {"short", 430, 430},             // the open menu is wider than the estimate
-             {"short", 900, 520},
+             {"short", false, 0, 360},              // 180 + 64 = 244, raised to 360
+             {eighty, false, 0, 360},               // shortened to 40 characters: 280 + 64, raised to 360
+             {eighty, true, 0, 372},                // 40 characters and " (0)": 308 + 64
+             {std::string(50, 'w'), true, 0, 372},  // shortened as well
+             {"short", false, 430, 430},            // the open menu is wider than the estimate
+             {"short", false, 900, 520},
          }) {
-        // A group's title is its whole name (clip titles are shortened to 40 characters).
+        // A group's title is its name shortened to 40 characters, as clip titles are, so one long name
+        // cannot widen the menu past the screen.
         StatusMenuFixture f;
-        f.defaults.set("sectionCountersEnabled", false);
+        f.defaults.set("sectionCountersEnabled", c.counters);
         f.groups = {SnippetGroup::make(c.longestTitle)};
         f.defaults.set("menuSearchEnabled", true);
         f.presenter.setOpenMenuWidth(c.openWidth);

@@ -219,10 +219,16 @@ TEST_F(HotKeyControllerTest, ATakenCombinationLeavesOnlyThatHotKeyInactive) {
                                         "[Corvane HotKey] registration failed id=101 status=10\n"}));
     EXPECT_EQ(grabs().size(), 4u + 19u);
     EXPECT_TRUE(hotKeys.press(19, kHotKeyCmd | kHotKeyCtrl));  // Ctrl+Super+2 without Alt still works
+    // The dead ones are known by id, for the Shortcuts page to mark; releasing the grabs keeps that.
+    EXPECT_TRUE(controller.registrationFailed(HotKeyId::openMenu));
+    EXPECT_FALSE(controller.registrationFailed(HotKeyId::openTranslate));
+    controller.unregisterHotKeys();
+    EXPECT_TRUE(controller.registrationFailed(HotKeyId::openMenu));
     // Registering again releases every earlier grab first.
     controller.registerHotKeys();
     EXPECT_EQ(hotKeys.unregisterCount(), 23u);
     EXPECT_EQ(grabs().size(), 23u);
+    EXPECT_TRUE(controller.registrationFailed(HotKeyId::openMenu));
     controller.unregisterHotKeys();
     EXPECT_TRUE(grabs().empty());
 }

@@ -227,20 +227,44 @@ TEST_F(TranslationFixture, ARequestWhileOffClearsEverythingAndClosesThePanel) {
     EXPECT_EQ(controller->translatedClipboardText(), std::nullopt);
 }
 
-TEST_F(TranslationFixture, AvailabilityFindsTargetsReachableFromEnglish) {
+TEST(TranslationAvailability, OffersEveryTargetThatSomeInstalledPairReaches) {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        Pairs pairs;
+        std::set<std::string> expected;
+    };
+    const auto six = TranslationController::allTargetLanguageCodes();
+    const Case cases[] = {
+        {{{"en", "es"}}, {"es"}},
+        {{{"es", "en"}}, {"en"}},  // English is a target as soon as a pair into it exists
+        {{{"es", "en"}, {"en", "es"}}, {"en", "es"}},
+        {{{"fr", "de"}, {"ja", "ru"}}, {"de", "ru"}},  // neither side needs to be English
+        {{{"en", "pt"}}, six},                         // a pair to no offered target reaches nothing
+        {{}, six},
+    };
+    const std::atomic<bool> running{false};
+    for (const Case& c : cases) {
+        SimTranslator translator;
+        for (const auto& [from, to] : c.pairs)
+            translator.installPair(from, to, [](const std::string& t) { return t; });
+        EXPECT_EQ(TranslationController::checkTranslationAvailability(&translator, {}, running), c.expected)
+            << (c.pairs.empty() ? "none" : c.pairs.front().first + "-" + c.pairs.front().second);
+    }
+    // Without a translator nothing can be computed, so every target stays on offer.
+    EXPECT_EQ(TranslationController::checkTranslationAvailability(nullptr, {}, running), six);
+}
+
+TEST_F(TranslationFixture, AvailabilityIsCheckedOffTheMainThreadAndACancelledCheckStoresNothing) {
     const std::atomic<bool> running{false};
     EXPECT_EQ(TranslationController::checkTranslationAvailability(&translator, {}, running),
-              (std::set<std::string>{"es"}));
-    SimTranslator nothing;
-    EXPECT_EQ(TranslationController::checkTranslationAvailability(&nothing, {}, running),
-              (std::set<std::string>{"en"}));
+              (std::set<std::string>{"en", "es"}));
     const std::atomic<bool> cancelled{true};
     EXPECT_EQ(TranslationController::checkTranslationAvailability(&translator, {}, cancelled), std::nullopt);
 
     controller->refreshTranslationAvailability();
     controller->refreshTranslationAvailability();  // the first check is cancelled and stores nothing
     finishTask();
-    EXPECT_EQ(controller->availableTranslationTargetLanguageCodes(), (std::set<std::string>{"es"}));
+    EXPECT_EQ(controller->availableTranslationTargetLanguageCodes(), (std::set<std::string>{"en", "es"}));
     EXPECT_EQ(availabilityChanges, 1);
     controller->setTranslationEnabled(false);
     EXPECT_EQ(controller->availableTranslationTargetLanguageCodes(),

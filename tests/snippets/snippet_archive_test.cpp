@@ -65,17 +65,21 @@ TEST(SnippetArchiveDecode, EveryDocumentForm) {
     }
 }
 
-TEST(SnippetArchiveMerge, SkipsKnownIdsAndClearsShortcutsAlreadyInTheList) {
+TEST(SnippetArchiveMerge, SkipsKnownIdsAndTextsAndClearsShortcutsAlreadyInTheList) {
     std::vector<Snippet> target{snippet("5E1F0000-0000-4000-8000-000000000001", "kept", kCmdA)};
     std::vector<Snippet> incoming{
-        snippet("5E1F0000-0000-4000-8000-000000000001", "would replace"),  // known id: skipped, not updated
-        snippet("5E1F0000-0000-4000-8000-000000000002", "kept", kCmdA),  // same text is fine; shortcut taken
+        snippet("5E1F0000-0000-4000-8000-000000000001", "would replace"),   // known id: skipped, not updated
+        snippet("5E1F0000-0000-4000-8000-000000000002", "kept"),            // same text: refused
+        snippet("5E1F0000-0000-4000-8000-000000000005", "a again", kCmdA),  // shortcut taken
         snippet("5E1F0000-0000-4000-8000-000000000003", "d first", kCmdD),
         snippet("5E1F0000-0000-4000-8000-000000000004", "d second", kCmdD),  // taken by the one before it
+        snippet("5E1F0000-0000-4000-8000-000000000006", "d first"),          // text of the one before
         snippet("5E1F0000-0000-4000-8000-000000000003", "repeat"),           // repeated incoming id
     };
-    EXPECT_EQ(SnippetStore::mergeSnippets(incoming, target), 3);
-    ASSERT_EQ(testing::textsOf(target), (std::vector<std::string>{"kept", "kept", "d first", "d second"}));
+    std::int64_t skipped = 0;
+    EXPECT_EQ(SnippetStore::mergeSnippets(incoming, target, &skipped), 3);
+    EXPECT_EQ(skipped, 2);
+    ASSERT_EQ(testing::textsOf(target), (std::vector<std::string>{"kept", "a again", "d first", "d second"}));
     EXPECT_EQ(target[0].customShortcut, kCmdA);
     EXPECT_FALSE(target[1].customShortcut);
     EXPECT_EQ(target[2].customShortcut, kCmdD);
@@ -406,6 +410,117 @@ TEST_F(SnippetArchiveImport, AOneGroupImportNeedsExactlyOneGroup) {
     const SnippetImportSummary summary = store->importGroupArchive(encodeSnippetArchive(withRoots));
     EXPECT_EQ(summary.snippetCount, 1);
     EXPECT_TRUE(store->rootSnippets().empty()) << "root snippets beside the group are ignored";
+}
+
+// One hostile root snippet or group at a time, in a library archive: what the library keeps of it.
+TEST_F(SnippetArchiveImport, EachHostileEntryIsRefusedOrRepairedAsThePagesWould) {
+    struct Case {
+        const char* name;
+        std::string rootSnippet;  // one entry of "rootSnippets", or empty
+        std::string group;        // one entry of "groups", or empty
+        std::int64_t added, groups, skipped;
+        std::function<void(const SnippetStore&)> check;
+    };
+    auto root = [](std::string fields) {
+        return R"({"id":"5E1F0000-0000-4000-8000-0000000000A1",)" + fields + "}";
+    };
+    auto group = [](std::string name, std::string snippets = "") {
+        return R"({"id":"5E1F0000-0000-4000-8000-0000000000B1","name":)" + name + R"(,"snippets":[)" +
+               snippets + "]}";
+    };
+    const std::string plain = R"("title":"t","text":"hello","usageCount":1)";
+    const Case cases[] = {
+        {"empty text", root(R"("title":"t","text":"","usageCount":0)"), "", 0, 0, 1, nullptr},
+        {"blank text", root(R"("title":"t","text":" \n\t ","usageCount":0)"), "", 0, 0, 1, nullptr},
+        {"text padded", root(R"("title":"t","text":"  hello \n","usageCount":0)"), "", 1, 0, 0,
+         [](const SnippetStore& s) { EXPECT_EQ(s.rootSnippets().back().text, "hello"); }},
+        {"text the library has", root(R"("title":"t","text":"Existing","usageCount":0)"), "", 0, 0, 1,
+         nullptr},
+        {"blank title", root(R"("title":"  ","text":"Kind regards","usageCount":0)"), "", 1, 0, 0,
+         [](const SnippetStore& s) { EXPECT_EQ(s.rootSnippets().back().title, "Kind regards"); }},
+        {"title with controls", root(R"("title":"a\u001b[2Jb\u0000c","text":"x","usageCount":0)"), "", 1, 0,
+         0, [](const SnippetStore& s) { EXPECT_EQ(s.rootSnippets().back().title, "a[2Jbc"); }},
+        {"unrecordable shortcut",
+         root(plain + R"(,"customShortcut":{"key":"abc","modifiersRawValue":18446744073709551615})"), "", 1,
+         0, 0, [](const SnippetStore& s) { EXPECT_FALSE(s.rootSnippets().back().customShortcut); }},
+        {"shortcut without a modifier",
+         root(plain + R"(,"customShortcut":{"key":"a","modifiersRawValue":0})"), "", 1, 0, 0,
+         [](const SnippetStore& s) { EXPECT_FALSE(s.rootSnippets().back().customShortcut); }},
+        {"recordable shortcut", root(plain + R"(,"customShortcut":{"key":"k","modifiersRawValue":1179648})"),
+         "", 1, 0, 0,
+         [](const SnippetStore& s) {
+             EXPECT_EQ(s.rootSnippets().back().customShortcut,
+                       (SnippetShortcut{"k", ModifierFlag::Command | ModifierFlag::Shift}));
+         }},
+        {"usage count at INT64_MAX", root(R"("title":"t","text":"x","usageCount":9223372036854775807)"), "",
+         1, 0, 0,
+         [](const SnippetStore& s) { EXPECT_EQ(s.rootSnippets().back().usageCount, kMaxSnippetUsageCount); }},
+        {"negative usage count", root(R"("title":"t","text":"x","usageCount":-5)"), "", 1, 0, 0,
+         [](const SnippetStore& s) { EXPECT_EQ(s.rootSnippets().back().usageCount, 0); }},
+        {"blank group name", "", group(R"("  \t")", root(plain)), 0, 0, 2, nullptr},
+        {"group name of controls only", "", group(R"("\u0000\u001b\u0085")"), 0, 0, 1, nullptr},
+        {"NUL and ESC in a group name", "", group(R"("Wo\u0000rk\u001b")", root(plain)), 1, 1, 0,
+         [](const SnippetStore& s) { EXPECT_EQ(s.groups().back().name, "Work"); }},
+        {"bidi override kept for the menus to isolate", "", group(R"("\u202Eabc")"), 0, 1, 0,
+         [](const SnippetStore& s) {
+             EXPECT_EQ(s.groups().back().name,
+                       "\u202E"
+                       "abc");
+         }},
+        {"blank text inside a group", "", group(R"("G")", root(R"("title":"t","text":"","usageCount":0)")), 0,
+         1, 1, [](const SnippetStore& s) { EXPECT_TRUE(s.groups().back().snippets.empty()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempFolder folder;
+        SnippetStore store(folder.path() / "snippets.json", testing::kLoadTime);
+        ASSERT_TRUE(store.addRootSnippet("Existing", std::nullopt));
+        const std::string bytes = R"({"format":"com.corvane.snippets","version":1,"rootSnippets":[)" +
+                                  c.rootSnippet + R"(],"groups":[)" + c.group + "]}";
+        const SnippetImportSummary summary = store.importArchive(bytes);
+        EXPECT_EQ(summary.snippetCount, c.added);
+        EXPECT_EQ(summary.groupCount, c.groups);
+        EXPECT_EQ(summary.skippedCount, c.skipped);
+        if (c.check) c.check(store);
+    }
+}
+
+TEST_F(SnippetArchiveImport, AOneGroupDocumentWhoseGroupIsRefusedImportsNothing) {
+    auto store = open();
+    const std::string bytes =
+        R"({"format":"com.corvane.snippets","version":1,"rootSnippets":[],)"
+        R"("groups":[{"id":"5E1F0000-0000-4000-8000-0000000000B1","name":" ","snippets":[]}]})";
+    EXPECT_EQ(archiveError([&] { store->importGroupArchive(bytes); }),
+              SnippetArchiveError::singleGroupRequired);
+    EXPECT_TRUE(store->groups().empty());
+}
+
+TEST_F(SnippetArchiveImport, UsageCountsStopAtTheirMaximum) {
+    auto store = open();
+    const std::string bytes = R"({"format":"com.corvane.snippets","version":1,"groups":[],"rootSnippets":[)"
+                              R"({"id":"5E1F0000-0000-4000-8000-0000000000A1","title":"t","text":"x",)"
+                              R"("usageCount":9223372036854775807}]})";
+    store->importArchive(bytes);
+    ASSERT_TRUE(store->createGroup("G"));
+    ASSERT_TRUE(store->addGroupSnippet("y", std::nullopt, store->groups()[0].id));
+    const Uuid id = store->rootSnippets()[0].id;
+    EXPECT_TRUE(store->recordRootSnippetUse(id));
+    EXPECT_EQ(store->rootSnippets()[0].usageCount, kMaxSnippetUsageCount);
+    for (std::int64_t start : {kMaxSnippetUsageCount - 1, kMaxSnippetUsageCount}) {
+        std::vector<Snippet> roots{store->rootSnippets()[0]};
+        roots[0].usageCount = start;
+        writeLibrary(encodeStoreData({roots, store->groups()}));
+        auto reopened = open();
+        EXPECT_TRUE(reopened->recordRootSnippetUse(id));
+        EXPECT_TRUE(
+            reopened->recordGroupSnippetUse(reopened->groups()[0].id, reopened->groups()[0].snippets[0].id));
+        EXPECT_EQ(reopened->rootSnippets()[0].usageCount, kMaxSnippetUsageCount);
+    }
+    // What the library stores reads back as the same clamped count.
+    const std::string stored = R"({"rootSnippets":[{"id":"5E1F0000-0000-4000-8000-0000000000A2","title":"t",)"
+                               R"("text":"z","usageCount":9223372036854775807}],"groups":[]})";
+    writeLibrary(stored);
+    EXPECT_EQ(open()->rootSnippets()[0].usageCount, kMaxSnippetUsageCount);
 }
 
 TEST(SnippetArchiveImportSave, AnImportThatCannotBeSavedFailsAndLeavesTheLibraryAsItWas) {

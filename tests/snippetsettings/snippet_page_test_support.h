@@ -63,7 +63,7 @@ struct PageFixture : SettingsFixture {
     std::shared_ptr<SnippetPageModel> page = SnippetPageModel::make(
         viewModel, AppThemePreset::coffee, recorder,
         SnippetPageModel::Ports{[this](std::function<void()> block) { posted.push_back(std::move(block)); },
-                                &dialogs, "en_US"});
+                                &dialogs, "en_US", nullptr});
 
     void runPosted() {
         auto blocks = std::move(posted);

@@ -182,6 +182,42 @@ TEST(SnippetTransfers, EveryFailureShowsTheSameAlertAndLeavesTheLibraryAlone) {
     EXPECT_EQ(f.dataChanged, 0);
 }
 
+TEST(SnippetTransfers, ALibraryImportDecodesOffTheMainThreadAndReportsWhatItSkipped) {
+    TransferFixture f;
+    std::vector<std::function<void()>> background;
+    auto page = SnippetPageModel::make(
+        f.viewModel, AppThemePreset::coffee, f.recorder,
+        SnippetPageModel::Ports{
+            [&f](std::function<void()> block) { f.posted.push_back(std::move(block)); }, &f.dialogs, "en_US",
+            [&](std::function<void()> block) { background.push_back(std::move(block)); }});
+    page->pageDidAppear();
+    const std::string bytes =
+        R"({"format":"com.corvane.snippets","version":1,"rootSnippets":[)"
+        R"({"id":"5E1F0000-0000-4000-8000-0000000000A1","title":"t","text":" "},)"
+        R"({"id":"5E1F0000-0000-4000-8000-0000000000A2","title":"t","text":"kept",)"
+        R"("usageCount":9223372036854775807}],"groups":[)"
+        R"({"id":"5E1F0000-0000-4000-8000-0000000000B1","name":"Wo\u0000rk","snippets":[]}]})";
+    f.dialogs.answer(f.file("hostile.json", bytes));
+    page->importLibraryFromPanel();
+    ASSERT_EQ(background.size(), 1u);
+    EXPECT_TRUE(page->isImporting());
+    page->importLibraryFromPanel();  // a second import waits for the first
+    EXPECT_EQ(background.size(), 1u);
+    EXPECT_TRUE(f.store->rootSnippets().empty()) << "nothing lands before the decoded library arrives";
+
+    background.front()();
+    EXPECT_TRUE(f.store->rootSnippets().empty());
+    f.runPosted();
+    EXPECT_FALSE(page->isImporting());
+    ASSERT_TRUE(page->transferAlert());
+    EXPECT_EQ(page->transferAlert()->message, "Snippets added: 1. Groups added: 1. Skipped: 1.");
+    ASSERT_EQ(f.store->rootSnippets().size(), 1u);
+    EXPECT_EQ(f.store->rootSnippets()[0].usageCount, kMaxSnippetUsageCount);
+    ASSERT_EQ(f.store->groups().size(), 1u);
+    EXPECT_EQ(f.store->groups()[0].name, "Work");
+    EXPECT_EQ(f.dataChanged, 1);
+}
+
 TEST(SnippetTransfers, AGroupImportSelectsTheGroupAndCountsWhatItAdded) {
     TransferFixture f;
     SnippetGroup work = userGroup("Work");

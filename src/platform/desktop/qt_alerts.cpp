@@ -61,6 +61,9 @@ int QtAlerts::runModal(const AlertRequest& request) {
     // The explanation can quote outside text (a copied command): shown as written, never as markup.
     if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         informative->setTextFormat(Qt::PlainText);
+    // Room for a two-line message on two lines: the box's own width would wrap it into many short ones.
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+        if (auto* label = box.findChild<QLabel*>(QLatin1String(name))) label->setMinimumWidth(360);
 
     std::vector<std::string> titles = request.buttons;
     if (titles.empty()) titles.emplace_back("OK");

@@ -1,7 +1,10 @@
 #include "platform/desktop/qt_file_dialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <cstdlib>
 
 #include "base/files.h"
@@ -13,6 +16,25 @@ namespace fs = std::filesystem;
 
 const QString kJsonFilter = QStringLiteral("JSON (*.json *.JSON)");
 const QString kPngFilter = QStringLiteral("PNG (*.png *.PNG)");
+
+// Asks for an existing file without opening a second modal window over itself: QFileDialog answers a
+// name that names no file with a "file not found" box of its own, and under a minimal window manager two
+// stacked modal windows can hand the focus back and forth for ever, leaving the application hung. Such
+// a name is answered with a beep instead, the dialog staying open with the name selected to retype.
+class OpenFileDialog final : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && !files.front().isEmpty() && !QFileInfo::exists(files.front())) {
+            QApplication::beep();
+            if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->selectAll();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
 
 std::optional<fs::path> chosenPath(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -38,7 +60,7 @@ QtFileDialogs::QtFileDialogs(QWidget* parent, XdgPaths::Environment environment)
     : parent_(parent), environment_(environment ? std::move(environment) : processVariable) {}
 
 std::optional<fs::path> QtFileDialogs::chooseJsonFileToOpen() {
-    QFileDialog dialog(parent_.data());
+    OpenFileDialog dialog(parent_.data());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

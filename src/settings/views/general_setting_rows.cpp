@@ -29,7 +29,8 @@ GeneralPickerRow::GeneralPickerRow(const std::string& title, const std::string& 
       selectedCode_(std::move(selectedCode)),
       picker_(new QComboBox),
       dimming_(new QGraphicsOpacityEffect(this)) {
-    const auto supported = LanguagePickerItems::supportedLanguages(availableCodes);
+    const auto supported = LanguagePickerItems::supportedLanguages(
+        availableCodes, selectedCode_.get ? selectedCode_.get() : std::string());
     const auto ordered = LanguagePickerItems::orderedCodes(preferredLanguages, supported);
     const auto remaining = LanguagePickerItems::remainingLanguages(supported, ordered);
     auto addItem = [this](TranslationTargetLanguage language) {
@@ -70,11 +71,13 @@ double GeneralPickerRow::opacity() const {
 
 GeneralHotKeyRow::GeneralHotKeyRow(const std::string& title, const std::string& description, AppThemePreset,
                                    SettingBinding<SnippetShortcut> shortcut, std::function<void()> onClear,
-                                   HotKeyRowServices services, QWidget* parent)
+                                   HotKeyRowServices services, std::size_t row, QWidget* parent)
     : SettingsRow(title, description, parent),
-      model_(std::make_unique<GeneralHotKeyRowModel>(std::move(shortcut), std::move(onClear), services)),
-      capture_(std::make_unique<ShortcutRecordingCapture>(model_->recorder().isRecording)),
+      model_(std::make_unique<GeneralHotKeyRowModel>(std::move(shortcut), std::move(onClear), services, row)),
+      capture_(std::make_unique<ShortcutRecordingCapture>(model_->recorder().isRecording,
+                                                          [this] { model_->recorder().stop(); })),
       shortcutLabel_(new QLabel),
+      inUseLabel_(new QLabel(QString::fromStdString(texts::settingsHotkeyInUse()))),
       recordButton_(new QPushButton),
       clearButton_(new QPushButton(QString::fromStdString(texts::settingsClearShortcut()))) {
     shortcutLabel_->setTextFormat(Qt::PlainText);
@@ -87,6 +90,15 @@ GeneralHotKeyRow::GeneralHotKeyRow(const std::string& title, const std::string& 
     QPalette palette = shortcutLabel_->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
     shortcutLabel_->setPalette(palette);
+    inUseLabel_->setObjectName(QStringLiteral("hotKeyInUse"));
+    inUseLabel_->setTextFormat(Qt::PlainText);
+    QFont warning = font;
+    warning.setWeight(QFont::Normal);
+    inUseLabel_->setFont(warning);
+    QPalette warningPalette = inUseLabel_->palette();
+    warningPalette.setColor(QPalette::WindowText, QColor(0xC0, 0x39, 0x2B));
+    inUseLabel_->setPalette(warningPalette);
+    addControl(inUseLabel_);
     addControl(shortcutLabel_);
     for (QPushButton* button : {recordButton_, clearButton_}) {
         button->setFocusPolicy(Qt::StrongFocus);
@@ -101,6 +113,7 @@ GeneralHotKeyRow::GeneralHotKeyRow(const std::string& title, const std::string& 
 
 GeneralHotKeyRow::~GeneralHotKeyRow() {
     model_->onChange = nullptr;
+    if (keyboardGrabbed_) recordButton_->releaseKeyboard();
     capture_.reset();
     model_.reset();
 }
@@ -109,6 +122,18 @@ void GeneralHotKeyRow::refresh() {
     shortcutLabel_->setText(QString::fromStdString(model_->shortcutText()));
     recordButton_->setText(QString::fromStdString(model_->recordButtonTitle()));
     recordButton_->setAccessibleDescription(recordButton_->text());
+    // While recording the keyboard is held: a chord another application grabbed reaches the recorder
+    // too, so it can be refused for what it is instead of the row waiting for a key that never comes.
+    if (model_->isRecording() != keyboardGrabbed_) {
+        keyboardGrabbed_ = model_->isRecording();
+        if (keyboardGrabbed_)
+            recordButton_->grabKeyboard();
+        else
+            recordButton_->releaseKeyboard();
+    }
+    const bool inUse = model_->isInUseElsewhere();
+    inUseLabel_->setVisible(inUse);
+    shortcutLabel_->setAccessibleDescription(inUse ? inUseLabel_->text() : QString());
 }
 
 void GeneralHotKeyRow::stopRecording() {

@@ -57,7 +57,7 @@ class GeneralHotKeyRow : public SettingsRow {
   public:
     GeneralHotKeyRow(const std::string& title, const std::string& description, AppThemePreset theme,
                      SettingBinding<SnippetShortcut> shortcut, std::function<void()> onClear,
-                     HotKeyRowServices services, QWidget* parent = nullptr);
+                     HotKeyRowServices services, std::size_t row = 0, QWidget* parent = nullptr);
     ~GeneralHotKeyRow() override;
     void refresh() override;
     // Ends a recording without changing anything (the page going away).
@@ -65,6 +65,8 @@ class GeneralHotKeyRow : public SettingsRow {
 
     GeneralHotKeyRowModel& model() { return *model_; }
     QLabel* shortcutLabel() const { return shortcutLabel_; }
+    // "In use by another application", shown while the hot key could not be registered.
+    QLabel* inUseLabel() const { return inUseLabel_; }
     QPushButton* recordButton() const { return recordButton_; }
     QPushButton* clearButton() const { return clearButton_; }
 
@@ -72,6 +74,8 @@ class GeneralHotKeyRow : public SettingsRow {
     std::unique_ptr<GeneralHotKeyRowModel> model_;
     std::unique_ptr<ShortcutRecordingCapture> capture_;
     QLabel* shortcutLabel_;
+    QLabel* inUseLabel_;
+    bool keyboardGrabbed_ = false;
     QPushButton* recordButton_;
     QPushButton* clearButton_;
 };

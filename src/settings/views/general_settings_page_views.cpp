@@ -135,7 +135,7 @@ ShortcutsSettingsPageView::ShortcutsSettingsPageView(const SettingsPageContext& 
     std::vector<SettingsRow*> rows;
     for (std::size_t i = 0; i < ShortcutsSettingsPageValues::hotKeyCount; ++i) {
         auto* row = new GeneralHotKeyRow(
-            titles[i][0], titles[i][1], theme, v.shortcut(i), [&v, i] { v.clear(i); }, services);
+            titles[i][0], titles[i][1], theme, v.shortcut(i), [&v, i] { v.clear(i); }, services, i);
         hotKeyRows_.push_back(row);
         rows.push_back(row);
     }

@@ -163,8 +163,11 @@ void NewSnippetPageCardView::updatePlaceholder() {
 }
 
 bool NewSnippetPageCardView::eventFilter(QObject* watched, QEvent* event) {
-    // Return in the title field has no action of its own.
-    if (watched == title_ && isReturn(event)) return true;
+    // The title field has no action of its own: Return goes to the default button, once.
+    if (watched == title_ && isReturn(event)) {
+        create_->click();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -3,7 +3,11 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
+#include <QProgressBar>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "viewkit/settings_rows.h"
@@ -23,11 +27,38 @@ QString qt(const std::string& text) {
 }
 
 SnippetPageModel::Ports qtPorts(FileDialogs* dialogs) {
-    return SnippetPageModel::Ports{[](std::function<void()> block) {
-                                       QMetaObject::invokeMethod(QCoreApplication::instance(),
-                                                                 std::move(block), Qt::QueuedConnection);
-                                   },
-                                   dialogs, std::string()};
+    return SnippetPageModel::Ports{
+        [](std::function<void()> block) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
+        },
+        dialogs, std::string(),
+        [](std::function<void()> block) { QThreadPool::globalInstance()->start(std::move(block)); }};
+}
+
+constexpr int kGroupPickerMaximumWidth = 260;
+
+QIcon destructiveIcon() {
+    QPixmap pixmap = snippetSymbol("minus.circle").pixmap(16, 16);
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), QColor(0xD7, 0x3A, 0x49));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+// Room for a two-line message on two lines: the box's own width would wrap it into many short ones.
+void widenAlertText(QMessageBox& box) {
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+        if (auto* label = box.findChild<QLabel*>(QLatin1String(name))) label->setMinimumWidth(360);
+}
+
+// A modal dialog swallowed the mouse's leaving: the button would keep its hovered, raised look.
+void forgetHover(QWidget* widget) {
+    if (widget == nullptr) return;
+    widget->setAttribute(Qt::WA_UnderMouse, false);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &leave);
+    widget->update();
 }
 
 struct AlertTexts {
@@ -52,6 +83,8 @@ SnippetSectionPageView::SnippetSectionPageView(const SettingsPageContext& contex
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The scroll area itself shows no focus: as a Tab stop it would be an invisible one.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll_);
 
@@ -83,6 +116,8 @@ SnippetSectionPageView::SnippetSectionPageView(const SettingsPageContext& contex
     column_->addWidget(content_);
     column_->addStretch(1);
     scroll_->setWidget(column);
+    // The page scrolls up and down only: the column is never wider than what the window shows.
+    scroll_->viewport()->installEventFilter(this);
 
     std::weak_ptr<SnippetPageModel> weak = model_;
     observer_ = model_->observe([this] { refresh(); });
@@ -111,6 +146,12 @@ void SnippetSectionPageView::pageWillDisappear() {
 void SnippetSectionPageView::hideEvent(QHideEvent* event) {
     model_->recorder->stop();
     SettingsPage::hideEvent(event);
+}
+
+bool SnippetSectionPageView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize && scroll_->widget())
+        scroll_->widget()->setMaximumWidth(scroll_->viewport()->width());
+    return SettingsPage::eventFilter(watched, event);
 }
 
 QMessageBox* SnippetSectionPageView::alert(SnippetPageAlert kind) const {
@@ -188,6 +229,7 @@ void SnippetSectionPageView::retireContent() {
     pickerItems_.clear();
     groupMenuButton_ = nullptr;
     transferMenuButton_ = nullptr;
+    importProgress_ = nullptr;
     noGroupsNote_ = nullptr;
     packsCard_ = nullptr;
     packSearch_ = nullptr;
@@ -216,9 +258,19 @@ void SnippetSectionPageView::rebuild(const Shown& shown) {
     switch (shown.kind) {
         case Shown::Kind::detail:
             if (auto snippet = model_->viewModel->selectedSnippet()) buildDetail(layout, *snippet);
+            // The keyboard follows into what was opened (a row's Return, a click).
+            if (detail_) {
+                // A read-only (pack) snippet has no field to type in: Back is where the keyboard goes.
+                QWidget* first = detail_->titleField()->isEnabled()
+                                     ? static_cast<QWidget*>(detail_->titleField())
+                                     : static_cast<QWidget*>(back_);
+                first->setFocus();
+            }
             break;
         case Shown::Kind::list:
             buildList(layout);
+            // Back from a card, or a snippet just created: the keyboard is in the list again.
+            if (list_) list_->setFocus();
             break;
         case Shown::Kind::createSnippet: {
             std::weak_ptr<SnippetPageModel> weak = model_;
@@ -294,7 +346,7 @@ void SnippetSectionPageView::buildList(QVBoxLayout* layout) {
     row->addWidget(selectionIcon_);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    selectionTitle_ = snippetLabel("", 13, QFont::DemiBold, false, selectionRow);
+    selectionTitle_ = snippetElidedLabel("", 13, QFont::DemiBold, false, selectionRow);
     selectionSubtitle_ = snippetLabel("", 12, QFont::Normal, true, selectionRow);
     selectionSubtitle_->setWordWrap(true);
     texts->addWidget(selectionTitle_);
@@ -337,6 +389,7 @@ void SnippetSectionPageView::updateList() {
         selectionIcon_->setPixmap(snippetSymbol(symbol).pixmap(18, 18));
     }
     selectionTitle_->setText(qt(vm.selectionTitle()));
+    selectionTitle_->setToolTip(qt(vm.selectionTitle()));
     selectionSubtitle_->setText(qt(vm.selectionSubtitle()));
     list_->setSnippets(vm.snippetsForCurrentScope());
 }
@@ -417,6 +470,10 @@ void SnippetSectionPageView::buildGroupsCard(QVBoxLayout* layout) {
     groupPicker_ = new QComboBox(card);
     groupPicker_->setObjectName(QStringLiteral("groupPicker"));
     groupPicker_->setMinimumWidth(180);
+    // Follows its items both ways (narrower again once a long name is gone); the items themselves are
+    // elided, so it never grows past the room the card has.
+    groupPicker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    groupPicker_->setMaximumWidth(kGroupPickerMaximumWidth);
     groupPicker_->setAccessibleName(qt(texts::settingsSnippetsGroupsTitle()));
     connect(groupPicker_, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || index >= static_cast<int>(pickerItems_.size())) return;
@@ -451,16 +508,28 @@ void SnippetSectionPageView::buildGroupsCard(QVBoxLayout* layout) {
     QMenu* transfer = transferMenuButton_->menu();
     // The dialogs run after the menu has closed.
     std::weak_ptr<SnippetPageModel> weak = model_;
-    transfer->addAction(qt(texts::actionImportLibrary()), this, [weak] {
-        QTimer::singleShot(0, [weak] {
+    QPointer<QToolButton> transferButton = transferMenuButton_;
+    transfer->addAction(qt(texts::actionImportLibrary()), this, [weak, transferButton] {
+        QTimer::singleShot(0, [weak, transferButton] {
             if (auto m = weak.lock()) m->importLibraryFromPanel();
+            forgetHover(transferButton);
         });
     });
-    transfer->addAction(qt(texts::actionExportLibrary()), this, [weak] {
-        QTimer::singleShot(0, [weak] {
+    transfer->addAction(qt(texts::actionExportLibrary()), this, [weak, transferButton] {
+        QTimer::singleShot(0, [weak, transferButton] {
             if (auto m = weak.lock()) m->exportLibraryToPanel();
+            forgetHover(transferButton);
         });
     });
+    // An import reading its archive shows a busy bar in place of the menu that started it.
+    auto* progress = new QProgressBar(card);
+    progress->setObjectName(QStringLiteral("importProgress"));
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedWidth(80);
+    progress->setAccessibleName(qt(texts::actionImportLibrary()));
+    importProgress_ = progress;
+    row->addWidget(importProgress_);
     row->addWidget(transferMenuButton_);
     layout->addWidget(card);
 }
@@ -468,10 +537,12 @@ void SnippetSectionPageView::buildGroupsCard(QVBoxLayout* layout) {
 void SnippetSectionPageView::fillGroupMenu(QMenu& menu) {
     menu.clear();
     std::weak_ptr<SnippetPageModel> weak = model_;
-    auto later = [weak](std::function<void(SnippetPageModel&)> action) {
-        return [weak, action = std::move(action)] {
-            QTimer::singleShot(0, [weak, action] {
+    QPointer<QToolButton> groupButton = groupMenuButton_;
+    auto later = [weak, groupButton](std::function<void(SnippetPageModel&)> action) {
+        return [weak, groupButton, action = std::move(action)] {
+            QTimer::singleShot(0, [weak, groupButton, action] {
                 if (auto m = weak.lock()) action(*m);
+                forgetHover(groupButton);
             });
         };
     };
@@ -502,6 +573,9 @@ void SnippetSectionPageView::fillGroupMenu(QMenu& menu) {
                 QAction* action = menu.addAction(qt(texts::actionDelete()), this,
                                                  later([](SnippetPageModel& m) { m.requestDeleteGroup(); }));
                 action->setObjectName(QStringLiteral("destructive"));
+                // Menus have no red text of their own: a red symbol marks the entry that destroys.
+                action->setIcon(destructiveIcon());
+                action->setProperty("destructive", true);
                 break;
             }
         }
@@ -515,14 +589,23 @@ void SnippetSectionPageView::updateGroupsCard() {
         pickerItems_ = std::move(items);
         const QSignalBlocker block(groupPicker_);
         groupPicker_->clear();
-        for (const auto& item : pickerItems_) groupPicker_->addItem(qt(item.title));
+        const int textWidth = kGroupPickerMaximumWidth - 48;  // what the arrow and the frame leave
+        for (const auto& item : pickerItems_) {
+            const QString title = qt(item.title);
+            groupPicker_->addItem(elidedToWidth(title, groupPicker_->font(), textWidth));
+            groupPicker_->setItemData(groupPicker_->count() - 1, title, Qt::ToolTipRole);
+        }
     }
     int current = -1;  // a selected pack group shows no item
     for (std::size_t i = 0; i < pickerItems_.size(); ++i)
         if (pickerItems_[i].scope == model_->selectedScope()) current = static_cast<int>(i);
     const QSignalBlocker block(groupPicker_);
     groupPicker_->setCurrentIndex(current);
+    groupPicker_->setToolTip(current >= 0 ? qt(pickerItems_[static_cast<std::size_t>(current)].title)
+                                          : QString());
     noGroupsNote_->setVisible(model_->viewModel->userGroups().empty());
+    importProgress_->setVisible(model_->isImporting());
+    transferMenuButton_->setVisible(!model_->isImporting());
 }
 
 void SnippetSectionPageView::buildPacksCard(QVBoxLayout* layout) {
@@ -688,6 +771,7 @@ void SnippetSectionPageView::openAlert(SnippetPageAlert kind) {
     box->setTextFormat(Qt::PlainText);
     box->setText(qt(texts.title));
     box->setInformativeText(qt(texts.message));
+    widenAlertText(*box);
     QAbstractButton* destructive = nullptr;
     if (texts.confirmation) {
         box->setIcon(QMessageBox::Warning);

@@ -56,6 +56,8 @@ class SnippetSectionPageView : public SettingsPage {
     QComboBox* groupPicker() const { return groupPicker_; }
     QToolButton* groupMenuButton() const { return groupMenuButton_; }
     QToolButton* transferMenuButton() const { return transferMenuButton_; }
+    // Shown while an import reads its archive.
+    QWidget* importProgress() const { return importProgress_; }
     QLabel* noGroupsNote() const { return noGroupsNote_; }
     QWidget* groupsCard() const { return groupsCard_; }
     QWidget* packsCard() const { return packsCard_; }
@@ -75,6 +77,7 @@ class SnippetSectionPageView : public SettingsPage {
     // A page that is only hidden stops recording too: a recorder left running would swallow every key
     // the application receives.
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     struct Shown {
@@ -131,6 +134,7 @@ class SnippetSectionPageView : public SettingsPage {
     std::vector<GroupPickerItem> pickerItems_;
     QToolButton* groupMenuButton_ = nullptr;
     QToolButton* transferMenuButton_ = nullptr;
+    QWidget* importProgress_ = nullptr;
     QLabel* noGroupsNote_ = nullptr;
     QWidget* packsCard_ = nullptr;
     QLineEdit* packSearch_ = nullptr;

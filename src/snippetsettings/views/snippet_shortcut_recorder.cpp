@@ -5,7 +5,8 @@ namespace corvane {
 SnippetShortcutRecorder::SnippetShortcutRecorder(EventMonitors& monitors, Application& application)
     // The snippet page takes every combination the recorder forms: Shift alone counts as a modifier.
     : recorder_(std::make_unique<ShortcutRecorder>(monitors, application)),
-      capture_(std::make_unique<ShortcutRecordingCapture>(recorder_->isRecording)) {}
+      capture_(std::make_unique<ShortcutRecordingCapture>(recorder_->isRecording,
+                                                          [this] { recorder_->stop(); })) {}
 
 SnippetShortcutRecorder::~SnippetShortcutRecorder() {
     recorder_->stop();

@@ -56,9 +56,28 @@ void setSecondaryText(QWidget& widget) {
     widget.setPalette(palette);
 }
 
-QLabel* snippetLabel(const std::string& text, int pixelSize, QFont::Weight weight, bool secondary,
-                     QWidget* parent) {
-    auto* label = new QLabel(parent);
+namespace {
+
+// A one-line label that asks for no width of its own and draws what does not fit elided, so a long name
+// cannot widen the page; text() keeps the whole text.
+class ElidedLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(area, static_cast<int>(alignment()),
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+QLabel* styledLabel(QLabel* label, const std::string& text, int pixelSize, QFont::Weight weight,
+                    bool secondary) {
     label->setTextFormat(Qt::PlainText);
     label->setText(QString::fromStdString(text));
     QFont font = label->font();
@@ -67,6 +86,22 @@ QLabel* snippetLabel(const std::string& text, int pixelSize, QFont::Weight weigh
     label->setFont(font);
     if (secondary) setSecondaryText(*label);
     return label;
+}
+
+}  // namespace
+
+QLabel* snippetLabel(const std::string& text, int pixelSize, QFont::Weight weight, bool secondary,
+                     QWidget* parent) {
+    return styledLabel(new QLabel(parent), text, pixelSize, weight, secondary);
+}
+
+QLabel* snippetElidedLabel(const std::string& text, int pixelSize, QFont::Weight weight, bool secondary,
+                           QWidget* parent) {
+    return styledLabel(new ElidedLabel(parent), text, pixelSize, weight, secondary);
+}
+
+QString elidedToWidth(const QString& text, const QFont& font, int width) {
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
 }
 
 QIcon snippetSymbol(const std::string& name) {

@@ -34,7 +34,12 @@ class SnippetCard : public QWidget {
 // A plain-text label at `pixelSize`; `secondary` takes the palette's secondary text colour.
 QLabel* snippetLabel(const std::string& text, int pixelSize, QFont::Weight weight, bool secondary,
                      QWidget* parent = nullptr);
+// The same on one line, drawn elided where it does not fit; it never asks for more width than it gets.
+QLabel* snippetElidedLabel(const std::string& text, int pixelSize, QFont::Weight weight, bool secondary,
+                           QWidget* parent = nullptr);
 void setSecondaryText(QWidget& widget);
+// `text` cut at the end with an ellipsis to at most `width` pixels in `font`.
+QString elidedToWidth(const QString& text, const QFont& font, int width);
 
 // A symbol from the icon theme, else the bundled drawing.
 QIcon snippetSymbol(const std::string& name);

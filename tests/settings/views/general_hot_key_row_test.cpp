@@ -34,6 +34,7 @@ struct HotKeyDialog {
     HotKeyGrabPause pause{[this] { ++released; }, [this] { ++restored; }};
     SnippetShortcut shown{"v", ModifierFlag::Command | ModifierFlag::Shift};
     std::vector<SnippetShortcut> set;
+    bool inUse = false;  // another application holds the row's chord
     QDialog dialog;
     GeneralHotKeyRow* row;
 
@@ -46,7 +47,8 @@ struct HotKeyDialog {
                  set.push_back(s);
                  shown = s;
              }},
-            [] {}, HotKeyRowServices{monitors, application, loop, &pause});
+            [] {},
+            HotKeyRowServices{monitors, application, loop, &pause, [this](std::size_t) { return inUse; }});
         layout->addWidget(row);
         dialog.show();
         dialog.activateWindow();
@@ -61,6 +63,25 @@ struct HotKeyDialog {
         QApplication::sendEvent(window, &release);
     }
 };
+
+TEST(GeneralHotKeyRowViewTest, AHotKeyAnotherApplicationHoldsIsMarkedUntilItRegisters) {
+    HotKeyDialog d;
+    EXPECT_FALSE(d.row->inUseLabel()->isVisibleTo(&d.dialog));
+    d.inUse = true;
+    d.row->refresh();
+    EXPECT_TRUE(d.row->inUseLabel()->isVisibleTo(&d.dialog));
+    EXPECT_EQ(d.row->inUseLabel()->text(), "In use by another application");
+    EXPECT_EQ(d.row->shortcutLabel()->text(), "Shift+Super+V");
+    // While a new chord is recorded the old one's state does not matter.
+    click(d.row->recordButton());
+    ASSERT_TRUE(d.row->model().isRecording());
+    EXPECT_FALSE(d.row->inUseLabel()->isVisibleTo(&d.dialog));
+    d.row->stopRecording();
+    EXPECT_TRUE(d.row->inUseLabel()->isVisibleTo(&d.dialog));
+    d.inUse = false;  // registered at last
+    d.row->refresh();
+    EXPECT_FALSE(d.row->inUseLabel()->isVisibleTo(&d.dialog));
+}
 
 TEST(GeneralHotKeyRowViewTest, ShowsThePromptAndCancelWhileRecordingAndEscapeLeavesTheWindowOpen) {
     HotKeyDialog d;

@@ -48,6 +48,8 @@ TEST_F(GeneralSettingRowsTest, PickerListsThePreferredLanguagesFirstWithASeparat
         {six, {"pt-BR"}, {"English", "Spanish", "German", "French", "Japanese", "Russian"}},
         {{}, {"ru"}, {"Russian", "---", "English", "Spanish", "German", "French", "Japanese"}},
         {{"ja"}, {"ja-JP"}, {"Japanese"}},
+        // the stored choice stays visible although no installed pair reaches it any more
+        {{"en", "es"}, {}, {"English", "Spanish", "Japanese"}},
     };
     for (const Case& c : cases) {
         PageValue<std::string> value("ja");

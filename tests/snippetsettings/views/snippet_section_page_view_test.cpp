@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <chrono>
 
 #include "platform/modifiers.h"
@@ -180,12 +182,23 @@ TEST(SnippetSectionPageView, NewSnippetCardShowsItsPlaceholderWhileTheTextIsBlan
         card->textEditor()->setPlainText(text);
         EXPECT_EQ(visible(card->placeholder()), shown) << text.toStdString();
     }
-    // Return in the title field does nothing; the create button is the default.
-    card->titleField()->setText("Title");
-    emit card->titleField()->textEdited("Title");
-    sendKey(card->titleField(), Qt::Key_Return);
-    EXPECT_TRUE(f.store->rootSnippets().empty());
     EXPECT_TRUE(card->createButton()->isDefault());
+}
+
+TEST(SnippetSectionPageView, ReturnInTheNewSnippetTitleFieldCreatesOnce) {
+    ViewFixture f;
+    f.open();
+    f.view->addSnippetButton()->click();
+    ASSERT_TRUE(processUntil([&] { return f.view->newSnippetCard() != nullptr; }));
+    auto* card = f.view->newSnippetCard();
+    card->textEditor()->setPlainText("Kind regards");
+    card->titleField()->setText("Sign-off");
+    emit card->titleField()->textEdited("Sign-off");
+    sendKey(card->titleField(), Qt::Key_Return);
+    ASSERT_EQ(f.store->rootSnippets().size(), 1u);
+    EXPECT_EQ(f.store->rootSnippets()[0].title, "Sign-off");
+    EXPECT_EQ(f.store->rootSnippets()[0].text, "Kind regards");
+    EXPECT_FALSE(f.view->model().showSnippetOperationError());
 }
 
 TEST(SnippetSectionPageView, ARefusedCreateShowsItsAlertAndOkClosesIt) {
@@ -200,6 +213,10 @@ TEST(SnippetSectionPageView, ARefusedCreateShowsItsAlertAndOkClosesIt) {
     QMessageBox* box = f.view->alert(SnippetPageAlert::snippetError);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().toStdString(), texts::errorCreateSnippetTitle());
+    // Wide enough that a two-line message stays on two lines.
+    auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+    ASSERT_NE(informative, nullptr);
+    EXPECT_GE(informative->minimumWidth(), 360);
     EXPECT_EQ(f.view->newSnippetCard(), card);  // the card keeps its inputs
     EXPECT_EQ(card->textEditor()->toPlainText(), "Hello there");
     box->buttons().front()->click();
@@ -261,12 +278,93 @@ TEST(SnippetSectionPageView, GroupsCardFollowsTheScope) {
     f.view->fillGroupMenu(menu);
     EXPECT_EQ(menu.actions().size(), 7);
     EXPECT_EQ(menu.actions().back()->text().toStdString(), texts::actionDelete());
+    EXPECT_TRUE(menu.actions().back()->property("destructive").toBool());
+    EXPECT_FALSE(menu.actions().back()->icon().isNull()) << "marked by its red symbol";
 
     // A selected pack group shows no picker item and only two menu entries.
     f.viewModel->selectSidebarItem(SettingsSidebarItem::group(f.store->groups().back().id));
     EXPECT_EQ(f.view->groupPicker()->currentIndex(), -1);
     f.view->fillGroupMenu(menu);
     EXPECT_EQ(menu.actions().size(), 2);
+}
+
+TEST(SnippetSectionPageView, TheKeyboardFollowsIntoWhatOpensAndBackToTheList) {
+    ViewFixture f;
+    f.addRoot("Hello there", "Greeting");
+    f.open();
+    auto focused = [&] { return f.view->window()->focusWidget(); };
+    auto* scroll = f.view->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->focusPolicy(), Qt::NoFocus) << "no invisible Tab stop";
+
+    // A row's Return: into the title field.
+    f.view->listCard()->setFocus();
+    f.view->listCard()->setCurrentIndex(f.view->listCard()->model()->index(0, 0));
+    sendKey(f.view->listCard(), Qt::Key_Return);
+    ASSERT_TRUE(processUntil([&] { return f.view->detailCard() != nullptr; }));
+    EXPECT_EQ(focused(), f.view->detailCard()->titleField());
+
+    // Back: into the list.
+    f.view->backButton()->click();
+    ASSERT_TRUE(processUntil([&] { return f.view->listCard() != nullptr; }));
+    EXPECT_EQ(focused(), f.view->listCard());
+
+    // Create: into the new snippet's card.
+    f.view->addSnippetButton()->click();
+    ASSERT_TRUE(processUntil([&] { return f.view->newSnippetCard() != nullptr; }));
+    f.view->newSnippetCard()->textEditor()->setPlainText("Kind regards");
+    f.view->newSnippetCard()->createButton()->click();
+    ASSERT_TRUE(processUntil([&] { return f.view->newSnippetCard() == nullptr; }));
+    EXPECT_EQ(f.store->rootSnippets().size(), 2u);
+    ASSERT_NE(f.view->detailCard(), nullptr);
+    EXPECT_EQ(f.view->detailCard()->titleField()->text(), "Kind regards");
+    EXPECT_EQ(focused(), f.view->detailCard()->titleField());
+}
+
+TEST(SnippetSectionPageView, ALongGroupNameIsElidedAndTheControlsStayInsideThePage) {
+    ViewFixture f;
+    f.open();
+    const int narrowPicker = f.view->groupPicker()->sizeHint().width();
+    // Named through New group, as a user would: the list is built again around the new name.
+    const std::string name(120, 'W');
+    f.view->model().startNewGroup();
+    ASSERT_NE(f.view->groupNameCard(), nullptr);
+    f.view->groupNameCard()->nameField()->setText(QString::fromStdString(name));
+    emit f.view->groupNameCard()->nameField()->textEdited(QString::fromStdString(name));
+    sendKey(f.view->groupNameCard()->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(processUntil([&] { return f.view->groupPicker() != nullptr; }));
+    for (int round = 0; round < 5; ++round) QApplication::processEvents();
+    ASSERT_EQ(f.store->groups().size(), 1u);
+    const Uuid group = f.store->groups()[0].id;
+    ASSERT_EQ(f.view->groupPicker()->currentIndex(), 1);
+
+    // The name shows elided, whole in the tool tips.
+    EXPECT_NE(f.view->groupPicker()->itemText(1).toStdString(), name);
+    EXPECT_TRUE(f.view->groupPicker()->itemText(1).endsWith(QChar(0x2026)));
+    EXPECT_EQ(f.view->groupPicker()->itemData(1, Qt::ToolTipRole).toString().toStdString(), name);
+    EXPECT_EQ(f.view->groupPicker()->toolTip().toStdString(), name);
+    EXPECT_EQ(f.view->selectionTitle()->text().toStdString(), name);
+    EXPECT_EQ(f.view->selectionTitle()->toolTip().toStdString(), name);
+
+    QWidget* controls[] = {f.view->groupPicker(), f.view->groupMenuButton(), f.view->transferMenuButton(),
+                           f.view->addSnippetButton()};
+    for (QWidget* control : controls) {
+        const QRect inPage(control->mapTo(f.view.get(), QPoint(0, 0)), control->size());
+        EXPECT_LE(inPage.right(), f.view->width()) << control->objectName().toStdString();
+        EXPECT_GE(inPage.left(), 0) << control->objectName().toStdString();
+    }
+    // Tab through the page: nothing scrolls sideways.
+    auto* scroll = f.view->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+
+    // Once the group is gone the picker is as narrow as before.
+    ASSERT_TRUE(f.store->deleteGroup(group));
+    f.viewModel->reloadSnippets();
+    QApplication::processEvents();
+    EXPECT_EQ(f.view->groupPicker()->count(), 1);
+    EXPECT_EQ(f.view->groupPicker()->sizeHint().width(), narrowPicker);
 }
 
 TEST(SnippetSectionPageView, PacksCardListsRowsWithDividersBetweenAndAnEmptyText) {
