@@ -7,7 +7,9 @@
 #   - src/viewkit includes a subsystem or a desktop implementation (platform/desktop);
 #   - a file outside src/settings includes settings/..., except the composition root src/app;
 #   - src/settings includes services/, snippetsettings/ or app/;
-#   - the logic of a subsystem (outside its views/ folder) includes a views/ header.
+#   - the logic of a subsystem (outside its views/ folder) includes a views/ header;
+#   - a views/ folder includes a desktop implementation (platform/desktop) or Xlib: the views reach the
+#     desktop through ports and what the composition root hands them.
 # A subsystem is any folder of src/ other than base, platform, preferences and viewkit.
 #   check-include-directions.sh [source-root]
 set -euo pipefail
@@ -58,6 +60,10 @@ trap 'rm -f "$offences"' EXIT
     print $1 ":" $2 ": includes \"" $3 "\": only src/settings and src/app include settings/" }' <<<"$includes"
   refuse src/settings/ '^(services|snippetsettings|app)/' \
     "the settings window does not know the pages of other subsystems (src/app registers them)"
+  awk -F: '$1 ~ /\/views\// && $3 ~ /^platform\/desktop\// {
+    print $1 ":" $2 ": includes \"" $3 "\": views include no desktop implementation" }' <<<"$includes"
+  grep -rn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<X11/' src/*/views |
+    sed 's/$/: views include no Xlib/' || true
   # Logic: a file of a subsystem outside its views/ folder. The composition root's files that put the
   # views together (main.cpp and the settings page registry) are not logic.
   awk -F: -v subsystems="$(echo $subsystems)" '

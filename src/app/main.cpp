@@ -53,6 +53,7 @@
 #include "platform/desktop/x11_hot_keys.h"
 #include "platform/desktop/x11_key_names.h"
 #include "platform/desktop/x11_pasteboard.h"
+#include "platform/desktop/x11_window_hints.h"
 #include "platform/desktop/xdg_autostart_login_item.h"
 #include "platform/desktop/xdg_paths.h"
 #include "platform/desktop/xkb_keyboard_input_sources.h"
@@ -192,7 +193,8 @@ int main(int argc, char** argv) {
     auto makeSettingsWindowController = [&]() -> std::shared_ptr<SettingsController> {
         return SettingsWindowController::make(
             delegate->settingsRootController(),
-            std::make_shared<QtSettingsWindow>(settingsPages, &assets, &screens), application);
+            std::make_shared<QtSettingsWindow>(settingsPages, &assets, &screens, typingKeyCodeOfX11Keycode),
+            application);
     };
     delegate = std::make_shared<AppDelegate>(
         AppPorts{loop,
@@ -255,7 +257,8 @@ int main(int argc, char** argv) {
         [&imageFileDialogs, &alerts](const std::string& name, const Bytes& png) {
             saveAchievementBadge(imageFileDialogs, alerts, name, png);
         }};
-    QtAchievementCelebrationWindows celebrationWindows(achievementShare);
+    QtAchievementCelebrationWindows celebrationWindows(
+        achievementShare, CelebrationWindowHints{isCompositorRunning(), makeWindowSticky});
     delegate->achievementCelebrationPresenter().setWindows(&celebrationWindows);
     SettingsPageDependencies settingsPageDependencies;
     settingsPageDependencies.httpClient = &httpClient;
@@ -289,6 +292,7 @@ int main(int argc, char** argv) {
     settingsPageDependencies.snippetFileDialogs = &snippetFileDialogs;
     settingsPageDependencies.achievementStore = &delegate->achievementStore();
     settingsPageDependencies.achievementShare = achievementShare;
+    settingsPageDependencies.translucentWindows = isCompositorRunning();
     registerSettingsPages(settingsPages, settingsPageDependencies);
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();

@@ -64,12 +64,13 @@ void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDep
             });
     }
     if (dependencies.achievementStore != nullptr && dependencies.mainLoop != nullptr)
-        registry.add(
-            SettingsPageKind::achievements,
-            [store = dependencies.achievementStore, loop = dependencies.mainLoop,
-             share = dependencies.achievementShare](const SettingsPageContext& context) -> SettingsPage* {
-                return new AchievementsSettingsPageView(context, *store, *loop, share);
-            });
+        registry.add(SettingsPageKind::achievements,
+                     [store = dependencies.achievementStore, loop = dependencies.mainLoop,
+                      share = dependencies.achievementShare, translucent = dependencies.translucentWindows](
+                         const SettingsPageContext& context) -> SettingsPage* {
+                         return new AchievementsSettingsPageView(context, *store, *loop, share, {}, nullptr,
+                                                                 translucent);
+                     });
 }
 
 }  // namespace corvane

@@ -45,6 +45,8 @@ struct SettingsPageDependencies {
     // updates are coalesced on `mainLoop`. No achievements page without a store and a loop.
     CorvaneAchievementStore* achievementStore = nullptr;
     AchievementShareActions achievementShare;
+    // Whether windows may be translucent (a compositing manager runs): the achievement detail dialog.
+    bool translucentWindows = false;
 };
 
 void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDependencies& dependencies);

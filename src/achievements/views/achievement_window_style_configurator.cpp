@@ -8,8 +8,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/desktop/x11_compositor.h"
-
 namespace corvane {
 
 namespace {
@@ -68,7 +66,9 @@ void AchievementWindowStyleConfigurator::windowEntered() {
 }
 
 void AchievementWindowStyleConfigurator::styleWindow(QWidget* window, QWidget* focusTarget) {
-    const bool translucent = isCompositorRunning();
+    // The host made the window translucent where a compositor shows it so; otherwise the corners are
+    // cut by a mask.
+    const bool translucent = window->testAttribute(Qt::WA_TranslucentBackground);
     if (!(window->windowFlags() & Qt::FramelessWindowHint)) {
         const bool wasVisible = window->isVisible();
         window->setWindowFlag(Qt::FramelessWindowHint, true);

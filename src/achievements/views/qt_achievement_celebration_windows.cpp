@@ -10,12 +10,7 @@
 
 #include "achievements/achievement_detail_model.h"
 #include "achievements/views/achievement_detail_view.h"
-#include "platform/desktop/x11_compositor.h"
 #include "texts/catalogue.h"
-
-// Xlib last: its macros clash with Qt's names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 namespace corvane {
 
@@ -23,9 +18,14 @@ namespace {
 
 class CelebrationWindow : public QWidget {
   public:
-    CelebrationWindow(std::function<void()> willClose)
+    CelebrationWindow(std::function<void()> willClose, std::function<void(QWidget*)> keepOnEveryWorkspace)
         : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-          willClose_(std::move(willClose)) {}
+          willClose_(std::move(willClose)),
+          keepOnEveryWorkspace_(std::move(keepOnEveryWorkspace)) {}
+
+    void keepOnEveryWorkspace() {
+        if (keepOnEveryWorkspace_) keepOnEveryWorkspace_(this);
+    }
 
   protected:
     void showEvent(QShowEvent* event) override {
@@ -40,7 +40,7 @@ class CelebrationWindow : public QWidget {
         // mapping it, which would undo an earlier request.
         if (!madeSticky_) {
             madeSticky_ = true;
-            QTimer::singleShot(0, this, [this] { makeWindowSticky(this); });
+            QTimer::singleShot(0, this, [this] { keepOnEveryWorkspace(); });
         }
     }
 
@@ -55,6 +55,7 @@ class CelebrationWindow : public QWidget {
 
   private:
     std::function<void()> willClose_;
+    std::function<void(QWidget*)> keepOnEveryWorkspace_;
     bool madeSticky_ = false;
 };
 
@@ -62,14 +63,16 @@ class QtCelebrationPanel : public AchievementCelebrationPanel {
   public:
     QtCelebrationPanel(const AchievementCelebration& celebration,
                        AchievementCelebrationWindows::Handlers handlers,
-                       const AchievementShareActions& shareActions)
+                       const AchievementShareActions& shareActions, const CelebrationWindowHints& hints)
         : handlers_(std::move(handlers)) {
-        window_ = std::make_unique<CelebrationWindow>([this] {
-            if (handlers_.windowWillClose) handlers_.windowWillClose(this);
-        });
+        window_ = std::make_unique<CelebrationWindow>(
+            [this] {
+                if (handlers_.windowWillClose) handlers_.windowWillClose(this);
+            },
+            hints.keepOnEveryWorkspace);
         window_->setWindowTitle(QString::fromStdString(texts::achievementUnlockedTitle()));
         window_->setObjectName(QStringLiteral("achievementCelebrationWindow"));
-        if (isCompositorRunning()) window_->setAttribute(Qt::WA_TranslucentBackground);
+        if (hints.translucent) window_->setAttribute(Qt::WA_TranslucentBackground);
         // The view paints every pixel of the window: a background of the window's own under it would be
         // one more layer to fill at every confetti frame.
         window_->setAttribute(Qt::WA_NoSystemBackground);
@@ -100,7 +103,7 @@ class QtCelebrationPanel : public AchievementCelebrationPanel {
             window_->move(area.center() - QPoint(window_->width() / 2, window_->height() / 2));
         }
         window_->show();
-        makeWindowSticky(window_.get());
+        window_->keepOnEveryWorkspace();
         window_->raise();
         window_->activateWindow();
     }
@@ -117,49 +120,18 @@ class QtCelebrationPanel : public AchievementCelebrationPanel {
 
 }  // namespace
 
-QtAchievementCelebrationWindows::QtAchievementCelebrationWindows(AchievementShareActions shareActions)
-    : shareActions_(std::move(shareActions)) {}
+QtAchievementCelebrationWindows::QtAchievementCelebrationWindows(AchievementShareActions shareActions,
+                                                                 CelebrationWindowHints hints)
+    : shareActions_(std::move(shareActions)), hints_(std::move(hints)) {}
 
 std::unique_ptr<AchievementCelebrationPanel> QtAchievementCelebrationWindows::makePanel(
     const AchievementCelebration& celebration, Handlers handlers) {
-    return std::make_unique<QtCelebrationPanel>(celebration, std::move(handlers), shareActions_);
+    return std::make_unique<QtCelebrationPanel>(celebration, std::move(handlers), shareActions_, hints_);
 }
 
 QWidget* QtAchievementCelebrationWindows::windowOf(const AchievementCelebrationPanel& panel) {
     const auto* qtPanel = dynamic_cast<const QtCelebrationPanel*>(&panel);
     return qtPanel ? qtPanel->window() : nullptr;
-}
-
-void makeWindowSticky(QWidget* window) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display* display = x11 ? x11->display() : nullptr;
-    if (display == nullptr || window == nullptr) return;
-    const auto id = static_cast<Window>(window->winId());
-    const Atom wmDesktop = XInternAtom(display, "_NET_WM_DESKTOP", False);
-    const Atom wmState = XInternAtom(display, "_NET_WM_STATE", False);
-    const Atom sticky = XInternAtom(display, "_NET_WM_STATE_STICKY", False);
-    const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
-    const Window root = DefaultRootWindow(display);
-    // A mapped window asks the window manager by client message; the property covers managers that
-    // read it, and a window not yet managed.
-    const unsigned long allDesktops = 0xFFFFFFFFul;
-    XChangeProperty(display, id, wmDesktop, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&allDesktops), 1);
-    auto send = [&](Atom type, long a, long b, long c) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = id;
-        event.xclient.message_type = type;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = a;
-        event.xclient.data.l[1] = b;
-        event.xclient.data.l[2] = c;
-        event.xclient.data.l[3] = 1;  // from an application
-        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    };
-    send(wmDesktop, static_cast<long>(allDesktops), 1, 0);
-    send(wmState, 1 /* add */, static_cast<long>(sticky), static_cast<long>(above));
-    XFlush(display);
 }
 
 }  // namespace corvane

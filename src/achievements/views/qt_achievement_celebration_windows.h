@@ -3,6 +3,7 @@
 // celebration mode. It carries the "unlocked" title for window lists though none is drawn.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "achievements/achievement_celebration_windows.h"
@@ -12,9 +13,17 @@ class QWidget;
 
 namespace corvane {
 
+// What the desktop does for a celebration window: whether it may be translucent (a compositor shows
+// it so), and how it is kept on every workspace and above other windows (nothing when not given).
+struct CelebrationWindowHints {
+    bool translucent = false;
+    std::function<void(QWidget*)> keepOnEveryWorkspace;
+};
+
 class QtAchievementCelebrationWindows : public AchievementCelebrationWindows {
   public:
-    explicit QtAchievementCelebrationWindows(AchievementShareActions shareActions = {});
+    explicit QtAchievementCelebrationWindows(AchievementShareActions shareActions = {},
+                                             CelebrationWindowHints hints = {});
 
     std::unique_ptr<AchievementCelebrationPanel> makePanel(const AchievementCelebration& celebration,
                                                            Handlers handlers) override;
@@ -24,10 +33,7 @@ class QtAchievementCelebrationWindows : public AchievementCelebrationWindows {
 
   private:
     AchievementShareActions shareActions_;
+    CelebrationWindowHints hints_;
 };
-
-// Puts a shown top-level window on every workspace (sticky, desktop 0xFFFFFFFF) through the window
-// manager; nothing without an X display.
-void makeWindowSticky(QWidget* window);
 
 }  // namespace corvane

@@ -17,7 +17,6 @@
 #include "achievements/achievement_detail_model.h"
 #include "achievements/views/achievement_detail_view.h"
 #include "achievements/views/achievement_view_support.h"
-#include "platform/desktop/x11_compositor.h"
 #include "texts/catalogue.h"
 #include "viewkit/settings_hero.h"
 
@@ -294,12 +293,14 @@ void AchievementBadgeCard::keyPressEvent(QKeyEvent* event) {
 AchievementsSettingsPageView::AchievementsSettingsPageView(const SettingsPageContext& context,
                                                            CorvaneAchievementStore& store, MainLoop& loop,
                                                            AchievementShareActions shareActions,
-                                                           std::string localeID, QWidget* parent)
+                                                           std::string localeID, QWidget* parent,
+                                                           bool translucentWindows)
     : SettingsPage(parent),
       model_(std::make_unique<AchievementsPageModel>(store, loop, localeID)),
       heroIconSet_(context.heroIconSet),
       shareActions_(std::move(shareActions)),
-      localeID_(std::move(localeID)) {
+      localeID_(std::move(localeID)),
+      translucentWindows_(translucentWindows) {
     setObjectName(QStringLiteral("achievementsSettingsPage"));
     // The window's own colour, whatever the theme.
     setAutoFillBackground(true);
@@ -489,7 +490,7 @@ void AchievementsSettingsPageView::openDetails(const CorvaneAchievementDefinitio
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFixedSize(kDialogWidth, kDialogHeight);
     // Rounded corners show through a translucent window where a compositor runs (a mask otherwise).
-    if (isCompositorRunning()) dialog->setAttribute(Qt::WA_TranslucentBackground);
+    if (translucentWindows_) dialog->setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(makeDetailView(request, dialog));

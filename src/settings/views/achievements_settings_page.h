@@ -28,7 +28,8 @@ class AchievementsSettingsPageView : public SettingsPage {
 
     AchievementsSettingsPageView(const SettingsPageContext& context, CorvaneAchievementStore& store,
                                  MainLoop& loop, AchievementShareActions shareActions = {},
-                                 std::string localeID = {}, QWidget* parent = nullptr);
+                                 std::string localeID = {}, QWidget* parent = nullptr,
+                                 bool translucentWindows = false);
     ~AchievementsSettingsPageView() override;
 
     AchievementsPageModel& model() { return *model_; }
@@ -74,6 +75,8 @@ class AchievementsSettingsPageView : public SettingsPage {
     std::vector<AchievementBadgeCard*> cards_;
     QPointer<QDialog> dialog_;
     int refreshCount_ = 0;
+    // Where a compositor runs, the detail dialog is translucent and its corners show round.
+    bool translucentWindows_ = false;
 };
 
 // One achievement as a card that is a button as a whole: its badge (with the lock when locked), name,

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "platform/desktop/x11_key_names.h"
 #include "settings/settings_window_keys.h"
 #include "settings/views/settings_root_content_view.h"
 #include "texts/catalogue.h"
@@ -96,10 +95,11 @@ bool sendToTextField(QWidget* focus, SettingsWindowKeyAction action) {
 
 }  // namespace
 
-std::optional<std::uint16_t> settingsWindowPhysicalKey(const QKeyEvent& event) {
+std::optional<std::uint16_t> settingsWindowPhysicalKey(const QKeyEvent& event,
+                                                       const KeyCodeAtPosition& atPosition) {
     if (event.key() == Qt::Key_Escape) return SettingsWindowKey::Escape;
-    if (event.nativeScanCode() != 0) {
-        if (auto code = typingKeyCodeOfX11Keycode(event.nativeScanCode())) return code;
+    if (event.nativeScanCode() != 0 && atPosition) {
+        if (auto code = atPosition(event.nativeScanCode())) return code;
     }
     return keyOfQtKey(event.key());
 }
@@ -112,7 +112,7 @@ ClosableSettingsWindow::ClosableSettingsWindow(QWidget* parent) : QWidget(parent
 }
 
 bool ClosableSettingsWindow::handleChord(QKeyEvent* event) {
-    const auto key = settingsWindowPhysicalKey(*event);
+    const auto key = settingsWindowPhysicalKey(*event, atPosition_);
     if (!key) return false;
     const auto action = settingsWindowKeyEquivalent(*key, modifierFlagsFromQt(event->modifiers()));
     switch (action) {
@@ -131,7 +131,7 @@ bool ClosableSettingsWindow::event(QEvent* event) {
     // makes the key press come to the window, under every layout.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const auto physical = settingsWindowPhysicalKey(*key);
+        const auto physical = settingsWindowPhysicalKey(*key, atPosition_);
         if (physical && settingsWindowKeyEquivalent(*physical, modifierFlagsFromQt(key->modifiers())) ==
                             SettingsWindowKeyAction::close) {
             event->accept();
@@ -146,7 +146,7 @@ void ClosableSettingsWindow::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (const auto key = settingsWindowPhysicalKey(*event);
+    if (const auto key = settingsWindowPhysicalKey(*event, atPosition_);
         key && settingsWindowKeyDown(*key) == SettingsWindowKeyAction::close) {
         event->accept();
         close();
@@ -161,11 +161,12 @@ void ClosableSettingsWindow::closeEvent(QCloseEvent* event) {
 }
 
 QtSettingsWindow::QtSettingsWindow(const SettingsPageRegistry& registry, const AssetCatalog* assets,
-                                   const Screens* screens)
+                                   const Screens* screens, KeyCodeAtPosition atPosition)
     : registry_(registry),
       assets_(assets),
       screens_(screens),
       window_(std::make_unique<ClosableSettingsWindow>()) {
+    window_->setKeyCodeAtPosition(std::move(atPosition));
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

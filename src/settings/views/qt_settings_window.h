@@ -11,6 +11,7 @@
 #include "platform/screens.h"
 #include "settings/settings_window.h"
 #include "settings/views/settings_page.h"
+#include "viewkit/qt_key_events.h"
 
 class QKeyEvent;
 
@@ -18,9 +19,11 @@ namespace corvane {
 
 class SettingsRootContentView;
 
-// The physical key of a key event (the US key code of its position); from the X keycode when the event
-// carries one, else from Qt's key. Nothing for keys the settings window does not name.
-std::optional<std::uint16_t> settingsWindowPhysicalKey(const QKeyEvent& event);
+// The physical key of a key event (the US key code of its position); from the keyboard position when
+// the event carries one and `atPosition` tells it, else from Qt's key. Nothing for keys the settings
+// window does not name.
+std::optional<std::uint16_t> settingsWindowPhysicalKey(const QKeyEvent& event,
+                                                       const KeyCodeAtPosition& atPosition = {});
 
 // The window with the settings window's keys: Escape closes (also when a focused field passes it on);
 // exactly Ctrl+W and Ctrl+period close; exactly Ctrl+A, X, C and V reach the focused text field under
@@ -29,6 +32,8 @@ class ClosableSettingsWindow : public QWidget {
   public:
     explicit ClosableSettingsWindow(QWidget* parent = nullptr);
     void setWillClose(std::function<void()> handler) { willClose_ = std::move(handler); }
+    // Names the keys of the chords by their keyboard position, under every layout.
+    void setKeyCodeAtPosition(KeyCodeAtPosition atPosition) { atPosition_ = std::move(atPosition); }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -39,13 +44,15 @@ class ClosableSettingsWindow : public QWidget {
     bool handleChord(QKeyEvent* event);
 
     std::function<void()> willClose_;
+    KeyCodeAtPosition atPosition_;
 };
 
 class QtSettingsWindow : public SettingsWindow {
   public:
-    // `screens` (may be null: Qt's own screen under the pointer) places the window.
-    QtSettingsWindow(const SettingsPageRegistry& registry, const AssetCatalog* assets,
-                     const Screens* screens);
+    // `screens` (may be null: Qt's own screen under the pointer) places the window; `atPosition` names
+    // the keys of its chords by their keyboard position.
+    QtSettingsWindow(const SettingsPageRegistry& registry, const AssetCatalog* assets, const Screens* screens,
+                     KeyCodeAtPosition atPosition = {});
     ~QtSettingsWindow() override;
 
     void resize(double width, double height) override;
