@@ -141,6 +141,21 @@ TEST_F(HotKeysTest, WhileSuspendedOurOwnChordPassesThrough) {
     EXPECT_EQ(helper.received(), "ctrl+shift+v\n");
 }
 
+// A round trip of ours (suspending and taking back the grabs around a synthetic chord) reads whatever the
+// server sent meanwhile off the connection, where the event loop no longer sees it: a hot key pressed
+// just before still arrives.
+TEST_F(HotKeysTest, AHotKeyPressedJustBeforeARoundTripOfOursStillArrives) {
+    grab(*keyCodeForCharacter("v"), kCmd | kShift, 5);
+    // Blocking, so the event loop does not run between the press and the round trips.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("key"), QStringLiteral("super+shift+v")}),
+              0);
+    hotKeys.setSuspended(true);
+    hotKeys.setSuspended(false);
+    EXPECT_TRUE(waitUntil([&] { return !fired.empty(); }, 5));
+    EXPECT_EQ(fired, (std::vector<HotKeyIdentifier>{{kSignature, 5}}));
+}
+
 // Key repeat at a quick pace while it lives, so that a held key repeats within a moment.
 class QuickKeyRepeat {
   public:

@@ -60,6 +60,13 @@ void X11EventConnection::handleQueuedEvents() {
     }
 }
 
+void X11EventConnection::readQueuedEventsSoon() {
+    if (!notifier_ || isLost() || XEventsQueued(display(), QueuedAlready) == 0) return;
+    // The notifier is the context: the call is dropped with the connection.
+    QMetaObject::invokeMethod(
+        notifier_.get(), [this] { readPendingEvents(); }, Qt::QueuedConnection);
+}
+
 void X11EventConnection::readPendingEvents() {
     if (notifier_ == nullptr) return;
     handleQueuedEvents();

@@ -48,6 +48,10 @@ class X11EventConnection {
     // Hands every event already queued or readable to the handler now, on the main loop: a round trip of
     // the owner's may have queued events that the socket no longer announces. Safe from within the handler.
     void readPendingEvents();
+    // For an owner that reads on the main loop and made a round trip of its own (XSync): the round trip
+    // moved whatever the server had sent into Xlib's queue, where the socket notifier no longer sees it,
+    // so such events are handled on the next turn of the loop instead of waiting for the next event.
+    void readQueuedEventsSoon();
 
     // Whether events are being read: not before a start, nor once the server is lost.
     bool isRunning() const;

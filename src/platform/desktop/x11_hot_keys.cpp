@@ -146,6 +146,7 @@ HotKeyRegistration X11HotKeys::registerHotKey(std::uint16_t keyCode, std::uint32
                 XUngrabKey(display, static_cast<int>(*keycode), mask | taken, state_->root);
             XSync(display, False);
             takePrivateDisplayError(display);
+            state_->events.readQueuedEventsSoon();
             return {error, std::nullopt};
         }
         granted.push_back(variant);
@@ -157,6 +158,7 @@ HotKeyRegistration X11HotKeys::registerHotKey(std::uint16_t keyCode, std::uint32
             XUngrabKey(display, static_cast<int>(*keycode), mask | variant, state_->root);
         XSync(display, False);
     }
+    state_->events.readQueuedEventsSoon();
     return {0, ref};
 }
 
@@ -170,6 +172,7 @@ void X11HotKeys::unregisterHotKey(HotKeyRef ref) {
             XUngrabKey(display, static_cast<int>(it->keycode), it->mask | variant, state_->root);
         XSync(display, False);
         takePrivateDisplayError(display);
+        state_->events.readQueuedEventsSoon();
     }
     state_->grabs.erase(it);
 }
@@ -194,6 +197,7 @@ void X11HotKeys::setSuspended(bool suspended) {
     XSync(display, False);
     if (!suspended && takePrivateDisplayError(display) != 0)
         logLine("HotKey", "a hot key could not be taken back after a synthetic chord");
+    state_->events.readQueuedEventsSoon();
 }
 
 void X11HotKeys::dispatch(unsigned int keycode, unsigned int state) {
