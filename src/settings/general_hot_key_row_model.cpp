@@ -33,8 +33,7 @@ std::string GeneralHotKeyRowModel::shortcutText(const SnippetShortcut& shortcut,
 }
 
 bool GeneralHotKeyRowModel::isInUseElsewhere() const {
-    if (isRecording()) return false;
-    return refusedAsTaken_ || (services_.inUseElsewhere && services_.inUseElsewhere(row_));
+    return !isRecording() && services_.inUseElsewhere && services_.inUseElsewhere(row_);
 }
 
 std::string GeneralHotKeyRowModel::shortcutText() const {
@@ -50,7 +49,6 @@ void GeneralHotKeyRowModel::toggleRecording() {
         recorder_.stop();
         return;
     }
-    refusedAsTaken_ = false;
     recorder_.start([this](const std::optional<SnippetShortcut>& chord) { applyRecordedShortcut(chord); });
 }
 
@@ -68,14 +66,7 @@ void GeneralHotKeyRowModel::applyRecordedShortcut(const std::optional<SnippetSho
         auto self = weak.lock();
         if (!self) return;
         GeneralHotKeyRowModel& row = **self;
-        const std::optional<SnippetShortcut> previous =
-            row.shortcut_.get ? std::optional(row.shortcut_.get()) : std::nullopt;
         if (row.shortcut_.set) row.shortcut_.set(chord);
-        // A chord another application holds would leave the hot key dead: the row springs back to the
-        // chord it had and says why.
-        row.refusedAsTaken_ = previous && row.shortcut_.set && row.services_.inUseElsewhere &&
-                              row.services_.inUseElsewhere(row.row_);
-        if (row.refusedAsTaken_) row.shortcut_.set(*previous);
         if (row.services_.grabPause) row.services_.grabPause->reassert();
         if (row.onChange) row.onChange();
     });

@@ -40,8 +40,7 @@ class GeneralHotKeyRowModel {
     // "Press a shortcut…" while recording, else the bound chord with Linux names ("Super+Shift+V").
     static std::string shortcutText(const SnippetShortcut& shortcut, bool recording);
     std::string shortcutText() const;
-    // True while the row's hot key could not be registered because another application holds it, and
-    // after a recorded chord was refused for that reason (until the next recording).
+    // True while the row's hot key could not be registered because another application holds it.
     bool isInUseElsewhere() const;
     // "Record" while idle, "Cancel" while recording.
     std::string recordButtonTitle() const;
@@ -66,7 +65,6 @@ class GeneralHotKeyRowModel {
     std::function<void()> onClear_;
     HotKeyRowServices services_;
     std::size_t row_;
-    bool refusedAsTaken_ = false;
     bool pausing_ = false;
     std::shared_ptr<GeneralHotKeyRowModel*> self_;
     ShortcutRecorder recorder_;

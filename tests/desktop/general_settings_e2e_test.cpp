@@ -220,49 +220,6 @@ TEST(GeneralSettingsEndToEnd, ARecordingLeftForAnotherWindowEndsAndTheHotKeysWor
     EXPECT_EQ(s.session.terminate(), 0);
 }
 
-TEST(GeneralSettingsEndToEnd, AChordAnotherClientHoldsReachesTheRecorderAndIsRefused) {
-    testing::ensureQApplication();
-    // Another client holds Super+Shift+K as a global hot key of its own.
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    const KeyCode k = XKeysymToKeycode(other, XStringToKeysym("k"));
-    XGrabKey(other, k, ShiftMask | Mod4Mask, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
-    XSync(other, False);
-    struct Closer {
-        Display* display;
-        ~Closer() { XCloseDisplay(display); }
-    } closer{other};
-
-    SettingsWindowSession s;
-    ASSERT_TRUE(s.start()) << s.log();
-    ASSERT_TRUE(s.openPage(shortcuts));
-    ASSERT_TRUE(typeKey("space"));  // Record on "Open menu"
-    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kReleased) == 1; }, 10)) << s.log();
-    ASSERT_TRUE(typeKey("super+shift+k"));
-    // The recording ends on that chord; it cannot be registered (stored for a moment, then), so the row
-    // springs back to Super+Shift+V.
-    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), "registration failed id=1 ") >= 1; }, 10))
-        << s.log();
-    const JsonValue springBack{{"key", "v"}, {"modifiersRawValue", 1179648}};
-    // Super+Shift+V is the default, which is stored as no value at all.
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const auto stored = s.storedShortcut("openMenuHotKey");
-            return !stored || stored == springBack;
-        },
-        10))
-        << encodeJson(s.storedShortcut("openMenuHotKey").value_or(JsonValue())) << s.log();
-
-    // The old chord still opens the menu over another window.
-    HelperWindow helper(HelperWindowOptions("hot key target", "text"));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
-    const std::size_t before = s.visibleWindows();
-    ASSERT_TRUE(typeKey("super+shift+v"));
-    EXPECT_TRUE(waitUntil([&] { return s.visibleWindows() > before; }, 10));
-    ASSERT_TRUE(typeKey("Escape"));
-    EXPECT_EQ(s.session.terminate(), 0);
-}
-
 TEST(GeneralSettingsEndToEnd, UnderARussianLayoutTheKeyIsRecordedByItsPosition) {
     testing::ensureQApplication();
     ASSERT_EQ(std::system("setxkbmap -layout ru,us"), 0);

@@ -113,7 +113,6 @@ GeneralHotKeyRow::GeneralHotKeyRow(const std::string& title, const std::string& 
 
 GeneralHotKeyRow::~GeneralHotKeyRow() {
     model_->onChange = nullptr;
-    if (keyboardGrabbed_) recordButton_->releaseKeyboard();
     capture_.reset();
     model_.reset();
 }
@@ -122,15 +121,6 @@ void GeneralHotKeyRow::refresh() {
     shortcutLabel_->setText(QString::fromStdString(model_->shortcutText()));
     recordButton_->setText(QString::fromStdString(model_->recordButtonTitle()));
     recordButton_->setAccessibleDescription(recordButton_->text());
-    // While recording the keyboard is held: a chord another application grabbed reaches the recorder
-    // too, so it can be refused for what it is instead of the row waiting for a key that never comes.
-    if (model_->isRecording() != keyboardGrabbed_) {
-        keyboardGrabbed_ = model_->isRecording();
-        if (keyboardGrabbed_)
-            recordButton_->grabKeyboard();
-        else
-            recordButton_->releaseKeyboard();
-    }
     const bool inUse = model_->isInUseElsewhere();
     inUseLabel_->setVisible(inUse);
     shortcutLabel_->setAccessibleDescription(inUse ? inUseLabel_->text() : QString());

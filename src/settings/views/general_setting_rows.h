@@ -75,7 +75,6 @@ class GeneralHotKeyRow : public SettingsRow {
     std::unique_ptr<ShortcutRecordingCapture> capture_;
     QLabel* shortcutLabel_;
     QLabel* inUseLabel_;
-    bool keyboardGrabbed_ = false;
     QPushButton* recordButton_;
     QPushButton* clearButton_;
 };
