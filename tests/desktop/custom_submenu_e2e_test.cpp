@@ -63,10 +63,14 @@ QRect firstBubble() {
     return shown.empty() ? QRect() : shown.front();
 }
 
-// The bubble whose arrow is at `rowMidY`: centred on the row unless the screen's edge moved it.
-bool bubbleAtRow(int rowMidY) {
-    for (const QRect& bubble : bubbles())
-        if (std::abs(bubble.top() + bubble.height() / 2 - rowMidY) <= 1) return true;
+// The bubble whose arrow is at `rowMidY`: centred on the row unless the screen's edge moved it. Its
+// frame goes to `found` when given, as it was when seen.
+bool bubbleAtRow(int rowMidY, QRect* found = nullptr) {
+    for (const QRect& bubble : bubbles()) {
+        if (std::abs(bubble.top() + bubble.height() / 2 - rowMidY) > 1) continue;
+        if (found != nullptr) *found = bubble;
+        return true;
+    }
     return false;
 }
 
@@ -109,8 +113,9 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     // The pointer on the first clip row opens its bubble beside the panel, centred on the row.
     ASSERT_TRUE(open({300, 200}));
     ASSERT_TRUE(hover({shown->left() + 150, rowMid(0)}));
-    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0)); }, 10));
-    EXPECT_EQ(firstBubble().left(), shown->right() + 1 - 1) << "overlaps the panel by one point";
+    QRect seen;
+    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0), &seen); }, 10));
+    EXPECT_EQ(seen.left(), shown->right() + 1 - 1) << "overlaps the panel by one point";
 
     // Moving on to rest on the next row switches to its bubble.
     ASSERT_TRUE(
@@ -165,8 +170,8 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     // Near the right edge of the screen the bubble opens on the left of its row.
     ASSERT_TRUE(open({1270, 200}));
     ASSERT_TRUE(hover({shown->left() + 150, rowMid(0)}));
-    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0)); }, 10));
-    EXPECT_EQ(firstBubble().right(), shown->left() + 1 - 1);
+    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0), &seen); }, 10));
+    EXPECT_EQ(seen.right(), shown->left() + 1 - 1);
     closeAll();
     EXPECT_EQ(session.terminate(), 0);
 }
