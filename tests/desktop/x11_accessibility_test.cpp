@@ -167,18 +167,27 @@ TEST_F(X11AccessibilityTest, TheAccessibilityBusGivesTheFocusedObjectsSelectionA
     QtMainLoop loop;
     FocusTracker tracker(loop, workspace, onTheBus);
     std::optional<std::string> selected;
-    EXPECT_TRUE(waitUntil([&] {
-        selected = tracker.selectedTextViaAccessibility();
-        return selected == "the selected words";
-    })) << selected.value_or("<none>");
+    // A window's application joins the accessibility bus a while after the window shows, and every
+    // answer on the bus is a round trip to it: on a busy machine these take many seconds.
+    constexpr auto kBusWait = std::chrono::seconds(40);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            selected = tracker.selectedTextViaAccessibility();
+            return selected == "the selected words";
+        },
+        kBusWait))
+        << selected.value_or("<none>");
 
     ASSERT_TRUE(testing::typeKey("End"));
-    EXPECT_TRUE(waitUntil([&] { return !tracker.selectedTextViaAccessibility().has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return !tracker.selectedTextViaAccessibility().has_value(); }, kBusWait));
     ASSERT_TRUE(testing::typeKey("shift+ctrl+Left"));
-    EXPECT_TRUE(waitUntil([&] {
-        selected = tracker.selectedTextViaAccessibility();
-        return selected == "words";
-    })) << selected.value_or("<none>");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            selected = tracker.selectedTextViaAccessibility();
+            return selected == "words";
+        },
+        kBusWait))
+        << selected.value_or("<none>");
 }
 
 }  // namespace
