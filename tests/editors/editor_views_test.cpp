@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <chrono>
 
-#include "editor_views_support.h"
+#include "../support/qt_test_app.h"
 #include "editors/edit_panel_response.h"
 #include "editors/text_edit_before_paste.h"
 #include "editors/views/edit_before_paste_accessory_view.h"

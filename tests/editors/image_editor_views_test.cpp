@@ -20,7 +20,7 @@
 #include <QToolButton>
 #include <chrono>
 
-#include "editor_views_support.h"
+#include "../support/qt_test_app.h"
 #include "editors/image_edit_before_paste.h"
 #include "editors/views/image_edit_before_paste_accessory_view.h"
 #include "editors/views/image_edit_options_column.h"

@@ -2,31 +2,11 @@
 // loop until a condition holds.
 #pragma once
 
-#include <QApplication>
-#include <chrono>
-#include <functional>
+#include "../../support/qt_test_app.h"
 
 namespace corvane::testing_custommenu_views {
 
-inline QApplication& app() {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* instance = [] {
-        static int argc = 1;
-        static char name[] = "test_custommenu_views";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
-
-// Handles events until `done` holds; false when it did not within a generous deadline.
-inline bool processUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testing::app;
+using testing::processUntil;
 
 }  // namespace corvane::testing_custommenu_views

@@ -9,28 +9,9 @@
 #include <chrono>
 #include <functional>
 
+#include "../../support/qt_test_app.h"
+
 namespace corvane::testing {
-
-inline QApplication& app() {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* instance = [] {
-        static int argc = 1;
-        static char name[] = "test_settings_views";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
-
-// Handles events until `done` holds; false when it did not within a generous deadline.
-inline bool processUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // Lets the main loop run the work that is already posted.
 inline void drainPostedWork() {

@@ -1,5 +1,5 @@
-// What the editors' view tests share: one application for the whole executable and a bounded wait that
-// keeps its events flowing.
+// What every test program of Qt views shares: one QApplication for the executable, whichever suite
+// makes it first, and running the event loop until a condition holds.
 #pragma once
 
 #include <QApplication>
@@ -10,12 +10,11 @@
 
 namespace corvane::testing {
 
-// The one application of the executable, whichever suite makes it first.
 inline QApplication& app() {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
     static QApplication* instance = [] {
         static int argc = 1;
-        static char name[] = "test_editor_views";
+        static char name[] = "test_views";
         static char* argv[] = {name, nullptr};
         return new QApplication(argc, argv);
     }();
@@ -27,7 +26,7 @@ inline bool processUntil(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
 }
