@@ -1,12 +1,22 @@
-// Paste from the image editor on a 7000 × 4500 picture (31.5 megapixels), offscreen, in the real modal
-// panel: from the press of Paste to the edited PNG handed back and written as the pasteboard's item.
+// The image editor on a 7000 × 4500 picture (31.5 megapixels), offscreen, in its real modal panel.
+//
+// Opening: from the call to the editor's frame on screen (`frame_ms`, on the main thread: the header read
+// and the panel), then until the picture is decoded on the render queue and its first preview drawn
+// (`picture_ready_ms`). A loop on the main thread measures the longest it was held up from the call on
+// (`longest_stall_ms`: the frame's own time, and the first preview's render). Then one preview render on
+// the main thread after a change of choices, for three kinds of choice: a framed square
+// (`preview_framed_ms`), a 1024-pixel width (`preview_1024_ms`) and the smallest free crop, taken from the
+// picture itself (`preview_small_crop_ms`). Resident memory before the opening, while the editor is open
+// and at its peak during the run. For comparison, the decode and the reduced copy done in one go
+// (`decode_ms`, what a decode on the main thread would block it for, and `reduce_ms`).
+//
+// Paste: from the press of Paste to the edited PNG handed back and written as the pasteboard's item.
 // The render and the PNG encoding run on the editor's render queue; the main thread keeps handling
-// events, and a 5 ms timer on it measures the longest it was held up (`longest_stall_ms`), from the
-// press to the written item. For comparison, the same render and encoding done in one go
-// (`render_encode_ms`, what the main thread used to block for) and the TIFF form, now made only when a
-// reader asks for it (`tiff_ms`, on the clipboard's serving thread). Opening the editor (`open_ms`, the
-// decode of the clip and the first preview) and one preview render after a change of choices
-// (`preview_ms`) are reported too: both still run on the main thread.
+// events, and the same loop measures the longest it was held up (`longest_stall_ms`), from the press to
+// the written item. Before it, the opening until the picture is there (`open_ms`) and one preview render
+// after the choices (`preview_ms`); resident memory while the paste works and the peak of the run. For
+// comparison, the same render and encoding done in one go (`render_encode_ms`) and the TIFF form, made
+// only when a reader asks for it (`tiff_ms`, on the clipboard's serving thread).
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
@@ -19,11 +29,14 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <string>
 
 #include "editors/image_edit_before_paste.h"
 #include "editors/image_output.h"
 #include "editors/image_renderer.h"
 #include "editors/views/image_edit_before_paste_accessory_view.h"
+#include "editors/views/image_preview_pane.h"
 #include "editors/views/qt_editor_views.h"
 #include "paste/edited_image_item.h"
 #include "platform/desktop/qt_main_loop.h"
@@ -64,6 +77,127 @@ const Bytes& screenshotPng() {
     return png;
 }
 
+double statusMiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size())) / 1024.0;
+    return 0;
+}
+
+// Starts the process's peak resident size again from its current size.
+void resetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The editor's root view once its panel shows, waiting on the main loop.
+ImageEditBeforePasteAccessoryView* shownEditor() {
+    for (;;) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                if (auto* found = top->findChild<ImageEditBeforePasteAccessoryView*>()) return found;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+// Turns the main loop until `done`, answering the longest time between two turns.
+template <typename Done>
+double longestStallUntil(Done done) {
+    double stall = 0;
+    auto last = Clock::now();
+    while (!done()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const auto now = Clock::now();
+        stall = std::max(stall, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    }
+    return stall;
+}
+
+// One render of the preview on the main thread after `choose` changed the choices.
+template <typename Choose>
+double previewAfter(ImageEditBeforePasteAccessoryView& view, Choose choose) {
+    view.state()->reset();
+    QApplication::processEvents();
+    choose(*view.state());
+    const auto start = Clock::now();
+    QApplication::processEvents();
+    return millisecondsSince(start);
+}
+
+void BM_OpenTheEditorOnA7000x4500Picture(benchmark::State& state) {
+    const Bytes& png = screenshotPng();
+    SimApplication application;
+    QtModalPanels panels;
+    SimEventMonitors monitors;
+    QtMainLoop loop;
+    ThreadSerialQueue renderQueue("render");
+    QtEditorViews views;
+    SimUserDefaults defaults;
+    SimAlerts alerts;
+    ImageEditBeforePaste editor({application, panels, monitors, loop, views, defaults, alerts, renderQueue});
+
+    double frames = 0, readies = 0, longestStall = 0, framed = 0, narrow = 0, smallCrop = 0;
+    double residentBefore = 0, residentOpen = 0, peak = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        if (runs == 0) residentBefore = statusMiB("VmRSS");
+        resetPeakResident();
+        const auto start = Clock::now();
+        double frameMs = 0, readyMs = 0, stall = 0;
+        QTimer::singleShot(0, [&] {
+            ImageEditBeforePasteAccessoryView* view = shownEditor();
+            frameMs = millisecondsSince(start);
+            stall = longestStallUntil(
+                [&] { return !view->state()->isLoading() && !view->preview()->badgeText().isEmpty(); });
+            readyMs = millisecondsSince(start);
+            residentOpen = std::max(residentOpen, statusMiB("VmRSS"));
+            framed += previewAfter(*view, [](ImageEditBeforePasteState& s) {
+                s.setCropPreset(ImageEditCropPreset::square);
+                s.setBackground(ImageEditBackground::ocean);
+                s.setPadding(64);
+                s.setCornerRadius(24);
+                s.setShadow(0.45);
+            });
+            narrow += previewAfter(
+                *view, [](ImageEditBeforePasteState& s) { s.setSizePreset(ImageEditSizePreset::width1024); });
+            smallCrop += previewAfter(*view, [](ImageEditBeforePasteState& s) {
+                s.setCropPreset(ImageEditCropPreset::free);
+                s.setFreeCropInset(0.45);
+            });
+            view->cancelButton()->click();
+        });
+        editor.presentImageEditBeforePaste(png);
+        peak = std::max(peak, statusMiB("VmHWM"));
+        state.SetIterationTime(readyMs / 1000.0);
+        frames += frameMs;
+        readies += readyMs;
+        longestStall = std::max({longestStall, stall, frameMs});
+        ++runs;
+    }
+    const double n = runs;
+    state.counters["frame_ms"] = frames / n;
+    state.counters["picture_ready_ms"] = readies / n;
+    state.counters["longest_stall_ms"] = longestStall;
+    state.counters["preview_framed_ms"] = framed / n;
+    state.counters["preview_1024_ms"] = narrow / n;
+    state.counters["preview_small_crop_ms"] = smallCrop / n;
+    state.counters["resident_before_MiB"] = residentBefore;
+    state.counters["resident_open_MiB"] = residentOpen;
+    state.counters["peak_MiB"] = peak;
+
+    // What the opening used to do on the main thread, and the reduced copy now made beside it.
+    const auto decodeStart = Clock::now();
+    QImage source;
+    source.loadFromData(png.data(), int(png.size()), "PNG");
+    state.counters["decode_ms"] = millisecondsSince(decodeStart);
+    const auto reduceStart = Clock::now();
+    benchmark::DoNotOptimize(reducedPreviewSource(source));
+    state.counters["reduce_ms"] = millisecondsSince(reduceStart);
+}
+BENCHMARK(BM_OpenTheEditorOnA7000x4500Picture)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_PasteA7000x4500Edit(benchmark::State& state) {
     const Bytes& png = screenshotPng();
     SimApplication application;
@@ -77,6 +211,8 @@ void BM_PasteA7000x4500Edit(benchmark::State& state) {
     ImageEditBeforePaste editor({application, panels, monitors, loop, views, defaults, alerts, renderQueue});
 
     double opens = 0, pastes = 0, writes = 0, longestStall = 0, pressHandling = 0, previews = 0;
+    double residentMiB = 0;
+    resetPeakResident();
     int runs = 0;
     ImageEditOptions chosen;
     for (auto _ : state) {
@@ -85,13 +221,8 @@ void BM_PasteA7000x4500Edit(benchmark::State& state) {
         bool pressed = false;
         Clock::time_point pressStart;
         QTimer::singleShot(0, [&] {
-            ImageEditBeforePasteAccessoryView* view = nullptr;
-            while (!view) {
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (top->isVisible())
-                        if (auto* found = top->findChild<ImageEditBeforePasteAccessoryView*>()) view = found;
-                if (!view) QApplication::processEvents(QEventLoop::AllEvents, 5);
-            }
+            ImageEditBeforePasteAccessoryView* view = shownEditor();
+            longestStallUntil([&] { return !view->state()->isLoading(); });
             openMs = millisecondsSince(openStart);
             view->state()->setCropPreset(ImageEditCropPreset::square);
             view->state()->setBackground(ImageEditBackground::ocean);
@@ -109,13 +240,8 @@ void BM_PasteA7000x4500Edit(benchmark::State& state) {
             pressMs = millisecondsSince(pressStart);
             pressed = true;
             // The main thread goes on: how long between two turns of its loop, until the run ends.
-            auto last = Clock::now();
-            while (panel && panel->isVisible()) {
-                QApplication::processEvents(QEventLoop::AllEvents, 5);
-                const auto now = Clock::now();
-                stall = std::max(stall, std::chrono::duration<double, std::milli>(now - last).count());
-                last = now;
-            }
+            stall = longestStallUntil([&] { return !panel || !panel->isVisible(); });
+            residentMiB = statusMiB("VmRSS");
         });
         const auto result = editor.presentImageEditBeforePaste(png);
         if (!pressed || !result) {
@@ -144,6 +270,8 @@ void BM_PasteA7000x4500Edit(benchmark::State& state) {
     state.counters["press_ms"] = pressHandling / n;
     state.counters["write_item_ms"] = writes / n;
     state.counters["longest_stall_ms"] = longestStall;
+    state.counters["resident_MiB"] = residentMiB;
+    state.counters["peak_MiB"] = statusMiB("VmHWM");
 
     // The same work as one block, and the TIFF form that is now made on request only.
     QImage source;

@@ -16,58 +16,89 @@ namespace corvane {
 
 namespace {
 
-struct Decoded {
-    QImage image;
-    // The image's size when it is past the limits (then `image` is null: it was never decoded).
-    std::optional<std::pair<std::int64_t, std::int64_t>> oversized;
+using Size = std::pair<std::int64_t, std::int64_t>;
+
+QByteArray rawView(const Bytes& data) {
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                   static_cast<qsizetype>(data.size()));
+}
+
+// What the data's header says, read before any pixel: whether it is an image at all, and its size.
+struct Announced {
+    bool readable = false;
+    QSize size;  // invalid when the format states none before decoding
 };
 
-// Decodes the clip's image, looking at the size its header gives before any pixel is allocated.
-Decoded decode(const Bytes& data) {
-    Decoded decoded;
-    if (data.empty()) return decoded;
-    ImageLimits::allowImageReading();
-    QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
-                                             static_cast<qsizetype>(data.size()));
+Announced announce(const Bytes& data) {
+    Announced announced;
+    if (data.empty()) return announced;
+    QByteArray raw = rawView(data);
     QBuffer buffer(&raw);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QSize announced = reader.size();
-    if (announced.isValid() && !ImageEditLimits::fits(announced.width(), announced.height())) {
-        decoded.oversized = std::pair{std::int64_t(announced.width()), std::int64_t(announced.height())};
-        return decoded;
-    }
+    announced.readable = reader.canRead();
+    announced.size = reader.size();
+    return announced;
+}
+
+struct Decoded {
+    QImage image;
+    QImage previewSource;  // the reduced copy previews are rendered from, for a large image
+    // The image's size when it is past the limits (then `image` is null).
+    std::optional<Size> oversized;
+};
+
+// Decodes the whole image and makes its reduced copy: the work of seconds on a large picture, done on
+// the render queue.
+Decoded decode(const Bytes& data) {
+    Decoded decoded;
+    QByteArray raw = rawView(data);
+    QBuffer buffer(&raw);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     QImage image;
     if (!reader.read(&image) || image.isNull()) return decoded;
     if (!ImageEditLimits::fits(image.width(), image.height())) {
-        decoded.oversized = std::pair{std::int64_t(image.width()), std::int64_t(image.height())};
+        decoded.oversized = Size{image.width(), image.height()};
         return decoded;
     }
+    decoded.previewSource = reducedPreviewSource(image);
     decoded.image = std::move(image);
     return decoded;
+}
+
+void alertCannotEdit(Alerts& alerts, const std::optional<Size>& oversized) {
+    AlertRequest alert;
+    alert.style = AlertStyle::warning;
+    alert.messageText = texts::imageEditorAlertUnreadableTitle();
+    alert.informativeText = oversized ? texts::imageEditorAlertTooLargeFormat(
+                                            oversized->first, oversized->second, ImageEditLimits::maxSide,
+                                            ImageEditLimits::maxMegapixels)
+                                      : texts::imageEditorAlertUnreadableMessage();
+    alert.buttons = {texts::actionOk()};
+    alerts.runModal(alert);
 }
 
 }  // namespace
 
 std::optional<Bytes> ImageEditBeforePaste::presentImageEditBeforePaste(const Bytes& clipData) {
-    Decoded decoded = decode(clipData);
-    if (decoded.image.isNull()) {
-        AlertRequest alert;
-        alert.style = AlertStyle::warning;
-        alert.messageText = texts::imageEditorAlertUnreadableTitle();
-        alert.informativeText = decoded.oversized
-                                    ? texts::imageEditorAlertTooLargeFormat(
-                                          decoded.oversized->first, decoded.oversized->second,
-                                          ImageEditLimits::maxSide, ImageEditLimits::maxMegapixels)
-                                    : texts::imageEditorAlertUnreadableMessage();
-        alert.buttons = {texts::actionOk()};
-        ports_.alerts.runModal(alert);
+    // Only the header is read here: data that is no image, or an image past the limits, opens no editor.
+    const Announced announced = announce(clipData);
+    const QSize size = announced.size;
+    if (!announced.readable) {
+        alertCannotEdit(ports_.alerts, std::nullopt);
+        return std::nullopt;
+    }
+    if (size.isValid() && !ImageEditLimits::fits(size.width(), size.height())) {
+        alertCannotEdit(ports_.alerts, Size{size.width(), size.height()});
         return std::nullopt;
     }
 
     ports_.application.activateIgnoringOtherApps();
     std::shared_ptr<ModalPanel> panel = ports_.panels.makePanel(kPanelWidth, kPanelHeight);
-    auto state = std::make_shared<ImageEditBeforePasteState>(std::move(decoded.image), ports_.defaults);
+    // The editor shows at once; the picture is decoded on the render queue meanwhile, and the editor
+    // says that it works until the picture is there.
+    auto state = std::make_shared<ImageEditBeforePasteState>(size, ports_.defaults);
     const std::weak_ptr<ModalPanel> weak = panel;
     // Paste and Copy render and encode before the run ends: a failure keeps the panel open with every
     // choice as it was, and the data that ends the run is the data that is pasted or copied. A large
@@ -76,14 +107,33 @@ std::optional<Bytes> ImageEditBeforePaste::presentImageEditBeforePaste(const Byt
     auto produced = std::make_shared<std::optional<Bytes>>();
     // Whether this run is still going: a result that comes after Cancel ended it is dropped.
     auto running = std::make_shared<bool>(true);
+    // Set when the picture turned out not to decode (holding its size when that was past the limits):
+    // the run ends and the alert says why.
+    auto unreadable = std::make_shared<std::optional<std::optional<Size>>>();
     const std::weak_ptr<ImageEditBeforePasteState> weakState = state;
     EditorViews& views = ports_.views;
     SerialQueue& queue = ports_.renderQueue;
     MainLoop& loop = ports_.loop;
+
+    ImageLimits::allowImageReading();
+    queue.async([weak, weakState, running, unreadable, &loop, data = std::make_shared<Bytes>(clipData)] {
+        auto decoded = std::make_shared<Decoded>(decode(*data));
+        loop.post([weak, weakState, running, unreadable, decoded] {
+            auto state = weakState.lock();
+            if (!state || !*running) return;
+            if (decoded->image.isNull()) {
+                *unreadable = decoded->oversized;
+                stopEditPanel(weak, EditPanelResponse::cancel);
+                return;
+            }
+            state->setSource(std::move(decoded->image), std::move(decoded->previewSource));
+        });
+    });
+
     const auto finishWith = [weak, weakState, produced, running, &views, &queue, &loop](int code) {
         return [weak, weakState, produced, running, &views, &queue, &loop, code] {
             auto strong = weakState.lock();
-            if (!strong || strong->isWorking()) return;
+            if (!strong || strong->isLoading() || strong->isWorking()) return;
             strong->setWorking(true);
             // Copies for the worker: the source is never changed, and the choices are those of now.
             QImage source = strong->sourceImage();
@@ -113,6 +163,10 @@ std::optional<Bytes> ImageEditBeforePaste::presentImageEditBeforePaste(const Byt
     ports_.views.installImageEditor(*panel, state, std::move(actions), {GridColumn{}, GridColumn{}});
     const int response = runEditPanelModally(panel, ports_.monitors, ports_.loop);
     *running = false;
+    if (*unreadable) {
+        alertCannotEdit(ports_.alerts, **unreadable);
+        return std::nullopt;
+    }
     if ((response != EditPanelResponse::paste && response != EditPanelResponse::copy) || !*produced)
         return std::nullopt;
     state->savePreferences();

@@ -41,8 +41,10 @@ class ImageEditBeforePaste {
 
     // Blocks in the panel's modal run. Paste answers the edited image as PNG; Copy, Cancel, Escape and
     // an outside click answer nothing. Paste and Copy render and encode on the render queue while the
-    // editor shows that it works; Cancel ends the run meanwhile and drops the result. Data that does not
-    // decode, or an image past the size limits, opens no editor: a warning alert says why.
+    // editor shows that it works; Cancel ends the run meanwhile and drops the result. Data whose header
+    // is no image's, or states a size past the limits, opens no editor: a warning alert says why. The
+    // picture itself is decoded on the render queue while the editor shows and says that it works; one
+    // that then does not decode closes the editor with the same alert.
     std::optional<Bytes> presentImageEditBeforePaste(const Bytes& pngData);
 
   private:

@@ -28,12 +28,34 @@ PixelSize sourcePixelSize(const QImage& image) {
 }
 
 ImageEditBeforePasteState::ImageEditBeforePasteState(QImage sourceImage, UserDefaults& defaults)
-    : sourceImage_(std::move(sourceImage)), defaults_(defaults) {
+    : ImageEditBeforePasteState(sourceImage.size(), defaults) {
+    sourceImage_ = std::move(sourceImage);
+    loading_ = false;
+    sourceSize_ = sourcePixelSize(sourceImage_);
+    options_.customWidth = openingSide(sourceSize_.width);
+    options_.customHeight = openingSide(sourceSize_.height);
+}
+
+ImageEditBeforePasteState::ImageEditBeforePasteState(QSize announcedSize, UserDefaults& defaults)
+    : defaults_(defaults) {
     options_.sizePreset = remembered(defaults, prefs::imageEditorSizePreset, kAllImageEditSizePresets);
     options_.effect = remembered(defaults, prefs::imageEditorEffect, kAllImageEditEffects);
     options_.background = remembered(defaults, prefs::imageEditorBackground, kAllImageEditBackgrounds);
     options_.cropPreset = remembered(defaults, prefs::imageEditorCrop, kAllImageEditCropPresets);
+    if (announcedSize.width() >= 1 && announcedSize.height() >= 1)
+        sourceSize_ = {double(announcedSize.width()), double(announcedSize.height())};
+    options_.customWidth = openingSide(sourceSize_.width);
+    options_.customHeight = openingSide(sourceSize_.height);
+}
+
+void ImageEditBeforePasteState::setSource(QImage sourceImage, QImage previewSource) {
+    for (const auto& observer : observers_) observer();
+    sourceImage_ = std::move(sourceImage);
+    previewSource_ = std::move(previewSource);
+    loading_ = false;
     const PixelSize size = sourcePixelSize(sourceImage_);
+    if (size == sourceSize_) return;
+    sourceSize_ = size;
     options_.customWidth = openingSide(size.width);
     options_.customHeight = openingSide(size.height);
 }
@@ -113,15 +135,15 @@ void ImageEditBeforePasteState::savePreferences() {
 }
 
 PixelSize ImageEditBeforePasteState::croppedPixelSize() const {
-    return corvane::croppedPixelSize(sourcePixelSize(sourceImage_), options_);
+    return corvane::croppedPixelSize(sourceSize_, options_);
 }
 
 PixelSize ImageEditBeforePasteState::outputPixelSize(ImageEditSizePreset preset) const {
-    return corvane::outputPixelSize(sourcePixelSize(sourceImage_), options_, preset);
+    return corvane::outputPixelSize(sourceSize_, options_, preset);
 }
 
 std::string ImageEditBeforePasteState::sizeLabel(ImageEditSizePreset preset) const {
-    return corvane::sizeLabel(sourcePixelSize(sourceImage_), options_, preset);
+    return corvane::sizeLabel(sourceSize_, options_, preset);
 }
 
 ImageRenderResult ImageEditBeforePasteState::renderedImage() const {
@@ -129,7 +151,7 @@ ImageRenderResult ImageEditBeforePasteState::renderedImage() const {
 }
 
 ImageRenderResult ImageEditBeforePasteState::renderedPreview(double maxSide) const {
-    return renderEditedImagePreview(sourceImage_, options_, maxSide);
+    return renderEditedImagePreview(sourceImage_, previewSource_, options_, maxSide);
 }
 
 }  // namespace corvane

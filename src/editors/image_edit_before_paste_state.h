@@ -20,11 +20,23 @@ class ImageEditBeforePasteState {
     // Reads the remembered choices from `defaults` (absent or naming no choice: the first one); the
     // custom size starts at the source's size.
     ImageEditBeforePasteState(QImage sourceImage, UserDefaults& defaults);
+    // A picture whose pixels are still being read: only its size (as its file states it) is known, and
+    // the state is loading until setSource.
+    ImageEditBeforePasteState(QSize announcedSize, UserDefaults& defaults);
     ImageEditBeforePasteState(const ImageEditBeforePasteState&) = delete;
     ImageEditBeforePasteState& operator=(const ImageEditBeforePasteState&) = delete;
 
     const QImage& sourceImage() const { return sourceImage_; }
+    // The source's pixel size, known before its pixels.
+    PixelSize sourceSize() const { return sourceSize_; }
     const ImageEditOptions& options() const { return options_; }
+
+    // Whether the source's pixels are still being read; the view shows it and takes no choice meanwhile.
+    bool isLoading() const { return loading_; }
+    // The read picture and its reduced copy for previews (reducedPreviewSource; null for a picture that
+    // needs none). A size other than the announced one restarts the custom size from it. Observers are
+    // told as for a field.
+    void setSource(QImage sourceImage, QImage previewSource);
 
     void setSizePreset(ImageEditSizePreset value);
     void setEffect(ImageEditEffect value);
@@ -58,14 +70,18 @@ class ImageEditBeforePasteState {
     PixelSize outputPixelSize(ImageEditSizePreset preset) const;
     std::string sizeLabel(ImageEditSizePreset preset) const;
     ImageRenderResult renderedImage() const;
-    // The same render reduced to at most `maxSide` pixels on its longer side (the editor's preview).
+    // The same render reduced to at most `maxSide` pixels on its longer side (the editor's preview),
+    // from the reduced copy of a large source.
     ImageRenderResult renderedPreview(double maxSide) const;
 
   private:
     template <typename T>
     void assign(T& field, T value);
 
-    const QImage sourceImage_;
+    QImage sourceImage_;
+    QImage previewSource_;
+    PixelSize sourceSize_;
+    bool loading_ = true;
     UserDefaults& defaults_;
     ImageEditOptions options_;
     bool working_ = false;

@@ -24,8 +24,7 @@ std::string sliderValueText(double value, double rangeMaximum) {
 void ImageEditOptionsController::setCustomWidth(std::int64_t width) {
     const std::int64_t held = ImageEditLimits::clampSide(width);
     state_->setCustomWidth(held);
-    if (state_->options().lockAspect)
-        state_->setCustomHeight(proportionalHeight(sourcePixelSize(state_->sourceImage()), held));
+    if (state_->options().lockAspect) state_->setCustomHeight(proportionalHeight(state_->sourceSize(), held));
 }
 
 void ImageEditOptionsController::setCustomHeight(std::int64_t height) {

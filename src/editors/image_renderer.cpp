@@ -51,8 +51,29 @@ void compositeShadow(QImage& canvas, const QImage& mask, double alpha) {
 
 // Runs the plan at `scale` (1 for the full render): the pixel sizes after the crop shrink by it, and so
 // do the padding, radius and shadow.
-ImageRenderResult renderPlan(const QImage& source, const ImageEditOptions& options,
-                             const ImageRenderPlan& plan, double scale) {
+// The part of `reduced` that shows the crop, when it has at least the pixels the render at `scale` makes
+// of it (after the turn); else a null rectangle.
+QRect reducedCrop(const QImage& source, const QImage& reduced, const ImageEditOptions& options,
+                  const ImageRenderPlan& plan, double scale) {
+    if (reduced.isNull() || source.isNull()) return {};
+    const double fx = double(reduced.width()) / source.width();
+    const double fy = double(reduced.height()) / source.height();
+    const QRect area = QRectF(double(plan.crop.x) * fx, double(plan.crop.y) * fy,
+                              double(plan.crop.width) * fx, double(plan.crop.height) * fy)
+                           .toAlignedRect() &
+                       reduced.rect();
+    const bool turned = options.rotation == ImageEditRotation::clockwise90 ||
+                        options.rotation == ImageEditRotation::counterclockwise90;
+    const int width = turned ? area.height() : area.width();
+    const int height = turned ? area.width() : area.height();
+    if (double(width) < double(plan.scaledWidth) * scale ||
+        double(height) < double(plan.scaledHeight) * scale)
+        return {};
+    return area;
+}
+
+ImageRenderResult renderPlan(const QImage& source, const QImage& reducedSource,
+                             const ImageEditOptions& options, const ImageRenderPlan& plan, double scale) {
     const PixelSize fullSize{double(plan.canvasWidth), double(plan.canvasHeight)};
     const auto scaledSide = [scale](std::int64_t side) {
         return std::max(1, int(std::lround(double(side) * scale)));
@@ -62,15 +83,20 @@ ImageRenderResult renderPlan(const QImage& source, const ImageEditOptions& optio
         result.fullSize = fullSize;
         return result;
     };
-    const bool reduced = scale < 1;
+    const QRect fromReduced = reducedCrop(source, reducedSource, options, plan, scale);
+    const bool reduced = scale < 1 || !fromReduced.isNull();
 
     // Crop, turn, mirror and colour on unpremultiplied pixels.
     const QRect crop(int(plan.crop.x), int(plan.crop.y), int(plan.crop.width), int(plan.crop.height));
-    QImage work = crop == source.rect() ? source : source.copy(crop);
+    QImage work = !fromReduced.isNull()   ? reducedSource.copy(fromReduced)
+                  : crop == source.rect() ? source
+                                          : source.copy(crop);
     if (work.isNull()) return fail(ImageRenderError::Kind::outOfMemory);
-    if (reduced)
-        work = work.scaled(scaledSide(plan.crop.width), scaledSide(plan.crop.height), Qt::IgnoreAspectRatio,
-                           Qt::SmoothTransformation);
+    const QSize cropAtScale(scaledSide(plan.crop.width), scaledSide(plan.crop.height));
+    // Brought to the render's scale before the colours, unless the copy is already no larger.
+    if (reduced && work.size() != cropAtScale && work.width() >= cropAtScale.width() &&
+        work.height() >= cropAtScale.height())
+        work = work.scaled(cropAtScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (work.format() != QImage::Format_ARGB32) work.convertTo(QImage::Format_ARGB32);
     work = orientedImage(work, options.rotation, options.flipHorizontal, options.flipVertical);
     if (work.isNull()) return fail(ImageRenderError::Kind::outOfMemory);
@@ -136,25 +162,37 @@ ImageRenderResult renderPlan(const QImage& source, const ImageEditOptions& optio
     return {std::move(canvas), std::nullopt, fullSize};
 }
 
-ImageRenderResult planAndRender(const QImage& source, const ImageEditOptions& options, double maxSide) {
+ImageRenderResult planAndRender(const QImage& source, const QImage& reduced, const ImageEditOptions& options,
+                                double maxSide) {
     if (source.isNull()) return failure(ImageRenderError::Kind::unreadable);
     const auto planned = planImageRender(source.width(), source.height(), options);
     if (const auto* error = std::get_if<ImageRenderError>(&planned)) return {QImage(), *error, {}};
     const auto& plan = std::get<ImageRenderPlan>(planned);
     const double longer = double(std::max(plan.canvasWidth, plan.canvasHeight));
     const double scale = maxSide > 0 && longer > maxSide ? maxSide / longer : 1;
-    return renderPlan(source, options, plan, scale);
+    return renderPlan(source, reduced, options, plan, scale);
 }
 
 }  // namespace
 
 ImageRenderResult renderEditedImage(const QImage& source, const ImageEditOptions& options) {
-    return planAndRender(source, options, 0);
+    return planAndRender(source, QImage(), options, 0);
 }
 
 ImageRenderResult renderEditedImagePreview(const QImage& source, const ImageEditOptions& options,
                                            double maxSide) {
-    return planAndRender(source, options, maxSide);
+    return planAndRender(source, QImage(), options, maxSide);
+}
+
+ImageRenderResult renderEditedImagePreview(const QImage& source, const QImage& reduced,
+                                           const ImageEditOptions& options, double maxSide) {
+    return planAndRender(source, reduced, options, maxSide);
+}
+
+QImage reducedPreviewSource(const QImage& source) {
+    if (std::max(source.width(), source.height()) <= kPreviewSourceSide) return {};
+    return source.scaled(kPreviewSourceSide, kPreviewSourceSide, Qt::KeepAspectRatio,
+                         Qt::SmoothTransformation);
 }
 
 }  // namespace corvane

@@ -26,4 +26,18 @@ ImageRenderResult renderEditedImage(const QImage& source, const ImageEditOptions
 ImageRenderResult renderEditedImagePreview(const QImage& source, const ImageEditOptions& options,
                                            double maxSide);
 
+// The longest side of the reduced copy that previews of a large picture are rendered from: a few times
+// the preview's own size, so that a crop down to about a quarter of the picture still has the pixels
+// the preview shows.
+inline constexpr int kPreviewSourceSide = 2560;
+
+// `source` reduced to kPreviewSourceSide on its longer side; a null image when it is not larger.
+QImage reducedPreviewSource(const QImage& source);
+
+// The same preview, taken from `reduced` (a reduced copy of `source`, or a null image) whenever it holds
+// at least the pixels the preview shows of the crop, else from the crop of `source`, which is then small.
+// A preview of a large picture thus never works on all of its pixels.
+ImageRenderResult renderEditedImagePreview(const QImage& source, const QImage& reduced,
+                                           const ImageEditOptions& options, double maxSide);
+
 }  // namespace corvane

@@ -71,9 +71,17 @@ class ImageEditBeforePasteTest : public ::testing::Test {
     ImageEditBeforePasteTest() {
         editor.setCopyEditedImage([this](const Bytes& data) { copied.push_back(data); });
     }
+    // Opens the editor on `png` and plays `user` once the picture has been read on the render queue.
     std::optional<Bytes> present(const Bytes& png, std::function<void(SimModalPanel&)> user) {
-        panels.user = std::move(user);
+        panels.user = [this, user = std::move(user)](SimModalPanel& panel) {
+            readPicture();
+            user(panel);
+        };
         return editor.presentImageEditBeforePaste(png);
+    }
+    void readPicture() {
+        renderQueue.drain();
+        loop.runPending();
     }
 
     SimApplication application;
@@ -235,6 +243,57 @@ TEST_F(ImageEditBeforePasteTest, ImagesThatCannotBeEditedOpenNoEditorButAWarning
     }
     EXPECT_EQ(panels.madeCount(), 0);
     EXPECT_EQ(application.activateCount(), 0);
+}
+
+// The editor opens before its picture is decoded: the decode runs on the render queue, Paste and Copy
+// start nothing until the picture is there, and Cancel meanwhile drops what the decode still makes.
+TEST_F(ImageEditBeforePasteTest, TheEditorOpensAtOnceAndTakesThePictureWhenItIsRead) {
+    panels.user = [&](SimModalPanel& panel) {
+        ASSERT_TRUE(views.state);
+        EXPECT_TRUE(views.state->isLoading());
+        EXPECT_EQ(views.state->sourceSize(), (PixelSize{400, 300})) << "the size is the header's";
+        views.actions.onPaste();
+        views.actions.onCopy();
+        EXPECT_FALSE(views.state->isWorking());
+        EXPECT_EQ(renderQueue.drain(), 1u) << "the decode only";
+        loop.runPending();
+        EXPECT_FALSE(views.state->isLoading());
+        EXPECT_EQ(views.state->sourceImage().size(), QSize(400, 300));
+        EXPECT_TRUE(panel.stopCodes().empty());
+        pressAndWait(views.actions.onPaste);
+    };
+    const auto pasted = editor.presentImageEditBeforePaste(pngOf(400, 300));
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(decodePNG(*pasted).size(), QSize(400, 300));
+
+    std::weak_ptr<ImageEditBeforePasteState> cancelled;
+    panels.user = [&](SimModalPanel& panel) {
+        cancelled = views.state;
+        views.actions.onCancel();
+        readPicture();
+        EXPECT_EQ(panel.stopCodes(), std::vector<int>{EditPanelResponse::cancel});
+    };
+    EXPECT_FALSE(editor.presentImageEditBeforePaste(pngOf(400, 300)));
+    views.state.reset();
+    EXPECT_TRUE(cancelled.expired()) << "nothing holds the cancelled run's state";
+}
+
+// A PNG whose header reads but whose data does not decode opens the editor, which closes with the
+// warning once the decode fails.
+TEST_F(ImageEditBeforePasteTest, APictureThatDoesNotDecodeClosesTheEditorWithTheWarning) {
+    Bytes cut = pngOf(400, 300);
+    cut.resize(60);
+    panels.user = [&](SimModalPanel& panel) {
+        EXPECT_TRUE(alerts.requests().empty());
+        readPicture();
+        EXPECT_EQ(panel.stopCodes(), std::vector<int>{EditPanelResponse::cancel});
+    };
+    EXPECT_FALSE(editor.presentImageEditBeforePaste(cut));
+    EXPECT_EQ(panels.madeCount(), 1);
+    ASSERT_EQ(alerts.requests().size(), 1u);
+    EXPECT_EQ(alerts.requests().back().informativeText,
+              "The copied image could not be read. Nothing was pasted.");
+    EXPECT_FALSE(defaults.optionalInteger("imageEditor.effect"));
 }
 
 // The TIFF form is promised, made when a reader asks: writing the item costs no decode.

@@ -201,6 +201,35 @@ TEST_F(ImageEditorViewsTest, TheBadgeFollowsTheChoices) {
     EXPECT_TRUE(options->swatch(ImageEditBackground::none)->isSelected());
 }
 
+// A picture still being read: the editor is there at once with its size menu, says that it works and
+// takes no choice; Cancel still answers. Its pixels then show in the preview and every control comes back.
+TEST_F(ImageEditorViewsTest, WhileThePictureIsReadTheEditorWorksAndOnlyCancelAnswers) {
+    state = std::make_shared<ImageEditBeforePasteState>(QSize(400, 300), defaults);
+    auto view = std::make_unique<ImageEditBeforePasteAccessoryView>(
+        state, ImageEditorActions{[this] { ++pastes; }, [this] { ++copies; }, [this] { ++cancels; }},
+        std::vector<GridColumn>{{}, {}});
+    view->show();
+    settle();
+    EXPECT_TRUE(view->workingIndicator()->isVisible());
+    EXPECT_FALSE(view->pasteButton()->isEnabled());
+    EXPECT_FALSE(view->copyButton()->isEnabled());
+    EXPECT_FALSE(view->options()->isEnabled());
+    EXPECT_TRUE(view->cancelButton()->isEnabled());
+    EXPECT_TRUE(view->preview()->badgeText().isEmpty());
+    EXPECT_TRUE(view->preview()->errorText().isEmpty()) << "no picture yet is no error";
+    EXPECT_EQ(view->options()->sizeMenu()->actions()[1]->text(), "Half · 200 × 150 px")
+        << "the sizes come from the picture's header";
+    view->cancelButton()->click();
+    EXPECT_EQ(cancels, 1);
+
+    state->setSource(imageOf(400, 300), QImage());
+    settle();
+    EXPECT_FALSE(view->workingIndicator()->isVisible());
+    EXPECT_TRUE(view->pasteButton()->isEnabled());
+    EXPECT_TRUE(view->options()->isEnabled());
+    EXPECT_EQ(view->preview()->badgeText(), "400 × 300");
+}
+
 TEST(ParseWholeNumberTest, TheLocalesDigitsAndGrouping) {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QLocale german(QLocale::German, QLocale::Germany);
@@ -226,7 +255,10 @@ class ImageEditorPanelTest : public ImageEditorViewsTest {
                 return false;
             });
             EXPECT_TRUE(shown);
-            if (shown) user(*view);
+            // The picture is read on the render queue; the editor takes choices once it is there.
+            const bool read = shown && processUntil([&] { return !view->state()->isLoading(); });
+            EXPECT_TRUE(read);
+            if (read) user(*view);
             // Whatever the played user did, the run ends (a cancel once it has ended is ignored).
             QtModalPanel::stopInnermostModal(-1001);
         });

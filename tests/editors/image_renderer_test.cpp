@@ -328,5 +328,55 @@ TEST(ImageRendererTest, APreviewIsSmallerButReportsTheFullRendersSize) {
     EXPECT_FALSE(renderEditedImagePreview(source, tooLarge, 300).ok()) << "the limits are the full render's";
 }
 
+// A large picture's previews come from its reduced copy whenever that copy holds the pixels the preview
+// shows; a small crop comes from the picture itself. The copy here is painted another colour, so the
+// preview's centre tells which one was used; either way the preview is the size the full source gives.
+TEST(ImageRendererTest, APreviewTakesTheReducedCopyWhenItHoldsThePixelsTheCropNeeds) {
+    struct Case {
+        const char* name;
+        ImageEditOptions options;
+        double maxSide;
+        bool fromReduced;
+    };
+    ImageEditOptions framed;
+    framed.cropPreset = ImageEditCropPreset::square;
+    framed.background = ImageEditBackground::ocean;
+    framed.padding = 64;
+    framed.shadow = 0.45;
+    ImageEditOptions narrow;
+    narrow.sizePreset = ImageEditSizePreset::width512;
+    ImageEditOptions turnedDouble;
+    turnedDouble.sizePreset = ImageEditSizePreset::retina2x;
+    turnedDouble.rotation = ImageEditRotation::counterclockwise90;
+    ImageEditOptions smallCrop;
+    smallCrop.cropPreset = ImageEditCropPreset::free;
+    smallCrop.freeCropInset = 0.45;
+    const Case cases[] = {
+        {"unchanged", {}, 300, true},
+        {"framed square", framed, 300, true},
+        {"a size within the pane", narrow, 600, true},
+        {"doubled and turned", turnedDouble, 600, true},
+        {"a tenth of each side", smallCrop, 600, false},
+    };
+    const QImage source = solid(3000, 2000, QColor(200, 30, 30));
+    const QImage reduced = solid(1200, 800, QColor(30, 30, 200));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageRenderResult fromFull = renderEditedImagePreview(source, c.options, c.maxSide);
+        const ImageRenderResult preview = renderEditedImagePreview(source, reduced, c.options, c.maxSide);
+        ASSERT_TRUE(fromFull.ok() && preview.ok());
+        EXPECT_EQ(preview.image.size(), fromFull.image.size());
+        EXPECT_EQ(preview.fullSize, fromFull.fullSize);
+        const QColor centre = preview.image.pixelColor(preview.image.width() / 2, preview.image.height() / 2);
+        EXPECT_EQ(centre.blue() > centre.red(), c.fromReduced);
+    }
+}
+
+TEST(ImageRendererTest, OnlyAPictureLargerThanThePreviewSourceIsReduced) {
+    EXPECT_TRUE(reducedPreviewSource(solid(kPreviewSourceSide, 900, Qt::red)).isNull());
+    EXPECT_EQ(reducedPreviewSource(solid(7000, 4500, Qt::red)).size(), QSize(kPreviewSourceSide, 1645));
+    EXPECT_EQ(reducedPreviewSource(solid(300, 6000, Qt::red)).size(), QSize(128, kPreviewSourceSide));
+}
+
 }  // namespace
 }  // namespace corvane

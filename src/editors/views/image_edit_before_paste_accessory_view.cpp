@@ -109,14 +109,21 @@ void ImageEditBeforePasteAccessoryView::scheduleRefresh() {
 
 void ImageEditBeforePasteAccessoryView::refresh() {
     refreshScheduled_ = false;
-    const bool working = state_->isWorking();
+    // While the picture is read, or while Paste or Copy makes it, every choice stays as it is; Cancel
+    // still ends the run.
+    const bool loading = state_->isLoading();
+    const bool working = loading || state_->isWorking();
     working_->setVisible(working);
-    // While the picture is made, every choice stays as it is; Cancel still ends the run.
     for (QWidget* control :
          {static_cast<QWidget*>(copy_), static_cast<QWidget*>(paste_), static_cast<QWidget*>(options_)})
         control->setEnabled(!working);
     setCursor(working ? Qt::BusyCursor : Qt::ArrowCursor);
     options_->refresh();
+    if (loading) {
+        preview_->clear();
+        previewedOptions_.reset();
+        return;
+    }
     // The preview is rendered at the pane's scale, again only when a choice changed; Paste and Copy
     // always render at full size.
     if (previewedOptions_ == state_->options()) return;

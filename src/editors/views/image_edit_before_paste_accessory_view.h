@@ -38,7 +38,7 @@ class ImageEditBeforePasteAccessoryView : public QWidget {
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* copyButton() const { return copy_; }
     QPushButton* pasteButton() const { return paste_; }
-    // Shown while Paste or Copy renders and encodes the picture.
+    // Shown while the picture is read, and while Paste or Copy renders and encodes it.
     QProgressBar* workingIndicator() const { return working_; }
 
   private:

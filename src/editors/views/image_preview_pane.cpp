@@ -45,6 +45,14 @@ void ImagePreviewPane::show(const ImageRenderResult& rendered) {
     update();
 }
 
+void ImagePreviewPane::clear() {
+    fitted_ = QImage();
+    badge_.clear();
+    error_.clear();
+    layout_ = ImagePreviewLayout{};
+    update();
+}
+
 double ImagePreviewPane::previewMaxSide() const {
     const double area = std::max(ImagePreviewLayout::kPaneWidth, ImagePreviewLayout::kPaneHeight) -
                         2 * ImagePreviewLayout::kMargin;

@@ -20,6 +20,8 @@ class ImagePreviewPane : public QWidget {
     double previewMaxSide() const;
     // Shows a new render (the previous one is dropped).
     void show(const ImageRenderResult& rendered);
+    // Shows the empty pane (while the picture is read).
+    void clear();
 
     const QString& badgeText() const { return badge_; }
     const QString& errorText() const { return error_; }
