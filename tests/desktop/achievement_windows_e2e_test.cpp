@@ -1,8 +1,8 @@
 // The celebration windows of the running application: a copy that reaches two achievements opens one
 // window titled as an unlock, 520 × 570 and centred, with confetti falling; Escape closes it and only
 // then the second appears, which Done closes. A shown celebration costs little processor time; its
-// badge is saved through a dialog that takes the keys, to a file with ".png" added; and a SIGTERM while
-// that dialog is open ends corvane in order.
+// badge is saved through a dialog that takes the keys, to a file with ".png" added, and a file that
+// cannot be written shows an alert; and a SIGTERM while that dialog is open ends corvane in order.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -189,6 +189,52 @@ TEST(AchievementWindowsEndToEnd, SaveImageWritesABareNameAsPngAndCorvaneStaysRes
     // Copies are captured again at once.
     ASSERT_TRUE(testing::copyWithXclip("copied after saving"));
     EXPECT_TRUE(session.waitForHistoryText("copied after saving", std::chrono::seconds(5)));
+    ASSERT_EQ(session.terminate(), 0);
+}
+
+// The warning dialog of corvane titled as the application, when one is on screen.
+std::optional<WId> applicationAlertOf(pid_t pid) {
+    const QString windows = QString::fromStdString(
+        outputOf("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}));
+    for (const QString& window : windows.split('\n', Qt::SkipEmptyParts)) {
+        if (outputOf("xdotool", {"getwindowname", window}) != "Corvane") continue;
+        const std::string type = outputOf("xprop", {"-id", window, "_NET_WM_WINDOW_TYPE"});
+        if (type.find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos) return WId(window.toULongLong());
+    }
+    return std::nullopt;
+}
+
+TEST(AchievementWindowsEndToEnd, SaveImageToAFileThatCannotBeWrittenShowsTheAlert) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    const auto window = startWithACelebration(session);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(openSaveDialog(*window, session.pid()));
+    // A file in a folder that does not exist cannot be written, whoever runs the test.
+    ASSERT_EQ(QProcess::execute("xdotool", {"type", "--delay", "10", "no such folder/my badge"}), 0);
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return"}), 0);
+    std::optional<WId> alert;
+    ASSERT_TRUE(waitUntil([&] { return (alert = applicationAlertOf(session.pid())).has_value(); },
+                          std::chrono::seconds(10)));
+    TesseractTextRecognizer recognizer;
+    std::string shown;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            shown = textOf(*alert, recognizer);
+            return shown.find("could not be saved") != std::string::npos &&
+                   shown.find("my badge.png") != std::string::npos;
+        },
+        std::chrono::seconds(10)))
+        << shown;
+    EXPECT_FALSE(std::filesystem::exists(session.homeFolder() / "no such folder"));
+
+    // OK closes the alert; the celebration is back, and copies are captured.
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(*alert)}), 0);
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !applicationAlertOf(session.pid()); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(waitUntil([] { return celebrationWindows().size() == 1; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(testing::copyWithXclip("copied after the alert"));
+    EXPECT_TRUE(session.waitForHistoryText("copied after the alert", std::chrono::seconds(5)));
     ASSERT_EQ(session.terminate(), 0);
 }
 
