@@ -1,5 +1,7 @@
 // The falling confetti behind a celebration: a new frame 15 times a second while the view is visible and
-// none otherwise (the pieces fall 4 to 8 pixels a frame; a faster pace would cost more than it shows). Every
+// none otherwise (the pieces fall 4 to 8 pixels a frame). At the display's pace, 60 frames a second, the
+// cost every frame has whatever it draws (the toolkit's repaint pass, the copy to the screen, the wake-up)
+// took a shown celebration above 3 % of a core on a busy machine; at 15 it stays near 1.5 %. Every
 // frame derives the pieces from the clock. A frame repaints only the places the pieces leave and enter, never
 // the whole window, and copies each piece from a small picture made once (a piece keeps its size, colour and
 // column for good; only its height changes), so a frame costs a few dozen small copies.
