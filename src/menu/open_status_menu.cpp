@@ -29,16 +29,6 @@ bool isPlaceholder(const Menu& menu) {
     return menu.numberOfItems() == 1 && !menu.itemAt(0)->action();
 }
 
-std::vector<std::string> pipePieces(std::string_view text) {
-    std::vector<std::string> pieces;
-    for (int i = 0;; ++i) {
-        auto piece = pipeSeparatedComponent(i, text);
-        if (piece.empty()) break;
-        pieces.push_back(std::move(piece));
-    }
-    return pieces;
-}
-
 // Text a key types: something other than control characters (Escape, Return, Tab, Backspace, Delete).
 bool isPrintableText(const std::string& text) {
     if (text.empty()) return false;
@@ -73,7 +63,7 @@ void OpenStatusMenu::menuWillOpen(Menu& menu) {
     // Opening with Alt already held builds the rich rows directly; it does not count as a use.
     builder().setOptionModeActiveInOpenMenu((ports_.monitors.currentModifierFlags() & ModifierFlag::Option) !=
                                             0);
-    lazyAdvancedMenuItemCache_.clear();
+    emptyAdvancedMenuItemCache();
     builder().setMenuSearchQuery("");
     builder().hints().setOpenMenuHintText(builder().hints().nextMenuHint());
     builder().rebuildMenu();
@@ -107,7 +97,7 @@ void OpenStatusMenu::menuDidClose(Menu& menu) {
     removeModifierFlagsMonitors();
     builder().setCurrentMenuVariant(MenuVariant::main);
     builder().setOptionModeActiveInOpenMenu(false);
-    lazyAdvancedMenuItemCache_.clear();
+    emptyAdvancedMenuItemCache();
     suppressedMenuTooltipsByKey_.clear();
     builder().setMenuSearchQuery("");
     builder().setMenuSearchField({});
@@ -276,74 +266,6 @@ void OpenStatusMenu::handleCustomMenuMouseDown(ClickTarget target, const CustomP
         return;
     }
     if (target != ClickTarget::panel && target != ClickTarget::panelChild && panel.close) panel.close();
-}
-
-// --- action submenus on demand
-
-MenuItemPtr OpenStatusMenu::hydrateActionSubmenu(const MenuItem& item, const Menu& menu) {
-    if (!item.action()) return nullptr;
-    const auto identifier = item.representedString();
-    std::string key = menu.title();
-    key += '|';
-    key += menuActionName(*item.action());
-    key += '|';
-    key += identifier.value_or("");
-    if (auto cached = lazyAdvancedMenuItemCache_.find(key); cached != lazyAdvancedMenuItemCache_.end())
-        return cached->second->copy();
-    auto built = buildActionItem(item, ports_.monitors.currentModifierFlags());
-    if (!built) return nullptr;
-    ++hydrationBuildCount_;
-    lazyAdvancedMenuItemCache_[key] = built;
-    return built->copy();
-}
-
-MenuItemPtr OpenStatusMenu::buildActionItem(const MenuItem& item, std::uint64_t flags) const {
-    const auto identifier = item.representedString();
-    if (!identifier) return nullptr;
-    std::optional<RowShortcut> shortcut;
-    if (const auto key = lowercased(item.keyEquivalent()); !key.empty() && utf16Length(key) == 1)
-        shortcut = RowShortcut{key, item.keyEquivalentModifierMask() & ModifierFlag::DeviceIndependentMask};
-    const auto& rows = ports_.builder.rows();
-    switch (*item.action()) {
-        case MenuAction::pasteRecentSnippet: {
-            std::optional<Uuid> id;
-            std::optional<SmartFolderKind> kind;
-            if (identifier->starts_with(kSmartRecentPrefix)) {
-                const auto rest = std::string_view(*identifier).substr(kSmartRecentPrefix.size());
-                kind = smartFolderKindFromRaw(pipeSeparatedComponent(0, rest));
-                id = Uuid::parse(pipeSeparatedComponent(1, rest));
-            } else {
-                id = Uuid::parse(*identifier);
-            }
-            if (!id || !hooks_.recentEntry) return nullptr;
-            auto entry = hooks_.recentEntry(*id);
-            if (!entry) return nullptr;
-            return rows.makeRecentClipMenuItem(*entry, rows.menuTitle(*entry), std::nullopt, flags, kind);
-        }
-        case MenuAction::pasteRootSnippet: {
-            auto id = Uuid::parse(*identifier);
-            if (!id || !hooks_.rootSnippets) return nullptr;
-            for (const auto& snippet : hooks_.rootSnippets())
-                if (snippet.id == *id) return rows.makeRootSnippetMenuItem(snippet, flags, shortcut);
-            return nullptr;
-        }
-        case MenuAction::pasteGroupSnippet: {
-            const auto pieces = pipePieces(*identifier);
-            if (pieces.size() != 2 || !hooks_.groups) return nullptr;
-            auto group = Uuid::parse(pieces[0]);
-            auto snippet = Uuid::parse(pieces[1]);
-            if (!group || !snippet) return nullptr;
-            for (const auto& g : hooks_.groups()) {
-                if (g.id != *group) continue;
-                for (const auto& s : g.snippets)
-                    if (s.id == *snippet) return rows.makeGroupSnippetMenuItem(*group, s, flags, shortcut);
-                return nullptr;
-            }
-            return nullptr;
-        }
-        default:
-            return nullptr;
-    }
 }
 
 // --- placeholders, filling and warm-up

@@ -74,13 +74,15 @@ class OpenStatusMenu {
         return customMenuDismissedByStatusItemAt_;
     }
 
-    // --- action submenus on demand
+    // --- action submenus on demand (the builder's, shared with the custom panel)
     // A copy of the full row (with its action submenu) for a flat entry row of `menu`; built once per
     // opening and kept in the cache.
-    MenuItemPtr hydrateActionSubmenu(const MenuItem& item, const Menu& menu);
-    void emptyAdvancedMenuItemCache() { lazyAdvancedMenuItemCache_.clear(); }
-    std::size_t advancedMenuItemCacheSize() const { return lazyAdvancedMenuItemCache_.size(); }
-    int hydrationBuildCount() const { return hydrationBuildCount_; }
+    MenuItemPtr hydrateActionSubmenu(const MenuItem& item, const Menu& menu) {
+        return builder().hydrateActionSubmenu(item, menu);
+    }
+    void emptyAdvancedMenuItemCache() { builder().emptyAdvancedMenuItemCache(); }
+    std::size_t advancedMenuItemCacheSize() const { return ports_.builder.advancedMenuItemCacheSize(); }
+    int hydrationBuildCount() const { return ports_.builder.hydrationBuildCount(); }
 
     // --- placeholders, filling and warm-up
     void addPlaceholderSubmenus(Menu& menu);
@@ -127,7 +129,6 @@ class OpenStatusMenu {
   private:
     StatusMenuBuilder& builder() { return ports_.builder; }
     Menu& rootMenu() { return *ports_.builder.menu(); }
-    MenuItemPtr buildActionItem(const MenuItem& item, std::uint64_t flags) const;
     MenuPtr newSubmenu(const std::string& title) const;
     bool pickKeyEquivalent(Menu& menu, const std::string& key, std::uint64_t mods);
     void takeMenuSearchText(MenuSearchField& field);
@@ -138,14 +139,12 @@ class OpenStatusMenu {
     Hooks hooks_;
     std::uint64_t warmupGeneration_ = 0;
     WorkItemPtr pendingWarmupWorkItem_;
-    std::unordered_map<std::string, MenuItemPtr> lazyAdvancedMenuItemCache_;
     std::unordered_map<std::string, std::string> suppressedMenuTooltipsByKey_;
     std::optional<MonitorToken> menuShortcutMonitor_;
     std::optional<MonitorToken> modifierFlagsMonitor_;
     std::optional<MonitorToken> globalModifierFlagsMonitor_;
     RepeatingTimerPtr modifierFlagsTimer_;
     std::optional<double> customMenuDismissedByStatusItemAt_;
-    int hydrationBuildCount_ = 0;
     Liveness liveness_;
 };
 

@@ -52,6 +52,8 @@ void StatusMenuBuilder::setResponders(std::weak_ptr<MenuActionTarget> target,
 void StatusMenuBuilder::rebuildMenu() {
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
     if (hooks_.updateStatusItemIcon) hooks_.updateStatusItemIcon();
+    // The rows the cached submenus were built for are replaced, and what they showed may have changed.
+    emptyAdvancedMenuItemCache();
     menu_->removeAllItems();
     if (hints_.appendHintRow(*menu_)) menu_->addItem(MenuItem::separator());
     if (sources_.isMenuSearchEnabled && sources_.isMenuSearchEnabled()) {
@@ -71,6 +73,8 @@ void StatusMenuBuilder::rebuildMenu() {
 MenuPtr StatusMenuBuilder::buildDetachedMenu(MenuVariant variant, bool optionMode,
                                              const std::string& searchQuery) {
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
+    // Submenus built for the rows of an earlier build may show what has changed since.
+    emptyAdvancedMenuItemCache();
     auto fresh = Menu::make();
     // The section builders read these members; they are swapped for the build and swapped back, so
     // that a menu open on screen keeps its own state and rows.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "menu/clip_menu_rows.h"
@@ -71,9 +72,16 @@ class StatusMenuBuilder {
     // the live menu would show them; the live menu, its variant, option mode, search and search field
     // are left as they are. Timed pins are expired first; the hint row shows the open-menu hint.
     MenuPtr buildDetachedMenu(MenuVariant variant, bool optionMode, const std::string& searchQuery);
-    // The option-mode row of the clip or snippet that a plain paste row of `menu` names, with its
-    // action submenu built now; none when the row names no clip or snippet that still exists.
-    MenuItemPtr hydrateActionSubmenu(const MenuItem& item, Menu& menu) const;
+    // A copy of the option-mode row of the clip or snippet that a plain paste row of `menu` names, with
+    // its action submenu; none when the row names no clip or snippet that still exists. The status menu
+    // and the custom panel both come here: each row is built once (with the titles the modifier keys
+    // held at that moment give) and kept until the cache is emptied.
+    MenuItemPtr hydrateActionSubmenu(const MenuItem& item, const Menu& menu);
+    // Emptied when the status menu opens, is rebuilt and closes, when the panel's rows are built afresh
+    // and when an image's recognised text arrives.
+    void emptyAdvancedMenuItemCache() { lazyAdvancedMenuItemCache_.clear(); }
+    std::size_t advancedMenuItemCacheSize() const { return lazyAdvancedMenuItemCache_.size(); }
+    int hydrationBuildCount() const { return hydrationBuildCount_; }
     // The translation section and the variant's blocks.
     void appendMenuBody();
     // Clips, the save row, pinned clips, smart folders and snippets.
@@ -149,6 +157,9 @@ class StatusMenuBuilder {
     MenuItemPtr plainPasteRow(const BuildState& build, const std::string& title, MenuAction action,
                               const std::string& identifier, const std::string& toolTip) const;
     MenuItemPtr actionRow(const std::string& title, MenuAction action) const;
+    MenuItemPtr buildActionItem(const MenuItem& item, std::uint64_t flags) const;
+    // A clip of the history, else of a smart folder.
+    const RecentClipboardEntry* recentEntry(const Uuid& id) const;
 
     MenuPtr menu_;
     Ports ports_;
@@ -165,6 +176,8 @@ class StatusMenuBuilder {
     bool isOptionModeActiveInOpenMenu_ = false;
     std::string menuSearchQuery_;
     std::weak_ptr<MenuSearchField> menuSearchField_;
+    std::unordered_map<std::string, MenuItemPtr> lazyAdvancedMenuItemCache_;
+    int hydrationBuildCount_ = 0;
 };
 
 }  // namespace corvane

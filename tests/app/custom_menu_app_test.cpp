@@ -4,6 +4,8 @@
 
 #include "app_fixture.h"
 #include "menu/menu_tags.h"
+#include "platform/modifiers.h"
+#include "texts/catalogue.h"
 
 namespace corvane::testing {
 namespace {
@@ -93,6 +95,53 @@ TEST(CustomMenuApp, ACaptureWhileTheNativeMenuIsOpenLeavesItAlone) {
         return n.title == "alpha three" || n.title == "beta two" || n.title == "alpha one";
     });
     EXPECT_EQ(count, 3);
+}
+
+// The panel's clip submenus come from the status menu's one builder: built once for both menus, and
+// with the titles the held keys give (Ctrl: edit before pasting), as in the status menu.
+TEST(CustomMenuApp, ThePanelAndTheStatusMenuShareOneSubmenuBuilderThatReadsTheHeldKeys) {
+    SimApp sim;
+    sim.defaults.set("hintsEnabled", false);
+    sim.defaults.set("translationEnabled", false);
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    sim.pasteboard.simulateCopyString("only clip");
+    sim.advance(1.0);
+    sim.advance(0.1);
+    auto& open = app->menus().openMenu();
+    const auto pasteRowTitle = [](const std::vector<CustomMenuNode>& children) {
+        for (const auto& child : children)
+            if (child.command && child.command->action() == MenuAction::pasteRecentSnippetWithMode)
+                return child.title;
+        return std::string();
+    };
+    const auto clipNode = [&]() -> CustomMenuNode {
+        for (const auto& n : app->menus().customMenu().cachedCustomMenuNodes())
+            if (n.title == "only clip") return n;
+        return {};
+    };
+
+    app->menus().rebuildMenu();
+    sim.monitors.setModifierFlags(ModifierFlag::Control);
+    const auto node = clipNode();
+    ASSERT_TRUE(node.childrenProvider);
+    const int before = open.hydrationBuildCount();
+    EXPECT_EQ(pasteRowTitle(node.childrenProvider()), texts::menuPasteWithEditItemFormat("only clip"));
+    EXPECT_EQ(open.hydrationBuildCount(), before + 1);
+    // Asked again, by the panel or by the status menu for the same row: the cached row, not a new build.
+    node.childrenProvider();
+    MenuItemPtr row;
+    for (const auto& item : app->menu()->items())
+        if (item->tag() == entryItemTag && item->action() == MenuAction::pasteRecentSnippet) row = item;
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(open.hydrateActionSubmenu(*row, *app->menu()));
+    EXPECT_EQ(open.hydrationBuildCount(), before + 1);
+
+    // A new build of the panel's rows starts afresh, with the keys held now.
+    sim.monitors.setModifierFlags(0);
+    app->menus().customMenu().refreshCustomMenuCache(false, false);
+    EXPECT_EQ(pasteRowTitle(clipNode().childrenProvider()), "only clip");
+    EXPECT_EQ(open.hydrationBuildCount(), before + 2);
 }
 
 }  // namespace

@@ -192,7 +192,9 @@ TEST(MirrorCache, ALazyProviderOfADeletedClipGivesNothing) {
     const auto* node = f.find(nodes, "clip 2");
     ASSERT_TRUE(node && node->childrenProvider);
     EXPECT_FALSE(node->childrenProvider().empty());
+    // Removing a clip rebuilds the status menu, as every change of what it shows does.
     f.history.pop_back();
+    f.builder->rebuildMenu();
     EXPECT_TRUE(node->childrenProvider().empty());
     // Once the cache is replaced, the old menu is released and old providers give nothing.
     const auto old = node->childrenProvider;
