@@ -41,7 +41,9 @@ class EventMonitors {
                                          std::function<std::optional<KeyEvent>(const KeyEvent&)> handler) = 0;
     virtual MonitorToken addGlobalMonitor(EventType type, std::function<void(const KeyEvent&)> handler) = 0;
     virtual void removeMonitor(MonitorToken token) = 0;
-    // The modifier keys held right now.
+    // The modifier keys held right now; while a local monitor handles an input event, the keys held with
+    // that event, so that what a key or click does never depends on how soon it is handled (a chord
+    // typed quickly may be over at the server by then).
     virtual std::uint64_t currentModifierFlags() const = 0;
     virtual ScreenPoint pointerLocation() const = 0;
     // Whether any pointer button is held right now, wherever the pointer is.

@@ -2,8 +2,10 @@
 // the Ctrl retitling, closing, the warm-up timeline, the on-demand cache and the keys typed into it.
 #include <gtest/gtest.h>
 
+#include "../paste/scripted_edit_before_paste.h"
 #include "app_fixture.h"
 #include "assemblies_fixture.h"
+#include "base/files.h"
 #include "menu/menu_tags.h"
 #include "platform/key_codes.h"
 #include "platform/modifiers.h"
@@ -342,6 +344,62 @@ TEST(OpenStatusMenu, ARowWhoseClipIsGoneKeepsItsTitleAndItsPlaceholder) {
     open.fillPlaceholderSubmenu(*gone->submenu());
     EXPECT_TRUE(isPlaceholderMenu(gone->submenu()));
     EXPECT_EQ(gone->title(), title);
+}
+
+// A snippet whose own shortcut holds Ctrl is picked through its row's key equivalent (the menu's
+// shortcuts never match Ctrl). Ctrl is part of the chord, so the editor opens first, every time: also when
+// the keys are already up by the time the event is handled, as after a chord typed quickly.
+TEST(OpenStatusMenu, ASnippetShortcutWithCtrlOpensTheEditorEveryTime) {
+    SimApp sim;
+    sim.defaults.set("hintsEnabled", false);
+    sim.defaults.set("translationEnabled", false);
+    sim.defaults.set("customMenuEnabled", false);
+    std::filesystem::create_directories(sim.dataFolder());
+    ASSERT_TRUE(writeFileAtomically(sim.dataFolder() / "snippets.json", R"({
+  "groups" : [],
+  "rootSnippets" : [
+    {
+      "customShortcut" : { "key" : "k", "modifiersRawValue" : 393216 },
+      "id" : "5E1F0000-0000-4000-8000-000000000001",
+      "text" : "Kind regards",
+      "title" : "Regards",
+      "usageCount" : 0
+    }
+  ]
+})"));
+    ScriptedEditBeforePaste editor;
+    auto ports = sim.portsForTest();
+    ports.editBeforePaste = &editor;
+    auto app = std::make_shared<AppDelegate>(ports);
+    app->applicationDidFinishLaunching();
+    sim.advance(1.0);
+
+    const std::uint64_t chord = ModifierFlag::Control | ModifierFlag::Shift;
+    struct Case {
+        const char* name;
+        std::uint64_t heldWhenHandled;
+    };
+    const std::vector<Case> cases = {
+        {"keys still held", chord}, {"keys already up", 0}, {"only Shift still held", ModifierFlag::Shift}};
+    for (const auto& c : cases) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const auto editorsBefore = editor.textCalls.size();
+            sim.monitors.setModifierFlags(0);
+            sim.presenter.popUp(app->menu(), {});
+            sim.loop.runPending();
+            sim.monitors.setModifierFlags(c.heldWhenHandled);
+            KeyEvent event;
+            event.keyCode = *keyCodeForCharacter("k");
+            event.characters = "\x0b";
+            event.charactersIgnoringModifiers = "K";
+            event.modifierFlags = chord;
+            EXPECT_FALSE(sim.monitors.deliverLocal(event).has_value()) << c.name;
+            sim.advance(1.0);
+            EXPECT_FALSE(sim.presenter.isOpen()) << c.name;
+            ASSERT_EQ(editor.textCalls.size(), editorsBefore + 1) << c.name << " " << attempt;
+            EXPECT_EQ(editor.textCalls.back().text, "Kind regards") << c.name;
+        }
+    }
 }
 
 }  // namespace

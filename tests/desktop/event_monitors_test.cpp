@@ -122,6 +122,21 @@ TEST_F(LocalMonitorTest, ModifierKeysAreFlagsChangedWithTheStateAfterTheChange) 
     EXPECT_EQ(flags, (std::vector<std::uint64_t>{shift, shift | control, shift, 0}));
 }
 
+TEST_F(LocalMonitorTest, AHandlerReadsTheModifiersOfItsEventThoughTheKeysAreUpByThen) {
+    // The chord is typed and over at the server before the application handles its events.
+    std::vector<std::uint64_t> read;
+    monitors.addLocalMonitor(EventType::keyDown, [&](const KeyEvent& e) -> std::optional<KeyEvent> {
+        read.push_back(monitors.currentModifierFlags());
+        return e;
+    });
+    for (const char* chord : {"ctrl+shift+k", "ctrl+shift+k", "ctrl+shift+k"}) ASSERT_TRUE(typeKey(chord));
+    ASSERT_TRUE(waitUntil([&] { return read.size() == 3; }));
+    const std::uint64_t chord = ModifierFlag::Control | ModifierFlag::Shift;
+    EXPECT_EQ(read, (std::vector<std::uint64_t>{chord, chord, chord}));
+    // Outside a handler: the keys held now.
+    EXPECT_EQ(monitors.currentModifierFlags(), 0u);
+}
+
 TEST_F(LocalMonitorTest, MouseDownsOnOurWindowAndRemovedMonitors) {
     recordLocal(EventType::leftMouseDown);
     std::vector<KeyEvent> rightDowns;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QThread>
 #include <QWindow>
 #include <algorithm>
 
@@ -59,6 +60,8 @@ void QtEventMonitors::updateFilterAndRawInput() {
 }
 
 std::uint64_t QtEventMonitors::currentModifierFlags() const {
+    if (handledEventFlags_ && QThread::currentThread()->loopLevel() == handledEventLoopLevel_)
+        return *handledEventFlags_;
     if (auto state = queryX11InputState()) return state->modifierFlags;
     return modifierFlagsFromQt(QGuiApplication::queryKeyboardModifiers());
 }
@@ -97,6 +100,19 @@ bool QtEventMonitors::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool QtEventMonitors::dispatchLocal(const KeyEvent& event) {
+    const auto outerFlags = handledEventFlags_;
+    const int outerLevel = handledEventLoopLevel_;
+    handledEventFlags_ = event.modifierFlags;
+    handledEventLoopLevel_ = QThread::currentThread()->loopLevel();
+    struct Restore {
+        QtEventMonitors& monitors;
+        std::optional<std::uint64_t> flags;
+        int level;
+        ~Restore() {
+            monitors.handledEventFlags_ = flags;
+            monitors.handledEventLoopLevel_ = level;
+        }
+    } restore{*this, outerFlags, outerLevel};
     // Handlers may add or remove monitors; run the ones present now that are still registered.
     std::vector<MonitorToken> tokens;
     for (const auto& m : local_)

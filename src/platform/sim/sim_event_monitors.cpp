@@ -26,6 +26,13 @@ void SimEventMonitors::removeMonitor(MonitorToken token) {
 // Handlers may add or remove monitors while they run: delivery walks a copy and skips the monitors
 // removed meanwhile.
 std::optional<KeyEvent> SimEventMonitors::deliverLocal(const KeyEvent& event) {
+    const auto outer = handledEventFlags_;
+    handledEventFlags_ = event.modifierFlags;
+    struct Restore {
+        std::optional<std::uint64_t>& flags;
+        std::optional<std::uint64_t> outer;
+        ~Restore() { flags = outer; }
+    } restore{handledEventFlags_, outer};
     std::optional<KeyEvent> current = event;
     auto monitors = local_;
     for (const auto& m : monitors) {

@@ -2,6 +2,7 @@
 // and pointer position that the monitors' owners read.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/event_monitors.h"
@@ -14,7 +15,9 @@ class SimEventMonitors : public EventMonitors {
                                  std::function<std::optional<KeyEvent>(const KeyEvent&)> handler) override;
     MonitorToken addGlobalMonitor(EventType type, std::function<void(const KeyEvent&)> handler) override;
     void removeMonitor(MonitorToken token) override;
-    std::uint64_t currentModifierFlags() const override { return modifierFlags_; }
+    std::uint64_t currentModifierFlags() const override {
+        return handledEventFlags_.value_or(modifierFlags_);
+    }
     ScreenPoint pointerLocation() const override { return pointer_; }
 
     // An event for our own windows: the local monitors of its type see it in the order they were
@@ -47,6 +50,8 @@ class SimEventMonitors : public EventMonitors {
     std::vector<Global> global_;
     MonitorToken nextToken_ = 1;
     std::uint64_t modifierFlags_ = 0;
+    // The flags of the event the local monitors are handling.
+    std::optional<std::uint64_t> handledEventFlags_;
     ScreenPoint pointer_;
     bool buttonPressed_ = false;
 };
