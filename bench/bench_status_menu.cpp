@@ -161,8 +161,8 @@ void BM_RebuildWarm(benchmark::State& state) {
 BENCHMARK(BM_RebuildWarm)->ArgName("optionMode")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The open menu over the same data: what pressing Alt costs (placeholders on every row plus the one
-// highlighted row filled), one modifier tick (the title and tool-tip walk that runs every 0.03 s while
-// the menu is open), building one clip's action submenu, and one warm-up batch.
+// highlighted row filled), pressing or releasing Ctrl (the title and tool-tip walk) and any other
+// modifier key, building one clip's action submenu, and one warm-up batch.
 struct OpenBench {
     Bench bench{false};
     OpenStatusMenu open{
@@ -203,11 +203,29 @@ void BM_OptionPress(benchmark::State& state) {
 }
 BENCHMARK(BM_OptionPress)->Unit(benchmark::kMillisecond);
 
-void BM_ModifierTick(benchmark::State& state) {
+// Ctrl pressed or released while the menu is open: every entry row is retitled.
+void BM_ControlChange(benchmark::State& state) {
     OpenBench b;
-    for (auto _ : state) b.open.updateOptionMode();
+    bool held = false;
+    for (auto _ : state) {
+        held = !held;
+        b.bench.monitors.setModifierFlags(held ? ModifierFlag::Control : 0);
+        b.open.updateOptionMode();
+    }
 }
-BENCHMARK(BM_ModifierTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControlChange)->Unit(benchmark::kMillisecond);
+
+// A flags-changed event that changes neither Alt nor Ctrl (Shift pressed): nothing to redo.
+void BM_OtherModifierChange(benchmark::State& state) {
+    OpenBench b;
+    bool held = false;
+    for (auto _ : state) {
+        held = !held;
+        b.bench.monitors.setModifierFlags(held ? ModifierFlag::Shift : 0);
+        b.open.updateOptionMode();
+    }
+}
+BENCHMARK(BM_OtherModifierChange)->Unit(benchmark::kMicrosecond);
 
 void BM_HydrateClipSubmenu(benchmark::State& state) {
     OpenBench b;

@@ -57,9 +57,10 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
               [this] { return peers_.pasteRoad.translation().isTranslatingClipboard(); },
           },
           menuRowHooks(),
-          StatusMenuBuilder::Hooks{
-              [this] { peers_.capture.expireTimedPins(); }, [this] { callbacks_.updateStatusItemIcon(); },
-              [this](MenuSearchField& field) { openMenu_.menuSearchFieldEdited(field); }}),
+          StatusMenuBuilder::Hooks{[this] { peers_.capture.expireTimedPins(); },
+                                   [this] { callbacks_.updateStatusItemIcon(); },
+                                   [this](MenuSearchField& field) { openMenu_.menuSearchFieldEdited(field); },
+                                   [this] { clipImages_.beginMenuBuild(); }}),
       richTextReader_(ports.htmlConverter ? *ports.htmlConverter : unreadableHtml()),
       openMenu_(
           OpenStatusMenu::Ports{ports.loop, ports.eventMonitors, ports.menuPresenter, statusMenu_},

@@ -222,7 +222,9 @@ ImageRef ClipImages::menuImage(const RecentClipboardEntry& entry, PinBadge badge
         return swatches_.emplace(key, colorSwatchImage(*color)).first->second;
     }
     if (auto image = pinBadgeImage(badge)) return *image;
-    return sourceAppIcon(entry, workspace_);
+    const auto key = std::make_pair(entry.sourceAppBundleIdentifier, entry.sourceAppName);
+    if (auto known = sourceIcons_.find(key); known != sourceIcons_.end()) return known->second;
+    return sourceIcons_.emplace(key, sourceAppIcon(entry, workspace_)).first->second;
 }
 
 }  // namespace corvane

@@ -49,6 +49,9 @@ class ClipImages {
 
     // The first that applies: thumbnail (kept per clip), colour swatch, pin badge, application icon.
     ImageRef menuImage(const RecentClipboardEntry& entry, PinBadge badge);
+    // A build of menu rows starts: the application icons are looked up afresh, then once per source
+    // application for the whole build (a lookup asks the window system and reads desktop entries).
+    void beginMenuBuild() { sourceIcons_.clear(); }
 
     const std::unordered_map<Uuid, ImageRef>& clipboardImageThumbnailCache() const { return thumbnails_; }
 
@@ -66,6 +69,8 @@ class ClipImages {
     // Swatches by colour: a history of colour clips repeats few colours, and drawing one costs more
     // than the rest of its row.
     std::map<std::array<double, 4>, ImageRef> swatches_;
+    // Icons by source application (bundle identifier and name) for the build under way.
+    std::map<std::pair<std::optional<std::string>, std::optional<std::string>>, ImageRef> sourceIcons_;
 };
 
 }  // namespace corvane

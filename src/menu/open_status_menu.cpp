@@ -60,9 +60,11 @@ void OpenStatusMenu::menuWillOpen(Menu& menu) {
     if (pendingWarmupWorkItem_) pendingWarmupWorkItem_->cancel();
     if (hooks_.checkPasteboard) hooks_.checkPasteboard();
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
-    // Opening with Alt already held builds the rich rows directly; it does not count as a use.
-    builder().setOptionModeActiveInOpenMenu((ports_.monitors.currentModifierFlags() & ModifierFlag::Option) !=
-                                            0);
+    // Opening with Alt already held builds the rich rows directly; it does not count as a use. The rows
+    // are titled for Ctrl as it is held now.
+    const auto flags = ports_.monitors.currentModifierFlags();
+    builder().setOptionModeActiveInOpenMenu((flags & ModifierFlag::Option) != 0);
+    titlesShowControl_ = (flags & ModifierFlag::Control) != 0;
     emptyAdvancedMenuItemCache();
     builder().setMenuSearchQuery("");
     builder().hints().setOpenMenuHintText(builder().hints().nextMenuHint());
@@ -112,6 +114,8 @@ void OpenStatusMenu::removeMenuShortcutMonitor() {
 
 void OpenStatusMenu::installModifierFlagsMonitors() {
     removeModifierFlagsMonitors();
+    // Every change of the modifier keys arrives as an event: through the open menu, which holds the
+    // keyboard, and from the rest of the desktop. Nothing runs while no key changes.
     const auto alive = liveness_.weak();
     auto local = ports_.monitors.addLocalMonitor(
         EventType::flagsChanged, [this, alive](const KeyEvent& event) -> std::optional<KeyEvent> {
@@ -120,25 +124,23 @@ void OpenStatusMenu::installModifierFlagsMonitors() {
         });
     if (local != 0) modifierFlagsMonitor_ = local;
     auto global = ports_.monitors.addGlobalMonitor(EventType::flagsChanged, [this, alive](const KeyEvent&) {
-        if (!alive.expired()) updateOptionMode();
-    });
-    if (global != 0) globalModifierFlagsMonitor_ = global;
-    modifierFlagsTimer_ = ports_.loop.scheduleRepeating(kModifierPollInterval, [this, alive] {
         if (!alive.expired() && builder().rootMenuIsOpen()) updateOptionMode();
     });
+    if (global != 0) globalModifierFlagsMonitor_ = global;
 }
 
 void OpenStatusMenu::removeModifierFlagsMonitors() {
     removeEventMonitor(ports_.monitors, modifierFlagsMonitor_);
     removeEventMonitor(ports_.monitors, globalModifierFlagsMonitor_);
-    if (modifierFlagsTimer_) modifierFlagsTimer_->invalidate();
-    modifierFlagsTimer_.reset();
 }
 
 void OpenStatusMenu::updateOptionMode() {
     const auto flags = ports_.monitors.currentModifierFlags();
     const bool on = (flags & ModifierFlag::Option) != 0;
     if (on == builder().isOptionModeActiveInOpenMenu()) {
+        // Only Ctrl changes the titles (and with them the keys of suppressed tool tips).
+        const bool control = (flags & ModifierFlag::Control) != 0;
+        if (titlesShowControl_ == control) return;
         applyOptionModeTitles(rootMenu(), flags);
         applyOptionModeToolTips(rootMenu());
         return;
@@ -162,6 +164,7 @@ void OpenStatusMenu::applyOptionModeChange(bool on, std::uint64_t flags) {
 }
 
 void OpenStatusMenu::applyOptionModeTitles(Menu& menu, std::uint64_t flags) {
+    if (&menu == &rootMenu()) titlesShowControl_ = (flags & ModifierFlag::Control) != 0;
     for (const auto& item : menu.items()) {
         if (item->tag() == entryItemTag) {
             if (auto source = entryTitleSource(*item)) {
@@ -181,8 +184,8 @@ std::optional<std::string> OpenStatusMenu::entryTitleSource(const MenuItem& item
     switch (*item.action()) {
         case MenuAction::pasteRecentSnippet:
         case MenuAction::pasteRecentSnippetWithMode: {
-            if (!hooks_.recentEntry) return std::nullopt;
-            auto entry = parseSmartRecentIdentifier(item, hooks_.recentEntry);
+            const auto id = identifier ? smartRecentClipId(*identifier) : std::nullopt;
+            const auto* entry = id ? ports_.builder.recentEntry(*id) : nullptr;
             if (!entry) return std::nullopt;
             return ports_.builder.rows().menuTitle(*entry);
         }

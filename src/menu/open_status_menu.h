@@ -112,15 +112,12 @@ class OpenStatusMenu {
 
     std::uint64_t warmupGeneration() const { return warmupGeneration_; }
     bool hasPendingWarmup() const { return pendingWarmupWorkItem_ != nullptr; }
-    bool hasModifierMonitors() const {
-        return modifierFlagsMonitor_ || globalModifierFlagsMonitor_ || modifierFlagsTimer_;
-    }
+    bool hasModifierMonitors() const { return modifierFlagsMonitor_ || globalModifierFlagsMonitor_; }
     bool hasMenuShortcutMonitor() const { return menuShortcutMonitor_.has_value(); }
     const std::unordered_map<std::string, std::string>& suppressedMenuTooltipsByKey() const {
         return suppressedMenuTooltipsByKey_;
     }
 
-    static constexpr double kModifierPollInterval = 0.03;
     static constexpr double kWarmUpDelay = 0.14;
     static constexpr double kWarmUpBatchInterval = 0.01;
     static constexpr std::size_t kWarmUpLimit = 28;
@@ -143,7 +140,9 @@ class OpenStatusMenu {
     std::optional<MonitorToken> menuShortcutMonitor_;
     std::optional<MonitorToken> modifierFlagsMonitor_;
     std::optional<MonitorToken> globalModifierFlagsMonitor_;
-    RepeatingTimerPtr modifierFlagsTimer_;
+    // Whether the entry rows' titles were last made for Ctrl held (the rows a build makes follow the
+    // keys held as it starts).
+    bool titlesShowControl_ = false;
     std::optional<double> customMenuDismissedByStatusItemAt_;
     Liveness liveness_;
 };

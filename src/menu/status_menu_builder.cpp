@@ -51,6 +51,7 @@ void StatusMenuBuilder::setResponders(std::weak_ptr<MenuActionTarget> target,
 
 void StatusMenuBuilder::rebuildMenu() {
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
+    if (hooks_.willBuildRows) hooks_.willBuildRows();
     if (hooks_.updateStatusItemIcon) hooks_.updateStatusItemIcon();
     // The rows the cached submenus were built for are replaced, and what they showed may have changed.
     emptyAdvancedMenuItemCache();
@@ -73,6 +74,7 @@ void StatusMenuBuilder::rebuildMenu() {
 MenuPtr StatusMenuBuilder::buildDetachedMenu(MenuVariant variant, bool optionMode,
                                              const std::string& searchQuery) {
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
+    if (hooks_.willBuildRows) hooks_.willBuildRows();
     // Submenus built for the rows of an earlier build may show what has changed since.
     emptyAdvancedMenuItemCache();
     auto fresh = Menu::make();
@@ -236,6 +238,7 @@ std::optional<std::size_t> StatusMenuBuilder::indexAfterMenuSearchRow() const {
 
 void StatusMenuBuilder::applyMenuSearch() {
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
+    if (hooks_.willBuildRows) hooks_.willBuildRows();
     if (hooks_.updateStatusItemIcon) hooks_.updateStatusItemIcon();
     if (!(sources_.isMenuSearchEnabled && sources_.isMenuSearchEnabled())) {
         menuSearchQuery_.clear();

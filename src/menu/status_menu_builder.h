@@ -58,6 +58,9 @@ class StatusMenuBuilder {
         // The search row's field was edited (every keystroke); the field is the current one or an
         // older one still on screen.
         std::function<void(MenuSearchField&)> menuSearchFieldEdited;
+        // A build of rows starts (a rebuild, a detached build, new search results): what the rows read of
+        // the desktop (the running applications) is read again.
+        std::function<void()> willBuildRows = nullptr;
     };
 
     StatusMenuBuilder(MenuPtr menu, const SmartPluginRegistry& registry, Ports ports, Sources sources,
@@ -82,6 +85,8 @@ class StatusMenuBuilder {
     void emptyAdvancedMenuItemCache() { lazyAdvancedMenuItemCache_.clear(); }
     std::size_t advancedMenuItemCacheSize() const { return lazyAdvancedMenuItemCache_.size(); }
     int hydrationBuildCount() const { return hydrationBuildCount_; }
+    // A clip of the history, else of a smart folder; none when it is gone.
+    const RecentClipboardEntry* recentEntry(const Uuid& id) const;
     // The translation section and the variant's blocks.
     void appendMenuBody();
     // Clips, the save row, pinned clips, smart folders and snippets.
@@ -158,8 +163,6 @@ class StatusMenuBuilder {
                               const std::string& identifier, const std::string& toolTip) const;
     MenuItemPtr actionRow(const std::string& title, MenuAction action) const;
     MenuItemPtr buildActionItem(const MenuItem& item, std::uint64_t flags) const;
-    // A clip of the history, else of a smart folder.
-    const RecentClipboardEntry* recentEntry(const Uuid& id) const;
 
     MenuPtr menu_;
     Ports ports_;

@@ -162,7 +162,10 @@ TEST(MenuSearchTyping, InOptionModeTheNewRowsGetSubmenusAndControlRetitlesThem) 
     for (std::size_t i = from; i < from + 2; ++i) EXPECT_TRUE(f.menus->assembly.menu()->itemAt(i)->submenu());
 
     f.sim.monitors.setModifierFlags(ModifierFlag::Control);
-    f.sim.loop.advance(OpenStatusMenu::kModifierPollInterval);
+    KeyEvent control;
+    control.type = EventType::flagsChanged;
+    control.modifierFlags = ModifierFlag::Control;
+    f.sim.monitors.deliverLocal(control);
     f.field()->backspace();
     f.field()->backspace();
     f.sim.loop.runPending();

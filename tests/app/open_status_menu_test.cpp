@@ -70,10 +70,18 @@ struct OpenMenuFixture {
         sim.presenter.popUp(app ? app->menu() : menus->assembly.menu(), {});
         sim.loop.runPending();
     }
-    // One tick of the modifier poll, with no flags-changed event.
-    void holdModifiers(std::uint64_t flags) {
+    // The modifier keys change: the open menu, which holds the keyboard, hears of it (or, `global`, the
+    // desktop's raw input does).
+    void holdModifiers(std::uint64_t flags, bool global = false) {
         sim.monitors.setModifierFlags(flags);
-        sim.loop.advance(OpenStatusMenu::kModifierPollInterval);
+        KeyEvent event;
+        event.type = EventType::flagsChanged;
+        event.modifierFlags = flags;
+        if (global)
+            sim.monitors.deliverGlobal(event);
+        else
+            sim.monitors.deliverLocal(event);
+        sim.loop.runPending();
     }
     std::int64_t altModeUses() const { return sim.defaults.optionalInteger("altModeUsageCount").value_or(0); }
 
@@ -156,21 +164,25 @@ TEST(OpenStatusMenu, CtrlRetitlesEveryEntryRowWithinOneTickAndReleaseRestoresThe
     for (const auto& row : before) nested = nested || row->menu() != f.menus->assembly.menu();
     EXPECT_TRUE(nested);
 
-    f.holdModifiers(ModifierFlag::Control);
-    auto rows = entryRows(*f.menus->assembly.menu());
-    ASSERT_EQ(rows.size(), titles.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(rows[i]->title(), texts::menuPasteWithEditItemFormat(titles[i])) << i;
+    for (const bool global : {false, true}) {
+        SCOPED_TRACE(global ? "from the desktop" : "through the menu");
+        f.holdModifiers(ModifierFlag::Control, global);
+        auto rows = entryRows(*f.menus->assembly.menu());
+        ASSERT_EQ(rows.size(), titles.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i]->title(), texts::menuPasteWithEditItemFormat(titles[i])) << i;
 
-    f.holdModifiers(0);
-    rows = entryRows(*f.menus->assembly.menu());
-    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->title(), titles[i]) << i;
+        f.holdModifiers(0, global);
+        rows = entryRows(*f.menus->assembly.menu());
+        for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->title(), titles[i]) << i;
+    }
 }
 
 TEST(OpenStatusMenu, ClosingResetsEveryFieldAndTheVariant) {
     OpenMenuFixture f(3);
     const auto localBefore = f.sim.monitors.localMonitorCount();
     const auto globalBefore = f.sim.monitors.globalMonitorCount();
+    const auto timersBefore = f.sim.loop.pendingCount();
     f.menus->assembly.statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
     f.open();
     auto& open = f.menus->assembly.openMenu();
@@ -180,6 +192,8 @@ TEST(OpenStatusMenu, ClosingResetsEveryFieldAndTheVariant) {
     EXPECT_EQ(f.sim.monitors.localMonitorCount(), localBefore + 2);
     EXPECT_EQ(f.sim.monitors.globalMonitorCount(), globalBefore + 1);
     f.sim.loop.advance(0.5);  // the warm-up fills the cache
+    // Once it has, an open menu where nothing is pressed leaves nothing to run: no poll of the keys.
+    EXPECT_EQ(f.sim.loop.pendingCount(), timersBefore);
     f.holdModifiers(ModifierFlag::Option);
     EXPECT_GT(open.advancedMenuItemCacheSize(), 0u);
     EXPECT_FALSE(open.suppressedMenuTooltipsByKey().empty());

@@ -118,6 +118,42 @@ TEST(ClipImages, ImageRulesInOrder) {
     }
 }
 
+// Asking the window system for the running applications takes round trips: a build of the menu asks
+// once, however many rows come from the same application, and the next build sees the desktop anew.
+TEST(ClipImages, ApplicationIconsAreLookedUpOncePerBuild) {
+    struct CountingWorkspace : SimWorkspace {
+        int asked = 0;
+        std::vector<RunningApplication> runningApplications() override {
+            ++asked;
+            return SimWorkspace::runningApplications();
+        }
+    } workspace;
+    RunningApplication editor{
+        .processIdentifier = 10, .localizedName = "Editor", .bundleIdentifier = "editor"};
+    workspace.setRunningApplications({editor});
+    ImageRef editorIcon;
+    editorIcon.assetName = "editor-icon";
+    workspace.setApplicationIcon(10, editorIcon);
+    auto fromEditor = [](int n) {
+        auto e = textClip(n, "text " + std::to_string(n));
+        e.sourceAppName = "Editor";
+        e.sourceAppBundleIdentifier = "editor";
+        return e;
+    };
+    ClipImages images(workspace);
+    images.beginMenuBuild();
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(images.menuImage(fromEditor(n), PinBadge::unpinned).assetName, "editor-icon");
+    EXPECT_EQ(workspace.asked, 1);
+
+    // The editor quit: the next build falls back to the generic symbol.
+    workspace.setRunningApplications({});
+    EXPECT_EQ(images.menuImage(fromEditor(6), PinBadge::unpinned).assetName, "editor-icon");
+    images.beginMenuBuild();
+    EXPECT_EQ(images.menuImage(fromEditor(7), PinBadge::unpinned).assetName, "app");
+    EXPECT_EQ(workspace.asked, 2);
+}
+
 TEST(ClipImages, AThumbnailIsMadeOncePerClip) {
     SimWorkspace workspace;
     ClipImages images(workspace);
