@@ -69,7 +69,7 @@ AppDelegate::AppDelegate(AppPorts ports)
                              ports_.screens ? ports_.screens->desktopCoordinates().toDesktop(at) : at);
                      },
                      [this] { return menus_.visibleRecentClipboard(); },
-                     [this] { return menus_.statusMenu().rootMenuIsOpen(); },
+                     [this] { menus_.statusMenu().refreshTranslationMenu(); },
                      [this] {
                          if (const auto& controller = settings_.settingsWindowController())
                              controller->availableTranslationLanguagesDidChange();

@@ -86,9 +86,7 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               localePreferencesFromEnvironment(
                   [&app = ports.application](const char* name) { return app.environment(name); })},
           TranslationController::Hooks{
-              [this] {
-                  if (callbacks_.isRootMenuOpen()) callbacks_.rebuildMenu();
-              },
+              [this] { callbacks_.refreshTranslationMenu(); },
               [this] { translateHotKey_.refreshPanelIfVisible(); },
               [this] { translateHotKey_.closeTranslateHotKeyPanel(); },
               [this] { callbacks_.rebuildMenu(); },

@@ -40,8 +40,9 @@ class PasteRoadAssembly {
         std::function<void(ScreenPoint at)> popUpMenuAt;
         // The clips the status menu shows, before any search (the numbered paste hot keys).
         std::function<std::vector<RecentClipboardEntry>()> visibleRecentClipboard;
-        // An open menu shows a new translation at once; a closed one is rebuilt when it opens.
-        std::function<bool()> isRootMenuOpen;
+        // Refills the status menu's translation submenu with the translation state (the rest of the menu
+        // stays as it is).
+        std::function<void()> refreshTranslationMenu;
         // A visible settings window rebuilds its pages when the languages it shows changed.
         std::function<void()> translationLanguagesDidChange;
         std::function<void()> showPastePermissionAlert;

@@ -5,6 +5,7 @@
 #include "menu/clip_images.h"
 #include "menu/menu_images.h"
 #include "menu/menu_tags.h"
+#include "paste/translated_row_view.h"
 #include "platform/modifiers.h"
 #include "platform/work_slots.h"
 #include "preferences/preferences.h"
@@ -132,10 +133,24 @@ void StatusMenuBuilder::populateTranslationMenu(Menu& menu) {
     menu.removeAllItems();
     const auto translated = translatedClipboardText();
     if (translated && !translated->empty()) {
-        auto item = actionRow(*translated, MenuAction::pasteTranslatedClipboard);
+        // The row shows the text wrapped in its view; its title and tool tip (what the custom panel
+        // mirrors) are a bounded start of it. Choosing the row or its button pastes the whole text.
+        const auto title = translatedRowTitle(*translated);
+        auto item = actionRow(title, MenuAction::pasteTranslatedClipboard);
         item->setRepresentedObject(*translated);
-        item->setToolTip(*translated);
+        item->setToolTip(title);
         item->setTag(translationItemTag);
+        if (ports_.views) {
+            item->setView(translatedClipboardMenuItemView(
+                *ports_.views, *translated, [target = target_](const std::string& text) {
+                    auto button = MenuItem::make({}, MenuAction::pasteTranslatedClipboardFromButton);
+                    auto receiver = target.lock();
+                    if (!receiver) return;
+                    button->setTarget(receiver);
+                    button->setToolTip(text);
+                    button->sendAction();
+                }));
+        }
         menu.addItem(item);
     } else if (!isTranslatingClipboard()) {
         auto item = MenuItem::make(texts::menuNoTranslationYet());
@@ -148,6 +163,14 @@ void StatusMenuBuilder::populateTranslationMenu(Menu& menu) {
         if (ports_.views) item->setView(translatingStatusView(*ports_.views));
         menu.addItem(item);
     }
+}
+
+void StatusMenuBuilder::refreshTranslationMenu() {
+    const auto row = translateSubmenuItem(*menu_);
+    if (!row) return;
+    populateTranslationMenu(*row->submenu());
+    configureSubmenus(*row->submenu());
+    row->submenu()->update();
 }
 
 MenuItemPtr StatusMenuBuilder::actionRow(const std::string& title, MenuAction action) const {

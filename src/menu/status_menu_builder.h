@@ -94,6 +94,9 @@ class StatusMenuBuilder {
     void appendTranslationSection();
     // Replaces the menu's rows by the one row of the translation state.
     void populateTranslationMenu(Menu& menu);
+    // Refills the status menu's translation submenu in place, also while it is open; the rest of the
+    // menu stays as it is. Nothing without that submenu.
+    void refreshTranslationMenu();
     void appendFooterItems(bool includeQuit);
     // Makes the responder the delegate of `menu` and every submenu below it, and gives rows without an
     // image the blank one so that titles line up.

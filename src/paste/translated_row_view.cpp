@@ -11,6 +11,20 @@ MenuItemPtr translateSubmenuItem(const Menu& menu) {
     return nullptr;
 }
 
+std::string translatedRowTitle(const std::string& text) {
+    std::string title;
+    std::size_t end = text.size();
+    if (end > kTranslatedRowTitleLimit) {
+        end = kTranslatedRowTitleLimit;
+        // Back to the first byte of a character.
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    }
+    title.reserve(end + 4);
+    for (std::size_t i = 0; i < end; ++i) title.push_back(text[i] == '\n' || text[i] == '\r' ? ' ' : text[i]);
+    if (end < text.size()) title += "\u2026";
+    return title;
+}
+
 std::shared_ptr<MenuItemView> translatedClipboardMenuItemView(
     MenuItemViewFactory& views, const std::string& text,
     std::function<void(const std::string&)> pasteFromButton) {

@@ -2,6 +2,7 @@
 // translation when clicked) and the lookup of that submenu's row.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,12 +15,19 @@ inline constexpr double kTranslatedRowWidth = 420;
 inline constexpr double kTranslatedRowHorizontalInset = 18;
 inline constexpr double kTranslatedRowVerticalInset = 10;
 inline constexpr double kTranslatedRowMinimumHeight = 26;
+// The title and tool tip of the row show at most this many bytes of the translation (a clip may be
+// megabytes long); its represented object and its button keep the whole text, which is what they paste.
+inline constexpr std::size_t kTranslatedRowTitleLimit = 300;
 
 // The status menu's top-level "translate" row that has a submenu; none when there is none (a row of that
 // title without a submenu is passed over).
 MenuItemPtr translateSubmenuItem(const Menu& menu);
 
-// `pasteFromButton` gets the button's tool tip (the text) when the button is clicked.
+// The translation as one line of at most kTranslatedRowTitleLimit bytes, cut at a character boundary
+// and ended with "…" when it was longer.
+std::string translatedRowTitle(const std::string& text);
+
+// `pasteFromButton` gets the whole text when the button is clicked.
 std::shared_ptr<MenuItemView> translatedClipboardMenuItemView(
     MenuItemViewFactory& views, const std::string& text,
     std::function<void(const std::string&)> pasteFromButton);

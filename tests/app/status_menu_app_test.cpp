@@ -4,6 +4,7 @@
 
 #include "app_fixture.h"
 #include "menu/menu_tags.h"
+#include "paste/translated_row_view.h"
 #include "texts/catalogue.h"
 
 namespace corvane::testing {
@@ -62,6 +63,34 @@ TEST(StatusMenuApp, OpeningASubmenuDoesNotRebuildTheMenu) {
     ASSERT_TRUE(withSubmenu->submenu()->delegate());
     withSubmenu->submenu()->delegate()->menuWillOpen(*withSubmenu->submenu());
     EXPECT_EQ(app->menu()->items(), before);
+}
+
+// A translation that arrives while the menu is open refills the translation submenu; every other row
+// stays the one the user may be pointing at.
+TEST(StatusMenuApp, ATranslationResultRefillsOnlyTheTranslationSubmenu) {
+    SimApp sim;
+    sim.defaults.set("hintsEnabled", false);
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    sim.pasteboard.simulateCopyString("good morning");
+    sim.advance(1.0);
+    sim.presenter.popUp(app->menu(), {});
+    const auto before = app->menu()->items();
+    const auto translate = translateSubmenuItem(*app->menu());
+    ASSERT_TRUE(translate);
+
+    auto& translation = app->pasteRoad().translation();
+    ASSERT_TRUE(translation.lastClipboardForTranslation());
+    translation.applyTranslationResult(translation.translationRequestID(),
+                                       *translation.lastClipboardForTranslation(),
+                                       {TranslationOutcome::translated, "buenos días"});
+    EXPECT_EQ(app->menu()->items(), before);
+    ASSERT_EQ(translate->submenu()->numberOfItems(), 1u);
+    const auto row = translate->submenu()->itemAt(0);
+    EXPECT_EQ(row->title(), "buenos días");
+    EXPECT_EQ(row->action(), MenuAction::pasteTranslatedClipboard);
+    EXPECT_EQ(row->representedString(), "buenos días");
+    EXPECT_TRUE(row->view());
 }
 
 TEST(StatusMenuApp, EachOpeningChoosesOneHintAndKeepsItThroughRebuilds) {

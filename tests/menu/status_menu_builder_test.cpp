@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "menu/menu_identifiers.h"
 #include "menu/menu_tags.h"
+#include "paste/translated_row_view.h"
 #include "platform/modifiers.h"
 #include "status_menu_fixture.h"
 #include "texts/catalogue.h"
@@ -217,15 +218,17 @@ TEST(StatusMenu, TheTranslationSubmenuShowsOneRowForTheState) {
         std::optional<std::string> translated;
         bool translating;
         std::string row;
+        std::string view;  // the kind of the row's view
     };
     for (const auto& c : std::vector<Case>{
              {"Hola <b>mundo</b>", false,
-              "Hola <b>mundo</b>  {pasteTranslatedClipboard id=Hola <b>mundo</b> tag=4102}"},
-             {"Hola", true, "Hola  {pasteTranslatedClipboard id=Hola tag=4102}"},
-             {"", false, "No translation yet  {off}"},
-             {std::nullopt, false, "No translation yet  {off}"},
-             {"", true, "Translating…  {off tag=4102 view}"},
-             {std::nullopt, true, "Translating…  {off tag=4102 view}"},
+              "Hola <b>mundo</b>  {pasteTranslatedClipboard id=Hola <b>mundo</b> tag=4102 view}",
+              "wrappingButton"},
+             {"Hola", true, "Hola  {pasteTranslatedClipboard id=Hola tag=4102 view}", "wrappingButton"},
+             {"", false, "No translation yet  {off}", ""},
+             {std::nullopt, false, "No translation yet  {off}", ""},
+             {"", true, "Translating…  {off tag=4102 view}", "progress"},
+             {std::nullopt, true, "Translating…  {off tag=4102 view}", "progress"},
          }) {
         StatusMenuFixture f;
         f.defaults.set("translationEnabled", true);
@@ -241,12 +244,54 @@ TEST(StatusMenu, TheTranslationSubmenuShowsOneRowForTheState) {
         if (c.translated && !c.translated->empty()) {
             EXPECT_EQ(row->submenu()->itemAt(0)->toolTip(), c.translated);
         }
-        if (auto* view = dynamic_cast<SimMenuItemView*>(row->submenu()->itemAt(0)->view().get())) {
-            EXPECT_EQ(view->kind, "progress");
+        auto* view = dynamic_cast<SimMenuItemView*>(row->submenu()->itemAt(0)->view().get());
+        EXPECT_EQ(view ? view->kind : "", c.view);
+        if (c.view == "progress") {
             EXPECT_EQ(view->width, 260);
             EXPECT_EQ(view->height, 30);
+        } else if (c.view == "wrappingButton") {
+            EXPECT_EQ(view->label, *c.translated);
+            EXPECT_EQ(view->width, 420);
+            EXPECT_EQ(view->horizontalInset, 18);
+            EXPECT_EQ(view->verticalInset, 10);
+            EXPECT_EQ(view->minimumHeight, 26);
         }
     }
+}
+
+// A clip of a megabyte translated: the row's title and tool tip are a short start of it; the row and
+// its button paste all of it.
+TEST(StatusMenu, ALongTranslationIsShownShortAndPastedWhole) {
+    struct ButtonTarget : MenuActionTarget {
+        std::vector<std::pair<MenuAction, std::optional<std::string>>> received;
+        void performMenuAction(MenuAction action, const MenuItem& sender) override {
+            received.emplace_back(action, sender.toolTip());
+        }
+    };
+    StatusMenuFixture f;
+    auto target = std::make_shared<ButtonTarget>();
+    f.builder->setResponders(target, {});
+    f.defaults.set("translationEnabled", true);
+    std::string text;
+    while (text.size() < 1'000'000) text += "Große Übersetzung, Zeile " + std::to_string(text.size()) + ".\n";
+    f.translatedText = text;
+    f.builder->rebuildMenu();
+    const auto item = f.topItem("Translate clipboard")->submenu()->itemAt(0);
+    const std::string title = item->title();
+    EXPECT_LE(title.size(), kTranslatedRowTitleLimit + 3);
+    EXPECT_TRUE(title.ends_with("\u2026"));
+    EXPECT_TRUE(text.starts_with(title.substr(0, 20)));
+    EXPECT_EQ(title.find('\n'), std::string::npos);
+    EXPECT_TRUE(isValidUtf8(title));
+    EXPECT_EQ(item->toolTip(), title);
+    EXPECT_EQ(item->representedString(), text);
+
+    auto* view = dynamic_cast<SimMenuItemView*>(item->view().get());
+    ASSERT_TRUE(view && view->clicked);
+    view->clicked();
+    ASSERT_EQ(target->received.size(), 1u);
+    EXPECT_EQ(target->received[0].first, MenuAction::pasteTranslatedClipboardFromButton);
+    EXPECT_EQ(target->received[0].second, text);
 }
 
 TEST(StatusMenu, TheSearchRowTakesTheMenuWidthWithinItsBounds) {

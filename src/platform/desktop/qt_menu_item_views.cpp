@@ -8,8 +8,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <utility>
 
 #include "platform/desktop/qt_menu_item_view.h"
 
@@ -78,12 +82,13 @@ class ProgressRowView : public QtMenuItemView {
     double height_;
 };
 
-// A flat button whose title wraps by words, drawn left-aligned in the menu font.
+// A flat button whose title wraps by words, drawn left-aligned in the menu font. Its tool tip repeats a
+// title that is shown whole; a cut one has none.
 class WrappingButton : public QAbstractButton {
   public:
-    WrappingButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+    WrappingButton(const QString& text, bool whole, QWidget* parent) : QAbstractButton(parent) {
         setText(text);
-        setToolTip(text);
+        if (whole) setToolTip(text);
         setFont(menuFont());
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
@@ -97,6 +102,67 @@ class WrappingButton : public QAbstractButton {
     }
 };
 
+// More characters than any screen shows in a row 420 points wide: a longer text (a clip may be
+// megabytes) is cut to this before it is laid out.
+constexpr qsizetype kMostLaidOutCharacters = 20000;
+// Room kept between a row and the screen's edges for the menu's frame.
+constexpr double kScreenMargin = 24;
+
+// The start of `text` that can be shown at all, and whether that is all of it.
+std::pair<QString, bool> laidOutPart(const std::string& text) {
+    // Four bytes at most per character: converting more would only be thrown away.
+    std::size_t bytes = std::min<std::size_t>(text.size(), std::size_t(kMostLaidOutCharacters) * 4);
+    while (bytes < text.size() && bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
+        --bytes;
+    QString shown = QString::fromUtf8(text.data(), qsizetype(bytes));
+    bool whole = bytes == text.size();
+    if (shown.size() > kMostLaidOutCharacters) {
+        qsizetype end = kMostLaidOutCharacters;
+        if (shown.at(end - 1).isHighSurrogate()) --end;
+        shown.truncate(end);
+        whole = false;
+    }
+    return {shown, whole};
+}
+
+double wrappedHeight(const QString& text, double width, const QFont& font) {
+    return QFontMetricsF(font)
+        .boundingRect(QRectF(0, 0, width, 1e7), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+        .height();
+}
+
+// `text` cut at its end, with "…" after the cut, so that wrapped at `width` it is at most `maxHeight`
+// high.
+QString elidedToHeight(const QString& text, double width, double maxHeight, const QFont& font) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    qsizetype end = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        if (y + line.height() > maxHeight) break;
+        y += line.height();
+        end = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    QString cut = text.left(end);
+    while (!cut.isEmpty()) {
+        while (!cut.isEmpty() && cut.back().isSpace()) cut.chop(1);
+        if (!cut.isEmpty() && cut.back().isHighSurrogate()) cut.chop(1);
+        const QString candidate = cut + QChar(0x2026);
+        if (wrappedHeight(candidate, width, font) <= maxHeight) return candidate;
+        cut.chop(1);
+    }
+    return QString(QChar(0x2026));
+}
+
+// A row of wrapped text as high as its text, but never higher than the screen it is shown on: the text
+// is then cut at its end. Clicking pastes the whole text all the same (`clicked` holds it).
 class WrappingButtonRowView : public QtMenuItemView {
   public:
     WrappingButtonRowView(std::string text, double width, double horizontalInset, double verticalInset,
@@ -110,15 +176,27 @@ class WrappingButtonRowView : public QtMenuItemView {
 
     QWidget* createWidget(QWidget* parent) override {
         const double textWidth = width_ - 2 * horizontalInset_;
-        const double height =
-            wrappingRowHeight(wrappedTextHeight(text_, textWidth), verticalInset_, minimumHeight_);
+        const QFont font = menuFont();
+        auto [shown, whole] = laidOutPart(text_);
+        const QScreen* screen =
+            parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+        const double screenHeight = screen ? screen->availableGeometry().height() : 768;
+        const double mostTextHeight =
+            std::max(minimumHeight_, screenHeight - 2 * verticalInset_ - kScreenMargin);
+        double textHeight = wrappedHeight(shown, textWidth, font);
+        if (textHeight > mostTextHeight) {
+            shown = elidedToHeight(shown, textWidth, mostTextHeight, font);
+            whole = false;
+            textHeight = wrappedHeight(shown, textWidth, font);
+        }
+        const double height = wrappingRowHeight(textHeight, verticalInset_, minimumHeight_);
         auto* row = new QWidget(parent);
         row->setFixedSize(static_cast<int>(width_), static_cast<int>(height));
         auto* layout = new QHBoxLayout(row);
         const int h = static_cast<int>(horizontalInset_);
         const int v = static_cast<int>(verticalInset_);
         layout->setContentsMargins(h, v, h, v);
-        auto* button = new WrappingButton(QString::fromStdString(text_), row);
+        auto* button = new WrappingButton(shown, whole, row);
         QObject::connect(button, &QAbstractButton::clicked, row, [clicked = clicked_] {
             if (clicked) clicked();
         });
