@@ -158,6 +158,7 @@ void BM_OpenStatusMenu(benchmark::State& state) {
         desk.advance(kSettle);
         desk.presenter.cancelTracking();
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     open();
     desk.presenter.popUp(desk.app->menu(), {200, 100});
@@ -192,6 +193,8 @@ void BM_OpenCustomPanel(benchmark::State& state) {
         desk.advance(kSettle);
         panel.closeCustomMenu();
         QApplication::processEvents();
+        // The closed panel's views are released as the application's loop would release them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     open();
     for (auto _ : state) open();
