@@ -36,17 +36,14 @@ class TranslatedRowForwarder : public MenuDelegate {
     OpenStatusMenu* open = nullptr;
 };
 
-// Takes the row's paste as the application does: the chosen row pastes its represented text, its button
-// the text it carries (and closes the menu, which a chosen row does by itself).
+// Takes the button's paste as the application does: pastes the text the sender carries, then closes the
+// menu.
 struct PasteRecorder : MenuActionTarget {
     QtMenuPresenter* presenter = nullptr;
-    std::vector<std::string> pasted;
+    std::vector<std::pair<MenuAction, std::string>> pasted;
     void performMenuAction(MenuAction action, const MenuItem& sender) override {
-        if (action == MenuAction::pasteTranslatedClipboard)
-            pasted.push_back(sender.representedString().value_or(""));
-        if (action != MenuAction::pasteTranslatedClipboardFromButton) return;
-        pasted.push_back(sender.toolTip().value_or(""));
-        presenter->cancelTracking();
+        pasted.emplace_back(action, sender.toolTip().value_or(""));
+        if (action == MenuAction::pasteTranslatedClipboardFromButton) presenter->cancelTracking();
     }
 };
 
@@ -168,6 +165,8 @@ TEST(TranslatedRowDesktop, TheRowWrapsWithinTheScreenAndItsClickPastesTheWholeTe
         }
         auto* button = row->findChild<QAbstractButton*>();
         ASSERT_TRUE(button);
+        // The button takes the row inside its insets: 18 points at the sides, 10 above and below.
+        EXPECT_EQ(button->geometry(), row->rect().adjusted(18, 10, -18, -10));
         EXPECT_EQ(button->text().toStdString() == m.translated, c.fitsWhole);
         if (!c.fitsWhole) {
             EXPECT_TRUE(button->text().endsWith(QChar(0x2026)));
@@ -176,7 +175,8 @@ TEST(TranslatedRowDesktop, TheRowWrapsWithinTheScreenAndItsClickPastesTheWholeTe
         ASSERT_TRUE(clickAt(testing::centreOf(button)));
         ASSERT_TRUE(waitUntil([&] { return !m.recorder->pasted.empty() && !m.presenter.isOpen(); }));
         ASSERT_EQ(m.recorder->pasted.size(), 1u);
-        EXPECT_TRUE(m.recorder->pasted[0] == m.translated);
+        EXPECT_EQ(m.recorder->pasted[0].first, MenuAction::pasteTranslatedClipboardFromButton);
+        EXPECT_TRUE(m.recorder->pasted[0].second == m.translated);
     }
 }
 

@@ -191,16 +191,17 @@ class WrappingButtonRowView : public QtMenuItemView {
         }
         const double height = wrappingRowHeight(textHeight, verticalInset_, minimumHeight_);
         auto* row = new QWidget(parent);
-        row->setFixedSize(static_cast<int>(width_), static_cast<int>(height));
-        auto* layout = new QHBoxLayout(row);
+        const int rowWidth = static_cast<int>(width_);
+        const int rowHeight = static_cast<int>(height);
+        row->setFixedSize(rowWidth, rowHeight);
         const int h = static_cast<int>(horizontalInset_);
         const int v = static_cast<int>(verticalInset_);
-        layout->setContentsMargins(h, v, h, v);
+        // The button fills the row inside the insets: it has no size of its own for a layout to use.
         auto* button = new WrappingButton(shown, whole, row);
+        button->setGeometry(h, v, rowWidth - 2 * h, rowHeight - 2 * v);
         QObject::connect(button, &QAbstractButton::clicked, row, [clicked = clicked_] {
             if (clicked) clicked();
         });
-        layout->addWidget(button);
         return row;
     }
 
