@@ -1,15 +1,18 @@
 // One opening of each menu over a history of 200 clips (20 of them 1 MB PNG pictures) with a history
 // limit of 50, as the user gets it: the whole application core on simulated ports, except that the
 // status menu is shown in a real QMenu and the custom panel in its real window and views (Qt's offscreen
-// platform). The status menu: pop-up (the opening work, the rebuild, the rendering), its first paint and
-// the queued first-paint work, then closing. The panel: showing it (the mirror of a fresh build, its
-// views), painting it, its refresh 0.01 s later, then closing. The CPU column is what one opening costs.
+// platform). The status menu: pop-up (the opening work, the rebuild, the rendering), its first paint, the
+// work the opening queues while the menu stays open 0.3 s (the warm-up of action submenus), then closing. The
+// panel: showing it (the mirror of a fresh build, its views), painting it, its refresh 0.01 s later, then
+// closing. The CPU column is what one opening costs; rssMiB is the resident memory after the openings (the 20
+// pictures are held by the history).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 #include <QApplication>
 #include <QPixmap>
 #include <QWidget>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/app_delegate.h"
@@ -40,6 +43,16 @@
 
 namespace corvane {
 namespace {
+
+// Resident set size in MiB.
+double residentMiB() {
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 std::filesystem::path freshHome() {
     auto base = std::filesystem::temp_directory_path() / ("corvane-bench-" + std::to_string(::getpid()));
@@ -172,6 +185,7 @@ void BM_OpenStatusMenu(benchmark::State& state) {
     QApplication::processEvents();
     for (auto _ : state) open();
     state.counters["clips"] = double(desk.app->capture().history().recentClipboard().size());
+    state.counters["rssMiB"] = residentMiB();
 }
 BENCHMARK(BM_OpenStatusMenu)->Unit(benchmark::kMillisecond);
 
@@ -199,6 +213,7 @@ void BM_OpenCustomPanel(benchmark::State& state) {
     open();
     for (auto _ : state) open();
     state.counters["nodes"] = double(panel.cachedCustomMenuNodes().size());
+    state.counters["rssMiB"] = residentMiB();
 }
 BENCHMARK(BM_OpenCustomPanel)->Unit(benchmark::kMillisecond);
 
