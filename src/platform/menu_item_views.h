@@ -32,8 +32,10 @@ class MenuSearchFieldView {
     virtual std::string stringValue() const = 0;
     // Whether the field is shown in a window (an open menu), so that it can take keyboard focus.
     virtual bool isInWindow() const = 0;
-    // Gives the field keyboard focus; true when it has it afterwards.
+    // Gives the field keyboard focus, closing the submenus open below its menu, which would hold the
+    // keys; true when it has it afterwards.
     virtual bool makeFirstResponder() = 0;
+    // Whether the keys typed now reach the field: it has the focus and no submenu holds the keys.
     virtual bool hasKeyboardFocus() const = 0;
     // Puts the caret after the last character of the text (an empty selection), whatever the
     // characters are made of.

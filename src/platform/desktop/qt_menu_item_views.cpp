@@ -232,6 +232,17 @@ class SearchRowContainer : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
 };
 
+// Closes the popups opened after `window` (the submenus open below its menu), innermost first, so that
+// `window` is the popup that takes the keys again. Nothing happens when `window` is no open popup.
+void closePopupsAbove(QWidget* window) {
+    if (window->windowType() != Qt::Popup || !window->isVisible()) return;
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (popup == window) return;
+        popup->close();
+        if (popup->isVisible()) return;  // it refused to close
+    }
+}
+
 // The search row: a container the size of the row holding a one-line field. The field shows plain
 // text only (a QLineEdit has no rich text), and every edit the user makes reaches `edited`.
 class MenuSearchFieldRowView : public QtMenuItemView, public MenuSearchFieldView {
@@ -279,10 +290,17 @@ class MenuSearchFieldRowView : public QtMenuItemView, public MenuSearchFieldView
     bool isInWindow() const override { return lineEdit_ && lineEdit_->window()->isVisible(); }
     bool makeFirstResponder() override {
         if (!isInWindow()) return false;
+        closePopupsAbove(lineEdit_->window());
         lineEdit_->setFocus(Qt::OtherFocusReason);
-        return lineEdit_->hasFocus();
+        return hasKeyboardFocus();
     }
-    bool hasKeyboardFocus() const override { return lineEdit_ && lineEdit_->hasFocus(); }
+    // Keys go to the innermost open popup: while a submenu is open they reach that submenu, not the
+    // field, even though the field is still its menu's focus widget.
+    bool hasKeyboardFocus() const override {
+        if (!lineEdit_ || !lineEdit_->hasFocus()) return false;
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup == nullptr || popup == lineEdit_->window();
+    }
     void moveCaretToEnd() override {
         if (!lineEdit_) return;
         // QString counts UTF-16 code units, so the end lies after every code unit of the last character.

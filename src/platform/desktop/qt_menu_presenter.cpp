@@ -1,6 +1,8 @@
 #include "platform/desktop/qt_menu_presenter.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QScreen>
@@ -91,7 +93,22 @@ double QtMenuPresenter::menuTitleWidth(const std::string& title) const {
 }
 
 double QtMenuPresenter::openMenuWidth() const {
-    return qmenu_ ? qmenu_->width() : 0;
+    // A QMenu not shown yet has the default size of a new widget, not the one it will show with.
+    if (!qmenu_ || !qmenu_->isVisible()) return 0;
+    // The width of the menu's rows: every row is as wide as the widest one plus the column of key
+    // equivalents, which the QMenu adds to every row, custom ones too. A row sized to the whole width
+    // would widen the menu by that column again at every layout.
+    int rows = 0;
+    int keyColumn = 0;
+    const QFontMetrics metrics(qmenu_->font());
+    for (QAction* action : qmenu_->actions()) {
+        if (!action->isVisible() || action->isSeparator()) continue;
+        rows = std::max(rows, qmenu_->actionGeometry(action).width());
+        const QString text = action->text();
+        if (const auto tab = text.indexOf(QLatin1Char('\t')); tab >= 0)
+            keyColumn = std::max(keyColumn, metrics.horizontalAdvance(text.mid(tab + 1)));
+    }
+    return rows > 0 ? rows - keyColumn : qmenu_->width();
 }
 
 }  // namespace corvane

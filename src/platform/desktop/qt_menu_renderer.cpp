@@ -1,6 +1,7 @@
 #include "platform/desktop/qt_menu_renderer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
@@ -9,6 +10,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QTextDocument>
 #include <QWidgetAction>
@@ -145,6 +147,26 @@ bool isBareModifierKey(const QKeyEvent& event) {
     }
 }
 
+// The application's style, except that a menu taller than the screen scrolls, as a desktop menu does,
+// instead of being laid out in columns side by side.
+class ScrollingMenuStyle final : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_Menu_Scrollable) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// One style for every menu. A widget does not own the style it is given, and a menu may outlive the
+// application object in tests, so the style is never deleted.
+QStyle* scrollingMenuStyle() {
+    static QStyle* const style = new ScrollingMenuStyle(QApplication::style()->name());
+    return style;
+}
+
 QString keyName(const QString& key) {
     static const std::unordered_map<char16_t, Qt::Key> named = {
         {u'\r', Qt::Key_Return},      {u'\n', Qt::Key_Return},   {u'\t', Qt::Key_Tab},
@@ -163,6 +185,7 @@ QString keyName(const QString& key) {
 QtMenuRenderer::QtMenuRenderer(MenuPtr menu, QMenu* qmenu)
     : QObject(qmenu), menu_(std::move(menu)), qmenu_(qmenu) {
     qmenu_->setToolTipsVisible(true);
+    qmenu_->setStyle(scrollingMenuStyle());
     // The model decides where separators go, also next to hidden rows.
     qmenu_->setSeparatorsCollapsible(false);
     qmenu_->installEventFilter(this);
