@@ -68,6 +68,10 @@ AppDelegate::AppDelegate(AppPorts ports)
                              menus_.menu(),
                              ports_.screens ? ports_.screens->desktopCoordinates().toDesktop(at) : at);
                      },
+                     [this](ScreenPoint at) {
+                         ports_.menuPresenter.moveOpenMenu(
+                             ports_.screens ? ports_.screens->desktopCoordinates().toDesktop(at) : at);
+                     },
                      [this] { return menus_.visibleRecentClipboard(); },
                      [this] { menus_.statusMenu().refreshTranslationMenu(); },
                      [this] {

@@ -184,6 +184,11 @@ std::vector<Snippet> MenusAssembly::smartSortedSnippets(const std::vector<Snippe
 
 MenuExtent MenusAssembly::menuExtent() const {
     MenuExtent extent;
+    if (ports_.menuPresenter.openMenu() == menu_) {
+        const ScreenRect shown = ports_.menuPresenter.openMenuFrame();
+        extent.currentWidth = shown.width;
+        extent.currentHeight = shown.height;
+    }
     extent.estimatedHeight = estimatedMenuHeight(*menu_, nullptr);
     extent.widestItemWidth = statusMenu_.widestMenuItemWidth();
     return extent;

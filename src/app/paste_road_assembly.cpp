@@ -49,6 +49,7 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                    },
                    [this] { return callbacks_.menuExtent(); },
                    [this](ScreenPoint at) { callbacks_.popUpMenuAt(at); },
+                   [this](ScreenPoint at) { callbacks_.moveOpenMenuTo(at); },
                    [this] { translateHotKey_.handleTranslateHotKey(); },
                    [this] {
                        auto read = capture_.pasteboardMonitor().io().readPasteboardTextForPaste();

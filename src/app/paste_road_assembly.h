@@ -38,6 +38,7 @@ class PasteRoadAssembly {
         std::function<void()> rebuildMenu;
         std::function<MenuExtent()> menuExtent;
         std::function<void(ScreenPoint at)> popUpMenuAt;
+        std::function<void(ScreenPoint at)> moveOpenMenuTo;
         // The clips the status menu shows, before any search (the numbered paste hot keys).
         std::function<std::vector<RecentClipboardEntry>()> visibleRecentClipboard;
         // Refills the status menu's translation submenu with the translation state (the rest of the menu

@@ -130,7 +130,20 @@ void HotKeyController::openMenuAtPointer() {
     }
     if (hooks_.setPasteHotKeyVariant) hooks_.setPasteHotKeyVariant();
     if (hooks_.rebuildMenu) hooks_.rebuildMenu();
-    if (hooks_.popUpMenuAt) hooks_.popUpMenuAt(menuOriginAtPointer(pointer));
+    if (!hooks_.popUpMenuAt) return;
+    const ScreenPoint estimated = menuOriginAtPointer(pointer);
+    hooks_.popUpMenuAt(estimated);
+    // A menu knows its real size only once it is shown; from then on the estimate has nothing left to
+    // stand in for (it counts taller rows than the desktop draws, which left the menu's bottom well
+    // above the pointer). Placed again with the real size where that differs.
+    if (!hooks_.moveOpenMenuTo || !hooks_.menuExtent) return;
+    MenuExtent shown = hooks_.menuExtent();
+    if (shown.currentHeight <= 0 || shown.currentWidth <= 0) return;
+    shown.estimatedHeight = 0;
+    shown.widestItemWidth = 0;
+    const auto screens = hooks_.screens ? hooks_.screens() : std::vector<ScreenFrames>{};
+    const ScreenPoint measured = corvane::menuOriginAtPointer(pointer, screens, shown);
+    if (!(measured == estimated)) hooks_.moveOpenMenuTo(measured);
 }
 
 ScreenPoint HotKeyController::menuOriginAtPointer(ScreenPoint pointer) const {

@@ -47,6 +47,8 @@ class HotKeyController {
         std::function<std::vector<ScreenFrames>()> screens;
         std::function<MenuExtent()> menuExtent;
         std::function<void(ScreenPoint)> popUpMenuAt;
+        // Moves the open menu's top-left corner, in the placement's coordinates.
+        std::function<void(ScreenPoint)> moveOpenMenuTo;
         // Translate.
         std::function<void()> handleTranslateHotKey;
         // Plain paste: the clipboard's plain string, untrimmed; without one, why not (for the log).

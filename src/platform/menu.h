@@ -238,8 +238,13 @@ class MenuPresenter {
     virtual MenuPtr openMenu() const = 0;
     // The width in points of a title drawn in the menu font, for sizing rows before they are shown.
     virtual double menuTitleWidth(const std::string& title) const = 0;
-    // The width in points of the open menu; 0 while none is open.
+    // The width in points of the open menu's rows; 0 while none is open.
     virtual double openMenuWidth() const = 0;
+    // The open menu's frame as it is shown, in the desktop's window coordinates (its size in points);
+    // empty while none is open.
+    virtual ScreenRect openMenuFrame() const = 0;
+    // Moves the open menu's top-left corner to a screen point, keeping the menu on its screen.
+    virtual void moveOpenMenu(ScreenPoint at) = 0;
 };
 
 }  // namespace corvane

@@ -45,6 +45,7 @@ class SimPasteRoad {
                         [] {},
                         [] { return MenuExtent{}; },
                         [](ScreenPoint) {},
+                        [](ScreenPoint) {},
                         [this] { return capture.history().recentClipboard(); },
                         [] { return false; },
                         [] {},

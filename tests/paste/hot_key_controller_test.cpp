@@ -63,8 +63,12 @@ class HotKeyControllerTest : public ::testing::Test {
             [this] { calls.push_back("rebuild"); },
             [this] { return pointer; },
             [this] { return screens; },
-            [this] { return extent; },
-            [this](ScreenPoint p) { calls.push_back("popUp " + point(p)); },
+            [this] { return menuShown && extentOnceShown ? *extentOnceShown : extent; },
+            [this](ScreenPoint p) {
+                calls.push_back("popUp " + point(p));
+                menuShown = true;
+            },
+            [this](ScreenPoint p) { calls.push_back("move " + point(p)); },
             [this] { calls.push_back("translate"); },
             [this] {
                 return HotKeyController::Hooks::ClipboardText{clipboard, clipboard ? "" : whyNoText};
@@ -115,6 +119,9 @@ class HotKeyControllerTest : public ::testing::Test {
     ScreenPoint pointer{300, 500};
     std::vector<ScreenFrames> screens;
     MenuExtent extent;
+    // What the menu's extent is once it is shown, when that differs.
+    std::optional<MenuExtent> extentOnceShown;
+    bool menuShown = false;
     std::optional<std::string> clipboard;
     std::string whyNoText = "the clipboard holds no text";
     bool permission = true;
@@ -332,12 +339,45 @@ TEST_F(HotKeyControllerTest, AppendLogsTheHotKey) {
     EXPECT_EQ(log.lines, std::vector<std::string>{"[Corvane AppendCopy] hotkey received\n"});
 }
 
-TEST_F(HotKeyControllerTest, TheMenuOpensNearThePointerInsideTheVisibleFrame) {
+TEST_F(HotKeyControllerTest, TheShownMenuIsPlacedAgainWithItsRealSize) {
     screens = {{{0, 0, 1440, 900}, {0, 0, 1440, 875}}};
-    extent = {0, 400, 0, 300};
-    customMenuEnabled = false;
-    controller.handleHotKey(1);
-    EXPECT_EQ(calls.back(), "popUp 300,500");
+    struct Case {
+        std::string name;
+        ScreenPoint pointer;
+        std::optional<MenuExtent> shown;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"room below, size as estimated", {300, 500}, std::nullopt, {"popUp 300,500"}},
+        {"shown lower than the estimate near the bottom: its bottom at the pointer",
+         {300, 100},
+         MenuExtent{350, 400, 280, 300},
+         {"popUp 300,500", "move 300,450"}},
+        {"shown as tall as estimated, with room below", {300, 500}, MenuExtent{400, 400, 300, 300}, {"popUp 300,500"}},
+        {"shown taller near the bottom",
+         {300, 100},
+         MenuExtent{520, 400, 300, 300},
+         {"popUp 300,500", "move 300,620"}},
+        {"shown wider near the right edge",
+         {1420, 500},
+         MenuExtent{400, 400, 434, 300},
+         {"popUp 1132,500", "move 998,500"}},
+        {"shown narrower near the right edge",
+         {1420, 500},
+         MenuExtent{400, 400, 200, 300},
+         {"popUp 1132,500", "move 1232,500"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pointer = c.pointer;
+        extent = {0, 400, 0, 300};
+        extentOnceShown = c.shown;
+        menuShown = false;
+        calls.clear();
+        controller.handleHotKey(1);
+        ASSERT_GE(calls.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + 3, calls.end()), c.calls);
+    }
 }
 
 TEST(MenuPlacementTest, OriginAtPointer) {

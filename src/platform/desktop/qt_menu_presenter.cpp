@@ -75,6 +75,27 @@ void QtMenuPresenter::popUpAbove(const MenuPtr& menu, ScreenPoint bottomLeft) {
     qmenu_->move(qmenu_->x(), top);
 }
 
+ScreenRect QtMenuPresenter::openMenuFrame() const {
+    if (!qmenu_ || !qmenu_->isVisible()) return {};
+    const QRect frame = qmenu_->geometry();
+    return {double(frame.x()), double(frame.y()), double(frame.width()), double(frame.height())};
+}
+
+void QtMenuPresenter::moveOpenMenu(ScreenPoint at) {
+    if (!qmenu_ || !qmenu_->isVisible()) return;
+    QPoint topLeft(qRound(at.x), qRound(at.y));
+    // Kept on the screen, as Qt keeps a menu it pops up.
+    const QScreen* screen = QGuiApplication::screenAt(topLeft);
+    if (!screen) screen = qmenu_->screen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - qmenu_->width())));
+        topLeft.setY(
+            std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - qmenu_->height())));
+    }
+    qmenu_->move(topLeft);
+}
+
 bool QtMenuPresenter::isOpen() const {
     return open_ != nullptr;
 }

@@ -27,6 +27,8 @@ class QtMenuPresenter : public QObject, public MenuPresenter {
     // Measured with the font QMenu uses, so the estimate matches the rows drawn.
     double menuTitleWidth(const std::string& title) const override;
     double openMenuWidth() const override;
+    ScreenRect openMenuFrame() const override;
+    void moveOpenMenu(ScreenPoint at) override;
 
     // The QMenu showing the open menu, and its renderer; null while no menu is open.
     QMenu* openQMenu() const { return qmenu_; }

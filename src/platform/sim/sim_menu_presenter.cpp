@@ -9,6 +9,7 @@ void SimMenuPresenter::popUp(const MenuPtr& menu, ScreenPoint at) {
     close();
     open_ = menu;
     popUps_.push_back({menu, at});
+    shownAt_ = at;
     if (auto delegate = menu->delegate()) delegate->menuWillOpen(*menu);
 }
 

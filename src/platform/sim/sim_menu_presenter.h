@@ -25,6 +25,18 @@ class SimMenuPresenter : public MenuPresenter {
     double menuTitleWidth(const std::string& title) const override;
     double openMenuWidth() const override { return open_ ? openMenuWidth_ : 0; }
     void setOpenMenuWidth(double width) { openMenuWidth_ = width; }
+    // The frame of the open menu: at its pop-up point (or where it was moved), of the size set here.
+    ScreenRect openMenuFrame() const override {
+        if (!open_) return {};
+        return {shownAt_.x, shownAt_.y, openMenuSize_.width, openMenuSize_.height};
+    }
+    void setOpenMenuSize(double width, double height) { openMenuSize_ = {0, 0, width, height}; }
+    void moveOpenMenu(ScreenPoint at) override {
+        if (!open_) return;
+        shownAt_ = at;
+        moves_.push_back(at);
+    }
+    const std::vector<ScreenPoint>& moves() const { return moves_; }
 
     // Makes the item its menu's highlighted item and calls menuWillHighlight on that menu's delegate;
     // a null item leaves every item of the open menu. Closing clears every highlight.
@@ -47,6 +59,9 @@ class SimMenuPresenter : public MenuPresenter {
     std::vector<PopUp> popUps_;
     int cancelTrackingCount_ = 0;
     double openMenuWidth_ = 0;
+    ScreenRect openMenuSize_;
+    ScreenPoint shownAt_;
+    std::vector<ScreenPoint> moves_;
 };
 
 }  // namespace corvane
