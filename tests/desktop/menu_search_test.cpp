@@ -1,7 +1,7 @@
 // The status menu's search field in a real QMenu under X11, typed into with xdotool as a user types:
 // the text reaches the field and filters the rows below it while the menu stays open, the caret stays
 // at the end also after a character of two UTF-16 code units, keys typed after the arrow keys moved
-// the focus to a row still reach the field, and Escape closes the menu.
+// the focus to a row or while a submenu is open still reach the field, and Escape closes the menu.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -132,6 +132,14 @@ struct DesktopMenu {
     std::shared_ptr<Forwarder> forwarder = std::make_shared<Forwarder>();
 };
 
+// The shown row of the open menu whose title starts with `prefix`; null when there is none.
+QAction* shownMenuRowTitled(QMenu* menu, const QString& prefix) {
+    if (!menu) return nullptr;
+    for (QAction* action : menu->actions())
+        if (action->isVisible() && action->text().startsWith(prefix)) return action;
+    return nullptr;
+}
+
 bool caretAtEnd(const QLineEdit* field) {
     return field->cursorPosition() == field->text().size() && !field->hasSelectedText();
 }
@@ -247,6 +255,58 @@ TEST(MenuSearchDesktop, KeysTypedAfterTheArrowKeysStillReachTheField) {
     }));
     EXPECT_EQ(DesktopMenu::shownField()->text(), QString());
     EXPECT_EQ(m.results(), std::vector<std::string>{});
+}
+
+TEST(MenuSearchDesktop, KeysTypedWhileASubmenuIsOpenReachTheFieldNoneLost) {
+    DesktopMenu m;
+    m.defaults.set("clipboardHistoryLimit", std::int64_t{2});
+    // Ids of their own: the rows remember what they read of a clip by its id.
+    m.history = {clip(11, "alpha one"),   clip(12, "hello there"), clip(13, "beta two"),
+                 clip(14, "hello again"), clip(15, "gamma"),       clip(16, "hello third")};
+    m.presenter.popUp(m.menu, {200, 150});
+    ASSERT_TRUE(waitUntil([&] {
+        auto* field = DesktopMenu::shownField();
+        return field && field->hasFocus();
+    }));
+    QLineEdit* field = DesktopMenu::shownField();
+    QMenu* qmenu = m.presenter.openQMenu();
+    const QString more = QString::fromStdString(texts::menuMoreClipboardItemsFormat(4));
+    QAction* row = shownMenuRowTitled(qmenu, more);
+    ASSERT_TRUE(row && row->menu());
+
+    // The pointer rests on "More clips": its submenu opens and holds the keyboard.
+    ASSERT_TRUE(testing::movePointer(testing::globalCenterOf(qmenu, row)));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == row->menu(); }));
+    ASSERT_TRUE(DesktopMenu::type(QStringLiteral("hel")));
+    ASSERT_TRUE(waitUntil([&] { return field->text() == QStringLiteral("hel") && field->hasFocus(); }))
+        << field->text().toStdString();
+    EXPECT_EQ(QApplication::activePopupWidget(), qmenu);
+
+    // Again on the row, now "More clips (2)": one key while its submenu is open, the next as the pointer
+    // leaves the row for the field, where the submenu may still be open or closing.
+    QAction* again = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        return (again = shownMenuRowTitled(
+                    qmenu, QString::fromStdString(texts::menuMoreClipboardItemsFormat(2)))) != nullptr;
+    })) <<
+        [&] {
+            std::string titles;
+            for (QAction* a : qmenu->actions())
+                if (a->isVisible()) titles += a->text().toStdString() + " | ";
+            return titles;
+        }();
+    ASSERT_TRUE(testing::movePointer(testing::globalCenterOf(qmenu, again)));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == again->menu(); }));
+    ASSERT_TRUE(DesktopMenu::type(QStringLiteral("l")));
+    ASSERT_TRUE(testing::xdotool({QStringLiteral("mousemove"), QString::number(testing::centreOf(field).x()),
+                                  QString::number(testing::centreOf(field).y())}));
+    ASSERT_TRUE(DesktopMenu::type(QStringLiteral("o")));
+    ASSERT_TRUE(waitUntil([&] {
+        return m.results() == std::vector<std::string>{"hello there", "hello again", "hello third"};
+    })) << field->text().toStdString();
+    EXPECT_EQ(field->text(), QStringLiteral("hello"));
+    EXPECT_TRUE(caretAtEnd(field));
+    EXPECT_TRUE(m.presenter.isOpen());
 }
 
 }  // namespace

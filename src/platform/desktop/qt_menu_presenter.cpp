@@ -89,7 +89,8 @@ void QtMenuPresenter::moveOpenMenu(ScreenPoint at) {
     if (!screen) screen = qmenu_->screen();
     if (screen) {
         const QRect area = screen->availableGeometry();
-        topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - qmenu_->width())));
+        topLeft.setX(
+            std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - qmenu_->width())));
         topLeft.setY(
             std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - qmenu_->height())));
     }
