@@ -60,22 +60,27 @@ bool isAppendConfirmation(Display* display, Window window) {
     return confirmation;
 }
 
-// Whether corvane shows a popup menu: a mapped top-level window of its own that the window manager
-// leaves alone (override-redirect), as menus are, other than the append confirmation.
-bool menuIsOpenOn(Display* display) {
+// corvane's popup menus: the mapped top-level windows of its own that the window manager leaves alone
+// (override-redirect), as menus are, other than the append confirmation.
+std::vector<QRect> menuFramesOn(Display* display) {
     Window rootReturn = 0, parent = 0, *topLevels = nullptr;
     unsigned count = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &topLevels, &count) == 0)
-        return false;
-    bool open = false;
-    for (unsigned i = 0; i < count && !open; ++i) {
+        return {};
+    std::vector<QRect> frames;
+    for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
-        open = XGetWindowAttributes(display, topLevels[i], &attributes) != 0 &&
-               attributes.map_state == IsViewable && attributes.override_redirect && attributes.width > 50 &&
-               hasCorvaneClass(display, topLevels[i]) && !isAppendConfirmation(display, topLevels[i]);
+        if (XGetWindowAttributes(display, topLevels[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable && attributes.override_redirect && attributes.width > 50 &&
+            hasCorvaneClass(display, topLevels[i]) && !isAppendConfirmation(display, topLevels[i]))
+            frames.emplace_back(attributes.x, attributes.y, attributes.width, attributes.height);
     }
     if (topLevels != nullptr) XFree(topLevels);
-    return open;
+    return frames;
+}
+
+bool menuIsOpenOn(Display* display) {
+    return !menuFramesOn(display).empty();
 }
 
 // The tray host's panel: a top-level window named "panel".
@@ -116,6 +121,10 @@ std::optional<QPoint> corvaneTrayIconCentre() {
 
 bool corvaneMenuIsOpen() {
     return withDisplay(false, menuIsOpenOn);
+}
+
+std::vector<QRect> corvaneMenuFrames() {
+    return withDisplay(std::vector<QRect>{}, menuFramesOn);
 }
 
 void putTrayHostPanelBack() {

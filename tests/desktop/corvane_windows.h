@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <optional>
+#include <vector>
 
 namespace corvane::testing {
 
@@ -12,6 +14,9 @@ std::optional<QPoint> corvaneTrayIconCentre();
 
 // Whether corvane shows a popup menu.
 bool corvaneMenuIsOpen();
+
+// The frames of the popup menus corvane shows (a menu and its open submenus), in root coordinates.
+std::vector<QRect> corvaneMenuFrames();
 
 // On a loaded machine the tray host can lay its panel out past the screen's edge or leave it unmapped,
 // the icon then out of reach of a click: this puts the panel back at the top-left corner and maps it.
