@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QWidgetAction>
 #include <string>
 #include <vector>
@@ -77,6 +78,20 @@ class LabelRowView : public QtMenuItemView {
         return new QLabel(QStringLiteral("custom row"), parent);
     }
     int created = 0;
+};
+
+// A custom row of a fixed size, as the search row is.
+class FixedSizeRowView : public QtMenuItemView {
+  public:
+    explicit FixedSizeRowView(int width) : width_(width) {}
+    QWidget* createWidget(QWidget* parent) override {
+        auto* row = new QWidget(parent);
+        row->setFixedSize(width_, 30);
+        return row;
+    }
+
+  private:
+    int width_;
 };
 
 QStringList visibleRows(const QMenu* menu) {
@@ -430,6 +445,76 @@ TEST_F(MenuPresenterTest, CancelTrackingClosesSubmenusAndANewPopUpReplacesTheOpe
     EXPECT_EQ(count("close:Sub"), 1);
     EXPECT_EQ(count("close:First"), 1);
     EXPECT_EQ(count("close:Second"), 1);
+}
+
+TEST_F(MenuPresenterTest, AMenuTallerThanTheScreenScrollsInOneColumnAndSoDoesItsSubmenu) {
+    auto menu = Menu::make("Root");
+    auto more = addItem(menu, "More");
+    auto sub = Menu::make("Sub");
+    for (int i = 0; i < 120; ++i) {
+        addItem(menu, "Row " + std::to_string(i));
+        addItem(sub, "Inner " + std::to_string(i));
+    }
+    more->setSubmenu(sub);
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    const QRect screen = qmenu->screen()->availableGeometry();
+    const auto inOneColumnOnTheScreen = [&](QMenu* shown) {
+        EXPECT_TRUE(screen.contains(shown->frameGeometry()));
+        for (QAction* action : shown->actions())
+            EXPECT_EQ(shown->actionGeometry(action).left(), shown->actionGeometry(shown->actions()[0]).left())
+                << action->text().toStdString();
+    };
+    inOneColumnOnTheScreen(qmenu);
+    ASSERT_TRUE(movePointer(globalCenterOf(qmenu, qmenu->actions()[0])));
+    QMenu* qsub = qmenu->actions()[0]->menu();
+    ASSERT_TRUE(waitUntil([&] { return qsub->isVisible(); }));
+    inOneColumnOnTheScreen(qsub);
+}
+
+TEST_F(MenuPresenterTest, ARowAsWideAsTheOpenMenusRowsLeavesTheMenuAsWideAsItWas) {
+    EXPECT_EQ(presenter.openMenuWidth(), 0);
+    EXPECT_EQ(presenter.openMenuFrame(), ScreenRect{});
+    auto menu = Menu::make("Root");
+    auto custom = MenuItem::make();
+    custom->setView(std::make_shared<FixedSizeRowView>(120));
+    menu->addItem(custom);
+    auto keyed = addItem(menu, "Short");
+    keyed->setKeyEquivalent("1");
+    keyed->setKeyEquivalentModifierMask(ModifierFlag::Command);
+    addItem(menu, "A row with a somewhat longer title");
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    const int width = qmenu->width();
+    const ScreenRect frame = presenter.openMenuFrame();
+    EXPECT_EQ(frame,
+              (ScreenRect{double(qmenu->x()), double(qmenu->y()), double(width), double(qmenu->height())}));
+
+    // The custom row made as wide as the rows, twice over: the key column is not added again each time.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const double rows = presenter.openMenuWidth();
+        EXPECT_GT(rows, 120);
+        EXPECT_LT(rows, width);
+        auto wider = MenuItem::make();
+        wider->setView(std::make_shared<FixedSizeRowView>(int(rows)));
+        menu->removeItemAt(0);
+        menu->insertItem(wider, 0);
+        menu->update();
+        EXPECT_EQ(qmenu->width(), width);
+    }
+}
+
+TEST_F(MenuPresenterTest, MovingTheOpenMenuKeepsItOnTheScreen) {
+    auto menu = Menu::make("Root");
+    for (const char* title : {"One", "Two", "Three"}) addItem(menu, title);
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    presenter.moveOpenMenu({300, 250});
+    EXPECT_EQ(qmenu->pos(), QPoint(300, 250));
+    const QRect screen = qmenu->screen()->availableGeometry();
+    presenter.moveOpenMenu({double(screen.right() - 10), double(screen.bottom() - 10)});
+    EXPECT_EQ(qmenu->frameGeometry().bottomRight(), screen.bottomRight());
 }
 
 }  // namespace
