@@ -75,6 +75,19 @@ TEST_F(AppHotKeysTest, TheOpenMenuHotKeyOpensTheCustomPanelAtThePointerOrElseThe
     EXPECT_LT(at.y, 900);
 }
 
+// The estimate counts taller rows than a menu may show: once shown, the menu is placed again with its
+// own size, near the bottom of the screen with its bottom at the pointer.
+TEST_F(AppHotKeysTest, TheHotKeyMenuIsPlacedAgainWithTheSizeItShowsWith) {
+    sim.defaults.set("customMenuEnabled", false);
+    sim.presenter.setOpenMenuSize(300, 200);
+    sim.monitors.setPointerLocation({600, 850});
+    ASSERT_TRUE(sim.hotKeys.press(9, HotKeyModifier::Command | HotKeyModifier::Shift));
+    sim.advance(0.1);
+    ASSERT_EQ(sim.presenter.popUps().size(), 1u);
+    EXPECT_LT(sim.presenter.popUps()[0].at.y, 650);
+    EXPECT_EQ(sim.presenter.moves(), (std::vector<ScreenPoint>{{600, 650}}));
+}
+
 TEST_F(AppHotKeysTest, QuickPastePastesTheVisibleClipWithoutCountingIt) {
     ASSERT_EQ(clip(1).text, "second");
     ASSERT_TRUE(sim.hotKeys.press(19, HotKeyModifier::Command | HotKeyModifier::Control));
