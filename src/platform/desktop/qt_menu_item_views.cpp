@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "platform/desktop/qt_menu_item_view.h"
+#include "platform/desktop/qt_menu_renderer.h"
 
 namespace corvane {
 
@@ -224,12 +226,31 @@ class SearchRowContainer : public QWidget {
   public:
     using QWidget::QWidget;
 
+    // The row's width and height as laid out. In a menu the container asks for less width by the column
+    // of key equivalents, which the menu adds to every row, custom ones too: the row then ends where
+    // it was meant to and the menu is no wider than its rows make it.
+    void setRowSize(QSize size) {
+        rowSize_ = size;
+        setFixedHeight(size.height());
+        resize(size);
+        updateGeometry();
+    }
+    QSize sizeHint() const override {
+        const auto* menu = qobject_cast<const QMenu*>(parentWidget());
+        const int keyColumn = menu ? QtMenuRenderer::keyColumnWidth(*menu) : 0;
+        return {std::max(0, rowSize_.width() - keyColumn), rowSize_.height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
   protected:
     void mousePressEvent(QMouseEvent* event) override {
         event->accept();
         if (QWidget* proxy = focusProxy()) proxy->setFocus(Qt::MouseFocusReason);
     }
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+
+  private:
+    QSize rowSize_;
 };
 
 // Closes the popups opened after `window` (the submenus open below its menu), innermost first, so that
@@ -257,7 +278,7 @@ class MenuSearchFieldRowView : public QtMenuItemView, public MenuSearchFieldView
 
     QWidget* createWidget(QWidget* parent) override {
         auto* row = new SearchRowContainer(parent);
-        row->setFixedSize(pixelRect(containerFrame_).size());
+        row->setRowSize(pixelRect(containerFrame_).size());
         auto* field = new QLineEdit(row);
         field->setObjectName(QStringLiteral("menuSearchField"));
         field->setGeometry(pixelRect(fieldFrame_));
@@ -280,7 +301,7 @@ class MenuSearchFieldRowView : public QtMenuItemView, public MenuSearchFieldView
     bool hasContainer() const override { return true; }
     void setContainerFrame(const ScreenRect& frame) override {
         containerFrame_ = frame;
-        if (container_) container_->setFixedSize(pixelRect(frame).size());
+        if (container_) container_->setRowSize(pixelRect(frame).size());
     }
     void setFieldFrame(const ScreenRect& frame) override {
         fieldFrame_ = frame;
@@ -324,7 +345,7 @@ class MenuSearchFieldRowView : public QtMenuItemView, public MenuSearchFieldView
     ScreenRect fieldFrame_;
     std::function<void(const std::string&)> edited_;
     QPointer<QLineEdit> lineEdit_;
-    QPointer<QWidget> container_;
+    QPointer<SearchRowContainer> container_;
 };
 
 }  // namespace

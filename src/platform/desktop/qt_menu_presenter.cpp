@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QScreen>
@@ -121,16 +120,10 @@ double QtMenuPresenter::openMenuWidth() const {
     // equivalents, which the QMenu adds to every row, custom ones too. A row sized to the whole width
     // would widen the menu by that column again at every layout.
     int rows = 0;
-    int keyColumn = 0;
-    const QFontMetrics metrics(qmenu_->font());
-    for (QAction* action : qmenu_->actions()) {
-        if (!action->isVisible() || action->isSeparator()) continue;
-        rows = std::max(rows, qmenu_->actionGeometry(action).width());
-        const QString text = action->text();
-        if (const auto tab = text.indexOf(QLatin1Char('\t')); tab >= 0)
-            keyColumn = std::max(keyColumn, metrics.horizontalAdvance(text.mid(tab + 1)));
-    }
-    return rows > 0 ? rows - keyColumn : qmenu_->width();
+    for (QAction* action : qmenu_->actions())
+        if (action->isVisible() && !action->isSeparator())
+            rows = std::max(rows, qmenu_->actionGeometry(action).width());
+    return rows > 0 ? rows - QtMenuRenderer::keyColumnWidth(*qmenu_) : qmenu_->width();
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -249,6 +250,19 @@ QString QtMenuRenderer::plainToolTip(const std::string& tip) {
 QString QtMenuRenderer::shortcutText(const std::string& key, std::uint64_t modifierMask) {
     if (key.empty()) return {};
     return QString::fromStdString(modifierDisplayPrefix(modifierMask)) + keyName(QString::fromStdString(key));
+}
+
+int QtMenuRenderer::keyColumnWidth(const QMenu& menu) {
+    // Measured as the QMenu measures it: the text after the tab, in the menu's font.
+    const QFontMetrics metrics(menu.font());
+    int width = 0;
+    for (const QAction* action : menu.actions()) {
+        if (!action->isVisible() || action->isSeparator()) continue;
+        const QString text = action->text();
+        if (const auto tab = text.indexOf(QLatin1Char('\t')); tab >= 0)
+            width = std::max(width, metrics.horizontalAdvance(text.mid(tab + 1)));
+    }
+    return width;
 }
 
 MenuItemPtr QtMenuRenderer::itemForAction(const QAction* action) const {

@@ -37,6 +37,10 @@ class QtMenuRenderer : public QObject {
     // ("Ctrl+Shift+V"); empty when there is no key.
     static QString shortcutText(const std::string& key, std::uint64_t modifierMask);
 
+    // The width of the column of key equivalents that a QMenu adds to every row, custom rows too, when
+    // one of its shown rows has a key equivalent; 0 when none has.
+    static int keyColumnWidth(const QMenu& menu);
+
     // The tool tip as the QMenu shows it: the text as plain text, whatever markup it holds. Qt would
     // otherwise guess that it is rich text and load the files its tags name.
     static QString plainToolTip(const std::string& tip);
