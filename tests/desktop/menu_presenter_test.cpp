@@ -517,5 +517,31 @@ TEST_F(MenuPresenterTest, MovingTheOpenMenuKeepsItOnTheScreen) {
     EXPECT_EQ(qmenu->frameGeometry().bottomRight(), screen.bottomRight());
 }
 
+TEST_F(MenuPresenterTest, AShownMenuThatGrowsPastTheScreenScrollsAndShrunkAgainShowsAllItsRows) {
+    auto menu = Menu::make("Root");
+    menu->setDelegate(delegate);
+    for (int i = 0; i < 5; ++i) addItem(menu, "Row " + std::to_string(i));
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    const QRect screen = qmenu->screen()->availableGeometry();
+    const auto allRowsShown = [&] {
+        for (QAction* action : qmenu->actions())
+            if (action->isVisible() && !qmenu->rect().contains(qmenu->actionGeometry(action))) return false;
+        return true;
+    };
+
+    for (int i = 5; i < 120; ++i) addItem(menu, "Row " + std::to_string(i));
+    menu->update();
+    EXPECT_TRUE(screen.contains(qmenu->frameGeometry()));
+    EXPECT_FALSE(allRowsShown());
+
+    while (menu->numberOfItems() > 5) menu->removeItemAt(menu->numberOfItems() - 1);
+    menu->update();
+    EXPECT_TRUE(screen.contains(qmenu->frameGeometry()));
+    EXPECT_TRUE(allRowsShown());
+    EXPECT_EQ(qmenu->height(), qmenu->sizeHint().height());
+    EXPECT_EQ(delegate->log, std::vector<std::string>{"open:Root"});  // no second opening
+}
+
 }  // namespace
 }  // namespace corvane

@@ -177,6 +177,17 @@ TEST(StatusMenuEndToEnd, ALongHistoryOpensNoMenuWiderThan700OrTallerThanTheScree
 
     ASSERT_TRUE(openStatusMenuFromTray(session));
     EXPECT_TRUE(allWithin());
+    // A word that matches nothing leaves a short menu; cleared, the long menu is back within the screen.
+    const auto oneMenuTallerThanHalfTheScreen = [&](bool taller) {
+        const auto frames = testing::corvaneMenuFrames();
+        return frames.size() == 1 && (frames.front().height() > screen.height() / 2) == taller;
+    };
+    ASSERT_TRUE(testing::xdotool({"type", "--delay", "30", "hello"}));
+    ASSERT_TRUE(waitUntil([&] { return oneMenuTallerThanHalfTheScreen(false); }, 20));
+    ASSERT_TRUE(testing::xdotool(
+        {"key", "--delay", "30", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"}));
+    ASSERT_TRUE(waitUntil([&] { return oneMenuTallerThanHalfTheScreen(true); }, 20));
+    EXPECT_TRUE(allWithin());
     // Below the search row: fifty clips, then "More clips (150)".
     ASSERT_TRUE(openSubmenuOfRow(51));
     EXPECT_TRUE(allWithin());

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProxyStyle>
+#include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTextDocument>
 #include <QWidgetAction>
@@ -28,6 +30,8 @@ namespace corvane {
 namespace {
 
 constexpr QChar kIndentUnit(0x2003);  // one em space per indentation level
+// A menu at least as tall as the screen's free height less this scrolls.
+constexpr int kScreenEdgeSlack = 8;
 
 // A row drawn by a widget. The QMenu shows the widget of a row that becomes visible again, but leaves
 // the widget of a hidden row where it was; hiding it is up to the action.
@@ -434,6 +438,9 @@ void QtMenuRenderer::sync() {
             if (entries_[i].submenu && entries_[i].submenu->isVisible()) openSubmenu = entries_[i].submenu;
         }
     }
+    // How tall the rows made the shown menu, and the menu itself, before the changes.
+    const int rowsHeightBefore = shown ? qmenu_->sizeHint().height() : 0;
+    const int heightBefore = qmenu_->height();
     batching_ = shown;
     do {
         dirty_ = false;
@@ -449,8 +456,22 @@ void QtMenuRenderer::sync() {
         }
     }
     syncing_ = false;
+    if (shown) fitToScreen(rowsHeightBefore, heightBefore);
     if (shown) keepHighlight(activeIndex, activeItem, openSubmenu);
     emit synced();
+}
+
+void QtMenuRenderer::fitToScreen(int rowsHeightBefore, int heightBefore) {
+    // A shown QMenu takes the height of its rows after a change, past the screen's edge too, and keeps
+    // the scrolling it was given when it opened, or none. A menu that scrolled, or whose rows no longer
+    // fit, is shown again where it stands: that lays it out for the screen anew.
+    const int rowsHeight = qmenu_->sizeHint().height();
+    const QScreen* screen = qmenu_->screen();
+    if (rowsHeight == rowsHeightBefore || !screen) return;
+    const int room = screen->availableGeometry().height() - kScreenEdgeSlack;
+    if (heightBefore < room && rowsHeight < room) return;
+    const QSignalBlocker quiet(qmenu_);  // no second opening for the delegate
+    qmenu_->popup(qmenu_->pos());
 }
 
 void QtMenuRenderer::syncEntries() {

@@ -85,6 +85,7 @@ class QtMenuRenderer : public QObject {
     void flush();
     void sync();
     void syncEntries();
+    void fitToScreen(int rowsHeightBefore, int heightBefore);
     void orderActions();
     void keepHighlight(std::optional<std::size_t> index, const MenuItemPtr& before, QMenu* openSubmenu);
     void willShow();
