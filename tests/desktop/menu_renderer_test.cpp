@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
@@ -120,7 +121,9 @@ TEST_F(MenuRendererTest, ARebuildOfAnOpenMenuAppliesAsOneUpdateAtTheEndOfTheTurn
     // The new rows took over the actions of the old ones: no action came or went.
     EXPECT_EQ(actionEvents.addedOrRemoved, 0);
     EXPECT_TRUE(qmenu->isVisible());
-    EXPECT_GE(qmenu->height(), qmenu->sizeHint().height());
+    // Laid out for the new rows, which are taller than the screen: it scrolls within the screen.
+    EXPECT_GT(qmenu->sizeHint().height(), qmenu->height());
+    EXPECT_TRUE(qmenu->screen()->availableGeometry().contains(qmenu->frameGeometry()));
 
     // Menu::update applies the changes made so far at once.
     menu->itemAt(7)->setTitle("Renamed");

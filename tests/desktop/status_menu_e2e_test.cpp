@@ -6,6 +6,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -162,21 +164,34 @@ TEST(StatusMenuEndToEnd, ALongHistoryOpensNoMenuWiderThan700OrTallerThanTheScree
     for (int i = 0; i < 200; ++i) texts.push_back("clip number " + std::to_string(i) + " of a long history");
     ASSERT_TRUE(startWithHistory(session, 50, texts));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // Every menu shown no wider than 700 and on the screen; waited for, as a menu can be moved just after
+    // it shows.
     const auto allWithin = [&] {
-        const auto frames = testing::corvaneMenuFrames();
-        bool within = !frames.empty();
-        for (const QRect& frame : frames) {
-            EXPECT_LE(frame.width(), 700);
-            EXPECT_LE(frame.height(), screen.height());
-            EXPECT_TRUE(screen.contains(frame))
-                << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
-            within = within && frame.width() <= 700 && screen.contains(frame);
-        }
-        return within;
+        return waitUntil(
+            [&] {
+                const auto frames = testing::corvaneMenuFrames();
+                return !frames.empty() && std::all_of(frames.begin(), frames.end(), [&](const QRect& frame) {
+                    return frame.width() <= 700 && screen.contains(frame);
+                });
+            },
+            10);
+    };
+    const auto frames = [] {
+        std::string text;
+        for (const QRect& frame : testing::corvaneMenuFrames())
+            text += std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + "+" +
+                    std::to_string(frame.x()) + "+" + std::to_string(frame.y()) + " ";
+        return text;
     };
 
     ASSERT_TRUE(openStatusMenuFromTray(session));
-    EXPECT_TRUE(allWithin());
+    EXPECT_TRUE(allWithin()) << frames();
+    // Below the search row: fifty clips, then "More clips (150)".
+    ASSERT_TRUE(openSubmenuOfRow(51));
+    EXPECT_TRUE(allWithin()) << frames();
+    ASSERT_TRUE(typeKey("Escape"));
+    ASSERT_TRUE(waitUntil([] { return testing::corvaneMenuFrames().size() == 1; }, 10));
+
     // A word that matches nothing leaves a short menu; cleared, the long menu is back within the screen.
     const auto oneMenuTallerThanHalfTheScreen = [&](bool taller) {
         const auto frames = testing::corvaneMenuFrames();
@@ -184,19 +199,15 @@ TEST(StatusMenuEndToEnd, ALongHistoryOpensNoMenuWiderThan700OrTallerThanTheScree
     };
     ASSERT_TRUE(testing::xdotool({"type", "--delay", "30", "hello"}));
     ASSERT_TRUE(waitUntil([&] { return oneMenuTallerThanHalfTheScreen(false); }, 20));
-    ASSERT_TRUE(testing::xdotool(
-        {"key", "--delay", "30", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"}));
+    ASSERT_TRUE(typeKey("ctrl+a"));
+    ASSERT_TRUE(typeKey("BackSpace"));
     ASSERT_TRUE(waitUntil([&] { return oneMenuTallerThanHalfTheScreen(true); }, 20));
-    EXPECT_TRUE(allWithin());
-    // Below the search row: fifty clips, then "More clips (150)".
-    ASSERT_TRUE(openSubmenuOfRow(51));
-    EXPECT_TRUE(allWithin());
-    ASSERT_TRUE(typeKey("Escape"));
+    EXPECT_TRUE(allWithin()) << frames();
     ASSERT_TRUE(typeKey("Escape"));
     ASSERT_TRUE(waitUntil(menusClosed, 10));
 
     ASSERT_TRUE(openMenuAtPointer({400, screen.bottom() - 100}));
-    EXPECT_TRUE(allWithin());
+    EXPECT_TRUE(allWithin()) << frames();
     ASSERT_TRUE(typeKey("Escape"));
     EXPECT_TRUE(waitUntil(menusClosed, 10));
     EXPECT_EQ(session.terminate(), 0);
@@ -218,11 +229,17 @@ TEST(StatusMenuEndToEnd, AnEmptyMenuIsNarrowAndOpensUpwardToThePointer) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QPoint pointer(400, screen.bottom() - 100);
     ASSERT_TRUE(openMenuAtPointer(pointer));
-    frames = testing::corvaneMenuFrames();
+    // Placed again once shown: waited for.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            frames = testing::corvaneMenuFrames();
+            return frames.size() == 1 && frames.front().left() == pointer.x() &&
+                   std::abs(frames.front().bottom() + 1 - pointer.y()) <= 2;
+        },
+        10))
+        << frames.size() << " " << (frames.empty() ? 0 : frames.front().bottom() + 1);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_LE(frames.front().width(), 420);
-    EXPECT_EQ(frames.front().left(), pointer.x());
-    EXPECT_NEAR(frames.front().bottom() + 1, pointer.y(), 2);
     ASSERT_TRUE(typeKey("Escape"));
     EXPECT_TRUE(waitUntil(menusClosed, 10));
     EXPECT_EQ(session.terminate(), 0);

@@ -462,14 +462,17 @@ void QtMenuRenderer::sync() {
 }
 
 void QtMenuRenderer::fitToScreen(int rowsHeightBefore, int heightBefore) {
-    // A shown QMenu takes the height of its rows after a change, past the screen's edge too, and keeps
-    // the scrolling it was given when it opened, or none. A menu that scrolled, or whose rows no longer
-    // fit, is shown again where it stands: that lays it out for the screen anew.
-    const int rowsHeight = qmenu_->sizeHint().height();
+    // A shown QMenu takes the height of its rows after any change of its actions, past the screen's
+    // edge too, and keeps the scrolling it was given when it opened, or none. A menu that now runs past
+    // the screen, or that scrolled and whose rows changed, is shown again where it stands: that lays it
+    // out for the screen anew.
     const QScreen* screen = qmenu_->screen();
-    if (rowsHeight == rowsHeightBefore || !screen) return;
-    const int room = screen->availableGeometry().height() - kScreenEdgeSlack;
-    if (heightBefore < room && rowsHeight < room) return;
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const int room = area.height() - kScreenEdgeSlack;
+    const bool pastTheScreen = qmenu_->height() > room || !area.contains(qmenu_->frameGeometry());
+    const bool scrolledAndChanged = heightBefore >= room && qmenu_->sizeHint().height() != rowsHeightBefore;
+    if (!pastTheScreen && !scrolledAndChanged) return;
     const QSignalBlocker quiet(qmenu_);  // no second opening for the delegate
     qmenu_->popup(qmenu_->pos());
 }
