@@ -473,8 +473,13 @@ void QtMenuRenderer::fitToScreen(int rowsHeightBefore, int heightBefore) {
     const bool pastTheScreen = qmenu_->height() > room || !area.contains(qmenu_->frameGeometry());
     const bool scrolledAndChanged = heightBefore >= room && qmenu_->sizeHint().height() != rowsHeightBefore;
     if (!pastTheScreen && !scrolledAndChanged) return;
-    const QSignalBlocker quiet(qmenu_);  // no second opening for the delegate
-    qmenu_->popup(qmenu_->pos());
+    QAction* active = qmenu_->activeAction();
+    {
+        const QSignalBlocker quiet(qmenu_);  // no second opening for the delegate
+        qmenu_->popup(qmenu_->pos());
+    }
+    // Shown again scrolled to the top: the highlighted row is brought back into view.
+    if (active && active->isVisible()) qmenu_->setActiveAction(active);
 }
 
 void QtMenuRenderer::syncEntries() {
