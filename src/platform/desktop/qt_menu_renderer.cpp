@@ -441,6 +441,8 @@ void QtMenuRenderer::sync() {
     // How tall the rows made the shown menu, and the menu itself, before the changes.
     const int rowsHeightBefore = shown ? qmenu_->sizeHint().height() : 0;
     const int heightBefore = qmenu_->height();
+    // A shown QMenu resizes itself to all its rows after a change: never past the screen's height.
+    if (shown && qmenu_->screen()) qmenu_->setMaximumHeight(qmenu_->screen()->availableGeometry().height());
     batching_ = shown;
     do {
         dirty_ = false;
@@ -462,17 +464,18 @@ void QtMenuRenderer::sync() {
 }
 
 void QtMenuRenderer::fitToScreen(int rowsHeightBefore, int heightBefore) {
-    // A shown QMenu takes the height of its rows after any change of its actions, past the screen's
-    // edge too, and keeps the scrolling it was given when it opened, or none. A menu that now runs past
-    // the screen, or that scrolled and whose rows changed, is shown again where it stands: that lays it
-    // out for the screen anew.
+    // A shown QMenu takes the height of its rows after any change of its actions (no taller than the
+    // screen, see sync), and keeps the scrolling it was given when it opened, or none. A menu whose rows
+    // changed their height while it scrolled, or so that it has to scroll now, or that runs past the
+    // screen, is shown again where it stands: that lays it out for the screen anew.
     const QScreen* screen = qmenu_->screen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     const int room = area.height() - kScreenEdgeSlack;
-    const bool pastTheScreen = qmenu_->height() > room || !area.contains(qmenu_->frameGeometry());
-    const bool scrolledAndChanged = heightBefore >= room && qmenu_->sizeHint().height() != rowsHeightBefore;
-    if (!pastTheScreen && !scrolledAndChanged) return;
+    const bool pastTheScreen = !area.contains(qmenu_->frameGeometry());
+    const bool scrollingChanged =
+        qmenu_->sizeHint().height() != rowsHeightBefore && (heightBefore >= room || qmenu_->height() >= room);
+    if (!pastTheScreen && !scrollingChanged) return;
     QAction* active = qmenu_->activeAction();
     {
         const QSignalBlocker quiet(qmenu_);  // no second opening for the delegate
