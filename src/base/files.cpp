@@ -105,6 +105,15 @@ FileWriteResult writeFileAtomically(const fs::path& path, std::string_view bytes
 
 FileWriteResult writeFileAtomically(const fs::path& path, const std::vector<std::string_view>& pieces,
                                     fs::perms mode) {
+    return writeFileAtomically(
+        path,
+        [&pieces](const FileContentWriter& write) { return std::all_of(pieces.begin(), pieces.end(), write); },
+        mode);
+}
+
+FileWriteResult writeFileAtomically(const fs::path& path,
+                                    const std::function<bool(const FileContentWriter& write)>& produce,
+                                    fs::perms mode) {
     if (!path.has_filename()) return failedWrite("cannot write", path, EISDIR);
     // Replacing a link with a regular file would cut the user's file off from where they keep it.
     const std::optional<fs::path> target = followSymlinks(path);
@@ -115,8 +124,7 @@ FileWriteResult writeFileAtomically(const fs::path& path, const std::vector<std:
     if (fd < 0) return failedWrite("cannot create a temporary file in", folder, errno);
 
     FileWriteResult result;
-    if (!std::all_of(pieces.begin(), pieces.end(),
-                     [fd](std::string_view piece) { return writeAll(fd, piece); })) {
+    if (!produce([fd](std::string_view piece) { return writeAll(fd, piece); })) {
         result = failedWrite("cannot write", temporary, errno);
     } else if (::fchmod(fd, static_cast<mode_t>(mode & fs::perms::mask)) != 0) {
         result = failedWrite("cannot set the permissions of", temporary, errno);

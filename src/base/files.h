@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,14 @@ std::error_code createPrivateFolders(const std::filesystem::path& folder);
 // The same with the content given as pieces written one after the other (no joined copy is made).
 FileWriteResult writeFileAtomically(const std::filesystem::path& path,
                                     const std::vector<std::string_view>& pieces,
+                                    std::filesystem::perms mode = std::filesystem::perms::owner_read |
+                                                                  std::filesystem::perms::owner_write);
+
+// The same with the content made while it is written: `produce` hands each piece to the writer it is
+// given, which answers false once a write failed (`produce` should stop then and answer false too).
+using FileContentWriter = std::function<bool(std::string_view piece)>;
+FileWriteResult writeFileAtomically(const std::filesystem::path& path,
+                                    const std::function<bool(const FileContentWriter& write)>& produce,
                                     std::filesystem::perms mode = std::filesystem::perms::owner_read |
                                                                   std::filesystem::perms::owner_write);
 

@@ -34,6 +34,10 @@ class JsonDecodeError : public std::runtime_error {
 // UTF-8 becomes U+FFFD); doubles in the shortest text that reads back exactly, with no ".0" when integral.
 // Throws JsonEncodeError for a number that is not finite or a value with no JSON form (binary).
 std::string encodeJson(const JsonValue& value);
+// Appends what encodeJson writes between the quotes of a string value holding `text`. Escaping looks at
+// one character at a time, so a text cut before a byte that does not continue a UTF-8 sequence can be
+// escaped piece by piece with the same result.
+void appendJsonStringContent(std::string& out, std::string_view text);
 
 // Any standard JSON text (any escape, any white space); nullopt when it does not parse. Never throws.
 // An array or object nested deeper than kJsonMaxDepth levels is not built (that would risk the stack):

@@ -11,6 +11,70 @@ namespace {
 
 using json_scan::skipPlain;
 
+void appendEscaped(std::string& out, unsigned char c) {
+    switch (c) {
+        case '"':
+            out += "\\\"";
+            return;
+        case '\\':
+            out += "\\\\";
+            return;
+        case '/':
+            out += "\\/";
+            return;
+        case '\b':
+            out += "\\b";
+            return;
+        case '\f':
+            out += "\\f";
+            return;
+        case '\n':
+            out += "\\n";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        default: {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0x0F]);
+        }
+    }
+}
+
+}  // namespace
+
+void appendJsonStringContent(std::string& out, std::string_view s) {
+    const auto* begin = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* end = begin + s.size();
+    const auto* run = begin;
+    const auto* p = begin;
+    while ((p = skipPlain<true>(p, end)) != end) {
+        if (*p >= 0x80) {
+            Utf8Step step = decodeUtf8(p, end);
+            if (step.wellFormed) {
+                p += step.length;
+                continue;
+            }
+        }
+        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+        if (*p >= 0x80) {
+            // Byte by byte, not by maximal subpart: each byte that is not UTF-8 is one U+FFFD.
+            out += "\xEF\xBF\xBD";
+        } else {
+            appendEscaped(out, *p);
+        }
+        run = ++p;
+    }
+    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(end - run));
+}
+
+namespace {
+
 class Encoder {
   public:
     explicit Encoder(bool compact = false) : compact_(compact) {}
@@ -135,64 +199,8 @@ class Encoder {
     void string(const std::string& s) {
         out_.reserve(out_.size() + s.size() + 2);
         out_.push_back('"');
-        const auto* begin = reinterpret_cast<const unsigned char*>(s.data());
-        const auto* end = begin + s.size();
-        const auto* run = begin;
-        const auto* p = begin;
-        while ((p = skipPlain<true>(p, end)) != end) {
-            if (*p >= 0x80) {
-                Utf8Step step = decodeUtf8(p, end);
-                if (step.wellFormed) {
-                    p += step.length;
-                    continue;
-                }
-            }
-            out_.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
-            if (*p >= 0x80) {
-                // Byte by byte, not by maximal subpart: each byte that is not UTF-8 is one U+FFFD.
-                out_ += "\xEF\xBF\xBD";
-            } else {
-                escape(*p);
-            }
-            run = ++p;
-        }
-        out_.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(end - run));
+        appendJsonStringContent(out_, s);
         out_.push_back('"');
-    }
-
-    void escape(unsigned char c) {
-        switch (c) {
-            case '"':
-                out_ += "\\\"";
-                return;
-            case '\\':
-                out_ += "\\\\";
-                return;
-            case '/':
-                out_ += "\\/";
-                return;
-            case '\b':
-                out_ += "\\b";
-                return;
-            case '\f':
-                out_ += "\\f";
-                return;
-            case '\n':
-                out_ += "\\n";
-                return;
-            case '\r':
-                out_ += "\\r";
-                return;
-            case '\t':
-                out_ += "\\t";
-                return;
-            default: {
-                static constexpr char kHex[] = "0123456789abcdef";
-                out_ += "\\u00";
-                out_.push_back(kHex[c >> 4]);
-                out_.push_back(kHex[c & 0x0F]);
-            }
-        }
     }
 
     bool compact_;

@@ -311,9 +311,10 @@ bool isUnicodeWhiteSpace(char32_t c) {
 
 // ---- Trimming and whitespace ---------------------------------------------------------------------
 
-std::string trimmed(std::string_view text) {
-    Utf8Input in(text);
-    std::string_view s = in.view();
+namespace {
+
+// Where the trimmed text lies in `s`, which must be well-formed.
+std::pair<std::size_t, std::size_t> trimmedBounds(std::string_view s) {
     std::size_t begin = 0;
     while (begin < s.size()) {
         std::size_t next = begin;
@@ -326,7 +327,24 @@ std::string trimmed(std::string_view text) {
         if (!isWhitespaceOrNewline(decodeBefore(s, previous))) break;
         end = previous;
     }
+    return {begin, end};
+}
+
+}  // namespace
+
+std::string trimmed(std::string_view text) {
+    Utf8Input in(text);
+    std::string_view s = in.view();
+    const auto [begin, end] = trimmedBounds(s);
     return std::string(s.substr(begin, end - begin));
+}
+
+SharedText trimmedShared(SharedText text) {
+    if (isValidUtf8(text)) {
+        const auto [begin, end] = trimmedBounds(text);
+        if (begin == 0 && end == text.size()) return text;
+    }
+    return SharedText(trimmed(text));
 }
 
 bool isBlank(std::string_view text) {
@@ -514,9 +532,25 @@ std::string canonicalKey(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// Whether the text is well-formed UTF-8 already in NFC: then it is its own canonical key.
+bool isOwnCanonicalKey(std::string_view text) {
+    if (isAscii(text)) return true;
+    if (!isValidUtf8(text)) return false;
+    const icu::Normalizer2* nfc = nfcNormalizer();
+    if (!nfc) return true;
+    UErrorCode status = U_ZERO_ERROR;
+    return nfc->isNormalizedUTF8(piece(text), status) && U_SUCCESS(status);
+}
+
+}  // namespace
+
 bool canonicallyEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
-    if (isAscii(a) && isAscii(b)) return false;
+    // Two different texts that are each their own canonical form differ canonically too; telling so
+    // reads them once and copies nothing, however long they are.
+    if (isOwnCanonicalKey(a) && isOwnCanonicalKey(b)) return false;
     return canonicalKey(a) == canonicalKey(b);
 }
 

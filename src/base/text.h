@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/shared_text.h"
 #include "base/text_range.h"
 #include "base/utf8.h"
 
@@ -33,6 +34,8 @@ bool isUnicodeWhiteSpace(char32_t c);
 // Removes the `isWhitespaceOrNewline` characters from both ends (code point by code point, as
 // Foundation's trimmingCharacters(in: .whitespacesAndNewlines)).
 std::string trimmed(std::string_view text);
+// The same for a shared text: the very same text, not a copy, when there is nothing to trim or repair.
+SharedText trimmedShared(SharedText text);
 // Whether the text is empty after trimming.
 bool isBlank(std::string_view text);
 

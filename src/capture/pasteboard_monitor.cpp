@@ -35,7 +35,7 @@ CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& re
         return outcome;
     }
     auto& clip = outcome.clip;
-    clip.text = trimmed(pasteboardString(snapshot->items).value_or(std::string()));
+    clip.text = trimmedShared(pasteboardString(snapshot->items).value_or(std::string()));
     clip.imagePNGData = capturePasteboardPNGData(snapshot->items);
     if (clip.text.empty() && !clip.imagePNGData) {
         outcome.kind = Kind::nothing;

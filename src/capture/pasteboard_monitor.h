@@ -23,7 +23,7 @@ namespace corvane {
 
 // What a capture read from the pasteboard.
 struct CapturedClip {
-    std::string text;
+    SharedText text;
     std::vector<ClipboardSnapshotItem> items;
     // Shares its buffer with the PNG pair of `items`.
     std::optional<SharedBytes> imagePNGData;
@@ -68,7 +68,7 @@ class PasteboardMonitor {
         // Records the clip (the history's recorder).
         std::function<void(const CapturedClip&)> record;
         // Starts the translation of a text clip when translation is on.
-        std::function<void(const std::string& text, bool force)> translateClipboardIfNeeded;
+        std::function<void(const SharedText& text, bool force)> translateClipboardIfNeeded;
     };
 
     // `captureQueue` reads the pasteboard; `registry` tags the captured text there.

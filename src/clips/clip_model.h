@@ -10,6 +10,7 @@
 #include "base/bytes.h"
 #include "base/dates.h"
 #include "base/shared_bytes.h"
+#include "base/shared_text.h"
 #include "base/uuid.h"
 #include "platform/pasteboard.h"
 #include "smartfolders/clipboard_auto_tag.h"
@@ -21,7 +22,8 @@ using ClipboardSnapshotItem = PasteboardItem;
 
 struct RecentClipboardEntry {
     Uuid id;
-    std::string text;
+    // Shared with the clip's copies in the smart-folder lists, the history writer and the translation.
+    SharedText text;
     std::vector<ClipboardSnapshotItem> payloadItems;
     // Shared with the PNG pair of `payloadItems`, the smart-folder lists and the history writer.
     std::optional<SharedBytes> imagePNGData;

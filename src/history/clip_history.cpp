@@ -38,11 +38,13 @@ ClipHistory::~ClipHistory() {
 // ---------------------------------------------------------------------------------------------- model
 
 std::string ClipHistory::storageKey(const RecentClipboardEntry& entry) const {
+    return std::string(storageKeyView(entry));
+}
+
+std::string_view ClipHistory::storageKeyView(const RecentClipboardEntry& entry) const {
     if (!entry.imagePNGData) return entry.text;
     if (auto it = imageStorageKeyCache_.find(entry.id); it != imageStorageKeyCache_.end()) return it->second;
-    auto key = storageKeyFor(entry.text, entry.imagePNGData);
-    imageStorageKeyCache_.emplace(entry.id, key);
-    return key;
+    return imageStorageKeyCache_.emplace(entry.id, storageKeyFor(entry.text, entry.imagePNGData)).first->second;
 }
 
 std::shared_ptr<const QImage> ClipHistory::clipboardImage(const RecentClipboardEntry& entry) {
@@ -86,7 +88,7 @@ std::vector<ClipboardAutoTag> ClipHistory::detectAutoTags(const std::string& tex
     return detectTextTags(registry_, text);
 }
 
-void ClipHistory::recordClipboardEntry(const std::string& text,
+void ClipHistory::recordClipboardEntry(const SharedText& text,
                                        std::vector<ClipboardSnapshotItem> payloadItems,
                                        std::optional<SharedBytes> imagePNGData,
                                        std::optional<std::string> sourceAppName,
@@ -100,7 +102,9 @@ void ClipHistory::recordClipboardEntry(const std::string& text,
     for (auto it = extraTags.rbegin(); it != extraTags.rend(); ++it)
         if (!contains(tags, *it)) tags.insert(tags.begin(), *it);
 
-    const auto key = storageKeyFor(text, imagePNGData);
+    // A text clip's key is its text: looked at in place, never copied.
+    const std::string imageKey = imagePNGData ? storageKeyFor(text, imagePNGData) : std::string();
+    const std::string_view key = imagePNGData ? std::string_view(imageKey) : std::string_view(text);
     std::optional<RecentClipboardEntry> duplicate;
     if (auto index = indexOfStorageKey(recentClipboard_, key)) duplicate = recentClipboard_[*index];
 
@@ -113,14 +117,14 @@ void ClipHistory::recordClipboardEntry(const std::string& text,
         for (const auto& [k, date] : pins_.loadPinExpirations())
             if (canonicallyEqual(k, key)) pinnedUntil = date;
     }
-    const bool keyPinnedForGood = pinnedForGood.count(key) > 0;
+    const bool keyPinnedForGood = !pinnedForGood.empty() && pinnedForGood.count(key) > 0;
     bool pinned = duplicate ? duplicate->pinned : keyPinnedForGood;
     if (pinnedUntil) pinned = true;
     const std::int64_t usage = duplicate ? duplicate->usageCount : 0;
 
     std::vector<Uuid> replaced;
     std::erase_if(recentClipboard_, [&](const RecentClipboardEntry& e) {
-        const bool same = canonicallyEqual(storageKey(e), key);
+        const bool same = canonicallyEqual(storageKeyView(e), key);
         if (same) replaced.push_back(e.id);
         return same;
     });
@@ -141,11 +145,11 @@ void ClipHistory::recordClipboardEntry(const std::string& text,
     entry.pinnedUntil = keyPinnedForGood ? std::nullopt : pinnedUntil;
     entry.usageCount = usage;
 
-    if (entry.imagePNGData) imageStorageKeyCache_[entry.id] = key;
+    if (entry.imagePNGData) imageStorageKeyCache_[entry.id] = imageKey;
     recentClipboard_.insert(recentClipboard_.begin(), entry);
 
     if (entry.imagePNGData && hooks_.requestImageOCR)
-        hooks_.requestImageOCR(key, entry.imagePNGData->bytes());
+        hooks_.requestImageOCR(imageKey, entry.imagePNGData->bytes());
     if (hooks_.recordCapture)
         hooks_.recordCapture(graphemeCount(entry.text), entry.sourceAppBundleIdentifier);
     enforceHistoryLimit();
@@ -197,9 +201,10 @@ int ClipHistory::recentClipboardStorageLimit() const {
 }
 
 bool ClipHistory::isPinnedInAnySmartFolder(const RecentClipboardEntry& entry) const {
-    const auto key = storageKey(entry);
+    const auto key = storageKeyView(entry);
     for (auto kind : kAllSmartFolderKinds)
-        if (pins_.smartFolderPinnedTexts(kind).count(key)) return true;
+        if (const auto pinned = pins_.smartFolderPinnedTexts(kind); !pinned.empty() && pinned.count(key))
+            return true;
     return false;
 }
 
@@ -223,9 +228,9 @@ void ClipHistory::enforceHistoryLimit() {
         if (stayingIds.count(e.id)) continue;
         bool keep = e.pinned;
         if (!keep) {
-            const auto key = storageKey(e);
+            const auto key = storageKeyView(e);
             keep = std::any_of(folderPins.begin(), folderPins.end(),
-                               [&](const auto& s) { return s.count(key) > 0; });
+                               [&](const auto& s) { return !s.empty() && s.count(key) > 0; });
         }
         if (keep) {
             stayingIds.insert(e.id);
@@ -256,14 +261,14 @@ void ClipHistory::forgetCachedEntries(const std::vector<Uuid>& candidates) {
 
 void ClipHistory::fileIntoSmartFolders(const RecentClipboardEntry& entry) {
     const AutoTagSet tags(entry.autoTags.begin(), entry.autoTags.end());
-    std::optional<std::string> key;
+    std::optional<std::string_view> key;
     for (auto kind : kAllSmartFolderKinds) {
         if (!registry_.folderMatches(kind, tags)) continue;
-        if (!key) key = storageKey(entry);
+        if (!key) key = storageKeyView(entry);
         auto& list = smartFolderClipboard_[kind];
         std::vector<Uuid> removed;
         std::erase_if(list, [&](const RecentClipboardEntry& e) {
-            const bool same = canonicallyEqual(storageKey(e), *key);
+            const bool same = canonicallyEqual(storageKeyView(e), *key);
             if (same) removed.push_back(e.id);
             return same;
         });
@@ -335,9 +340,9 @@ void ClipHistory::persistHistoryNow(bool wait) {
 }
 
 std::optional<std::size_t> ClipHistory::indexOfStorageKey(const std::vector<RecentClipboardEntry>& entries,
-                                                          const std::string& key) const {
+                                                          std::string_view key) const {
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (canonicallyEqual(storageKey(entries[i]), key)) return i;
+        if (canonicallyEqual(storageKeyView(entries[i]), key)) return i;
     return std::nullopt;
 }
 

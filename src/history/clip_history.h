@@ -49,7 +49,7 @@ class ClipHistory : public PinnableHistory {
     // --- recording
     // `textTags`: the tags of `text` when the caller detected them already (the capture does, off the
     // main thread); detected here when absent.
-    void recordClipboardEntry(const std::string& text, std::vector<ClipboardSnapshotItem> payloadItems,
+    void recordClipboardEntry(const SharedText& text, std::vector<ClipboardSnapshotItem> payloadItems,
                               std::optional<SharedBytes> imagePNGData,
                               std::optional<std::string> sourceAppName,
                               std::optional<std::string> sourceAppBundleIdentifier,
@@ -76,7 +76,7 @@ class ClipHistory : public PinnableHistory {
     void persistHistoryNow(bool wait = true);
     bool hasLoaded() const { return loaded_; }
     std::optional<std::size_t> indexOfStorageKey(const std::vector<RecentClipboardEntry>& entries,
-                                                 const std::string& key) const;
+                                                 std::string_view key) const;
 
     // --- pins (the operations are ClipPins'; these are what they reach through PinnableHistory)
     RecentClipboardEntry* findInHistory(const Uuid& id) override;
@@ -108,6 +108,9 @@ class ClipHistory : public PinnableHistory {
     std::size_t clipboardImageCacheSize() const { return clipboardImageCache_.size(); }
 
   private:
+    // The storage key without a copy: a text clip's own text, an image clip's cached key. Valid until
+    // the clip leaves the cache.
+    std::string_view storageKeyView(const RecentClipboardEntry& entry) const;
     // Drops the cache lines of these entries unless they are still in the history or a folder list.
     void forgetCachedEntries(const std::vector<Uuid>& candidates);
 

@@ -1,5 +1,6 @@
 #include "history/history_file.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "base/base64.h"
@@ -55,6 +56,8 @@ constexpr std::string_view kRecordIndent = "    ";
 // Where an image record's Base64 goes: the encoder writes an empty image here and the cached text
 // takes its place. Quotes inside strings are escaped, so this can only be the key itself.
 constexpr std::string_view kImageSlot = "\"imagePNGData\" : \"";
+// Where a record's text goes, found the same way.
+constexpr std::string_view kTextSlot = "\"text\" : \"";
 
 bool sameImage(const std::optional<SharedBytes>& a, const std::optional<SharedBytes>& b) {
     if (!a || !b) return !a && !b;
@@ -90,29 +93,42 @@ HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(
     const PersistedRecentClipboardEntry& record, const EncodedRecord* previous) const {
     EncodedRecord out;
     out.record = record;
-    auto withoutImage = record;
-    if (withoutImage.imagePNGData) withoutImage.imagePNGData = SharedBytes();
-    const std::string flat = encodeJson(withoutImage.toJson());
+    // Encoded with an empty image and an empty text; their slots are cut open afterwards.
+    auto bare = record;
+    if (bare.imagePNGData) bare.imagePNGData = SharedBytes();
+    bare.text = SharedText();
+    const std::string flat = encodeJson(bare.toJson());
     std::string text;
     text.reserve(flat.size() + 64);
     for (char c : flat) {
         text.push_back(c);
         if (c == '\n') text.append(kRecordIndent);
     }
-    if (!record.imagePNGData) {
-        out.head = sharedText(text);
-        return out;
+    auto slotEnd = [&](std::string_view slot) {
+        const auto at = text.find(slot);
+        if (at == std::string::npos)
+            throw JsonEncodeError("slot " + std::string(slot) + " missing from an encoded record");
+        return at + slot.size();
+    };
+    std::vector<std::pair<std::size_t, HistoryFilePiece>> inserted;
+    if (record.imagePNGData) {
+        if (previous && previous->image && sameImage(previous->record.imagePNGData, record.imagePNGData)) {
+            out.image = previous->image;
+        } else {
+            out.image = std::make_shared<const std::string>(escapedBase64(record.imagePNGData->bytes()));
+        }
+        inserted.emplace_back(slotEnd(kImageSlot), HistoryFilePiece(out.image));
     }
-    const auto slot = text.find(kImageSlot);
-    if (slot == std::string::npos) throw JsonEncodeError("image slot missing from an encoded record");
-    const auto split = slot + kImageSlot.size();
-    out.head = sharedText(std::string_view(text).substr(0, split));
-    out.tail = sharedText(std::string_view(text).substr(split));
-    if (previous && previous->image && sameImage(previous->record.imagePNGData, record.imagePNGData)) {
-        out.image = previous->image;
-    } else {
-        out.image = std::make_shared<const std::string>(escapedBase64(record.imagePNGData->bytes()));
+    if (!record.text.empty()) inserted.emplace_back(slotEnd(kTextSlot), HistoryFilePiece::escaped(record.text));
+    std::sort(inserted.begin(), inserted.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t from = 0;
+    for (auto& [at, piece] : inserted) {
+        out.pieces.emplace_back(sharedText(std::string_view(text).substr(from, at - from)));
+        out.pieces.push_back(std::move(piece));
+        from = at;
     }
+    out.pieces.emplace_back(sharedText(std::string_view(text).substr(from)));
     return out;
 }
 
@@ -135,12 +151,8 @@ HistoryFilePieces HistoryFileEncoder::encode(const ClipboardHistoryStoreData& da
         if (auto it = records_.find(record.id); it != records_.end()) previous = &it->second;
         EncodedRecord encoded =
             previous && sameRecord(previous->record, record) ? *previous : encodeRecord(record, previous);
-        pieces.push_back(pieces.size() == 1 ? firstSeparator : separator);
-        pieces.push_back(encoded.head);
-        if (encoded.image) {
-            pieces.push_back(encoded.image);
-            pieces.push_back(encoded.tail);
-        }
+        pieces.emplace_back(pieces.size() == 1 ? firstSeparator : separator);
+        pieces.insert(pieces.end(), encoded.pieces.begin(), encoded.pieces.end());
         kept.insert_or_assign(record.id, std::move(encoded));
     }
     pieces.push_back(closing);
@@ -243,10 +255,27 @@ FileWriteResult writeHistoryFile(const std::filesystem::path& file, const Histor
         return FileWriteResult{"cannot create the folder " + file.parent_path().string() + ": " +
                                ec.message()};
     }
-    std::vector<std::string_view> views;
-    views.reserve(pieces.size());
-    for (const auto& piece : pieces) views.emplace_back(*piece);
-    return writeFileAtomically(file, views);
+    return writeFileAtomically(file, [&pieces](const FileContentWriter& write) {
+        return std::all_of(pieces.begin(), pieces.end(),
+                           [&write](const HistoryFilePiece& piece) { return piece.writeTo(write); });
+    });
+}
+
+bool HistoryFilePiece::writeTo(const FileContentWriter& write) const {
+    if (bytes_) return write(*bytes_);
+    // Slices end before a byte that starts a character, so each escapes as it would within the whole.
+    constexpr std::size_t kSlice = 256 * 1024;
+    std::string_view rest = text_;
+    std::string escaped;
+    while (!rest.empty()) {
+        std::size_t cut = std::min(rest.size(), kSlice);
+        while (cut < rest.size() && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) ++cut;
+        escaped.clear();
+        appendJsonStringContent(escaped, rest.substr(0, cut));
+        if (!write(escaped)) return false;
+        rest.remove_prefix(cut);
+    }
+    return true;
 }
 
 }  // namespace corvane

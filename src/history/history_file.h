@@ -15,14 +15,15 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/shared_bytes.h"
+#include "base/shared_text.h"
 #include "base/uuid.h"
 
 namespace corvane {
 
 struct PersistedRecentClipboardEntry {
     Uuid id;
-    std::string text;
-    // Shared with the clip it was made from: taking a record copies no image bytes.
+    // Shared with the clip it was made from, as the image: taking a record copies neither.
+    SharedText text;
     std::optional<SharedBytes> imagePNGData;
     std::vector<std::string> autoTags;
     std::optional<std::string> sourceAppName;
@@ -43,13 +44,35 @@ struct ClipboardHistoryStoreData {
 
 std::string encodeHistory(const ClipboardHistoryStoreData& data);
 
+// One piece of the file's text: bytes written as they are, or a clip's text written as the inside of a
+// JSON string, escaped a bounded slice at a time while it is written, so writing a long text costs no
+// second copy of it.
+class HistoryFilePiece {
+  public:
+    HistoryFilePiece(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
+    static HistoryFilePiece escaped(SharedText text) {
+        HistoryFilePiece piece(nullptr);
+        piece.text_ = std::move(text);
+        return piece;
+    }
+    // Hands the piece's bytes to `write` in order; false as soon as `write` does.
+    bool writeTo(const FileContentWriter& write) const;
+    // The bytes written as they are; null for an escaped text.
+    const std::string* bytes() const { return bytes_.get(); }
+
+  private:
+    std::shared_ptr<const std::string> bytes_;
+    SharedText text_;
+};
+
 // The file's text as pieces to be written one after the other.
-using HistoryFilePieces = std::vector<std::shared_ptr<const std::string>>;
+using HistoryFilePieces = std::vector<HistoryFilePiece>;
 
 // Encodes the history file for repeated writes: the encoded form of each record is kept and reused
 // while the record is unchanged, and an image's Base64 text while the record holds the same image
-// buffer, so a write after one new clip encodes that clip only. The result is byte for byte what
-// encodeHistory gives. One owner at a time (the write queue); records that leave the history leave
+// buffer, so a write after one new clip encodes that clip only. A clip's text is not kept encoded: it
+// is escaped from the clip's own shared text while the file is written. The result is byte for byte
+// what encodeHistory gives. One owner at a time (the write queue); records that leave the history leave
 // the cache at the next call.
 class HistoryFileEncoder {
   public:
@@ -58,11 +81,10 @@ class HistoryFileEncoder {
   private:
     struct EncodedRecord {
         PersistedRecentClipboardEntry record;
-        // The record's text up to the image's Base64, the Base64 itself (absent for a text clip) and
-        // the rest.
-        std::shared_ptr<const std::string> head;
+        // The record's encoded form: its JSON with the image's Base64 (kept in `image`, absent for a
+        // text clip) and the clip's text (escaped when written) in their places.
+        HistoryFilePieces pieces;
         std::shared_ptr<const std::string> image;
-        std::shared_ptr<const std::string> tail;
     };
     EncodedRecord encodeRecord(const PersistedRecentClipboardEntry& record,
                                const EncodedRecord* previous) const;

@@ -23,7 +23,7 @@ PersistedRecentClipboardEntry recordFromClip(const RecentClipboardEntry& clip) {
 
 std::optional<RecentClipboardEntry> clipFromRecord(const PersistedRecentClipboardEntry& record,
                                                    const DetectTextTags& detectTags) {
-    auto text = trimmed(record.text);
+    auto text = trimmedShared(record.text);
     if (text.empty() && !record.imagePNGData) return std::nullopt;
     std::vector<ClipboardAutoTag> tags;
     for (const auto& raw : record.autoTags)

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/text.h"
 #include "menu/menu_images.h"
 #include "texts/catalogue.h"
 
@@ -216,7 +217,8 @@ ImageRef ClipImages::menuImage(const RecentClipboardEntry& entry, PinBadge badge
             return *thumbnail;
         }
     }
-    if (auto color = colorValue(entry.text)) {
+    // A color is looked for in what the row shows of the text, so a long clip costs no more here.
+    if (auto color = colorValue(shownText(entry.text))) {
         const std::array<double, 4> key{color->red, color->green, color->blue, color->alpha};
         if (auto it = swatches_.find(key); it != swatches_.end()) return it->second;
         return swatches_.emplace(key, colorSwatchImage(*color)).first->second;

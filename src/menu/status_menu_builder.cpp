@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "menu/clip_images.h"
 #include "menu/menu_images.h"
 #include "menu/menu_tags.h"
@@ -111,7 +112,7 @@ void StatusMenuBuilder::appendMenuBody() {
     appendFooterItems(currentMenuVariant_ == MenuVariant::main);
 }
 
-std::optional<std::string> StatusMenuBuilder::translatedClipboardText() const {
+std::optional<SharedText> StatusMenuBuilder::translatedClipboardText() const {
     return sources_.translatedClipboardText ? sources_.translatedClipboardText() : std::nullopt;
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/shared_text.h"
 #include "menu/clip_menu_rows.h"
 #include "menu/menu_hints.h"
 #include "menu/menu_search_field.h"
@@ -49,7 +50,7 @@ class StatusMenuBuilder {
         std::function<bool()> isMenuTimingLogEnabled;
         // The clipboard's text trimmed, none when it holds no text that is not blank.
         std::function<std::optional<std::string>()> currentPasteboardTrimmedString;
-        std::function<std::optional<std::string>()> translatedClipboardText;
+        std::function<std::optional<SharedText>()> translatedClipboardText;
         std::function<bool()> isTranslatingClipboard;
     };
     struct Hooks {
@@ -148,7 +149,7 @@ class StatusMenuBuilder {
     void setMenuSearchQuery(std::string query) { menuSearchQuery_ = std::move(query); }
     std::shared_ptr<MenuSearchField> menuSearchField() const { return menuSearchField_.lock(); }
     void setMenuSearchField(std::weak_ptr<MenuSearchField> field) { menuSearchField_ = std::move(field); }
-    std::optional<std::string> translatedClipboardText() const;
+    std::optional<SharedText> translatedClipboardText() const;
     bool isTranslatingClipboard() const;
 
   private:

@@ -1,5 +1,6 @@
 #include "paste/translation_controller.h"
 
+#include "base/text.h"
 #include "platform/language_tags.h"
 #include "preferences/preferences.h"
 #include "texts/case_texts.h"
@@ -37,7 +38,7 @@ void TranslationController::cancelTimeout() {
     translationTimeoutWorkItem_.reset();
 }
 
-void TranslationController::translateClipboardIfNeeded(const std::string& text, bool force) {
+void TranslationController::translateClipboardIfNeeded(const SharedText& text, bool force) {
     if (!isTranslationEnabled()) {
         cancel(translationTask_, false);
         cancelTimeout();
@@ -79,7 +80,7 @@ void TranslationController::translateClipboardIfNeeded(const std::string& text, 
     });
 }
 
-void TranslationController::scheduleTranslationTimeout(const Uuid& identity, const std::string& text) {
+void TranslationController::scheduleTranslationTimeout(const Uuid& identity, const SharedText& text) {
     cancelTimeout();
     auto alive = liveness_.weak();
     translationTimeoutWorkItem_ = ports_.loop.postAfter(kTranslationTimeout, [this, alive, identity, text] {
@@ -87,7 +88,7 @@ void TranslationController::scheduleTranslationTimeout(const Uuid& identity, con
     });
 }
 
-void TranslationController::translationDidTimeOut(const Uuid& identity, const std::string& text) {
+void TranslationController::translationDidTimeOut(const Uuid& identity, const SharedText& text) {
     // The task stops (a hanging translation is killed); an answer it already has may still arrive.
     cancel(translationTask_, false);
     auto alive = liveness_.weak();
@@ -96,7 +97,7 @@ void TranslationController::translationDidTimeOut(const Uuid& identity, const st
     });
 }
 
-void TranslationController::applyTranslationResult(const Uuid& identity, const std::string& source,
+void TranslationController::applyTranslationResult(const Uuid& identity, const SharedText& source,
                                                    const TranslationResult& result) {
     if (identity != translationRequestID_ || lastClipboardForTranslation_ != source) return;
     const bool isResult =
@@ -122,16 +123,18 @@ void TranslationController::refreshTranslationDisplay() {
 
 std::optional<TranslationResult> TranslationController::runClipboardTranslation(
     LanguageRecognizer* recognizer, Translator* translator, const LocalePreferences& locale,
-    const std::string& targetCode, const std::string& text, const std::atomic<bool>& cancelled) {
+    const std::string& targetCode, const SharedText& text, const std::atomic<bool>& cancelled) {
     const std::string target = normalizeLanguageIdentifier(targetCode, locale);
+    // The language of a long text is told from what a row shows of it: its head and tail.
+    const std::string sample = recognizer ? shownText(text) : std::string();
     std::optional<std::string> detected;
-    if (recognizer) detected = detectDominantLanguage(*recognizer, text, locale);
+    if (recognizer) detected = detectDominantLanguage(*recognizer, sample, locale);
     if (hasSameBaseLanguage(detected, target))
         return TranslationResult{TranslationOutcome::sameLanguage, text};
 
     std::vector<std::string> candidates;
     if (recognizer) {
-        candidates = sourceLanguageCandidates(*recognizer, text, target, locale);
+        candidates = sourceLanguageCandidates(*recognizer, sample, target, locale);
     } else {
         appendSourceLanguageCandidate(languageCodeOf(locale.currentLocale), target, candidates, locale);
         appendSourceLanguageCandidate(std::string("en-US"), target, candidates, locale);

@@ -17,6 +17,7 @@
 #include "platform/locale_preferences.h"
 #include "platform/main_loop.h"
 #include "platform/translator.h"
+#include "base/shared_text.h"
 #include "platform/user_defaults.h"
 
 namespace corvane {
@@ -27,7 +28,7 @@ enum class TranslationOutcome { translated, sameLanguage, failed, timedOut };
 
 struct TranslationResult {
     TranslationOutcome kind = TranslationOutcome::failed;
-    std::string text;  // the translation, or the source itself for sameLanguage; empty otherwise
+    SharedText text;  // the translation, or the source itself (shared) for sameLanguage; empty otherwise
     bool operator==(const TranslationResult&) const = default;
 };
 
@@ -76,7 +77,7 @@ class TranslationController {
     std::string currentTranslationTargetLanguageName() const;
 
     // Starts a request for the text unless it has its result already (force asks again regardless).
-    void translateClipboardIfNeeded(const std::string& text, bool force);
+    void translateClipboardIfNeeded(const SharedText& text, bool force);
     // Refreshes the translation submenu and the shown panel at once.
     void refreshTranslationDisplay();
     void refreshTranslationAvailability();
@@ -92,12 +93,12 @@ class TranslationController {
     void endHotKeyTranslationWithoutText();
 
     // Main thread. Accepts a result of the current request only (same identity and source).
-    void applyTranslationResult(const Uuid& identity, const std::string& source,
+    void applyTranslationResult(const Uuid& identity, const SharedText& source,
                                 const TranslationResult& result);
-    void translationDidTimeOut(const Uuid& identity, const std::string& text);
+    void translationDidTimeOut(const Uuid& identity, const SharedText& text);
 
-    const std::optional<std::string>& translatedClipboardText() const { return translatedClipboardText_; }
-    const std::optional<std::string>& lastClipboardForTranslation() const {
+    const std::optional<SharedText>& translatedClipboardText() const { return translatedClipboardText_; }
+    const std::optional<SharedText>& lastClipboardForTranslation() const {
         return lastClipboardForTranslation_;
     }
     bool isTranslatingClipboard() const { return isTranslatingClipboard_; }
@@ -110,7 +111,7 @@ class TranslationController {
     // was cancelled before an answer (nothing is delivered then). Runs off the main thread.
     static std::optional<TranslationResult> runClipboardTranslation(
         LanguageRecognizer* recognizer, Translator* translator, const LocalePreferences& locale,
-        const std::string& targetCode, const std::string& text, const std::atomic<bool>& cancelled);
+        const std::string& targetCode, const SharedText& text, const std::atomic<bool>& cancelled);
     // The availability check's body: the target codes reachable from English; {"en"} when none is.
     // None when it was cancelled. Runs off the main thread.
     static std::optional<std::set<std::string>> checkTranslationAvailability(
@@ -119,13 +120,13 @@ class TranslationController {
   private:
     using CancelFlag = std::shared_ptr<std::atomic<bool>>;
     static void cancel(CancelFlag& task, bool clear);
-    void scheduleTranslationTimeout(const Uuid& identity, const std::string& text);
+    void scheduleTranslationTimeout(const Uuid& identity, const SharedText& text);
     void cancelTimeout();
 
     Ports ports_;
     Hooks hooks_;
-    std::optional<std::string> translatedClipboardText_;
-    std::optional<std::string> lastClipboardForTranslation_;
+    std::optional<SharedText> translatedClipboardText_;
+    std::optional<SharedText> lastClipboardForTranslation_;
     bool isTranslatingClipboard_ = false;
     Uuid translationRequestID_;
     CancelFlag translationTask_;
@@ -133,7 +134,7 @@ class TranslationController {
     CancelFlag translationAvailabilityTask_;
     std::set<std::string> availableTranslationTargetLanguageCodes_ = allTargetLanguageCodes();
     // The result the clipboard had before the translate hot key cleared it for its copy.
-    std::optional<std::optional<std::string>> resultBeforeHotKey_;
+    std::optional<std::optional<SharedText>> resultBeforeHotKey_;
     Liveness liveness_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/shared_text.h"
+
 namespace corvane {
 
 MenuItemPtr MenuItem::make(std::string title, std::optional<MenuAction> action, std::string keyEquivalent) {
@@ -106,6 +108,7 @@ void MenuItem::setView(std::shared_ptr<MenuItemView> view) {
 
 std::optional<std::string> MenuItem::representedString() const {
     if (const auto* s = std::any_cast<std::string>(&representedObject_)) return *s;
+    if (const auto* s = std::any_cast<SharedText>(&representedObject_)) return s->str();
     return std::nullopt;
 }
 

@@ -281,14 +281,18 @@ TEST_F(HistoryTest, DuplicateRecordsKeepTheFirst) {
 
 std::string joined(const HistoryFilePieces& pieces) {
     std::string out;
-    for (const auto& piece : pieces) out += *piece;
+    for (const auto& piece : pieces)
+        piece.writeTo([&out](std::string_view bytes) {
+            out += bytes;
+            return true;
+        });
     return out;
 }
 
 // The piece that holds a record's image text: the one longer than any other part of these records.
 const std::string* imagePiece(const HistoryFilePieces& pieces, std::size_t atLeast) {
     for (const auto& piece : pieces)
-        if (piece->size() >= atLeast) return piece.get();
+        if (piece.bytes() && piece.bytes()->size() >= atLeast) return piece.bytes();
     return nullptr;
 }
 
@@ -351,6 +355,40 @@ TEST(HistoryFileEncoder, WritesWhatTheCodecWritesAndReusesTheImageTextOfAnUnchan
         EXPECT_EQ(imageText != nullptr && imageText == previousImage, step.sameImageText) << step.name;
         previousImage = imageText;
         previous = std::move(pieces);
+    }
+}
+
+TEST(HistoryFileEncoder, WritesLongTextsAsTheCodecDoesWithoutKeepingThemEncoded) {
+    // Texts longer than a slice of the written escape, with characters of every length, escapes and bytes
+    // that are not UTF-8 around the places where slices end.
+    const std::string slice(256 * 1024 - 1, 'a');
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"two-byte character across the first cut", slice + "\xC3\xA9" + slice},
+        {"four-byte character across the first cut", std::string(256 * 1024 - 2, 'b') + "\xF0\x9F\x98\x80tail"},
+        {"escapes and line breaks", [] {
+             std::string t;
+             while (t.size() < 600 * 1024) t += "line \"quoted\" / back\\slash\t\x01\n";
+             return t;
+         }()},
+        {"bytes that are not UTF-8 at the cut", slice + "\x80\x80\xE2\x82" + slice + "\xFF"},
+    };
+    for (const auto& c : cases) {
+        PersistedRecentClipboardEntry record;
+        record.id = Uuid::random();
+        record.text = c.text;
+        record.autoTags = {"code"};
+        record.sourceAppName = "\"text\" : \"";
+        ClipboardHistoryStoreData data;
+        data.entries = {record};
+        HistoryFileEncoder encoder;
+        const auto pieces = encoder.encode(data);
+        EXPECT_EQ(joined(pieces), encodeHistory(data)) << c.name;
+        // No piece holds the text as bytes: it is escaped from the record's own text when written.
+        EXPECT_EQ(imagePiece(pieces, c.text.size()), nullptr) << c.name;
     }
 }
 

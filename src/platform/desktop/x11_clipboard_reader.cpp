@@ -99,15 +99,24 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
     if (event.xselection.property == None) return std::nullopt;
     auto property = x_.readProperty(window_, event.xselection.property, true);
     if (!property) return std::nullopt;
-    if (property->type == incr_) return receiveIncrementally(targetAtom, stepTimeout, deadline, timedOut);
+    if (property->type == incr_) {
+        const auto bound = property->values();
+        return receiveIncrementally(targetAtom, bound.empty() ? 0 : bound.front(), stepTimeout, deadline,
+                                    timedOut);
+    }
     return Conversion{x_.atomName(property->type), std::move(property->data)};
 }
 
 std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncrementally(
-    Atom type, std::chrono::milliseconds stepTimeout, X11Deadline deadline, bool* timedOut) {
+    Atom type, std::size_t expectedBytes, std::chrono::milliseconds stepTimeout, X11Deadline deadline,
+    bool* timedOut) {
     // Reading (and so deleting) the INCR property told the owner to send the first piece. Each piece is
     // a new value of our property, which we delete in turn; a piece of length zero ends the transfer.
     Conversion result{x_.atomName(type), {}};
+    // A buffer grown piece by piece would end up to twice the size of what it holds, for as long as the
+    // clip is kept. The bound is the owner's word only: past 1 GiB the buffer grows as pieces come.
+    constexpr std::size_t kLargestReservation = std::size_t{1} << 30;
+    result.data.reserve(std::min(expectedBytes, kLargestReservation));
     auto isNewPiece = [&](const XEvent& e) {
         return e.type == PropertyNotify && e.xproperty.window == window_ && e.xproperty.atom == property_ &&
                e.xproperty.state == PropertyNewValue;
@@ -122,7 +131,11 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
         auto piece = x_.readProperty(window_, property_, true);
         // A notification whose value we already took along with an earlier one finds nothing.
         if (!piece) continue;
-        if (piece->data.empty()) return result;
+        if (piece->data.empty()) {
+            // More room than data (a bound too high, or growth past it) is not kept with the clip.
+            if (result.data.capacity() - result.data.size() > result.data.size() / 8) result.data.shrink_to_fit();
+            return result;
+        }
         result.type = x_.atomName(piece->type);
         result.data.insert(result.data.end(), piece->data.begin(), piece->data.end());
     }

@@ -55,8 +55,10 @@ class X11ClipboardReader {
     void openWindow();
     // Gives up the window after a conversion was abandoned, so nothing late can reach the next one.
     void replaceWindow();
-    std::optional<Conversion> receiveIncrementally(Atom type, std::chrono::milliseconds stepTimeout,
-                                                   X11Deadline deadline, bool* timedOut);
+    // `expectedBytes`: the owner's lower bound on the size, which the buffer is made for at once.
+    std::optional<Conversion> receiveIncrementally(Atom type, std::size_t expectedBytes,
+                                                   std::chrono::milliseconds stepTimeout, X11Deadline deadline,
+                                                   bool* timedOut);
 
     X11PrivateConnection x_;
     Window window_ = None;
