@@ -1,6 +1,6 @@
 // A whole rebuild of the status menu over a full history of 200 clips (50 of them 1 MB PNG screenshots),
-// a library of 2,000 snippets in 50 groups and all 17 smart folders on: in the plain form that every
-// opening builds, and in the option-mode form with every action submenu; and one keystroke of menu
+// a library of 2,000 snippets in 50 groups and all 17 smart folders on (and the same with one more clip
+// of 100 MB of text): in the plain form that every opening builds, and in the option-mode form with every action submenu; and one keystroke of menu
 // search over the same data. Cold: a new menu builder and
 // no thumbnail yet; warm: the same builder again, as at every later opening.
 #include <benchmark/benchmark.h>
@@ -86,6 +86,27 @@ const Data& data() {
     return d;
 }
 
+// The same data with a 100 MB text first in the history: lines of words, as a big log or dump copied.
+const Data& dataWithAHugeClip() {
+    static const Data d = [] {
+        Data out = data();
+        std::string text;
+        text.reserve(100u << 20);
+        for (int line = 0; text.size() < (100u << 20); ++line)
+            text += "2026-12-15 10:41:" + std::to_string(line % 60) + " worker " + std::to_string(line % 7) +
+                    " handled request " + std::to_string(line) + " in 12 ms from 192.168.1." +
+                    std::to_string(line % 250) + "\n";
+        RecentClipboardEntry e;
+        e.id = Uuid::random();
+        e.copiedAt = Date::systemNow();
+        e.sourceAppName = "Terminal";
+        e.text = std::move(text);
+        out.history.insert(out.history.begin(), std::move(e));
+        return out;
+    }();
+    return d;
+}
+
 struct Bench {
     SimMainLoop loop;
     SimUserDefaults defaults;
@@ -98,9 +119,9 @@ struct Bench {
     std::unique_ptr<StatusMenuBuilder> builder;
     std::unordered_map<Uuid, std::string> storageKeys;
 
-    explicit Bench(bool optionMode) {
+    explicit Bench(bool optionMode, const Data& d = data(),
+                   std::optional<SharedText> translation = std::nullopt) {
         defaults.set("clipboardHistoryLimit", 50);
-        const auto& d = data();
         ClipMenuRows::Hooks hooks;
         hooks.now = [] { return Date::systemNow(); };
         // The history keeps each image's key once it is computed; so does this.
@@ -132,7 +153,7 @@ struct Bench {
                 },
                 [] { return true; }, [] { return true; }, [] { return false; },
                 [] { return std::optional<std::string>("clipboard text"); },
-                [] { return std::optional<std::string>(); }, [] { return false; }},
+                [translation] { return translation; }, [] { return false; }},
             hooks, StatusMenuBuilder::Hooks{});
         builder->setOptionModeActiveInOpenMenu(optionMode);
     }
@@ -159,6 +180,27 @@ void BM_RebuildWarm(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(bench.menu->numberOfItems());
 }
 BENCHMARK(BM_RebuildWarm)->ArgName("optionMode")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A warm rebuild (compare BM_RebuildWarm) with a 100 MB text clip first in the history, which a row
+// shows only the head and tail of; with the clip also as the translation (a text already in the target
+// language is its own translation). The big clip is new to the builder at every rebuild, as after its
+// capture.
+void BM_RebuildWithAHugeClip(benchmark::State& state) {
+    Data d = dataWithAHugeClip();  // shares every text and picture
+    const bool translated = state.range(0) != 0;
+    const std::optional<SharedText> translation =
+        translated ? std::optional<SharedText>(d.history.front().text) : std::nullopt;
+    Bench bench(false, d, translation);
+    bench.builder->rebuildMenu();
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.history.front().id = Uuid::random();
+        state.ResumeTiming();
+        bench.builder->rebuildMenu();
+    }
+    state.counters["clipMB"] = static_cast<double>(d.history.front().text.size()) / (1 << 20);
+}
+BENCHMARK(BM_RebuildWithAHugeClip)->ArgName("asTranslation")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The open menu over the same data: what pressing Alt costs (placeholders on every row plus the one
 // highlighted row filled), pressing or releasing Ctrl (the title and tool-tip walk) and any other

@@ -19,10 +19,11 @@ constexpr auto kDecodeTable = makeDecodeTable();
 
 }  // namespace
 
-std::string base64Encode(const Bytes& bytes) {
-    std::string out((bytes.size() + 2) / 3 * 4, '=');
-    const std::uint8_t* in = bytes.data();
-    std::size_t full = bytes.size() / 3 * 3;
+std::string base64Encode(const Bytes& bytes) { return base64Encode(bytes.data(), bytes.size()); }
+
+std::string base64Encode(const std::uint8_t* in, std::size_t size) {
+    std::string out((size + 2) / 3 * 4, '=');
+    std::size_t full = size / 3 * 3;
     char* o = out.data();
     for (std::size_t i = 0; i < full; i += 3) {
         std::uint32_t v = (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
@@ -32,7 +33,7 @@ std::string base64Encode(const Bytes& bytes) {
         o[3] = kAlphabet[v & 0x3F];
         o += 4;
     }
-    std::size_t rest = bytes.size() - full;
+    std::size_t rest = size - full;
     if (rest > 0) {
         std::uint32_t v = std::uint32_t{in[full]} << 16;
         if (rest == 2) v |= std::uint32_t{in[full + 1]} << 8;

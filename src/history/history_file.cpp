@@ -53,7 +53,7 @@ namespace {
 
 // A record sits two levels deep in the file ({ "entries" : [ record, … ] }), two spaces a level.
 constexpr std::string_view kRecordIndent = "    ";
-// Where an image record's Base64 goes: the encoder writes an empty image here and the cached text
+// Where an image record's Base64 goes: the encoder writes an empty image here and the image's piece
 // takes its place. Quotes inside strings are escaped, so this can only be the key itself.
 constexpr std::string_view kImageSlot = "\"imagePNGData\" : \"";
 // Where a record's text goes, found the same way.
@@ -72,8 +72,8 @@ bool sameRecord(const PersistedRecentClipboardEntry& a, const PersistedRecentCli
 }
 
 // The Base64 text as the codec writes it inside a string: of its alphabet only "/" is escaped ("\\/").
-std::string escapedBase64(const Bytes& bytes) {
-    const std::string plain = base64Encode(bytes);
+std::string escapedBase64(const std::uint8_t* data, std::size_t size) {
+    const std::string plain = base64Encode(data, size);
     std::string escaped;
     escaped.reserve(plain.size() + plain.size() / 32);
     for (char c : plain) {
@@ -89,8 +89,7 @@ std::shared_ptr<const std::string> sharedText(std::string_view text) {
 
 }  // namespace
 
-HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(
-    const PersistedRecentClipboardEntry& record, const EncodedRecord* previous) const {
+HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(const PersistedRecentClipboardEntry& record) {
     EncodedRecord out;
     out.record = record;
     // Encoded with an empty image and an empty text; their slots are cut open afterwards.
@@ -111,14 +110,8 @@ HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(
         return at + slot.size();
     };
     std::vector<std::pair<std::size_t, HistoryFilePiece>> inserted;
-    if (record.imagePNGData) {
-        if (previous && previous->image && sameImage(previous->record.imagePNGData, record.imagePNGData)) {
-            out.image = previous->image;
-        } else {
-            out.image = std::make_shared<const std::string>(escapedBase64(record.imagePNGData->bytes()));
-        }
-        inserted.emplace_back(slotEnd(kImageSlot), HistoryFilePiece(out.image));
-    }
+    if (record.imagePNGData)
+        inserted.emplace_back(slotEnd(kImageSlot), HistoryFilePiece::base64(*record.imagePNGData));
     if (!record.text.empty()) inserted.emplace_back(slotEnd(kTextSlot), HistoryFilePiece::escaped(record.text));
     std::sort(inserted.begin(), inserted.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -149,8 +142,7 @@ HistoryFilePieces HistoryFileEncoder::encode(const ClipboardHistoryStoreData& da
     for (const auto& record : data.entries) {
         const EncodedRecord* previous = nullptr;
         if (auto it = records_.find(record.id); it != records_.end()) previous = &it->second;
-        EncodedRecord encoded =
-            previous && sameRecord(previous->record, record) ? *previous : encodeRecord(record, previous);
+        EncodedRecord encoded = previous && sameRecord(previous->record, record) ? *previous : encodeRecord(record);
         pieces.emplace_back(pieces.size() == 1 ? firstSeparator : separator);
         pieces.insert(pieces.end(), encoded.pieces.begin(), encoded.pieces.end());
         kept.insert_or_assign(record.id, std::move(encoded));
@@ -263,6 +255,17 @@ FileWriteResult writeHistoryFile(const std::filesystem::path& file, const Histor
 
 bool HistoryFilePiece::writeTo(const FileContentWriter& write) const {
     if (bytes_) return write(*bytes_);
+    if (image_) {
+        // Slices of a multiple of 3 bytes encode to slices of the whole Base64 text.
+        constexpr std::size_t kSlice = 3 * 64 * 1024;
+        const std::uint8_t* data = image_->data();
+        std::string escaped;
+        for (std::size_t at = 0; at < image_->size(); at += kSlice) {
+            escaped = escapedBase64(data + at, std::min(kSlice, image_->size() - at));
+            if (!write(escaped)) return false;
+        }
+        return true;
+    }
     // Slices end before a byte that starts a character, so each escapes as it would within the whole.
     constexpr std::size_t kSlice = 256 * 1024;
     std::string_view rest = text_;

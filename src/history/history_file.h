@@ -44,9 +44,10 @@ struct ClipboardHistoryStoreData {
 
 std::string encodeHistory(const ClipboardHistoryStoreData& data);
 
-// One piece of the file's text: bytes written as they are, or a clip's text written as the inside of a
-// JSON string, escaped a bounded slice at a time while it is written, so writing a long text costs no
-// second copy of it.
+// One piece of the file's text: bytes written as they are, a clip's text written as the inside of a
+// JSON string, or an image written as its Base64 text inside a JSON string. The last two are made a
+// bounded slice at a time while the piece is written, so writing a long text or a big picture costs
+// no second copy of it.
 class HistoryFilePiece {
   public:
     HistoryFilePiece(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
@@ -55,25 +56,30 @@ class HistoryFilePiece {
         piece.text_ = std::move(text);
         return piece;
     }
+    static HistoryFilePiece base64(SharedBytes image) {
+        HistoryFilePiece piece(nullptr);
+        piece.image_ = std::move(image);
+        return piece;
+    }
     // Hands the piece's bytes to `write` in order; false as soon as `write` does.
     bool writeTo(const FileContentWriter& write) const;
-    // The bytes written as they are; null for an escaped text.
+    // The bytes written as they are; null for a text or an image.
     const std::string* bytes() const { return bytes_.get(); }
 
   private:
     std::shared_ptr<const std::string> bytes_;
     SharedText text_;
+    std::optional<SharedBytes> image_;
 };
 
 // The file's text as pieces to be written one after the other.
 using HistoryFilePieces = std::vector<HistoryFilePiece>;
 
 // Encodes the history file for repeated writes: the encoded form of each record is kept and reused
-// while the record is unchanged, and an image's Base64 text while the record holds the same image
-// buffer, so a write after one new clip encodes that clip only. A clip's text is not kept encoded: it
-// is escaped from the clip's own shared text while the file is written. The result is byte for byte
-// what encodeHistory gives. One owner at a time (the write queue); records that leave the history leave
-// the cache at the next call.
+// while the record is unchanged, so a write after one new clip encodes that clip only. A clip's text
+// and image are not kept encoded: they are escaped or Base64-encoded from the clip's own shared text
+// and bytes while the file is written. The result is byte for byte what encodeHistory gives. One owner
+// at a time (the write queue); records that leave the history leave the cache at the next call.
 class HistoryFileEncoder {
   public:
     HistoryFilePieces encode(const ClipboardHistoryStoreData& data);
@@ -81,13 +87,10 @@ class HistoryFileEncoder {
   private:
     struct EncodedRecord {
         PersistedRecentClipboardEntry record;
-        // The record's encoded form: its JSON with the image's Base64 (kept in `image`, absent for a
-        // text clip) and the clip's text (escaped when written) in their places.
+        // The record's encoded form: its JSON with the image and the text in their places.
         HistoryFilePieces pieces;
-        std::shared_ptr<const std::string> image;
     };
-    EncodedRecord encodeRecord(const PersistedRecentClipboardEntry& record,
-                               const EncodedRecord* previous) const;
+    static EncodedRecord encodeRecord(const PersistedRecentClipboardEntry& record);
 
     std::unordered_map<Uuid, EncodedRecord> records_;
 };

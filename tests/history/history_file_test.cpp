@@ -296,8 +296,8 @@ const std::string* imagePiece(const HistoryFilePieces& pieces, std::size_t atLea
     return nullptr;
 }
 
-TEST(HistoryFileEncoder, WritesWhatTheCodecWritesAndReusesTheImageTextOfAnUnchangedBuffer) {
-    Bytes big(30000);
+TEST(HistoryFileEncoder, WritesWhatTheCodecWritesWithoutKeepingTheImageEncoded) {
+    Bytes big(500000);  // several slices of the written Base64, the last one short
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
     const SharedBytes image(big);
     PersistedRecentClipboardEntry picture;
@@ -314,47 +314,39 @@ TEST(HistoryFileEncoder, WritesWhatTheCodecWritesAndReusesTheImageTextOfAnUnchan
     struct Step {
         const char* name;
         std::function<void(ClipboardHistoryStoreData&)> change;
-        bool sameImageText;  // the image's encoded text is the one of the step before
     };
     const Step steps[] = {
         {"first write",
          [&](auto& d) {
              d.entries = {link, picture};
-         },
-         false},
-        {"nothing changed", [](auto&) {}, true},
-        {"image clip used", [](auto& d) { d.entries[1].usageCount = 4; }, true},
+         }},
+        {"nothing changed", [](auto&) {}},
+        {"image clip used", [](auto& d) { d.entries[1].usageCount = 4; }},
         {"image clip pinned",
          [](auto& d) {
              d.entries[1].pinned = true;
              d.entries[1].pinnedUntil = Date::fromSecondsSinceReferenceDate(787064600);
-         },
-         true},
+         }},
         {"new clip first",
          [&](auto& d) {
              auto copy = link;
              copy.id = Uuid::random();
              copy.text = "new";
              d.entries.insert(d.entries.begin(), copy);
-         },
-         true},
-        {"same bytes, another buffer", [&](auto& d) { d.entries[2].imagePNGData = SharedBytes(big); }, false},
-        {"text clip removed", [](auto& d) { d.entries.erase(d.entries.begin() + 1); }, true},
-        {"everything removed", [](auto& d) { d.entries.clear(); }, false},
-        {"image back", [&](auto& d) { d.entries = {picture}; }, false},
+         }},
+        {"same bytes, another buffer", [&](auto& d) { d.entries[2].imagePNGData = SharedBytes(big); }},
+        {"text clip removed", [](auto& d) { d.entries.erase(d.entries.begin() + 1); }},
+        {"everything removed", [](auto& d) { d.entries.clear(); }},
+        {"image back", [&](auto& d) { d.entries = {picture}; }},
     };
     HistoryFileEncoder encoder;
     ClipboardHistoryStoreData data;
-    const std::string* previousImage = nullptr;
-    HistoryFilePieces previous;  // keeps the previous pieces alive for the comparison
     for (const auto& step : steps) {
         step.change(data);
         auto pieces = encoder.encode(data);
         EXPECT_EQ(joined(pieces), encodeHistory(data)) << step.name;
-        const std::string* imageText = imagePiece(pieces, big.size());
-        EXPECT_EQ(imageText != nullptr && imageText == previousImage, step.sameImageText) << step.name;
-        previousImage = imageText;
-        previous = std::move(pieces);
+        // The picture's Base64 (a third bigger than the picture) is made while the file is written.
+        EXPECT_EQ(imagePiece(pieces, big.size()), nullptr) << step.name;
     }
 }
 
