@@ -47,7 +47,7 @@ AppDelegate::AppDelegate(AppPorts ports)
       capture_(ports_, smartPluginRegistry_, store_->dataFolder(), achievementStore_, flags_,
                CaptureAssembly::Callbacks{
                    [this] { menus_.scheduleCustomMenuRefreshAfterRecording(); },
-                   [this](const std::string& text, bool force) {
+                   [this](const SharedText& text, bool force) {
                        pasteRoad_.translation().translateClipboardIfNeeded(text, force);
                    },
                    [this] { return menus_.customMenu().isPopoverShown(); },

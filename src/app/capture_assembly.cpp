@@ -24,7 +24,7 @@ CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistr
                    [&achievements](std::size_t length, const std::optional<std::string>& bundleIdentifier) {
                        achievements.recordCapture(length, bundleIdentifier);
                    },
-                   [this](const std::string& storageKey, const Bytes& png) {
+                   [this](const std::string& storageKey, const SharedBytes& png) {
                        imageOCR_.requestImageOCR(storageKey, png);
                    },
                    std::move(callbacks.historyDidChange),
@@ -35,7 +35,7 @@ CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistr
                              [this](const CapturedClip& clip) {
                                  history_.recordClipboardEntry(
                                      clip.text, clip.items, clip.imagePNGData, clip.sourceAppName,
-                                     clip.sourceAppBundleIdentifier, {}, clip.textTags);
+                                     clip.sourceAppBundleIdentifier, {}, clip.textTags, clip.characterCount);
                              },
                              std::move(callbacks.translateClipboard),
                          }),

@@ -37,7 +37,7 @@ class CaptureAssembly {
         std::function<void()> historyDidChange;
         // A copied text for the translation; with translation off the request clears the translation
         // state and closes the panel.
-        std::function<void(const std::string& text, bool force)> translateClipboard;
+        std::function<void(const SharedText& text, bool force)> translateClipboard;
         // What a finished text recognition updates in the menus.
         std::function<bool()> isCustomMenuShown;
         std::function<bool()> isRootMenuOpen;

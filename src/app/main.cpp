@@ -30,6 +30,7 @@
 #include "platform/desktop/inotify_folder_watcher.h"
 #include "platform/desktop/instance_lock.h"
 #include "platform/desktop/os_release_version.h"
+#include "platform/desktop/process_memory.h"
 #include "platform/desktop/product_page_review_requester.h"
 #include "platform/desktop/product_page_self_updater.h"
 #include "platform/desktop/qt_alerts.h"
@@ -81,6 +82,7 @@ QString organizationDomain(const std::string& bundleIdentifier) {
 
 int main(int argc, char** argv) {
     using namespace corvane;
+    returnLargeBlocksWhenFreed();
     // Text recognition may still run on its background thread when the application quits (starting its
     // engine cannot be interrupted, and the thread yields to the desktop). The recognizer then stays
     // alive, and the process ends here without static destructors, which that thread may still use;

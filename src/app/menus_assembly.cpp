@@ -44,9 +44,13 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
               [this] { return peers_.flags.isMenuSearchEnabled(); },
               [this] { return peers_.flags.isTranslationEnabled(); },
               [this] { return peers_.flags.isMenuTimingLogEnabled(); },
-              // Only the text is read: a full snapshot would fetch every type the owner offers (a
-              // screenshot's pixels too) at every rebuild.
-              [this]() -> std::optional<std::string> {
+              // The change recorded last is known: its text is not fetched from its owner again (it
+              // can run to hundreds of megabytes). Otherwise only the text is read: a full snapshot
+              // would fetch every type the owner offers (a screenshot's pixels too) at every rebuild.
+              [this]() -> std::optional<SharedText> {
+                  if (auto recorded =
+                          peers_.capture.pasteboardMonitor().recordedText(ports_.pasteboard.changeCount()))
+                      return recorded->empty() ? std::nullopt : recorded;
                   auto text = ports_.pasteboard.string();
                   if (!text) return std::nullopt;
                   auto t = trimmed(*text);

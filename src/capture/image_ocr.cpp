@@ -92,14 +92,15 @@ void ImageOCR::ResultOutbox::close() {
     loop_ = nullptr;
 }
 
-void ImageOCR::requestImageOCR(const std::string& storageKey, const Bytes& pngData) {
+void ImageOCR::requestImageOCR(const std::string& storageKey, SharedBytes pngData) {
     if (!recognizer_ || *cancelled_ || imageOCRCache_.contains(storageKey) ||
         pendingImageOCRKeys_.contains(storageKey))
         return;
     pendingImageOCRKeys_.insert(storageKey);
     if (engineRelease_) engineRelease_->cancel();
     queue_.async([recognizer = recognizer_, outbox = outbox_, alive = liveness_.weak(), this,
-                  cancelled = std::shared_ptr<const std::atomic<bool>>(cancelled_), storageKey, pngData] {
+                  cancelled = std::shared_ptr<const std::atomic<bool>>(cancelled_), storageKey,
+                  pngData = std::move(pngData)] {
         performImageOCR(*recognizer, outbox, alive, this, cancelled, pngData, storageKey);
     });
 }

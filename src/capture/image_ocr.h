@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/shared_bytes.h"
 #include "base/liveness.h"
 #include "history/pin_store.h"
 #include "menu/menu_tags.h"
@@ -67,7 +68,8 @@ class ImageOCR {
 
     // Main thread. Starts a recognition unless the key has a result in memory or one is pending. The
     // stored result is not consulted: an image recorded again after a relaunch is recognised again.
-    void requestImageOCR(const std::string& storageKey, const Bytes& pngData);
+    // The picture is shared, never copied, while its recognition waits.
+    void requestImageOCR(const std::string& storageKey, SharedBytes pngData);
 
     // Main thread, when quitting. The recognition in flight gives up, the queued ones never start, no
     // answer is applied or stored any more, and later requests are ignored.

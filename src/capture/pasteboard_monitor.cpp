@@ -43,6 +43,7 @@ CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& re
     }
     clip.items = itemsKeepingOneImage(std::move(snapshot->items), clip.imagePNGData);
     clip.textTags = detectTextTags(registry, clip.text);
+    clip.characterCount = graphemeCount(clip.text);
     outcome.kind = Kind::clip;
     return outcome;
 }
@@ -200,6 +201,7 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
     if (lastRecordedChangeCount_ == changeCount) return;
     lastRecordedChangeCount_ = changeCount;
     auto& clip = outcome.clip;
+    lastRecordedText_ = clip.text;
     clip.sourceAppName = std::move(sourceAppName);
     clip.sourceAppBundleIdentifier = std::move(sourceAppBundleIdentifier);
     if (callbacks_.record) callbacks_.record(clip);

@@ -31,6 +31,8 @@ struct CapturedClip {
     std::optional<std::string> sourceAppBundleIdentifier;
     // The content tags of `text`, detected with the read, off the main thread.
     std::vector<ClipboardAutoTag> textTags;
+    // The user-perceived characters of `text`, counted there too.
+    std::size_t characterCount = 0;
 };
 
 // How one read of the pasteboard for a change ended.
@@ -96,6 +98,12 @@ class PasteboardMonitor {
     void suppressClipboardCapture(double seconds);
 
     std::int64_t pasteboardChangeCount() const { return pasteboardChangeCount_; }
+    // The trimmed text of the change recorded last, when `changeCount` is that change: what the
+    // pasteboard holds then is known without reading it from its owner again.
+    std::optional<SharedText> recordedText(std::int64_t changeCount) const {
+        if (lastRecordedChangeCount_ != changeCount) return std::nullopt;
+        return lastRecordedText_;
+    }
     const std::set<std::int64_t>& ignoredPasteboardChangeCounts() const {
         return ignoredPasteboardChangeCounts_;
     }
@@ -127,6 +135,7 @@ class PasteboardMonitor {
     int unansweredRereads_ = 0;
     // The change count of the last recorded clip, so one change is never recorded twice.
     std::optional<std::int64_t> lastRecordedChangeCount_;
+    SharedText lastRecordedText_;
     std::set<std::int64_t> ignoredPasteboardChangeCounts_;
     Date suppressClipboardCaptureUntil_ = Date::distantPast();
     RepeatingTimerPtr clipboardTimer_;

@@ -94,7 +94,8 @@ void ClipHistory::recordClipboardEntry(const SharedText& text,
                                        std::optional<std::string> sourceAppName,
                                        std::optional<std::string> sourceAppBundleIdentifier,
                                        const std::vector<ClipboardAutoTag>& extraTags,
-                                       std::optional<std::vector<ClipboardAutoTag>> textTags) {
+                                       std::optional<std::vector<ClipboardAutoTag>> textTags,
+                                       std::optional<std::size_t> characterCount) {
     expireTimedPins(loop_.now());
 
     auto tags = textTags ? std::move(*textTags) : detectAutoTags(text);
@@ -149,9 +150,10 @@ void ClipHistory::recordClipboardEntry(const SharedText& text,
     recentClipboard_.insert(recentClipboard_.begin(), entry);
 
     if (entry.imagePNGData && hooks_.requestImageOCR)
-        hooks_.requestImageOCR(imageKey, entry.imagePNGData->bytes());
+        hooks_.requestImageOCR(imageKey, *entry.imagePNGData);
     if (hooks_.recordCapture)
-        hooks_.recordCapture(graphemeCount(entry.text), entry.sourceAppBundleIdentifier);
+        hooks_.recordCapture(characterCount ? *characterCount : graphemeCount(entry.text),
+                             entry.sourceAppBundleIdentifier);
     enforceHistoryLimit();
     fileIntoSmartFolders(entry);
     forgetCachedEntries(replaced);

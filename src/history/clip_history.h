@@ -37,7 +37,7 @@ class ClipHistory : public PinnableHistory {
         std::function<void(std::size_t length, const std::optional<std::string>& bundleIdentifier)>
             recordCapture;
         // Starts text recognition of a new image clip.
-        std::function<void(const std::string& storageKey, const Bytes& png)> requestImageOCR;
+        std::function<void(const std::string& storageKey, const SharedBytes& png)> requestImageOCR;
         // Asks the menus to refresh after a recording.
         std::function<void()> scheduleMenuRefreshAfterRecording;
     };
@@ -47,14 +47,15 @@ class ClipHistory : public PinnableHistory {
     ~ClipHistory() override;
 
     // --- recording
-    // `textTags`: the tags of `text` when the caller detected them already (the capture does, off the
-    // main thread); detected here when absent.
+    // `textTags` and `characterCount`: the tags and the user-perceived characters of `text` when the
+    // caller has them already (the capture counts them off the main thread); found here when absent.
     void recordClipboardEntry(const SharedText& text, std::vector<ClipboardSnapshotItem> payloadItems,
                               std::optional<SharedBytes> imagePNGData,
                               std::optional<std::string> sourceAppName,
                               std::optional<std::string> sourceAppBundleIdentifier,
                               const std::vector<ClipboardAutoTag>& extraTags = {},
-                              std::optional<std::vector<ClipboardAutoTag>> textTags = std::nullopt);
+                              std::optional<std::vector<ClipboardAutoTag>> textTags = std::nullopt,
+                              std::optional<std::size_t> characterCount = std::nullopt);
     std::vector<ClipboardAutoTag> detectAutoTags(const std::string& text) const;
     bool expireTimedPins(Date date);
     int visibleHistoryLimit() const;

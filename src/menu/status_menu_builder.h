@@ -49,7 +49,7 @@ class StatusMenuBuilder {
         std::function<bool()> isTranslationEnabled;
         std::function<bool()> isMenuTimingLogEnabled;
         // The clipboard's text trimmed, none when it holds no text that is not blank.
-        std::function<std::optional<std::string>()> currentPasteboardTrimmedString;
+        std::function<std::optional<SharedText>()> currentPasteboardTrimmedString;
         std::function<std::optional<SharedText>()> translatedClipboardText;
         std::function<bool()> isTranslatingClipboard;
     };
