@@ -67,7 +67,19 @@ TEST(TextTrimmed, RemovesWhitespaceAndNewlinesFromBothEnds) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(trimmed(c.input), c.expected) << "input: " << c.input;
+        // The shared form trims alike, and keeps the very same string when there is nothing to do.
+        const SharedText shared(c.input);
+        const SharedText result = trimmedShared(shared);
+        EXPECT_EQ(result, c.expected) << "input: " << c.input;
+        EXPECT_EQ(result.sharesBufferWith(shared), c.input == c.expected) << "input: " << c.input;
     }
+}
+
+TEST(TextTrimmed, TheSharedFormRepairsWhatIsNotUtf8) {
+    const SharedText shared(std::string("a\xFF"));
+    const SharedText result = trimmedShared(shared);
+    EXPECT_EQ(result, trimmed("a\xFF"));
+    EXPECT_FALSE(result.sharesBufferWith(shared));
 }
 
 TEST(TextTrimmed, IsBlank) {
@@ -297,6 +309,11 @@ TEST(TextCanonical, EqualityIsCanonicalEquivalence) {
     EXPECT_FALSE(canonicallyEqual("e", kEAcute));
     EXPECT_FALSE(canonicallyEqual("\uFB01", "fi"));
     EXPECT_FALSE(canonicallyEqual("abc", "abd"));
+    // Both already in NFC and different: unequal without normalizing (a singleton like the Kelvin sign
+    // is not in NFC, so it still meets its letter).
+    EXPECT_FALSE(canonicallyEqual("caf" + kEAcute, "caf" + kEAcute + "s"));
+    EXPECT_TRUE(canonicallyEqual("\u212A", "K"));
+    EXPECT_TRUE(canonicallyEqual("a\xFF", "a\uFFFD"));  // a byte that is not UTF-8 reads as U+FFFD
     EXPECT_FALSE(canonicallyEqual("E", "e"));
 }
 

@@ -234,14 +234,15 @@ TEST(CaptureEndToEnd, AHugeTextOfNumbersIsCapturedAndTheNextCopyFollowsPromptly)
     CorvaneSession session;
     startCapturing(session, owner);
 
-    ASSERT_TRUE(owner.copy("numbers 2097152"));
+    constexpr std::size_t kBytes = 20u << 20;
+    ASSERT_TRUE(owner.copy("numbers " + std::to_string(kBytes)));
     ASSERT_TRUE(waitUntil(
         [&] {
             auto history = session.history();
             return history && !(*history)["entries"].empty() &&
-                   (*history)["entries"][0]["text"].get<std::string>().size() == 2097152;
+                   (*history)["entries"][0]["text"].get<std::string>().size() == kBytes;
         },
-        30));
+        60));
     // Captured within 2 s, and written by the debounced write 0.35 s later.
     ASSERT_TRUE(owner.copy("text the copy after the numbers"));
     EXPECT_TRUE(session.waitForHistoryText("the copy after the numbers", 2.35));

@@ -5,6 +5,7 @@
 
 #include "../capture/screenshot_fixture.h"
 #include "base/files.h"
+#include "history/history_records.h"
 #include "history_fixture.h"
 
 namespace corvane {
@@ -48,6 +49,29 @@ TEST_F(HistoryTest, CopyingAnExistingTextMovesItToTheFrontKeepingPinAndUsage) {
     // A capture without a source keeps the replaced clip's source.
     EXPECT_EQ(a.sourceAppName, "Editor");
     EXPECT_EQ(a.sourceAppBundleIdentifier, "org.example.Editor");
+}
+
+TEST_F(HistoryTest, OneCopyOfATextIsSharedByTheClipItsFolderListsTheWriteSnapshotAndTheRestoredClip) {
+    const SharedText text("https://example.com/shared " + std::string(300 * 1024, 'x'));
+    history->recordClipboardEntry(text, {}, std::nullopt, "Browser", std::nullopt);
+    const auto& clip = history->recentClipboard().front();
+    EXPECT_TRUE(clip.text.sharesBufferWith(text));
+    std::size_t folderCopies = 0;
+    for (const auto& [kind, list] : history->smartFolderClipboard())
+        for (const auto& e : list)
+            if (e.id == clip.id) {
+                ++folderCopies;
+                EXPECT_TRUE(e.text.sharesBufferWith(text)) << rawValue(kind);
+            }
+    EXPECT_GT(folderCopies, 0u);
+    const auto snapshot = recordsFromClips(history->recentClipboard());
+    EXPECT_TRUE(snapshot.entries.front().text.sharesBufferWith(text));
+    // A record whose text needs no trimming becomes a clip that keeps the record's string.
+    const auto restored = clipFromRecord(snapshot.entries.front(), [](const std::string&) {
+        return std::vector<ClipboardAutoTag>{};
+    });
+    ASSERT_TRUE(restored);
+    EXPECT_TRUE(restored->text.sharesBufferWith(text));
 }
 
 TEST_F(HistoryTest, CanonicallyEquivalentTextsAreOneClip) {
