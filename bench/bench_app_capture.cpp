@@ -75,8 +75,8 @@ double cpuSeconds(const std::string& statFile) {
 class App {
   public:
     explicit App(const std::string& historyJson = {}) {
-        root_ = fs::temp_directory_path() / ("corvane-bench-app-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(++instances_));
+        root_ = fs::temp_directory_path() /
+                ("corvane-bench-app-" + std::to_string(::getpid()) + "-" + std::to_string(++instances_));
         for (const char* sub : {"home", "config/corvane", "data/CorvaneMenuBar", "runtime", "tmp"})
             fs::create_directories(root_ / sub);
         fs::permissions(root_ / "runtime", fs::perms::owner_all);
@@ -109,14 +109,14 @@ class App {
                                          O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
-        launched_ = pid_ > 0 && waitFor(
-                                    [&] {
-                                        return readWholeFile(root_ / "corvane.log")
-                                                   .value_or("")
-                                                   .find("launched, watching the clipboard") !=
-                                               std::string::npos;
-                                    },
-                                    60);
+        launched_ =
+            pid_ > 0 && waitFor(
+                            [&] {
+                                return readWholeFile(root_ / "corvane.log")
+                                           .value_or("")
+                                           .find("launched, watching the clipboard") != std::string::npos;
+                            },
+                            60);
     }
     ~App() {
         if (pid_ > 0) {
@@ -151,7 +151,8 @@ class App {
         return waitFor(
             [&] {
                 struct stat info {};
-                if (::stat(historyFile().c_str(), &info) != 0 || static_cast<std::size_t>(info.st_size) < bytes)
+                if (::stat(historyFile().c_str(), &info) != 0 ||
+                    static_cast<std::size_t>(info.st_size) < bytes)
                     return false;
                 return readWholeFile(historyFile()).value_or("").find(marker) != std::string::npos;
             },
@@ -180,8 +181,8 @@ std::string bigText(std::size_t bytes, const std::string& marker) {
     std::string text;
     text.reserve(bytes + 128);
     for (int line = 0; text.size() + marker.size() < bytes; ++line)
-        text += "10:41:" + std::to_string(line % 60) + " worker " + std::to_string(line % 7) + " handled request " +
-                std::to_string(line) + " in 12 ms\n";
+        text += "10:41:" + std::to_string(line % 60) + " worker " + std::to_string(line % 7) +
+                " handled request " + std::to_string(line) + " in 12 ms\n";
     text.resize(bytes - marker.size());
     return text + marker;
 }
@@ -330,9 +331,8 @@ void BM_IdleMinuteWith200Clips(benchmark::State& state) {
         if (i) history += ",";
         history += R"({"id":"00000000-0000-4000-8000-)" + std::string(12 - std::to_string(i).size(), '0') +
                    std::to_string(i) + R"(","text":"clip number )" + std::to_string(i) +
-                   R"( https://example.com/)" + std::to_string(i) +
-                   R"(","autoTags":[],"copiedAt":)" + std::to_string(787061000 + i) +
-                   R"(,"pinned":false,"usageCount":0})";
+                   R"( https://example.com/)" + std::to_string(i) + R"(","autoTags":[],"copiedAt":)" +
+                   std::to_string(787061000 + i) + R"(,"pinned":false,"usageCount":0})";
     }
     history += "]}";
     for (auto _ : state) {

@@ -1,8 +1,8 @@
 // A whole rebuild of the status menu over a full history of 200 clips (50 of them 1 MB PNG screenshots),
 // a library of 2,000 snippets in 50 groups and all 17 smart folders on (and the same with one more clip
-// of 100 MB of text): in the plain form that every opening builds, and in the option-mode form with every action submenu; and one keystroke of menu
-// search over the same data. Cold: a new menu builder and
-// no thumbnail yet; warm: the same builder again, as at every later opening.
+// of 100 MB of text): in the plain form that every opening builds, and in the option-mode form with every
+// action submenu; and one keystroke of menu search over the same data. Cold: a new menu builder and no
+// thumbnail yet; warm: the same builder again, as at every later opening.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>

@@ -19,7 +19,9 @@ constexpr auto kDecodeTable = makeDecodeTable();
 
 }  // namespace
 
-std::string base64Encode(const Bytes& bytes) { return base64Encode(bytes.data(), bytes.size()); }
+std::string base64Encode(const Bytes& bytes) {
+    return base64Encode(bytes.data(), bytes.size());
+}
 
 std::string base64Encode(const std::uint8_t* in, std::size_t size) {
     std::string out((size + 2) / 3 * 4, '=');

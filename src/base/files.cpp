@@ -107,7 +107,9 @@ FileWriteResult writeFileAtomically(const fs::path& path, const std::vector<std:
                                     fs::perms mode) {
     return writeFileAtomically(
         path,
-        [&pieces](const FileContentWriter& write) { return std::all_of(pieces.begin(), pieces.end(), write); },
+        [&pieces](const FileContentWriter& write) {
+            return std::all_of(pieces.begin(), pieces.end(), write);
+        },
         mode);
 }
 

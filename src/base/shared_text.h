@@ -36,7 +36,9 @@ class SharedText {
     std::string::const_iterator begin() const { return buffer_->begin(); }
     std::string::const_iterator end() const { return buffer_->end(); }
     char operator[](std::size_t at) const { return (*buffer_)[at]; }
-    std::size_t find(std::string_view needle, std::size_t from = 0) const { return buffer_->find(needle, from); }
+    std::size_t find(std::string_view needle, std::size_t from = 0) const {
+        return buffer_->find(needle, from);
+    }
     std::size_t find(char c, std::size_t from = 0) const { return buffer_->find(c, from); }
     std::string substr(std::size_t from, std::size_t count = std::string::npos) const {
         return buffer_->substr(from, count);
@@ -63,8 +65,14 @@ class SharedText {
     std::shared_ptr<const std::string> buffer_;
 };
 
-inline std::string operator+(const SharedText& a, std::string_view b) { return std::string(a.str()).append(b); }
-inline std::string operator+(std::string_view a, const SharedText& b) { return std::string(a).append(b.str()); }
-inline std::ostream& operator<<(std::ostream& out, const SharedText& text) { return out << text.str(); }
+inline std::string operator+(const SharedText& a, std::string_view b) {
+    return std::string(a.str()).append(b);
+}
+inline std::string operator+(std::string_view a, const SharedText& b) {
+    return std::string(a).append(b.str());
+}
+inline std::ostream& operator<<(std::ostream& out, const SharedText& text) {
+    return out << text.str();
+}
 
 }  // namespace corvane

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/bytes.h"
-#include "base/shared_bytes.h"
 #include "base/liveness.h"
+#include "base/shared_bytes.h"
 #include "history/pin_store.h"
 #include "menu/menu_tags.h"
 #include "platform/main_loop.h"

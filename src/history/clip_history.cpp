@@ -44,7 +44,8 @@ std::string ClipHistory::storageKey(const RecentClipboardEntry& entry) const {
 std::string_view ClipHistory::storageKeyView(const RecentClipboardEntry& entry) const {
     if (!entry.imagePNGData) return entry.text;
     if (auto it = imageStorageKeyCache_.find(entry.id); it != imageStorageKeyCache_.end()) return it->second;
-    return imageStorageKeyCache_.emplace(entry.id, storageKeyFor(entry.text, entry.imagePNGData)).first->second;
+    return imageStorageKeyCache_.emplace(entry.id, storageKeyFor(entry.text, entry.imagePNGData))
+        .first->second;
 }
 
 std::shared_ptr<const QImage> ClipHistory::clipboardImage(const RecentClipboardEntry& entry) {
@@ -88,14 +89,11 @@ std::vector<ClipboardAutoTag> ClipHistory::detectAutoTags(const std::string& tex
     return detectTextTags(registry_, text);
 }
 
-void ClipHistory::recordClipboardEntry(const SharedText& text,
-                                       std::vector<ClipboardSnapshotItem> payloadItems,
-                                       std::optional<SharedBytes> imagePNGData,
-                                       std::optional<std::string> sourceAppName,
-                                       std::optional<std::string> sourceAppBundleIdentifier,
-                                       const std::vector<ClipboardAutoTag>& extraTags,
-                                       std::optional<std::vector<ClipboardAutoTag>> textTags,
-                                       std::optional<std::size_t> characterCount) {
+void ClipHistory::recordClipboardEntry(
+    const SharedText& text, std::vector<ClipboardSnapshotItem> payloadItems,
+    std::optional<SharedBytes> imagePNGData, std::optional<std::string> sourceAppName,
+    std::optional<std::string> sourceAppBundleIdentifier, const std::vector<ClipboardAutoTag>& extraTags,
+    std::optional<std::vector<ClipboardAutoTag>> textTags, std::optional<std::size_t> characterCount) {
     expireTimedPins(loop_.now());
 
     auto tags = textTags ? std::move(*textTags) : detectAutoTags(text);
@@ -149,8 +147,7 @@ void ClipHistory::recordClipboardEntry(const SharedText& text,
     if (entry.imagePNGData) imageStorageKeyCache_[entry.id] = imageKey;
     recentClipboard_.insert(recentClipboard_.begin(), entry);
 
-    if (entry.imagePNGData && hooks_.requestImageOCR)
-        hooks_.requestImageOCR(imageKey, *entry.imagePNGData);
+    if (entry.imagePNGData && hooks_.requestImageOCR) hooks_.requestImageOCR(imageKey, *entry.imagePNGData);
     if (hooks_.recordCapture)
         hooks_.recordCapture(characterCount ? *characterCount : graphemeCount(entry.text),
                              entry.sourceAppBundleIdentifier);

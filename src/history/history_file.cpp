@@ -89,7 +89,8 @@ std::shared_ptr<const std::string> sharedText(std::string_view text) {
 
 }  // namespace
 
-HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(const PersistedRecentClipboardEntry& record) {
+HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(
+    const PersistedRecentClipboardEntry& record) {
     EncodedRecord out;
     out.record = record;
     // Encoded with an empty image and an empty text; their slots are cut open afterwards.
@@ -112,7 +113,8 @@ HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(const Persist
     std::vector<std::pair<std::size_t, HistoryFilePiece>> inserted;
     if (record.imagePNGData)
         inserted.emplace_back(slotEnd(kImageSlot), HistoryFilePiece::base64(*record.imagePNGData));
-    if (!record.text.empty()) inserted.emplace_back(slotEnd(kTextSlot), HistoryFilePiece::escaped(record.text));
+    if (!record.text.empty())
+        inserted.emplace_back(slotEnd(kTextSlot), HistoryFilePiece::escaped(record.text));
     std::sort(inserted.begin(), inserted.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     std::size_t from = 0;
@@ -142,7 +144,8 @@ HistoryFilePieces HistoryFileEncoder::encode(const ClipboardHistoryStoreData& da
     for (const auto& record : data.entries) {
         const EncodedRecord* previous = nullptr;
         if (auto it = records_.find(record.id); it != records_.end()) previous = &it->second;
-        EncodedRecord encoded = previous && sameRecord(previous->record, record) ? *previous : encodeRecord(record);
+        EncodedRecord encoded =
+            previous && sameRecord(previous->record, record) ? *previous : encodeRecord(record);
         pieces.emplace_back(pieces.size() == 1 ? firstSeparator : separator);
         pieces.insert(pieces.end(), encoded.pieces.begin(), encoded.pieces.end());
         kept.insert_or_assign(record.id, std::move(encoded));

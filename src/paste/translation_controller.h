@@ -11,13 +11,13 @@
 #include <string>
 
 #include "base/liveness.h"
+#include "base/shared_text.h"
 #include "base/uuid.h"
 #include "paste/translation_languages.h"
 #include "platform/language_recognizer.h"
 #include "platform/locale_preferences.h"
 #include "platform/main_loop.h"
 #include "platform/translator.h"
-#include "base/shared_text.h"
 #include "platform/user_defaults.h"
 
 namespace corvane {

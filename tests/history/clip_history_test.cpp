@@ -67,9 +67,8 @@ TEST_F(HistoryTest, OneCopyOfATextIsSharedByTheClipItsFolderListsTheWriteSnapsho
     const auto snapshot = recordsFromClips(history->recentClipboard());
     EXPECT_TRUE(snapshot.entries.front().text.sharesBufferWith(text));
     // A record whose text needs no trimming becomes a clip that keeps the record's string.
-    const auto restored = clipFromRecord(snapshot.entries.front(), [](const std::string&) {
-        return std::vector<ClipboardAutoTag>{};
-    });
+    const auto restored = clipFromRecord(snapshot.entries.front(),
+                                         [](const std::string&) { return std::vector<ClipboardAutoTag>{}; });
     ASSERT_TRUE(restored);
     EXPECT_TRUE(restored->text.sharesBufferWith(text));
 }

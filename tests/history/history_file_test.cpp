@@ -360,8 +360,10 @@ TEST(HistoryFileEncoder, WritesLongTextsAsTheCodecDoesWithoutKeepingThemEncoded)
     };
     const Case cases[] = {
         {"two-byte character across the first cut", slice + "\xC3\xA9" + slice},
-        {"four-byte character across the first cut", std::string(256 * 1024 - 2, 'b') + "\xF0\x9F\x98\x80tail"},
-        {"escapes and line breaks", [] {
+        {"four-byte character across the first cut",
+         std::string(256 * 1024 - 2, 'b') + "\xF0\x9F\x98\x80tail"},
+        {"escapes and line breaks",
+         [] {
              std::string t;
              while (t.size() < 600 * 1024) t += "line \"quoted\" / back\\slash\t\x01\n";
              return t;

@@ -133,7 +133,8 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
         if (!piece) continue;
         if (piece->data.empty()) {
             // More room than data (a bound too high, or growth past it) is not kept with the clip.
-            if (result.data.capacity() - result.data.size() > result.data.size() / 8) result.data.shrink_to_fit();
+            if (result.data.capacity() - result.data.size() > result.data.size() / 8)
+                result.data.shrink_to_fit();
             return result;
         }
         result.type = x_.atomName(piece->type);

@@ -57,8 +57,8 @@ class X11ClipboardReader {
     void replaceWindow();
     // `expectedBytes`: the owner's lower bound on the size, which the buffer is made for at once.
     std::optional<Conversion> receiveIncrementally(Atom type, std::size_t expectedBytes,
-                                                   std::chrono::milliseconds stepTimeout, X11Deadline deadline,
-                                                   bool* timedOut);
+                                                   std::chrono::milliseconds stepTimeout,
+                                                   X11Deadline deadline, bool* timedOut);
 
     X11PrivateConnection x_;
     Window window_ = None;
