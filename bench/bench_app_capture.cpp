@@ -2,7 +2,8 @@
 // text of 1, 10 and 100 MB takes to reach the history file and what it costs the application's main
 // thread; resident memory after 20 texts of 2 MB and after 20 screenshots (right after, and once the
 // text recognition engine was released); processor time of a minute at idle with 200 clips. Each case
-// starts its own corvane in private folders. Needs $DISPLAY (scripts/run-benchmarks.sh starts Xvfb).
+// starts its own corvane in private folders ($CORVANE_BENCH_APP names another build to run). Needs
+// $DISPLAY (scripts/run-benchmarks.sh starts Xvfb).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -101,7 +102,9 @@ class App {
         std::vector<char*> envp;
         for (auto& kv : env) envp.push_back(kv.data());
         envp.push_back(nullptr);
-        std::string binary = CORVANE_APP_BINARY;
+        // $CORVANE_BENCH_APP runs another build instead, to compare figures.
+        const char* other = std::getenv("CORVANE_BENCH_APP");
+        std::string binary = other != nullptr && *other != '\0' ? other : CORVANE_APP_BINARY;
         char* argv[] = {binary.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
