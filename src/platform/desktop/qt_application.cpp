@@ -8,6 +8,8 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -26,6 +28,25 @@ struct sigaction gPreviousActions[std::size(kHandledSignals)];
 
 QtApplication* gInstance = nullptr;
 QtMessageHandler gPreviousMessageHandler = nullptr;
+
+// Whether the X input focus is on a shown top-level window of this application, as the server has it
+// now (a round trip): Qt's own idea lags behind while its focus events wait in the queue.
+bool inputFocusIsOnOwnWindow() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (connection == nullptr || xcb_connection_has_error(connection) != 0) return false;
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (reply == nullptr) return false;
+    const xcb_window_t focus = reply->focus;
+    std::free(reply);
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT) return false;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [focus](QWindow* window) {
+        return window->handle() != nullptr && window->isVisible() &&
+               static_cast<xcb_window_t>(window->winId()) == focus;
+    });
+}
 
 bool qtDisplayConnectionBroken() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -183,6 +204,11 @@ std::uint64_t QtApplication::addDidResignActiveObserver(std::function<void()> ha
         connectedToState_ = true;
         connect(&app_, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive) return;
+            // Qt deactivates the application a while after one of its windows lost the X focus (up to
+            // 0.4 s later on a busy machine), in case another of its windows takes it. By then a window
+            // of ours may hold the focus again (a panel opened by a hot key meanwhile): that is no
+            // resignation, and the panel must not close on it.
+            if (inputFocusIsOnOwnWindow()) return;
             auto observers = resignActiveObservers_;
             for (auto& [token, observer] : observers)
                 if (resignActiveObservers_.count(token)) observer();
