@@ -284,6 +284,10 @@ int main(int argc, char** argv) {
             return d && row < configurableHotKeys().size() &&
                    d->pasteRoad().hotKeys().registrationFailed(configurableHotKeys()[row].id);
         };
+        settingsPageDependencies.hotKeyChordRefusedElsewhere = [owner](const SnippetShortcut& chord) {
+            auto d = owner.lock();
+            return d && d->pasteRoad().hotKeys().isRefusedElsewhere(chord);
+        };
         settingsPageDependencies.preferredLanguages =
             localePreferencesFromEnvironment([&application](const char* name) {
                 return application.environment(name);

@@ -22,9 +22,12 @@ void registerGeneralSettingsPages(SettingsPageRegistry& registry,
                      return new TranslationSettingsPageView(c, languages);
                  });
     if (dependencies.eventMonitors && dependencies.application && dependencies.mainLoop) {
-        HotKeyRowServices services{*dependencies.eventMonitors, *dependencies.application,
-                                   *dependencies.mainLoop, dependencies.hotKeyGrabPause,
-                                   dependencies.hotKeyInUseElsewhere};
+        HotKeyRowServices services{*dependencies.eventMonitors,
+                                   *dependencies.application,
+                                   *dependencies.mainLoop,
+                                   dependencies.hotKeyGrabPause,
+                                   dependencies.hotKeyInUseElsewhere,
+                                   dependencies.hotKeyChordRefusedElsewhere};
         registry.add(Page::shortcuts, [services](const SettingsPageContext& c) {
             return new ShortcutsSettingsPageView(c, services);
         });

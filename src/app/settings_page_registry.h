@@ -20,6 +20,7 @@
 #include "platform/os_version.h"
 #include "settings/hot_key_grab_pause.h"
 #include "settings/views/settings_page.h"
+#include "snippets/snippet_shortcut.h"
 
 namespace corvane {
 
@@ -38,6 +39,8 @@ struct SettingsPageDependencies {
     HotKeyGrabPause* hotKeyGrabPause = nullptr;
     // Whether the hot key of a Shortcuts row (by index) is dead because another application holds it.
     std::function<bool(std::size_t row)> hotKeyInUseElsewhere;
+    // Whether the X server refused a chord when a hot key last tried it.
+    std::function<bool(const SnippetShortcut&)> hotKeyChordRefusedElsewhere;
     std::vector<std::string> preferredLanguages;
     // The open and save dialogs of snippet archives (none: the snippet page offers no transfers).
     FileDialogs* snippetFileDialogs = nullptr;

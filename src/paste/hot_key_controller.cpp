@@ -52,7 +52,10 @@ void HotKeyController::unregisterHotKeys() {
 
 void HotKeyController::registerHotKey(std::uint32_t id, std::uint16_t keyCode, std::uint32_t modifiers) {
     const HotKeyRegistration result = ports_.hotKeys.registerHotKey(keyCode, modifiers, {signature(), id});
+    const std::pair<std::uint16_t, std::uint32_t> combination{keyCode, modifiers};
+    std::erase(refusedCombinations_, combination);
     if (result.status != 0 || !result.ref) {
+        refusedCombinations_.push_back(combination);
         logFormat(kLogArea, "registration failed id=%u status=%d",
                   {static_cast<std::int64_t>(id), static_cast<std::int64_t>(result.status)});
         failedIds_.push_back(id);
@@ -69,6 +72,15 @@ std::vector<std::uint32_t> HotKeyController::registeredIds() const {
 
 bool HotKeyController::registrationFailed(std::uint32_t id) const {
     return std::find(failedIds_.begin(), failedIds_.end(), id) != failedIds_.end();
+}
+
+bool HotKeyController::isRefusedElsewhere(const SnippetShortcut& shortcut) const {
+    const auto keyCode = keyCodeForCharacter(shortcut.key);
+    if (!keyCode) return false;
+    const std::pair<std::uint16_t, std::uint32_t> combination{
+        *keyCode, carbonModifiers(shortcut.modifiersRawValue & ModifierFlag::DeviceIndependentMask)};
+    return std::find(refusedCombinations_.begin(), refusedCombinations_.end(), combination) !=
+           refusedCombinations_.end();
 }
 
 void HotKeyController::hotKeyEventHandler(HotKeyIdentifier identifier, std::uint32_t modifiers) {

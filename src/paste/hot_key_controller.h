@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/liveness.h"
@@ -96,6 +97,9 @@ class HotKeyController {
     // Whether the last registerHotKeys could not register the hot key (another client holds its chord);
     // releasing the grabs while a shortcut is recorded leaves this as it was.
     bool registrationFailed(std::uint32_t id) const;
+    // Whether the X server refused `shortcut` the last time any hot key tried it (another client holds
+    // it); a shortcut never tried is not known as refused.
+    bool isRefusedElsewhere(const SnippetShortcut& shortcut) const;
     ScreenPoint menuOriginAtPointer(ScreenPoint pointer) const;
 
   private:
@@ -112,6 +116,8 @@ class HotKeyController {
     bool handlerInstalled_ = false;
     std::vector<Registered> hotKeyRefs_;
     std::vector<std::uint32_t> failedIds_;
+    // Key code and modifiers of the combinations the server refused when last tried.
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> refusedCombinations_;
     Liveness liveness_;
 };
 

@@ -33,11 +33,18 @@ std::string GeneralHotKeyRowModel::shortcutText(const SnippetShortcut& shortcut,
 }
 
 bool GeneralHotKeyRowModel::isInUseElsewhere() const {
-    return !isRecording() && services_.inUseElsewhere && services_.inUseElsewhere(row_);
+    if (isRecording()) return false;
+    return refusedAsTaken_ || (services_.inUseElsewhere && services_.inUseElsewhere(row_));
 }
 
 std::string GeneralHotKeyRowModel::shortcutText() const {
     return shortcutText(shortcut_.get ? shortcut_.get() : SnippetShortcut{}, isRecording());
+}
+
+std::string GeneralHotKeyRowModel::inUseShortcutText() const {
+    if (!isInUseElsewhere()) return {};
+    if (refusedAsTaken_) return hotKeyDisplayString(*refusedAsTaken_);
+    return shortcutText();
 }
 
 std::string GeneralHotKeyRowModel::recordButtonTitle() const {
@@ -49,6 +56,7 @@ void GeneralHotKeyRowModel::toggleRecording() {
         recorder_.stop();
         return;
     }
+    refusedAsTaken_.reset();
     recorder_.start([this](const std::optional<SnippetShortcut>& chord) { applyRecordedShortcut(chord); });
 }
 
@@ -67,12 +75,20 @@ void GeneralHotKeyRowModel::applyRecordedShortcut(const std::optional<SnippetSho
         if (!self) return;
         GeneralHotKeyRowModel& row = **self;
         if (row.shortcut_.set) row.shortcut_.set(chord);
+        // A chord another application holds would leave the hot key dead: the binding refuses it and
+        // keeps the chord it had, so the row springs back to that one, and says why.
+        const bool refused = row.shortcut_.get && !(row.shortcut_.get() == chord);
+        if (refused && row.services_.refusedElsewhere && row.services_.refusedElsewhere(chord))
+            row.refusedAsTaken_ = chord;
         if (row.services_.grabPause) row.services_.grabPause->reassert();
         if (row.onChange) row.onChange();
     });
 }
 
 void GeneralHotKeyRowModel::recordingChanged(bool recording) {
+    // The row holds the keyboard (its view does, on the change) before the grabs are released and lets
+    // it go only after they are back, so no chord slips between the two to another application.
+    if (recording && onChange) onChange();
     if (services_.grabPause && recording != pausing_) {
         pausing_ = recording;
         if (recording)
@@ -80,7 +96,7 @@ void GeneralHotKeyRowModel::recordingChanged(bool recording) {
         else
             services_.grabPause->end();
     }
-    if (onChange) onChange();
+    if (!recording && onChange) onChange();
 }
 
 }  // namespace corvane

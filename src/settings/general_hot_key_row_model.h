@@ -26,6 +26,9 @@ struct HotKeyRowServices {
     // Whether the hot key of the row at an index (the Shortcuts page's order) is dead because another
     // application holds its chord; none: never.
     std::function<bool(std::size_t row)> inUseElsewhere = {};
+    // Whether the X server refused a chord the last time a hot key tried it (another application holds
+    // it); none: never.
+    std::function<bool(const SnippetShortcut&)> refusedElsewhere = {};
 };
 
 class GeneralHotKeyRowModel {
@@ -40,8 +43,13 @@ class GeneralHotKeyRowModel {
     // "Press a shortcut…" while recording, else the bound chord with Linux names ("Super+Shift+V").
     static std::string shortcutText(const SnippetShortcut& shortcut, bool recording);
     std::string shortcutText() const;
-    // True while the row's hot key could not be registered because another application holds it.
+    // True while the row's hot key could not be registered because another application holds it, and
+    // after a recorded chord was refused for that reason (until the next recording; the row shows its
+    // previous chord meanwhile).
     bool isInUseElsewhere() const;
+    // The chord another application holds, as the row names it (the refused one after a spring-back);
+    // empty while the row's hot key is not in use elsewhere.
+    std::string inUseShortcutText() const;
     // "Record" while idle, "Cancel" while recording.
     std::string recordButtonTitle() const;
 
@@ -55,7 +63,8 @@ class GeneralHotKeyRowModel {
 
     bool isRecording() const { return recorder_.isRecording.get(); }
     ShortcutRecorder& recorder() { return recorder_; }
-    // Runs whenever what the row shows may have changed (recording started or ended).
+    // Runs whenever what the row shows may have changed (recording started or ended). When a recording
+    // starts it runs before the global hot keys are released; when one ends, after they are back.
     std::function<void()> onChange;
 
   private:
@@ -65,6 +74,8 @@ class GeneralHotKeyRowModel {
     std::function<void()> onClear_;
     HotKeyRowServices services_;
     std::size_t row_;
+    // The last recorded chord, refused because another application holds it.
+    std::optional<SnippetShortcut> refusedAsTaken_;
     bool pausing_ = false;
     std::shared_ptr<GeneralHotKeyRowModel*> self_;
     ShortcutRecorder recorder_;

@@ -108,7 +108,11 @@ class SettingsWindowSession {
     }
     bool focus() const {
         const std::string id = window();
-        return !id.empty() && testing::xdotool({"windowactivate", "--sync", QString::fromStdString(id)});
+        if (id.empty() || !testing::xdotool({"windowactivate", "--sync", QString::fromStdString(id)}))
+            return false;
+        // Typed keys reach the window once it holds the X input focus, which may follow the activation
+        // late on a busy machine.
+        return waitUntil([&] { return trimmedXdotoolOutput({"getwindowfocus"}) == id; }, 20);
     }
     // From the feedback page the window opens at, up to the top of the sidebar, then down to `entry`,
     // then Tab into the page.
@@ -217,6 +221,84 @@ TEST(GeneralSettingsEndToEnd, ARecordingLeftForAnotherWindowEndsAndTheHotKeysWor
     ASSERT_TRUE(typeKey("super+shift+v"));
     EXPECT_TRUE(waitUntil([&] { return s.visibleWindows() > before; }, 10));
     ASSERT_TRUE(typeKey("Escape"));
+    EXPECT_EQ(s.session.terminate(), 0);
+}
+
+TEST(GeneralSettingsEndToEnd, AChordAnotherClientHoldsReachesTheRecorderAndIsRefused) {
+    testing::ensureQApplication();
+    // Another client holds Super+Shift+K as a global hot key of its own.
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const KeyCode k = XKeysymToKeycode(other, XStringToKeysym("k"));
+    XGrabKey(other, k, ShiftMask | Mod4Mask, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+    struct Closer {
+        Display* display;
+        ~Closer() { XCloseDisplay(display); }
+    } closer{other};
+
+    SettingsWindowSession s;
+    ASSERT_TRUE(s.start()) << s.log();
+    ASSERT_TRUE(s.openPage(shortcuts));
+    ASSERT_TRUE(typeKey("space"));  // Record on "Open menu"
+    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kReleased) == 1; }, 10)) << s.log();
+    ASSERT_TRUE(typeKey("super+shift+k"));
+    // The recording ends on that chord; it cannot be registered (stored for a moment, then), so the row
+    // springs back to Super+Shift+V and says why.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return occurrences(
+                       s.log(),
+                       "[Corvane Settings] Shift+Super+K is marked as in use by another application") >= 1;
+        },
+        10))
+        << s.log();
+    EXPECT_EQ(occurrences(s.log(), "registration failed id=1 "), 1u) << s.log();
+    const JsonValue springBack{{"key", "v"}, {"modifiersRawValue", 1179648}};
+    // Super+Shift+V is the default, which is stored as no value at all.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto stored = s.storedShortcut("openMenuHotKey");
+            return !stored || stored == springBack;
+        },
+        10))
+        << encodeJson(s.storedShortcut("openMenuHotKey").value_or(JsonValue())) << s.log();
+
+    // The old chord still opens the menu over another window.
+    HelperWindow helper(HelperWindowOptions("hot key target", "text"));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    const std::size_t before = s.visibleWindows();
+    ASSERT_TRUE(typeKey("super+shift+v"));
+    EXPECT_TRUE(waitUntil([&] { return s.visibleWindows() > before; }, 10)) << s.log();
+    ASSERT_TRUE(typeKey("Escape"));
+    EXPECT_EQ(s.session.terminate(), 0);
+}
+
+TEST(GeneralSettingsEndToEnd, AnOpenMenuChordHeldBeforeTheLaunchIsMarkedOnItsRow) {
+    testing::ensureQApplication();
+    // Another client holds Super+Shift+V, the open-menu default, before corvane starts.
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const KeyCode v = XKeysymToKeycode(other, XStringToKeysym("v"));
+    XGrabKey(other, v, ShiftMask | Mod4Mask, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+    struct Closer {
+        Display* display;
+        ~Closer() { XCloseDisplay(display); }
+    } closer{other};
+
+    SettingsWindowSession s;
+    ASSERT_TRUE(s.start()) << s.log();
+    EXPECT_EQ(occurrences(s.log(), "registration failed id=1 "), 1u) << s.log();
+    ASSERT_TRUE(s.openPage(shortcuts));
+    // The page is built whenever the sidebar passes over it: the row says so at least once.
+    constexpr const char* kMarked =
+        "[Corvane Settings] Shift+Super+V is marked as in use by another application";
+    EXPECT_TRUE(waitUntil([&] { return occurrences(s.log(), kMarked) >= 1; }, 10)) << s.log();
+    // Only that row: the other hot keys registered.
+    EXPECT_EQ(occurrences(s.log(), "is marked as in use by another application"),
+              occurrences(s.log(), kMarked))
+        << s.log();
     EXPECT_EQ(s.session.terminate(), 0);
 }
 

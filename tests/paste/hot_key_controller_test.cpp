@@ -240,6 +240,25 @@ TEST_F(HotKeyControllerTest, ATakenCombinationLeavesOnlyThatHotKeyInactive) {
     EXPECT_TRUE(grabs().empty());
 }
 
+TEST_F(HotKeyControllerTest, ARefusedChordIsKnownUntilItRegisters) {
+    hotKeys.refuse(9, kHotKeyCmd | kHotKeyShift);
+    controller.registerHotKeys();
+    // The Shortcuts page asks by chord: Super+Shift+V was refused, Super+Shift+K was never tried.
+    EXPECT_TRUE(controller.isRefusedElsewhere({"v", ModifierFlag::Command | ModifierFlag::Shift}));
+    EXPECT_FALSE(controller.isRefusedElsewhere({"k", ModifierFlag::Command | ModifierFlag::Shift}));
+    EXPECT_FALSE(controller.isRefusedElsewhere({"v", ModifierFlag::Command}));
+    // Another hot key's registration does not forget it.
+    store("openMenuHotKey", R"({"key":"k","modifiersRawValue":1179648})");
+    controller.registerHotKeys();
+    EXPECT_FALSE(controller.registrationFailed(HotKeyId::openMenu));
+    EXPECT_TRUE(controller.isRefusedElsewhere({"v", ModifierFlag::Command | ModifierFlag::Shift}));
+    // Once it registers, it is no longer refused.
+    hotKeys.allow(9, kHotKeyCmd | kHotKeyShift);
+    defaults.remove("openMenuHotKey");
+    controller.registerHotKeys();
+    EXPECT_FALSE(controller.isRefusedElsewhere({"v", ModifierFlag::Command | ModifierFlag::Shift}));
+}
+
 TEST_F(HotKeyControllerTest, OnlyOurSignatureAndRegisteredIdsAreActedOn) {
     visible = {textClip("one")};
     controller.registerHotKeys();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -36,15 +37,25 @@ struct RowFixture {
     SnippetShortcut shown{"v", Command | Shift};
     std::vector<SnippetShortcut> set;
     int clears = 0;
+    // Chords the binding refuses (keeping the one it has), and those the X server refused when tried.
+    std::vector<SnippetShortcut> bindingRefuses;
+    std::vector<SnippetShortcut> serverRefused;
+    bool registrationFailed = false;
 
     std::unique_ptr<GeneralHotKeyRowModel> makeRow() {
+        HotKeyRowServices services{monitors, application, loop, &pause};
+        services.inUseElsewhere = [this](std::size_t) { return registrationFailed; };
+        services.refusedElsewhere = [this](const SnippetShortcut& s) { return contains(serverRefused, s); };
         return std::make_unique<GeneralHotKeyRowModel>(
             SettingBinding<SnippetShortcut>{[this] { return shown; },
                                             [this](const SnippetShortcut& s) {
                                                 set.push_back(s);
-                                                shown = s;
+                                                if (!contains(bindingRefuses, s)) shown = s;
                                             }},
-            [this] { ++clears; }, HotKeyRowServices{monitors, application, loop, &pause});
+            [this] { ++clears; }, services);
+    }
+    static bool contains(const std::vector<SnippetShortcut>& chords, const SnippetShortcut& s) {
+        return std::find(chords.begin(), chords.end(), s) != chords.end();
     }
 };
 
@@ -102,6 +113,69 @@ TEST(GeneralHotKeyRowModelTest, EscapeCancelAndRefusedChordsChangeNothing) {
     EXPECT_TRUE(f.set.empty());
     EXPECT_EQ(f.shown, (SnippetShortcut{"v", Command | Shift}));
     EXPECT_EQ(f.grabs, (std::vector<std::string>{"release", "restore", "release", "restore"}));
+}
+
+TEST(GeneralHotKeyRowModelTest, ARowHoldsTheKeyboardBeforeTheGrabsGoAndUntilTheyAreBack) {
+    RowFixture f;
+    auto row = f.makeRow();
+    // The view takes the keyboard when it shows the recording, and gives it back when it shows it ended.
+    row->onChange = [&] {
+        if (row->isRecording()) f.grabs.push_back("hold keyboard");
+        if (!row->isRecording() && !f.grabs.empty()) f.grabs.push_back("let keyboard go");
+    };
+    row->toggleRecording();
+    row->toggleRecording();
+    EXPECT_EQ(f.grabs, (std::vector<std::string>{"hold keyboard", "release", "restore", "let keyboard go"}));
+}
+
+TEST(GeneralHotKeyRowModelTest, AChordAnotherApplicationHoldsSpringsBackAndTheRowSaysWhy) {
+    const SnippetShortcut previous{"v", Command | Shift};
+    const SnippetShortcut taken{"k", Command | Shift};
+    struct Case {
+        std::string name;
+        bool refusedByBinding;
+        bool refusedByServer;
+        bool inUse;
+        SnippetShortcut shown;
+        std::string inUseText;
+    };
+    const Case cases[] = {
+        {"held by another application", true, true, true, previous, "Shift+Super+K"},
+        // Refused for another reason (one of our own hot keys has it): a silent spring-back.
+        {"refused otherwise", true, false, false, previous, ""},
+        // The server refused it once, but it registered now: stored, nothing to say.
+        {"free again", false, true, false, taken, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowFixture f;
+        if (c.refusedByBinding) f.bindingRefuses.push_back(taken);
+        if (c.refusedByServer) f.serverRefused.push_back(taken);
+        auto row = f.makeRow();
+        row->toggleRecording();
+        f.monitors.deliverLocal(keyDownEvent("k", Command | Shift));
+        f.loop.runPending();
+        EXPECT_EQ(f.set, std::vector<SnippetShortcut>{taken});
+        EXPECT_EQ(f.shown, c.shown);
+        EXPECT_EQ(row->isInUseElsewhere(), c.inUse);
+        EXPECT_EQ(row->inUseShortcutText(), c.inUseText);
+        // The next recording forgets the refusal; while it runs nothing is marked.
+        row->toggleRecording();
+        EXPECT_FALSE(row->isInUseElsewhere());
+        row->toggleRecording();
+        EXPECT_FALSE(row->isInUseElsewhere());
+    }
+}
+
+TEST(GeneralHotKeyRowModelTest, AHotKeyThatCouldNotRegisterIsMarkedWhileNotRecording) {
+    RowFixture f;
+    f.registrationFailed = true;
+    auto row = f.makeRow();
+    EXPECT_TRUE(row->isInUseElsewhere());
+    EXPECT_EQ(row->inUseShortcutText(), "Shift+Super+V");
+    row->toggleRecording();
+    EXPECT_FALSE(row->isInUseElsewhere());
+    EXPECT_EQ(row->inUseShortcutText(), "");
 }
 
 TEST(GeneralHotKeyRowModelTest, ClearDoesNotStopARecording) {

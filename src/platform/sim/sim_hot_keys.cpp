@@ -29,6 +29,10 @@ void SimHotKeys::refuse(std::uint16_t keyCode, std::uint32_t modifiers, int stat
     refused_[{keyCode, modifiers}] = status;
 }
 
+void SimHotKeys::allow(std::uint16_t keyCode, std::uint32_t modifiers) {
+    refused_.erase({keyCode, modifiers});
+}
+
 bool SimHotKeys::press(std::uint16_t keyCode, std::uint32_t modifiers) {
     if (suspended_) return false;
     for (const auto& grab : grabs_) {

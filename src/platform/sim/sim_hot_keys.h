@@ -28,6 +28,8 @@ class SimHotKeys : public HotKeys {
 
     // The next registrations of this combination fail with `status` (10: held by another client).
     void refuse(std::uint16_t keyCode, std::uint32_t modifiers, int status = 10);
+    // The other client let the combination go: registrations of it succeed again.
+    void allow(std::uint16_t keyCode, std::uint32_t modifiers);
     // A press of the combination: the handler hears the identifier of the grab that takes it. False when
     // no grab takes it (none registered, or suspended).
     bool press(std::uint16_t keyCode, std::uint32_t modifiers);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/log.h"
 #include "settings/language_picker_items.h"
 #include "texts/catalogue.h"
 #include "viewkit/settings_page_frame.h"
@@ -113,6 +114,7 @@ GeneralHotKeyRow::GeneralHotKeyRow(const std::string& title, const std::string& 
 
 GeneralHotKeyRow::~GeneralHotKeyRow() {
     model_->onChange = nullptr;
+    if (keyboardGrabbed_) recordButton_->releaseKeyboard();
     capture_.reset();
     model_.reset();
 }
@@ -121,8 +123,21 @@ void GeneralHotKeyRow::refresh() {
     shortcutLabel_->setText(QString::fromStdString(model_->shortcutText()));
     recordButton_->setText(QString::fromStdString(model_->recordButtonTitle()));
     recordButton_->setAccessibleDescription(recordButton_->text());
+    // While recording the keyboard is held: a chord another application grabbed reaches the recorder
+    // too, so it can be refused for what it is instead of the row waiting for a key that never comes.
+    if (model_->isRecording() != keyboardGrabbed_) {
+        keyboardGrabbed_ = model_->isRecording();
+        if (keyboardGrabbed_)
+            recordButton_->grabKeyboard();
+        else
+            recordButton_->releaseKeyboard();
+    }
     const bool inUse = model_->isInUseElsewhere();
+    const std::string taken = model_->inUseShortcutText();
     inUseLabel_->setVisible(inUse);
+    inUseLabel_->setToolTip(QString::fromStdString(taken));
+    if (inUse && !inUseShown_) logLine("Settings", taken + " is marked as in use by another application");
+    inUseShown_ = inUse;
     shortcutLabel_->setAccessibleDescription(inUse ? inUseLabel_->text() : QString());
 }
 

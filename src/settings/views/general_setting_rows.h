@@ -75,6 +75,8 @@ class GeneralHotKeyRow : public SettingsRow {
     std::unique_ptr<ShortcutRecordingCapture> capture_;
     QLabel* shortcutLabel_;
     QLabel* inUseLabel_;
+    bool keyboardGrabbed_ = false;
+    bool inUseShown_ = false;
     QPushButton* recordButton_;
     QPushButton* clearButton_;
 };
