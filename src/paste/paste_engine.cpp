@@ -182,8 +182,31 @@ void PasteEngine::waitForActivation(const RunPtr& run, RunningApplication app,
                               });
         return;
     }
-    if (!active)
+    if (!active) {
         logLine(kLogArea, "the remembered window did not become active; pasting into the active window");
+        return chordFinished(run, focusElementAndPaste(element, app.processIdentifier));
+    }
+    // Active as the window manager sees it, but the keyboard may still be where a window of ours left
+    // it when it went: the chord would reach whatever window the pointer is over.
+    KeyEvents& keys = ports_.keyEvents;
+    if (app.windowId != 0 && !keys.isKeyboardFocusIn(app.windowId) && keys.giveKeyboardFocus(app.windowId))
+        return waitForKeyboardFocus(run, std::move(app), std::move(element), now + kKeyboardFocusDeadline);
+    chordFinished(run, focusElementAndPaste(element, app.processIdentifier));
+}
+
+void PasteEngine::waitForKeyboardFocus(const RunPtr& run, RunningApplication app,
+                                       std::optional<AccessibilityElement> element, double deadline) {
+    const bool focused = ports_.keyEvents.isKeyboardFocusIn(app.windowId);
+    const double now = ports_.loop.uptime();
+    if (!focused && now < deadline) {
+        ports_.loop.postAfter(std::min(kActivationPollInterval, deadline - now),
+                              [this, weak = liveness_.weak(), run, app, element, deadline] {
+                                  if (weak.expired()) return;
+                                  waitForKeyboardFocus(run, app, element, deadline);
+                              });
+        return;
+    }
+    if (!focused) logLine(kLogArea, "the remembered window did not take the keyboard focus; pasting anyway");
     chordFinished(run, focusElementAndPaste(element, app.processIdentifier));
 }
 

@@ -44,6 +44,10 @@ class PasteEngine {
     static constexpr double kActivationSettleDelay = 0.08;
     static constexpr double kActivationPollInterval = 0.02;
     static constexpr double kActivationDeadline = 0.5;
+    // When the remembered window is active but the keyboard focus is elsewhere (a window of ours that
+    // held it has gone), the focus is handed back and the chord waits for it, looked at each poll
+    // interval, at most this long.
+    static constexpr double kKeyboardFocusDeadline = 0.5;
     // Without a remembered window the chord goes to the window in front this long after the write.
     static constexpr double kFallbackKeystrokeDelay = 0.12;
     // Keep-clipboard restore, only after a posted chord: not before this long after the chord, then as
@@ -131,6 +135,9 @@ class PasteEngine {
     bool refocusLastFocusedApp(const RunPtr& run);
     void waitForActivation(const RunPtr& run, RunningApplication app,
                            std::optional<AccessibilityElement> element, double deadline);
+    // The chord once the keyboard focus is in the remembered window (or the deadline has passed).
+    void waitForKeyboardFocus(const RunPtr& run, RunningApplication app,
+                              std::optional<AccessibilityElement> element, double deadline);
     ChordResult focusElementAndPaste(const std::optional<AccessibilityElement>& element, std::int32_t pid);
     // `whyNoChord`, when given, is logged in place of the result's own line.
     void chordFinished(const RunPtr& run, ChordResult result, const char* whyNoChord = nullptr);

@@ -330,6 +330,53 @@ TEST_F(PasteFixture, AWindowThatNeverBecomesActiveGetsTheChordSentToTheActiveWin
     EXPECT_EQ(lines[0].find("secret"), std::string::npos);
 }
 
+// The window manager still counts the remembered window as active, but a window of ours that held the
+// keyboard went away and left the focus nowhere: the chord waits until the focus is back in that window.
+TEST_F(PasteFixture, TheChordWaitsUntilTheRememberedWindowHasTheKeyboardFocus) {
+    enum class Window { takes, takesLate, refuses, neverTakes, alreadyHas };
+    struct Case {
+        const char* name;
+        Window window;
+        bool handed;     // whether the focus was handed to the window
+        double chordAt;  // seconds after the write
+        bool chordInto;  // whether the chord went to the window (else to where the focus was: nowhere)
+    };
+    const Case cases[] = {
+        {"handed back at once", Window::takes, true, 0.08, true},
+        {"taken a moment later", Window::takesLate, true, 0.16, true},
+        {"refused: the chord goes at once", Window::refuses, true, 0.08, false},
+        {"never taken: the chord goes at the deadline", Window::neverTakes, true, 0.58, false},
+        {"focused already: nothing handed", Window::alreadyHas, false, 0.08, true},
+    };
+    std::uint64_t window = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++window;
+        rememberRunningEditor(window);
+        workspace.setFrontmostApplication(*rememberedApp);
+        keyEvents.setKeyboardFocus(c.window == Window::alreadyHas ? window : 0);
+        if (c.window == Window::refuses) keyEvents.refuseKeyboardFocus(window);
+        if (c.window == Window::takesLate || c.window == Window::neverTakes)
+            keyEvents.neverTakeKeyboardFocus(window);
+        if (c.window == Window::takesLate)
+            loop.postAfter(0.15, [this, window] { keyEvents.setKeyboardFocus(window); });
+        const auto gives = keyEvents.focusGives().size();
+        const auto posted = keyEvents.postedInto().size();
+        std::optional<PasteOutcome> outcome;
+        engine.pasteText("hello", false, false, [&](PasteOutcome o) { outcome = o; });
+        loop.advance(c.chordAt - 0.005);
+        EXPECT_EQ(keyEvents.postedInto().size(), posted);
+        loop.advance(0.01);
+        EXPECT_EQ(keyEvents.focusGives().size(), gives + (c.handed ? 1 : 0));
+        if (c.handed) {
+            EXPECT_EQ(keyEvents.focusGives().back(), window);
+        }
+        ASSERT_EQ(keyEvents.postedInto().size(), posted + 1);
+        EXPECT_EQ(keyEvents.postedInto().back(), c.chordInto ? window : 0u);
+        EXPECT_EQ(outcome, PasteOutcome::pasted);
+    }
+}
+
 TEST_F(PasteFixture, WithoutAUsableRememberedApplicationTheChordGoesToTheWindowInFrontAfterTheFallbackDelay) {
     struct Case {
         const char* name;

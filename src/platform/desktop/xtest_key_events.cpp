@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -145,7 +146,72 @@ std::string lowercase(std::string_view text) {
 
 XTestKeyEvents::XTestKeyEvents() : x_(std::make_unique<X11PrivateConnection>()) {}
 
-XTestKeyEvents::~XTestKeyEvents() = default;
+XTestKeyEvents::~XTestKeyEvents() {
+    if (stampWindow_ != None && x_->isOpen()) XDestroyWindow(x_->display(), stampWindow_);
+}
+
+bool XTestKeyEvents::isKeyboardFocusIn(std::uint64_t target) {
+    if (!x_->isOpen() || target == None) return false;
+    Display* display = x_->display();
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None || focus == PointerRoot) return false;
+    // Up from the focus window to the root: a client may keep the focus on a child of its top level.
+    for (Window window = focus; window != None;) {
+        if (window == target) return true;
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return false;
+        if (children != nullptr) XFree(children);
+        if (window == root) return false;
+        window = parent;
+    }
+    return false;
+}
+
+bool XTestKeyEvents::giveKeyboardFocus(std::uint64_t target) {
+    if (!x_->isOpen() || target == None) return false;
+    Display* display = x_->display();
+    const auto window = static_cast<Window>(target);
+    XWindowAttributes attributes{};
+    // The focus can only be set on a viewable window.
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return false;
+    bool input = true;  // a window without hints is given the focus by convention
+    if (XWMHints* hints = XGetWMHints(display, window)) {
+        if ((hints->flags & InputHint) != 0) input = hints->input != False;
+        XFree(hints);
+    }
+    bool takeFocus = false;
+    Atom* protocols = nullptr;
+    int count = 0;
+    if (XGetWMProtocols(display, window, &protocols, &count) != 0) {
+        takeFocus = std::find(protocols, protocols + count, x_->atom("WM_TAKE_FOCUS")) != protocols + count;
+        XFree(protocols);
+    }
+    if (!input && !takeFocus) return false;
+    if (stampWindow_ == None) stampWindow_ = x_->createHiddenWindow();
+    const auto time =
+        x_->serverTime(stampWindow_, std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
+    if (!time) return false;
+    // Should the window go, the keyboard follows the pointer, as window managers leave it: reverting to
+    // its parent would end at no focus at all once the parent goes too, where not even our hot keys work.
+    if (input) XSetInputFocus(display, window, RevertToPointerRoot, *time);
+    if (takeFocus) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = x_->atom("WM_PROTOCOLS");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(x_->atom("WM_TAKE_FOCUS"));
+        event.xclient.data.l[1] = static_cast<long>(*time);
+        XSendEvent(display, window, False, NoEventMask, &event);
+    }
+    XFlush(display);
+    return true;
+}
 
 XTestKeyEvents::WindowKind XTestKeyEvents::windowKindOfClass(std::string_view instance,
                                                              std::string_view className) {

@@ -24,6 +24,13 @@ class XTestKeyEvents : public KeyEvents {
 
     // Failed without an X server or without XTest.
     ChordResult postChord(StandardChord chord) override;
+    // The server's input focus is the window or one of its descendants.
+    bool isKeyboardFocusIn(std::uint64_t window) override;
+    // A window that takes input gets the X input focus set on it; one that asks for WM_TAKE_FOCUS also
+    // gets that message, so it can move the focus on to its own focus child (a window that takes no
+    // input but asks for the message gets only the message). Both carry the server's current time:
+    // a request stamped CurrentTime is one a window manager or the client may refuse.
+    bool giveKeyboardFocus(std::uint64_t window) override;
 
     enum class WindowKind { ordinary, terminal, xtermFamily };
     // The kind of a window of this WM_CLASS (instance and class part, any letter case).
@@ -37,6 +44,7 @@ class XTestKeyEvents : public KeyEvents {
     WindowKind focusedWindowKind();
 
     std::unique_ptr<X11PrivateConnection> x_;
+    unsigned long stampWindow_ = 0;  // reads the server's time
 };
 
 }  // namespace corvane

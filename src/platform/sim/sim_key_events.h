@@ -1,9 +1,14 @@
 // Key events for tests: every posted chord is recorded; a test can make the focused window refuse a
-// chord (a terminal) or make posting fail.
+// chord (a terminal) or make posting fail. The keyboard focus is not followed until a test places it;
+// then each chord is recorded with the window it went to, and a window given the focus takes it at once
+// unless the test made it a window that takes none.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/key_events.h"
@@ -19,6 +24,7 @@ class SimKeyEvents : public KeyEvents {
         const ChordResult result = it == results_.end() ? ChordResult::posted : it->second;
         if (result == ChordResult::posted) {
             posted_.push_back(chord);
+            if (focus_) postedInto_.push_back(*focus_);
             if (onPosted_) onPosted_(chord);
         }
         return result;
@@ -30,7 +36,30 @@ class SimKeyEvents : public KeyEvents {
     const std::vector<StandardChord>& posted() const { return posted_; }
     int attempts() const { return attempts_; }
 
+    bool isKeyboardFocusIn(std::uint64_t window) override { return !focus_ || *focus_ == window; }
+    bool giveKeyboardFocus(std::uint64_t window) override {
+        gives_.push_back(window);
+        if (refusing_.count(window) != 0) return false;
+        if (slow_.count(window) == 0) focus_ = window;
+        return true;
+    }
+    // Where the keyboard focus is from now on (0: nowhere, the root window).
+    void setKeyboardFocus(std::uint64_t window) { focus_ = window; }
+    std::optional<std::uint64_t> keyboardFocus() const { return focus_; }
+    // A window that refuses the focus, or one that answers yes but never takes it.
+    void refuseKeyboardFocus(std::uint64_t window) { refusing_.insert(window); }
+    void neverTakeKeyboardFocus(std::uint64_t window) { slow_.insert(window); }
+    // Every window the focus was handed to, in order.
+    const std::vector<std::uint64_t>& focusGives() const { return gives_; }
+    // The focus window of each posted chord, once the focus is followed.
+    const std::vector<std::uint64_t>& postedInto() const { return postedInto_; }
+
   private:
+    std::optional<std::uint64_t> focus_;
+    std::set<std::uint64_t> refusing_;
+    std::set<std::uint64_t> slow_;
+    std::vector<std::uint64_t> gives_;
+    std::vector<std::uint64_t> postedInto_;
     std::vector<StandardChord> posted_;
     std::map<StandardChord, ChordResult> results_;
     std::function<void(StandardChord)> onPosted_;
