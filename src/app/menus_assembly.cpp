@@ -88,6 +88,8 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
                       },
                       [this] { return statusMenu_.hints().openMenuHintText(); },
                       [this] { return statusMenu_.buildDetachedMenu(MenuVariant::main, false, ""); },
+                      [this] { peers_.achievements.recordMenuOpen(); },
+                      &statusMenu_.timing(),
                   },
                   MenuMirror::Sources{
                       [this](const Uuid& id) { return peers_.capture.history().recentEntry(id); },

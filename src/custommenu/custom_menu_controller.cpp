@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "custommenu/custom_menu_layout.h"
+#include "menu/menu_key_equivalents.h"
 #include "platform/key_codes.h"
 #include "platform/modifiers.h"
 #include "platform/physical_keys.h"
@@ -93,6 +94,9 @@ void CustomMenuController::toggleCustomMenu() {
 void CustomMenuController::showCustomMenu(std::optional<ScreenPoint> point) {
     if (!canShowPanel() || !panel_.statusItem) return;
     if (popoverShown_) closeCustomMenu();
+    // What opening the status menu does first: the opening counts and its timing starts.
+    if (hooks_.recordMenuOpen) hooks_.recordMenuOpen();
+    if (hooks_.timing) hooks_.timing->startMenuTiming();
     customMenuCursorAnchorWindow_.reset();
     // This opening's hint: drawn now when the cache is built now, else with the refresh below.
     const bool builtNow = cache_.nodes.empty();
@@ -144,9 +148,18 @@ void CustomMenuController::showCustomMenu(std::optional<ScreenPoint> point) {
     customMenuPopover_->show(true);
     installCustomMenuMonitors();
     scheduleCustomMenuRefresh(true, true, kShowRefreshDelay, !builtNow);
+    // Runs once the panel is on screen.
+    loop_.post([this, alive = liveness_.weak()] {
+        if (!alive.expired() && popoverShown_ && hooks_.timing) hooks_.timing->logMenuFirstPaint();
+    });
+}
+
+void CustomMenuController::menuDidClose() {
+    if (hooks_.timing && hooks_.timing->menuPerfOpenStartUptime()) hooks_.timing->logMenuClose();
 }
 
 void CustomMenuController::closeCustomMenu() {
+    if (popoverShown_) menuDidClose();
     center_.post(Notification{kCustomMenuShouldCloseSubmenus, nullptr, {}});
     if (customMenuPopover_) {
         for (PanelWindow* child : customMenuPopover_->childWindows()) {
@@ -164,6 +177,7 @@ void CustomMenuController::closeCustomMenu() {
 }
 
 void CustomMenuController::popoverDidClose() {
+    if (popoverShown_) menuDidClose();
     popoverShown_ = false;
     customMenuCursorAnchorWindow_.reset();
     removeCustomMenuMonitors();
@@ -362,7 +376,16 @@ std::optional<KeyEvent> CustomMenuController::handleCustomMenuKeyDown(const KeyE
         closeCustomMenu();
         return std::nullopt;
     }
+    if (performKeyEquivalent(key, mods)) return std::nullopt;
     return event;
+}
+
+bool CustomMenuController::performKeyEquivalent(const std::string& key, std::uint64_t modifiers) {
+    if (!cache_.menu) return false;
+    const MenuItemPtr item = itemForKeyEquivalent(*cache_.menu, key, modifiers);
+    if (!item) return false;
+    performCommand(CustomMenuCommand::make(*item, mirror_.defaultReceiver()));
+    return true;
 }
 
 }  // namespace corvane

@@ -13,6 +13,7 @@
 #include "custommenu/custom_menu_node.h"
 #include "custommenu/custom_menu_style.h"
 #include "custommenu/menu_mirror.h"
+#include "menu/menu_timing.h"
 #include "platform/application.h"
 #include "platform/event_monitors.h"
 #include "platform/main_loop.h"
@@ -84,6 +85,10 @@ class CustomMenuController {
         // The status menu built afresh as its main variant, without option mode and without a search;
         // the live menu and its state stay as they are.
         std::function<MenuPtr()> buildMainMenu;
+        // Each showing of the panel is an opening of the menu: counted as the status menu's are.
+        std::function<void()> recordMenuOpen = nullptr;
+        // The status menu's timing lines, which the panel's openings and closings print too.
+        MenuTiming* timing = nullptr;
     };
     CustomMenuController(MainLoop& loop, NotificationCenter& center, Hooks hooks, MenuMirror::Sources mirror);
     ~CustomMenuController();
@@ -167,6 +172,11 @@ class CustomMenuController {
     // with no frame known) it is the status item's own click, which must not reopen the panel.
     void closeForOutsidePress(ScreenPoint pointer);
     void checkKeyWindow();
+    // The key equivalent of a row of the mirrored menu (the footer's Settings and Quit among them): the
+    // panel closes and the row's action runs, as a pick of that row would. False when no row has it.
+    bool performKeyEquivalent(const std::string& key, std::uint64_t modifiers);
+    // The end of an opening: its timing line, once.
+    void menuDidClose();
 
     PanelPorts panel_;
     PanelHooks panelHooks_;

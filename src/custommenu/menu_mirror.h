@@ -48,6 +48,7 @@ class MenuMirror {
     void setDefaultReceiver(std::weak_ptr<MenuActionTarget> receiver) {
         sources_.defaultReceiver = std::move(receiver);
     }
+    const std::weak_ptr<MenuActionTarget>& defaultReceiver() const { return sources_.defaultReceiver; }
 
     // One item with its subtree; none for an item the panel does not show.
     std::optional<CustomMenuNode> mirrorMenuItems(const MenuItem& item, const std::string& id) const;

@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "menu/menu_identifiers.h"
+#include "menu/menu_key_equivalents.h"
 #include "menu/menu_tags.h"
 #include "platform/modifiers.h"
 #include "platform/physical_keys.h"
@@ -463,19 +464,12 @@ std::optional<KeyEvent> OpenStatusMenu::handleMenuKeyDown(const KeyEvent& event)
 }
 
 bool OpenStatusMenu::pickKeyEquivalent(Menu& menu, const std::string& key, std::uint64_t mods) {
-    for (const auto& item : menu.items()) {
-        if (item->isEnabled() && !item->isHidden() && !item->keyEquivalent().empty() && item->action() &&
-            lowercased(item->keyEquivalent()) == key &&
-            (item->keyEquivalentModifierMask() & ModifierFlag::DeviceIndependentMask) == mods) {
-            const MenuItemPtr picked = item;
-            // As with a pick by the pointer: the menu closes, then the row's action runs.
-            ports_.presenter.cancelTracking();
-            picked->sendAction();
-            return true;
-        }
-        if (item->submenu() && pickKeyEquivalent(*item->submenu(), key, mods)) return true;
-    }
-    return false;
+    const MenuItemPtr picked = itemForKeyEquivalent(menu, key, mods);
+    if (!picked) return false;
+    // As with a pick by the pointer: the menu closes, then the row's action runs.
+    ports_.presenter.cancelTracking();
+    picked->sendAction();
+    return true;
 }
 
 }  // namespace corvane

@@ -64,6 +64,36 @@ TEST(CustomMenuApp, ARowCommandPastesItsClipThroughTheDelegate) {
     EXPECT_EQ(sim.pasteboard.string(), "older");
 }
 
+// The panel is what a default profile shows for the status menu: its openings count as menu openings,
+// and the footer's Super+Q quits from it as from the native menu.
+TEST(CustomMenuApp, PanelOpeningsCountAndTheFootersQuitWorksInThePanel) {
+    SimApp sim;
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    sim.pasteboard.simulateCopyString("one clip");
+    sim.advance(1.0);
+    for (int opening = 0; opening < 3; ++opening) {
+        ASSERT_TRUE(sim.statusItem.simulateClick());
+        ASSERT_TRUE(app->menus().customMenu().isPopoverShown());
+        sim.advance(0.6);
+        ASSERT_TRUE(sim.statusItem.simulateClick());
+        sim.advance(0.6);
+    }
+    EXPECT_EQ(app->achievementStore().snapshot().menuOpens, 3);
+
+    ASSERT_TRUE(sim.statusItem.simulateClick());
+    KeyEvent quit;
+    quit.type = EventType::keyDown;
+    quit.keyCode = 12;  // Q
+    quit.characters = quit.charactersIgnoringModifiers = "q";
+    quit.modifierFlags = ModifierFlag::Command;
+    EXPECT_FALSE(sim.monitors.deliverLocal(quit).has_value());
+    EXPECT_FALSE(app->menus().customMenu().isPopoverShown());
+    EXPECT_FALSE(sim.application.isTerminated());
+    sim.advance(0.1);
+    EXPECT_TRUE(sim.application.isTerminated());
+}
+
 // The cache refresh that follows a capture leaves an open native menu in its variant, option mode and
 // search (the capture itself rebuilds that menu, in the same state).
 TEST(CustomMenuApp, ACaptureWhileTheNativeMenuIsOpenLeavesItAlone) {

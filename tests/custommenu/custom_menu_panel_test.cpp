@@ -2,6 +2,7 @@
 // status item's toggle, the monitors, timer and observers that close it, and the keys it takes.
 #include <gtest/gtest.h>
 
+#include "base/log.h"
 #include "custommenu/custom_menu_controller.h"
 #include "platform/key_codes.h"
 #include "platform/loop_notification_center.h"
@@ -43,6 +44,10 @@ struct PanelFixture {
     int rows = 3;
     int disabledRows = 0;
     int separators = 0;
+    bool footer = false;  // the footer's Settings (Super+,) and Quit (Super+Q), and a disabled Super+D row
+    int menuOpens = 0;
+    bool timed = false;  // the timing lines switched on
+    MenuTiming timing{[this] { return timed; }, [this] { return loop.uptime(); }};
     std::vector<std::pair<std::string, std::uint64_t>> shortcuts;
     bool shortcutHandled = true;
     std::vector<CustomMenuClickTarget> clicks;
@@ -52,7 +57,9 @@ struct PanelFixture {
         statusItem.setButtonScreenFrame(ScreenRect{1300, 0, 24, 24});
         workspace.setCurrentProcessIdentifier(4242);
         controller = std::make_unique<CustomMenuController>(
-            loop, center, CustomMenuController::Hooks{{}, {}, {}, {}, {}, [this] { return buildMenu(); }},
+            loop, center,
+            CustomMenuController::Hooks{
+                {}, {}, {}, {}, {}, [this] { return buildMenu(); }, [this] { ++menuOpens; }, &timing},
             MenuMirror::Sources{});
         controller->attachPanel(
             {&monitors, &windows, &screens, &statusItem, &application, &workspace, &content},
@@ -78,6 +85,23 @@ struct PanelFixture {
             item->setTarget(target);
             menu->addItem(item);
             if (i < separators) menu->addItem(MenuItem::separator());
+        }
+        if (footer) {
+            const struct {
+                const char* title;
+                MenuAction action;
+                const char* key;
+                bool enabled;
+            } rows[] = {{"Settings", MenuAction::openGeneralSettings, ",", true},
+                        {"Quit", MenuAction::terminate, "q", true},
+                        {"Off", MenuAction::terminate, "d", false}};
+            for (const auto& row : rows) {
+                auto item = MenuItem::make(row.title, row.action, row.key);
+                item->setKeyEquivalentModifierMask(ModifierFlag::Command);
+                item->setEnabled(row.enabled);
+                item->setTarget(target);
+                menu->addItem(item);
+            }
         }
         for (int i = 0; i < disabledRows; ++i) {
             auto item = MenuItem::make("off " + std::to_string(i));
@@ -427,6 +451,85 @@ TEST(CustomMenuPanel, KeysTheControllerTakesAndKeysThatGoOnToTheViews) {
     }
     PanelFixture closed;
     EXPECT_TRUE(closed.controller->handleCustomMenuKeyDown(key(EventType::keyDown, KeyCode::Escape)));
+}
+
+// The footer advertises Super+, and Super+Q: in the panel they act as in the status menu instead of
+// typing into the search field, once the menu shortcuts (clips, snippets) have had their turn.
+TEST(CustomMenuPanel, KeyEquivalentsOfTheMirroredRowsCloseThePanelAndRunTheRow) {
+    struct Case {
+        const char* name;
+        KeyEvent event;
+        bool shortcutHandled;
+        std::optional<MenuAction> ran;
+    };
+    const Case cases[] = {
+        {"Super+, opens the settings", key(EventType::keyDown, 999, ",", ModifierFlag::Command), false,
+         MenuAction::openGeneralSettings},
+        {"Super+Q quits", key(EventType::keyDown, 12, "q", ModifierFlag::Command), false,
+         MenuAction::terminate},
+        {"a handled menu shortcut comes first", key(EventType::keyDown, 12, "q", ModifierFlag::Command), true,
+         std::nullopt},
+        {"other modifiers are no equivalent",
+         key(EventType::keyDown, 12, "Q", ModifierFlag::Command | ModifierFlag::Shift), false, std::nullopt},
+        {"a disabled row takes none", key(EventType::keyDown, 999, "d", ModifierFlag::Command), false,
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelFixture f;
+        f.footer = true;
+        f.shortcutHandled = c.shortcutHandled;
+        f.controller->showCustomMenu(std::nullopt);
+        const auto through = f.monitors.deliverLocal(c.event);
+        const bool taken = c.ran || c.shortcutHandled;
+        EXPECT_EQ(!through.has_value(), taken);
+        EXPECT_EQ(f.controller->isPopoverShown(), !taken);
+        // The row runs once the panel has gone.
+        EXPECT_TRUE(f.target->received.empty());
+        f.loop.advance(CustomMenuController::kPerformDelay + 0.01);
+        if (c.ran) {
+            ASSERT_EQ(f.target->received.size(), 1u);
+            EXPECT_EQ(f.target->received[0].action, *c.ran);
+        } else {
+            EXPECT_TRUE(f.target->received.empty());
+        }
+    }
+}
+
+// Each showing of the panel counts as an opening of the menu and is timed as the status menu's openings
+// are; the background rebuilds of its cache are neither.
+TEST(CustomMenuPanel, ShowingAndClosingRecordAndTimeTheOpening) {
+    PanelFixture f;
+    f.timed = true;
+    std::vector<std::string> lines;
+    setLogSink([&](LogStream, std::string_view line) {
+        if (line.ends_with('\n')) line.remove_suffix(1);
+        lines.emplace_back(line);
+    });
+    f.controller->refreshCustomMenuCache(false, false);
+    f.loop.advance(1.0);
+    EXPECT_EQ(f.menuOpens, 0);
+    EXPECT_TRUE(lines.empty());
+    for (int opening = 1; opening <= 2; ++opening) {
+        f.controller->showCustomMenu(std::nullopt);
+        EXPECT_EQ(f.menuOpens, opening);
+        f.loop.advance(0.25);
+        f.controller->closeCustomMenu();
+        f.controller->closeCustomMenu();
+    }
+    // A panel hidden by something else ends its opening too.
+    f.controller->showCustomMenu(std::nullopt);
+    f.loop.advance(0.5);
+    f.popover().orderOut();
+    f.controller->popoverDidClose();
+    setLogSink(nullptr);
+    EXPECT_EQ(f.menuOpens, 3);
+    const std::vector<std::string> expected = {
+        "[MenuPerf] open", "[MenuPerf] first-paint: +0ms", "[MenuPerf] close: +250ms",
+        "[MenuPerf] open", "[MenuPerf] first-paint: +0ms", "[MenuPerf] close: +250ms",
+        "[MenuPerf] open", "[MenuPerf] first-paint: +0ms", "[MenuPerf] close: +500ms",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 TEST(CustomMenuPanel, AChosenRowRunsAfterThePanelHasGone) {
