@@ -29,6 +29,7 @@
 #include "platform/desktop/instance_lock.h"
 #include "platform/desktop/x11_active_window_watcher.h"
 #include "platform/desktop/x11_private_connection.h"
+#include "platform/desktop/x11_window_process.h"
 
 extern char** environ;
 
@@ -186,9 +187,7 @@ std::vector<std::uint64_t> EwmhWorkspace::clientWindows() {
 }
 
 std::optional<std::int32_t> EwmhWorkspace::windowPid(std::uint64_t window) {
-    auto pid = x_->readProperty(window, x_->atom("_NET_WM_PID"));
-    if (!pid || pid->values().empty()) return std::nullopt;
-    return static_cast<std::int32_t>(pid->values().front());
+    return x11WindowProcess(*x_, window);
 }
 
 RunningApplication EwmhWorkspace::describe(std::uint64_t window, std::int32_t pid) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/desktop/x11_private_connection.h"
+#include "platform/desktop/x11_window_process.h"
 #include "platform/desktop/xtest_key_events.h"
 
 namespace corvane {
@@ -54,9 +55,7 @@ std::optional<unsigned long> X11Accessibility::activeWindow() {
 }
 
 std::optional<std::int32_t> X11Accessibility::windowPid(unsigned long window) {
-    auto pid = x_->readProperty(window, x_->atom("_NET_WM_PID"));
-    if (!pid || pid->values().empty()) return std::nullopt;
-    return static_cast<std::int32_t>(pid->values().front());
+    return x11WindowProcess(*x_, window);
 }
 
 // The process of the client that made the window, as the server knows it. Selection owners are often
