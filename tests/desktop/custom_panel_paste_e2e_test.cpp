@@ -1,0 +1,158 @@
+// Picks from the custom panel of the running corvane reach the window the user was typing in. The panel
+// is opened from the tray, so the pointer rests on the tray host when the panel goes and the keyboard,
+// which the panel held, has to be handed back to that window before the paste chord: a chord sent while
+// the keyboard is nowhere would reach the tray. By Return, by a click on a row and by Super+digit, into a
+// Tk entry and into a Qt line edit. The footer's Super+, and Super+Q act from the panel as they do from
+// the status menu.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QStyleHints>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "corvane_session.h"
+#include "corvane_windows.h"
+#include "custom_panel_session.h"
+#include "helper_window.h"
+#include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
+#include "tk_entry_window.h"
+
+namespace corvane {
+namespace {
+
+using testing::CorvaneSession;
+using testing::typeKey;
+using testing::waitUntil;
+
+// The panel: corvane's visible window 420 wide; none while it is not shown.
+std::optional<QRect> shownPanel() {
+    for (const QString& id :
+         testing::programOutput("xdotool", {"search", "--onlyvisible", "--classname", "corvane"})
+             .split('\n')) {
+        if (id.trimmed().isEmpty()) continue;
+        const auto match = QRegularExpression("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)",
+                                              QRegularExpression::DotMatchesEverythingOption)
+                               .match(testing::programOutput("xdotool", {"getwindowgeometry", id.trimmed()}));
+        if (match.hasMatch() && match.captured(3).toInt() == 420)
+            return QRect(match.captured(1).toInt(), match.captured(2).toInt(), 420,
+                         match.captured(4).toInt());
+    }
+    return std::nullopt;
+}
+
+// A target the user types in: whether it is up with the keyboard, and its text.
+struct PasteTarget {
+    const char* name;
+    std::function<bool()> isReady;
+    std::function<std::string()> text;
+};
+
+TEST(CustomPanelPasteEndToEnd, PicksFromThePanelOpenedAtTheTrayArriveInTheFocusedEntry) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(testing::startWithCustomPanel(session, {"alpha one", "beta two", "gamma three"}));
+    ASSERT_TRUE(session.waitForTrayIcon());
+    std::optional<QRect> panel;
+    // A click on the icon soon after the one before is the second half of a double click, which opens
+    // nothing: each one comes after the interval.
+    const auto doubleClickInterval =
+        std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    auto lastClick = std::chrono::steady_clock::now() - doubleClickInterval;
+    // Opens the panel with a click on the tray icon, where the pointer then stays.
+    const auto openAtTray = [&] {
+        testing::putTrayHostPanelBack();
+        std::optional<QPoint> icon;
+        if (!waitUntil(
+                [&] { return (icon = testing::corvaneTrayIconCentre()).has_value() && icon->x() < 1280; },
+                20))
+            return false;
+        waitUntil([&] { return std::chrono::steady_clock::now() - lastClick > doubleClickInterval; }, 5);
+        const bool clicked = testing::clickAt(*icon);
+        lastClick = std::chrono::steady_clock::now();
+        return clicked && waitUntil([&] { return (panel = shownPanel()).has_value(); }, 20);
+    };
+    const auto closed = [] { return !shownPanel().has_value(); };
+    // Rows of the panel: the search row (38) and its divider (1), the "Recent clips" header (23), then
+    // the clips newest first (24 each): gamma three, beta two, alpha one.
+    const auto clipRow = [&](int clip) {
+        return QPoint(panel->left() + 120, panel->top() + 39 + 23 + 24 * clip + 12);
+    };
+
+    const auto pasteByEachRoad = [&](const PasteTarget& target) {
+        SCOPED_TRACE(target.name);
+        ASSERT_TRUE(waitUntil(target.isReady, 20));
+
+        // Return on the clip a typed search found.
+        ASSERT_TRUE(openAtTray());
+        ASSERT_TRUE(testing::xdotool({"type", "--delay", "30", "beta"}));
+        ASSERT_TRUE(typeKey("Return"));
+        EXPECT_TRUE(waitUntil([&] { return target.text() == "beta two"; }, 15)) << target.text();
+        ASSERT_TRUE(waitUntil(closed, 10));
+
+        // A click on the third clip's row.
+        ASSERT_TRUE(openAtTray());
+        ASSERT_TRUE(testing::clickAt(clipRow(2)));
+        EXPECT_TRUE(waitUntil([&] { return target.text() == "beta twoalpha one"; }, 15)) << target.text();
+        ASSERT_TRUE(waitUntil(closed, 10));
+
+        // Super+1 for the first clip.
+        ASSERT_TRUE(openAtTray());
+        ASSERT_TRUE(typeKey("super+1"));
+        EXPECT_TRUE(waitUntil([&] { return target.text() == "beta twoalpha onegamma three"; }, 15))
+            << target.text();
+        ASSERT_TRUE(waitUntil(closed, 10));
+
+        // The keyboard stays with the target: what is typed next arrives there too.
+        ASSERT_TRUE(typeKey("x"));
+        EXPECT_TRUE(waitUntil([&] { return target.text() == "beta twoalpha onegamma threex"; }, 15))
+            << target.text();
+    };
+
+    {
+        testing::TkEntryWindow tk("tk target");
+        pasteByEachRoad({"Tk entry", [&] { return tk.isReady(); }, [&] { return tk.text(); }});
+    }
+    {
+        testing::HelperWindow qt(testing::HelperWindowOptions("qt target", ""));
+        pasteByEachRoad(
+            {"Qt line edit", [&] { return qt.isReady() && qt.hasFocused(); }, [&] { return qt.text(); }});
+    }
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// The footer rows name Super+, (Settings…) and Super+Q (Quit): typed in the open panel they act so,
+// instead of going into its search field.
+TEST(CustomPanelFooterEndToEnd, SuperCommaOpensTheSettingsAndSuperQQuits) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(testing::startWithCustomPanel(session, {"one clip"}));
+    testing::TkEntryWindow target("footer target");
+    ASSERT_TRUE(waitUntil([&] { return target.isReady(); }, 20));
+    const auto open = [] {
+        return testing::movePointer({300, 200}) && typeKey("super+shift+v") &&
+               waitUntil([] { return shownPanel().has_value(); }, 20);
+    };
+    const auto settingsWindow = [] {
+        return testing::programOutput("xdotool", {"search", "--onlyvisible", "--name", "Corvane Settings"})
+            .trimmed();
+    };
+
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(typeKey("super+comma"));
+    EXPECT_TRUE(waitUntil([] { return !shownPanel().has_value(); }, 10));
+    EXPECT_TRUE(waitUntil([&] { return !settingsWindow().isEmpty(); }, 20));
+
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(typeKey("super+q"));
+    EXPECT_EQ(session.waitForExit(std::chrono::seconds(20)), 0);
+    EXPECT_TRUE(target.text().empty()) << target.text();
+}
+
+}  // namespace
+}  // namespace corvane
