@@ -131,6 +131,7 @@ EwmhWorkspace::EwmhWorkspace() : x_(std::make_unique<X11PrivateConnection>()) {}
 EwmhWorkspace::~EwmhWorkspace() {
     activeWindowWatcher_.reset();
     *alive_ = false;
+    if (stampWindow_ != 0 && x_->isOpen()) XDestroyWindow(x_->display(), stampWindow_);
 }
 
 std::uint64_t EwmhWorkspace::addActivationObserver(std::function<void(std::int32_t)> handler) {
@@ -264,7 +265,12 @@ bool EwmhWorkspace::activate(const RunningApplication& app) {
     event.xclient.message_type = x_->atom("_NET_ACTIVE_WINDOW");
     event.xclient.format = 32;
     event.xclient.data.l[0] = 2;  // source indication: a pager, i.e. the user's explicit choice
-    event.xclient.data.l[1] = CurrentTime;
+    // The server's time: a window manager that prevents focus stealing refuses a request stamped
+    // CurrentTime.
+    if (stampWindow_ == 0) stampWindow_ = x_->createHiddenWindow();
+    const auto time =
+        x_->serverTime(stampWindow_, std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
+    event.xclient.data.l[1] = static_cast<long>(time.value_or(CurrentTime));
     event.xclient.data.l[2] = 0;
     XSendEvent(x_->display(), x_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(x_->display());

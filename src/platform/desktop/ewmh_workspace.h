@@ -54,6 +54,7 @@ class EwmhWorkspace : public Workspace {
     std::uint64_t nextObserver_ = 0;
     std::unique_ptr<X11ActiveWindowWatcher> activeWindowWatcher_;
     std::uint64_t lastActiveWindow_ = 0;  // the active window the observers heard of last
+    unsigned long stampWindow_ = 0;       // reads the server's time
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     DesktopEntryNames entryNames_;
 };

@@ -174,7 +174,11 @@ bool X11Accessibility::activateWindow(unsigned long window) {
     event.xclient.message_type = x_->atom("_NET_ACTIVE_WINDOW");
     event.xclient.format = 32;
     event.xclient.data.l[0] = 2;  // source indication: the user's explicit choice
-    event.xclient.data.l[1] = CurrentTime;
+    // The server's time: a window manager that prevents focus stealing refuses CurrentTime.
+    std::optional<Time> time;
+    if (requestor_ != None)
+        time = x_->serverTime(requestor_, std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
+    event.xclient.data.l[1] = static_cast<long>(time.value_or(CurrentTime));
     XSendEvent(x_->display(), x_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(x_->display());
     return true;
