@@ -12,9 +12,11 @@
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/xtest_key_events.h"
 #include "qt_app_fixture.h"
+#include "tk_entry_window.h"
 
 // Xlib last: its macros must not meet the Qt headers.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace corvane {
@@ -108,6 +110,42 @@ TEST_F(KeyEventsTest, TheCopyChordCopiesTheSelectionOfTheWindowInFront) {
         })) << c.what
             << ": " << copied;
     }
+}
+
+// Leaves the keyboard focus on the root window, as a window of ours that held it leaves it when it goes.
+void dropKeyboardFocus() {
+    Display* display = XOpenDisplay(nullptr);
+    XSetInputFocus(display, DefaultRootWindow(display), RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+// The keyboard handed back to another process's window arrives there: a Qt window, which takes the focus
+// and asks for WM_TAKE_FOCUS, and a Tk window, which only takes it. A window that is gone takes nothing.
+TEST_F(KeyEventsTest, TheKeyboardFocusHandedToAWindowArrivesThere) {
+    const auto handBack = [&](const char* what, const std::function<bool()>& ready) {
+        SCOPED_TRACE(what);
+        std::optional<RunningApplication> front;
+        ASSERT_TRUE(waitUntil([&] {
+            front = workspace.frontmostApplication();
+            return ready() && front && front->windowId != 0 && keyEvents.isKeyboardFocusIn(front->windowId);
+        }));
+        dropKeyboardFocus();
+        EXPECT_FALSE(keyEvents.isKeyboardFocusIn(front->windowId));
+        ASSERT_TRUE(keyEvents.giveKeyboardFocus(front->windowId));
+        EXPECT_TRUE(waitUntil([&] { return keyEvents.isKeyboardFocusIn(front->windowId); }, 5));
+    };
+    std::uint64_t gone = 0;
+    {
+        HelperWindow helper(HelperWindowOptions("focus target", ""));
+        handBack("Qt window", [&] { return helper.hasFocused(); });
+        gone = workspace.frontmostApplication()->windowId;
+    }
+    {
+        testing::TkEntryWindow tk("focus target");
+        handBack("Tk window", [&] { return tk.isReady(); });
+    }
+    EXPECT_FALSE(keyEvents.giveKeyboardFocus(gone));
 }
 
 // Whether the left Shift key is down on the server, asked on a connection of the test's own.
