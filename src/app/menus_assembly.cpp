@@ -167,6 +167,7 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
                                 [this] { customMenu_.closeCustomMenu(); },
                                 [this](double at) { customMenu_.setCustomMenuDismissedByStatusItemAt(at); }});
             },
+            [this] { peers_.pasteRoad.pasteEngine().returnKeyboardFocus(); },
         });
 }
 

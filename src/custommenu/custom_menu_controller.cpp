@@ -160,6 +160,7 @@ void CustomMenuController::menuDidClose() {
 
 void CustomMenuController::closeCustomMenu() {
     if (popoverShown_) menuDidClose();
+    const bool heldKeyboard = popoverShown_ && holdsKeyboard();
     center_.post(Notification{kCustomMenuShouldCloseSubmenus, nullptr, {}});
     if (customMenuPopover_) {
         for (PanelWindow* child : customMenuPopover_->childWindows()) {
@@ -174,6 +175,18 @@ void CustomMenuController::closeCustomMenu() {
     removeCustomMenuMonitors();
     // The views go once the event that closed the panel has been handled.
     content_.reset();
+    // An unmanaged window that goes leaves the keyboard nowhere, and the window manager, which still
+    // counts the window the user was typing in as active, does not move it back.
+    if (heldKeyboard && panelHooks_.returnKeyboardFocus) panelHooks_.returnKeyboardFocus();
+}
+
+bool CustomMenuController::holdsKeyboard() const {
+    if (!customMenuPopover_ || !panel_.windows) return false;
+    const auto key = panel_.windows->keyWindow();
+    if (!key) return false;
+    for (WindowId window : panel_.windows->windowChain(*key))
+        if (window == customMenuPopover_->windowId()) return true;
+    return false;
 }
 
 void CustomMenuController::popoverDidClose() {

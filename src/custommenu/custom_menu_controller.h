@@ -74,6 +74,9 @@ class CustomMenuController {
         std::function<bool(const std::string&, std::uint64_t)> performMenuShortcut;
         // The click rule for a mouse-down in our own windows while the panel is shown.
         std::function<void(CustomMenuClickTarget)> handleCustomMenuMouseDown;
+        // The panel, or a submenu panel of it, held the keyboard and has gone: the keyboard goes back to
+        // the window the user was typing in.
+        std::function<void()> returnKeyboardFocus = nullptr;
     };
     struct Hooks {
         std::function<void()> checkPasteboard;
@@ -175,6 +178,8 @@ class CustomMenuController {
     // The key equivalent of a row of the mirrored menu (the footer's Settings and Quit among them): the
     // panel closes and the row's action runs, as a pick of that row would. False when no row has it.
     bool performKeyEquivalent(const std::string& key, std::uint64_t modifiers);
+    // Whether the panel or one of its submenu panels is the key window.
+    bool holdsKeyboard() const;
     // The end of an opening: its timing line, once.
     void menuDidClose();
 

@@ -194,6 +194,14 @@ void PasteEngine::waitForActivation(const RunPtr& run, RunningApplication app,
     chordFinished(run, focusElementAndPaste(element, app.processIdentifier));
 }
 
+void PasteEngine::returnKeyboardFocus() {
+    const auto app = hooks_.lastFocusedApplication ? hooks_.lastFocusedApplication() : std::nullopt;
+    if (!app || app->windowId == 0) return;
+    const auto front = ports_.workspace.frontmostApplication();
+    if (!front || front->windowId != app->windowId) return;
+    if (!ports_.keyEvents.isKeyboardFocusIn(app->windowId)) ports_.keyEvents.giveKeyboardFocus(app->windowId);
+}
+
 void PasteEngine::waitForKeyboardFocus(const RunPtr& run, RunningApplication app,
                                        std::optional<AccessibilityElement> element, double deadline) {
     const bool focused = ports_.keyEvents.isKeyboardFocusIn(app.windowId);

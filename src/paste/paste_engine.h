@@ -122,6 +122,10 @@ class PasteEngine {
     // Posts the paste chord (key code 9) or the copy chord (8); any other code posts nothing.
     ChordResult postCommandKeyStroke(int keyCode);
 
+    // A window of ours that held the keyboard has gone: the keyboard goes back to the remembered window
+    // when the window manager still counts it active (and so would not move the keyboard back itself).
+    void returnKeyboardFocus();
+
     // From a paste's write until its chord was posted (or given up) and its restore has run.
     bool isPasteInFlight() const { return inFlight_ > 0; }
     // Runs `callback` once no paste is in flight (at once when none is).

@@ -50,6 +50,7 @@ struct PanelFixture {
     MenuTiming timing{[this] { return timed; }, [this] { return loop.uptime(); }};
     std::vector<std::pair<std::string, std::uint64_t>> shortcuts;
     bool shortcutHandled = true;
+    int keyboardReturns = 0;
     std::vector<CustomMenuClickTarget> clicks;
     std::unique_ptr<CustomMenuController> controller;
 
@@ -75,7 +76,8 @@ struct PanelFixture {
                  } else if (where == CustomMenuClickTarget::none) {
                      controller->closeCustomMenu();
                  }
-             }});
+             },
+             [this] { ++keyboardReturns; }});
     }
 
     MenuPtr buildMenu() {
@@ -322,6 +324,46 @@ TEST(CustomMenuPanel, MonitorsComeInOrderAndEveryWayOutRemovesThemAll) {
         // The global click monitor never joins once the panel has gone.
         g.loop.advance(1.0);
         g.noMonitorsLeft(way.name);
+    }
+}
+
+// The panel takes the keyboard from the window the user was typing in; when it goes while it (or one of
+// its submenu panels) still holds it, the keyboard is handed back, and only then.
+TEST(CustomMenuPanel, APanelThatGoesWithTheKeyboardHandsItBack) {
+    struct Case {
+        const char* name;
+        std::function<void(PanelFixture&)> act;
+        int returns;
+    };
+    const std::vector<Case> cases = {
+        {"Escape", [](PanelFixture& f) { f.monitors.deliverLocal(key(EventType::keyDown, KeyCode::Escape)); },
+         1},
+        {"a chosen command", [](PanelFixture& f) { f.content.made.back().onPerform(nullptr); }, 1},
+        {"a submenu panel holds it",
+         [](PanelFixture& f) {
+             auto bubble = f.windows.makePanelWindow();
+             bubble->setParentWindow(&f.popover());
+             bubble->show(true);
+             f.controller->closeCustomMenu();
+         },
+         1},
+        {"another window took it first",
+         [](PanelFixture& f) {
+             f.windows.setKeyWindow(std::nullopt);
+             f.loop.runPending();
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelFixture f;
+        f.controller->showCustomMenu(std::nullopt);
+        EXPECT_EQ(f.keyboardReturns, 0);
+        c.act(f);
+        EXPECT_FALSE(f.controller->isPopoverShown());
+        EXPECT_EQ(f.keyboardReturns, c.returns);
+        f.controller->closeCustomMenu();
+        EXPECT_EQ(f.keyboardReturns, c.returns);
     }
 }
 

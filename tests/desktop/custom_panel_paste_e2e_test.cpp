@@ -2,8 +2,8 @@
 // is opened from the tray, so the pointer rests on the tray host when the panel goes and the keyboard,
 // which the panel held, has to be handed back to that window before the paste chord: a chord sent while
 // the keyboard is nowhere would reach the tray. By Return, by a click on a row and by Super+digit, into a
-// Tk entry and into a Qt line edit. The footer's Super+, and Super+Q act from the panel as they do from
-// the status menu.
+// Tk entry and into a Qt line edit; a panel closed by Escape gives the keyboard back too. The footer's
+// Super+, and Super+Q act from the panel as they do from the status menu.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -108,7 +108,10 @@ TEST(CustomPanelPasteEndToEnd, PicksFromThePanelOpenedAtTheTrayArriveInTheFocuse
             << target.text();
         ASSERT_TRUE(waitUntil(closed, 10));
 
-        // The keyboard stays with the target: what is typed next arrives there too.
+        // Closed by Escape, the panel gives the keyboard back as well: what is typed next arrives.
+        ASSERT_TRUE(openAtTray());
+        ASSERT_TRUE(typeKey("Escape"));
+        ASSERT_TRUE(waitUntil(closed, 10));
         ASSERT_TRUE(typeKey("x"));
         EXPECT_TRUE(waitUntil([&] { return target.text() == "beta twoalpha onegamma threex"; }, 15))
             << target.text();

@@ -377,6 +377,35 @@ TEST_F(PasteFixture, TheChordWaitsUntilTheRememberedWindowHasTheKeyboardFocus) {
     }
 }
 
+// Without a paste, a window of ours that went with the keyboard hands it back to the remembered window,
+// but only while the window manager still counts that window as the active one.
+TEST_F(PasteFixture, TheKeyboardGoesBackToTheRememberedWindowWhileItIsActive) {
+    struct Case {
+        const char* name;
+        bool remembered;
+        std::uint64_t front;  // the active window
+        std::uint64_t focus;  // where the keyboard is
+        bool handed;
+    };
+    const Case cases[] = {
+        {"active, the keyboard nowhere", true, 31, 0, true},
+        {"active and focused already", true, 31, 31, false},
+        {"another window active", true, 32, 0, false},
+        {"nothing remembered", false, 31, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rememberedApp.reset();
+        if (c.remembered) rememberRunningEditor(31);
+        workspace.setFrontmostApplication(RunningApplication{kEditorPid, "Editor", "editor", c.front});
+        keyEvents.setKeyboardFocus(c.focus);
+        const auto gives = keyEvents.focusGives().size();
+        engine.returnKeyboardFocus();
+        EXPECT_EQ(keyEvents.focusGives().size(), gives + (c.handed ? 1 : 0));
+        EXPECT_EQ(keyEvents.keyboardFocus(), c.handed ? 31u : c.focus);
+    }
+}
+
 TEST_F(PasteFixture, WithoutAUsableRememberedApplicationTheChordGoesToTheWindowInFrontAfterTheFallbackDelay) {
     struct Case {
         const char* name;
