@@ -145,11 +145,14 @@ TEST(TranslatedRowDesktop, TheRowWrapsWithinTheScreenAndItsClickPastesTheWholeTe
         ASSERT_EQ(actions.size(), 1);
         auto* widgetAction = qobject_cast<QWidgetAction*>(actions.front());
         ASSERT_TRUE(widgetAction);
+        // The row is the visible child the menu has placed where it lays out the action: until
+        // then it may still have the size it was made with.
         QWidget* row = nullptr;
         ASSERT_TRUE(waitUntil([&] {
             row = nullptr;
+            const QRect placed = submenu->actionGeometry(widgetAction);
             for (QWidget* child : submenu->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (child->isVisible()) row = child;
+                if (child->isVisible() && !placed.isEmpty() && child->geometry() == placed) row = child;
             return row != nullptr;
         }));
         const QRect screen = submenu->screen()->availableGeometry();
