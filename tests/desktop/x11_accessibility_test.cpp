@@ -1,6 +1,7 @@
 // Focus tracking and Accessibility on the real X server: windows of a helper process as the other
 // application, our own window in front, a helper marked as a dock, the PRIMARY selection of the xterm
-// family only, and a selection read through the accessibility bus of a private D-Bus session.
+// family only, and a selection read through the accessibility bus of a private D-Bus session, also by
+// readers that looked before that bus was up.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,12 +9,15 @@
 #include <QProcess>
 #include <QWidget>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "accessibility_bus.h"
 #include "corvane_session.h"
 #include "helper_window.h"
 #include "paste/focus_tracker.h"
+#include "platform/desktop/atspi_selection.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/x11_accessibility.h"
@@ -154,8 +158,24 @@ TEST_F(X11AccessibilityTest, AnXtermFamilyWindowsSelectedTextIsThePrimarySelecti
 }
 
 // With the accessibility bus up, a Qt application exposes its line edit: the selected text is what it
-// has selected now, and nothing once the highlight is gone, though it still owns PRIMARY.
+// has selected now, and nothing once the highlight is gone, though it still owns PRIMARY. Readers that
+// looked before the bus was there (the session bus did not answer) found nothing, and read it too once it
+// is up: a look that finds no bus is tried again. One test: the accessibility library connects a process
+// once, to one bus.
 TEST_F(X11AccessibilityTest, TheAccessibilityBusGivesTheFocusedObjectsSelectionAsItIsNow) {
+    std::optional<std::string> sessionBefore;
+    if (const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS")) sessionBefore = before;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/corvane-no-session-bus", 1);
+    AtspiSelection early;
+    EXPECT_FALSE(early.focusedSelection(::getpid()));
+    AtspiSelection later;
+    EXPECT_FALSE(later.focusedSelection(::getpid()));
+    if (sessionBefore) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", sessionBefore->c_str(), 1);
+    } else {
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+
     testing::AccessibilityBus bus;
     ASSERT_TRUE(bus.isUp());
     X11Accessibility onTheBus;
@@ -167,27 +187,25 @@ TEST_F(X11AccessibilityTest, TheAccessibilityBusGivesTheFocusedObjectsSelectionA
     QtMainLoop loop;
     FocusTracker tracker(loop, workspace, onTheBus);
     std::optional<std::string> selected;
-    // A window's application joins the accessibility bus a while after the window shows, and every
-    // answer on the bus is a round trip to it: on a busy machine these take many seconds.
-    constexpr auto kBusWait = std::chrono::seconds(40);
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            selected = tracker.selectedTextViaAccessibility();
+    // The helper's application joins the accessibility bus a moment after its window shows.
+    EXPECT_TRUE(waitUntil([&] {
+        selected = tracker.selectedTextViaAccessibility();
+        return selected == "the selected words";
+    })) << selected.value_or("<none>");
+    for (AtspiSelection* reader : {&early, &later}) {
+        EXPECT_TRUE(waitUntil([&] {
+            selected = reader->focusedSelection(helper.pid());
             return selected == "the selected words";
-        },
-        kBusWait))
-        << selected.value_or("<none>");
+        })) << selected.value_or("<none>");
+    }
 
     ASSERT_TRUE(testing::typeKey("End"));
-    EXPECT_TRUE(waitUntil([&] { return !tracker.selectedTextViaAccessibility().has_value(); }, kBusWait));
+    EXPECT_TRUE(waitUntil([&] { return !tracker.selectedTextViaAccessibility().has_value(); }));
     ASSERT_TRUE(testing::typeKey("shift+ctrl+Left"));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            selected = tracker.selectedTextViaAccessibility();
-            return selected == "words";
-        },
-        kBusWait))
-        << selected.value_or("<none>");
+    EXPECT_TRUE(waitUntil([&] {
+        selected = tracker.selectedTextViaAccessibility();
+        return selected == "words";
+    })) << selected.value_or("<none>");
 }
 
 }  // namespace

@@ -64,17 +64,15 @@ Ref<AtspiAccessible> findFocused(AtspiAccessible* object, int depth, Search& sea
     return Ref<AtspiAccessible>();
 }
 
-// The connection is the process's: it is made by the first reader and let go by the last.
-int& connectedReaders() {
-    static int readers = 0;
-    return readers;
+// Whether the process is connected to the accessibility bus. The library keeps what it learnt of the
+// bus (the registry, the applications) for the whole process and cannot start over once it has been
+// connected: the connection, made by the first read that finds a bus, stays until the process ends.
+bool& processConnected() {
+    static bool connected = false;
+    return connected;
 }
 
 }  // namespace
-
-AtspiSelection::~AtspiSelection() {
-    if (connected_ && --connectedReaders() == 0) atspi_exit();
-}
 
 bool AtspiSelection::sessionHasBus() {
     const auto set = [](const char* name) {
@@ -91,16 +89,20 @@ bool AtspiSelection::sessionHasBus() {
 }
 
 bool AtspiSelection::connect() {
-    if (tried_) return connected_;
-    tried_ = true;
+    if (processConnected()) return true;
     if (!sessionHasBus()) return false;
-    // 0: connected now; 1: the process had connected already. Anything else: no bus to be had.
+    // 0: connected now; 1: the process had connected already. Anything else: no bus to be had now.
     const int result = atspi_init();
-    connected_ = result == 0 || result == 1;
-    if (!connected_) return false;
-    ++connectedReaders();
+    if (result != 0 && result != 1) {
+        // The library counts itself set up even when it found no bus, and would end the process on the
+        // next call that needs one; set back (nothing was learnt yet), so that a later read tries again:
+        // the accessibility bus may start after us.
+        atspi_exit();
+        return false;
+    }
+    processConnected() = true;
     atspi_set_timeout(static_cast<gint>(kCallTimeout.count()), static_cast<gint>(kCallTimeout.count()));
-    return connected_;
+    return true;
 }
 
 std::optional<std::string> AtspiSelection::focusedSelection(std::int32_t processIdentifier) {

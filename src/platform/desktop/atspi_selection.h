@@ -2,8 +2,8 @@
 // the text an application has selected in its focused object, read as the application reports it now,
 // so a highlight that is gone is no selection. Applications that do not expose themselves on the bus
 // (none running, accessibility off in the toolkit, X toolkits without a bridge) answer nothing. Used
-// on one thread; the connection to the bus is the process's, made on the first read and let go when
-// the last reader goes.
+// on one thread; the connection to the bus is the process's, made on the first read that finds a bus
+// (a read that finds none tries again next time) and kept until the process ends.
 #pragma once
 
 #include <chrono>
@@ -22,7 +22,6 @@ class AtspiSelection {
     static constexpr int kMaxVisited = 4000;
 
     AtspiSelection() = default;
-    ~AtspiSelection();
     AtspiSelection(const AtspiSelection&) = delete;
     AtspiSelection& operator=(const AtspiSelection&) = delete;
 
@@ -36,10 +35,7 @@ class AtspiSelection {
     std::optional<std::string> focusedSelection(std::int32_t processIdentifier);
 
   private:
-    bool connect();
-
-    bool tried_ = false;
-    bool connected_ = false;
+    static bool connect();
 };
 
 }  // namespace corvane
