@@ -88,6 +88,21 @@ class ClipboardOwner {
             60);
     }
 
+    // Waits until another program has fetched the text of copy `copy` (counted from 1).
+    bool waitUntilRead(int copy, double seconds) {
+        const std::string expected = "read " + std::to_string(copy) + "\n";
+        return waitUntil(
+            [&] {
+                char buffer[256];
+                ssize_t n = 0;
+                while ((n = read(output_, buffer, sizeof buffer)) > 0)
+                    received_.append(buffer, static_cast<std::size_t>(n));
+                return received_.find(expected) != std::string::npos;
+            },
+            seconds);
+    }
+    int copies() const { return copies_; }
+
   private:
     bool send(const std::string& command) {
         const std::string line = command + "\n";
@@ -203,7 +218,9 @@ TEST(CaptureEndToEnd, AKillDuringContinuousCopyingLosesAtMostTheLastTwoSeconds) 
     })"));
     startCapturing(session, owner);
 
-    // Copies 0.25 s apart for 10 s (the pace is the scenario, not a wait for a result).
+    // Copies 0.25 s apart for 10 s (the pace is the scenario, not a wait for a result), each one once
+    // corvane has fetched the one before: a copy replaced before it could be read is never captured,
+    // which is no loss on a kill. On a busy machine the reads set a slower pace.
     const auto start = Clock::now();
     std::vector<std::pair<std::string, Clock::time_point>> copies;
     for (int i = 0; i < 40; ++i) {
@@ -211,6 +228,7 @@ TEST(CaptureEndToEnd, AKillDuringContinuousCopyingLosesAtMostTheLastTwoSeconds) 
         waitUntil([&] { return Clock::now() >= due; }, 1);
         const std::string text = "burst copy " + std::to_string(i);
         ASSERT_TRUE(owner.copy("text " + text));
+        ASSERT_TRUE(owner.waitUntilRead(owner.copies(), 10)) << text << " was never fetched";
         copies.emplace_back(text, Clock::now());
     }
     const auto killedAt = Clock::now();

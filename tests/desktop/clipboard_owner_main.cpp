@@ -3,13 +3,15 @@
 // answered on standard output once the copy is made:
 //   image <width> <height> <seed>   copies a picture            -> "copied <n>"
 //   noise <width> <height> <seed>   copies a picture of random pixels, slow to encode -> "copied <n>"
-//   text <words…>                   copies the rest of the line -> "copied <n>"
+//   text <words…>                   copies the rest of the line -> "copied <n>", and "read <n>" each
+//                                   time another program fetches that text
 //   numbers <bytes>                 copies "12 12 12 …" of that length -> "copied <n>"
 //   quit                            ends the program
 #include <QClipboard>
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
 #include <QSocketNotifier>
 #include <QString>
@@ -48,6 +50,21 @@ QImage noise(int width, int height, int seed) {
     return image;
 }
 
+// A text that tells each time another program fetches it: the test then knows a reader has it.
+class ReportedText : public QMimeData {
+  public:
+    ReportedText(const QString& text, int copy) : copy_(copy) { setText(text); }
+
+  protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        std::cout << "read " << copy_ << std::endl;
+        return QMimeData::retrieveData(mimeType, type);
+    }
+
+  private:
+    int copy_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,7 +91,7 @@ int main(int argc, char** argv) {
             if (std::sscanf(rest.c_str(), "%d %d %d", &width, &height, &seed) != 3) return;
             clipboard->setImage(noise(width, height, seed));
         } else if (command == "text") {
-            clipboard->setText(QString::fromStdString(rest));
+            clipboard->setMimeData(new ReportedText(QString::fromStdString(rest), copies + 1));
         } else if (command == "numbers") {
             const auto bytes = std::stoul(rest);
             std::string text;
