@@ -305,7 +305,10 @@ void PasteEngine::finishRestore(const RunPtr& run) {
 void PasteEngine::restoreClipboardSnapshot(const ClipboardSnapshot& snapshot, std::int64_t expected) {
     Pasteboard& pasteboard = ports_.pasteboard;
     // Anyone's newer write wins.
-    if (pasteboard.changeCount() != expected) return;
+    if (pasteboard.changeCount() != expected) {
+        logLine(kLogArea, "the clipboard is not given back: it was changed after the paste");
+        return;
+    }
     if (hooks_.adoptPasteboardChangeCount) hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
     if (snapshot.items.empty()) {
         pasteboard.clearContents();
@@ -313,6 +316,7 @@ void PasteEngine::restoreClipboardSnapshot(const ClipboardSnapshot& snapshot, st
         pasteboard.writeItems(snapshot.items);
     }
     if (hooks_.markPasteboardChangeIgnored) hooks_.markPasteboardChangeIgnored(pasteboard.changeCount());
+    logLine(kLogArea, "the clipboard is given back");
 }
 
 void PasteEngine::settleIfDone(const RunPtr& run) {

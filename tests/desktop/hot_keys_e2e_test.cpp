@@ -22,6 +22,7 @@
 #include <X11/Xlib.h>
 
 #include "second_keyboard.h"
+#include "selection_test_owner.h"
 
 namespace corvane {
 namespace {
@@ -166,6 +167,18 @@ TEST(HotKeysEndToEnd, PlainPasteReachesATkEntry) {
     ASSERT_TRUE(session.start());
     testing::TkEntryWindow entry("tk plain paste target");
     ASSERT_TRUE(waitUntil([&] { return entry.isReady(); }, 20));
+    // The plain paste gives the clipboard back a moment after the chord; the next copy waits for that,
+    // as a copy made at the same instant may lose the clipboard to it.
+    std::size_t givenBack = 0;
+    const auto waitForGiveBack = [&] {
+        ++givenBack;
+        return waitUntil(
+            [&] {
+                return testing::occurrences(readWholeFile(session.logFile()).value_or(""),
+                                            "[Corvane Paste] the clipboard is given back") >= givenBack;
+            },
+            10);
+    };
     std::string expected;
     for (int run = 1; run <= 3; ++run) {
         SCOPED_TRACE(run);
@@ -176,17 +189,20 @@ TEST(HotKeysEndToEnd, PlainPasteReachesATkEntry) {
         expected += plain;
         EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; }, 10)) << entry.text() << "\n"
                                                                              << entry.keys();
+        ASSERT_TRUE(waitForGiveBack());
 
+        // A rich copy made now, as an application copies on the user's key press: a copy stamped with an
+        // older time than the clipboard's last owner would be refused by the server.
         const std::string words = "rich words " + std::to_string(run);
-        auto* rich = new QMimeData;
-        rich->setHtml(QString::fromStdString("<b>" + words + "</b>"));
-        rich->setText(QString::fromStdString(words));
-        QGuiApplication::clipboard()->setMimeData(rich);
+        testing::TestOwner rich(
+            {{"TARGETS", {}}, {"UTF8_STRING", words}, {"text/html", "<b>" + words + "</b>"}});
+        ASSERT_TRUE(rich.owns());
         ASSERT_TRUE(session.waitForHistoryText(words));
         ASSERT_TRUE(typeKey("ctrl+shift+v"));
         expected += words;
         EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; }, 10)) << entry.text() << "\n"
                                                                              << entry.keys();
+        ASSERT_TRUE(waitForGiveBack());
     }
     // The newest clip through its quick-paste key, into the same entry.
     ASSERT_TRUE(typeKey("ctrl+super+1"));

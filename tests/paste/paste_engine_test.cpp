@@ -580,6 +580,32 @@ TEST_F(PasteFixture, AnotherApplicationsWriteBeforeTheRestoreWins) {
     EXPECT_FALSE(engine.isPasteInFlight());
 }
 
+// What waits for the clipboard to come back (a user's next copy, a test) can read which way it went.
+TEST_F(PasteFixture, TheRestoreSaysWhetherItGaveTheClipboardBack) {
+    struct Case {
+        bool copiedMeanwhile;
+        const char* line;
+        const char* left;
+    };
+    const Case cases[] = {
+        {false, "[Corvane Paste] the clipboard is given back\n", "original"},
+        {true, "[Corvane Paste] the clipboard is not given back: it was changed after the paste\n", "newer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        pasteboard.simulateCopyString("original");
+        std::vector<std::string> lines;
+        setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
+        engine.pasteText("clip", false, true);
+        loop.advance(0.2);
+        if (c.copiedMeanwhile) pasteboard.simulateCopyString("newer");
+        loop.advance(3);
+        setLogSink(nullptr);
+        EXPECT_EQ(lines, std::vector<std::string>{c.line});
+        EXPECT_EQ(contentOf(pasteboard), c.left);
+    }
+}
+
 TEST_F(PasteFixture, TwoQuickKeepClipboardPastesEndWithTheUsersOriginalContent) {
     engine.pasteText("first", false, true);
     loop.advance(0.05);
