@@ -154,7 +154,9 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
                                          &ports.statusItem, &ports.application, &ports.workspace,
                                          ports.customMenuContent},
         CustomMenuController::PanelHooks{
-            [this](const std::string& key, std::uint64_t flags) { return performMenuShortcut(key, flags); },
+            [this](const std::string& key, std::uint64_t flags) {
+                return menuActions_.menuShortcutAction(key, flags);
+            },
             [this](CustomMenuClickTarget target) {
                 using Target = OpenStatusMenu::ClickTarget;
                 const Target mapped = target == CustomMenuClickTarget::statusItem   ? Target::statusItem

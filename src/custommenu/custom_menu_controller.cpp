@@ -44,7 +44,13 @@ void CustomMenuController::refreshCustomMenuCache(bool checkPasteboard, bool not
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
     const bool forOpening = opening || openingRefreshPending_;
     openingRefreshPending_ = false;
-    cache_ = buildCustomMenuNodes(forOpening);
+    const bool checkingShownRows = showRefreshPending_ && popoverShown_;
+    showRefreshPending_ = false;
+    CustomMenuMirror built = buildCustomMenuNodes(forOpening);
+    // The refresh right after a showing mostly finds what the panel already shows: its views and the
+    // build they were made from stay, instead of a second set of views laid out and painted.
+    if (checkingShownRows && built.menu && sameCustomMenuRows(built.nodes, cache_.nodes)) return;
+    cache_ = std::move(built);
     if (notify && popoverShown_) center_.post(Notification{kCustomMenuContentDidChange, nullptr, {}});
 }
 
@@ -99,8 +105,11 @@ void CustomMenuController::showCustomMenu(std::optional<ScreenPoint> point) {
     if (hooks_.timing) hooks_.timing->startMenuTiming();
     customMenuCursorAnchorWindow_.reset();
     // This opening's hint: drawn now when the cache is built now, else with the refresh below.
-    const bool builtNow = cache_.nodes.empty();
-    if (builtNow) cache_ = buildCustomMenuNodes(true);
+    if (cache_.nodes.empty()) {
+        cache_ = buildCustomMenuNodes(true);
+    } else {
+        drawOpeningHint();
+    }
 
     const auto screens = panel_.screens ? panel_.screens->screens() : std::vector<Screen>{};
     const auto buttonFrame = statusButtonFrame();
@@ -146,12 +155,24 @@ void CustomMenuController::showCustomMenu(std::optional<ScreenPoint> point) {
     customMenuPopover_->setFrame(customMenuPopoverFrame(anchor, screen, kCustomMenuWidth, height));
     popoverShown_ = true;
     customMenuPopover_->show(true);
+    pickModifierFlags_ = panel_.monitors->currentModifierFlags();
     installCustomMenuMonitors();
-    scheduleCustomMenuRefresh(true, true, kShowRefreshDelay, !builtNow);
+    showRefreshPending_ = true;
+    scheduleCustomMenuRefresh(true, true, kShowRefreshDelay);
     // Runs once the panel is on screen.
     loop_.post([this, alive = liveness_.weak()] {
         if (!alive.expired() && popoverShown_ && hooks_.timing) hooks_.timing->logMenuFirstPaint();
     });
+}
+
+void CustomMenuController::drawOpeningHint() {
+    if (!hooks_.setOpenMenuHintText) return;
+    auto hint = hooks_.nextMenuHint ? hooks_.nextMenuHint() : std::nullopt;
+    // The cached hint row shows this opening's hint at once; the refresh that follows builds it alike.
+    if (hint)
+        for (CustomMenuNode& node : cache_.nodes)
+            if (node.presentation.isHint()) node.title = *hint;
+    hooks_.setOpenMenuHintText(std::move(hint));
 }
 
 void CustomMenuController::menuDidClose() {
@@ -199,7 +220,15 @@ void CustomMenuController::popoverDidClose() {
 void CustomMenuController::performCommand(CustomMenuCommandPtr command) {
     closeCustomMenu();
     if (!command) return;
-    loop_.postAfter(kPerformDelay, [command = std::move(command)] { command->perform(); });
+    performAfterClosing([command = std::move(command)] { command->perform(); });
+}
+
+void CustomMenuController::performAfterClosing(std::function<void()> work) {
+    loop_.postAfter(kPerformDelay,
+                    [this, alive = liveness_.weak(), flags = pickModifierFlags_, work = std::move(work)] {
+                        if (alive.expired() || !panel_.monitors) return work();
+                        panel_.monitors->performWithModifierFlags(flags, work);
+                    });
 }
 
 void CustomMenuController::closeForOutsidePress(ScreenPoint pointer) {
@@ -220,6 +249,7 @@ void CustomMenuController::installCustomMenuMonitors() {
         customMenuLocalClickMonitor_.push_back(
             monitors.addLocalMonitor(type, [this, alive](const KeyEvent& event) -> std::optional<KeyEvent> {
                 if (alive.expired()) return event;
+                pickModifierFlags_ = event.modifierFlags;
                 if (popoverShown_ && panelHooks_.handleCustomMenuMouseDown)
                     panelHooks_.handleCustomMenuMouseDown(classifyClick(event));
                 return event;
@@ -243,6 +273,7 @@ void CustomMenuController::installCustomMenuMonitors() {
     customMenuKeyMonitor_ = monitors.addLocalMonitor(
         EventType::keyDown, [this, alive](const KeyEvent& event) -> std::optional<KeyEvent> {
             if (alive.expired()) return event;
+            pickModifierFlags_ = event.modifierFlags;
             return handleCustomMenuKeyDown(event);
         });
 
@@ -385,8 +416,11 @@ std::optional<KeyEvent> CustomMenuController::handleCustomMenuKeyDown(const KeyE
     }
     key = lowercased(key);
     if (key.size() != 1) return event;
-    if (panelHooks_.performMenuShortcut && panelHooks_.performMenuShortcut(key, mods)) {
+    // The panel goes before the shortcut pastes, as it does for a picked row: Ctrl+Shift+K opens the
+    // editor once the panel has gone, never while it still holds the keyboard.
+    if (auto shortcut = panelHooks_.menuShortcut ? panelHooks_.menuShortcut(key, mods) : nullptr) {
         closeCustomMenu();
+        performAfterClosing(std::move(shortcut));
         return std::nullopt;
     }
     if (performKeyEquivalent(key, mods)) return std::nullopt;

@@ -70,8 +70,9 @@ class CustomMenuController {
         CustomMenuContentFactory* content = nullptr;
     };
     struct PanelHooks {
-        // A typed key (one lower-case character) with its modifiers; true when it pasted something.
-        std::function<bool(const std::string&, std::uint64_t)> performMenuShortcut;
+        // What a typed key (one lower-case character) with its modifiers would paste, to be run once the
+        // panel has gone; empty when the key is no shortcut.
+        std::function<std::function<void()>(const std::string&, std::uint64_t)> menuShortcut;
         // The click rule for a mouse-down in our own windows while the panel is shown.
         std::function<void(CustomMenuClickTarget)> handleCustomMenuMouseDown;
         // The panel, or a submenu panel of it, held the keyboard and has gone: the keyboard goes back to
@@ -137,7 +138,8 @@ class CustomMenuController {
     CustomMenuClickTarget classifyClick(const KeyEvent& event) const;
     // The popover window was hidden by something other than closeCustomMenu.
     void popoverDidClose();
-    // Closes the panel now and performs the command 0.05 s later.
+    // Closes the panel now and performs the command 0.05 s later, reading the modifier keys held with
+    // the key press or click that chose it.
     void performCommand(CustomMenuCommandPtr command);
 
     // Transient, unanimated, 420 × 660 points.
@@ -180,6 +182,10 @@ class CustomMenuController {
     bool performKeyEquivalent(const std::string& key, std::uint64_t modifiers);
     // Whether the panel or one of its submenu panels is the key window.
     bool holdsKeyboard() const;
+    // An opening of a cached panel: the next hint becomes the open-menu hint and the cached hint row's text.
+    void drawOpeningHint();
+    // Runs `work` 0.05 s from now, as the handling of the event that chose it.
+    void performAfterClosing(std::function<void()> work);
     // The end of an opening: its timing line, once.
     void menuDidClose();
 
@@ -208,6 +214,11 @@ class CustomMenuController {
     CustomMenuMirror cache_;
     WorkItemPtr pendingCustomMenuCacheRefresh_;
     bool openingRefreshPending_ = false;
+    // The refresh a showing schedules, which keeps the shown views when it builds the same rows.
+    bool showRefreshPending_ = false;
+    // The modifier keys of the last key press or click in our windows while the panel is shown: a pick
+    // runs after the panel has gone, when the keys may be up.
+    std::uint64_t pickModifierFlags_ = 0;
     bool popoverShown_ = false;
     Liveness liveness_;
 };

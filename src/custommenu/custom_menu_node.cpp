@@ -96,4 +96,48 @@ std::vector<CustomMenuNode> trimMenuNodeSeparators(std::vector<CustomMenuNode> n
     return kept;
 }
 
+namespace {
+
+bool sameImage(const std::optional<ImageRef>& a, const std::optional<ImageRef>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    if (!a) return true;
+    return a->assetName == b->assetName && a->bitmap == b->bitmap && a->isTemplate == b->isTemplate &&
+           a->pointWidth == b->pointWidth && a->pointHeight == b->pointHeight;
+}
+
+bool sameImagePreview(const std::optional<CustomMenuImagePreview>& a,
+                      const std::optional<CustomMenuImagePreview>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    if (!a) return true;
+    // The history shares a clip's picture with every build: another buffer is another picture.
+    return a->png.sharesBufferWith(b->png) && a->pixelWidth == b->pixelWidth &&
+           a->pixelHeight == b->pixelHeight && a->picture == b->picture;
+}
+
+bool sameCommand(const CustomMenuCommandPtr& a, const CustomMenuCommandPtr& b) {
+    if (!a || !b) return !a && !b;
+    return a->action() == b->action() && a->title() == b->title() && a->tag() == b->tag() &&
+           a->state() == b->state() && a->target() == b->target() &&
+           a->representedObject().type() == b->representedObject().type();
+}
+
+bool sameRow(const CustomMenuNode& a, const CustomMenuNode& b) {
+    return a.id == b.id && a.title == b.title && a.toolTip == b.toolTip && a.isEnabled == b.isEnabled &&
+           a.isSeparator == b.isSeparator && a.state == b.state && a.shortcut == b.shortcut &&
+           a.presentation == b.presentation && a.attributedPreview == b.attributedPreview &&
+           static_cast<bool>(a.childrenProvider) == static_cast<bool>(b.childrenProvider) &&
+           sameImage(a.image, b.image) && sameImagePreview(a.imagePreview, b.imagePreview) &&
+           sameCommand(a.command, b.command) && sameCommand(a.primaryCommand, b.primaryCommand) &&
+           sameCustomMenuRows(a.children, b.children);
+}
+
+}  // namespace
+
+bool sameCustomMenuRows(const std::vector<CustomMenuNode>& a, const std::vector<CustomMenuNode>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!sameRow(a[i], b[i])) return false;
+    return true;
+}
+
 }  // namespace corvane

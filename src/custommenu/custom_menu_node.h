@@ -138,6 +138,11 @@ std::vector<CustomMenuNode> filterCustomMenuNodes(std::string_view query,
 // enabled leaf's command, else the first found among its children that match the query.
 CustomMenuCommandPtr firstCustomMenuCommand(std::string_view query, const std::vector<CustomMenuNode>& nodes);
 
+// Whether two lists show the same: the same rows, titles, pictures, states and shortcuts, the same
+// commands (action, title, tag, state, target) and submenus. A rebuild that shows the same can keep
+// the views already made from the first list. Represented objects are compared by type only.
+bool sameCustomMenuRows(const std::vector<CustomMenuNode>& a, const std::vector<CustomMenuNode>& b);
+
 // Drops leading separators, repeated ones, those right after a hint row and trailing ones.
 std::vector<CustomMenuNode> trimMenuNodeSeparators(std::vector<CustomMenuNode> nodes);
 

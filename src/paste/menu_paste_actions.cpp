@@ -280,6 +280,14 @@ void MenuPasteActions::addFromClipboardToGroup(const MenuItem& sender) {
 }
 
 bool MenuPasteActions::performMenuShortcut(const std::string& rawKey, std::uint64_t modifierFlags) {
+    auto action = menuShortcutAction(rawKey, modifierFlags);
+    if (!action) return false;
+    action();
+    return true;
+}
+
+std::function<void()> MenuPasteActions::menuShortcutAction(const std::string& rawKey,
+                                                           std::uint64_t modifierFlags) {
     const bool control = (modifierFlags & ModifierFlag::Control) != 0;
     std::string key = rawKey;
     std::uint64_t flags = modifierFlags;
@@ -287,18 +295,20 @@ bool MenuPasteActions::performMenuShortcut(const std::string& rawKey, std::uint6
         key = lower;
         flags &= ModifierFlag::Command | ModifierFlag::Option | ModifierFlag::Shift;
     }
+    const auto alive = liveness_.weak();
 
     if (hooks_.visibleRecentClipboard && hooks_.pasteEntry) {
         auto clips = hooks_.visibleRecentClipboard();
         if (hooks_.filteredRecentClipboard) clips = hooks_.filteredRecentClipboard(clips);
         if (const auto index = commandDigitIndex(key, flags); index && *index < clips.size()) {
-            const RecentClipboardEntry clip = clips[*index];
-            hooks_.pasteEntry(clip, control, false, false, countClipUse(clip.id, false));
-            rebuildMenu();
-            return true;
+            return [this, alive, clip = clips[*index], control] {
+                if (alive.expired()) return;
+                hooks_.pasteEntry(clip, control, false, false, countClipUse(clip.id, false));
+                rebuildMenu();
+            };
         }
     }
-    if (!hooks_.pasteText) return false;
+    if (!hooks_.pasteText) return nullptr;
 
     auto sorted = [this](const std::vector<Snippet>& snippets) {
         return hooks_.smartSortedSnippets ? hooks_.smartSortedSnippets(snippets) : snippets;
@@ -307,9 +317,11 @@ bool MenuPasteActions::performMenuShortcut(const std::string& rawKey, std::uint6
     if (hooks_.filteredSnippets) roots = hooks_.filteredSnippets(roots);
     for (const auto& snippet : roots) {
         if (!matchesShortcut(snippet, key, flags)) continue;
-        hooks_.pasteText(snippet.text, control, false, countRootSnippetUse(snippet.id));
-        rebuildMenu();
-        return true;
+        return [this, alive, text = snippet.text, id = snippet.id, control] {
+            if (alive.expired()) return;
+            hooks_.pasteText(text, control, false, countRootSnippetUse(id));
+            rebuildMenu();
+        };
     }
 
     const std::string query = trimmed(hooks_.menuSearchQuery ? hooks_.menuSearchQuery() : std::string());
@@ -318,12 +330,14 @@ bool MenuPasteActions::performMenuShortcut(const std::string& rawKey, std::uint6
         for (const auto& snippet : sorted(group.snippets)) {
             if (!query.empty() && !containsInsensitive(snippet.text, query)) continue;
             if (!matchesShortcut(snippet, key, flags)) continue;
-            hooks_.pasteText(snippet.text, control, false, countGroupSnippetUse(group.id, snippet.id));
-            rebuildMenu();
-            return true;
+            return [this, alive, text = snippet.text, groupId = group.id, id = snippet.id, control] {
+                if (alive.expired()) return;
+                hooks_.pasteText(text, control, false, countGroupSnippetUse(groupId, id));
+                rebuildMenu();
+            };
         }
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace corvane

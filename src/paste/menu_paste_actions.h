@@ -89,6 +89,9 @@ class MenuPasteActions {
     // A key typed while the menu is open (one lower-case character) with the flags of Super, Alt, Ctrl
     // and Shift: a Super+digit clip, a root snippet's shortcut, then a group snippet's. True when handled.
     bool performMenuShortcut(const std::string& key, std::uint64_t modifierFlags);
+    // What such a key would do, found now and run when called (the pasted text as found now, Ctrl as the
+    // flags give it); empty when the key is no shortcut. A panel closes first and runs it after.
+    std::function<void()> menuShortcutAction(const std::string& key, std::uint64_t modifierFlags);
 
   private:
     bool controlHeld() const;

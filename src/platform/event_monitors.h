@@ -45,6 +45,10 @@ class EventMonitors {
     // that event, so that what a key or click does never depends on how soon it is handled (a chord
     // typed quickly may be over at the server by then).
     virtual std::uint64_t currentModifierFlags() const = 0;
+    // Runs `work` as the handling of an input event that came with `flags`: what it reads from
+    // currentModifierFlags is those keys. For work that an event chose and that runs a moment later (a
+    // pick in a panel runs once the panel has gone), so that the keys held with the choice still count.
+    virtual void performWithModifierFlags(std::uint64_t flags, const std::function<void()>& work) = 0;
     virtual ScreenPoint pointerLocation() const = 0;
     // Whether any pointer button is held right now, wherever the pointer is.
     virtual bool isAnyMouseButtonPressed() const { return false; }

@@ -41,6 +41,7 @@ struct PanelFixture {
     SimWorkspace workspace;
     FakeContent content;
     std::shared_ptr<RecordingTarget> target = std::make_shared<RecordingTarget>();
+    std::shared_ptr<MenuActionTarget> rowTarget;  // when set, the rows' target instead
     int rows = 3;
     int disabledRows = 0;
     int separators = 0;
@@ -50,6 +51,11 @@ struct PanelFixture {
     MenuTiming timing{[this] { return timed; }, [this] { return loop.uptime(); }};
     std::vector<std::pair<std::string, std::uint64_t>> shortcuts;
     bool shortcutHandled = true;
+    struct ShortcutRun {
+        bool panelShown;
+        std::uint64_t modifiers;  // as the run reads them
+    };
+    std::vector<ShortcutRun> shortcutRuns;
     int keyboardReturns = 0;
     std::vector<CustomMenuClickTarget> clicks;
     std::unique_ptr<CustomMenuController> controller;
@@ -64,9 +70,12 @@ struct PanelFixture {
             MenuMirror::Sources{});
         controller->attachPanel(
             {&monitors, &windows, &screens, &statusItem, &application, &workspace, &content},
-            {[this](const std::string& key, std::uint64_t flags) {
+            {[this](const std::string& key, std::uint64_t flags) -> std::function<void()> {
                  shortcuts.emplace_back(key, flags);
-                 return shortcutHandled;
+                 if (!shortcutHandled) return nullptr;
+                 return [this] {
+                     shortcutRuns.push_back({controller->isPopoverShown(), monitors.currentModifierFlags()});
+                 };
              },
              [this](CustomMenuClickTarget where) {
                  clicks.push_back(where);
@@ -84,7 +93,7 @@ struct PanelFixture {
         auto menu = Menu::make();
         for (int i = 0; i < rows; ++i) {
             auto item = MenuItem::make("row " + std::to_string(i), MenuAction::openGeneralSettings);
-            item->setTarget(target);
+            item->setTarget(rowTarget ? rowTarget : target);
             menu->addItem(item);
             if (i < separators) menu->addItem(MenuItem::separator());
         }
@@ -454,7 +463,7 @@ TEST(CustomMenuPanel, KeysTheControllerTakesAndKeysThatGoOnToTheViews) {
     struct Case {
         const char* name;
         KeyEvent event;
-        bool handled;  // what performMenuShortcut answers
+        bool handled;  // whether the key is a menu shortcut
         bool swallowed;
         std::vector<std::pair<std::string, std::uint64_t>> shortcuts;
     };
@@ -602,6 +611,83 @@ TEST(CustomMenuPanel, ShowingRefreshesTheCacheAndTellsTheShownPanel) {
     f.loop.advance(0.02);
     EXPECT_EQ(f.controller->cachedCustomMenuNodes().size(), 5u);
     EXPECT_EQ(changes, 1);
+}
+
+// A pick runs once the panel has gone, with the modifier keys of the key press or click that chose it,
+// however soon they are let go: Ctrl held with the pick opens the editor every time.
+TEST(CustomMenuPanel, APickRunsAfterThePanelWithTheModifiersItWasChosenWith) {
+    struct ModifierRecorder : MenuActionTarget {
+        EventMonitors* monitors = nullptr;
+        std::vector<std::uint64_t> seen;
+        void performMenuAction(MenuAction, const MenuItem&) override {
+            seen.push_back(monitors->currentModifierFlags());
+        }
+    };
+    const std::uint64_t ctrlShift = ModifierFlag::Control | ModifierFlag::Shift;
+    struct Case {
+        const char* name;
+        KeyEvent chosenWith;
+        std::uint64_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl+Return", key(EventType::keyDown, KeyCode::Return, "\r", ModifierFlag::Control),
+         ModifierFlag::Control},
+        {"a Ctrl+click",
+         [] {
+             KeyEvent click = pressIn({});
+             click.modifierFlags = ModifierFlag::Control;
+             return click;
+         }(),
+         ModifierFlag::Control},
+        {"a plain Return while Ctrl is still down at the server",
+         key(EventType::keyDown, KeyCode::Return, "\r", 0), 0},
+    };
+    for (const auto& c : cases) {
+        PanelFixture f;
+        auto recorder = std::make_shared<ModifierRecorder>();
+        recorder->monitors = &f.monitors;
+        f.rowTarget = recorder;
+        f.shortcutHandled = false;
+        f.controller->showCustomMenu(std::nullopt);
+        // The pick's event goes through the panel's monitors; the row is chosen a turn later.
+        f.monitors.setModifierFlags(c.expected ? 0 : ModifierFlag::Control);
+        f.monitors.deliverLocal(c.chosenWith);
+        const auto& args = f.content.made.back();
+        args.onPerform(args.nodes.front().command);
+        EXPECT_FALSE(f.controller->isPopoverShown()) << c.name;
+        f.loop.advance(CustomMenuController::kPerformDelay);
+        EXPECT_EQ(recorder->seen, std::vector<std::uint64_t>{c.expected}) << c.name;
+    }
+
+    // A snippet's own shortcut typed in the panel: taken at once, pasted once the panel has gone, with
+    // the keys of the chord even though they are up by then.
+    PanelFixture f;
+    f.controller->showCustomMenu(std::nullopt);
+    EXPECT_FALSE(f.monitors.deliverLocal(key(EventType::keyDown, 40, "K", ctrlShift)));
+    EXPECT_FALSE(f.controller->isPopoverShown());
+    EXPECT_TRUE(f.shortcutRuns.empty());
+    f.loop.advance(CustomMenuController::kPerformDelay);
+    ASSERT_EQ(f.shortcutRuns.size(), 1u);
+    EXPECT_FALSE(f.shortcutRuns[0].panelShown);
+    EXPECT_EQ(f.shortcutRuns[0].modifiers, ctrlShift);
+}
+
+// The refresh a showing schedules keeps the views made at the showing when it finds the same rows,
+// and tells the panel only when something changed.
+TEST(CustomMenuPanel, TheShowingsRefreshKeepsTheViewsWhenNothingChanged) {
+    PanelFixture f;
+    int changes = 0;
+    f.center.addObserver(kCustomMenuContentDidChange, nullptr, [&](const Notification&) { ++changes; });
+    f.controller->refreshCustomMenuCache(false, false);
+    f.controller->showCustomMenu(std::nullopt);
+    f.loop.advance(0.02);
+    EXPECT_EQ(changes, 0);
+    f.controller->closeCustomMenu();
+    f.controller->showCustomMenu(std::nullopt);
+    f.rows = 4;
+    f.loop.advance(0.02);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(f.controller->cachedCustomMenuNodes().size(), 4u);
 }
 
 }  // namespace

@@ -99,20 +99,35 @@ bool QtEventMonitors::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
+namespace {
+
+// The flags of the event being handled, set for one handling and put back after it (also when the
+// handling runs a nested loop, whose events read the keys held then).
+struct HandledEventScope {
+    std::optional<std::uint64_t>& flags;
+    int& level;
+    std::optional<std::uint64_t> outerFlags;
+    int outerLevel;
+    HandledEventScope(std::optional<std::uint64_t>& f, int& l, std::uint64_t now)
+        : flags(f), level(l), outerFlags(f), outerLevel(l) {
+        flags = now;
+        level = QThread::currentThread()->loopLevel();
+    }
+    ~HandledEventScope() {
+        flags = outerFlags;
+        level = outerLevel;
+    }
+};
+
+}  // namespace
+
+void QtEventMonitors::performWithModifierFlags(std::uint64_t flags, const std::function<void()>& work) {
+    HandledEventScope scope{handledEventFlags_, handledEventLoopLevel_, flags};
+    work();
+}
+
 bool QtEventMonitors::dispatchLocal(const KeyEvent& event) {
-    const auto outerFlags = handledEventFlags_;
-    const int outerLevel = handledEventLoopLevel_;
-    handledEventFlags_ = event.modifierFlags;
-    handledEventLoopLevel_ = QThread::currentThread()->loopLevel();
-    struct Restore {
-        QtEventMonitors& monitors;
-        std::optional<std::uint64_t> flags;
-        int level;
-        ~Restore() {
-            monitors.handledEventFlags_ = flags;
-            monitors.handledEventLoopLevel_ = level;
-        }
-    } restore{*this, outerFlags, outerLevel};
+    HandledEventScope scope{handledEventFlags_, handledEventLoopLevel_, event.modifierFlags};
     // Handlers may add or remove monitors; run the ones present now that are still registered.
     std::vector<MonitorToken> tokens;
     for (const auto& m : local_)

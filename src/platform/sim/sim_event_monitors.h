@@ -18,6 +18,12 @@ class SimEventMonitors : public EventMonitors {
     std::uint64_t currentModifierFlags() const override {
         return handledEventFlags_.value_or(modifierFlags_);
     }
+    void performWithModifierFlags(std::uint64_t flags, const std::function<void()>& work) override {
+        const auto outer = handledEventFlags_;
+        handledEventFlags_ = flags;
+        work();
+        handledEventFlags_ = outer;
+    }
     ScreenPoint pointerLocation() const override { return pointer_; }
 
     // An event for our own windows: the local monitors of its type see it in the order they were
