@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/text.h"
 
@@ -21,9 +22,11 @@ bool isSeparatorAt(const std::vector<CustomMenuNode>& nodes, std::size_t index) 
 }  // namespace
 
 double customMenuPanelHeight(const std::vector<CustomMenuNode>& nodes, double maxHeight) {
-    double height = 45;
-    for (const auto& node : nodes) height += rowHeight(node);
-    return std::min(std::max(height, 160.0), maxHeight);
+    // The search row and its divider over the root column, each row as tall as the column makes it (a
+    // hint row is 48 high): a panel whose rows fit shows them all, without a scroll bar.
+    const double column =
+        customMenuColumnHeight(nodes, kCustomMenuWidth, std::numeric_limits<double>::max(), 0, 6, nullptr);
+    return std::min(std::max(kCustomMenuSearchRowHeight + 1 + column, 160.0), maxHeight);
 }
 
 std::optional<Screen> customMenuScreen(const std::vector<Screen>& screens, std::optional<ScreenPoint> point,

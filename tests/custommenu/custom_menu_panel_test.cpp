@@ -15,6 +15,7 @@
 #include "platform/sim/sim_status_item.h"
 #include "platform/sim/sim_workspace.h"
 #include "recording_target.h"
+#include "texts/catalogue.h"
 
 namespace corvane {
 namespace {
@@ -45,7 +46,8 @@ struct PanelFixture {
     int rows = 3;
     int disabledRows = 0;
     int separators = 0;
-    bool footer = false;  // the footer's Settings (Super+,) and Quit (Super+Q), and a disabled Super+D row
+    bool hintRow = false;  // a hint over the rows
+    bool footer = false;   // the footer's Settings (Super+,) and Quit (Super+Q), and a disabled Super+D row
     int menuOpens = 0;
     bool timed = false;  // the timing lines switched on
     MenuTiming timing{[this] { return timed; }, [this] { return loop.uptime(); }};
@@ -91,6 +93,11 @@ struct PanelFixture {
 
     MenuPtr buildMenu() {
         auto menu = Menu::make();
+        if (hintRow) {
+            auto hint = MenuItem::make(texts::hintModifierKeepClipboard());
+            hint->setEnabled(false);
+            menu->addItem(hint);
+        }
         for (int i = 0; i < rows; ++i) {
             auto item = MenuItem::make("row " + std::to_string(i), MenuAction::openGeneralSettings);
             item->setTarget(rowTarget ? rowTarget : target);
@@ -163,12 +170,15 @@ TEST(CustomMenuPanel, HeightFollowsTheTopLevelRowsWithinTheScreen) {
         int rows, disabled, separators;
         std::vector<Screen> screens;
         double height;
+        bool hint = false;
     };
     const std::vector<Screen> laptop{{{0, 0, 1440, 900}, {0, 0, 1440, 875}}};
     const std::vector<Case> cases = {
         {"a few rows still give 160", 3, 0, 0, laptop, 160},
         {"no rows give 160", 0, 0, 0, laptop, 160},
         {"rows, disabled rows and separators", 10, 2, 3, laptop, 45 + 240 + 46 + 27},
+        // As tall as the column lays the hint out, so that the rows under it fit without scrolling.
+        {"a hint row is 48 high with 4 under it", 8, 0, 0, laptop, 45 + 48 + 4 + 192, true},
         {"bounded by the visible height minus 16", 60, 0, 0, laptop, 875 - 16},
         {"a screen lower than 176 wins over 160", 3, 0, 0, {{{0, 0, 800, 150}, {0, 0, 800, 150}}}, 134},
         {"no screen bounds at 704", 60, 0, 0, {}, 704},
@@ -178,6 +188,7 @@ TEST(CustomMenuPanel, HeightFollowsTheTopLevelRowsWithinTheScreen) {
         f.rows = c.rows;
         f.disabledRows = c.disabled;
         f.separators = c.separators;
+        f.hintRow = c.hint;
         f.screens.setScreens(c.screens);
         f.controller->showCustomMenu(std::nullopt);
         ASSERT_TRUE(f.controller->isPopoverShown()) << c.name;
