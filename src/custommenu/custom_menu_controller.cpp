@@ -259,6 +259,13 @@ void CustomMenuController::installCustomMenuMonitors() {
         if (alive.expired()) return;
         globalClickMonitorJoin_.reset();
         if (!popoverShown_ || !customMenuGlobalClickMonitor_.empty()) return;
+        // From here presses reach the monitors as events: elsewhere the global monitor, in our own
+        // windows the local one. The poll of the first moments stops, so an open panel costs nothing
+        // while nothing is pressed.
+        if (customMenuOutsideClickTimer_) {
+            customMenuOutsideClickTimer_->invalidate();
+            customMenuOutsideClickTimer_.reset();
+        }
         for (EventType type : kMouseDown)
             customMenuGlobalClickMonitor_.push_back(
                 panel_.monitors->addGlobalMonitor(type, [this, alive](const KeyEvent&) {

@@ -165,6 +165,7 @@ class CustomMenuController {
 
     static constexpr double kDismissalWindow = 0.5;
     static constexpr double kGlobalClickMonitorDelay = 0.75;
+    // The poll for a press outside, only until the global click monitor is installed.
     static constexpr double kOutsideClickInterval = 0.04;
     static constexpr double kPerformDelay = 0.05;
     static constexpr double kShowRefreshDelay = 0.01;

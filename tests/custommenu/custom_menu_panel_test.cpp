@@ -294,6 +294,8 @@ TEST(CustomMenuPanel, MonitorsComeInOrderAndEveryWayOutRemovesThemAll) {
     f.loop.advance(0.06);
     EXPECT_TRUE(f.controller->hasGlobalClickMonitor());
     EXPECT_EQ(f.monitors.globalMonitorCount(), 4u);
+    // Presses come as events from now on: nothing polls while the open panel waits.
+    EXPECT_EQ(f.loop.pendingCount(), 0u);
 
     struct Way {
         const char* name;
