@@ -137,6 +137,23 @@ TEST_F(LocalMonitorTest, AHandlerReadsTheModifiersOfItsEventThoughTheKeysAreUpBy
     EXPECT_EQ(monitors.currentModifierFlags(), 0u);
 }
 
+TEST_F(LocalMonitorTest, WorkAnEventChoseReadsThatEventsModifiersWhenItRunsLater) {
+    // As a pick in a panel runs once the panel has gone: 0.05 s after the chord, which is over by then.
+    std::vector<std::uint64_t> read;
+    monitors.addLocalMonitor(EventType::keyDown, [&](const KeyEvent& e) -> std::optional<KeyEvent> {
+        QTimer::singleShot(50, &field, [&, flags = e.modifierFlags] {
+            monitors.performWithModifierFlags(flags,
+                                              [&] { read.push_back(monitors.currentModifierFlags()); });
+        });
+        return e;
+    });
+    for (const char* chord : {"ctrl+shift+k", "ctrl+shift+k", "ctrl+shift+k"}) ASSERT_TRUE(typeKey(chord));
+    ASSERT_TRUE(waitUntil([&] { return read.size() == 3; }));
+    const std::uint64_t chord = ModifierFlag::Control | ModifierFlag::Shift;
+    EXPECT_EQ(read, (std::vector<std::uint64_t>{chord, chord, chord}));
+    EXPECT_EQ(monitors.currentModifierFlags(), 0u);
+}
+
 TEST_F(LocalMonitorTest, MouseDownsOnOurWindowAndRemovedMonitors) {
     recordLocal(EventType::leftMouseDown);
     std::vector<KeyEvent> rightDowns;
