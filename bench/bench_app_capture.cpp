@@ -217,7 +217,7 @@ X11Pasteboard& owner() {
     return pasteboard;
 }
 
-// A text of 1, 10 or 100 MB copied, then a short text right after it was written: the time from each
+// A text of 1, 10, 50 or 100 MB copied, then a short text right after it was written: the time from each
 // copy to the history file that holds it (the write comes 0.35 s after the recording), the main
 // thread's processor time over both, and resident memory at its peak and once written.
 void BM_TextCaptureToWritten(benchmark::State& state) {
@@ -257,6 +257,7 @@ BENCHMARK(BM_TextCaptureToWritten)
     ->ArgName("MB")
     ->Arg(1)
     ->Arg(10)
+    ->Arg(50)
     ->Arg(100)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)

@@ -118,8 +118,8 @@ void BM_SnapshotOfA4kPictureUnder19Targets(benchmark::State& state) {
         }
         bytesRead = 0;
         for (const auto& [type, data] : snap->items.front().payloadByType) bytesRead += data.size();
-        const Bytes* png = snap->items.front().dataForType(PasteboardType::Png);
-        if (png == nullptr || *png != source.png.bytes()) {
+        const SharedBytes* png = snap->items.front().dataForType(PasteboardType::Png);
+        if (png == nullptr || *png != source.png) {
             state.SkipWithError("the picture did not arrive whole");
             return;
         }

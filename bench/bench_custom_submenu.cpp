@@ -481,7 +481,7 @@ void BM_OpenSubmenu_Image7000x4500(benchmark::State& state) {
     picture.save(&buffer, "PNG");
     RecentClipboardEntry clip;
     clip.imagePNGData = SharedBytes(Bytes(encoded.begin(), encoded.end()));
-    clip.payloadItems = {PasteboardItem{{{PasteboardType::Png, clip.imagePNGData->bytes()}}}};
+    clip.payloadItems = {PasteboardItem{{{PasteboardType::Png, *clip.imagePNGData}}}};
     state.counters["png_MB"] = double(encoded.size()) / 1e6;
     runOpenings(state, std::move(clip), false);
 }

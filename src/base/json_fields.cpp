@@ -18,8 +18,8 @@ std::optional<Date> dateFromJson(const JsonValue& value) {
     return Date::fromSecondsSinceReferenceDate(seconds);
 }
 
-JsonValue jsonBytes(const Bytes& bytes) {
-    return base64Encode(bytes);
+JsonValue jsonBytes(ByteView bytes) {
+    return base64Encode(bytes.data(), bytes.size());
 }
 
 std::optional<Bytes> bytesFromJson(const JsonValue& value) {

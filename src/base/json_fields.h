@@ -22,7 +22,7 @@ namespace corvane {
 // The field encodings of the files. The readers give nullopt for a value of the wrong type or form.
 JsonValue jsonDate(Date date);  // seconds since 2001-01-01 00:00:00 UTC, with fraction
 std::optional<Date> dateFromJson(const JsonValue& value);
-JsonValue jsonBytes(const Bytes& bytes);  // standard Base64 text
+JsonValue jsonBytes(ByteView bytes);  // standard Base64 text
 std::optional<Bytes> bytesFromJson(const JsonValue& value);
 JsonValue jsonUuid(const Uuid& uuid);  // upper case; read in either case
 std::optional<Uuid> uuidFromJson(const JsonValue& value);

@@ -22,7 +22,7 @@ Sha256Digest digestOf(const void* data, std::size_t size) {
 
 }  // namespace
 
-Sha256Digest sha256(const Bytes& data) {
+Sha256Digest sha256(ByteView data) {
     return digestOf(data.data(), data.size());
 }
 
@@ -37,7 +37,7 @@ std::vector<std::string> sha256Hex(const Sha256Digest& digest) {
     return parts;
 }
 
-std::string sha256HexString(const Bytes& data) {
+std::string sha256HexString(ByteView data) {
     std::string hex;
     hex.reserve(64);
     for (const std::string& part : sha256Hex(sha256(data))) hex += part;

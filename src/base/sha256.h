@@ -13,13 +13,13 @@ namespace corvane {
 
 using Sha256Digest = std::array<std::uint8_t, 32>;
 
-Sha256Digest sha256(const Bytes& data);
+Sha256Digest sha256(ByteView data);
 Sha256Digest sha256(std::string_view data);
 
 // One two-character lower-case string per byte ("%02x"); callers join them.
 std::vector<std::string> sha256Hex(const Sha256Digest& digest);
 
 // The 64 lower-case hexadecimal digits of the digest of `data`.
-std::string sha256HexString(const Bytes& data);
+std::string sha256HexString(ByteView data);
 
 }  // namespace corvane

@@ -108,7 +108,7 @@ void ImageOCR::requestImageOCR(const std::string& storageKey, SharedBytes pngDat
 void ImageOCR::performImageOCR(TextRecognizer& recognizer, const std::shared_ptr<ResultOutbox>& outbox,
                                Liveness::Weak alive, ImageOCR* owner,
                                const std::shared_ptr<const std::atomic<bool>>& cancelled,
-                               const Bytes& pngData, const std::string& storageKey) {
+                               ByteView pngData, const std::string& storageKey) {
     if (*cancelled) return;
     auto text = recognizer.recognizeText(pngData, *cancelled);
     outbox->post([alive, owner, cancelled, storageKey, text = std::move(text)] {
@@ -146,7 +146,7 @@ void ImageOCR::applyImageOCRResult(const std::string& storageKey, const std::opt
     }
 }
 
-ImageTextLookup ImageOCR::lookupImageText(const std::string& storageKey, const Bytes& pngData) {
+ImageTextLookup ImageOCR::lookupImageText(const std::string& storageKey, const SharedBytes& pngData) {
     const auto asLookup = [](const std::string& text) {
         return ImageTextLookup{text.empty() ? std::nullopt : std::optional<std::string>(text), false};
     };

@@ -83,7 +83,7 @@ class ImageOCR {
     // Main thread. The readers' lookup for an image clip: the result in memory, else the stored one
     // (then kept in memory too), else a request is made and the text is pending. An empty result reads
     // as no text.
-    ImageTextLookup lookupImageText(const std::string& storageKey, const Bytes& pngData);
+    ImageTextLookup lookupImageText(const std::string& storageKey, const SharedBytes& pngData);
 
     // Main thread. Appends the recognised-text section to a clip's submenu; false when it appended
     // nothing. While pending: a separator, the header and the disabled progress item. With a text: a
@@ -113,7 +113,7 @@ class ImageOCR {
     static void performImageOCR(TextRecognizer& recognizer, const std::shared_ptr<ResultOutbox>& outbox,
                                 Liveness::Weak alive, ImageOCR* owner,
                                 const std::shared_ptr<const std::atomic<bool>>& cancelled,
-                                const Bytes& pngData, const std::string& storageKey);
+                                ByteView pngData, const std::string& storageKey);
     // Restarts the idle countdown at the end of which the queue releases the engine.
     void scheduleEngineRelease();
     MenuItemPtr pasteItem(const std::string& title, const std::string& value, const char* symbol) const;

@@ -22,7 +22,7 @@ bool isImageType(const std::string& type) {
     return type.rfind("image/", 0) == 0;
 }
 
-QByteArray borrowed(const Bytes& data) {
+QByteArray borrowed(ByteView data) {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
                                    static_cast<qsizetype>(data.size()));
 }
@@ -33,11 +33,11 @@ std::vector<ClipboardSnapshotItem> PasteboardIO::capturePasteboardItems() {
     return pasteboard_.items();
 }
 
-bool decodesAsPNG(const Bytes& data) {
+bool decodesAsPNG(ByteView data) {
     return ImageLimits::isReadablePng(data);
 }
 
-std::optional<Bytes> reencodeAsPNG(const Bytes& imageData) {
+std::optional<Bytes> reencodeAsPNG(ByteView imageData) {
     if (imageData.empty()) return std::nullopt;
     ImageLimits::allowImageReading();
     QByteArray raw = borrowed(imageData);
@@ -94,7 +94,7 @@ std::vector<ClipboardSnapshotItem> itemsKeepingOneImage(std::vector<ClipboardSna
 
 std::optional<std::string> pasteboardString(const std::vector<ClipboardSnapshotItem>& items) {
     for (const auto& item : items)
-        if (const Bytes* data = item.dataForType(PasteboardType::String)) return stringFromBytes(*data);
+        if (const SharedBytes* data = item.dataForType(PasteboardType::String)) return stringFromBytes(*data);
     return std::nullopt;
 }
 

@@ -65,10 +65,10 @@ std::vector<ClipboardSnapshotItem> itemsKeepingOneImage(std::vector<ClipboardSna
                                                         const std::optional<SharedBytes>& png);
 
 // Whether the bytes are a PNG within the image caps whose whole stream decodes (checked at a small scale).
-bool decodesAsPNG(const Bytes& data);
+bool decodesAsPNG(ByteView data);
 
 // Decodes any image format Qt can read and encodes it as PNG; nothing when it cannot, or when the
 // picture is past the image caps.
-std::optional<Bytes> reencodeAsPNG(const Bytes& imageData);
+std::optional<Bytes> reencodeAsPNG(ByteView imageData);
 
 }  // namespace corvane

@@ -34,7 +34,7 @@ std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-std::optional<PngHeader> readPngHeader(const Bytes& data) {
+std::optional<PngHeader> readPngHeader(ByteView data) {
     if (data.size() < kHeaderBytes || !std::equal(kSignature.begin(), kSignature.end(), data.begin()))
         return std::nullopt;
     const std::uint8_t* chunk = data.data() + 8;
@@ -52,7 +52,7 @@ void allowImageReading() {
     });
 }
 
-bool isReadablePng(const Bytes& data) {
+bool isReadablePng(ByteView data) {
     const auto header = readPngHeader(data);
     if (!header || !fits(header->width, header->height)) return false;
     allowImageReading();

@@ -27,7 +27,7 @@ struct PngHeader {
 
 // The header of `data` when it starts as a PNG file does: the signature, then an IHDR chunk of the right
 // length whose checksum matches. Nothing is decoded.
-std::optional<PngHeader> readPngHeader(const Bytes& data);
+std::optional<PngHeader> readPngHeader(ByteView data);
 
 // Raises Qt's image reader allocation limit (process-wide) to what decoding a picture within the caps
 // takes at 16 bits per channel; the first call sets it, later ones cost a check. Call it before the first
@@ -36,6 +36,6 @@ void allowImageReading();
 
 // Whether `data` is a PNG within the caps whose whole stream decodes. The pixels are decoded at a small
 // scale, so a large picture costs its decompression time but no full-size buffer.
-bool isReadablePng(const Bytes& data);
+bool isReadablePng(ByteView data);
 
 }  // namespace corvane::ImageLimits

@@ -171,7 +171,7 @@ std::optional<RichText> MenuMirror::attributedPreviewOf(const RecentClipboardEnt
     };
     for (const auto& [type, documentType] : kinds) {
         for (const auto& payload : entry.payloadItems) {
-            const Bytes* data = payload.dataForType(type);
+            const SharedBytes* data = payload.dataForType(type);
             if (!data) continue;
             std::string_view bytes(reinterpret_cast<const char*>(data->data()), data->size());
             if (documentType == RichDocumentType::html) bytes = htmlPreviewPrefix(bytes);

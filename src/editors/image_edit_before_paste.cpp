@@ -18,7 +18,7 @@ namespace {
 
 using Size = std::pair<std::int64_t, std::int64_t>;
 
-QByteArray rawView(const Bytes& data) {
+QByteArray rawView(ByteView data) {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
                                    static_cast<qsizetype>(data.size()));
 }
@@ -29,7 +29,7 @@ struct Announced {
     QSize size;  // invalid when the format states none before decoding
 };
 
-Announced announce(const Bytes& data) {
+Announced announce(ByteView data) {
     Announced announced;
     if (data.empty()) return announced;
     QByteArray raw = rawView(data);
@@ -50,7 +50,7 @@ struct Decoded {
 
 // Decodes the whole image and makes its reduced copy: the work of seconds on a large picture, done on
 // the render queue.
-Decoded decode(const Bytes& data) {
+Decoded decode(ByteView data) {
     Decoded decoded;
     QByteArray raw = rawView(data);
     QBuffer buffer(&raw);
@@ -81,7 +81,7 @@ void alertCannotEdit(Alerts& alerts, const std::optional<Size>& oversized) {
 
 }  // namespace
 
-std::optional<Bytes> ImageEditBeforePaste::presentImageEditBeforePaste(const Bytes& clipData) {
+std::optional<Bytes> ImageEditBeforePaste::presentImageEditBeforePaste(ByteView clipData) {
     // Only the header is read here: data that is no image, or an image past the limits, opens no editor.
     const Announced announced = announce(clipData);
     const QSize size = announced.size;
@@ -116,7 +116,7 @@ std::optional<Bytes> ImageEditBeforePaste::presentImageEditBeforePaste(const Byt
     MainLoop& loop = ports_.loop;
 
     ImageLimits::allowImageReading();
-    queue.async([weak, weakState, running, unreadable, &loop, data = std::make_shared<Bytes>(clipData)] {
+    queue.async([weak, weakState, running, unreadable, &loop, data = std::make_shared<Bytes>(clipData.begin(), clipData.end())] {
         auto decoded = std::make_shared<Decoded>(decode(*data));
         loop.post([weak, weakState, running, unreadable, decoded] {
             auto state = weakState.lock();

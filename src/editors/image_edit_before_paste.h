@@ -45,7 +45,7 @@ class ImageEditBeforePaste {
     // is no image's, or states a size past the limits, opens no editor: a warning alert says why. The
     // picture itself is decoded on the render queue while the editor shows and says that it works; one
     // that then does not decode closes the editor with the same alert.
-    std::optional<Bytes> presentImageEditBeforePaste(const Bytes& pngData);
+    std::optional<Bytes> presentImageEditBeforePaste(ByteView pngData);
 
   private:
     Ports ports_;

@@ -19,7 +19,7 @@ std::optional<EditedText> TextEditBeforePaste::presentEditBeforePastePanel(const
     return state->pasteResult();
 }
 
-std::optional<Bytes> TextEditBeforePaste::presentImageEditBeforePaste(const Bytes& pngData) {
+std::optional<Bytes> TextEditBeforePaste::presentImageEditBeforePaste(ByteView pngData) {
     if (!ports_.imageEditor) return std::nullopt;
     return ports_.imageEditor->presentImageEditBeforePaste(pngData);
 }

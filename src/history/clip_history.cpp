@@ -52,7 +52,7 @@ std::shared_ptr<const QImage> ClipHistory::clipboardImage(const RecentClipboardE
     if (!entry.imagePNGData) return nullptr;
     if (auto it = clipboardImageCache_.find(entry.id); it != clipboardImageCache_.end()) return it->second;
     auto image = std::make_shared<QImage>();
-    const Bytes& data = entry.imagePNGData->bytes();
+    const ByteView data = entry.imagePNGData->bytes();
     if (!image->loadFromData(reinterpret_cast<const uchar*>(data.data()), static_cast<int>(data.size())) ||
         image->isNull())
         return nullptr;  // not cached, so the next call tries again

@@ -12,7 +12,7 @@ namespace corvane {
 
 JsonValue PersistedRecentClipboardEntry::toJson() const {
     JsonObjectWriter writer;
-    if (imagePNGData) writer.set("imagePNGData", imagePNGData->bytes());
+    if (imagePNGData) writer.set("imagePNGData", jsonBytes(imagePNGData->bytes()));
     return writer.set("id", id)
         .set("text", text)
         .set("autoTags", autoTags)

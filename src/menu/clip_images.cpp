@@ -72,7 +72,7 @@ std::string environmentLocale() {
 
 }  // namespace
 
-std::optional<ImageRef> menuThumbnail(const Bytes& png) {
+std::optional<ImageRef> menuThumbnail(ByteView png) {
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()),
                                               static_cast<qsizetype>(png.size()));
     QBuffer buffer(&data);
@@ -211,7 +211,7 @@ std::shared_ptr<ClipPreviewPicture> ClipImages::previewPicture(const RecentClipb
 ImageRef ClipImages::menuImage(const RecentClipboardEntry& entry, PinBadge badge) {
     if (entry.imagePNGData) {
         if (auto it = thumbnails_.find(entry.id); it != thumbnails_.end()) return it->second;
-        const Bytes& png = *entry.imagePNGData;
+        const ByteView png = entry.imagePNGData->bytes();
         if (auto thumbnail = menuThumbnail(png)) {
             thumbnails_.emplace(entry.id, *thumbnail);
             return *thumbnail;

@@ -25,7 +25,7 @@ namespace corvane {
 
 // A thumbnail of a PNG read at the scale it is drawn at (the full picture is never decoded); none
 // when the data cannot be read.
-std::optional<ImageRef> menuThumbnail(const Bytes& png);
+std::optional<ImageRef> menuThumbnail(ByteView png);
 // The source picture scaled by min(18 / width, 18 / height), each side at least one point, and
 // centred in the 18 × 18 square.
 ImageRef menuThumbnail(const QImage& image);

@@ -110,7 +110,7 @@ std::vector<Snippet> ClipMenuRows::menuOrderedSnippets(const std::vector<Snippet
 
 std::string ClipMenuRows::menuTitle(const RecentClipboardEntry& entry) const {
     if (entry.imagePNGData) {
-        const Bytes& png = *entry.imagePNGData;
+        const ByteView png = entry.imagePNGData->bytes();
         if (auto size = pngPixelSize(png))
             return texts::menuImage() + " \u00B7 " + std::to_string(size->width) + " \u00D7 " +
                    std::to_string(size->height);

@@ -31,7 +31,7 @@ void ClipPreviewPicture::whenFinished(std::function<void()> done) {
     waiting_.push_back(std::move(done));
 }
 
-QImage decodePreviewPicture(const Bytes& png, QSize box) {
+QImage decodePreviewPicture(ByteView png, QSize box) {
     if (png.empty() || box.isEmpty()) return {};
     ImageLimits::allowImageReading();
     QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()),

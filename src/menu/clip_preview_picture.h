@@ -34,6 +34,6 @@ class ClipPreviewPicture {
 
 // `png` decoded to fit inside `box` pixels (never larger than the picture itself), reading only what that
 // size needs; null when the data does not decode or is past the image caps. Safe on any thread.
-QImage decodePreviewPicture(const Bytes& png, QSize box);
+QImage decodePreviewPicture(ByteView png, QSize box);
 
 }  // namespace corvane

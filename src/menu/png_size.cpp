@@ -7,7 +7,7 @@ namespace corvane {
 
 namespace {
 
-std::uint32_t bigEndian32(const Bytes& data, std::size_t at) {
+std::uint32_t bigEndian32(ByteView data, std::size_t at) {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<std::uint8_t>(data[at + i]);
     return value;
@@ -15,7 +15,7 @@ std::uint32_t bigEndian32(const Bytes& data, std::size_t at) {
 
 }  // namespace
 
-std::optional<PixelSize> pngPixelSize(const Bytes& png) {
+std::optional<PixelSize> pngPixelSize(ByteView png) {
     static constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     // Signature, then the first chunk: length 13, type "IHDR", width, height.
     if (png.size() < 33) return std::nullopt;

@@ -15,6 +15,6 @@ struct PixelSize {
 };
 
 // Nothing when the data does not start with a PNG signature and a well-formed header chunk.
-std::optional<PixelSize> pngPixelSize(const Bytes& png);
+std::optional<PixelSize> pngPixelSize(ByteView png);
 
 }  // namespace corvane

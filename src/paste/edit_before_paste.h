@@ -22,7 +22,7 @@ class EditBeforePaste {
     virtual std::optional<EditedText> presentEditBeforePastePanel(const std::string& text,
                                                                   bool supportsRichPaste) = 0;
     // The edited image as PNG data; nothing on Cancel, Escape or the editor's own Copy.
-    virtual std::optional<Bytes> presentImageEditBeforePaste(const Bytes& pngData) = 0;
+    virtual std::optional<Bytes> presentImageEditBeforePaste(ByteView pngData) = 0;
 };
 
 // For a core started without the editors (the entry point gives it the real ones): the text comes
@@ -33,7 +33,7 @@ class StandInEditBeforePaste : public EditBeforePaste {
     std::optional<EditedText> presentEditBeforePastePanel(const std::string& text, bool) override {
         return EditedText{text, false};
     }
-    std::optional<Bytes> presentImageEditBeforePaste(const Bytes&) override { return std::nullopt; }
+    std::optional<Bytes> presentImageEditBeforePaste(ByteView) override { return std::nullopt; }
 };
 
 }  // namespace corvane

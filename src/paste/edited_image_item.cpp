@@ -10,7 +10,7 @@
 
 namespace corvane {
 
-std::optional<Bytes> tiffFormOfPNG(const Bytes& pngData) {
+std::optional<Bytes> tiffFormOfPNG(ByteView pngData) {
     if (pngData.empty()) return std::nullopt;
     QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(pngData.data()),
                                              static_cast<qsizetype>(pngData.size()));

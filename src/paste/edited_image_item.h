@@ -11,7 +11,7 @@
 namespace corvane {
 
 // The TIFF form of PNG data; nothing when the data does not decode or no TIFF can be written.
-std::optional<Bytes> tiffFormOfPNG(const Bytes& pngData);
+std::optional<Bytes> tiffFormOfPNG(ByteView pngData);
 
 PasteboardItem editedImageItem(const Bytes& pngData);
 

@@ -45,16 +45,12 @@ struct PasteboardItem {
     std::vector<std::pair<std::string, SharedBytes>> payloadByType;
     std::vector<PromisedPasteboardData> promisedByType = {};
 
-    const Bytes* dataForType(const std::string& type) const {
-        for (const auto& [t, d] : payloadByType)
-            if (t == type) return &d.bytes();
-        return nullptr;
-    }
-    const SharedBytes* sharedDataForType(const std::string& type) const {
+    const SharedBytes* dataForType(const std::string& type) const {
         for (const auto& [t, d] : payloadByType)
             if (t == type) return &d;
         return nullptr;
     }
+    const SharedBytes* sharedDataForType(const std::string& type) const { return dataForType(type); }
     bool operator==(const PasteboardItem&) const = default;
 };
 

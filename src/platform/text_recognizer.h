@@ -17,7 +17,7 @@ class TextRecognizer {
     // recognition could not run (no engine, data that is no image) or `cancelled` was set before it
     // answered. Safe from any thread; it may take a while, so callers run it off the main loop, and it
     // checks `cancelled` (set from any thread) often enough to give up within moments.
-    virtual std::optional<std::string> recognizeText(const Bytes& imageData,
+    virtual std::optional<std::string> recognizeText(ByteView imageData,
                                                      const std::atomic<bool>& cancelled) = 0;
     // Frees the engine and its data (tens of megabytes) until the next recognition loads it again.
     // Safe from any thread; it waits for a recognition in flight.

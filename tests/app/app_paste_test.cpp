@@ -84,7 +84,7 @@ TEST(AppPasteTest, CopyingAnEditedImageRecordsItAsANewImageClipAndPastesNothing)
     ASSERT_EQ(road.capture.history().recentClipboard().size(), 1u);
     const RecentClipboardEntry& clip = road.capture.history().recentClipboard().front();
     ASSERT_TRUE(clip.imagePNGData);
-    EXPECT_EQ(clip.imagePNGData->bytes(), png);
+    EXPECT_EQ(*clip.imagePNGData, png);
     EXPECT_TRUE(sim.keyEvents.posted().empty());
     EXPECT_EQ(road.achievements.snapshot().pastes, 0);
 }

@@ -50,7 +50,7 @@ void awaitChange(X11Pasteboard& pasteboard, std::int64_t before) {
 
 std::optional<std::string> textOf(const PasteboardSnapshot& snap) {
     if (snap.items.empty()) return std::nullopt;
-    const Bytes* text = snap.items.front().dataForType(PasteboardType::String);
+    const SharedBytes* text = snap.items.front().dataForType(PasteboardType::String);
     if (text == nullptr) return std::nullopt;
     return stringFromBytes(*text);
 }
@@ -316,7 +316,7 @@ TEST(PasteboardSnapshotTest, APictureCopiedByAQtProgramComesAsOnePng) {
     auto snap = pending.get();
     ASSERT_TRUE(snap.has_value());
     ASSERT_EQ(typesOf(*snap), std::vector<std::string>{PasteboardType::Png});
-    const Bytes* png = snap->items[0].dataForType(PasteboardType::Png);
+    const SharedBytes* png = snap->items[0].dataForType(PasteboardType::Png);
     QImage read;
     ASSERT_TRUE(read.loadFromData(png->data(), static_cast<int>(png->size()), "PNG"));
     EXPECT_EQ(read.size(), picture.size());

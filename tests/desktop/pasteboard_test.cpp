@@ -304,7 +304,7 @@ std::optional<Bytes> readAfterAbandoningATransfer(const std::string& target, int
     return result;
 }
 
-const Bytes* plainText(const PasteboardItem& item) {
+const SharedBytes* plainText(const PasteboardItem& item) {
     return item.dataForType(PasteboardType::String);
 }
 

@@ -302,7 +302,7 @@ TEST(EditedImageItemTest, PNGThenItsPromisedTIFFFormAndNothingElse) {
     const PasteboardItem item = editedImageItem(png);
     ASSERT_EQ(item.payloadByType.size(), 1u);
     EXPECT_EQ(item.payloadByType[0].first, PasteboardType::Png);
-    EXPECT_EQ(item.payloadByType[0].second.bytes(), png);
+    EXPECT_EQ(item.payloadByType[0].second, png);
     ASSERT_EQ(item.promisedByType.size(), 1u);
     EXPECT_EQ(item.promisedByType[0].type, PasteboardType::Tiff);
     const auto tiff = item.promisedByType[0].make();
@@ -354,7 +354,7 @@ TEST(PasteEditedImageTest, WrittenAsOurOwnCountedAndRestoredThroughThePasteRoad)
     ASSERT_EQ(written.size(), 1u);
     ASSERT_EQ(written[0].payloadByType.size(), 2u);
     EXPECT_EQ(written[0].payloadByType[0].first, PasteboardType::Png);
-    EXPECT_EQ(written[0].payloadByType[0].second.bytes(), png);
+    EXPECT_EQ(written[0].payloadByType[0].second, png);
     EXPECT_EQ(written[0].payloadByType[1].first, PasteboardType::Tiff);
     EXPECT_EQ(writtenTexts, std::vector<std::string>{""});
     EXPECT_EQ(ignored, std::vector<std::int64_t>{pasteboard.changeCount()});

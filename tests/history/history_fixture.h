@@ -27,7 +27,7 @@ class HistoryTest : public ::testing::Test {
                 [this](std::size_t length, const std::optional<std::string>& bundle) {
                     captures.emplace_back(length, bundle);
                 },
-                [this](const std::string& key, const Bytes&) { ocrRequests.push_back(key); },
+                [this](const std::string& key, const SharedBytes&) { ocrRequests.push_back(key); },
                 [this] { ++menuRefreshes; },
             });
     }

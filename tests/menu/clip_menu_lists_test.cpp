@@ -111,7 +111,7 @@ TEST(ClipMenuLists, ImageTitlesShowThePixelSizeOrTheWordAlone) {
     broken.imagePNGData = bytesFromString("not a picture at all, not even close to one");
     EXPECT_EQ(rows.menuTitle(broken), "Image");
     auto truncated = imageClip(3, 4, 4);
-    Bytes head = truncated.imagePNGData->bytes();
+    Bytes head(truncated.imagePNGData->begin(), truncated.imagePNGData->end());
     head.resize(20);
     truncated.imagePNGData = head;
     EXPECT_EQ(rows.menuTitle(truncated), "Image");

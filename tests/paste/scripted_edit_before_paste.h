@@ -21,8 +21,8 @@ class ScriptedEditBeforePaste : public EditBeforePaste {
         textCalls.push_back({text, supportsRichPaste});
         return textAnswer;
     }
-    std::optional<Bytes> presentImageEditBeforePaste(const Bytes& pngData) override {
-        imageCalls.push_back(pngData);
+    std::optional<Bytes> presentImageEditBeforePaste(ByteView pngData) override {
+        imageCalls.emplace_back(pngData.begin(), pngData.end());
         return imageAnswer;
     }
 

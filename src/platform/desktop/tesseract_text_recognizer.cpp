@@ -128,7 +128,7 @@ void TesseractTextRecognizer::releaseEngine() {
     malloc_trim(0);
 }
 
-std::optional<std::string> TesseractTextRecognizer::recognizeText(const Bytes& imageData,
+std::optional<std::string> TesseractTextRecognizer::recognizeText(ByteView imageData,
                                                                   const std::atomic<bool>& cancelled) {
     if (cancelled) return std::nullopt;
     const QImage decoded = QImage::fromData(imageData.data(), static_cast<int>(imageData.size()));

@@ -27,7 +27,7 @@ class TesseractTextRecognizer : public TextRecognizer {
     TesseractTextRecognizer(const TesseractTextRecognizer&) = delete;
     TesseractTextRecognizer& operator=(const TesseractTextRecognizer&) = delete;
 
-    std::optional<std::string> recognizeText(const Bytes& imageData,
+    std::optional<std::string> recognizeText(ByteView imageData,
                                              const std::atomic<bool>& cancelled) override;
     void releaseEngine() override;
 

@@ -41,7 +41,7 @@ Bytes utf8FromStringTarget(Bytes bytes) {
 }
 
 // Password managers write "secret", some with a line break or in capitals.
-bool isSecretHint(const Bytes& data) {
+bool isSecretHint(ByteView data) {
     return lowercased(trimmed(stringFromBytes(data))) == "secret";
 }
 
@@ -61,14 +61,14 @@ std::vector<X11SelectionOwner::Target> targetsToServe(
     const std::vector<std::pair<std::string, SharedBytes>>& pairs,
     const std::vector<PromisedPasteboardData>& promised) {
     std::vector<X11SelectionOwner::Target> targets;
-    auto add = [&](const std::string& name, const std::string& replyType, std::shared_ptr<const Bytes> data,
-                   std::function<std::shared_ptr<const Bytes>()> promise = nullptr) {
+    auto add = [&](const std::string& name, const std::string& replyType, std::optional<SharedBytes> data,
+                   std::function<std::optional<SharedBytes>()> promise = nullptr) {
         bool present =
             std::any_of(targets.begin(), targets.end(), [&](const auto& t) { return t.name == name; });
         if (!present) targets.push_back({name, replyType, std::move(data), std::move(promise)});
     };
     for (const auto& [type, data] : pairs) {
-        const auto& shared = data.buffer();
+        const auto& shared = data;
         if (type == PasteboardType::String) {
             // TEXT lets the owner pick the encoding; ours is always UTF-8.
             for (const auto& alias : plainTextSelectionTargets())
@@ -81,9 +81,10 @@ std::vector<X11SelectionOwner::Target> targetsToServe(
     for (const auto& promise : promised) {
         std::string target = selectionTargetForPasteboardType(promise.type);
         if (target.empty() || isSelectionProtocolTarget(target) || !promise.make) continue;
-        add(target, "", nullptr, [make = promise.make]() -> std::shared_ptr<const Bytes> {
+        add(target, "", std::nullopt, [make = promise.make]() -> std::optional<SharedBytes> {
             auto made = make();
-            return made ? std::make_shared<const Bytes>(std::move(*made)) : nullptr;
+            if (!made) return std::nullopt;
+            return SharedBytes(std::move(*made));
         });
     }
     return targets;
@@ -292,7 +293,7 @@ std::vector<PasteboardItem> X11Pasteboard::items() {
 std::optional<std::string> X11Pasteboard::string() {
     auto snap = read(ReadDeadlines::within(Clock::now() + timeouts_.perRead), Reading::plainText);
     if (!snap || snap->items.empty()) return std::nullopt;
-    if (const Bytes* text = snap->items.front().dataForType(PasteboardType::String))
+    if (const SharedBytes* text = snap->items.front().dataForType(PasteboardType::String))
         return stringFromBytes(*text);
     return std::nullopt;
 }

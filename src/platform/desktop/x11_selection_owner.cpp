@@ -195,7 +195,7 @@ bool X11SelectionOwner::answerTarget(Window requestor, Atom property, Atom targe
     }
     if (!served->data) return false;
     if (requestor != ignoredRequestor_.load()) ++servedDataRequests_;
-    const Bytes& data = *served->data;
+    const SharedBytes& data = *served->data;
     if (data.size() <= pieceSize_) {
         XChangeProperty(display, requestor, property, served->replyType, 8, PropModeReplace, data.data(),
                         static_cast<int>(data.size()));
@@ -239,7 +239,7 @@ void X11SelectionOwner::sendNextPiece(const XPropertyEvent& event) {
         return t.requestor == event.window && t.property == event.atom;
     });
     if (it == transfers_.end()) return;
-    const Bytes& data = *it->data;
+    const SharedBytes& data = *it->data;
     std::size_t length = std::min(pieceSize_, data.size() - it->offset);
     XChangeProperty(x_.display(), it->requestor, it->property, it->type, 8, PropModeReplace,
                     data.data() + it->offset, static_cast<int>(length));

@@ -12,11 +12,13 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/shared_bytes.h"
 #include "platform/desktop/x11_private_connection.h"
 
 namespace corvane {
@@ -26,9 +28,9 @@ class X11SelectionOwner {
     struct Target {
         std::string name;       // the target requestors ask for
         std::string replyType;  // the type of the answer; empty means the target's own name
-        std::shared_ptr<const Bytes> data;
+        std::optional<SharedBytes> data;
         // Without data: makes it when a requestor first asks, on the serving thread.
-        std::function<std::shared_ptr<const Bytes>()> promise;
+        std::function<std::optional<SharedBytes>()> promise;
     };
 
     X11SelectionOwner();
@@ -58,14 +60,14 @@ class X11SelectionOwner {
     struct ServedTarget {
         Atom name = None;
         Atom replyType = None;
-        std::shared_ptr<const Bytes> data;
-        std::function<std::shared_ptr<const Bytes>()> promise;
+        std::optional<SharedBytes> data;
+        std::function<std::optional<SharedBytes>()> promise;
     };
     struct Transfer {
         Window requestor = None;
         Atom property = None;
         Atom type = None;
-        std::shared_ptr<const Bytes> data;
+        std::optional<SharedBytes> data;
         std::size_t offset = 0;
         std::chrono::steady_clock::time_point lastActivity;
     };

@@ -15,7 +15,7 @@ PasteboardItem stringItem(const std::string& text) {
 
 std::optional<std::string> SimPasteboard::string() {
     for (const auto& item : items_)
-        if (const Bytes* data = item.dataForType(PasteboardType::String)) return stringFromBytes(*data);
+        if (const SharedBytes* data = item.dataForType(PasteboardType::String)) return stringFromBytes(*data);
     return std::nullopt;
 }
 

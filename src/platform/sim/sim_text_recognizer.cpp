@@ -17,7 +17,7 @@ void SimTextRecognizer::setDuringRecognition(std::function<void()> hook) {
     duringRecognition_ = std::move(hook);
 }
 
-std::optional<std::string> SimTextRecognizer::recognizeText(const Bytes& imageData,
+std::optional<std::string> SimTextRecognizer::recognizeText(ByteView imageData,
                                                             const std::atomic<bool>& cancelled) {
     std::function<void()> hook;
     std::optional<std::string> answer;
@@ -28,8 +28,9 @@ std::optional<std::string> SimTextRecognizer::recognizeText(const Bytes& imageDa
             ++loads_;
         }
         ++total_;
-        ++counts_[imageData];
-        auto it = answers_.find(imageData);
+        const Bytes key(imageData.begin(), imageData.end());
+        ++counts_[key];
+        auto it = answers_.find(key);
         answer = it != answers_.end() ? it->second : defaultAnswer_;
         hook = duringRecognition_;
     }
