@@ -104,7 +104,7 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               [this](std::int64_t count) { capture_.pasteboardMonitor().adoptPasteboardChangeCount(count); },
               [this](std::int64_t count) { capture_.pasteboardMonitor().markPasteboardChangeIgnored(count); },
               [this] { return capture_.pasteboardMonitor().io().capturePasteboardItems(); },
-              [this](const std::vector<PasteboardItem>& items, const std::string& text) {
+              [this](const std::vector<PasteboardItem>& items, const SharedText& text) {
                   capture_.pasteboardMonitor().io().writeClipToPasteboard(items, text);
               },
               [this] { return focusTracker_.lastFocusedApplication(); },

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 
 #include "base/text.h"
 #include "clips/image_limits.h"
@@ -98,16 +99,28 @@ std::optional<std::string> pasteboardString(const std::vector<ClipboardSnapshotI
     return std::nullopt;
 }
 
+std::optional<SharedText> pasteboardText(const std::vector<ClipboardSnapshotItem>& items) {
+    for (const auto& item : items)
+        if (const SharedBytes* data = item.dataForType(PasteboardType::String)) return data->text();
+    return std::nullopt;
+}
+
 void PasteboardIO::writeClipToPasteboard(const std::vector<ClipboardSnapshotItem>& items,
-                                         const std::string& text) {
+                                         const SharedText& text) {
     pasteboard_.clearContents();
     if (!items.empty()) {
         auto written = items;
         if (!text.empty()) {
-            // The given text replaces a captured plain-text value of the first item.
+            // The given text replaces a captured plain-text value of the first item, unless that value
+            // already is the text.
             auto& pairs = written.front().payloadByType;
-            std::erase_if(pairs, [](const auto& p) { return p.first == PasteboardType::String; });
-            pairs.emplace_back(PasteboardType::String, bytesFromString(text));
+            const auto isText = [&](const auto& p) {
+                return p.first == PasteboardType::String && p.second.isTextOf(text);
+            };
+            if (std::none_of(pairs.begin(), pairs.end(), isText)) {
+                std::erase_if(pairs, [](const auto& p) { return p.first == PasteboardType::String; });
+                pairs.emplace_back(PasteboardType::String, SharedBytes(text));
+            }
         }
         pasteboard_.writeItems(written);
         return;

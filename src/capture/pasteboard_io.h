@@ -26,8 +26,9 @@ class PasteboardIO {
     // Every item with the data of each of its types, in pasteboard order.
     std::vector<ClipboardSnapshotItem> capturePasteboardItems();
     // Clears the pasteboard and writes the items (the text goes on the first item as its plain
-    // string when not empty), or the text alone when there are no items.
-    void writeClipToPasteboard(const std::vector<ClipboardSnapshotItem>& items, const std::string& text);
+    // string when not empty), or the text alone when there are no items. The text is written from its
+    // own buffer.
+    void writeClipToPasteboard(const std::vector<ClipboardSnapshotItem>& items, const SharedText& text);
     // The plain string of one snapshot of the pasteboard, unchanged; nothing when there is none, it is
     // empty, the content is concealed or the owner did not answer.
     std::optional<std::string> currentPasteboardString();
@@ -52,6 +53,8 @@ class PasteboardIO {
 
 // The plain string of captured items: the String data of the first item that has one.
 std::optional<std::string> pasteboardString(const std::vector<ClipboardSnapshotItem>& items);
+// The same as a shared text: the very buffer of data that holds a text's characters, a copy otherwise.
+std::optional<SharedText> pasteboardText(const std::vector<ClipboardSnapshotItem>& items);
 
 // The PNG bytes of a capture: a PNG pair that decodes as PNG, shared as it is; else the first other
 // image representation that decodes, re-encoded as PNG; nothing when no image can be read. Bytes that

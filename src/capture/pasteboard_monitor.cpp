@@ -35,12 +35,14 @@ CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& re
         return outcome;
     }
     auto& clip = outcome.clip;
-    clip.text = trimmedShared(pasteboardString(snapshot->items).value_or(std::string()));
+    clip.text = trimmedShared(pasteboardText(snapshot->items).value_or(SharedText()));
     clip.imagePNGData = capturePasteboardPNGData(snapshot->items);
     if (clip.text.empty() && !clip.imagePNGData) {
         outcome.kind = Kind::nothing;
         return outcome;
     }
+    // Before the tags are looked for: a plain text read apart from the clip's text goes now.
+    sharePayloadPlainText(snapshot->items, clip.text);
     clip.items = itemsKeepingOneImage(std::move(snapshot->items), clip.imagePNGData);
     clip.textTags = detectTextTags(registry, clip.text);
     clip.characterCount = graphemeCount(clip.text);

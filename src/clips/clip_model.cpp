@@ -4,6 +4,17 @@
 
 namespace corvane {
 
+void sharePayloadPlainText(std::vector<ClipboardSnapshotItem>& items, const SharedText& text) {
+    if (text.empty()) return;
+    for (auto& item : items) {
+        for (auto& [type, data] : item.payloadByType) {
+            if (type != PasteboardType::String) continue;
+            if (!data.isTextOf(text)) data = SharedBytes(text);
+            return;
+        }
+    }
+}
+
 std::string storageKeyFor(const std::string& text, const std::optional<SharedBytes>& imagePNGData) {
     if (imagePNGData) return "image:" + sha256HexString(imagePNGData->bytes());
     return text;

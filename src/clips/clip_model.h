@@ -44,6 +44,12 @@ enum class PinBadge { pinned, expiresSoon, expiresLater, unpinned };
 // Seconds before a timed pin ends during which it shows as ending soon.
 inline constexpr double kPinExpiresSoonSeconds = 7200;
 
+// A text clip keeps its text once: the plain-text data of its payload (the String pair of the first item
+// that has one, which is where the text was read from) becomes the characters of `text`, in the text's
+// own buffer. A paste writes the clip's text in that place anyway, so only the copy goes. Nothing changes
+// when `text` is empty or no item has plain text.
+void sharePayloadPlainText(std::vector<ClipboardSnapshotItem>& items, const SharedText& text);
+
 // "image:" and the lower-case hex SHA-256 of the PNG data for an image clip; the text otherwise.
 std::string storageKeyFor(const std::string& text, const std::optional<SharedBytes>& imagePNGData);
 

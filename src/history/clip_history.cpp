@@ -132,6 +132,7 @@ void ClipHistory::recordClipboardEntry(
     entry.id = Uuid::random();
     entry.text = text;
     entry.payloadItems = std::move(payloadItems);
+    sharePayloadPlainText(entry.payloadItems, entry.text);
     entry.imagePNGData = std::move(imagePNGData);
     entry.autoTags = std::move(tags);
     entry.sourceAppName =

@@ -56,9 +56,9 @@ void PasteEngine::pasteEntry(const PasteClip& entry, bool withEdit, bool keepCli
         keepClipboard, record, std::move(done));
 }
 
-void PasteEngine::pasteText(const std::string& original, bool withEdit, bool keepClipboard,
+void PasteEngine::pasteText(const SharedText& original, bool withEdit, bool keepClipboard,
                             OutcomeHandler done) {
-    std::string text = original;
+    SharedText text = original;
     bool plain = true;
     if (withEdit) {
         auto edited = ports_.editor.presentEditBeforePastePanel(text, false);
@@ -67,7 +67,7 @@ void PasteEngine::pasteText(const std::string& original, bool withEdit, bool kee
             if (done) done(PasteOutcome::nothingWritten);
             return;
         }
-        text = std::move(edited->text);
+        text = SharedText(std::move(edited->text));
         plain = edited->pasteAsPlainText;
     }
     if (text.empty()) {

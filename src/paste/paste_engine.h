@@ -15,6 +15,7 @@
 #include "achievements/achievement_store.h"
 #include "base/liveness.h"
 #include "base/shared_bytes.h"
+#include "base/shared_text.h"
 #include "base/uuid.h"
 #include "paste/edit_before_paste.h"
 #include "platform/accessibility.h"
@@ -28,7 +29,7 @@ namespace corvane {
 // What the road needs of a clip.
 struct PasteClip {
     Uuid id;
-    std::string text;
+    SharedText text;
     std::vector<PasteboardItem> payloadItems;
     std::optional<SharedBytes> imagePNGData;  // present exactly for an image clip
 };
@@ -79,7 +80,7 @@ class PasteEngine {
         // The count is our own write: the poll adopts it without a clip.
         std::function<void(std::int64_t)> markPasteboardChangeIgnored;
         std::function<std::vector<PasteboardItem>()> capturePasteboardItems;
-        std::function<void(const std::vector<PasteboardItem>&, const std::string&)> writeClipToPasteboard;
+        std::function<void(const std::vector<PasteboardItem>&, const SharedText&)> writeClipToPasteboard;
         // The remembered application (with its window) and its focused element.
         std::function<std::optional<RunningApplication>()> lastFocusedApplication;
         std::function<std::optional<AccessibilityElement>()> lastFocusedElement;
@@ -97,7 +98,7 @@ class PasteEngine {
     void pasteEntry(const PasteClip& entry, bool withEdit, bool keepClipboard, bool plainText,
                     OutcomeHandler done = {});
     // Pastes a text as a plain string.
-    void pasteText(const std::string& text, bool withEdit, bool keepClipboard, OutcomeHandler done = {});
+    void pasteText(const SharedText& text, bool withEdit, bool keepClipboard, OutcomeHandler done = {});
     // Pastes an edited image (PNG) the way a clip is pasted; recorded as a rich paste of no characters.
     void pasteEditedImage(const Bytes& pngData, bool keepClipboard, OutcomeHandler done = {});
 

@@ -114,8 +114,8 @@ class Pasteboard {
     virtual std::int64_t clearContents() = 0;
     // Replaces the content with these items (each keeps all of its pairs, in order).
     virtual bool writeItems(const std::vector<PasteboardItem>& items) = 0;
-    // Replaces the content with a plain string.
-    virtual bool writeString(const std::string& text) = 0;
+    // Replaces the content with a plain string, kept in the text's own buffer.
+    virtual bool writeString(const SharedText& text) = 0;
 
     // A running count of the data requests of other clients that our own content has served (lists of
     // types and timestamps not counted): a rise tells that a paste target has fetched it. Nothing when

@@ -326,9 +326,9 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     return publish(std::move(pairs), promised);
 }
 
-bool X11Pasteboard::writeString(const std::string& text) {
+bool X11Pasteboard::writeString(const SharedText& text) {
     std::lock_guard lock(mutex_);
-    return publish({{PasteboardType::String, bytesFromString(text)}});
+    return publish({{PasteboardType::String, SharedBytes(text)}});
 }
 
 std::optional<std::uint64_t> X11Pasteboard::servedDataRequestCount() {

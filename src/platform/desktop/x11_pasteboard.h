@@ -59,7 +59,7 @@ class X11Pasteboard : public Pasteboard {
 
     std::int64_t clearContents() override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
-    bool writeString(const std::string& text) override;
+    bool writeString(const SharedText& text) override;
     bool setChangeAnnouncementHandler(std::function<void()> handler) override;
     // Counted by the selection owner on its serving thread; our own reads are left out.
     std::optional<std::uint64_t> servedDataRequestCount() override;

@@ -5,9 +5,9 @@
 namespace corvane {
 namespace {
 
-PasteboardItem stringItem(const std::string& text) {
+PasteboardItem stringItem(const SharedText& text) {
     PasteboardItem item;
-    item.payloadByType.emplace_back(PasteboardType::String, bytesFromString(text));
+    item.payloadByType.emplace_back(PasteboardType::String, SharedBytes(text));
     return item;
 }
 
@@ -60,7 +60,7 @@ bool SimPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     return true;
 }
 
-bool SimPasteboard::writeString(const std::string& text) {
+bool SimPasteboard::writeString(const SharedText& text) {
     items_ = {stringItem(text)};
     concealed_ = false;
     ++changeCount_;

@@ -45,7 +45,7 @@ class SimPasteboard : public Pasteboard {
     // Each clear and each write raises the change count by one.
     std::int64_t clearContents() override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
-    bool writeString(const std::string& text) override;
+    bool writeString(const SharedText& text) override;
 
     // Another application copies: the content is replaced and the change count rises by one. These
     // are not recorded in writes(). Return the new change count.
