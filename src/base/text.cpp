@@ -339,6 +339,15 @@ std::string trimmed(std::string_view text) {
     return std::string(s.substr(begin, end - begin));
 }
 
+std::string_view trimmedView(std::string_view text, std::string& repaired) {
+    if (!isValidUtf8(text)) {
+        repaired = trimmed(text);
+        return repaired;
+    }
+    const auto [begin, end] = trimmedBounds(text);
+    return text.substr(begin, end - begin);
+}
+
 SharedText trimmedShared(SharedText text) {
     if (isValidUtf8(text)) {
         const auto [begin, end] = trimmedBounds(text);

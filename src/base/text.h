@@ -36,6 +36,9 @@ bool isUnicodeWhiteSpace(char32_t c);
 std::string trimmed(std::string_view text);
 // The same for a shared text: the very same text, not a copy, when there is nothing to trim or repair.
 SharedText trimmedShared(SharedText text);
+// The same looked at in place when `text` is well-formed UTF-8 (a long text is not copied to be looked
+// at); otherwise the repaired, trimmed copy is made in `repaired` and that is viewed.
+std::string_view trimmedView(std::string_view text, std::string& repaired);
 // Whether the text is empty after trimming.
 bool isBlank(std::string_view text);
 

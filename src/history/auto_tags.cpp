@@ -32,9 +32,13 @@ constexpr ClipboardAutoTag kTagListOrder[] = {
 }  // namespace
 
 std::vector<ClipboardAutoTag> detectTextTags(const SmartPluginRegistry& registry, const std::string& text) {
-    const auto t = trimmed(text);
+    return detectTextTags(registry, SharedText(trimmed(text)));
+}
+
+std::vector<ClipboardAutoTag> detectTextTags(const SmartPluginRegistry& registry, const SharedText& text) {
+    const SharedText t = trimmedShared(text);
     if (t.empty()) return {};
-    const auto found = registry.detectTags(t, SmartDetectionUtilities::forText(t));
+    const auto found = registry.detectTags(t, SmartDetectionUtilities::forSharedText(t));
     std::vector<ClipboardAutoTag> tags;
     for (auto tag : kTagListOrder)
         if (found.count(tag)) tags.push_back(tag);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/shared_text.h"
 #include "smartfolders/clipboard_auto_tag.h"
 #include "smartfolders/smart_plugin_registry.h"
 
@@ -13,5 +14,7 @@ namespace corvane {
 // The tags the registry finds in the trimmed text, in list order (a terminal command before
 // multi-line); none for a blank text. Safe to call from any thread.
 std::vector<ClipboardAutoTag> detectTextTags(const SmartPluginRegistry& registry, const std::string& text);
+// The same for a shared text, looked at in its own buffer when it needs no trimming.
+std::vector<ClipboardAutoTag> detectTextTags(const SmartPluginRegistry& registry, const SharedText& text);
 
 }  // namespace corvane

@@ -89,6 +89,10 @@ std::vector<ClipboardAutoTag> ClipHistory::detectAutoTags(const std::string& tex
     return detectTextTags(registry_, text);
 }
 
+std::vector<ClipboardAutoTag> ClipHistory::detectAutoTags(const SharedText& text) const {
+    return detectTextTags(registry_, text);
+}
+
 void ClipHistory::recordClipboardEntry(
     const SharedText& text, std::vector<ClipboardSnapshotItem> payloadItems,
     std::optional<SharedBytes> imagePNGData, std::optional<std::string> sourceAppName,
@@ -354,7 +358,7 @@ void ClipHistory::loadClipboardHistory() {
     clipboardImageCache_.clear();
     auto loaded = loadHistoryClips(
         historyFile_, loop_.now(), pins_, [this](const RecentClipboardEntry& e) { return storageKey(e); },
-        [this](const std::string& text) { return detectAutoTags(text); });
+        [this](const SharedText& text) { return detectAutoTags(text); });
     if (loaded.damagedFileStayed) historyWriter_->keepUntilMovedAside(loop_.now());
     if (!loaded.clips) return;
     recentClipboard_ = std::move(*loaded.clips);

@@ -57,6 +57,8 @@ class ClipHistory : public PinnableHistory {
                               std::optional<std::vector<ClipboardAutoTag>> textTags = std::nullopt,
                               std::optional<std::size_t> characterCount = std::nullopt);
     std::vector<ClipboardAutoTag> detectAutoTags(const std::string& text) const;
+    // The same for a clip's text, looked at in its own buffer.
+    std::vector<ClipboardAutoTag> detectAutoTags(const SharedText& text) const;
     bool expireTimedPins(Date date);
     int visibleHistoryLimit() const;
     int recentClipboardStorageLimit() const;

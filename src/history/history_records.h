@@ -15,7 +15,7 @@
 namespace corvane {
 
 // The tags detected in a clip's text (given by the caller, so this code needs no detectors).
-using DetectTextTags = std::function<std::vector<ClipboardAutoTag>(const std::string& text)>;
+using DetectTextTags = std::function<std::vector<ClipboardAutoTag>(const SharedText& text)>;
 // A clip's storage key (given by the caller, which caches the keys of image clips).
 using ClipStorageKey = std::function<std::string(const RecentClipboardEntry& entry)>;
 

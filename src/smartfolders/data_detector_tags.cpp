@@ -26,8 +26,9 @@ std::size_t wordCount(std::string_view text, std::size_t limit) {
 }  // namespace
 
 bool isLikelySingleValue(std::string_view text) {
-    const std::string value = trimmed(text);
-    if (value.empty() || value.find('\n') != std::string::npos) return false;
+    std::string repaired;
+    const std::string_view value = trimmedView(text, repaired);
+    if (value.empty() || value.find('\n') != std::string_view::npos) return false;
     const std::size_t words = wordCount(value, kTooManyWords);
     if (words >= kTooManyWords) return false;
     if (words < kFewWords) return true;

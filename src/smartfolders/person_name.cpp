@@ -90,7 +90,8 @@ bool hasDecimalDigit(std::string_view text) {
 }  // namespace
 
 bool looksLikePersonName(std::string_view text, const NameTagger& tagger) {
-    const std::string value = trimmed(text);
+    std::string repaired;
+    const std::string_view value = trimmedView(text, repaired);
     if (value.empty()) return false;
     if (value.find('\n') != std::string::npos || value.find('@') != std::string::npos ||
         value.find("://") != std::string::npos)

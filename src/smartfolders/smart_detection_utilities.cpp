@@ -41,7 +41,12 @@ class ComputedOnce {
 SmartDetectionUtilities SmartDetectionUtilities::forText(std::string_view input,
                                                          const NameTagger& nameTagger) {
     // One copy of the text, shared by every closure.
-    const auto text = std::make_shared<const std::string>(input);
+    return forSharedText(SharedText(input), nameTagger);
+}
+
+SmartDetectionUtilities SmartDetectionUtilities::forSharedText(const SharedText& shared,
+                                                         const NameTagger& nameTagger) {
+    const std::shared_ptr<const std::string> text = shared.buffer();
     auto data =
         std::make_shared<ComputedOnce<DetectedData>>([text] { return detectedDataTagsAndLinkRanges(*text); });
     auto issueKey =
@@ -74,6 +79,10 @@ SmartDetectionUtilities SmartDetectionUtilities::forText(std::string_view input,
 
 SmartDetectionUtilities SmartDetectionUtilities::forText(std::string_view text) {
     return forText(text, bundledNameTagger());
+}
+
+SmartDetectionUtilities SmartDetectionUtilities::forSharedText(const SharedText& text) {
+    return forSharedText(text, bundledNameTagger());
 }
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "base/shared_text.h"
 #include "platform/name_tagger.h"
 #include "smartfolders/clipboard_auto_tag.h"
 
@@ -35,6 +36,10 @@ struct SmartDetectionUtilities {
     static SmartDetectionUtilities forText(std::string_view text, const NameTagger& nameTagger);
     // The same with the bundled personal-name tagger.
     static SmartDetectionUtilities forText(std::string_view text);
+    // The same for a shared text, which the answers read in its own buffer (a copied text can run to
+    // hundreds of megabytes).
+    static SmartDetectionUtilities forSharedText(const SharedText& text, const NameTagger& nameTagger);
+    static SmartDetectionUtilities forSharedText(const SharedText& text);
 };
 
 }  // namespace corvane

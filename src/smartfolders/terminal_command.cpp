@@ -43,7 +43,8 @@ std::vector<std::string_view> tokensOf(std::string_view text) {
 }  // namespace
 
 bool looksLikeTerminalCommand(std::string_view text) {
-    const std::string value = trimmed(text);
+    std::string repaired;
+    const std::string_view value = trimmedView(text, repaired);
     if (value.empty()) return false;
     // Cheap rejections first: the test runs on every copied text.
     if (value.find('\n') != std::string::npos) return false;
