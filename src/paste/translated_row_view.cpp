@@ -26,7 +26,7 @@ std::string translatedRowTitle(const std::string& text) {
 }
 
 std::shared_ptr<MenuItemView> translatedClipboardMenuItemView(
-    MenuItemViewFactory& views, const std::string& text,
+    MenuItemViewFactory& views, const SharedText& text,
     std::function<void(const std::string&)> pasteFromButton) {
     return views.wrappingButtonRowView(text, kTranslatedRowWidth, kTranslatedRowHorizontalInset,
                                        kTranslatedRowVerticalInset, kTranslatedRowMinimumHeight,

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/shared_text.h"
 #include "platform/menu_item_views.h"
 
 namespace corvane {
@@ -27,9 +28,10 @@ MenuItemPtr translateSubmenuItem(const Menu& menu);
 // and ended with "…" when it was longer.
 std::string translatedRowTitle(const std::string& text);
 
-// `pasteFromButton` gets the whole text when the button is clicked.
+// `pasteFromButton` gets the whole text when the button is clicked; the row keeps the text shared, not
+// a copy of it.
 std::shared_ptr<MenuItemView> translatedClipboardMenuItemView(
-    MenuItemViewFactory& views, const std::string& text,
+    MenuItemViewFactory& views, const SharedText& text,
     std::function<void(const std::string&)> pasteFromButton);
 
 }  // namespace corvane

@@ -167,9 +167,10 @@ QString elidedToHeight(const QString& text, double width, double maxHeight, cons
 // is then cut at its end. Clicking pastes the whole text all the same (`clicked` holds it).
 class WrappingButtonRowView : public QtMenuItemView {
   public:
-    WrappingButtonRowView(std::string text, double width, double horizontalInset, double verticalInset,
+    // Only the part that can be shown is kept: the text can be a long clip's translation.
+    WrappingButtonRowView(const std::string& text, double width, double horizontalInset, double verticalInset,
                           double minimumHeight, std::function<void()> clicked)
-        : text_(std::move(text)),
+        : laidOut_(laidOutPart(text)),
           width_(width),
           horizontalInset_(horizontalInset),
           verticalInset_(verticalInset),
@@ -179,7 +180,7 @@ class WrappingButtonRowView : public QtMenuItemView {
     QWidget* createWidget(QWidget* parent) override {
         const double textWidth = width_ - 2 * horizontalInset_;
         const QFont font = menuFont();
-        auto [shown, whole] = laidOutPart(text_);
+        auto [shown, whole] = laidOut_;
         const QScreen* screen =
             parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
         const double screenHeight = screen ? screen->availableGeometry().height() : 768;
@@ -208,7 +209,7 @@ class WrappingButtonRowView : public QtMenuItemView {
     }
 
   private:
-    std::string text_;
+    std::pair<QString, bool> laidOut_;
     double width_;
     double horizontalInset_;
     double verticalInset_;
