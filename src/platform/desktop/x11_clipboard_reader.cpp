@@ -65,7 +65,7 @@ std::optional<std::vector<std::string>> X11ClipboardReader::targets(X11Deadline 
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()),
         deadline);
     if (!answer) return std::nullopt;
-    X11PrivateConnection::Property list{None, 32, std::move(answer->data)};
+    X11PrivateConnection::Property list{None, 32, bytesFromString(answer->data)};
     std::vector<Atom> atoms;
     for (unsigned long value : list.values()) atoms.push_back(static_cast<Atom>(value));
     auto names = x_.atomNames(atoms);
@@ -104,7 +104,7 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
         return receiveIncrementally(targetAtom, bound.empty() ? 0 : bound.front(), stepTimeout, deadline,
                                     timedOut);
     }
-    return Conversion{x_.atomName(property->type), std::move(property->data)};
+    return Conversion{x_.atomName(property->type), stringFromBytes(property->data)};
 }
 
 std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncrementally(
@@ -138,7 +138,7 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
             return result;
         }
         result.type = x_.atomName(piece->type);
-        result.data.insert(result.data.end(), piece->data.begin(), piece->data.end());
+        result.data.append(stringViewOfBytes(piece->data));
     }
 }
 

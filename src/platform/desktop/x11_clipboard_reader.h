@@ -34,7 +34,8 @@ class X11ClipboardReader {
 
     struct Conversion {
         std::string type;  // the type the owner gave its answer, e.g. "UTF8_STRING" or "STRING"
-        Bytes data;
+        // The bytes as they came, in a string: a text read is kept in the very buffer it was read into.
+        std::string data;
     };
     // The owner's data for one target, or nothing when it refused or did not answer in time (then
     // `timedOut`, when given, is set). A transfer in INCR pieces gets `stepTimeout` for every piece, and

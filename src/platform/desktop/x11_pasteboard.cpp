@@ -24,25 +24,30 @@ std::chrono::milliseconds untilDeadline(Clock::time_point deadline) {
 }
 
 // STRING is Latin-1 by definition, though many owners put UTF-8 into it; only the former is converted.
-Bytes utf8FromStringTarget(Bytes bytes) {
-    if (isValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
-        return bytes;
-    Bytes out;
+std::string utf8FromStringTarget(std::string bytes) {
+    if (isValidUtf8(bytes)) return bytes;
+    std::string out;
     out.reserve(bytes.size() * 2);
-    for (std::uint8_t byte : bytes) {
+    for (char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
         if (byte < 0x80) {
-            out.push_back(byte);
+            out.push_back(c);
         } else {
-            out.push_back(static_cast<std::uint8_t>(0xC0 | (byte >> 6)));
-            out.push_back(static_cast<std::uint8_t>(0x80 | (byte & 0x3F)));
+            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
         }
     }
     return out;
 }
 
 // Password managers write "secret", some with a line break or in capitals.
-bool isSecretHint(ByteView data) {
-    return lowercased(trimmed(stringFromBytes(data))) == "secret";
+bool isSecretHint(std::string_view data) {
+    return lowercased(trimmed(data)) == "secret";
+}
+
+// What was read, shared as it is: a text's bytes stay in the string they were read into.
+SharedBytes readBytes(std::string data) {
+    return SharedBytes(SharedText(std::move(data)));
 }
 
 bool offers(const std::vector<std::string>& targets, const char* target) {
@@ -52,7 +57,8 @@ bool offers(const std::vector<std::string>& targets, const char* target) {
 bool isMarkedSecret(const std::vector<std::pair<std::string, SharedBytes>>& pairs) {
     for (const auto& [type, data] : pairs) {
         if (type == PasteboardType::Concealed) return true;
-        if (type == SelectionTarget::KdePasswordHint && isSecretHint(data)) return true;
+        if (type == SelectionTarget::KdePasswordHint && isSecretHint(stringViewOfBytes(data.bytes())))
+            return true;
     }
     return false;
 }
@@ -219,7 +225,7 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
     const Deadline deadline = deadlines.types;
     auto targets = reader_->targets(deadline);
     if (!targets) return std::nullopt;
-    std::optional<Bytes> hint;
+    std::optional<std::string> hint;
     if (offers(*targets, SelectionTarget::Concealed)) {
         snap.concealed = true;
     } else if (offers(*targets, SelectionTarget::KdePasswordHint)) {
@@ -239,12 +245,12 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
     for (const auto& step : selectionReadPlan(targetsWithOneImage(*targets, decodableImageMimeTypes()))) {
         if (reading == Reading::plainText && step.pasteboardType != PasteboardType::String) continue;
         if (step.pasteboardType == SelectionTarget::KdePasswordHint && hint) {
-            item.payloadByType.emplace_back(step.pasteboardType, *hint);
+            item.payloadByType.emplace_back(step.pasteboardType, readBytes(*hint));
             continue;
         }
         bool timedOut = false;
         if (auto data = readFirst(step.targets, deadlines, timedOut)) {
-            item.payloadByType.emplace_back(step.pasteboardType, std::move(*data));
+            item.payloadByType.emplace_back(step.pasteboardType, readBytes(std::move(*data)));
         } else if (timedOut) {
             // An owner too slow for the deadline gives nothing: a read with some types missing is never
             // handed out as the content.
@@ -264,7 +270,7 @@ bool X11Pasteboard::unchangedSince(unsigned long ownerWindow, std::int64_t chang
     return changeCount_ == changeCount && changes_->owner() == ownerWindow;
 }
 
-std::optional<Bytes> X11Pasteboard::readFirst(const std::vector<std::string>& targets,
+std::optional<std::string> X11Pasteboard::readFirst(const std::vector<std::string>& targets,
                                               const ReadDeadlines& deadlines, bool& timedOut) {
     // A target the owner refuses passes the turn to the next; one it does not answer in time ends the
     // read, since the owner can no longer be trusted to answer the others either.

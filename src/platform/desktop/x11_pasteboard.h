@@ -87,7 +87,7 @@ class X11Pasteboard : public Pasteboard {
     std::optional<PasteboardSnapshot> readOtherOwner(const ReadDeadlines& deadlines, Reading reading,
                                                      std::int64_t changeCount);
     bool unchangedSince(unsigned long ownerWindow, std::int64_t changeCount);
-    std::optional<Bytes> readFirst(const std::vector<std::string>& targets, const ReadDeadlines& deadlines,
+    std::optional<std::string> readFirst(const std::vector<std::string>& targets, const ReadDeadlines& deadlines,
                                    bool& timedOut);
 
     bool publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised = {});
