@@ -98,6 +98,33 @@ TEST(PasteboardIO, WriteClipCases) {
     }
 }
 
+TEST(PasteboardIO, AClipsTextIsWrittenFromItsOwnBuffer) {
+    const SharedText text("the clip's text");
+    const PasteboardItem html{{{PasteboardType::Html, bytesFromString("<b>x</b>")}}};
+    const PasteboardItem alreadyText{{{PasteboardType::String, SharedBytes(text)}}};
+    const PasteboardItem otherText{{{PasteboardType::String, bytesFromString("the clip's text")}}};
+    struct Case {
+        const char* name;
+        std::vector<PasteboardItem> items;
+    };
+    const Case cases[] = {
+        {"items without a plain text", {html}},
+        {"the payload's plain text is the clip's text", {alreadyText}},
+        {"the payload holds another copy", {otherText}},
+        {"no items", {}},
+    };
+    for (const auto& c : cases) {
+        SimPasteboard pasteboard;
+        PasteboardIO io(pasteboard);
+        io.writeClipToPasteboard(c.items, text);
+        const auto items = pasteboard.items();
+        ASSERT_FALSE(items.empty()) << c.name;
+        const SharedBytes* plain = items[0].dataForType(PasteboardType::String);
+        ASSERT_NE(plain, nullptr) << c.name;
+        EXPECT_TRUE(plain->isTextOf(text)) << c.name;
+    }
+}
+
 TEST(PasteboardIO, CurrentStringsTrimOrNot) {
     struct Case {
         std::optional<std::string> onPasteboard;

@@ -201,6 +201,47 @@ TEST_F(PasteboardMonitorTest, TextAnsweredAsPNGIsNeverTheImage) {
     EXPECT_EQ(captured.size(), 1u);
 }
 
+TEST_F(PasteboardMonitorTest, ATextClipAndThePlainTextOfItsPayloadAreOneBuffer) {
+    // What the desktop pasteboard gives: the text in the string it was read into.
+    const SharedText readAsText("copied words");
+    struct Case {
+        const char* name;
+        SharedBytes offered;
+        std::string expectedText;
+        bool takenAsIs;  // the clip's text is the offered buffer itself
+    };
+    const Case cases[] = {
+        {"a text read into a string", SharedBytes(readAsText), "copied words", true},
+        {"a text read as bytes", bytesFromString("copied words"), "copied words", false},
+        // The payload then holds the trimmed text, which is what a paste of the clip writes anyway.
+        {"a text that needs trimming", bytesFromString("  padded words\n"), "padded words", false},
+    };
+    for (const auto& c : cases) {
+        captured.clear();
+        pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Html, bytesFromString("<i>x</i>")},
+                                                 {PasteboardType::String, c.offered}}}});
+        advance(0.8);
+        ASSERT_EQ(captured.size(), 1u) << c.name;
+        const auto& clip = captured[0];
+        EXPECT_EQ(clip.text, c.expectedText) << c.name;
+        EXPECT_EQ(clip.text.sharesBufferWith(readAsText), c.takenAsIs) << c.name;
+        ASSERT_EQ(clip.items.size(), 1u) << c.name;
+        const SharedBytes* plain = clip.items[0].dataForType(PasteboardType::String);
+        ASSERT_NE(plain, nullptr) << c.name;
+        EXPECT_TRUE(plain->isTextOf(clip.text)) << c.name;
+        EXPECT_EQ(stringViewOfBytes(plain->bytes()), c.expectedText) << c.name;
+    }
+    // A blank text beside an image is no clip text: the payload keeps the owner's bytes.
+    captured.clear();
+    const SharedBytes blank = bytesFromString(" \n");
+    pasteboard.simulateCopy(
+        {PasteboardItem{{{PasteboardType::Png, encodedImage("PNG")}, {PasteboardType::String, blank}}}});
+    advance(0.8);
+    ASSERT_EQ(captured.size(), 1u);
+    EXPECT_TRUE(captured[0].text.empty());
+    EXPECT_TRUE(captured[0].items[0].dataForType(PasteboardType::String)->sharesBufferWith(blank));
+}
+
 TEST_F(PasteboardMonitorTest, ContentWithoutTextOrImageIsAdoptedAndNotRecorded) {
     pasteboard.simulateCopy({PasteboardItem{{{"com.example.custom", bytesFromString("P1\n1 1\n0")}}}});
     advance(0.8);

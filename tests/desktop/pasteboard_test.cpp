@@ -378,6 +378,8 @@ TEST(PasteboardTest, ReadsTextCopiedByXclipByteForByte) {
         ASSERT_EQ(items.size(), 1u) << text;
         ASSERT_NE(plainText(items[0]), nullptr);
         EXPECT_EQ(stringFromBytes(*plainText(items[0])), text);
+        // Read into a string that a clip keeps as its text: no second copy is made for it.
+        EXPECT_TRUE(plainText(items[0])->text().sharesBufferWith(plainText(items[0])->text())) << text;
         EXPECT_FALSE(pasteboard.isConcealed());
     }
 }

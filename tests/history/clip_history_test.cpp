@@ -51,17 +51,25 @@ TEST_F(HistoryTest, CopyingAnExistingTextMovesItToTheFrontKeepingPinAndUsage) {
     EXPECT_EQ(a.sourceAppBundleIdentifier, "org.example.Editor");
 }
 
-TEST_F(HistoryTest, OneCopyOfATextIsSharedByTheClipItsFolderListsTheWriteSnapshotAndTheRestoredClip) {
+TEST_F(HistoryTest, OneCopyOfATextIsSharedByTheClipItsPayloadItsFolderListsTheWriteSnapshotAndTheRestoredClip) {
     const SharedText text("https://example.com/shared " + std::string(300 * 1024, 'x'));
-    history->recordClipboardEntry(text, {}, std::nullopt, "Browser", std::nullopt);
+    // The payload comes with a plain text of its own, as read from an owner: it becomes the clip's text.
+    const PasteboardItem payload{{{PasteboardType::Html, bytesFromString("<a>link</a>")},
+                                  {PasteboardType::String, bytesFromString(text.str())}}};
+    history->recordClipboardEntry(text, {payload}, std::nullopt, "Browser", std::nullopt);
     const auto& clip = history->recentClipboard().front();
     EXPECT_TRUE(clip.text.sharesBufferWith(text));
+    ASSERT_EQ(clip.payloadItems.size(), 1u);
+    EXPECT_TRUE(clip.payloadItems[0].dataForType(PasteboardType::String)->isTextOf(text));
+    EXPECT_EQ(*clip.payloadItems[0].dataForType(PasteboardType::Html), bytesFromString("<a>link</a>"));
     std::size_t folderCopies = 0;
     for (const auto& [kind, list] : history->smartFolderClipboard())
         for (const auto& e : list)
             if (e.id == clip.id) {
                 ++folderCopies;
                 EXPECT_TRUE(e.text.sharesBufferWith(text)) << rawValue(kind);
+                EXPECT_TRUE(e.payloadItems[0].dataForType(PasteboardType::String)->isTextOf(text))
+                    << rawValue(kind);
             }
     EXPECT_GT(folderCopies, 0u);
     const auto snapshot = recordsFromClips(history->recentClipboard());
