@@ -37,7 +37,9 @@ class SharedBytes {
     const std::uint8_t* end() const { return data() + size(); }
 
     // The bytes as a text: the very text these bytes were made from, else a copy of them.
-    SharedText text() const { return text_ ? SharedText(text_) : SharedText(std::string(stringViewOfBytes(bytes()))); }
+    SharedText text() const {
+        return text_ ? SharedText(text_) : SharedText(std::string(stringViewOfBytes(bytes())));
+    }
     // Whether the bytes are the characters of `text` in its own buffer.
     bool isTextOf(const SharedText& text) const { return text_ && text_ == text.buffer(); }
 

@@ -107,8 +107,8 @@ void ImageOCR::requestImageOCR(const std::string& storageKey, SharedBytes pngDat
 
 void ImageOCR::performImageOCR(TextRecognizer& recognizer, const std::shared_ptr<ResultOutbox>& outbox,
                                Liveness::Weak alive, ImageOCR* owner,
-                               const std::shared_ptr<const std::atomic<bool>>& cancelled,
-                               ByteView pngData, const std::string& storageKey) {
+                               const std::shared_ptr<const std::atomic<bool>>& cancelled, ByteView pngData,
+                               const std::string& storageKey) {
     if (*cancelled) return;
     auto text = recognizer.recognizeText(pngData, *cancelled);
     outbox->post([alive, owner, cancelled, storageKey, text = std::move(text)] {

@@ -112,8 +112,8 @@ class ImageOCR {
     // value and hands the answer to the main loop, where it is dropped once the owner is gone.
     static void performImageOCR(TextRecognizer& recognizer, const std::shared_ptr<ResultOutbox>& outbox,
                                 Liveness::Weak alive, ImageOCR* owner,
-                                const std::shared_ptr<const std::atomic<bool>>& cancelled,
-                                ByteView pngData, const std::string& storageKey);
+                                const std::shared_ptr<const std::atomic<bool>>& cancelled, ByteView pngData,
+                                const std::string& storageKey);
     // Restarts the idle countdown at the end of which the queue releases the engine.
     void scheduleEngineRelease();
     MenuItemPtr pasteItem(const std::string& title, const std::string& value, const char* symbol) const;

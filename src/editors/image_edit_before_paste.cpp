@@ -116,7 +116,8 @@ std::optional<Bytes> ImageEditBeforePaste::presentImageEditBeforePaste(ByteView 
     MainLoop& loop = ports_.loop;
 
     ImageLimits::allowImageReading();
-    queue.async([weak, weakState, running, unreadable, &loop, data = std::make_shared<Bytes>(clipData.begin(), clipData.end())] {
+    queue.async([weak, weakState, running, unreadable, &loop,
+                 data = std::make_shared<Bytes>(clipData.begin(), clipData.end())] {
         auto decoded = std::make_shared<Decoded>(decode(*data));
         loop.post([weak, weakState, running, unreadable, decoded] {
             auto state = weakState.lock();

@@ -45,7 +45,7 @@ SmartDetectionUtilities SmartDetectionUtilities::forText(std::string_view input,
 }
 
 SmartDetectionUtilities SmartDetectionUtilities::forSharedText(const SharedText& shared,
-                                                         const NameTagger& nameTagger) {
+                                                               const NameTagger& nameTagger) {
     const std::shared_ptr<const std::string> text = shared.buffer();
     auto data =
         std::make_shared<ComputedOnce<DetectedData>>([text] { return detectedDataTagsAndLinkRanges(*text); });

@@ -218,8 +218,8 @@ TEST_F(PasteboardMonitorTest, ATextClipAndThePlainTextOfItsPayloadAreOneBuffer) 
     };
     for (const auto& c : cases) {
         captured.clear();
-        pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Html, bytesFromString("<i>x</i>")},
-                                                 {PasteboardType::String, c.offered}}}});
+        pasteboard.simulateCopy({PasteboardItem{
+            {{PasteboardType::Html, bytesFromString("<i>x</i>")}, {PasteboardType::String, c.offered}}}});
         advance(0.8);
         ASSERT_EQ(captured.size(), 1u) << c.name;
         const auto& clip = captured[0];

@@ -51,7 +51,7 @@ TEST_F(HistoryTest, CopyingAnExistingTextMovesItToTheFrontKeepingPinAndUsage) {
     EXPECT_EQ(a.sourceAppBundleIdentifier, "org.example.Editor");
 }
 
-TEST_F(HistoryTest, OneCopyOfATextIsSharedByTheClipItsPayloadItsFolderListsTheWriteSnapshotAndTheRestoredClip) {
+TEST_F(HistoryTest, OneCopyOfATextIsSharedByTheClipItsPayloadItsFoldersTheWriteSnapshotAndTheRestoredClip) {
     const SharedText text("https://example.com/shared " + std::string(300 * 1024, 'x'));
     // The payload comes with a plain text of its own, as read from an owner: it becomes the clip's text.
     const PasteboardItem payload{{{PasteboardType::Html, bytesFromString("<a>link</a>")},

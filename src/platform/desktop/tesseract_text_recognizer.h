@@ -27,8 +27,7 @@ class TesseractTextRecognizer : public TextRecognizer {
     TesseractTextRecognizer(const TesseractTextRecognizer&) = delete;
     TesseractTextRecognizer& operator=(const TesseractTextRecognizer&) = delete;
 
-    std::optional<std::string> recognizeText(ByteView imageData,
-                                             const std::atomic<bool>& cancelled) override;
+    std::optional<std::string> recognizeText(ByteView imageData, const std::atomic<bool>& cancelled) override;
     void releaseEngine() override;
 
     // The languages the engine runs with, "+"-joined with English first ("eng+deu"); empty when it could

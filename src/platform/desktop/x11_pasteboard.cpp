@@ -271,7 +271,7 @@ bool X11Pasteboard::unchangedSince(unsigned long ownerWindow, std::int64_t chang
 }
 
 std::optional<std::string> X11Pasteboard::readFirst(const std::vector<std::string>& targets,
-                                              const ReadDeadlines& deadlines, bool& timedOut) {
+                                                    const ReadDeadlines& deadlines, bool& timedOut) {
     // A target the owner refuses passes the turn to the next; one it does not answer in time ends the
     // read, since the owner can no longer be trusted to answer the others either.
     for (const auto& target : targets) {

@@ -87,8 +87,8 @@ class X11Pasteboard : public Pasteboard {
     std::optional<PasteboardSnapshot> readOtherOwner(const ReadDeadlines& deadlines, Reading reading,
                                                      std::int64_t changeCount);
     bool unchangedSince(unsigned long ownerWindow, std::int64_t changeCount);
-    std::optional<std::string> readFirst(const std::vector<std::string>& targets, const ReadDeadlines& deadlines,
-                                   bool& timedOut);
+    std::optional<std::string> readFirst(const std::vector<std::string>& targets,
+                                         const ReadDeadlines& deadlines, bool& timedOut);
 
     bool publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised = {});
     void absorbOwnerChanges(bool roundTrip);

@@ -22,8 +22,7 @@ class SimTextRecognizer : public TextRecognizer {
     void setDuringRecognition(std::function<void()> hook);
 
     // Loads the engine when it is not loaded. A recognition cancelled before it answers gives none.
-    std::optional<std::string> recognizeText(ByteView imageData,
-                                             const std::atomic<bool>& cancelled) override;
+    std::optional<std::string> recognizeText(ByteView imageData, const std::atomic<bool>& cancelled) override;
     void releaseEngine() override;
 
     // Recognitions run so far: in all, and of these image bytes.
