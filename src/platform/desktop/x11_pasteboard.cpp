@@ -74,15 +74,14 @@ std::vector<X11SelectionOwner::Target> targetsToServe(
         if (!present) targets.push_back({name, replyType, std::move(data), std::move(promise)});
     };
     for (const auto& [type, data] : pairs) {
-        const auto& shared = data;
         if (type == PasteboardType::String) {
             // TEXT lets the owner pick the encoding; ours is always UTF-8.
             for (const auto& alias : plainTextSelectionTargets())
-                add(alias, alias == SelectionTarget::Text ? SelectionTarget::Utf8String : "", shared);
+                add(alias, alias == SelectionTarget::Text ? SelectionTarget::Utf8String : "", data);
             continue;
         }
         std::string target = selectionTargetForPasteboardType(type);
-        if (!target.empty() && !isSelectionProtocolTarget(target)) add(target, "", shared);
+        if (!target.empty() && !isSelectionProtocolTarget(target)) add(target, "", data);
     }
     for (const auto& promise : promised) {
         std::string target = selectionTargetForPasteboardType(promise.type);
