@@ -116,6 +116,11 @@ std::size_t shownWindowsOf(pid_t pid) {
 bool openSaveDialog(WId celebration, pid_t pid) {
     if (QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(celebration)}) != 0)
         return false;
+    // The window manager calls it active before the server has given it the keyboard; keys typed in
+    // between go elsewhere.
+    if (!waitUntil([&] { return outputOf("xdotool", {"getwindowfocus"}) == std::to_string(celebration); },
+                   std::chrono::seconds(10)))
+        return false;
     const std::size_t before = shownWindowsOf(pid);
     // Tab reaches Share, the first button; Space presses it and the menu opens on the next turn.
     if (QProcess::execute("xdotool", {"key", "Tab", "space"}) != 0) return false;
