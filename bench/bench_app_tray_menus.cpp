@@ -1,0 +1,551 @@
+// The real application under a private X server with a window manager and a tray host, a history of 200
+// clips (20 of them screenshots) and a limit of 50 clips in the menu: how long a click on the tray icon
+// takes to show the custom panel (the default) and the status menu (custom panel off), from the click
+// as the X server gets it to the MapNotify of the menu's window, seen by this process on the root
+// window; the application's processor time per opening (open, close with Escape, the work that
+// follows); and its processor time per second while a menu stays open and nothing is pressed.
+//
+// The program runs itself again under scripts/with-xvfb.sh (its own Xvfb, which picks a free display
+// number, matchbox and trayer), so it never clicks on the display of the person who runs it. It skips
+// when Xvfb, matchbox-window-manager or trayer is missing. $CORVANE_BENCH_APP names another build to run.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/base64.h"
+#include "base/files.h"
+#include "corvane_windows.h"
+
+// Xlib last: its macros must not meet the Qt headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kOpenings = 20;
+constexpr double kOpenIdleSeconds = 5.0;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+template <class Condition>
+bool waitFor(Condition condition, double limit) {
+    const auto start = Clock::now();
+    while (!condition()) {
+        if (secondsSince(start) > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// User and system time in seconds of /proc/<pid>/stat (every thread of the process).
+double processCpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::vector<std::string> fields;
+    std::string field;
+    for (char c : text.substr(close + 2)) {
+        if (c == ' ') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field.push_back(c);
+        }
+    }
+    if (fields.size() < 13) return 0;
+    return static_cast<double>(std::stoull(fields[11]) + std::stoull(fields[12])) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double residentMiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A picture shaped like a screenshot of a window (flat panels, small widgets, one photo-like area).
+std::string screenshotPNGBase64(unsigned seed) {
+    std::mt19937 rng(seed);
+    QImage image(1024, 640, QImage::Format_RGB32);
+    image.fill(QColor(236, 236, 236));
+    QPainter painter(&image);
+    for (int i = 0; i < 1500; ++i)
+        painter.fillRect(static_cast<int>(rng() % 1000), static_cast<int>(rng() % 620),
+                         4 + static_cast<int>(rng() % 40), 2 + static_cast<int>(rng() % 12),
+                         QColor(static_cast<int>(rng() % 256), static_cast<int>(rng() % 256),
+                                static_cast<int>(rng() % 256)));
+    painter.end();
+    for (int y = 300; y < 460; ++y)
+        for (int x = 600; x < 840; ++x) image.setPixel(x, y, qRgb(rng() % 256, rng() % 256, rng() % 256));
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return base64Encode(reinterpret_cast<const std::uint8_t*>(out.constData()),
+                        static_cast<std::size_t>(out.size()));
+}
+
+// 200 clips, newest first; every tenth (the sixth, the sixteenth, …) a screenshot, 20 in all.
+const std::string& historyJson() {
+    static const std::string json = [] {
+        std::string text = R"({"entries": [)";
+        for (int i = 0; i < 200; ++i) {
+            const std::string number = std::to_string(i + 1);
+            const std::string id = "E621E1F8-C36C-495A-93FC-" + std::string(12 - number.size(), '0') + number;
+            const std::string copiedAt = std::to_string(787000000 + 200 - i);
+            text += std::string(i ? "," : "") + R"({"id": ")" + id + R"(", "copiedAt": )" + copiedAt +
+                    R"(, "pinned": false, "usageCount": 0, )";
+            if (i % 10 == 5)
+                text += R"("text": "", "autoTags": ["image"], "imagePNGData": ")" +
+                        screenshotPNGBase64(static_cast<unsigned>(i)) + R"("})";
+            else
+                text += R"("text": "clip number )" + number + R"( https://example.com/page/)" + number +
+                        R"( and some words after it", "autoTags": []})";
+        }
+        return text + "]}";
+    }();
+    return json;
+}
+
+// One corvane in folders of its own with the history above; standard error and standard output (the
+// "[MenuPerf]" lines) in log files.
+class App {
+  public:
+    explicit App(bool customPanel) {
+        root_ = fs::temp_directory_path() /
+                ("corvane-bench-tray-" + std::to_string(::getpid()) + "-" + std::to_string(++instances_));
+        for (const char* sub : {"home", "config/corvane", "data/CorvaneMenuBar", "runtime", "tmp"})
+            fs::create_directories(root_ / sub);
+        fs::permissions(root_ / "runtime", fs::perms::owner_all);
+        std::string defaults = R"({"launchAtLoginPromptShown": {"type": "bool", "value": true},
+          "clipboardHistoryLimit": {"type": "integer", "value": 50})";
+        if (!customPanel) defaults += R"(, "customMenuEnabled": {"type": "bool", "value": false})";
+        writeFileAtomically(root_ / "config/corvane/defaults.json", defaults + "}");
+        writeFileAtomically(root_ / "data/CorvaneMenuBar/clipboard-history.json", historyJson());
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string kv(*e);
+            bool replaced = false;
+            for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_RUNTIME_DIR=",
+                                     "TMPDIR=", "QT_QPA_PLATFORM=", "CORVANE_MENU_TIMINGS="})
+                replaced = replaced || kv.rfind(name, 0) == 0;
+            if (!replaced) env.push_back(kv);
+        }
+        env.push_back("HOME=" + (root_ / "home").string());
+        env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
+        env.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
+        env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
+        env.push_back("TMPDIR=" + (root_ / "tmp").string());
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        env.push_back("CORVANE_MENU_TIMINGS=1");
+        std::vector<char*> envp;
+        for (auto& kv : env) envp.push_back(kv.data());
+        envp.push_back(nullptr);
+        const char* other = std::getenv("CORVANE_BENCH_APP");
+        std::string binary = other != nullptr && *other != '\0' ? other : CORVANE_APP_BINARY;
+        char* argv[] = {binary.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog().c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, timingLog().c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        // Up once it watches the clipboard and the tray host shows its icon.
+        ready_ =
+            pid_ > 0 && waitFor(
+                            [&] {
+                                const std::string log = readWholeFile(errorLog()).value_or("");
+                                return log.find("launched, watching the clipboard") != std::string::npos &&
+                                       log.find("the tray icon is shown") != std::string::npos;
+                            },
+                            90);
+    }
+    ~App() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            if (!waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 20)) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+            }
+        }
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    bool ready() const { return ready_; }
+    pid_t pid() const { return pid_; }
+    double cpu() const { return processCpuSeconds(pid_); }
+    fs::path errorLog() const { return root_ / "corvane.log"; }
+    fs::path timingLog() const { return root_ / "menu-timings.log"; }
+    std::size_t timingLines(const std::string& label) const {
+        return occurrences(readWholeFile(timingLog()).value_or(""), "[MenuPerf] " + label);
+    }
+    // The milliseconds of every "[MenuPerf] <label>: +<n>ms" line so far.
+    std::vector<double> timingValues(const std::string& label) const {
+        const std::string log = readWholeFile(timingLog()).value_or("");
+        const std::string key = "[MenuPerf] " + label + ": +";
+        std::vector<double> values;
+        for (auto at = log.find(key); at != std::string::npos; at = log.find(key, at + 1))
+            values.push_back(std::atof(log.c_str() + at + key.size()));
+        return values;
+    }
+
+    // Waits until the process has used no processor time for `quiet` seconds (its clock ticks are 10 ms),
+    // at most `limit` seconds; false when it never rests that long.
+    bool waitUntilQuiet(double quiet = 0.3, double limit = 5.0) const {
+        const auto start = Clock::now();
+        double last = cpu();
+        auto since = Clock::now();
+        while (secondsSince(start) < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const double now = cpu();
+            if (now != last) {
+                last = now;
+                since = Clock::now();
+            } else if (secondsSince(since) >= quiet) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    static inline int instances_ = 0;
+    fs::path root_;
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+int ignoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+bool isCorvaneMenuWindow(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || !attributes.override_redirect ||
+        attributes.width <= 50)
+        return false;
+    XClassHint hint{};
+    if (XGetClassHint(display, window, &hint) == 0) return false;
+    const bool ours = hint.res_class != nullptr && std::string(hint.res_class) == "Corvane";
+    if (hint.res_name != nullptr) XFree(hint.res_name);
+    if (hint.res_class != nullptr) XFree(hint.res_class);
+    return ours;
+}
+
+// This process's own connection: it clicks and types through XTest and hears every window that maps or
+// unmaps at the top level (override-redirect ones too) through SubstructureNotify on the root.
+class Observer {
+  public:
+    Observer() : display_(XOpenDisplay(nullptr)) {
+        if (display_ == nullptr) return;
+        XSetErrorHandler(ignoreXErrors);
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+    ~Observer() {
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+    Observer(const Observer&) = delete;
+    Observer& operator=(const Observer&) = delete;
+
+    bool connected() const { return display_ != nullptr; }
+
+    void drain() {
+        XSync(display_, False);
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+        }
+    }
+
+    // Presses and releases the first button at `x`, `y` (the pointer moved there first); the time the
+    // press went out.
+    Clock::time_point click(int x, int y) {
+        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+        XSync(display_, False);
+        const auto pressed = Clock::now();
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XFlush(display_);
+        return pressed;
+    }
+
+    void pressEscape() {
+        const KeyCode escape = XKeysymToKeycode(display_, XK_Escape);
+        XTestFakeKeyEvent(display_, escape, True, CurrentTime);
+        XTestFakeKeyEvent(display_, escape, False, CurrentTime);
+        XFlush(display_);
+    }
+
+    // The next top-level window of corvane's that maps as a menu does, and when this process heard of it;
+    // nothing after `limit` seconds.
+    std::optional<std::pair<Window, Clock::time_point>> waitForMenuMap(double limit) {
+        return waitForEvent(limit, [&](const XEvent& event) {
+            return event.type == MapNotify && event.xmap.override_redirect &&
+                   isCorvaneMenuWindow(display_, event.xmap.window);
+        });
+    }
+
+    bool waitForUnmap(Window window, double limit) {
+        return waitForEvent(limit,
+                            [&](const XEvent& event) {
+                                return event.type == UnmapNotify && event.xunmap.window == window;
+                            })
+            .has_value();
+    }
+
+  private:
+    template <class Matches>
+    std::optional<std::pair<Window, Clock::time_point>> waitForEvent(double limit, Matches matches) {
+        const auto start = Clock::now();
+        while (true) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                const auto heard = Clock::now();
+                if (matches(event))
+                    return std::make_pair(event.type == MapNotify ? event.xmap.window : event.xunmap.window,
+                                          heard);
+            }
+            const double left = limit - secondsSince(start);
+            if (left <= 0) return std::nullopt;
+            pollfd in{ConnectionNumber(display_), POLLIN, 0};
+            poll(&in, 1, static_cast<int>(std::min(left, 0.1) * 1000) + 1);
+        }
+    }
+
+    Display* display_;
+};
+
+double median(std::vector<double> values) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double maximum(const std::vector<double>& values) {
+    return values.empty() ? -1 : *std::max_element(values.begin(), values.end());
+}
+
+// The tray icon's centre once the tray host shows it on screen (the panel put back when a busy
+// machine laid it out past the edge).
+std::optional<QPoint> trayIcon() {
+    corvane::testing::putTrayHostPanelBack();
+    std::optional<QPoint> icon;
+    if (!waitFor(
+            [&] {
+                return (icon = corvane::testing::corvaneTrayIconCentre()).has_value() && icon->x() < 1280;
+            },
+            20))
+        return std::nullopt;
+    return icon;
+}
+
+// Opens the menu with a click on the tray icon and closes it with Escape, kOpenings times: the click to
+// visible in milliseconds (median, max), the processor time of each cycle until the application rests
+// again (median, max, mean), and the application's own "[MenuPerf] first-paint" figure (median).
+void BM_TrayClickToVisible(benchmark::State& state) {
+    const bool customPanel = state.range(0) == 1;
+    state.SetLabel(customPanel ? "custom panel" : "status menu");
+    for (auto _ : state) {
+        App app(customPanel);
+        if (!app.ready()) {
+            state.SkipWithError("corvane did not launch with its tray icon shown");
+            return;
+        }
+        Observer observer;
+        const auto icon = trayIcon();
+        if (!observer.connected() || !icon) {
+            state.SkipWithError("no tray icon to click");
+            return;
+        }
+        // The launch's own work (the menu built, images read) is not the openings'.
+        app.waitUntilQuiet(0.5, 30);
+        std::vector<double> visibleMs, cpuMs;
+        for (int i = 0; i < kOpenings; ++i) {
+            observer.drain();
+            const double cpuBefore = app.cpu();
+            const auto clicked = observer.click(icon->x(), icon->y());
+            const auto mapped = observer.waitForMenuMap(10);
+            if (!mapped) {
+                state.SkipWithError("the menu did not show after a click on the tray icon");
+                return;
+            }
+            visibleMs.push_back(std::chrono::duration<double, std::milli>(mapped->second - clicked).count());
+            // The opening's own follow-up work (the refresh after showing, first paint) before Escape.
+            app.waitUntilQuiet(0.2, 3);
+            const std::size_t closes = app.timingLines("close");
+            observer.pressEscape();
+            if (!observer.waitForUnmap(mapped->first, 10) ||
+                !waitFor([&] { return app.timingLines("close") > closes; }, 10)) {
+                state.SkipWithError("Escape did not close the menu");
+                return;
+            }
+            // Escape arms no dismissal window (only a press on the tray icon while the panel is open
+            // does), so the next click may come as soon as the closing's work is done.
+            app.waitUntilQuiet(0.3, 5);
+            cpuMs.push_back((app.cpu() - cpuBefore) * 1000);
+        }
+        state.counters["visibleMedianMs"] = median(visibleMs);
+        state.counters["visibleMaxMs"] = maximum(visibleMs);
+        state.counters["cpuPerOpeningMedianMs"] = median(cpuMs);
+        state.counters["cpuPerOpeningMaxMs"] = maximum(cpuMs);
+        double sum = 0;
+        for (double v : cpuMs) sum += v;
+        state.counters["cpuPerOpeningMeanMs"] = sum / static_cast<double>(cpuMs.size());
+        state.counters["firstPaintMedianMs"] = median(app.timingValues("first-paint"));
+        state.counters["residentMiB"] = residentMiB(app.pid());
+        if (std::getenv("CORVANE_BENCH_VERBOSE") != nullptr) {
+            std::fprintf(stderr, "%s visible ms:", customPanel ? "panel" : "status menu");
+            for (double v : visibleMs) std::fprintf(stderr, " %.1f", v);
+            std::fprintf(stderr, "\n%s cpu ms:", customPanel ? "panel" : "status menu");
+            for (double v : cpuMs) std::fprintf(stderr, " %.0f", v);
+            std::fprintf(stderr, "\n");
+        }
+    }
+}
+BENCHMARK(BM_TrayClickToVisible)
+    ->ArgName("customPanel")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The menu opened from the tray icon and left open with nothing pressed: the application's processor
+// time per second over kOpenIdleSeconds, from the moment the opening's own work is done (or a second
+// after it showed, when it never rests), in per cent of one core.
+void BM_OpenMenuIdleCpu(benchmark::State& state) {
+    const bool customPanel = state.range(0) == 1;
+    state.SetLabel(customPanel ? "custom panel" : "status menu");
+    for (auto _ : state) {
+        App app(customPanel);
+        if (!app.ready()) {
+            state.SkipWithError("corvane did not launch with its tray icon shown");
+            return;
+        }
+        Observer observer;
+        const auto icon = trayIcon();
+        if (!observer.connected() || !icon) {
+            state.SkipWithError("no tray icon to click");
+            return;
+        }
+        app.waitUntilQuiet(0.5, 30);
+        observer.drain();
+        observer.click(icon->x(), icon->y());
+        const auto mapped = observer.waitForMenuMap(10);
+        if (!mapped) {
+            state.SkipWithError("the menu did not show after a click on the tray icon");
+            return;
+        }
+        const bool rested = app.waitUntilQuiet(0.3, 1.3);
+        const double before = app.cpu();
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(kOpenIdleSeconds));
+        const double seconds = secondsSince(start);
+        const double used = app.cpu() - before;
+        state.counters["openCpuPercentOfCore"] = used / seconds * 100;
+        state.counters["openCpuMsPerSecond"] = used / seconds * 1000;
+        state.counters["restedAfterOpening"] = rested ? 1 : 0;
+        state.counters["residentMiB"] = residentMiB(app.pid());
+        observer.pressEscape();
+        observer.waitForUnmap(mapped->first, 10);
+    }
+}
+BENCHMARK(BM_OpenMenuIdleCpu)
+    ->ArgName("customPanel")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        if (::access((folders.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+}  // namespace corvane
+
+int main(int argc, char** argv) {
+    constexpr const char* kInside = "CORVANE_BENCH_PRIVATE_X";
+    if (std::getenv(kInside) == nullptr) {
+        for (const char* program : {"Xvfb", "matchbox-window-manager", "trayer", "xprop", "xwininfo"})
+            if (!corvane::onPath(program)) {
+                std::printf("bench_app_tray_menus: skipped, %s is not installed\n", program);
+                return 0;
+            }
+        // Again under a private X server of its own, with the window manager and the tray host.
+        setenv(kInside, "1", 1);
+        unsetenv("CORVANE_NO_WM");
+        unsetenv("CORVANE_NO_TRAY");
+        std::vector<char*> args{const_cast<char*>(CORVANE_WITH_XVFB_SCRIPT),
+                                const_cast<char*>("/proc/self/exe")};
+        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        args[1] = self.data();
+        for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execv(CORVANE_WITH_XVFB_SCRIPT, args.data());
+        std::perror("bench_app_tray_menus: cannot run with-xvfb.sh");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
