@@ -35,6 +35,7 @@
 
 #include "base/base64.h"
 #include "base/files.h"
+#include "base/sha256.h"
 #include "corvane_windows.h"
 
 // Xlib last: its macros must not meet the Qt headers.
@@ -89,6 +90,19 @@ double processCpuSeconds(pid_t pid) {
            static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Time on a processor in seconds of every thread the process has now (/proc/<pid>/task/*/schedstat,
+// counted in nanoseconds rather than in the 10 ms ticks of /proc/<pid>/stat).
+double processRunSeconds(pid_t pid) {
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        unsigned long long ns = 0;
+        if (in >> ns) total += static_cast<double>(ns) / 1e9;
+    }
+    return total;
+}
+
 double residentMiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -104,7 +118,7 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
 }
 
 // A picture shaped like a screenshot of a window (flat panels, small widgets, one photo-like area).
-std::string screenshotPNGBase64(unsigned seed) {
+Bytes screenshotPNG(unsigned seed) {
     std::mt19937 rng(seed);
     QImage image(1024, 640, QImage::Format_RGB32);
     image.fill(QColor(236, 236, 236));
@@ -121,8 +135,17 @@ std::string screenshotPNGBase64(unsigned seed) {
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return base64Encode(reinterpret_cast<const std::uint8_t*>(out.constData()),
-                        static_cast<std::size_t>(out.size()));
+    return Bytes(out.begin(), out.end());
+}
+
+// The screenshots of the history below, by position.
+const std::vector<std::pair<int, Bytes>>& screenshots() {
+    static const std::vector<std::pair<int, Bytes>> images = [] {
+        std::vector<std::pair<int, Bytes>> all;
+        for (int i = 5; i < 200; i += 10) all.emplace_back(i, screenshotPNG(static_cast<unsigned>(i)));
+        return all;
+    }();
+    return images;
 }
 
 // 200 clips, newest first; every tenth (the sixth, the sixteenth, …) a screenshot, 20 in all.
@@ -137,7 +160,7 @@ const std::string& historyJson() {
                     R"(, "pinned": false, "usageCount": 0, )";
             if (i % 10 == 5)
                 text += R"("text": "", "autoTags": ["image"], "imagePNGData": ")" +
-                        screenshotPNGBase64(static_cast<unsigned>(i)) + R"("})";
+                        base64Encode(screenshots()[static_cast<std::size_t>(i / 10)].second) + R"("})";
             else
                 text += R"("text": "clip number )" + number + R"( https://example.com/page/)" + number +
                         R"( and some words after it", "autoTags": []})";
@@ -151,7 +174,10 @@ const std::string& historyJson() {
 // "[MenuPerf]" lines) in log files.
 class App {
   public:
-    explicit App(bool customPanel) {
+    // `recognized`: the screenshots' text is known already, as it is once they were copied while this
+    // application ran (it recognises a copied image in the background); else the first menu that offers
+    // a screenshot's text has it recognised.
+    App(bool customPanel, bool recognized) {
         root_ = fs::temp_directory_path() /
                 ("corvane-bench-tray-" + std::to_string(::getpid()) + "-" + std::to_string(++instances_));
         for (const char* sub : {"home", "config/corvane", "data/CorvaneMenuBar", "runtime", "tmp"})
@@ -160,6 +186,11 @@ class App {
         std::string defaults = R"({"launchAtLoginPromptShown": {"type": "bool", "value": true},
           "clipboardHistoryLimit": {"type": "integer", "value": 50})";
         if (!customPanel) defaults += R"(, "customMenuEnabled": {"type": "bool", "value": false})";
+        if (recognized)
+            for (const auto& [position, png] : screenshots())
+                defaults += R"(, "imageOCR.image:)" + sha256HexString(png) +
+                            R"(": {"type": "string", "value": "Screenshot text )" + std::to_string(position) +
+                            R"( with a few words"})";
         writeFileAtomically(root_ / "config/corvane/defaults.json", defaults + "}");
         writeFileAtomically(root_ / "data/CorvaneMenuBar/clipboard-history.json", historyJson());
         std::vector<std::string> env;
@@ -390,12 +421,15 @@ std::optional<QPoint> trayIcon() {
 
 // Opens the menu with a click on the tray icon and closes it with Escape, kOpenings times: the click to
 // visible in milliseconds (median, max), the processor time of each cycle until the application rests
-// again (median, max, mean), and the application's own "[MenuPerf] first-paint" figure (median).
+// again (median, max, mean; the clock ticks of /proc are 10 ms), and the application's own "[MenuPerf]
+// first-paint" figure (median). The first opening counts in all of them: it builds what later ones reuse.
 void BM_TrayClickToVisible(benchmark::State& state) {
     const bool customPanel = state.range(0) == 1;
-    state.SetLabel(customPanel ? "custom panel" : "status menu");
+    const bool recognized = state.range(1) == 1;
+    state.SetLabel(std::string(customPanel ? "custom panel" : "status menu") +
+                   (recognized ? "" : ", screenshots' text not yet recognised"));
     for (auto _ : state) {
-        App app(customPanel);
+        App app(customPanel, recognized);
         if (!app.ready()) {
             state.SkipWithError("corvane did not launch with its tray icon shown");
             return;
@@ -448,25 +482,34 @@ void BM_TrayClickToVisible(benchmark::State& state) {
             std::fprintf(stderr, "\n%s cpu ms:", customPanel ? "panel" : "status menu");
             for (double v : cpuMs) std::fprintf(stderr, " %.0f", v);
             std::fprintf(stderr, "\n");
+            // The application's own timing lines of the first two openings.
+            const std::string log = readWholeFile(app.timingLog()).value_or("");
+            std::size_t end = 0;
+            for (int closes = 0; closes < 2 && end != std::string::npos; ++closes)
+                end = log.find("[MenuPerf] close", end + 1);
+            std::fprintf(stderr, "%s\n", log.substr(0, end).c_str());
         }
     }
 }
 BENCHMARK(BM_TrayClickToVisible)
-    ->ArgName("customPanel")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"customPanel", "recognized"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // The menu opened from the tray icon and left open with nothing pressed: the application's processor
 // time per second over kOpenIdleSeconds, from the moment the opening's own work is done (or a second
-// after it showed, when it never rests), in per cent of one core.
+// after it showed, when it never rests), in per cent of one core: from the ticks of /proc/<pid>/stat
+// (one tick over the 5 s is 0.2 %) and from the threads' schedstat (nanoseconds).
 void BM_OpenMenuIdleCpu(benchmark::State& state) {
     const bool customPanel = state.range(0) == 1;
     state.SetLabel(customPanel ? "custom panel" : "status menu");
     for (auto _ : state) {
-        App app(customPanel);
+        App app(customPanel, true);
         if (!app.ready()) {
             state.SkipWithError("corvane did not launch with its tray icon shown");
             return;
@@ -487,10 +530,13 @@ void BM_OpenMenuIdleCpu(benchmark::State& state) {
         }
         const bool rested = app.waitUntilQuiet(0.3, 1.3);
         const double before = app.cpu();
+        const double runBefore = processRunSeconds(app.pid());
         const auto start = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(kOpenIdleSeconds));
         const double seconds = secondsSince(start);
         const double used = app.cpu() - before;
+        const double run = processRunSeconds(app.pid()) - runBefore;
+        state.counters["openRunPercentOfCore"] = run / seconds * 100;
         state.counters["openCpuPercentOfCore"] = used / seconds * 100;
         state.counters["openCpuMsPerSecond"] = used / seconds * 1000;
         state.counters["restedAfterOpening"] = rested ? 1 : 0;
