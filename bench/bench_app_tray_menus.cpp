@@ -1,9 +1,9 @@
 // The real application under a private X server with a window manager and a tray host, a history of 200
 // clips (20 of them screenshots) and a limit of 50 clips in the menu: how long a click on the tray icon
-// takes to show the custom panel (the default) and the status menu (custom panel off), from the click
-// as the X server gets it to the MapNotify of the menu's window, seen by this process on the root
-// window; the application's processor time per opening (open, close with Escape, the work that
-// follows); and its processor time per second while a menu stays open and nothing is pressed.
+// takes to show the custom panel (the default) and the status menu (custom panel off), from the XTest
+// press sent to the MapNotify of the menu's window, seen by this process on the root window; the
+// application's processor time per opening (open, close with Escape, the work that follows); and its
+// processor time per second while a menu stays open and nothing is pressed.
 //
 // The program runs itself again under scripts/with-xvfb.sh (its own Xvfb, which picks a free display
 // number, matchbox and trayer), so it never clicks on the display of the person who runs it. It skips
@@ -467,6 +467,8 @@ void BM_TrayClickToVisible(benchmark::State& state) {
             app.waitUntilQuiet(0.3, 5);
             cpuMs.push_back((app.cpu() - cpuBefore) * 1000);
         }
+        state.counters["firstVisibleMs"] = visibleMs.front();
+        state.counters["firstCpuMs"] = cpuMs.front();
         state.counters["visibleMedianMs"] = median(visibleMs);
         state.counters["visibleMaxMs"] = maximum(visibleMs);
         state.counters["cpuPerOpeningMedianMs"] = median(cpuMs);
