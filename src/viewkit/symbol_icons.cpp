@@ -156,21 +156,47 @@ std::optional<ThemeIndex> readThemeIndex(const QString& theme, const QStringList
     return std::nullopt;
 }
 
+// What a theme offers: the themes it inherits and the names of the icons in its folders, read once per
+// theme and search paths. A menu asks for dozens of names; looking each one up in every folder of every
+// theme (hicolor alone lists hundreds) cost tens of thousands of file-system calls at the first opening.
+struct ThemeContents {
+    QStringList inherits;
+    QSet<QString> iconNames;
+};
+
+// Called with currentThemeHolds' lock held.
+const ThemeContents* themeContents(const QString& theme, const QStringList& searchPaths) {
+    static std::map<QString, std::optional<ThemeContents>> cache;
+    const QString key = theme + QLatin1Char('\n') + searchPaths.join(QLatin1Char('\n'));
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        std::optional<ThemeContents> contents;
+        if (const auto index = readThemeIndex(theme, searchPaths)) {
+            contents.emplace();
+            contents->inherits = index->inherits;
+            static const QStringList kIconFiles{QStringLiteral("*.svg"), QStringLiteral("*.png"),
+                                                QStringLiteral("*.xpm")};
+            for (const QString& base : searchPaths)
+                for (const QString& directory : index->directories) {
+                    const QDir folder(base + QLatin1Char('/') + theme + QLatin1Char('/') + directory);
+                    for (const QString& file :
+                         folder.entryList(kIconFiles, QDir::Files | QDir::CaseSensitive))
+                        contents->iconNames.insert(file.left(file.size() - 4));
+                }
+        }
+        it = cache.emplace(key, std::move(contents)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
 bool themeHolds(const QString& theme, const QString& name, const QStringList& searchPaths,
                 QSet<QString>& visited) {
     if (theme.isEmpty() || visited.contains(theme)) return false;
     visited.insert(theme);
-    const auto index = readThemeIndex(theme, searchPaths);
-    if (!index) return false;
-    static const QStringList kExtensions{QStringLiteral(".svg"), QStringLiteral(".png"),
-                                         QStringLiteral(".xpm")};
-    for (const QString& base : searchPaths)
-        for (const QString& directory : index->directories)
-            for (const QString& extension : kExtensions)
-                if (QFile::exists(base + QLatin1Char('/') + theme + QLatin1Char('/') + directory +
-                                  QLatin1Char('/') + name + extension))
-                    return true;
-    for (const QString& parent : index->inherits)
+    const ThemeContents* contents = themeContents(theme, searchPaths);
+    if (!contents) return false;
+    if (contents->iconNames.contains(name)) return true;
+    for (const QString& parent : contents->inherits)
         if (themeHolds(parent.trimmed(), name, searchPaths, visited)) return true;
     return false;
 }
