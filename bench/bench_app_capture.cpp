@@ -4,148 +4,58 @@
 // text recognition engine was released); processor time of a minute at idle with 200 clips. Each case
 // starts its own corvane in private folders ($CORVANE_BENCH_APP names another build to run). Needs
 // $DISPLAY (scripts/run-benchmarks.sh starts Xvfb).
-#include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <QBuffer>
-#include <QColor>
-#include <QImage>
-#include <QPainter>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app_bench_support.h"
 #include "base/files.h"
 #include "platform/desktop/x11_pasteboard.h"
-
-extern char** environ;
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A line of /proc/<pid>/status in MiB ("VmRSS:", "VmHWM:"); -1 when it cannot be read.
-double statusMiB(pid_t pid, const std::string& key) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
-    return -1;
-}
-
-// User and system time in seconds of /proc/<pid>/stat or /proc/<pid>/task/<tid>/stat.
-double cpuSeconds(const std::string& statFile) {
-    std::ifstream in(statFile);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::vector<std::string> fields;
-    std::string field;
-    for (char c : text.substr(close + 2)) {
-        if (c == ' ') {
-            fields.push_back(field);
-            field.clear();
-        } else {
-            field.push_back(c);
-        }
-    }
-    if (fields.size() < 13) return 0;
-    return static_cast<double>(std::stoull(fields[11]) + std::stoull(fields[12])) /
-           static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+using bench::Clock;
+using bench::cpuSeconds;
+using bench::secondsSince;
+using bench::statusMiB;
+using bench::waitFor;
 
 // One corvane in folders of its own, standard error in a log file.
 class App {
   public:
-    explicit App(const std::string& historyJson = {}) {
-        root_ = fs::temp_directory_path() /
-                ("corvane-bench-app-" + std::to_string(::getpid()) + "-" + std::to_string(++instances_));
-        for (const char* sub : {"home", "config/corvane", "data/CorvaneMenuBar", "runtime", "tmp"})
-            fs::create_directories(root_ / sub);
-        fs::permissions(root_ / "runtime", fs::perms::owner_all);
-        writeFileAtomically(root_ / "config/corvane/defaults.json",
+    explicit App(const std::string& historyJson = {}) : corvane_("corvane-bench-app") {
+        writeFileAtomically(corvane_.root() / "config/corvane/defaults.json",
                             R"({"launchAtLoginPromptShown": {"type": "bool", "value": true}})");
         if (!historyJson.empty()) writeFileAtomically(historyFile(), historyJson);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string kv(*e);
-            bool replaced = false;
-            for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_RUNTIME_DIR=",
-                                     "TMPDIR=", "QT_QPA_PLATFORM="})
-                replaced = replaced || kv.rfind(name, 0) == 0;
-            if (!replaced) env.push_back(kv);
-        }
-        env.push_back("HOME=" + (root_ / "home").string());
-        env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
-        env.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
-        env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
-        env.push_back("TMPDIR=" + (root_ / "tmp").string());
-        env.push_back("QT_QPA_PLATFORM=xcb");
-        std::vector<char*> envp;
-        for (auto& kv : env) envp.push_back(kv.data());
-        envp.push_back(nullptr);
-        // $CORVANE_BENCH_APP runs another build instead, to compare figures.
-        const char* other = std::getenv("CORVANE_BENCH_APP");
-        std::string binary = other != nullptr && *other != '\0' ? other : CORVANE_APP_BINARY;
-        char* argv[] = {binary.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (root_ / "corvane.log").c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
-        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        launched_ =
-            pid_ > 0 && waitFor(
-                            [&] {
-                                return readWholeFile(root_ / "corvane.log")
-                                           .value_or("")
-                                           .find("launched, watching the clipboard") != std::string::npos;
-                            },
-                            60);
-    }
-    ~App() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            if (!waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 20)) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-            }
-        }
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+        launched_ = corvane_.start() &&
+                    waitFor(
+                        [&] {
+                            return readWholeFile(corvane_.errorLog())
+                                       .value_or("")
+                                       .find("launched, watching the clipboard") != std::string::npos;
+                        },
+                        60);
     }
 
     bool launched() const { return launched_; }
-    pid_t pid() const { return pid_; }
-    fs::path historyFile() const { return root_ / "data/CorvaneMenuBar/clipboard-history.json"; }
+    pid_t pid() const { return corvane_.pid(); }
+    fs::path historyFile() const { return corvane_.root() / "data/CorvaneMenuBar/clipboard-history.json"; }
     double mainThreadCpu() const {
-        return cpuSeconds("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/stat");
+        const std::string pid = std::to_string(corvane_.pid());
+        return cpuSeconds("/proc/" + pid + "/task/" + pid + "/stat");
     }
-    double processCpu() const { return cpuSeconds("/proc/" + std::to_string(pid_) + "/stat"); }
-    double residentMiB() const { return statusMiB(pid_, "VmRSS:"); }
-    double peakResidentMiB() const { return statusMiB(pid_, "VmHWM:"); }
+    double processCpu() const { return bench::processCpuSeconds(corvane_.pid()); }
+    double residentMiB() const { return statusMiB(corvane_.pid(), "VmRSS:"); }
+    double peakResidentMiB() const { return statusMiB(corvane_.pid(), "VmHWM:"); }
     // Starts a new peak from the present resident size.
     void resetPeak() const {
-        std::ofstream clear("/proc/" + std::to_string(pid_) + "/clear_refs");
+        std::ofstream clear("/proc/" + std::to_string(corvane_.pid()) + "/clear_refs");
         clear << "5";
     }
 
@@ -162,20 +72,8 @@ class App {
             limit);
     }
 
-    template <class Condition>
-    static bool waitFor(Condition condition, double limit) {
-        const auto start = Clock::now();
-        while (!condition()) {
-            if (secondsSince(start) > limit) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
-    }
-
   private:
-    static inline int instances_ = 0;
-    fs::path root_;
-    pid_t pid_ = -1;
+    bench::PrivateCorvane corvane_;
     bool launched_ = false;
 };
 
@@ -188,27 +86,6 @@ std::string bigText(std::size_t bytes, const std::string& marker) {
                 " handled request " + std::to_string(line) + " in 12 ms\n";
     text.resize(bytes - marker.size());
     return text + marker;
-}
-
-// A 1920×1080 picture shaped like a screenshot (flat panels, small widgets, one photo-like area).
-Bytes screenshotPNG(unsigned seed) {
-    std::mt19937 rng(seed);
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    image.fill(QColor(236, 236, 236));
-    QPainter painter(&image);
-    for (int i = 0; i < 3000; ++i)
-        painter.fillRect(static_cast<int>(rng() % 1900), static_cast<int>(rng() % 1060),
-                         4 + static_cast<int>(rng() % 40), 2 + static_cast<int>(rng() % 12),
-                         QColor(static_cast<int>(rng() % 256), static_cast<int>(rng() % 256),
-                                static_cast<int>(rng() % 256)));
-    painter.end();
-    for (int y = 500; y < 900; ++y)
-        for (int x = 1100; x < 1660; ++x) image.setPixel(x, y, qRgb(rng() % 256, rng() % 256, rng() % 256));
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return Bytes(out.begin(), out.end());
 }
 
 // The clipboard owner of every case: this process.
@@ -293,7 +170,7 @@ BENCHMARK(BM_ResidentAfterTwentyTwoMBTexts)->Iterations(1)->Unit(benchmark::kSec
 // minute of rest.
 void BM_ResidentAfterTwentyScreenshots(benchmark::State& state) {
     std::vector<Bytes> shots;
-    for (unsigned i = 0; i < 20; ++i) shots.push_back(screenshotPNG(i));
+    for (unsigned i = 0; i < 20; ++i) shots.push_back(bench::desktopScreenshotPNG(i));
     for (auto _ : state) {
         App app;
         if (!app.launched()) {
@@ -304,7 +181,7 @@ void BM_ResidentAfterTwentyScreenshots(benchmark::State& state) {
         for (std::size_t i = 0; i < shots.size(); ++i) {
             owner().writeItems({PasteboardItem{{{PasteboardType::Png, SharedBytes(shots[i])}}}});
             const std::size_t images = i + 1;
-            if (!App::waitFor(
+            if (!waitFor(
                     [&] {
                         const std::string file = readWholeFile(app.historyFile()).value_or("");
                         std::size_t n = 0;
@@ -357,14 +234,5 @@ BENCHMARK(BM_IdleMinuteWith200Clips)->Iterations(1)->Unit(benchmark::kSecond)->U
 }  // namespace corvane
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        std::printf("bench_app_capture: skipped, no X display ($DISPLAY is not set)\n");
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return corvane::bench::runBenchmarksOnDisplay("bench_app_capture", argc, argv);
 }

@@ -10,17 +10,11 @@
 // when Xvfb, matchbox-window-manager or trayer is missing. $CORVANE_BENCH_APP names another build to run.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <QBuffer>
-#include <QColor>
-#include <QImage>
-#include <QPainter>
+#include <QRect>
+#include <QSize>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,11 +22,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app_bench_support.h"
 #include "base/base64.h"
 #include "base/files.h"
 #include "base/sha256.h"
@@ -44,51 +38,18 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-extern char** environ;
-
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::processCpuSeconds;
+using bench::residentMiB;
+using bench::secondsSince;
+using bench::waitFor;
 
 constexpr int kOpenings = 20;
 constexpr double kOpenIdleSeconds = 5.0;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-template <class Condition>
-bool waitFor(Condition condition, double limit) {
-    const auto start = Clock::now();
-    while (!condition()) {
-        if (secondsSince(start) > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-// User and system time in seconds of /proc/<pid>/stat (every thread of the process).
-double processCpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::vector<std::string> fields;
-    std::string field;
-    for (char c : text.substr(close + 2)) {
-        if (c == ' ') {
-            fields.push_back(field);
-            field.clear();
-        } else {
-            field.push_back(c);
-        }
-    }
-    if (fields.size() < 13) return 0;
-    return static_cast<double>(std::stoull(fields[11]) + std::stoull(fields[12])) /
-           static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 // Time on a processor in seconds of every thread the process has now (/proc/<pid>/task/*/schedstat,
 // counted in nanoseconds rather than in the 10 ms ticks of /proc/<pid>/stat).
@@ -103,39 +64,15 @@ double processRunSeconds(pid_t pid) {
     return total;
 }
 
-double residentMiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return -1;
-}
-
 std::size_t occurrences(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
 }
 
-// A picture shaped like a screenshot of a window (flat panels, small widgets, one photo-like area).
+// A picture shaped like a screenshot of a window.
 Bytes screenshotPNG(unsigned seed) {
-    std::mt19937 rng(seed);
-    QImage image(1024, 640, QImage::Format_RGB32);
-    image.fill(QColor(236, 236, 236));
-    QPainter painter(&image);
-    for (int i = 0; i < 1500; ++i)
-        painter.fillRect(static_cast<int>(rng() % 1000), static_cast<int>(rng() % 620),
-                         4 + static_cast<int>(rng() % 40), 2 + static_cast<int>(rng() % 12),
-                         QColor(static_cast<int>(rng() % 256), static_cast<int>(rng() % 256),
-                                static_cast<int>(rng() % 256)));
-    painter.end();
-    for (int y = 300; y < 460; ++y)
-        for (int x = 600; x < 840; ++x) image.setPixel(x, y, qRgb(rng() % 256, rng() % 256, rng() % 256));
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return Bytes(out.begin(), out.end());
+    return bench::screenshotPNG(seed, QSize(1024, 640), 1500, QRect(600, 300, 240, 160));
 }
 
 // The screenshots of the history below, by position.
@@ -177,12 +114,7 @@ class App {
     // `recognized`: the screenshots' text is known already, as it is once they were copied while this
     // application ran (it recognises a copied image in the background); else the first menu that offers
     // a screenshot's text has it recognised.
-    App(bool customPanel, bool recognized) {
-        root_ = fs::temp_directory_path() /
-                ("corvane-bench-tray-" + std::to_string(::getpid()) + "-" + std::to_string(++instances_));
-        for (const char* sub : {"home", "config/corvane", "data/CorvaneMenuBar", "runtime", "tmp"})
-            fs::create_directories(root_ / sub);
-        fs::permissions(root_ / "runtime", fs::perms::owner_all);
+    App(bool customPanel, bool recognized) : corvane_("corvane-bench-tray") {
         std::string defaults = R"({"launchAtLoginPromptShown": {"type": "bool", "value": true},
           "clipboardHistoryLimit": {"type": "integer", "value": 50})";
         if (!customPanel) defaults += R"(, "customMenuEnabled": {"type": "bool", "value": false})";
@@ -191,68 +123,26 @@ class App {
                 defaults += R"(, "imageOCR.image:)" + sha256HexString(png) +
                             R"(": {"type": "string", "value": "Screenshot text )" + std::to_string(position) +
                             R"( with a few words"})";
-        writeFileAtomically(root_ / "config/corvane/defaults.json", defaults + "}");
-        writeFileAtomically(root_ / "data/CorvaneMenuBar/clipboard-history.json", historyJson());
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string kv(*e);
-            bool replaced = false;
-            for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_RUNTIME_DIR=",
-                                     "TMPDIR=", "QT_QPA_PLATFORM=", "CORVANE_MENU_TIMINGS="})
-                replaced = replaced || kv.rfind(name, 0) == 0;
-            if (!replaced) env.push_back(kv);
-        }
-        env.push_back("HOME=" + (root_ / "home").string());
-        env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
-        env.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
-        env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
-        env.push_back("TMPDIR=" + (root_ / "tmp").string());
-        env.push_back("QT_QPA_PLATFORM=xcb");
-        env.push_back("CORVANE_MENU_TIMINGS=1");
-        std::vector<char*> envp;
-        for (auto& kv : env) envp.push_back(kv.data());
-        envp.push_back(nullptr);
-        const char* other = std::getenv("CORVANE_BENCH_APP");
-        std::string binary = other != nullptr && *other != '\0' ? other : CORVANE_APP_BINARY;
-        char* argv[] = {binary.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog().c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, timingLog().c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
-        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        writeFileAtomically(corvane_.root() / "config/corvane/defaults.json", defaults + "}");
+        writeFileAtomically(corvane_.root() / "data/CorvaneMenuBar/clipboard-history.json", historyJson());
         // Up once it watches the clipboard and the tray host shows its icon.
-        ready_ =
-            pid_ > 0 && waitFor(
-                            [&] {
-                                const std::string log = readWholeFile(errorLog()).value_or("");
-                                return log.find("launched, watching the clipboard") != std::string::npos &&
-                                       log.find("the tray icon is shown") != std::string::npos;
-                            },
-                            90);
-    }
-    ~App() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            if (!waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 20)) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-            }
-        }
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+        ready_ = corvane_.start({{"CORVANE_MENU_TIMINGS", "1"}}, timingLog()) &&
+                 waitFor(
+                     [&] {
+                         const std::string log = readWholeFile(errorLog()).value_or("");
+                         return log.find("launched, watching the clipboard") != std::string::npos &&
+                                log.find("the tray icon is shown") != std::string::npos;
+                     },
+                     90);
     }
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
     bool ready() const { return ready_; }
-    pid_t pid() const { return pid_; }
-    double cpu() const { return processCpuSeconds(pid_); }
-    fs::path errorLog() const { return root_ / "corvane.log"; }
-    fs::path timingLog() const { return root_ / "menu-timings.log"; }
+    pid_t pid() const { return corvane_.pid(); }
+    double cpu() const { return processCpuSeconds(corvane_.pid()); }
+    fs::path errorLog() const { return corvane_.errorLog(); }
+    fs::path timingLog() const { return corvane_.root() / "menu-timings.log"; }
     std::size_t timingLines(const std::string& label) const {
         return occurrences(readWholeFile(timingLog()).value_or(""), "[MenuPerf] " + label);
     }
@@ -286,9 +176,7 @@ class App {
     }
 
   private:
-    static inline int instances_ = 0;
-    fs::path root_;
-    pid_t pid_ = -1;
+    bench::PrivateCorvane corvane_;
     bool ready_ = false;
 };
 
@@ -591,9 +479,5 @@ int main(int argc, char** argv) {
         std::perror("bench_app_tray_menus: cannot run with-xvfb.sh");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return corvane::bench::runBenchmarks(argc, argv);
 }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "app_bench_support.h"
 #include "platform/desktop/mime_types.h"
 #include "platform/desktop/x11_clipboard_reader.h"
 #include "platform/desktop/x11_pasteboard.h"
@@ -162,14 +163,5 @@ BENCHMARK(BM_ReadingEveryPictureTarget)->Unit(benchmark::kMillisecond)->UseRealT
 }  // namespace corvane
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        std::printf("bench_capture: skipped, no X display ($DISPLAY is not set)\n");
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return corvane::bench::runBenchmarksOnDisplay("bench_capture", argc, argv);
 }

@@ -3,14 +3,11 @@
 // benchmark's allocations count.
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
-#include <QImage>
-#include <QPainter>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
+#include "app_bench_support.h"
 #include "history/clip_history.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_serial_queue.h"
@@ -28,32 +25,9 @@ double residentMiB() {
     return 0;
 }
 
-// A 1920×1080 picture shaped like a screenshot: flat panels, many small widgets and one photo-like
-// area, which compresses to roughly what screenshots of a desktop do.
-Bytes screenshotPNG(unsigned seed) {
-    std::mt19937 rng(seed);
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    image.fill(QColor(236, 236, 236));
-    QPainter painter(&image);
-    for (int i = 0; i < 3000; ++i) {
-        const QColor color(static_cast<int>(rng() % 256), static_cast<int>(rng() % 256),
-                           static_cast<int>(rng() % 256));
-        painter.fillRect(static_cast<int>(rng() % 1900), static_cast<int>(rng() % 1060),
-                         4 + static_cast<int>(rng() % 40), 2 + static_cast<int>(rng() % 12), color);
-    }
-    painter.end();
-    for (int y = 500; y < 900; ++y)
-        for (int x = 1100; x < 1660; ++x) image.setPixel(x, y, qRgb(rng() % 256, rng() % 256, rng() % 256));
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return Bytes(out.begin(), out.end());
-}
-
 void BM_ResidentAfterTwentyScreenshots(benchmark::State& state) {
     std::vector<Bytes> screenshots;
-    for (unsigned i = 0; i < 20; ++i) screenshots.push_back(screenshotPNG(i));
+    for (unsigned i = 0; i < 20; ++i) screenshots.push_back(bench::desktopScreenshotPNG(i));
     double pngBytes = 0;
     for (const auto& png : screenshots) pngBytes += static_cast<double>(png.size());
     const auto dir =
