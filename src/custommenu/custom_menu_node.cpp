@@ -98,13 +98,6 @@ std::vector<CustomMenuNode> trimMenuNodeSeparators(std::vector<CustomMenuNode> n
 
 namespace {
 
-bool sameImage(const std::optional<ImageRef>& a, const std::optional<ImageRef>& b) {
-    if (a.has_value() != b.has_value()) return false;
-    if (!a) return true;
-    return a->assetName == b->assetName && a->bitmap == b->bitmap && a->isTemplate == b->isTemplate &&
-           a->pointWidth == b->pointWidth && a->pointHeight == b->pointHeight;
-}
-
 bool sameImagePreview(const std::optional<CustomMenuImagePreview>& a,
                       const std::optional<CustomMenuImagePreview>& b) {
     if (a.has_value() != b.has_value()) return false;
@@ -126,7 +119,7 @@ bool sameRow(const CustomMenuNode& a, const CustomMenuNode& b) {
            a.isSeparator == b.isSeparator && a.state == b.state && a.shortcut == b.shortcut &&
            a.presentation == b.presentation && a.attributedPreview == b.attributedPreview &&
            static_cast<bool>(a.childrenProvider) == static_cast<bool>(b.childrenProvider) &&
-           sameImage(a.image, b.image) && sameImagePreview(a.imagePreview, b.imagePreview) &&
+           a.image == b.image && sameImagePreview(a.imagePreview, b.imagePreview) &&
            sameCommand(a.command, b.command) && sameCommand(a.primaryCommand, b.primaryCommand) &&
            sameCustomMenuRows(a.children, b.children);
 }

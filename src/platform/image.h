@@ -19,6 +19,8 @@ struct ImageRef {
     double pointHeight = 0;
 
     bool empty() const { return assetName.empty() && !bitmap; }
+    // Pixels are the same only as the same buffer: comparing them would cost what drawing does.
+    bool operator==(const ImageRef&) const = default;
 };
 
 }  // namespace corvane

@@ -111,11 +111,6 @@ class ViewAction final : public RowWidgetAction {
     QtMenuItemView* factory_;
 };
 
-bool sameImage(const ImageRef& a, const ImageRef& b) {
-    return a.assetName == b.assetName && a.bitmap == b.bitmap && a.isTemplate == b.isTemplate &&
-           a.pointWidth == b.pointWidth && a.pointHeight == b.pointHeight;
-}
-
 // The mark of a row in the mixed state: a short dash where the check mark would be.
 const ImageRef& mixedStateMark() {
     static const ImageRef mark = [] {
@@ -361,8 +356,7 @@ void QtMenuRenderer::apply(Entry& entry) {
 
 void QtMenuRenderer::applyIcon(Entry& entry) {
     const MenuItem& item = *entry.item;
-    if (entry.iconApplied && entry.shownState == item.state() && sameImage(entry.shownImage, item.image()))
-        return;
+    if (entry.iconApplied && entry.shownState == item.state() && entry.shownImage == item.image()) return;
     const ImageRef& shown = item.state() == ControlState::mixed ? mixedStateMark() : item.image();
     entry.action->setIcon(iconForImage(shown, qmenu_->palette()));
     entry.shownImage = item.image();
