@@ -166,6 +166,27 @@ class SettingsWindowSession {
 constexpr const char* kReleased = "[Corvane Settings] hot keys released while a shortcut is recorded";
 constexpr const char* kRestored = "[Corvane Settings] hot keys registered again after recording";
 
+// Another X client that holds Super+Shift+<key> as a global hot key of its own while it lives.
+class ChordHeldElsewhere {
+  public:
+    explicit ChordHeldElsewhere(const char* key) : display_(XOpenDisplay(nullptr)) {
+        if (!display_) return;
+        const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(key));
+        XGrabKey(display_, code, ShiftMask | Mod4Mask, DefaultRootWindow(display_), False, GrabModeAsync,
+                 GrabModeAsync);
+        XSync(display_, False);
+    }
+    ~ChordHeldElsewhere() {
+        if (display_) XCloseDisplay(display_);
+    }
+    ChordHeldElsewhere(const ChordHeldElsewhere&) = delete;
+    ChordHeldElsewhere& operator=(const ChordHeldElsewhere&) = delete;
+    bool holds() const { return display_ != nullptr; }
+
+  private:
+    Display* display_;
+};
+
 TEST(GeneralSettingsEndToEnd, ARecordedOpenMenuHotKeyReplacesTheOldOneOnTheDesktop) {
     testing::ensureQApplication();
     SettingsWindowSession s;
@@ -227,15 +248,8 @@ TEST(GeneralSettingsEndToEnd, ARecordingLeftForAnotherWindowEndsAndTheHotKeysWor
 TEST(GeneralSettingsEndToEnd, AChordAnotherClientHoldsReachesTheRecorderAndIsRefused) {
     testing::ensureQApplication();
     // Another client holds Super+Shift+K as a global hot key of its own.
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    const KeyCode k = XKeysymToKeycode(other, XStringToKeysym("k"));
-    XGrabKey(other, k, ShiftMask | Mod4Mask, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
-    XSync(other, False);
-    struct Closer {
-        Display* display;
-        ~Closer() { XCloseDisplay(display); }
-    } closer{other};
+    const ChordHeldElsewhere other("k");
+    ASSERT_TRUE(other.holds());
 
     SettingsWindowSession s;
     ASSERT_TRUE(s.start()) << s.log();
@@ -277,15 +291,8 @@ TEST(GeneralSettingsEndToEnd, AChordAnotherClientHoldsReachesTheRecorderAndIsRef
 TEST(GeneralSettingsEndToEnd, AnOpenMenuChordHeldBeforeTheLaunchIsMarkedOnItsRow) {
     testing::ensureQApplication();
     // Another client holds Super+Shift+V, the open-menu default, before corvane starts.
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    const KeyCode v = XKeysymToKeycode(other, XStringToKeysym("v"));
-    XGrabKey(other, v, ShiftMask | Mod4Mask, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
-    XSync(other, False);
-    struct Closer {
-        Display* display;
-        ~Closer() { XCloseDisplay(display); }
-    } closer{other};
+    const ChordHeldElsewhere other("v");
+    ASSERT_TRUE(other.holds());
 
     SettingsWindowSession s;
     ASSERT_TRUE(s.start()) << s.log();
