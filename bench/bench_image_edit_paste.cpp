@@ -126,17 +126,23 @@ double previewAfter(ImageEditBeforePasteAccessoryView& view, Choose choose) {
     return millisecondsSince(start);
 }
 
-void BM_OpenTheEditorOnA7000x4500Picture(benchmark::State& state) {
-    const Bytes& png = screenshotPng();
+// The image editor with the desktop's views and panels, its render queue on a thread of its own.
+struct EditorRig {
     SimApplication application;
     QtModalPanels panels;
     SimEventMonitors monitors;
     QtMainLoop loop;
-    ThreadSerialQueue renderQueue("render");
+    ThreadSerialQueue renderQueue{"render"};
     QtEditorViews views;
     SimUserDefaults defaults;
     SimAlerts alerts;
-    ImageEditBeforePaste editor({application, panels, monitors, loop, views, defaults, alerts, renderQueue});
+    ImageEditBeforePaste editor{{application, panels, monitors, loop, views, defaults, alerts, renderQueue}};
+};
+
+void BM_OpenTheEditorOnA7000x4500Picture(benchmark::State& state) {
+    const Bytes& png = screenshotPng();
+    EditorRig rig;
+    ImageEditBeforePaste& editor = rig.editor;
 
     double frames = 0, readies = 0, longestStall = 0, framed = 0, narrow = 0, smallCrop = 0;
     double residentBefore = 0, residentOpen = 0, peak = 0;
@@ -200,15 +206,8 @@ BENCHMARK(BM_OpenTheEditorOnA7000x4500Picture)->Iterations(3)->UseManualTime()->
 
 void BM_PasteA7000x4500Edit(benchmark::State& state) {
     const Bytes& png = screenshotPng();
-    SimApplication application;
-    QtModalPanels panels;
-    SimEventMonitors monitors;
-    QtMainLoop loop;
-    ThreadSerialQueue renderQueue("render");
-    QtEditorViews views;
-    SimUserDefaults defaults;
-    SimAlerts alerts;
-    ImageEditBeforePaste editor({application, panels, monitors, loop, views, defaults, alerts, renderQueue});
+    EditorRig rig;
+    ImageEditBeforePaste& editor = rig.editor;
 
     double opens = 0, pastes = 0, writes = 0, longestStall = 0, pressHandling = 0, previews = 0;
     double residentMiB = 0;
