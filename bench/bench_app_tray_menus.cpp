@@ -307,6 +307,18 @@ std::optional<QPoint> trayIcon() {
     return icon;
 }
 
+// The tray icon to click once the launch's own work (the menu built, images read) is done, so that it
+// does not count as the openings'; none, with the benchmark skipped, when there is nothing to click.
+std::optional<QPoint> iconToClick(benchmark::State& state, App& app, Observer& observer) {
+    const auto icon = trayIcon();
+    if (!observer.connected() || !icon) {
+        state.SkipWithError("no tray icon to click");
+        return std::nullopt;
+    }
+    app.waitUntilQuiet(0.5, 30);
+    return icon;
+}
+
 // Opens the menu with a click on the tray icon and closes it with Escape, kOpenings times: the click to
 // visible in milliseconds (median, max), the processor time of each cycle until the application rests
 // again (median, max, mean; the clock ticks of /proc are 10 ms), and the application's own "[MenuPerf]
@@ -323,13 +335,8 @@ void BM_TrayClickToVisible(benchmark::State& state) {
             return;
         }
         Observer observer;
-        const auto icon = trayIcon();
-        if (!observer.connected() || !icon) {
-            state.SkipWithError("no tray icon to click");
-            return;
-        }
-        // The launch's own work (the menu built, images read) is not the openings'.
-        app.waitUntilQuiet(0.5, 30);
+        const auto icon = iconToClick(state, app, observer);
+        if (!icon) return;
         std::vector<double> visibleMs, cpuMs;
         for (int i = 0; i < kOpenings; ++i) {
             observer.drain();
@@ -405,12 +412,8 @@ void BM_OpenMenuIdleCpu(benchmark::State& state) {
             return;
         }
         Observer observer;
-        const auto icon = trayIcon();
-        if (!observer.connected() || !icon) {
-            state.SkipWithError("no tray icon to click");
-            return;
-        }
-        app.waitUntilQuiet(0.5, 30);
+        const auto icon = iconToClick(state, app, observer);
+        if (!icon) return;
         observer.drain();
         observer.click(icon->x(), icon->y());
         const auto mapped = observer.waitForMenuMap(10);
