@@ -64,6 +64,14 @@ double processRunSeconds(pid_t pid) {
     return total;
 }
 
+// The same for the main thread alone, the one that opens and draws the menus.
+double mainThreadRunSeconds(pid_t pid) {
+    const std::string task = std::to_string(pid);
+    std::ifstream in("/proc/" + task + "/task/" + task + "/schedstat");
+    unsigned long long ns = 0;
+    return in >> ns ? static_cast<double>(ns) / 1e9 : 0;
+}
+
 std::size_t occurrences(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -307,22 +315,25 @@ std::optional<QPoint> trayIcon() {
     return icon;
 }
 
-// The tray icon to click once the launch's own work (the menu built, images read) is done, so that it
-// does not count as the openings'; none, with the benchmark skipped, when there is nothing to click.
+// The tray icon to click once the launch's own work (the menu built, images read, the icon theme looked
+// up while idle) is done, so that it does not count as the openings'; none, with the benchmark skipped, when
+// there is nothing to click.
 std::optional<QPoint> iconToClick(benchmark::State& state, App& app, Observer& observer) {
     const auto icon = trayIcon();
     if (!observer.connected() || !icon) {
         state.SkipWithError("no tray icon to click");
         return std::nullopt;
     }
-    app.waitUntilQuiet(0.5, 30);
+    app.waitUntilQuiet(1.0, 30);
     return icon;
 }
 
 // Opens the menu with a click on the tray icon and closes it with Escape, kOpenings times: the click to
 // visible in milliseconds (median, max), the processor time of each cycle until the application rests
-// again (median, max, mean; the clock ticks of /proc are 10 ms), and the application's own "[MenuPerf]
-// first-paint" figure (median). The first opening counts in all of them: it builds what later ones reuse.
+// again (median, max, mean; the clock ticks of /proc are 10 ms), the same from the threads' schedstat in
+// nanoseconds ("run": all threads; "mainThread": the thread that opens and draws the menus; the first
+// opening and the median), and the application's own "[MenuPerf] first-paint" figure (median). The first
+// opening counts in all of them: it builds what later ones reuse.
 void BM_TrayClickToVisible(benchmark::State& state) {
     const bool customPanel = state.range(0) == 1;
     const bool recognized = state.range(1) == 1;
@@ -337,10 +348,12 @@ void BM_TrayClickToVisible(benchmark::State& state) {
         Observer observer;
         const auto icon = iconToClick(state, app, observer);
         if (!icon) return;
-        std::vector<double> visibleMs, cpuMs;
+        std::vector<double> visibleMs, cpuMs, runMs, mainMs;
         for (int i = 0; i < kOpenings; ++i) {
             observer.drain();
             const double cpuBefore = app.cpu();
+            const double runBefore = processRunSeconds(app.pid());
+            const double mainBefore = mainThreadRunSeconds(app.pid());
             const auto clicked = observer.click(icon->x(), icon->y());
             const auto mapped = observer.waitForMenuMap(10);
             if (!mapped) {
@@ -361,6 +374,8 @@ void BM_TrayClickToVisible(benchmark::State& state) {
             // does), so the next click may come as soon as the closing's work is done.
             app.waitUntilQuiet(0.3, 5);
             cpuMs.push_back((app.cpu() - cpuBefore) * 1000);
+            runMs.push_back((processRunSeconds(app.pid()) - runBefore) * 1000);
+            mainMs.push_back((mainThreadRunSeconds(app.pid()) - mainBefore) * 1000);
         }
         state.counters["firstVisibleMs"] = visibleMs.front();
         state.counters["firstCpuMs"] = cpuMs.front();
@@ -371,6 +386,11 @@ void BM_TrayClickToVisible(benchmark::State& state) {
         double sum = 0;
         for (double v : cpuMs) sum += v;
         state.counters["cpuPerOpeningMeanMs"] = sum / static_cast<double>(cpuMs.size());
+        state.counters["firstRunMs"] = runMs.front();
+        state.counters["runPerOpeningMedianMs"] = median(runMs);
+        state.counters["runPerOpeningMaxMs"] = maximum(runMs);
+        state.counters["firstMainThreadMs"] = mainMs.front();
+        state.counters["mainThreadPerOpeningMedianMs"] = median(mainMs);
         state.counters["firstPaintMedianMs"] = median(app.timingValues("first-paint"));
         state.counters["residentMiB"] = residentMiB(app.pid());
         if (std::getenv("CORVANE_BENCH_VERBOSE") != nullptr) {
@@ -378,6 +398,8 @@ void BM_TrayClickToVisible(benchmark::State& state) {
             for (double v : visibleMs) std::fprintf(stderr, " %.1f", v);
             std::fprintf(stderr, "\n%s cpu ms:", customPanel ? "panel" : "status menu");
             for (double v : cpuMs) std::fprintf(stderr, " %.0f", v);
+            std::fprintf(stderr, "\n%s run ms:", customPanel ? "panel" : "status menu");
+            for (double v : runMs) std::fprintf(stderr, " %.1f", v);
             std::fprintf(stderr, "\n");
             // The application's own timing lines of the first two openings.
             const std::string log = readWholeFile(app.timingLog()).value_or("");

@@ -67,8 +67,12 @@
 #include "settings/views/qt_settings_window.h"
 #include "texts/catalogue.h"
 #include "viewkit/qt_modal_panel.h"
+#include "viewkit/symbol_icons.h"
 
 namespace {
+
+// How long after the launch the work that only spares the first menu opening its cost is done.
+constexpr double kIdleWarmUpSeconds = 0.5;
 
 // "com.example.App" -> "example.com": the organisation's domain read back from the bundle identifier.
 QString organizationDomain(const std::string& bundleIdentifier) {
@@ -310,6 +314,8 @@ int main(int argc, char** argv) {
         // One fixed line once the launch is done and the clipboard is watched, so that whoever started
         // this process (a script, the end-to-end tests) knows when copies start to count.
         if (!delegate->didStopAtInstanceCheck()) logLine("App", "launched, watching the clipboard");
+        // Once the launch's own work is done, the menus' first opening is spared the icon theme's reading.
+        loop.postAfter(kIdleWarmUpSeconds, [] { resolveSymbolThemeNames(); });
     });
 
     QApplication::exec();

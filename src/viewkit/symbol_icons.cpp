@@ -1,11 +1,15 @@
 #include "viewkit/symbol_icons.h"
 
+#include <dirent.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSettings>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 namespace corvane {
 
@@ -164,6 +168,34 @@ struct ThemeContents {
     QSet<QString> iconNames;
 };
 
+bool isIconFileName(std::string_view name) {
+    if (name.size() <= 4) return false;
+    const std::string_view suffix = name.substr(name.size() - 4);
+    return suffix == ".svg" || suffix == ".png" || suffix == ".xpm";
+}
+
+// Adds the names of the icon files in `folder` (without their suffix) to `names`. A theme lists hundreds
+// of folders, most of them missing in all but one search path: a plain directory read, as Qt's name
+// filters compile and run a regular expression per folder and file (a third of the first menu opening's
+// time went there).
+void addIconNames(const QString& folder, QSet<QString>& names) {
+    if (folder.startsWith(QLatin1Char(':'))) {  // Qt's resources, not on the file system
+        for (const QString& file : QDir(folder).entryList(QDir::Files))
+            if (isIconFileName(file.toStdString())) names.insert(file.left(file.size() - 4));
+        return;
+    }
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (!isIconFileName(name)) continue;
+        // A symbolic link, or an entry whose type the file system does not tell, may name an icon file.
+        if (entry->d_type == DT_DIR) continue;
+        names.insert(QFile::decodeName(QByteArray(name.data(), qsizetype(name.size() - 4))));
+    }
+    ::closedir(dir);
+}
+
 // Called with currentThemeHolds' lock held.
 const ThemeContents* themeContents(const QString& theme, const QStringList& searchPaths) {
     static std::map<QString, std::optional<ThemeContents>> cache;
@@ -174,15 +206,13 @@ const ThemeContents* themeContents(const QString& theme, const QStringList& sear
         if (const auto index = readThemeIndex(theme, searchPaths)) {
             contents.emplace();
             contents->inherits = index->inherits;
-            static const QStringList kIconFiles{QStringLiteral("*.svg"), QStringLiteral("*.png"),
-                                                QStringLiteral("*.xpm")};
-            for (const QString& base : searchPaths)
-                for (const QString& directory : index->directories) {
-                    const QDir folder(base + QLatin1Char('/') + theme + QLatin1Char('/') + directory);
-                    for (const QString& file :
-                         folder.entryList(kIconFiles, QDir::Files | QDir::CaseSensitive))
-                        contents->iconNames.insert(file.left(file.size() - 4));
-                }
+            for (const QString& base : searchPaths) {
+                // Most search paths hold no folder of this theme: one look instead of one per folder.
+                if (!QFileInfo(base + QLatin1Char('/') + theme).isDir()) continue;
+                for (const QString& directory : index->directories)
+                    addIconNames(base + QLatin1Char('/') + theme + QLatin1Char('/') + directory,
+                                 contents->iconNames);
+            }
         }
         it = cache.emplace(key, std::move(contents)).first;
     }
@@ -237,6 +267,10 @@ std::optional<QString> themeIconNameFor(const SymbolIcon& symbol) {
         if (currentThemeHolds(name)) return name;
     }
     return std::nullopt;
+}
+
+void resolveSymbolThemeNames() {
+    for (const SymbolIcon& symbol : symbolIconTable()) static_cast<void>(themeIconNameFor(symbol));
 }
 
 QIcon themeIconForSymbol(const SymbolIcon& symbol) {

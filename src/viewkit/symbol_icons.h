@@ -27,6 +27,11 @@ const SymbolIcon* findSymbolIcon(std::string_view symbol);
 // ("edit-copy-symbolic" → "edit"), which may be an unrelated picture.
 std::optional<QString> themeIconNameFor(const SymbolIcon& symbol);
 
+// Looks every symbol of the table up in the current icon theme, so that the first menu to draw them
+// finds the answers ready: reading a theme's folders costs milliseconds (hicolor alone lists hundreds),
+// better spent while the application waits than while a menu opens.
+void resolveSymbolThemeNames();
+
 // The symbol from the icon theme, else a null icon.
 QIcon themeIconForSymbol(const SymbolIcon& symbol);
 

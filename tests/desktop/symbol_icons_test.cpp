@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -209,6 +210,35 @@ TEST_F(SymbolIconsTest, AThemeIconIsTakenOnlyUnderOneOfTheTablesNames) {
         EXPECT_TRUE(sameColour(inkColour(draw(symbol, false)), Qt::black));
     }
     EXPECT_EQ(themeIconNameFor(*findSymbolIcon("pin.fill")), QStringLiteral("view-pin"));
+}
+
+// A theme's folders are read as they are on disk: an icon counts in any of the three file formats, in a
+// theme found in the second search path only; a folder or a file of another format under an icon's name
+// does not count.
+TEST_F(SymbolIconsTest, ThemeFilesCountInEveryIconFormatButNotAFolderOrAnotherFormat) {
+    useFixtureTheme({});
+    const std::filesystem::path folder =
+        root_.filePath(QStringLiteral("icons/fixture/symbolic/apps")).toStdString();
+    std::ofstream(folder / "x-office-calendar-symbolic.png") << "png";
+    std::ofstream(folder / "insert-text-symbolic.xpm") << "xpm";
+    std::filesystem::create_directories(folder / "edit-find-symbolic.svg");
+    std::ofstream(folder / "go-next-symbolic.svgz") << "svgz";
+    QIcon::setThemeSearchPaths(
+        {root_.filePath(QStringLiteral("no such folder")), root_.filePath(QStringLiteral("icons"))});
+
+    const struct {
+        const char* symbol;
+        std::optional<QString> themeName;
+    } cases[] = {
+        {"calendar", QStringLiteral("x-office-calendar-symbolic")},
+        {"text.cursor", QStringLiteral("insert-text-symbolic")},
+        {"magnifyingglass", std::nullopt},
+        {"chevron.right", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        EXPECT_EQ(themeIconNameFor(*findSymbolIcon(c.symbol)), c.themeName);
+    }
 }
 
 }  // namespace
