@@ -2,8 +2,9 @@
 // clips (20 of them screenshots) and a limit of 50 clips in the menu: how long a click on the tray icon
 // takes to show the custom panel (the default) and the status menu (custom panel off), from the XTest
 // press sent to the MapNotify of the menu's window, seen by this process on the root window; the
-// application's processor time per opening (open, close with Escape, the work that follows); and its
-// processor time per second while a menu stays open and nothing is pressed.
+// application's processor time per opening (open, close with Escape, the work that follows), also with
+// a settings file that holds 10,000 recognised image texts (every opening counts in the settings, which
+// are written again); and its processor time per second while a menu stays open and nothing is pressed.
 //
 // The program runs itself again under scripts/with-xvfb.sh (its own Xvfb, which picks a free display
 // number, matchbox and trayer), so it never clicks on the display of the person who runs it. It skips
@@ -121,8 +122,9 @@ class App {
   public:
     // `recognized`: the screenshots' text is known already, as it is once they were copied while this
     // application ran (it recognises a copied image in the background); else the first menu that offers
-    // a screenshot's text has it recognised.
-    App(bool customPanel, bool recognized) : corvane_("corvane-bench-tray") {
+    // a screenshot's text has it recognised. `storedTexts`: so many more recognised texts of 1,000
+    // characters in the settings file, as months of screenshots leave there (they are never removed).
+    App(bool customPanel, bool recognized, int storedTexts = 0) : corvane_("corvane-bench-tray") {
         std::string defaults = R"({"launchAtLoginPromptShown": {"type": "bool", "value": true},
           "clipboardHistoryLimit": {"type": "integer", "value": 50})";
         if (!customPanel) defaults += R"(, "customMenuEnabled": {"type": "bool", "value": false})";
@@ -131,6 +133,11 @@ class App {
                 defaults += R"(, "imageOCR.image:)" + sha256HexString(png) +
                             R"(": {"type": "string", "value": "Screenshot text )" + std::to_string(position) +
                             R"( with a few words"})";
+        for (int i = 0; i < storedTexts; ++i)
+            defaults += R"(, "imageOCR.image:)" +
+                        sha256HexString(
+                            Bytes{static_cast<std::uint8_t>(i & 0xFF), static_cast<std::uint8_t>(i >> 8)}) +
+                        R"(": {"type": "string", "value": ")" + std::string(1000, 'x') + R"("})";
         writeFileAtomically(corvane_.root() / "config/corvane/defaults.json", defaults + "}");
         writeFileAtomically(corvane_.root() / "data/CorvaneMenuBar/clipboard-history.json", historyJson());
         // Up once it watches the clipboard and the tray host shows its icon.
@@ -337,10 +344,12 @@ std::optional<QPoint> iconToClick(benchmark::State& state, App& app, Observer& o
 void BM_TrayClickToVisible(benchmark::State& state) {
     const bool customPanel = state.range(0) == 1;
     const bool recognized = state.range(1) == 1;
+    const int storedTexts = static_cast<int>(state.range(2));
     state.SetLabel(std::string(customPanel ? "custom panel" : "status menu") +
-                   (recognized ? "" : ", screenshots' text not yet recognised"));
+                   (recognized ? "" : ", screenshots' text not yet recognised") +
+                   (storedTexts ? ", " + std::to_string(storedTexts) + " more recognised texts stored" : ""));
     for (auto _ : state) {
-        App app(customPanel, recognized);
+        App app(customPanel, recognized, storedTexts);
         if (!app.ready()) {
             state.SkipWithError("corvane did not launch with its tray icon shown");
             return;
@@ -411,11 +420,13 @@ void BM_TrayClickToVisible(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TrayClickToVisible)
-    ->ArgNames({"customPanel", "recognized"})
-    ->Args({1, 1})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({0, 0})
+    ->ArgNames({"customPanel", "recognized", "storedTexts"})
+    ->Args({1, 1, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 0, 0})
+    ->Args({1, 1, 10000})
+    ->Args({0, 1, 10000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

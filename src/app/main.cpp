@@ -141,7 +141,9 @@ int main(int argc, char** argv) {
         ~ServerLostHandlerReset() { setX11ServerLostHandler(nullptr); }
     } serverLostHandlerReset;
     XdgPaths paths;
-    FileUserDefaults defaults(loop, FileUserDefaults::defaultFile(paths));
+    // The settings file is written and flushed there, so a long file never holds up a menu.
+    ThreadSerialQueue defaultsWriteQueue("com.hollowmintstudio.Corvane.defaults-write");
+    FileUserDefaults defaults(loop, FileUserDefaults::defaultFile(paths), &defaultsWriteQueue);
     LoopNotificationCenter notifications(loop);
     X11Pasteboard pasteboard(loop);
     EwmhWorkspace workspace;

@@ -34,6 +34,11 @@ class JsonDecodeError : public std::runtime_error {
 // UTF-8 becomes U+FFFD); doubles in the shortest text that reads back exactly, with no ".0" when integral.
 // Throws JsonEncodeError for a number that is not finite or a value with no JSON form (binary).
 std::string encodeJson(const JsonValue& value);
+// What encodeJson writes for one member of an object at the top of a document, without the comma and
+// line break before it: `"key" : value`, the value's own lines indented one level. Members of sorted keys
+// joined as "{" + ("," between them) "\n  " + member ... + "\n}" ("{}" for none) give encodeJson of the
+// whole object, so a document of many keys can be written again without encoding the unchanged ones.
+std::string encodeJsonTopLevelMember(const std::string& key, const JsonValue& value);
 // Appends what encodeJson writes between the quotes of a string value holding `text`. Escaping looks at
 // one character at a time, so a text cut before a byte that does not continue a UTF-8 sequence can be
 // escaped piece by piece with the same result.

@@ -129,6 +129,8 @@ class Encoder {
         out_.push_back('}');
     }
 
+    void topLevelMember(const std::string& key, const JsonValue& element) { member(key, element, 1); }
+
   private:
     void member(const std::string& key, const JsonValue& element, int depth) {
         string(key);
@@ -212,6 +214,12 @@ class Encoder {
 std::string encodeJson(const JsonValue& value) {
     Encoder encoder;
     encoder.value(value, 0);
+    return encoder.take();
+}
+
+std::string encodeJsonTopLevelMember(const std::string& key, const JsonValue& value) {
+    Encoder encoder;
+    encoder.topLevelMember(key, value);
     return encoder.take();
 }
 

@@ -108,6 +108,27 @@ TEST(Json, GoldenDocumentDecodesAndReencodesToTheSameText) {
     EXPECT_EQ(encodeJson(history->toJson()), kGolden);
 }
 
+// A document put together from its top-level members, each encoded on its own, is the document encodeJson
+// writes for the whole object: the golden history, objects of one member, empty ones and nested ones.
+TEST(Json, TopLevelMembersJoinIntoTheWholeDocument) {
+    const JsonValue cases[] = {
+        SampleHistory{{goldenClip()}}.toJson(),
+        JsonValue::object(),
+        JsonValue{{"only", "a \"quoted\" / slash"}},
+        JsonValue{{"b", JsonValue::array()},
+                  {"a", {{"type", "dictionary"}, {"value", JsonValue::object()}}},
+                  {"c", {1, 2.5, {{"deep", {true, nullptr}}}}}},
+    };
+    for (const JsonValue& object : cases) {
+        SCOPED_TRACE(encodeJson(object));
+        std::string joined;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            joined += (joined.empty() ? "{\n  " : ",\n  ") + encodeJsonTopLevelMember(it.key(), it.value());
+        joined += joined.empty() ? "{}" : "\n}";
+        EXPECT_EQ(joined, encodeJson(object));
+    }
+}
+
 TEST(Json, ReaderTakesLowerCaseUuidsNullAsAbsentAndIgnoresUnknownKeys) {
     const char* text = R"({"version": 7, "entries": [{
         "id": "e621e1f8-c36c-495a-93fc-0c247a3e6e5f", "text": "https://example.com/a",

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "base/log.h"
 #include "platform/desktop/file_user_defaults.h"
 #include "platform/desktop/qt_main_loop.h"
+#include "platform/desktop/thread_serial_queue.h"
 #include "platform/desktop/xdg_paths.h"
 #include "qt_app_fixture.h"
 #include "wait_until.h"
@@ -136,6 +138,57 @@ TEST_F(FileUserDefaultsTest, AChangeIsWrittenShortlyAfterwardsOnItsOwn) {
     ASSERT_TRUE(json.has_value());
     EXPECT_EQ((*json)["counter"]["type"], "integer");
     EXPECT_EQ((*json)["counter"]["value"], 2);
+}
+
+// With a writer queue the file is written there, shortly after a change, with the same text a store
+// without one writes; a value that changes or goes is written anew while the others keep their text.
+TEST_F(FileUserDefaultsTest, AWriterQueueWritesTheSameDocumentOffTheMainThread) {
+    ThreadSerialQueue writer("defaults writer under test");
+    const fs::path queued = folder.path() / "queued" / "defaults.json";
+    FileUserDefaults here(loop, file());
+    FileUserDefaults there(loop, queued, &writer);
+    const auto sameFiles = [&] {
+        here.synchronize();
+        const auto written = readWholeFile(queued);
+        return written && written == readWholeFile(file());
+    };
+    for (const auto& [key, value] : everyKind()) {
+        here.set(key, value);
+        there.set(key, value);
+    }
+    ASSERT_TRUE(waitUntil(sameFiles));
+    for (FileUserDefaults* defaults : {&here, &there}) {
+        defaults->set("string", DefaultsValue("changed"));
+        defaults->remove("bool");
+        defaults->set("added", DefaultsValue(std::int64_t{7}));
+    }
+    ASSERT_TRUE(waitUntil(sameFiles));
+    std::optional<JsonValue> json = decodeJson(*readWholeFile(queued));
+    ASSERT_TRUE(json.has_value());
+    EXPECT_EQ(encodeJson(*json), *readWholeFile(queued));  // the codec's own form
+    EXPECT_EQ((*json)["string"]["value"], "changed");
+    EXPECT_FALSE(json->contains("bool"));
+    EXPECT_EQ((*json)["added"]["value"], 7);
+}
+
+// A write that fails on the queue is logged and tried again by the next synchronize, which writes at once.
+TEST_F(FileUserDefaultsTest, AFailedQueuedWriteIsTriedAgainBySynchronize) {
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    ThreadSerialQueue writer("defaults writer under test");
+    FileUserDefaults defaults(loop, file(), &writer);
+    defaults.set("kept", DefaultsValue("value"));
+    // A folder where the file should be: the rename onto it fails.
+    fs::create_directories(file());
+    ASSERT_TRUE(waitUntil([&] {
+        writer.sync([] {});
+        return std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+            return line.find("not written") != std::string::npos;
+        });
+    }));
+    fs::remove(file());
+    defaults.synchronize();
+    EXPECT_EQ(FileUserDefaults(loop, file()).optionalString("kept"), "value");
 }
 
 TEST_F(FileUserDefaultsTest, SynchronizeWritesAtOnceAndCreatesTheFileEvenWithoutChanges) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "base/files.h"
 #include "base/json_fields.h"
@@ -143,13 +144,15 @@ bool isPlainFileName(const std::string& name) {
 
 }  // namespace
 
-FileUserDefaults::FileUserDefaults(MainLoop& loop, fs::path file) : loop_(loop), file_(std::move(file)) {
+FileUserDefaults::FileUserDefaults(MainLoop& loop, fs::path file, SerialQueue* writer)
+    : loop_(loop), file_(std::move(file)), writer_(writer) {
     load();
 }
 
 FileUserDefaults::~FileUserDefaults() {
     if (pendingWrite_) pendingWrite_->cancel();
-    if (dirty_) write();
+    if (writer_) writer_->sync([] {});
+    if (dirty_ || lastQueuedWriteFailed()) write(true);
 }
 
 fs::path FileUserDefaults::defaultFile(const Paths& paths) {
@@ -200,10 +203,12 @@ void FileUserDefaults::set(const std::string& key, DefaultsValue value) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;
     values_[key] = std::move(value);
+    encodedMembers_.erase(key);
     changed();
 }
 
 void FileUserDefaults::remove(const std::string& key) {
+    encodedMembers_.erase(key);
     if (values_.erase(key) > 0) changed();
 }
 
@@ -227,8 +232,15 @@ void FileUserDefaults::synchronize() {
         pendingWrite_->cancel();
         pendingWrite_.reset();
     }
+    // A write still queued lands first, so that this one is the last.
+    if (writer_) writer_->sync([] {});
     std::error_code error;
-    if (dirty_ || !fs::exists(file_, error)) write();
+    if (dirty_ || lastQueuedWriteFailed() || !fs::exists(file_, error)) write(true);
+}
+
+bool FileUserDefaults::lastQueuedWriteFailed() {
+    std::lock_guard lock(slot_->mutex);
+    return slot_->failed;
 }
 
 void FileUserDefaults::changed() {
@@ -236,11 +248,47 @@ void FileUserDefaults::changed() {
     if (pendingWrite_) pendingWrite_->cancel();
     pendingWrite_ = loop_.postAfter(kWriteDelay, [this] {
         pendingWrite_.reset();
-        if (dirty_) write();
+        if (dirty_ || lastQueuedWriteFailed()) write();
     });
 }
 
-bool FileUserDefaults::write() {
+std::optional<FileUserDefaults::Members> FileUserDefaults::members() {
+    Members members;
+    members.reserve(values_.size());
+    try {
+        for (const auto& [key, value] : values_) {
+            auto member = encodedMembers_.find(key);
+            if (member == encodedMembers_.end())
+                member = encodedMembers_
+                             .emplace(key, std::make_shared<const std::string>(
+                                               encodeJsonTopLevelMember(key, encodeValue(value))))
+                             .first;
+            members.push_back(member->second);
+        }
+    } catch (const JsonEncodeError& e) {
+        logLine("Defaults", std::string("not written: could not encode the defaults: ") + e.what());
+        return std::nullopt;
+    }
+    return members;
+}
+
+std::string FileUserDefaults::document(const Members& members) {
+    if (members.empty()) return "{}";
+    // In one piece of the right size: a file of megabytes copied again at every doubling of the buffer
+    // cost more than the copy itself.
+    std::size_t size = 2;
+    for (const auto& member : members) size += member->size() + 4;
+    std::string text;
+    text.reserve(size);
+    for (const auto& member : members) {
+        text += text.empty() ? "{\n  " : ",\n  ";
+        text += *member;
+    }
+    text += "\n}";
+    return text;
+}
+
+bool FileUserDefaults::write(bool now) {
     std::error_code error;
     if (damagedFileFoundAt_) {
         if (fs::exists(file_, error)) {
@@ -261,16 +309,37 @@ bool FileUserDefaults::write() {
             return false;
         }
     }
-    std::string text;
-    try {
-        text = encodeJson(encodeDictionary(values_));
-    } catch (const JsonEncodeError& e) {
-        logLine("Defaults", std::string("not written: could not encode the defaults: ") + e.what());
-        return false;
+    std::optional<Members> parts = members();
+    if (!parts) return false;
+    if (writer_ && !now) {
+        // The queue writes the newest document it finds; one written by an earlier task leaves nothing.
+        {
+            std::lock_guard lock(slot_->mutex);
+            slot_->document = std::move(*parts);
+        }
+        writer_->async([slot = slot_, file = file_] {
+            std::optional<Members> parts;
+            {
+                std::lock_guard lock(slot->mutex);
+                parts.swap(slot->document);
+            }
+            if (!parts) return;
+            const FileWriteResult written = writeFileAtomically(file, document(*parts));
+            if (!written) logLine("Defaults", "not written: " + written.reason);
+            std::lock_guard lock(slot->mutex);
+            // Tried again at the next write or synchronize().
+            slot->failed = !written;
+        });
+        dirty_ = false;
+        return true;
     }
-    if (FileWriteResult written = writeFileAtomically(file_, text); !written) {
+    if (FileWriteResult written = writeFileAtomically(file_, document(*parts)); !written) {
         logLine("Defaults", "not written: " + written.reason);
         return false;
+    }
+    {
+        std::lock_guard lock(slot_->mutex);
+        slot_->failed = false;
     }
     dirty_ = false;
     return true;

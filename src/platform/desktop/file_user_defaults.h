@@ -3,7 +3,10 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "base/dates.h"
 #include "platform/main_loop.h"
@@ -34,13 +37,20 @@ namespace corvane {
 // beside the defaults file (in the same format). A missing or unreadable domain file, or a domain name
 // that is not a plain file name, gives an absent value.
 //
+// The file grows with what is stored (recognised image texts are never removed), and a counter changes at
+// every menu opening: each key's JSON text is kept until its value changes, so a write encodes only what
+// changed, and with a writer queue the document is put together, written and flushed to the disk there,
+// off the main thread (only the newest document still to write is written). synchronize() and destruction
+// wait for the queue and write on the calling thread.
+//
 // Use from the main loop's thread only.
 class FileUserDefaults : public UserDefaults {
   public:
     // The change debounce.
     static constexpr double kWriteDelay = 0.5;
 
-    FileUserDefaults(MainLoop& loop, std::filesystem::path file);
+    // `writer`, when given, must outlive the store.
+    FileUserDefaults(MainLoop& loop, std::filesystem::path file, SerialQueue* writer = nullptr);
     ~FileUserDefaults() override;  // writes pending changes
     FileUserDefaults(const FileUserDefaults&) = delete;
     FileUserDefaults& operator=(const FileUserDefaults&) = delete;
@@ -60,13 +70,30 @@ class FileUserDefaults : public UserDefaults {
     const std::filesystem::path& file() const { return file_; }
 
   private:
+    // The file's top-level members in key order, each one's text shared with the cache below.
+    using Members = std::vector<std::shared_ptr<const std::string>>;
+    // The document waiting for the writer queue, and whether the queue's last write failed.
+    struct WriteSlot {
+        std::mutex mutex;
+        std::optional<Members> document;
+        bool failed = false;
+    };
+
     void load();
     void changed();
-    bool write();
+    // Writes the store: on the writer queue when there is one and `now` is false, else here.
+    bool write(bool now = false);
+    std::optional<Members> members();
+    static std::string document(const Members& members);
+    bool lastQueuedWriteFailed();
 
     MainLoop& loop_;
     std::filesystem::path file_;
+    SerialQueue* writer_;
+    std::shared_ptr<WriteSlot> slot_ = std::make_shared<WriteSlot>();
     DefaultsValue::Dictionary values_;
+    // Each key's member text in the file, for the keys whose value has not changed since it was made.
+    std::map<std::string, std::shared_ptr<const std::string>, std::less<>> encodedMembers_;
     bool dirty_ = false;
     // Set while a damaged file could not be moved aside: every write tries the move again and is
     // refused while it fails, so the user's settings are never written over.
