@@ -66,6 +66,9 @@ class FileUserDefaults : public UserDefaults {
     // Writes now when there are unsaved changes or no file exists yet, so storage always ends up
     // reflecting the store after a synchronize that succeeded.
     void synchronize() override;
+    // Encodes every key not encoded yet, so that the next write finds them ready: a file of megabytes
+    // takes tens of milliseconds to encode the first time, better spent while the application waits.
+    void encodeAhead() { static_cast<void>(members()); }
 
     const std::filesystem::path& file() const { return file_; }
 
