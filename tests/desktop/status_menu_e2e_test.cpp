@@ -156,22 +156,34 @@ TEST(StatusMenuEndToEnd, TypingWithASubmenuOpenFiltersTheMenuAndSuperOnePastesTh
 }
 
 // With 200 clips and a limit of 50 every menu scrolls within the screen instead of spreading into
-// columns: the tray menu, its "More clips (150)" and the hot-key menu near the bottom of the screen.
-TEST(StatusMenuEndToEnd, ALongHistoryOpensNoMenuWiderThan700OrTallerThanTheScreen) {
+// columns, and is no wider than a third of the screen, also with titles of wide letters, of ideographs
+// and with key equivalents beside them: the tray menu, its "More clips (150)" and the hot-key menu near
+// the bottom of the screen.
+TEST(StatusMenuEndToEnd, ALongHistoryOpensNoMenuWiderThanAThirdOfTheScreenOrTallerThanTheScreen) {
     testing::ensureQApplication();
     CorvaneSession session;
+    std::string ideographs;
+    for (int i = 0; i < 20; ++i) ideographs += "\u6f22\u5b57";
     std::vector<std::string> texts;
-    for (int i = 0; i < 200; ++i) texts.push_back("clip number " + std::to_string(i) + " of a long history");
+    for (int i = 0; i < 200; ++i) {
+        const std::string number = std::to_string(i);
+        if (i % 3 == 0)
+            texts.push_back("clip number " + number + " https://example.com/page/" + number +
+                            " and some words after it");
+        else
+            texts.push_back((i % 3 == 1 ? std::string(40, 'W') : ideographs) + " " + number);
+    }
     ASSERT_TRUE(startWithHistory(session, 50, texts));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    // Every menu shown no wider than 700 and on the screen; waited for, as a menu can be moved just after
-    // it shows.
+    const int third = QGuiApplication::primaryScreen()->availableGeometry().width() / 3;
+    // Every menu shown no wider than a third of the screen and on the screen; waited for, as a menu can
+    // be moved just after it shows.
     const auto allWithin = [&] {
         return waitUntil(
             [&] {
                 const auto frames = testing::corvaneMenuFrames();
                 return !frames.empty() && std::all_of(frames.begin(), frames.end(), [&](const QRect& frame) {
-                    return frame.width() <= 700 && screen.contains(frame);
+                    return frame.width() <= third && screen.contains(frame);
                 });
             },
             10);
@@ -202,6 +214,10 @@ TEST(StatusMenuEndToEnd, ALongHistoryOpensNoMenuWiderThan700OrTallerThanTheScree
     ASSERT_TRUE(typeKey("ctrl+a"));
     ASSERT_TRUE(typeKey("BackSpace"));
     ASSERT_TRUE(waitUntil([&] { return oneMenuTallerThanHalfTheScreen(true); }, 20));
+    EXPECT_TRUE(allWithin()) << frames();
+    // The wide titles a search finds in the open menu stay within the bound as well.
+    ASSERT_TRUE(testing::xdotool({"type", "--delay", "30", "W 13"}));
+    ASSERT_TRUE(waitUntil([&] { return oneMenuTallerThanHalfTheScreen(false); }, 20));
     EXPECT_TRUE(allWithin()) << frames();
     ASSERT_TRUE(typeKey("Escape"));
     ASSERT_TRUE(waitUntil(menusClosed, 10));

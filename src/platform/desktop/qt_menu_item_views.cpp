@@ -229,21 +229,31 @@ class SearchRowContainer : public QWidget {
 
     // The row's width and height as laid out. In a menu the container asks for less width by the column
     // of key equivalents, which the menu adds to every row, custom ones too: the row then ends where
-    // it was meant to and the menu is no wider than its rows make it.
+    // it was meant to and the menu is no wider than its rows make it. It asks for no more than the
+    // menu's width bound leaves a row, which the menu keeps its titles within too.
     void setRowSize(QSize size) {
         rowSize_ = size;
         setFixedHeight(size.height());
         resize(size);
         updateGeometry();
     }
+    // The field and where it goes in a row of the laid-out width; in a narrower row it keeps its
+    // margin on the right as on the left.
+    void setField(QWidget* field, QRect frame) {
+        field_ = field;
+        fieldFrame_ = frame;
+        placeField();
+    }
     QSize sizeHint() const override {
         const auto* menu = qobject_cast<const QMenu*>(parentWidget());
-        const int keyColumn = menu ? QtMenuRenderer::keyColumnWidth(*menu) : 0;
-        return {std::max(0, rowSize_.width() - keyColumn), rowSize_.height()};
+        if (!menu) return rowSize_;
+        const int width = std::min(rowSize_.width(), QtMenuRenderer::rowWidthBound(*menu));
+        return {std::max(0, width - QtMenuRenderer::keyColumnWidth(*menu)), rowSize_.height()};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
   protected:
+    void resizeEvent(QResizeEvent*) override { placeField(); }
     void mousePressEvent(QMouseEvent* event) override {
         event->accept();
         if (QWidget* proxy = focusProxy()) proxy->setFocus(Qt::MouseFocusReason);
@@ -251,7 +261,16 @@ class SearchRowContainer : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
 
   private:
+    void placeField() {
+        if (!field_) return;
+        QRect frame = fieldFrame_;
+        frame.setWidth(std::max(0, std::min(frame.width(), width() - 2 * frame.x())));
+        field_->setGeometry(frame);
+    }
+
     QSize rowSize_;
+    QPointer<QWidget> field_;
+    QRect fieldFrame_;
 };
 
 // Closes the popups opened after `window` (the submenus open below its menu), innermost first, so that
@@ -282,7 +301,7 @@ class MenuSearchFieldRowView : public QtMenuItemView, public MenuSearchFieldView
         row->setRowSize(pixelRect(containerFrame_).size());
         auto* field = new QLineEdit(row);
         field->setObjectName(QStringLiteral("menuSearchField"));
-        field->setGeometry(pixelRect(fieldFrame_));
+        row->setField(field, pixelRect(fieldFrame_));
         field->setPlaceholderText(QString::fromStdString(placeholder_));
         // A widget made again for the same row (the menu shown anew) starts from what was typed.
         field->setText(QString::fromStdString(lineEdit_ ? lineEdit_->text().toStdString() : text_));
@@ -306,7 +325,7 @@ class MenuSearchFieldRowView : public QtMenuItemView, public MenuSearchFieldView
     }
     void setFieldFrame(const ScreenRect& frame) override {
         fieldFrame_ = frame;
-        if (lineEdit_) lineEdit_->setGeometry(pixelRect(frame));
+        if (container_) container_->setField(lineEdit_, pixelRect(frame));
     }
     std::string stringValue() const override { return lineEdit_ ? lineEdit_->text().toStdString() : text_; }
     bool isInWindow() const override { return lineEdit_ && lineEdit_->window()->isVisible(); }

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/desktop/qt_menu_item_view.h"
 #include "platform/modifiers.h"
@@ -38,6 +40,13 @@ constexpr int kScreenEdgeSlack = 8;
 class RowWidgetAction : public QWidgetAction {
   public:
     using QWidgetAction::QWidgetAction;
+
+    // The widget that shows the row in `menu`, once made.
+    QWidget* widgetIn(const QWidget* menu) const {
+        for (QWidget* widget : createdWidgets())
+            if (widget->parentWidget() == menu) return widget;
+        return nullptr;
+    }
 
   protected:
     bool event(QEvent* event) override {
@@ -167,6 +176,17 @@ QStyle* scrollingMenuStyle() {
     return style;
 }
 
+// What a QMenu adds to the width of its widest row: its frame, its margins and what its style draws
+// around the rows.
+int menuChrome(const QMenu& menu) {
+    const QStyle* style = menu.style();
+    const int hMargin = style->pixelMetric(QStyle::PM_MenuHMargin, nullptr, &menu);
+    const int frame = style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, &menu);
+    const QMargins margins = menu.contentsMargins();
+    const int styled = style->sizeFromContents(QStyle::CT_Menu, nullptr, QSize(0, 0), &menu).width();
+    return 2 * (hMargin + frame) + margins.left() + margins.right() + styled;
+}
+
 QString keyName(const QString& key) {
     static const std::unordered_map<char16_t, Qt::Key> named = {
         {u'\r', Qt::Key_Return},      {u'\n', Qt::Key_Return},   {u'\t', Qt::Key_Tab},
@@ -264,6 +284,16 @@ int QtMenuRenderer::keyColumnWidth(const QMenu& menu) {
     return width;
 }
 
+int QtMenuRenderer::widthBound(const QMenu& menu) {
+    const QScreen* screen = menu.screen() ? menu.screen() : QGuiApplication::primaryScreen();
+    const int third = screen ? screen->availableGeometry().width() / 3 : 0;
+    return std::max(third, menu.minimumWidth());
+}
+
+int QtMenuRenderer::rowWidthBound(const QMenu& menu) {
+    return widthBound(menu) - menuChrome(menu);
+}
+
 MenuItemPtr QtMenuRenderer::itemForAction(const QAction* action) const {
     if (!action) return nullptr;
     for (const auto& entry : entries_)
@@ -328,12 +358,16 @@ void QtMenuRenderer::apply(Entry& entry) {
     const QString title = displayTitle(item);
     switch (entry.kind) {
         case Kind::plain: {
-            QString text = QString(item.indentationLevel(), kIndentUnit) + title;
-            // '&' would mark a mnemonic and a tab would start the shortcut column.
-            text.replace(QLatin1Char('&'), QStringLiteral("&&")).replace(QLatin1Char('\t'), QLatin1Char(' '));
-            const QString shortcut = shortcutText(item.keyEquivalent(), item.keyEquivalentModifierMask());
-            if (!shortcut.isEmpty()) text += QLatin1Char('\t') + shortcut;
-            action->setText(text);
+            // A tab would start the shortcut column.
+            QString plain = QString(item.indentationLevel(), kIndentUnit) + title;
+            plain.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            QString shortcut = shortcutText(item.keyEquivalent(), item.keyEquivalentModifierMask());
+            if (plain != entry.title || shortcut != entry.shortcut) {
+                entry.title = std::move(plain);
+                entry.shortcut = std::move(shortcut);
+                entry.elidedTitle.clear();
+            }
+            showPlainRow(entry);
             break;
         }
         case Kind::richTitle:
@@ -345,13 +379,35 @@ void QtMenuRenderer::apply(Entry& entry) {
             action->setText(title);
             break;
     }
-    action->setToolTip(item.toolTip() ? plainToolTip(*item.toolTip()) : QString());
+    applyToolTip(entry);
     action->setEnabled(item.isEnabled());
     const bool on = item.state() == ControlState::on;
     action->setCheckable(on);
     action->setChecked(on);
     applyIcon(entry);
     applySubmenu(entry);
+}
+
+void QtMenuRenderer::showPlainRow(const Entry& entry) {
+    QString text = entry.elidedTitle.isEmpty() ? entry.title : entry.elidedTitle;
+    // '&' would mark a mnemonic.
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (!entry.shortcut.isEmpty()) text += QLatin1Char('\t') + entry.shortcut;
+    entry.action->setText(text);
+}
+
+void QtMenuRenderer::applyToolTip(const Entry& entry) {
+    const MenuItem& item = *entry.item;
+    if (item.toolTip()) {
+        entry.action->setToolTip(plainToolTip(*item.toolTip()));
+    } else if (entry.kind == Kind::plain && !entry.elidedTitle.isEmpty()) {
+        // A shortened title shows whole in the tool tip.
+        qsizetype indent = 0;
+        while (indent < entry.title.size() && entry.title.at(indent) == kIndentUnit) ++indent;
+        entry.action->setToolTip(Qt::convertFromPlainText(entry.title.mid(indent), Qt::WhiteSpaceNormal));
+    } else {
+        entry.action->setToolTip(QString());
+    }
 }
 
 void QtMenuRenderer::applyIcon(Entry& entry) {
@@ -442,19 +498,96 @@ void QtMenuRenderer::sync() {
         dirty_ = false;
         syncEntries();
     } while (dirty_);
+    relayoutHeld();
+    // Measured only for a menu on the screen or about to be: a hidden one is measured when it opens.
+    if (shown || opening_) keepWithinWidthBound();
     batching_ = false;
-    if (heldLayout_) {
-        heldLayout_ = false;
-        // One relayout for all the changed actions: what the QMenu does after each of them.
-        if (!qmenu_->actions().isEmpty()) {
-            QActionEvent relayout(QEvent::ActionChanged, qmenu_->actions().front());
-            QCoreApplication::sendEvent(qmenu_, &relayout);
-        }
-    }
     syncing_ = false;
     if (shown) fitToScreen(rowsHeightBefore, heightBefore);
     if (shown) keepHighlight(activeIndex, activeItem, openSubmenu);
     emit synced();
+}
+
+void QtMenuRenderer::relayoutHeld() {
+    if (!heldLayout_) return;
+    heldLayout_ = false;
+    // One relayout for all the changed actions: what the QMenu does after each of them.
+    if (!qmenu_->actions().isEmpty()) {
+        const bool batching = std::exchange(batching_, false);
+        QActionEvent relayout(QEvent::ActionChanged, qmenu_->actions().front());
+        QCoreApplication::sendEvent(qmenu_, &relayout);
+        batching_ = batching;
+    }
+}
+
+void QtMenuRenderer::keepWithinWidthBound() {
+    // The QMenu measures its rows for its size hint once after a change and keeps the result; it shows
+    // at that size, so a menu within its bound costs nothing more. Over it, the titles are measured:
+    // twice at most, as the QMenu measures text a pixel or so apart from the metrics' advance.
+    const int bound = widthBound(*qmenu_);
+    for (int pass = 0; pass < 2; ++pass) {
+        const int width = qmenu_->sizeHint().width();
+        if (width <= bound) return;
+        // A row drawn by a widget that is the widest is left as it is: shorter titles would not make
+        // the menu narrower.
+        const int widestRow = width - menuChrome(*qmenu_) - keyColumnWidth(*qmenu_);
+        if (widestWidgetRow() >= widestRow) return;
+        if (!elideWidestTitles(width - bound)) return;
+        relayoutHeld();
+    }
+}
+
+int QtMenuRenderer::widestWidgetRow() const {
+    int widest = 0;
+    for (const Entry& entry : entries_) {
+        if (entry.kind == Kind::plain || !entry.action->isVisible()) continue;
+        const QWidget* widget = static_cast<const RowWidgetAction*>(entry.action)->widgetIn(qmenu_);
+        if (!widget) continue;
+        // As the QMenu sizes a row's widget.
+        const QSize size = widget->sizeHint()
+                               .expandedTo(widget->minimumSize())
+                               .expandedTo(widget->minimumSizeHint())
+                               .boundedTo(widget->maximumSize());
+        widest = std::max(widest, size.width());
+    }
+    return widest;
+}
+
+bool QtMenuRenderer::elideWidestTitles(int excess) {
+    // The plain titles wider than the widest one less the excess are cut to that width in the middle,
+    // each from its whole title; the column of key equivalents stays as it is.
+    const QFontMetrics metrics(qmenu_->font());
+    std::vector<std::pair<Entry*, int>> shown;
+    int widest = 0;
+    for (Entry& entry : entries_) {
+        if (entry.kind != Kind::plain || !entry.action->isVisible() || entry.item->isSeparatorItem())
+            continue;
+        const int width =
+            metrics.horizontalAdvance(entry.elidedTitle.isEmpty() ? entry.title : entry.elidedTitle);
+        widest = std::max(widest, width);
+        shown.emplace_back(&entry, width);
+    }
+    const int target = widest - excess;
+    bool changed = false;
+    for (auto [entry, width] : shown) {
+        if (width <= target) continue;
+        // The indentation stays whole; the title after it is cut.
+        qsizetype indent = 0;
+        while (indent < entry->title.size() && entry->title.at(indent) == kIndentUnit) ++indent;
+        const QString indentation = entry->title.left(indent);
+        const int room = target - metrics.horizontalAdvance(indentation);
+        const QString title = entry->title.mid(indent);
+        QString cut = metrics.elidedText(title, Qt::ElideMiddle, std::max(room, 0));
+        // A title the model already cut in the middle is often cut again at the same place: one mark.
+        const QString twoMarks(2, QChar(0x2026));
+        if (!title.contains(twoMarks)) cut.replace(twoMarks, QString(QChar(0x2026)));
+        if (cut.isEmpty()) cut = QString(QChar(0x2026));
+        entry->elidedTitle = indentation + cut;
+        showPlainRow(*entry);
+        applyToolTip(*entry);
+        changed = true;
+    }
+    return changed;
 }
 
 void QtMenuRenderer::fitToScreen(int rowsHeightBefore, int heightBefore) {
@@ -592,7 +725,9 @@ void QtMenuRenderer::willShow() {
     holdChanges_ = true;
     if (auto delegate = menu_->delegate()) delegate->menuWillOpen(*menu_);
     holdChanges_ = false;
+    opening_ = true;
     render();
+    opening_ = false;
 }
 
 void QtMenuRenderer::didHide() {

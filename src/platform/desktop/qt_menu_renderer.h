@@ -2,7 +2,8 @@
 // change of the model; submenus get their own renderer and are rendered when they first open. The
 // changes made in one turn of the event loop reach the QMenu as one update at the end of the turn
 // (Menu::update applies them at once), so that rebuilding an open menu costs one layout, not one per
-// row. It also reports the highlighted row to the model and its delegate.
+// row. It also reports the highlighted row to the model and its delegate, and keeps every menu it
+// shows no wider than its width bound by shortening the widest plain titles in the middle.
 #pragma once
 
 #include <QObject>
@@ -41,6 +42,14 @@ class QtMenuRenderer : public QObject {
     // one of its shown rows has a key equivalent; 0 when none has.
     static int keyColumnWidth(const QMenu& menu);
 
+    // The widest a menu is shown: a third of the free width of the screen it is on (the primary screen
+    // before it shows), or its minimum width when that is more. Titles of plain rows are shortened to
+    // keep a menu within it.
+    static int widthBound(const QMenu& menu);
+    // The widest a row of `menu` may be, the column of key equivalents included, for the menu to stay
+    // within its width bound.
+    static int rowWidthBound(const QMenu& menu);
+
     // The tool tip as the QMenu shows it: the text as plain text, whatever markup it holds. Qt would
     // otherwise guess that it is rich text and load the files its tags name.
     static QString plainToolTip(const std::string& tip);
@@ -67,6 +76,12 @@ class QtMenuRenderer : public QObject {
         ImageRef shownImage;
         ControlState shownState = ControlState::off;
         bool iconApplied = false;
+        // A plain row's title (without indentation) and key equivalent, and the title shortened to
+        // keep the menu within its width bound (empty when shown whole). A shortened title stays
+        // shortened while the row keeps its title.
+        QString title;
+        QString shortcut;
+        QString elidedTitle;
     };
 
     // Brings the QMenu in line with the model now and keeps following it.
@@ -86,6 +101,13 @@ class QtMenuRenderer : public QObject {
     void sync();
     void syncEntries();
     void fitToScreen(int rowsHeightBefore, int heightBefore);
+    // Sends the QMenu the relayout held back while batching, if any.
+    void relayoutHeld();
+    void keepWithinWidthBound();
+    bool elideWidestTitles(int excess);
+    int widestWidgetRow() const;
+    void showPlainRow(const Entry& entry);
+    void applyToolTip(const Entry& entry);
     void orderActions();
     void keepHighlight(std::optional<std::size_t> index, const MenuItemPtr& before, QMenu* openSubmenu);
     void willShow();
@@ -105,6 +127,8 @@ class QtMenuRenderer : public QObject {
     bool dirty_ = false;
     bool syncPending_ = false;
     bool holdChanges_ = false;
+    // Set while the QMenu is about to show: the rows are measured against the width bound.
+    bool opening_ = false;
     // While set, the QMenu's relayout after each changed action is held back for one at the end.
     bool batching_ = false;
     bool heldLayout_ = false;
