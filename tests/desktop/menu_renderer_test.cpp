@@ -1,5 +1,6 @@
 // The QMenu renderer under X11: a rebuild of an open menu applied as one update, the highlighted row in
-// the model, Alt held over an open menu, and tool tips that hold markup.
+// the model, Alt held over an open menu, tool tips that hold markup, and titles shortened to keep a menu
+// within a third of the screen's width.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -296,6 +297,123 @@ TEST_F(MenuRendererTest, AToolTipOfMarkupShowsAsTextAndOpensNothing) {
     std::filesystem::remove(fifo);
     EXPECT_FALSE(readerSeen);
     QToolTip::hideText();
+}
+
+// A third of the free width of the screen the menu shows on.
+int thirdOfTheScreen(const QMenu* menu) {
+    return menu->screen()->availableGeometry().width() / 3;
+}
+
+// The plain text a tool tip shows.
+QString toolTipText(const QAction* action) {
+    QTextDocument document;
+    document.setHtml(action->toolTip());
+    return document.toPlainText();
+}
+
+QString repeated(const QString& piece, int times) {
+    QString text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+TEST_F(MenuRendererTest, TheWidestTitlesAreShortenedInTheMiddleToKeepTheMenuWithinAThirdOfTheScreen) {
+    struct Row {
+        QString title;
+        std::string key;  // with the Super modifier
+        int indentation;
+        bool shortened;
+    };
+    const QString ellipsis(QChar(0x2026));
+    const QString em(QChar(0x2003));
+    const QString wide = repeated(QStringLiteral("W"), 40);
+    const std::vector<Row> rows = {
+        {"Short", "", 0, false},
+        {"Short with a key", "1", 0, false},
+        {"Tom & Jerry", "", 1, false},
+        {wide, "", 0, true},
+        {wide + " 2", "2", 0, true},
+        {repeated(QStringLiteral("\u6f22\u5b57"), 20), "", 0, true},
+        {"Tom & Jerry & " + wide, "3", 0, true},
+        {wide + " & more", "", 2, true},
+    };
+    auto menu = Menu::make("Root");
+    for (const Row& row : rows) {
+        auto item = MenuItem::make(row.title.toStdString());
+        item->setIndentationLevel(row.indentation);
+        if (!row.key.empty()) {
+            item->setKeyEquivalent(row.key);
+            item->setKeyEquivalentModifierMask(ModifierFlag::Command);
+        }
+        menu->addItem(item);
+    }
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    const int bound = thirdOfTheScreen(qmenu);
+    EXPECT_LE(qmenu->width(), bound);
+    EXPECT_LE(qmenu->sizeHint().width(), bound);
+    // Shortened to fit, not further.
+    EXPECT_GT(qmenu->width(), bound - 16);
+
+    const QList<QAction*> actions = qmenu->actions();
+    ASSERT_EQ(actions.size(), qsizetype(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.title.toStdString());
+        const QString text = actions[qsizetype(i)]->text();
+        const QString shortcut = row.key.empty() ? QString() : "Super+" + QString::fromStdString(row.key);
+        const QString indentation(row.indentation, QChar(0x2003));
+        const QString whole = indentation + QString(row.title).replace("&", "&&");
+        if (!row.shortened) {
+            EXPECT_EQ(text, shortcut.isEmpty() ? whole : whole + "\t" + shortcut);
+            continue;
+        }
+        const qsizetype tab = text.indexOf('\t');
+        const QString shown = tab < 0 ? text : text.left(tab);
+        // The key equivalent is left whole after the tab.
+        EXPECT_EQ(tab < 0 ? QString() : text.mid(tab + 1), shortcut);
+        EXPECT_TRUE(shown.startsWith(indentation + row.title.left(2).replace("&", "&&")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(ellipsis)) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QString(row.title.right(2)).replace("&", "&&"))) << shown.toStdString();
+        EXPECT_LT(shown.size(), whole.size());
+        // Every '&' is still doubled: none marks a mnemonic.
+        EXPECT_FALSE(QString(shown).replace("&&", "").contains('&')) << shown.toStdString();
+        EXPECT_EQ(toolTipText(actions[qsizetype(i)]), row.title);
+    }
+    // The model keeps the whole titles.
+    EXPECT_EQ(QString::fromStdString(menu->itemAt(3)->title()), wide);
+}
+
+TEST_F(MenuRendererTest, ARowThatWidensAnOpenMenuIsShortenedAndShowsWholeOnceItFitsAgain) {
+    auto menu = Menu::make("Root");
+    fill(menu, "Row ", 3);
+    menu->itemAt(0)->setToolTip("its own tip");
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    const int bound = thirdOfTheScreen(qmenu);
+    const QString wide = repeated(QStringLiteral("\u6f22\u5b57"), 30);
+
+    // Two rows retitled while the menu is open, one of them with a tool tip of its own.
+    menu->itemAt(0)->setTitle(wide.toStdString());
+    menu->itemAt(1)->setTitle((wide + " 2").toStdString());
+    menu->update();
+    EXPECT_LE(qmenu->width(), bound);
+    EXPECT_GT(qmenu->width(), bound - 16);
+    EXPECT_TRUE(qmenu->actions()[0]->text().contains(QChar(0x2026)));
+    EXPECT_EQ(toolTipText(qmenu->actions()[0]), QStringLiteral("its own tip"));
+    EXPECT_EQ(toolTipText(qmenu->actions()[1]), wide + " 2");
+
+    // A change elsewhere leaves them shortened; short titles again show whole, without a tool tip.
+    menu->itemAt(2)->setTitle("Row two");
+    menu->update();
+    EXPECT_LE(qmenu->width(), bound);
+    EXPECT_TRUE(qmenu->actions()[1]->text().contains(QChar(0x2026)));
+    menu->itemAt(1)->setTitle("Row one");
+    menu->update();
+    EXPECT_EQ(qmenu->actions()[1]->text(), QStringLiteral("Row one"));
+    EXPECT_EQ(toolTipText(qmenu->actions()[1]), QStringLiteral("Row one"));
+    EXPECT_TRUE(qmenu->actions()[0]->text().contains(QChar(0x2026)));
 }
 
 }  // namespace

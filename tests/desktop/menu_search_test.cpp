@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <memory>
 #include <string>
 #include <vector>
@@ -219,6 +221,36 @@ TEST(MenuSearchDesktop, TypingIntoTheOpenMenuFiltersItWithTheCaretAtTheEnd) {
     EXPECT_TRUE(caretAtEnd(field));
     EXPECT_EQ(m.builder->menuSearchQuery(), "beta 😀");
     EXPECT_TRUE(m.presenter.isOpen());
+}
+
+// Clips of wide letters would make the search row as wide as their whole titles: the row keeps within the
+// third of the screen the menu's titles are shortened to, with the field inside its margins, also once a
+// search has rebuilt the open menu.
+TEST(MenuSearchDesktop, WideTitlesLeaveTheSearchRowAndTheMenuWithinAThirdOfTheScreen) {
+    DesktopMenu m;
+    m.history.clear();
+    for (int i = 1; i <= 12; ++i)
+        m.history.push_back(clip(i, std::string(40, 'W') + " " + std::to_string(i)));
+    m.builder->rebuildMenu();
+    m.presenter.popUp(m.menu, {200, 150});
+    ASSERT_TRUE(waitUntil([&] {
+        auto* field = DesktopMenu::shownField();
+        return field && field->hasFocus();
+    }));
+    QMenu* qmenu = m.presenter.openQMenu();
+    ASSERT_NE(qmenu, nullptr);
+    const int third = qmenu->screen()->availableGeometry().width() / 3;
+    const auto withinTheThird = [&] {
+        const QLineEdit* field = DesktopMenu::shownField();
+        const QWidget* row = field ? field->parentWidget() : nullptr;
+        return row && qmenu->width() <= third && row->width() <= qmenu->width() && field->x() == 10 &&
+               field->geometry().right() + 1 + 10 <= row->width();
+    };
+    EXPECT_TRUE(withinTheThird()) << qmenu->width();
+
+    ASSERT_TRUE(DesktopMenu::type(QStringLiteral("W 1")));
+    ASSERT_TRUE(waitUntil([&] { return m.builder->menuSearchQuery() == "W 1" && !m.results().empty(); }));
+    EXPECT_TRUE(waitUntil(withinTheThird)) << qmenu->width();
 }
 
 TEST(MenuSearchDesktop, KeysTypedAfterTheArrowKeysStillReachTheField) {
