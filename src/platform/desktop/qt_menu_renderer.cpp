@@ -366,6 +366,13 @@ void QtMenuRenderer::apply(Entry& entry) {
                 entry.title = std::move(plain);
                 entry.shortcut = std::move(shortcut);
                 entry.elidedTitle.clear();
+                // In a menu whose titles had to be shortened, a new title is cut to the same room at
+                // once: the QMenu is then laid out once, at the width it keeps.
+                if (titleRoom_ >= 0) {
+                    const QFontMetrics metrics(qmenu_->font());
+                    if (metrics.horizontalAdvance(entry.title) > titleRoom_)
+                        elide(entry, titleRoom_, metrics);
+                }
             }
             showPlainRow(entry);
             break;
@@ -522,10 +529,11 @@ void QtMenuRenderer::relayoutHeld() {
 
 void QtMenuRenderer::keepWithinWidthBound() {
     // The QMenu measures its rows for its size hint once after a change and keeps the result; it shows
-    // at that size, so a menu within its bound costs nothing more. Over it, the titles are measured:
-    // twice at most, as the QMenu measures text a pixel or so apart from the metrics' advance.
+    // at that size, so a menu within its bound costs nothing more. Over it, the titles are measured and
+    // cut; measured again, as the style pads rows with a key equivalent or a submenu otherwise than
+    // others, so the widest title need not be on the widest row. Three times at most.
     const int bound = widthBound(*qmenu_);
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 3; ++pass) {
         const int width = qmenu_->sizeHint().width();
         if (width <= bound) return;
         // A row drawn by a widget that is the widest is left as it is: shorter titles would not make
@@ -571,23 +579,28 @@ bool QtMenuRenderer::elideWidestTitles(int excess) {
     bool changed = false;
     for (auto [entry, width] : shown) {
         if (width <= target) continue;
-        // The indentation stays whole; the title after it is cut.
-        qsizetype indent = 0;
-        while (indent < entry->title.size() && entry->title.at(indent) == kIndentUnit) ++indent;
-        const QString indentation = entry->title.left(indent);
-        const int room = target - metrics.horizontalAdvance(indentation);
-        const QString title = entry->title.mid(indent);
-        QString cut = metrics.elidedText(title, Qt::ElideMiddle, std::max(room, 0));
-        // A title the model already cut in the middle is often cut again at the same place: one mark.
-        const QString twoMarks(2, QChar(0x2026));
-        if (!title.contains(twoMarks)) cut.replace(twoMarks, QString(QChar(0x2026)));
-        if (cut.isEmpty()) cut = QString(QChar(0x2026));
-        entry->elidedTitle = indentation + cut;
+        elide(*entry, target, metrics);
         showPlainRow(*entry);
         applyToolTip(*entry);
         changed = true;
     }
+    if (changed) titleRoom_ = titleRoom_ < 0 ? target : std::min(titleRoom_, target);
     return changed;
+}
+
+void QtMenuRenderer::elide(Entry& entry, int room, const QFontMetrics& metrics) {
+    // The indentation stays whole; the title after it is cut.
+    qsizetype indent = 0;
+    while (indent < entry.title.size() && entry.title.at(indent) == kIndentUnit) ++indent;
+    const QString indentation = entry.title.left(indent);
+    const QString title = entry.title.mid(indent);
+    const int titleRoom = std::max(0, room - metrics.horizontalAdvance(indentation));
+    QString cut = metrics.elidedText(title, Qt::ElideMiddle, titleRoom);
+    // A title the model already cut in the middle is often cut again at the same place: one mark.
+    const QString twoMarks(2, QChar(0x2026));
+    if (!title.contains(twoMarks)) cut.replace(twoMarks, QString(QChar(0x2026)));
+    if (cut.isEmpty()) cut = QString(QChar(0x2026));
+    entry.elidedTitle = indentation + cut;
 }
 
 void QtMenuRenderer::fitToScreen(int rowsHeightBefore, int heightBefore) {
@@ -725,6 +738,8 @@ void QtMenuRenderer::willShow() {
     holdChanges_ = true;
     if (auto delegate = menu_->delegate()) delegate->menuWillOpen(*menu_);
     holdChanges_ = false;
+    // Measured anew for the screen the menu opens on.
+    titleRoom_ = -1;
     opening_ = true;
     render();
     opening_ = false;

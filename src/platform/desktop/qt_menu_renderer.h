@@ -16,6 +16,7 @@
 #include "platform/menu.h"
 
 class QAction;
+class QFontMetrics;
 class QMenu;
 
 namespace corvane {
@@ -105,6 +106,8 @@ class QtMenuRenderer : public QObject {
     void relayoutHeld();
     void keepWithinWidthBound();
     bool elideWidestTitles(int excess);
+    // Cuts the row's title in the middle to `room` pixels in `metrics`, the indentation kept whole.
+    static void elide(Entry& entry, int room, const QFontMetrics& metrics);
     int widestWidgetRow() const;
     void showPlainRow(const Entry& entry);
     void applyToolTip(const Entry& entry);
@@ -129,6 +132,9 @@ class QtMenuRenderer : public QObject {
     bool holdChanges_ = false;
     // Set while the QMenu is about to show: the rows are measured against the width bound.
     bool opening_ = false;
+    // The widest a plain title may be shown, once titles had to be shortened since the menu opened; -1
+    // until then.
+    int titleRoom_ = -1;
     // While set, the QMenu's relayout after each changed action is held back for one at the end.
     bool batching_ = false;
     bool heldLayout_ = false;
