@@ -533,6 +533,18 @@ void QtMenuRenderer::keepWithinWidthBound() {
     // cut; measured again, as the style pads rows with a key equivalent or a submenu otherwise than
     // others, so the widest title need not be on the widest row. Three times at most.
     const int bound = widthBound(*qmenu_);
+    if (bound != titlesCutFor_) {
+        // Titles cut for another screen show whole again, to be measured for this one.
+        for (Entry& entry : entries_) {
+            if (entry.elidedTitle.isEmpty()) continue;
+            entry.elidedTitle.clear();
+            showPlainRow(entry);
+            applyToolTip(entry);
+        }
+        titlesCutFor_ = bound;
+        titleRoom_ = -1;
+        relayoutHeld();
+    }
     for (int pass = 0; pass < 3; ++pass) {
         const int width = qmenu_->sizeHint().width();
         if (width <= bound) return;

@@ -77,9 +77,9 @@ class QtMenuRenderer : public QObject {
         ImageRef shownImage;
         ControlState shownState = ControlState::off;
         bool iconApplied = false;
-        // A plain row's title (without indentation) and key equivalent, and the title shortened to
-        // keep the menu within its width bound (empty when shown whole). A shortened title stays
-        // shortened while the row keeps its title.
+        // A plain row's title, indented, and its key equivalent, and the title shortened to keep the
+        // menu within its width bound (empty when shown whole). A shortened title stays shortened while
+        // the row keeps its title.
         QString title;
         QString shortcut;
         QString elidedTitle;
@@ -135,6 +135,8 @@ class QtMenuRenderer : public QObject {
     // The widest a plain title may be shown, once titles had to be shortened since the menu opened; -1
     // until then.
     int titleRoom_ = -1;
+    // The width bound the shortened titles were cut for.
+    int titlesCutFor_ = 0;
     // While set, the QMenu's relayout after each changed action is held back for one at the end.
     bool batching_ = false;
     bool heldLayout_ = false;
