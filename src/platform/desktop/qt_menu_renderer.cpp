@@ -510,6 +510,8 @@ void QtMenuRenderer::sync() {
     if (shown || opening_) keepWithinWidthBound();
     batching_ = false;
     syncing_ = false;
+    // A change made while the rows were measured is applied on the next turn.
+    if (std::exchange(dirty_, false)) scheduleSync();
     if (shown) fitToScreen(rowsHeightBefore, heightBefore);
     if (shown) keepHighlight(activeIndex, activeItem, openSubmenu);
     emit synced();
