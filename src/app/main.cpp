@@ -315,7 +315,8 @@ int main(int argc, char** argv) {
         delegate->applicationDidFinishLaunching();
         // One fixed line once the launch is done and the clipboard is watched, so that whoever started
         // this process (a script, the end-to-end tests) knows when copies start to count.
-        if (!delegate->didStopAtInstanceCheck()) logLine("App", "launched, watching the clipboard");
+        if (delegate->didStopAtInstanceCheck()) return;
+        logLine("App", "launched, watching the clipboard");
         // Once the launch's own work is done, the menus' first opening is spared the icon theme's reading
         // and the first encoding of the settings (every opening counts in them).
         loop.postAfter(kIdleWarmUpSeconds, [&defaults] {

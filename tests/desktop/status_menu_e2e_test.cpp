@@ -213,14 +213,8 @@ TEST(StatusMenuEndToEnd, ALongHistoryOpensNoMenuWiderThanAThirdOfTheScreenOrTall
     ASSERT_TRUE(waitUntil([&] { return oneMenuTallerThanHalfTheScreen(false); }, 20));
     ASSERT_TRUE(typeKey("ctrl+a"));
     ASSERT_TRUE(typeKey("BackSpace"));
-    // The row highlighted before the search may be highlighted again with its submenu open.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const auto shown = testing::corvaneMenuFrames();
-            return std::any_of(shown.begin(), shown.end(),
-                               [&](const QRect& frame) { return frame.height() > screen.height() / 2; });
-        },
-        20));
+    // The long menu back, and no submenu opened by itself ("More clips" was highlighted before).
+    ASSERT_TRUE(waitUntil([&] { return oneMenuTallerThanHalfTheScreen(true); }, 20)) << frames();
     EXPECT_TRUE(allWithin()) << frames();
     // The wide titles a search finds in the open menu stay within the bound as well.
     ASSERT_TRUE(testing::xdotool({"type", "--delay", "30", "W 13"}));

@@ -631,12 +631,20 @@ void QtMenuRenderer::fitToScreen(int rowsHeightBefore, int heightBefore) {
         qmenu_->sizeHint().height() != rowsHeightBefore && (heightBefore >= room || qmenu_->height() >= room);
     if (!pastTheScreen && !scrollingChanged) return;
     QAction* active = qmenu_->activeAction();
+    const bool submenuOpen = active && active->menu() && active->menu()->isVisible();
     {
         const QSignalBlocker quiet(qmenu_);  // no second opening for the delegate
         qmenu_->popup(qmenu_->pos());
     }
     // Shown again scrolled to the top: the highlighted row is brought back into view.
-    if (active && active->isVisible()) qmenu_->setActiveAction(active);
+    if (active && active->isVisible()) highlight(active, submenuOpen);
+}
+
+void QtMenuRenderer::highlight(QAction* action, bool withSubmenu) {
+    // The QMenu opens the submenu of the row it is told to highlight, at once: a closed one is closed
+    // again before it is drawn, or clearing a search left "More clips" open by itself.
+    qmenu_->setActiveAction(action);
+    if (!withSubmenu && action->menu() && action->menu()->isVisible()) action->menu()->hide();
 }
 
 void QtMenuRenderer::syncEntries() {
@@ -741,7 +749,7 @@ void QtMenuRenderer::keepHighlight(std::optional<std::size_t> index, const MenuI
     const MenuItem& item = *now.item;
     const bool selectable = !item.isSeparatorItem() && !item.isHidden() && item.isEnabled();
     if (selectable && (now.action != qmenu_->activeAction() || (openSubmenu && now.submenu != openSubmenu)))
-        qmenu_->setActiveAction(now.action);
+        highlight(now.action, openSubmenu != nullptr);
     scheduleHighlightCheck();
 }
 

@@ -113,6 +113,8 @@ class QtMenuRenderer : public QObject {
     void applyToolTip(const Entry& entry);
     void orderActions();
     void keepHighlight(std::optional<std::size_t> index, const MenuItemPtr& before, QMenu* openSubmenu);
+    // Highlights `action` in the shown menu, its submenu open only when `withSubmenu`.
+    void highlight(QAction* action, bool withSubmenu);
     void willShow();
     void didHide();
     void scheduleHighlightCheck();
