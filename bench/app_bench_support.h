@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "process_memory.h"
 
 extern char** environ;
 
@@ -76,19 +77,6 @@ inline double cpuSeconds(const std::string& statFile) {
 // Every thread of the process.
 inline double processCpuSeconds(pid_t pid) {
     return cpuSeconds("/proc/" + std::to_string(pid) + "/stat");
-}
-
-// A line of /proc/<pid>/status in MiB ("VmRSS:", "VmHWM:"); -1 when it cannot be read.
-inline double statusMiB(pid_t pid, const std::string& key) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
-    return -1;
-}
-
-inline double residentMiB(pid_t pid) {
-    return statusMiB(pid, "VmRSS:");
 }
 
 // A picture shaped like a screenshot: flat panels, `widgets` small widgets and one photo-like area

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +22,6 @@ namespace fs = std::filesystem;
 using bench::Clock;
 using bench::cpuSeconds;
 using bench::secondsSince;
-using bench::statusMiB;
 using bench::waitFor;
 
 // One corvane in folders of its own, standard error in a log file.
@@ -51,13 +49,10 @@ class App {
         return cpuSeconds("/proc/" + pid + "/task/" + pid + "/stat");
     }
     double processCpu() const { return bench::processCpuSeconds(corvane_.pid()); }
-    double residentMiB() const { return statusMiB(corvane_.pid(), "VmRSS:"); }
-    double peakResidentMiB() const { return statusMiB(corvane_.pid(), "VmHWM:"); }
+    double residentMiB() const { return bench::residentMiB(corvane_.pid()); }
+    double peakResidentMiB() const { return bench::peakResidentMiB(corvane_.pid()); }
     // Starts a new peak from the present resident size.
-    void resetPeak() const {
-        std::ofstream clear("/proc/" + std::to_string(corvane_.pid()) + "/clear_refs");
-        clear << "5";
-    }
+    void resetPeak() const { bench::resetPeakResident(corvane_.pid()); }
 
     // Waits until the history file holds `marker` and is at least `bytes` long; false after `limit` s.
     bool waitForWritten(const std::string& marker, std::size_t bytes, double limit) const {

@@ -29,7 +29,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <string>
 
 #include "editors/image_edit_before_paste.h"
@@ -45,6 +44,7 @@
 #include "platform/sim/sim_application.h"
 #include "platform/sim/sim_event_monitors.h"
 #include "platform/sim/sim_user_defaults.h"
+#include "process_memory.h"
 #include "viewkit/qt_modal_panel.h"
 
 namespace corvane {
@@ -75,20 +75,6 @@ const Bytes& screenshotPng() {
         return Bytes(encoded.begin(), encoded.end());
     }();
     return png;
-}
-
-double statusMiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size())) / 1024.0;
-    return 0;
-}
-
-// Starts the process's peak resident size again from its current size.
-void resetPeakResident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The editor's root view once its panel shows, waiting on the main loop.
@@ -148,8 +134,8 @@ void BM_OpenTheEditorOnA7000x4500Picture(benchmark::State& state) {
     double residentBefore = 0, residentOpen = 0, peak = 0;
     int runs = 0;
     for (auto _ : state) {
-        if (runs == 0) residentBefore = statusMiB("VmRSS");
-        resetPeakResident();
+        if (runs == 0) residentBefore = bench::residentMiB();
+        bench::resetPeakResident();
         const auto start = Clock::now();
         double frameMs = 0, readyMs = 0, stall = 0;
         QTimer::singleShot(0, [&] {
@@ -158,7 +144,7 @@ void BM_OpenTheEditorOnA7000x4500Picture(benchmark::State& state) {
             stall = longestStallUntil(
                 [&] { return !view->state()->isLoading() && !view->preview()->badgeText().isEmpty(); });
             readyMs = millisecondsSince(start);
-            residentOpen = std::max(residentOpen, statusMiB("VmRSS"));
+            residentOpen = std::max(residentOpen, bench::residentMiB());
             framed += previewAfter(*view, [](ImageEditBeforePasteState& s) {
                 s.setCropPreset(ImageEditCropPreset::square);
                 s.setBackground(ImageEditBackground::ocean);
@@ -175,7 +161,7 @@ void BM_OpenTheEditorOnA7000x4500Picture(benchmark::State& state) {
             view->cancelButton()->click();
         });
         editor.presentImageEditBeforePaste(png);
-        peak = std::max(peak, statusMiB("VmHWM"));
+        peak = std::max(peak, bench::peakResidentMiB());
         state.SetIterationTime(readyMs / 1000.0);
         frames += frameMs;
         readies += readyMs;
@@ -211,7 +197,7 @@ void BM_PasteA7000x4500Edit(benchmark::State& state) {
 
     double opens = 0, pastes = 0, writes = 0, longestStall = 0, pressHandling = 0, previews = 0;
     double residentMiB = 0;
-    resetPeakResident();
+    bench::resetPeakResident();
     int runs = 0;
     ImageEditOptions chosen;
     for (auto _ : state) {
@@ -240,7 +226,7 @@ void BM_PasteA7000x4500Edit(benchmark::State& state) {
             pressed = true;
             // The main thread goes on: how long between two turns of its loop, until the run ends.
             stall = longestStallUntil([&] { return !panel || !panel->isVisible(); });
-            residentMiB = statusMiB("VmRSS");
+            residentMiB = bench::residentMiB();
         });
         const auto result = editor.presentImageEditBeforePaste(png);
         if (!pressed || !result) {
@@ -270,7 +256,7 @@ void BM_PasteA7000x4500Edit(benchmark::State& state) {
     state.counters["write_item_ms"] = writes / n;
     state.counters["longest_stall_ms"] = longestStall;
     state.counters["resident_MiB"] = residentMiB;
-    state.counters["peak_MiB"] = statusMiB("VmHWM");
+    state.counters["peak_MiB"] = bench::peakResidentMiB();
 
     // The same work as one block, and the TIFF form that is now made on request only.
     QImage source;

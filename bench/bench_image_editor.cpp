@@ -4,24 +4,15 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <fstream>
 #include <string>
 
 #include "editors/image_output.h"
 #include "editors/image_renderer.h"
 #include "paste/edited_image_item.h"
+#include "process_memory.h"
 
 namespace corvane {
 namespace {
-
-double statusMiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size())) / 1024.0;
-    return 0;
-}
 
 // Smooth gradients with a little texture, like a screenshot with photos in it.
 const QImage& source4K() {
@@ -43,12 +34,12 @@ void renderCase(benchmark::State& state, const ImageEditOptions& options) {
     for (auto _ : state) {
         ImageRenderResult result = renderEditedImage(source, options);
         size = result.image.size();
-        state.counters["residentMiB"] = statusMiB("VmRSS");
+        state.counters["residentMiB"] = bench::residentMiB();
         benchmark::DoNotOptimize(result);
     }
     state.counters["width"] = size.width();
     state.counters["height"] = size.height();
-    state.counters["peakMiB"] = statusMiB("VmHWM");
+    state.counters["peakMiB"] = bench::peakResidentMiB();
 }
 
 void BM_Render4KUnchanged(benchmark::State& state) {
@@ -94,7 +85,7 @@ void BM_Preview4KWarmSunsetFramed(benchmark::State& state) {
         ImageRenderResult result = renderEditedImagePreview(source4K(), options, 534);
         benchmark::DoNotOptimize(result);
     }
-    state.counters["residentMiB"] = statusMiB("VmRSS");
+    state.counters["residentMiB"] = bench::residentMiB();
 }
 BENCHMARK(BM_Preview4KWarmSunsetFramed)->Unit(benchmark::kMillisecond);
 

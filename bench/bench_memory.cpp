@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app_bench_support.h"
@@ -16,15 +15,6 @@
 namespace corvane {
 namespace {
 
-// VmRSS of this process in MiB.
-double residentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-
 void BM_ResidentAfterTwentyScreenshots(benchmark::State& state) {
     std::vector<Bytes> screenshots;
     for (unsigned i = 0; i < 20; ++i) screenshots.push_back(bench::desktopScreenshotPNG(i));
@@ -33,7 +23,7 @@ void BM_ResidentAfterTwentyScreenshots(benchmark::State& state) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("corvane-bench-memory-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const double before = residentMiB();
+    const double before = bench::residentMiB();
     for (auto _ : state) {
         SimMainLoop loop;
         SimUserDefaults defaults;
@@ -49,8 +39,8 @@ void BM_ResidentAfterTwentyScreenshots(benchmark::State& state) {
             queue.drain();
         }
         history.persistHistoryNow(true);
-        state.counters["residentMiB"] = residentMiB();
-        state.counters["addedMiB"] = residentMiB() - before;
+        state.counters["residentMiB"] = bench::residentMiB();
+        state.counters["addedMiB"] = bench::residentMiB() - before;
         state.counters["pngMiB"] = pngBytes / (1 << 20);
     }
     std::filesystem::remove_all(dir);

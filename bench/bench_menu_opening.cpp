@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QPixmap>
 #include <QWidget>
-#include <cstdio>
 #include <filesystem>
 
 #include "app/app_delegate.h"
@@ -40,19 +39,10 @@
 #include "platform/sim/sim_workspace.h"
 
 #include "menu_bench_data.h"
+#include "process_memory.h"
 
 namespace corvane {
 namespace {
-
-// Resident set size in MiB.
-double residentMiB() {
-    long pages = 0, resident = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm) return 0;
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 std::filesystem::path freshHome() {
     auto base = std::filesystem::temp_directory_path() / ("corvane-bench-" + std::to_string(::getpid()));
@@ -185,7 +175,7 @@ void BM_OpenStatusMenu(benchmark::State& state) {
     QApplication::processEvents();
     for (auto _ : state) open();
     state.counters["clips"] = double(desk.app->capture().history().recentClipboard().size());
-    state.counters["rssMiB"] = residentMiB();
+    state.counters["rssMiB"] = bench::residentMiB();
 }
 BENCHMARK(BM_OpenStatusMenu)->Unit(benchmark::kMillisecond);
 
@@ -213,7 +203,7 @@ void BM_OpenCustomPanel(benchmark::State& state) {
     open();
     for (auto _ : state) open();
     state.counters["nodes"] = double(panel.cachedCustomMenuNodes().size());
-    state.counters["rssMiB"] = residentMiB();
+    state.counters["rssMiB"] = bench::residentMiB();
 }
 BENCHMARK(BM_OpenCustomPanel)->Unit(benchmark::kMillisecond);
 
