@@ -35,7 +35,6 @@
 
 // Xlib last: its macros must not meet the Qt headers.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -199,19 +198,6 @@ int ignoreXErrors(Display*, XErrorEvent*) {
     return 0;
 }
 
-bool isCorvaneMenuWindow(Display* display, Window window) {
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, window, &attributes) == 0 || !attributes.override_redirect ||
-        attributes.width <= 50)
-        return false;
-    XClassHint hint{};
-    if (XGetClassHint(display, window, &hint) == 0) return false;
-    const bool ours = hint.res_class != nullptr && std::string(hint.res_class) == "Corvane";
-    if (hint.res_name != nullptr) XFree(hint.res_name);
-    if (hint.res_class != nullptr) XFree(hint.res_class);
-    return ours;
-}
-
 // This process's own connection: it clicks and types through XTest and hears every window that maps or
 // unmaps at the top level (override-redirect ones too) through SubstructureNotify on the root.
 class Observer {
@@ -262,7 +248,7 @@ class Observer {
     std::optional<std::pair<Window, Clock::time_point>> waitForMenuMap(double limit) {
         return waitForEvent(limit, [&](const XEvent& event) {
             return event.type == MapNotify && event.xmap.override_redirect &&
-                   isCorvaneMenuWindow(display_, event.xmap.window);
+                   corvane::testing::isCorvaneMenuWindow(event.xmap.window);
         });
     }
 

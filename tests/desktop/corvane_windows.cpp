@@ -60,8 +60,13 @@ bool isAppendConfirmation(Display* display, Window window) {
     return confirmation;
 }
 
-// corvane's popup menus: the mapped top-level windows of its own that the window manager leaves alone
+// A popup menu of corvane's: a mapped top-level window of its own that the window manager leaves alone
 // (override-redirect), as menus are, other than the append confirmation.
+bool isMenuWindow(Display* display, Window window, const XWindowAttributes& attributes) {
+    return attributes.map_state == IsViewable && attributes.override_redirect && attributes.width > 50 &&
+           hasCorvaneClass(display, window) && !isAppendConfirmation(display, window);
+}
+
 std::vector<QRect> menuFramesOn(Display* display) {
     Window rootReturn = 0, parent = 0, *topLevels = nullptr;
     unsigned count = 0;
@@ -71,8 +76,7 @@ std::vector<QRect> menuFramesOn(Display* display) {
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, topLevels[i], &attributes) != 0 &&
-            attributes.map_state == IsViewable && attributes.override_redirect && attributes.width > 50 &&
-            hasCorvaneClass(display, topLevels[i]) && !isAppendConfirmation(display, topLevels[i]))
+            isMenuWindow(display, topLevels[i], attributes))
             frames.emplace_back(attributes.x, attributes.y, attributes.width, attributes.height);
     }
     if (topLevels != nullptr) XFree(topLevels);
@@ -117,6 +121,14 @@ Result withDisplay(Result nothing, Read read) {
 
 std::optional<QPoint> corvaneTrayIconCentre() {
     return withDisplay<std::optional<QPoint>>(std::nullopt, trayIconCentreOn);
+}
+
+bool isCorvaneMenuWindow(unsigned long window) {
+    return withDisplay(false, [window](Display* display) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, window, &attributes) != 0 &&
+               isMenuWindow(display, window, attributes);
+    });
 }
 
 bool corvaneMenuIsOpen() {

@@ -12,6 +12,9 @@ namespace corvane::testing {
 // The centre of corvane's tray icon, in root coordinates; nothing while it is not embedded.
 std::optional<QPoint> corvaneTrayIconCentre();
 
+// Whether the X window `window` is one of corvane's popup menus, shown.
+bool isCorvaneMenuWindow(unsigned long window);
+
 // Whether corvane shows a popup menu.
 bool corvaneMenuIsOpen();
 
