@@ -1,8 +1,10 @@
 #include "corvane_windows.h"
 
+#include <set>
 #include <string>
 
 // Xlib last: its macros must not meet the Qt headers.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -24,27 +26,54 @@ bool hasCorvaneClass(Display* display, Window window) {
     return ours;
 }
 
+// The windows the window manager manages (its client list), in no order.
+std::set<Window> managedWindows(Display* display) {
+    std::set<Window> managed;
+    const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), clientList, 0, 4096, False, XA_WINDOW, &type,
+                           &format, &count, &remaining, &data) == Success &&
+        data != nullptr) {
+        if (type == XA_WINDOW && format == 32) {
+            const auto* windows = reinterpret_cast<const unsigned long*>(data);
+            managed.insert(windows, windows + count);
+        }
+        XFree(data);
+    }
+    return managed;
+}
+
 // The first window of corvane nested in another client's window below `window`, `depth` levels down from the
-// root.
-std::optional<Window> findIconWindow(Display* display, Window window, int depth) {
-    if (depth >= 2 && hasCorvaneClass(display, window)) return window;
+// root. corvane's own windows that a window manager framed sit at that depth as well; they are its clients,
+// the icon embedded in the tray host is not.
+std::optional<Window> findIconWindow(Display* display, Window window, int depth,
+                                     const std::set<Window>& managed) {
+    const bool corvane = depth >= 1 && hasCorvaneClass(display, window);
+    if (corvane && managed.count(window) != 0) return std::nullopt;
+    if (corvane && depth >= 2) return window;
     Window rootReturn = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (depth > 4 || XQueryTree(display, window, &rootReturn, &parent, &children, &count) == 0)
         return std::nullopt;
     std::optional<Window> found;
-    for (unsigned i = 0; i < count && !found; ++i) found = findIconWindow(display, children[i], depth + 1);
+    for (unsigned i = 0; i < count && !found; ++i)
+        found = findIconWindow(display, children[i], depth + 1, managed);
     if (children != nullptr) XFree(children);
     return found;
 }
 
-// The centre of corvane's tray icon: its window sits inside the tray host, never at the top level.
+// The centre of corvane's tray icon: its window sits inside the tray host, never at the top level. An
+// icon in a panel the window manager unmapped is nowhere to be seen or clicked.
 std::optional<QPoint> trayIconCentreOn(Display* display) {
     const Window root = DefaultRootWindow(display);
-    const std::optional<Window> icon = findIconWindow(display, root, 0);
+    const std::optional<Window> icon = findIconWindow(display, root, 0, managedWindows(display));
     if (!icon) return std::nullopt;
     XWindowAttributes attributes{};
-    XGetWindowAttributes(display, *icon, &attributes);
+    if (XGetWindowAttributes(display, *icon, &attributes) == 0 || attributes.map_state != IsViewable)
+        return std::nullopt;
     int x = 0, y = 0;
     Window unused = 0;
     XTranslateCoordinates(display, *icon, root, 0, 0, &x, &y, &unused);

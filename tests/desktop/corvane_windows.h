@@ -9,7 +9,7 @@
 
 namespace corvane::testing {
 
-// The centre of corvane's tray icon, in root coordinates; nothing while it is not embedded.
+// The centre of corvane's tray icon, in root coordinates; nothing while it is not embedded and shown.
 std::optional<QPoint> corvaneTrayIconCentre();
 
 // Whether the X window `window` is one of corvane's popup menus, shown.

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "base/base64.h"
 #include "base/files.h"
@@ -26,7 +25,6 @@
 
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace corvane {
 namespace {
@@ -46,48 +44,32 @@ std::string trimmedXdotoolOutput(const QStringList& arguments) {
     return xdotool.readAllStandardOutput().trimmed().toStdString();
 }
 
-// Windows of the X tree below `window` (itself included) whose WM_CLASS names `resClass`.
-void findByClass(Display* display, Window window, const std::string& resClass, std::vector<Window>& found) {
-    XClassHint hint{};
-    if (XGetClassHint(display, window, &hint)) {
-        if ((hint.res_class && resClass == hint.res_class) || (hint.res_name && resClass == hint.res_name))
-            found.push_back(window);
-        if (hint.res_name) XFree(hint.res_name);
-        if (hint.res_class) XFree(hint.res_class);
-    }
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
-    for (unsigned int i = 0; i < count; ++i) findByClass(display, children[i], resClass, found);
-    if (children) XFree(children);
-}
-
-// Where corvane's icon sits in the tray, a square around its centre; nothing while it is not docked on
-// the screen. The minimal window manager of the test display sometimes shifts trayer's panel off the
-// screen; it is put back where a desktop panel would be.
+// Where corvane's icon sits in the tray, a square around its centre; nothing while it is not shown on the
+// screen. The minimal window manager of the test display sometimes shifts trayer's panel off the screen
+// or unmaps it; it is put back where a desktop panel would be.
 std::optional<QRect> trayIconRect() {
     const std::optional<QPoint> centre = testing::corvaneTrayIconCentre();
-    if (!centre) return std::nullopt;
-    const QRect rect(centre->x() - 8, centre->y() - 8, 16, 16);
-    if (QGuiApplication::primaryScreen()->geometry().contains(rect)) return rect;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (Display* display = x11 ? x11->display() : nullptr) {
-        std::vector<Window> panels;
-        findByClass(display, DefaultRootWindow(display), "panel", panels);
-        for (Window panel : panels) {
-            XMapRaised(display, panel);
-            XMoveWindow(display, panel, 0, 0);
-        }
-        XFlush(display);
+    if (centre) {
+        const QRect rect(centre->x() - 8, centre->y() - 8, 16, 16);
+        if (QGuiApplication::primaryScreen()->geometry().contains(rect)) return rect;
     }
+    testing::putTrayHostPanelBack();
     return std::nullopt;
 }
 
-QImage trayIconPixels(const QRect& rect) {
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
-        .toImage();
+// What the screen shows of corvane's tray icon, once the icon is painted there: more than one colour.
+// A panel mapped again is blank until the icon has redrawn itself.
+std::optional<QImage> trayIconPixels() {
+    const std::optional<QRect> rect = trayIconRect();
+    if (!rect) return std::nullopt;
+    const QImage pixels = QGuiApplication::primaryScreen()
+                              ->grabWindow(0, rect->x(), rect->y(), rect->width(), rect->height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            if (pixels.pixel(x, y) != pixels.pixel(0, 0)) return pixels;
+    return std::nullopt;
 }
 
 // The order of the sidebar from the top.
@@ -342,9 +324,8 @@ TEST(GeneralSettingsEndToEnd, SwitchesAndSteppersStoreTheirValuesAtOnce) {
     ASSERT_TRUE(typeKey("space"));
     EXPECT_TRUE(waitUntil([&] { return s.stored("customMenuEnabled") == JsonValue(false); }, 10));
     // The tray icon as it is before another icon is chosen.
-    std::optional<QRect> icon;
-    ASSERT_TRUE(waitUntil([&] { return (icon = trayIconRect()).has_value(); }, 20));
-    const QImage iconBefore = trayIconPixels(*icon);
+    std::optional<QImage> iconBefore;
+    ASSERT_TRUE(waitUntil([&] { return (iconBefore = trayIconPixels()).has_value(); }, 20));
 
     // Clipboard: with 30 clips, four steps down from 5 keep one.
     for (int i = 1; i <= 30; ++i) {
@@ -369,7 +350,12 @@ TEST(GeneralSettingsEndToEnd, SwitchesAndSteppersStoreTheirValuesAtOnce) {
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(typeKey("Down"));
     EXPECT_TRUE(waitUntil([&] { return s.stored("support.selectedIcon") == JsonValue("bolt"); }, 10))
         << s.log();
-    EXPECT_TRUE(waitUntil([&] { return trayIconPixels(*icon) != iconBefore; }, 10));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const std::optional<QImage> icon = trayIconPixels();
+            return icon && *icon != *iconBefore;
+        },
+        10));
 
     // After a restart the page is built from what was stored: one step up from 1 stores 2.
     EXPECT_EQ(s.session.terminate(), 0);
