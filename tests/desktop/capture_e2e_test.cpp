@@ -76,21 +76,24 @@ class ClipboardOwner {
     // Sends one command and waits until the owner reports the copy made.
     bool copy(const std::string& command) {
         if (pid_ <= 0 || !send(command)) return false;
-        const std::string expected = "copied " + std::to_string(++copies_) + "\n";
-        return waitUntil(
-            [&] {
-                char buffer[256];
-                ssize_t n = 0;
-                while ((n = read(output_, buffer, sizeof buffer)) > 0)
-                    received_.append(buffer, static_cast<std::size_t>(n));
-                return received_.find(expected) != std::string::npos;
-            },
-            60);
+        return waitForLine("copied " + std::to_string(++copies_), 60);
     }
 
     // Waits until another program has fetched the text of copy `copy` (counted from 1).
     bool waitUntilRead(int copy, double seconds) {
-        const std::string expected = "read " + std::to_string(copy) + "\n";
+        return waitForLine("read " + std::to_string(copy), seconds);
+    }
+    int copies() const { return copies_; }
+
+  private:
+    bool send(const std::string& command) {
+        const std::string line = command + "\n";
+        return write(input_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    }
+
+    // Waits until the owner has written `line` among what it reports, reading all it wrote so far.
+    bool waitForLine(const std::string& line, double seconds) {
+        const std::string expected = line + "\n";
         return waitUntil(
             [&] {
                 char buffer[256];
@@ -100,13 +103,6 @@ class ClipboardOwner {
                 return received_.find(expected) != std::string::npos;
             },
             seconds);
-    }
-    int copies() const { return copies_; }
-
-  private:
-    bool send(const std::string& command) {
-        const std::string line = command + "\n";
-        return write(input_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     }
 
     pid_t pid_ = -1;

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QStyleHints>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "corvane_session.h"
 #include "corvane_windows.h"
@@ -32,18 +32,8 @@ using testing::waitUntil;
 
 // The panel: corvane's visible window 420 wide; none while it is not shown.
 std::optional<QRect> shownPanel() {
-    for (const QString& id :
-         testing::programOutput("xdotool", {"search", "--onlyvisible", "--classname", "corvane"})
-             .split('\n')) {
-        if (id.trimmed().isEmpty()) continue;
-        const auto match = QRegularExpression("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)",
-                                              QRegularExpression::DotMatchesEverythingOption)
-                               .match(testing::programOutput("xdotool", {"getwindowgeometry", id.trimmed()}));
-        if (match.hasMatch() && match.captured(3).toInt() == 420)
-            return QRect(match.captured(1).toInt(), match.captured(2).toInt(), 420,
-                         match.captured(4).toInt());
-    }
-    return std::nullopt;
+    const std::vector<QRect> found = testing::corvaneWindowsOfWidth(420);
+    return found.empty() ? std::nullopt : std::optional<QRect>(found.front());
 }
 
 // A target the user types in: whether it is up with the keyboard, and its text.

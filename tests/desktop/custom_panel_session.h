@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -19,6 +21,23 @@ inline QString programOutput(const QString& program, const QStringList& argument
     process.start(program, arguments);
     process.waitForFinished(10000);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// corvane's visible windows of one width (the panel is 420 wide, its bubbles 372), by their geometry, in
+// the order the server lists them.
+inline std::vector<QRect> corvaneWindowsOfWidth(int width) {
+    std::vector<QRect> out;
+    for (const QString& id :
+         programOutput("xdotool", {"search", "--onlyvisible", "--classname", "corvane"}).split('\n')) {
+        if (id.trimmed().isEmpty()) continue;
+        const auto match = QRegularExpression("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)",
+                                              QRegularExpression::DotMatchesEverythingOption)
+                               .match(programOutput("xdotool", {"getwindowgeometry", id.trimmed()}));
+        if (!match.hasMatch() || match.captured(3).toInt() != width) continue;
+        out.emplace_back(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                         match.captured(4).toInt());
+    }
+    return out;
 }
 
 // Starts `session` with the custom panel on (hints and translation off) and copies `clips` in order,

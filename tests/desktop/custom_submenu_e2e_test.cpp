@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <optional>
 #include <string>
 
@@ -30,31 +29,13 @@ QString clipboardString() {
     return testing::programOutput("xclip", {"-o", "-selection", "clipboard"});
 }
 
-// Corvane's visible windows of one width, by their geometry (left, top, width, height), top to bottom
-// in the order the server lists them.
-std::vector<QRect> windowsOfWidth(int width) {
-    std::vector<QRect> out;
-    for (const QString& id :
-         testing::programOutput("xdotool", {"search", "--onlyvisible", "--classname", "corvane"})
-             .split('\n')) {
-        if (id.trimmed().isEmpty()) continue;
-        const auto match = QRegularExpression("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)",
-                                              QRegularExpression::DotMatchesEverythingOption)
-                               .match(testing::programOutput("xdotool", {"getwindowgeometry", id.trimmed()}));
-        if (!match.hasMatch() || match.captured(3).toInt() != width) continue;
-        out.emplace_back(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
-                         match.captured(4).toInt());
-    }
-    return out;
-}
-
 std::optional<QRect> panel() {
-    const auto found = windowsOfWidth(420);
+    const auto found = testing::corvaneWindowsOfWidth(420);
     return found.empty() ? std::nullopt : std::optional<QRect>(found.front());
 }
 
 std::vector<QRect> bubbles() {
-    return windowsOfWidth(372);
+    return testing::corvaneWindowsOfWidth(372);
 }
 
 // The first bubble on screen; an empty rectangle when none is.
