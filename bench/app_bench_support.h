@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QSize>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -185,6 +186,18 @@ class PrivateCorvane {
 };
 #endif
 
+// Whether `program` is an executable in one of $PATH's folders.
+inline bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        if (::access((folders.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 // Runs the benchmarks asked for on the command line.
 inline int runBenchmarks(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -203,5 +216,30 @@ inline int runBenchmarksOnDisplay(const char* program, int argc, char** argv) {
     }
     return runBenchmarks(argc, argv);
 }
+
+#ifdef CORVANE_WITH_XVFB_SCRIPT
+// Runs this program again under scripts/with-xvfb.sh (its own Xvfb, which picks a free display number,
+// matchbox and trayer), so that it never clicks on the display of the person who runs it, and there runs
+// the benchmarks. Skips when one of the programs it needs is missing.
+inline int runBenchmarksOnPrivateDisplay(const char* program, int argc, char** argv) {
+    constexpr const char* kInside = "CORVANE_BENCH_PRIVATE_X";
+    if (std::getenv(kInside) != nullptr) return runBenchmarks(argc, argv);
+    for (const char* needed : {"Xvfb", "matchbox-window-manager", "trayer", "xprop", "xwininfo", "xdotool"})
+        if (!onPath(needed)) {
+            std::printf("%s: skipped, %s is not installed\n", program, needed);
+            return 0;
+        }
+    setenv(kInside, "1", 1);
+    unsetenv("CORVANE_NO_WM");
+    unsetenv("CORVANE_NO_TRAY");
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<char*> args{const_cast<char*>(CORVANE_WITH_XVFB_SCRIPT), self.data()};
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execv(CORVANE_WITH_XVFB_SCRIPT, args.data());
+    std::fprintf(stderr, "%s: cannot run with-xvfb.sh\n", program);
+    return 1;
+}
+#endif
 
 }  // namespace corvane::bench

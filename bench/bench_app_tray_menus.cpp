@@ -465,41 +465,9 @@ BENCHMARK(BM_OpenMenuIdleCpu)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= folders.size();) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        if (::access((folders.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 }  // namespace
 }  // namespace corvane
 
 int main(int argc, char** argv) {
-    constexpr const char* kInside = "CORVANE_BENCH_PRIVATE_X";
-    if (std::getenv(kInside) == nullptr) {
-        for (const char* program : {"Xvfb", "matchbox-window-manager", "trayer", "xprop", "xwininfo"})
-            if (!corvane::onPath(program)) {
-                std::printf("bench_app_tray_menus: skipped, %s is not installed\n", program);
-                return 0;
-            }
-        // Again under a private X server of its own, with the window manager and the tray host.
-        setenv(kInside, "1", 1);
-        unsetenv("CORVANE_NO_WM");
-        unsetenv("CORVANE_NO_TRAY");
-        std::vector<char*> args{const_cast<char*>(CORVANE_WITH_XVFB_SCRIPT),
-                                const_cast<char*>("/proc/self/exe")};
-        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        args[1] = self.data();
-        for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execv(CORVANE_WITH_XVFB_SCRIPT, args.data());
-        std::perror("bench_app_tray_menus: cannot run with-xvfb.sh");
-        return 1;
-    }
-    return corvane::bench::runBenchmarks(argc, argv);
+    return corvane::bench::runBenchmarksOnPrivateDisplay("bench_app_tray_menus", argc, argv);
 }

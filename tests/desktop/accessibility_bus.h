@@ -4,8 +4,9 @@
 // DBUS_SESSION_BUS_ADDRESS; the accessibility status set to enabled, which tells the toolkits started
 // later to expose their widgets; the accessibility bus launched (at-spi2-core's launcher, by D-Bus
 // activation, notes it on the X root) and its registry running. Each step waits for its answer, so the
-// applications a test starts find the whole of it. Everything goes with the object: the launcher ends
-// (with its bus and its note on the X root), then the session bus, and the environment is put back.
+// applications a test starts find the whole of it; or the session bus first and the rest later. Everything
+// goes with the object: the launcher ends (with its bus and its note on the X root), then the session bus,
+// and the environment is put back.
 #pragma once
 
 #include <fcntl.h>
@@ -32,7 +33,9 @@ namespace corvane::testing {
 
 class AccessibilityBus {
   public:
-    AccessibilityBus() {
+    // `accessibilityOn` false: the session bus alone, accessibility turned on later by turnOn(), as on a
+    // desktop where the accessibility bus starts after the applications of the session.
+    explicit AccessibilityBus(bool accessibilityOn = true) {
         previousSession_ = environment("DBUS_SESSION_BUS_ADDRESS");
         // A runtime folder of its own: the launcher puts the accessibility bus's socket there, named
         // after the display only, where a bus of an earlier session on a display of the same number
@@ -43,6 +46,14 @@ class AccessibilityBus {
         const std::string address = startSessionBus();
         if (address.empty()) return;
         setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+        sessionUp_ = true;
+        if (accessibilityOn) turnOn();
+    }
+
+    // Turns accessibility on and brings the accessibility bus and its registry up; isUp() tells whether
+    // that worked.
+    void turnOn() {
+        if (!sessionUp_ || up_) return;
         // Accessibility on, as a desktop with a screen reader or the accessibility setting has it. The
         // call starts the launcher; it answers once the setting is taken.
         if (runCommand({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
@@ -187,6 +198,7 @@ class AccessibilityBus {
 
     pid_t daemon_ = -1;
     pid_t launcher_ = -1;
+    bool sessionUp_ = false;
     bool up_ = false;
     std::string runtime_;
     std::optional<std::string> previousSession_;

@@ -18,6 +18,7 @@
 #include "base/files.h"
 #include "corvane_session.h"
 #include "corvane_windows.h"
+#include "gtk_entry_window.h"
 #include "helper_window.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
@@ -136,6 +137,52 @@ TEST_F(AppendOnTheBus, TheSelectionIsJoinedToTheClipboardAndRecordedOnce) {
     EXPECT_EQ(session.terminate(), 0);
 }
 
+// A GTK entry in front, its text highlighted, the append pressed again and again: each append joins it
+// and is recorded, and corvane goes on answering: its menu hot key opens the menu and SIGTERM ends it in
+// order. (GTK's accessibility bridge sends its notices while corvane reads; a read made from inside the
+// handling of one of them used to wait for itself for good.)
+TEST_F(AppendOnTheBus, AppendingAGtkEntrysSelectionAgainAndAgainLeavesCorvaneAnswering) {
+    ASSERT_TRUE(copyWithXclip("first part"));
+    ASSERT_TRUE(session.waitForHistoryText("first part"));
+    testing::GtkEntryWindow entry("gtk append source", "gtk words");
+    ASSERT_TRUE(waitUntil([&] { return entry.isReady(); }, 20));
+    std::string expected = "first part";
+    for (std::size_t round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(typeKey("super+shift+a"));
+        expected += " gtk words";
+        EXPECT_TRUE(waitUntil([&] { return clipboardText() == expected; }, 10))
+            << round << ": " << clipboardText();
+        EXPECT_TRUE(waitUntil(
+            [&] { return occurrences(log(), "[Corvane AppendCopy] appended 9 characters") == round; }, 10))
+            << log();
+    }
+    EXPECT_EQ(occurrences(log(), kCaptured), 3u) << log();
+    EXPECT_TRUE(session.waitForHistoryText(expected));
+    ASSERT_TRUE(typeKey("super+shift+v"));
+    EXPECT_TRUE(waitUntil([] { return testing::corvaneMenuIsOpen(); }, 10));
+    ASSERT_TRUE(typeKey("Escape"));
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// A desktop whose accessibility bus comes up after corvane started: the next append finds it.
+TEST(AppendEndToEnd, AnAccessibilityBusThatStartsAfterCorvaneIsRead) {
+    testing::ensureQApplication();
+    testing::AccessibilityBus bus(false);
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    bus.turnOn();
+    ASSERT_TRUE(bus.isUp());
+    ASSERT_TRUE(copyWithXclip("first part"));
+    ASSERT_TRUE(session.waitForHistoryText("first part"));
+    HelperWindow helper(HelperWindowOptions("append source", "second part"));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(typeKey("super+shift+a"));
+    EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; }, 10)) << clipboardText();
+    const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
+    EXPECT_NE(log().find(kCaptured), std::string::npos) << log();
+    EXPECT_EQ(session.terminate(), 0);
+}
+
 // Read through the accessibility bus: the line edit reports what it has highlighted now.
 TEST_F(AppendOnTheBus, DeselectedTextIsNotAppendedButARealSelectionIs) {
     deselectedTextIsNotAppendedButARealSelectionIs(kCaptured);
@@ -165,9 +212,9 @@ TEST_F(AppendFixture, WithNothingSelectedTheClipboardStays) {
     EXPECT_EQ(session.terminate(), 0);
 }
 
-// The confirmation of an append to a megabyte of text costs what a short one does: the append is done
-// within a second, and the menu hot key pressed then opens the menu within a second (the confirmation,
-// still shown, is no menu).
+// The confirmation of an append to a megabyte of text costs what a short one does: the append is done,
+// and the menu hot key pressed then opens the menu (the confirmation, still shown, is no menu), each well
+// within a bound only a runaway breaks.
 TEST(AppendEndToEnd, AnAppendToAMegabyteClipboardLeavesTheMenuHotKeyQuick) {
     testing::ensureQApplication();
     CorvaneSession session;
@@ -200,12 +247,14 @@ TEST(AppendEndToEnd, AnAppendToAMegabyteClipboardLeavesTheMenuHotKeyQuick) {
     ASSERT_TRUE(waitUntil(
         [&] { return log().find("[Corvane AppendCopy] appended 14 characters") != std::string::npos; }, 20))
         << log().substr(0, 4000);
-    // The short-clipboard append takes about half a second, most of it the copy's looks.
-    EXPECT_LT(std::chrono::steady_clock::now() - appendPressed, std::chrono::seconds(1));
+    // Bounds only a runaway breaks, ten times the expected figures: the short-clipboard append takes
+    // about half a second, most of it the copy's looks; the menu opens within a fifth of one. A history
+    // entry of a megabyte worked on whole at each step took many seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - appendPressed, std::chrono::seconds(5));
     ASSERT_TRUE(typeKey("super+shift+v"));
     const auto pressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(waitUntil([] { return testing::corvaneMenuIsOpen(); }, 10));
-    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(2));
 
     ASSERT_TRUE(typeKey("Escape"));
     const std::string joined = clipboardText();

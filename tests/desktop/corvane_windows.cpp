@@ -1,5 +1,8 @@
 #include "corvane_windows.h"
 
+#include <poll.h>
+
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -134,6 +137,66 @@ void putTrayHostPanelBackOn(Display* display) {
     if (topLevels != nullptr) XFree(topLevels);
 }
 
+// Whether a window lists _NET_WM_PING among the protocols it takes: Qt answers it for each of its windows.
+bool answersPing(Display* display, Window window) {
+    Atom* protocols = nullptr;
+    int count = 0;
+    if (XGetWMProtocols(display, window, &protocols, &count) == 0) return false;
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    bool answers = false;
+    for (int i = 0; i < count; ++i) answers = answers || protocols[i] == ping;
+    XFree(protocols);
+    return answers;
+}
+
+// One of corvane's windows that answers a ping: its tray icon, else a top-level window of its own.
+std::optional<Window> pingableWindow(Display* display) {
+    const Window root = DefaultRootWindow(display);
+    if (auto icon = findIconWindow(display, root, 0, managedWindows(display));
+        icon && answersPing(display, *icon))
+        return icon;
+    Window rootReturn = 0, parent = 0, *topLevels = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, root, &rootReturn, &parent, &topLevels, &count) == 0) return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned i = 0; i < count && !found; ++i)
+        if (hasCorvaneClass(display, topLevels[i]) && answersPing(display, topLevels[i]))
+            found = topLevels[i];
+    if (topLevels != nullptr) XFree(topLevels);
+    return found;
+}
+
+// Pings `window` and waits for its answer, which its client sends back to the root window.
+bool pingAnswered(Display* display, Window window, long cookie, std::chrono::steady_clock::time_point until) {
+    const Window root = DefaultRootWindow(display);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(ping);
+    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    event.xclient.data.l[3] = cookie;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    while (std::chrono::steady_clock::now() < until) {
+        while (XPending(display) > 0) {
+            XEvent answer{};
+            XNextEvent(display, &answer);
+            if (answer.type == ClientMessage && answer.xclient.window == root &&
+                answer.xclient.message_type == protocols &&
+                static_cast<Atom>(answer.xclient.data.l[0]) == ping && answer.xclient.data.l[3] == cookie)
+                return true;
+        }
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        ::poll(&fd, 1, 20);
+    }
+    return false;
+}
+
 template <typename Result, typename Read>
 Result withDisplay(Result nothing, Read read) {
     Display* display = XOpenDisplay(nullptr);
@@ -166,6 +229,20 @@ bool corvaneMenuIsOpen() {
 
 std::vector<QRect> corvaneMenuFrames() {
     return withDisplay(std::vector<QRect>{}, menuFramesOn);
+}
+
+bool waitForCorvaneToHandleEarlierXEvents() {
+    return withDisplay(false, [](Display* display) {
+        const auto window = pingableWindow(display);
+        if (!window) return false;
+        // Qt sends its answer to the root for the clients that select its structure's notices there.
+        XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // corvane reads its X events in order: the first answer comes after it took every event the server
+        // sent it before; the second, asked for once the first came back, after the turn that handled them
+        // had done its work (what a click or key did is on the server by then).
+        return pingAnswered(display, *window, 1, until) && pingAnswered(display, *window, 2, until);
+    });
 }
 
 void putTrayHostPanelBack() {

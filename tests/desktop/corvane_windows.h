@@ -21,6 +21,11 @@ bool corvaneMenuIsOpen();
 // The frames of the popup menus corvane shows (a menu and its open submenus), in root coordinates.
 std::vector<QRect> corvaneMenuFrames();
 
+// Returns once corvane has handled every X event the server sent it before the call (a click, a key of a
+// hot key) and what they did reached the server: a ping to one of its windows, answered twice, the way a
+// test shows that nothing else happens without waiting for a while. False when no answer came.
+bool waitForCorvaneToHandleEarlierXEvents();
+
 // On a loaded machine the tray host can lay its panel out past the screen's edge or leave it unmapped,
 // the icon then out of reach of a click: this puts the panel back at the top-left corner and maps it.
 void putTrayHostPanelBack();

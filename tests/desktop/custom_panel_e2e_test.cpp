@@ -128,7 +128,8 @@ TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
     ASSERT_TRUE(testing::clickAt(*icon));
     EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
     EXPECT_TRUE(testing::waitForEarlierXEvents());
-    EXPECT_FALSE(waitUntil(panelShown, 1.0));
+    ASSERT_TRUE(testing::waitForCorvaneToHandleEarlierXEvents());
+    EXPECT_FALSE(panelShown());
     EXPECT_EQ(session.terminate(), 0);
 }
 

@@ -198,7 +198,8 @@ TEST(GeneralSettingsEndToEnd, ARecordedOpenMenuHotKeyReplacesTheOldOneOnTheDeskt
     ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
     const std::size_t before = s.visibleWindows();
     ASSERT_TRUE(typeKey("super+shift+v"));
-    EXPECT_FALSE(waitUntil([&] { return s.visibleWindows() > before; }, 2));
+    ASSERT_TRUE(testing::waitForCorvaneToHandleEarlierXEvents());
+    EXPECT_EQ(s.visibleWindows(), before);
     ASSERT_TRUE(typeKey("super+shift+k"));
     EXPECT_TRUE(waitUntil([&] { return s.visibleWindows() > before; }, 10));
     ASSERT_TRUE(typeKey("Escape"));

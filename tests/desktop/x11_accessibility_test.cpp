@@ -9,11 +9,19 @@
 #include <QProcess>
 #include <QWidget>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "accessibility_bus.h"
+#include "base/log.h"
 #include "corvane_session.h"
 #include "helper_window.h"
 #include "paste/focus_tracker.h"
@@ -23,6 +31,7 @@
 #include "platform/desktop/x11_accessibility.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
+#include "scoped_env.h"
 
 namespace corvane {
 namespace {
@@ -132,7 +141,8 @@ TEST_F(X11AccessibilityTest, AnOrdinaryWindowsPrimarySelectionIsNeverItsSelected
     ASSERT_TRUE(waitUntil([&] { return helper.isReady(); }));
     QtMainLoop loop;
     FocusTracker tracker(loop, workspace, accessibility);
-    EXPECT_FALSE(waitUntil([&] { return tracker.selectedTextViaAccessibility().has_value(); }, 1.0));
+    // The helper owns PRIMARY once it is ready: one read is the answer, no wait shows more.
+    EXPECT_FALSE(tracker.selectedTextViaAccessibility());
 }
 
 // A terminal of the xterm family exposes nothing else and takes no copy chord: its PRIMARY is its
@@ -160,8 +170,7 @@ TEST_F(X11AccessibilityTest, AnXtermFamilyWindowsSelectedTextIsThePrimarySelecti
 // With the accessibility bus up, a Qt application exposes its line edit: the selected text is what it
 // has selected now, and nothing once the highlight is gone, though it still owns PRIMARY. Readers that
 // looked before the bus was there (the session bus did not answer) found nothing, and read it too once it
-// is up: a look that finds no bus is tried again. One test: the accessibility library connects a process
-// once, to one bus.
+// is up, as on a desktop whose accessibility bus starts after corvane.
 TEST_F(X11AccessibilityTest, TheAccessibilityBusGivesTheFocusedObjectsSelectionAsItIsNow) {
     std::optional<std::string> sessionBefore;
     if (const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS")) sessionBefore = before;
@@ -206,6 +215,62 @@ TEST_F(X11AccessibilityTest, TheAccessibilityBusGivesTheFocusedObjectsSelectionA
         selected = tracker.selectedTextViaAccessibility();
         return selected == "words";
     })) << selected.value_or("<none>");
+}
+
+// What the reader program answers is what a read gives. One that does not finish (an application that
+// stopped answering the bus, a call that waits on itself) is given up at the bound and killed with what it
+// started; one whose answer outgrows its bound is given up too; both are logged, and the caller gets
+// nothing and goes on.
+TEST(AtspiSelectionTest, AReadGivesWhatTheReaderAnswersAndGivesUpOneThatRunsAwayWithALogLine) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::optional<std::string> read;
+        std::string logged;  // empty: nothing
+    };
+    const std::vector<Case> cases{
+        {"answers", "printf 'the selected\\nwords'", "the selected\nwords", ""},
+        {"exposes nothing selected", "exit 0", "", ""},
+        {"not exposed", "exit 1", std::nullopt, ""},
+        {"never ends", "exec sleep 60", std::nullopt,
+         "the selection read of process 4242 gave up after 2000 ms"},
+        {"answers too much", "exec head -c 70000000 /dev/zero", std::nullopt,
+         "the selection of process 4242 is over 67108864 bytes: not read"},
+    };
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("corvane-reader-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    testing::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/corvane-test-bus");
+    for (const auto& c : cases) {
+        const auto reader = folder / "reader";
+        const auto started = folder / "started";
+        std::filesystem::remove(started);
+        {
+            std::ofstream script(reader, std::ios::trunc);
+            script << "#!/bin/sh\necho $$ > " << started.string() << "\n" << c.script << "\n";
+        }
+        std::filesystem::permissions(reader, std::filesystem::perms::owner_all);
+        std::vector<std::string> lines;
+        setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
+        AtspiSelection selection(reader.string());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(selection.focusedSelection(4242), c.read) << c.name;
+        const auto took = std::chrono::steady_clock::now() - start;
+        setLogSink(nullptr);
+        // Ten times the bound only if the give-up ran away.
+        EXPECT_LT(took, AtspiSelection::kReadTimeout * 10) << c.name;
+        if (c.logged.empty()) {
+            EXPECT_TRUE(lines.empty()) << c.name << ": " << (lines.empty() ? "" : lines[0]);
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << c.name;
+            EXPECT_NE(lines[0].find(c.logged), std::string::npos) << c.name << ": " << lines[0];
+        }
+        std::ifstream pidFile(started);
+        pid_t shell = 0;
+        ASSERT_TRUE(pidFile >> shell) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return ::kill(shell, 0) != 0; })) << c.name << ": the reader still runs";
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ std::vector<ApertiumMode> ApertiumTranslator::installedModes() {
     const auto now = std::chrono::steady_clock::now();
     if (modes_ && now - listedAt_ < kListingLifetime) return *modes_;
     const std::atomic<bool> never{false};
-    auto listing = runPipedProcess({program_, "-l"}, "", never, {kEnvironment, {}});
+    PipedProcessOptions options;
+    options.environment = kEnvironment;
+    auto listing = runPipedProcess({program_, "-l"}, "", never, options);
     // A failed listing (no engine) is not kept: the next use asks again.
     if (!listing.succeeded()) return {};
     modes_ = parseApertiumModes(listing.output);
@@ -42,9 +44,12 @@ std::optional<std::string> ApertiumTranslator::translate(const std::string& sour
     const auto modes = route(source, target);
     if (modes.empty()) return std::nullopt;
     std::string current = text;
+    PipedProcessOptions options;
+    options.environment = kEnvironment;
+    options.started = started_;
     for (const auto& mode : modes) {
         if (cancelled.load()) return std::nullopt;
-        auto run = runPipedProcess({program_, "-u", mode}, current, cancelled, {kEnvironment, started_});
+        auto run = runPipedProcess({program_, "-u", mode}, current, cancelled, options);
         if (!run.succeeded()) return std::nullopt;
         // An empty answer for a text that is not empty is a broken pair, not a translation.
         if (run.output.find_first_not_of(" \t\r\n") == std::string::npos &&

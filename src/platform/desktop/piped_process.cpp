@@ -104,14 +104,22 @@ PipedProcessResult runPipedProcess(const std::vector<std::string>& arguments, co
     ::fcntl(writeEnd, F_SETFL, ::fcntl(writeEnd, F_GETFL) | O_NONBLOCK);
     if (input.empty()) closeIfOpen(writeEnd);
 
+    // Kills the group for a reason that ends the run: cancelled, or past the deadline.
+    const auto stopped = [&] {
+        if (cancelled.load()) {
+            result.cancelled = true;
+        } else if (options.deadline && std::chrono::steady_clock::now() >= *options.deadline) {
+            result.timedOut = true;
+        } else {
+            return false;
+        }
+        ::kill(-pid, SIGKILL);
+        return true;
+    };
     std::size_t written = 0;
     char buffer[8192];
     while (readEnd >= 0) {
-        if (cancelled.load()) {
-            result.cancelled = true;
-            ::kill(-pid, SIGKILL);
-            break;
-        }
+        if (stopped()) break;
         pollfd fds[2];
         nfds_t count = 0;
         fds[count++] = {readEnd, POLLIN, 0};
@@ -129,6 +137,11 @@ PipedProcessResult runPipedProcess(const std::vector<std::string>& arguments, co
             const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
             if (n > 0) {
                 result.output.append(buffer, static_cast<std::size_t>(n));
+                if (options.maxOutput && result.output.size() > *options.maxOutput) {
+                    result.outputTooLong = true;
+                    ::kill(-pid, SIGKILL);
+                    break;
+                }
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                 closeIfOpen(readEnd);
             }
@@ -143,17 +156,14 @@ PipedProcessResult runPipedProcess(const std::vector<std::string>& arguments, co
         const int waited = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
         if (waited < 0 && errno != EINTR) break;
         if (waited == 0 && info.si_pid == pid) break;
-        if (cancelled.load() && !result.cancelled) {
-            result.cancelled = true;
-            ::kill(-pid, SIGKILL);
-        }
+        if (!result.cancelled && !result.timedOut && !result.outputTooLong) stopped();
         ::poll(nullptr, 0, kCancelCheckMilliseconds);
     }
     ::kill(-pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!result.cancelled && WIFEXITED(status)) {
+    if (!result.cancelled && !result.timedOut && !result.outputTooLong && WIFEXITED(status)) {
         result.exitedNormally = true;
         result.exitCode = WEXITSTATUS(status);
     }

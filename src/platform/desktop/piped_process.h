@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,12 +15,16 @@
 namespace corvane {
 
 struct PipedProcessResult {
-    bool started = false;    // false: the program could not be started
-    bool cancelled = false;  // the group was killed because `cancelled` was set
+    bool started = false;        // false: the program could not be started
+    bool cancelled = false;      // the group was killed because `cancelled` was set
+    bool timedOut = false;       // the group was killed at the deadline
+    bool outputTooLong = false;  // the group was killed when its output passed the bound
     bool exitedNormally = false;
     int exitCode = -1;
     std::string output;  // standard output; standard error is discarded
-    bool succeeded() const { return started && !cancelled && exitedNormally && exitCode == 0; }
+    bool succeeded() const {
+        return started && !cancelled && !timedOut && !outputTooLong && exitedNormally && exitCode == 0;
+    }
 };
 
 struct PipedProcessOptions {
@@ -26,11 +32,16 @@ struct PipedProcessOptions {
     std::vector<std::string> environment;
     // Learns the group id once the child runs (its own pid); for tests that look at the group.
     std::function<void(pid_t)> started;
+    // When set, the group is killed once this moment passes, as if cancelled.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    // When set, the group is killed once its output grows past this many bytes.
+    std::optional<std::size_t> maxOutput;
 };
 
 // Starts arguments[0] (looked up in $PATH unless it holds a slash), writes `input` to its standard input
 // and closes it, and waits for it to end while reading its output. Once `cancelled` is set (checked
-// every few milliseconds) the child's whole process group is killed and reaped.
+// every few milliseconds), the deadline passes or the output outgrows its bound, the child's whole
+// process group is killed and reaped.
 PipedProcessResult runPipedProcess(const std::vector<std::string>& arguments, const std::string& input,
                                    const std::atomic<bool>& cancelled,
                                    const PipedProcessOptions& options = {});

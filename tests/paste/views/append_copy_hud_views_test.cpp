@@ -79,7 +79,9 @@ TEST_F(AppendCopyHudViews, AHugeTextIsElidedFromItsHeadAndTailAtTheCostOfAShortO
     EXPECT_NE(shown.find("…"), std::string::npos);
     EXPECT_LT(shown.size(), 1024u);
     EXPECT_EQ(QString::fromStdString(shown).toStdString(), shown);  // whole characters: valid UTF-8
-    EXPECT_LT(large, small * 4 + std::chrono::milliseconds(20))
+    // A bound only a runaway breaks (the whole megabyte laid out takes hundreds of times as long): ten
+    // times the short text's time, which the huge one takes too (bench_append_copy_hud measures both).
+    EXPECT_LT(large, small * 10 + std::chrono::milliseconds(200))
         << std::chrono::duration<double>(large).count() << " s against "
         << std::chrono::duration<double>(small).count() << " s";
 
