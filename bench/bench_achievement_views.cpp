@@ -38,8 +38,10 @@ BENCHMARK(BM_ConfettiFrame)->Unit(benchmark::kMicrosecond);
 
 // One frame of a shown celebration: the confetti moves one step on, then the whole view (background,
 // badge with its shadow, texts, buttons and pieces) is drawn where that step repaints it, as the window
-// does. Range 1 draws the whole 520 × 570 view each time instead, as every frame once did. Target: a
-// frame (argument 0) well under 0.5 ms, so that the frames of a second stay within 3 % of a core.
+// does. Range 1 draws the whole 520 × 570 view each time instead, as every frame once did. Drawn offscreen,
+// each part clipped on its own costs more here than in the window, where the clip of a frame's hundreds
+// of rectangles was laid out line by line; bench_app_celebration measures the shown window (target: at
+// most 3 % of a core).
 void BM_CelebrationWindowFrame(benchmark::State& state) {
     const bool whole = state.range(0) == 1;
     double seconds = 787000000.0;

@@ -26,6 +26,12 @@ void drawPiece(QPainter& painter, double x, double y, const ConfettiPiece& piece
                             kConfettiCornerRadius);
 }
 
+// The first line of the row of kDirtyRowStep lines that holds line `y` (pieces start above the view).
+int rowStart(int y) {
+    const int step = AchievementConfettiView::kDirtyRowStep;
+    return (y >= 0 ? y / step : (y - step + 1) / step) * step;
+}
+
 }  // namespace
 
 AchievementConfettiView::AchievementConfettiView(QWidget* parent) : QWidget(parent) {
@@ -92,11 +98,16 @@ QRegion AchievementConfettiView::advanceFrame() {
     frameSeconds_ = clock ? clock() : 0.0;
     std::array<QRect, kConfettiPieceCount> now;
     const std::size_t count = placePieces(frameSeconds_, now);
-    // A piece moves a pixel or two a frame: where it was and where it is make one rectangle.
+    // A piece moves a few pixels a frame: where it was and where it is make one rectangle.
     QRegion dirty;
     for (std::size_t i = 0; i < std::max(count, shownCount_); ++i) {
         QRect changed = i < count ? now[i] : QRect();
         if (i < shownCount_) changed |= shown_[i];
+        // Its top and bottom on rows of a few pixels: the places of all the pieces then share few
+        // edges, so the frame's region stays a few dozen rectangles instead of hundreds of slivers,
+        // each of which the toolkit clips and sends on its own.
+        changed.setTop(rowStart(changed.top()));
+        changed.setBottom(rowStart(changed.bottom()) + kDirtyRowStep - 1);
         dirty += changed & rect();
     }
     shown_ = now;
@@ -108,8 +119,13 @@ QRegion AchievementConfettiView::advanceFrame() {
 void AchievementConfettiView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRegion& region = event->region();
+    // Each piece clipped to its own place: under the frame's clip of a few hundred rectangles, the
+    // painter would otherwise lay out that whole clip line by line (megabytes) for every piece.
     for (std::size_t i = 0; i < shownCount_; ++i)
-        if (region.intersects(shown_[i])) painter.drawImage(shown_[i].topLeft(), sprites_[i].image);
+        if (region.intersects(shown_[i])) {
+            painter.setClipRect(shown_[i]);
+            painter.drawImage(shown_[i].topLeft(), sprites_[i].image);
+        }
 }
 
 void AchievementConfettiView::showEvent(QShowEvent* event) {

@@ -4,7 +4,9 @@
 // took a shown celebration above 3 % of a core on a busy machine; at 15 it stays near 1.5 %. Every
 // frame derives the pieces from the clock. A frame repaints only the places the pieces leave and enter, never
 // the whole window, and copies each piece from a small picture made once (a piece keeps its size, colour and
-// column for good; only its height changes), so a frame costs a few dozen small copies.
+// column for good; only its height changes), so a frame costs a few dozen small copies. Each copy is
+// clipped to its own rectangle, and the places repainted are rounded out to rows: a clip of hundreds of
+// slivers cost the toolkit more than the pixels it spared.
 #pragma once
 
 #include <QColor>
@@ -23,6 +25,8 @@ namespace corvane {
 class AchievementConfettiView : public QWidget {
   public:
     static constexpr int kFrameMilliseconds = 66;
+    // The height of the rows that a frame's repainted places are rounded out to.
+    static constexpr int kDirtyRowStep = 16;
 
     explicit AchievementConfettiView(QWidget* parent = nullptr);
 

@@ -25,12 +25,16 @@ namespace corvane {
 namespace {
 
 // Copies the parts of `picture` that `region` covers, one small rectangle at a time: a confetti frame
-// asks for scattered pixels, and one copy of their bounding rectangle would blend far more of them.
+// asks for scattered pixels, and one copy of their bounding rectangle would blend far more of them. Each
+// copy is clipped to its own rectangle: under the frame's clip of a few hundred rectangles, the painter
+// would otherwise lay out that whole clip line by line (megabytes, at every frame) before each copy.
 void drawParts(QPainter& painter, const QImage& picture, const QRegion& region) {
     const qreal ratio = picture.devicePixelRatio();
-    for (const QRect& part : region)
+    for (const QRect& part : region) {
+        painter.setClipRect(part);
         painter.drawImage(QRectF(part), picture,
                           QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+    }
 }
 
 void setTextColor(QWidget* widget, const QColor& color) {

@@ -46,9 +46,12 @@ class PaintCache : public QObject {
         }
         const qreal ratio = picture_.devicePixelRatio();
         QPainter painter(widget_);
-        for (const QRect& part : static_cast<QPaintEvent*>(event)->region())
+        // Each part clipped to itself: see the celebration's background, drawn the same way.
+        for (const QRect& part : static_cast<QPaintEvent*>(event)->region()) {
+            painter.setClipRect(part);
             painter.drawImage(QRectF(part), picture_,
                               QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+        }
         return true;
     }
 
