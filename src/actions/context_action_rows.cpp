@@ -12,7 +12,7 @@ namespace corvane {
 
 std::string ContextActionRows::shownValue(const std::string& value) const {
     const std::string visible = masking() ? maskSensitiveData(value) : value;
-    return truncateMiddle(collapseWhitespace(visible), kTitleLimit, kTitleTail);
+    return bidiSafe(truncateMiddle(collapseWhitespace(visible), kTitleLimit, kTitleTail));
 }
 
 std::string ContextActionRows::shownQueryValue(const std::string& name, const std::string& value) const {
@@ -20,7 +20,7 @@ std::string ContextActionRows::shownQueryValue(const std::string& name, const st
     const std::string prefix = name + "=";
     std::string masked = maskSensitiveData(prefix + value);
     masked = masked.starts_with(prefix) ? masked.substr(prefix.size()) : maskSensitiveData(value);
-    return truncateMiddle(collapseWhitespace(masked), kTitleLimit, kTitleTail);
+    return bidiSafe(truncateMiddle(collapseWhitespace(masked), kTitleLimit, kTitleTail));
 }
 
 MenuItemPtr ContextActionRows::row(const std::string& title, MenuAction action, const char* symbol,

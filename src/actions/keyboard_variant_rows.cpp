@@ -10,7 +10,8 @@ namespace corvane {
 namespace {
 
 std::string displayForm(const std::string& text, bool maskingEnabled, int limit, int tail) {
-    return truncateMiddle(collapseWhitespace(maskingEnabled ? maskSensitiveData(text) : text), limit, tail);
+    return bidiSafe(
+        truncateMiddle(collapseWhitespace(maskingEnabled ? maskSensitiveData(text) : text), limit, tail));
 }
 
 }  // namespace

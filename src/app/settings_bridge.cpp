@@ -112,8 +112,8 @@ std::vector<std::string> AppSettingsBridge::availableTranslationTargetLanguageCo
 std::optional<SnippetShortcut> AppSettingsBridge::loadShortcut(const std::string& defaultsKey) {
     return corvane::loadShortcut(parts_.defaults, defaultsKey);
 }
-void AppSettingsBridge::saveShortcut(const SnippetShortcut& shortcut, const std::string& defaultsKey) {
-    corvane::saveShortcut(parts_.defaults, shortcut, defaultsKey);
+bool AppSettingsBridge::saveShortcut(const SnippetShortcut& shortcut, const std::string& defaultsKey) {
+    return corvane::saveShortcut(parts_.defaults, shortcut, defaultsKey);
 }
 std::optional<std::uint16_t> AppSettingsBridge::keyCodeForCharacter(const std::string& text) {
     return corvane::keyCodeForCharacter(text);

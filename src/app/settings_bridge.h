@@ -66,7 +66,7 @@ class AppSettingsBridge : public SettingsWindowControllerDelegate {
     std::string currentTranslationTargetLanguageCode() override;
     std::vector<std::string> availableTranslationTargetLanguageCodes() override;
     std::optional<SnippetShortcut> loadShortcut(const std::string& defaultsKey) override;
-    void saveShortcut(const SnippetShortcut& shortcut, const std::string& defaultsKey) override;
+    bool saveShortcut(const SnippetShortcut& shortcut, const std::string& defaultsKey) override;
     std::optional<std::uint16_t> keyCodeForCharacter(const std::string& text) override;
     bool isAcceptableGlobalHotKey(std::uint64_t modifierFlags) override;
     void registerHotKeys() override;

@@ -117,11 +117,18 @@ FileWriteResult writeFileAtomically(const fs::path& path,
                                     const std::function<bool(const FileContentWriter& write)>& produce,
                                     fs::perms mode) {
     if (!path.has_filename()) return failedWrite("cannot write", path, EISDIR);
-    // Replacing a link with a regular file would cut the user's file off from where they keep it.
-    const std::optional<fs::path> target = followSymlinks(path);
-    if (!target) return failedWrite("cannot write", path, ELOOP);
-    const fs::path folder = target->parent_path().empty() ? fs::path(".") : target->parent_path();
-    std::string temporary = (folder / ("." + target->filename().string() + ".tmp-XXXXXX")).string();
+    const std::optional<fs::path> end = followSymlinks(path);
+    if (!end) return failedWrite("cannot write", path, ELOOP);
+    // A link to a regular file is written through: replacing the link would cut the user's file off
+    // from where they keep it. A link to anything else (nothing, a device, a FIFO, a folder) is replaced
+    // by a regular file of our own, so nothing outside our folder is created or written into.
+    fs::path target = path;
+    if (*end != path) {
+        struct stat info {};
+        if (::lstat(end->c_str(), &info) == 0 && S_ISREG(info.st_mode)) target = *end;
+    }
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string temporary = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return failedWrite("cannot create a temporary file in", folder, errno);
 
@@ -134,8 +141,8 @@ FileWriteResult writeFileAtomically(const fs::path& path,
         result = failedWrite("cannot flush", temporary, errno);
     }
     if (::close(fd) != 0 && result) result = failedWrite("cannot close", temporary, errno);
-    if (result && std::rename(temporary.c_str(), target->c_str()) != 0) {
-        result = failedWrite("cannot replace", *target, errno);
+    if (result && std::rename(temporary.c_str(), target.c_str()) != 0) {
+        result = failedWrite("cannot replace", target, errno);
     }
     if (!result) {
         ::unlink(temporary.c_str());
@@ -145,11 +152,18 @@ FileWriteResult writeFileAtomically(const fs::path& path,
     return result;
 }
 
-std::optional<std::string> readWholeFile(const fs::path& path) {
-    // O_NONBLOCK keeps a FIFO in place of the file from hanging the caller; regular files ignore it.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+bool entryExists(const fs::path& path) {
     struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::optional<std::string> readWholeFile(const fs::path& path) {
+    // Only a regular file is opened: opening a device can have effects of its own. O_NONBLOCK keeps a
+    // FIFO put in its place meanwhile from hanging the caller; regular files ignore it.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return std::nullopt;
@@ -172,14 +186,15 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
     return content;
 }
 
-std::optional<fs::path> moveAside(const fs::path& link, Date now) {
-    // The damaged content is what must survive; a link to it stays, so the next write goes through it.
-    const std::optional<fs::path> file = followSymlinks(link);
-    if (!file || !file->has_filename()) return std::nullopt;
-    std::string base = file->filename().string() + ".unreadable-" + compactTimestamp(now);
+std::optional<fs::path> moveAside(const fs::path& file, Date now) {
+    // Only the entry in our own folder is renamed, never what a link points at: that may lie anywhere,
+    // belong to someone else or be a device. The damaged content stays where it was, and the link kept
+    // aside still leads to it.
+    if (!file.has_filename()) return std::nullopt;
+    std::string base = file.filename().string() + ".unreadable-" + compactTimestamp(now);
     for (int attempt = 0; attempt < 10000; ++attempt) {
-        fs::path target = file->parent_path() / (attempt == 0 ? base : base + "-" + std::to_string(attempt));
-        if (renameNoReplace(*file, target) == 0) return target;
+        fs::path target = file.parent_path() / (attempt == 0 ? base : base + "-" + std::to_string(attempt));
+        if (renameNoReplace(file, target) == 0) return target;
         if (errno != EEXIST) return std::nullopt;
     }
     return std::nullopt;

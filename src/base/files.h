@@ -24,9 +24,10 @@ struct FileWriteResult {
 };
 
 // Writes a temporary file in the same folder, flushes it to disk and renames it over `path`, so readers
-// see either the old or the new content. When `path` is a symbolic link (or a chain of them) the link
-// stays and its final target is replaced, the temporary file living in the target's folder. Any failure
-// leaves no temporary file behind.
+// see either the old or the new content. When `path` is a symbolic link (or a chain of them) to a regular
+// file the link stays and that file is replaced, the temporary file living in its folder; a link to
+// anything else (nothing, a device, a FIFO, a folder) is itself replaced by the new regular file, and
+// what it pointed at is left alone. Any failure leaves no temporary file behind.
 FileWriteResult writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                     std::filesystem::perms mode = std::filesystem::perms::owner_read |
                                                                   std::filesystem::perms::owner_write);
@@ -55,12 +56,16 @@ FileWriteResult writeFileAtomically(const std::filesystem::path& path,
                                     std::filesystem::perms mode = std::filesystem::perms::owner_read |
                                                                   std::filesystem::perms::owner_write);
 
-// The content of a regular file; nullopt when it is missing, not a regular file or cannot be read.
+// The content of a regular file; nullopt when it is missing, not a regular file or cannot be read. A
+// device or FIFO is never opened.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 
+// Whether anything stands at `path`: a symbolic link counts even when it leads nowhere.
+bool entryExists(const std::filesystem::path& path);
+
 // Renames `file` to "<name>.unreadable-<UTC timestamp>" beside it (e.g. "snippets.json.unreadable-
-// 20261214T093000Z"), adding "-1", "-2", ... when that name is taken. A symbolic link stays: its target
-// is the file moved, beside the target. The new path, or nullopt on failure.
+// 20261214T093000Z"), adding "-1", "-2", ... when that name is taken. A symbolic link is moved as the link
+// itself: what it points at is neither renamed nor touched. The new path, or nullopt on failure.
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file, Date now);
 
 }  // namespace corvane

@@ -482,17 +482,98 @@ std::string withoutControlCharacters(std::string_view text) {
     return kept;
 }
 
-std::string bidiIsolated(std::string_view text) {
-    bool formatting = false;
-    for (std::size_t at = 0; at < text.size() && !formatting;) {
+namespace {
+
+constexpr char32_t kFirstStrongIsolate = 0x2068;
+constexpr char32_t kPopDirectionalIsolate = 0x2069;
+
+bool isBidiFormatting(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// One bidirectional formatting character of a text: where it is and which it is.
+struct BidiControl {
+    std::size_t at;
+    std::size_t length;
+    char32_t c;
+};
+
+// Which of a text's formatting characters (in order) can reorder what is shown: every embedding and
+// override (U+202A-U+202E), and an isolate initiator or U+2069 without its partner. The marks (LRM, RLM,
+// ALM) only lend a direction to their neighbours and stay; so do balanced isolates, which keep what they
+// hold to itself.
+std::vector<bool> reorderingControls(const std::vector<BidiControl>& controls) {
+    std::vector<bool> reorders(controls.size(), false);
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const char32_t c = controls[i].c;
+        if (c >= 0x202A && c <= 0x202E) {
+            reorders[i] = true;
+        } else if (c >= 0x2066 && c <= 0x2068) {
+            open.push_back(i);
+        } else if (c == kPopDirectionalIsolate) {
+            if (open.empty()) {
+                reorders[i] = true;
+            } else {
+                open.pop_back();
+            }
+        }
+    }
+    for (std::size_t i : open) reorders[i] = true;
+    return reorders;
+}
+
+// Whether the text is one first-strong isolate from its first character to its last.
+bool isWhollyIsolated(std::string_view text) {
+    int depth = 0;
+    for (std::size_t at = 0; at < text.size();) {
         const Utf8Step step = decodeUtf8(text, at);
-        const char32_t c = step.codePoint;
-        formatting = c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-                     (c >= 0x2066 && c <= 0x2069);
+        if (at == 0 && step.codePoint != kFirstStrongIsolate) return false;
+        if (step.codePoint >= 0x2066 && step.codePoint <= 0x2068) ++depth;
+        if (step.codePoint == kPopDirectionalIsolate) --depth;
+        at += step.length;
+        if (depth == 0) return at == text.size();
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string bidiSafe(std::string_view text) {
+    std::vector<BidiControl> controls;
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Step step = decodeUtf8(text, at);
+        if (isBidiFormatting(step.codePoint)) controls.push_back({at, step.length, step.codePoint});
         at += step.length;
     }
-    if (!formatting) return std::string(text);
-    return "\u2068" + std::string(text) + "\u2069";
+    if (controls.empty()) return std::string(text);
+    const std::vector<bool> reorders = reorderingControls(controls);
+    std::string kept;
+    kept.reserve(text.size() + 6);
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (!reorders[i]) continue;
+        kept.append(text.substr(from, controls[i].at - from));
+        from = controls[i].at + controls[i].length;
+    }
+    kept.append(text.substr(from));
+    if (isWhollyIsolated(kept)) return kept;
+    return "\u2068" + kept + "\u2069";
+}
+
+std::vector<TextRange> reorderingBidiControls(std::u16string_view text) {
+    std::vector<BidiControl> controls;
+    // Every bidirectional formatting character lies in the BMP: one code unit, never a surrogate.
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (isBidiFormatting(text[at])) controls.push_back({at, 1, text[at]});
+    }
+    const std::vector<bool> reorders = reorderingControls(controls);
+    std::vector<TextRange> ranges;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (reorders[i]) ranges.push_back({controls[i].at, 1});
+    }
+    return ranges;
 }
 
 std::string truncateMiddle(std::string_view text, int limit, int tail) {

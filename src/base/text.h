@@ -72,10 +72,17 @@ std::string truncateMiddle(std::string_view text, int limit, int tail);
 // The text without C0 and C1 control characters and DEL (a line break included): what a one-line name
 // may hold.
 std::string withoutControlCharacters(std::string_view text);
-// The text as one menu row or label shows it among other text: wrapped in a first-strong isolate
-// (U+2068 … U+2069) when it holds bidirectional formatting characters, so an override or embedding
-// inside cannot reorder what surrounds it; unchanged otherwise.
-std::string bidiIsolated(std::string_view text);
+// The text as a title, tool tip or preview of a clip, snippet or group shows it, so that a name cannot
+// pass for another (an override making "…\u202Efdp.exe" show as "…exe.pdf"). The embedding and override
+// controls (U+202A-U+202E) and the isolate controls (U+2066-U+2069) without their partner are left out;
+// the marks (U+061C, U+200E, U+200F) and balanced isolates stay. A text that held any of these is then
+// wrapped in a first-strong isolate (U+2068 … U+2069), so it cannot reorder what surrounds it either,
+// unless it already is one. A text without them (any plain left-to-right or right-to-left text) comes
+// back unchanged. Only for showing: what is pasted or stored is the text itself.
+std::string bidiSafe(std::string_view text);
+// The same rule for a text laid out on its own (a rich preview): the ranges, one code unit each, of the
+// formatting characters bidiSafe leaves out, in order.
+std::vector<TextRange> reorderingBidiControls(std::u16string_view text);
 
 // What is shown of a text that may be very long (a row's title, a tool tip, a preview, what a search
 // looks at), so that showing it never costs more for a bigger clip. The text itself when it has at most

@@ -178,8 +178,9 @@ std::optional<DecodedHistory> decodeHistory(std::string_view text) {
 
 HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now) {
     HistoryReadResult result;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return result;
+    // A link that leads nowhere counts as a file that cannot be read: it is kept aside, and the history
+    // is then written in our folder rather than wherever the link points.
+    if (!entryExists(file)) return result;
 
     auto keepAside = [&](std::string_view why) {
         result.movedAsideTo = moveAside(file, now);
@@ -226,8 +227,7 @@ bool HistoryFileWriter::write(const std::string& encoded) {
 bool HistoryFileWriter::write(const HistoryFilePieces& encoded) {
     std::lock_guard lock(mutex_);
     if (damagedFileFoundAt_) {
-        std::error_code ec;
-        if (std::filesystem::exists(file_, ec)) {
+        if (entryExists(file_)) {
             auto aside = moveAside(file_, *damagedFileFoundAt_);
             if (!aside) {
                 logLine("History", "not written: the damaged " + file_.string() +

@@ -124,8 +124,8 @@ std::string ClipMenuRows::menuTitle(const RecentClipboardEntry& entry) const {
 
 std::string ClipMenuRows::clipToolTip(const RecentClipboardEntry& entry) const {
     if (entry.imagePNGData) return menuTitle(entry);
-    if (prefs::sensitiveDataMaskingEnabled.read(defaults_)) return maskedClipText(entry);
-    return shownText(entry.text);
+    if (prefs::sensitiveDataMaskingEnabled.read(defaults_)) return bidiSafe(maskedClipText(entry));
+    return bidiSafe(shownText(entry.text));
 }
 
 const std::string& ClipMenuRows::maskedClipText(const RecentClipboardEntry& entry) const {
@@ -152,7 +152,7 @@ MenuItemPtr ClipMenuRows::makeRow(const std::string& title, MenuAction action,
 }
 
 std::string ClipMenuRows::pasteRowTitle(const std::string& title, std::uint64_t modifierFlags) const {
-    auto shortened = bidiIsolated(truncateMiddle(title, kTitleLimit, kTitleTail));
+    auto shortened = bidiSafe(truncateMiddle(title, kTitleLimit, kTitleTail));
     if (modifierFlags & ModifierFlag::Control) return texts::menuPasteWithEditItemFormat(shortened);
     return shortened;
 }
@@ -162,9 +162,9 @@ MenuItemPtr ClipMenuRows::makeRecentClipMenuItem(const RecentClipboardEntry& ent
                                                  std::uint64_t modifierFlags,
                                                  std::optional<SmartFolderKind> kind) const {
     const auto image = menuImage(entry, kind);
-    auto item = MenuItem::make(title);
+    auto item = MenuItem::make(bidiSafe(title));
     item->setImage(image);
-    auto submenu = Menu::make(title);
+    auto submenu = Menu::make(item->title());
 
     auto info =
         MenuItem::make(hooks_.sourceLine ? hooks_.sourceLine(entry) : texts::menuRecentSourceUnknown());
@@ -235,9 +235,9 @@ MenuItemPtr ClipMenuRows::makeRecentClipMenuItem(const RecentClipboardEntry& ent
 MenuItemPtr ClipMenuRows::makeSnippetMenuItem(const Snippet& snippet, std::uint64_t modifierFlags,
                                               const std::optional<RowShortcut>& shortcut,
                                               const std::optional<Uuid>& groupID) const {
-    auto item = MenuItem::make(snippet.title);
+    auto item = MenuItem::make(bidiSafe(snippet.title));
     item->setImage(blankMenuImage());
-    auto submenu = Menu::make(snippet.title);
+    auto submenu = Menu::make(item->title());
 
     const auto action =
         groupID ? MenuAction::pasteGroupSnippetWithMode : MenuAction::pasteRootSnippetWithMode;
@@ -247,7 +247,7 @@ MenuItemPtr ClipMenuRows::makeSnippetMenuItem(const Snippet& snippet, std::uint6
     };
     auto paste = makeRow(pasteRowTitle(snippet.title, modifierFlags), action, identifier(PasteMode::normal));
     paste->setTag(entryItemTag);
-    paste->setToolTip(snippet.text);
+    paste->setToolTip(bidiSafe(snippet.text));
     if (shortcut) {
         paste->setKeyEquivalent(lowercased(shortcut->key));
         paste->setKeyEquivalentModifierMask(shortcut->modifiers & ModifierFlag::DeviceIndependentMask);

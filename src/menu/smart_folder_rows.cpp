@@ -138,15 +138,15 @@ MenuItemPtr SmartFolderRows::makeSmartFolderMenuItem(const SmartFolderMenuCandid
         title = snippet->title;
         action = MenuAction::pasteRootSnippet;
         identifier = rootSnippetIdentifier(snippet->id);
-        toolTip = snippet->text;
+        toolTip = bidiSafe(snippet->text);
     } else {
         const auto& group = *source.groupSnippet();
         title = group.snippet.title;
         action = MenuAction::pasteGroupSnippet;
         identifier = groupSnippetIdentifier(group.groupID, group.snippet.id);
-        toolTip = group.snippet.text;
+        toolTip = bidiSafe(group.snippet.text);
     }
-    title = truncateMiddle(title, 40, 10);
+    title = bidiSafe(truncateMiddle(title, 40, 10));
     if (modifierFlags & ModifierFlag::Control) title = texts::menuPasteWithEditItemFormat(title);
     auto item = MenuItem::make(title, action);
     if (auto target = rows_.target().lock()) item->setTarget(target);

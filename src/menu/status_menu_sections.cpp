@@ -54,12 +54,12 @@ void StatusMenuBuilder::appendClipboardSections() {
 MenuItemPtr StatusMenuBuilder::plainPasteRow(const BuildState& build, const std::string& title,
                                              MenuAction action, const std::string& identifier,
                                              const std::string& toolTip) const {
-    auto shortened = bidiIsolated(truncateMiddle(title, kTitleLimit, kTitleTail));
+    auto shortened = bidiSafe(truncateMiddle(title, kTitleLimit, kTitleTail));
     auto item =
         actionRow(build.withEdit() ? texts::menuPasteWithEditItemFormat(shortened) : shortened, action);
     item->setRepresentedObject(identifier);
     item->setTag(entryItemTag);
-    item->setToolTip(toolTip);
+    item->setToolTip(bidiSafe(toolTip));
     return item;
 }
 
@@ -270,7 +270,7 @@ void StatusMenuBuilder::appendSnippetSection(const BuildState& build) {
         // Names are shortened like every other title, so one long name cannot make the menu wider than
         // the screen.
         const auto title = sectionCounterTitle(
-            bidiIsolated(truncateMiddle(withoutControlCharacters(group.name), kTitleLimit, kTitleTail)),
+            bidiSafe(truncateMiddle(withoutControlCharacters(group.name), kTitleLimit, kTitleTail)),
             list.size());
         auto row = MenuItem::make(title);
         auto submenu = Menu::make(title);

@@ -1,6 +1,7 @@
 #include "paste/hot_key_shortcuts.h"
 
 #include "base/json_fields.h"
+#include "base/log.h"
 #include "platform/hot_keys.h"
 #include "platform/modifiers.h"
 
@@ -53,14 +54,24 @@ std::optional<SnippetShortcut> loadShortcut(const UserDefaults& defaults, const 
     return decodeJsonAs<SnippetShortcut>(*document);
 }
 
-void saveShortcut(UserDefaults& defaults, const SnippetShortcut& shortcut, const std::string& key) {
+bool saveShortcut(UserDefaults& defaults, const SnippetShortcut& shortcut, const std::string& key) {
     std::string text;
     try {
         text = encodeJson(shortcut.toJson());
-    } catch (const JsonEncodeError&) {
-        return;
+    } catch (const JsonEncodeError& error) {
+        logLine("HotKeys", "the shortcut " + hotKeyDisplayString(shortcut) + " for " + key +
+                               " is not stored: " + error.what());
+        return false;
     }
     defaults.set(key, bytesFromString(text));
+    // The hot keys are registered from what is read back: a store that kept something else would
+    // silently leave another chord in place.
+    if (loadShortcut(defaults, key) != shortcut) {
+        logLine("HotKeys", "the shortcut " + hotKeyDisplayString(shortcut) + " for " + key +
+                               " is not stored: the settings did not keep it");
+        return false;
+    }
+    return true;
 }
 
 std::string hotKeyDisplayString(const SnippetShortcut& shortcut) {

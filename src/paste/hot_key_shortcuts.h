@@ -55,7 +55,9 @@ bool isAcceptableGlobalHotKey(std::uint64_t modifierFlags);
 
 // The shortcut stored under a key as JSON data; none when absent or undecodable.
 std::optional<SnippetShortcut> loadShortcut(const UserDefaults& defaults, const std::string& key);
-void saveShortcut(UserDefaults& defaults, const SnippetShortcut& shortcut, const std::string& key);
+// Stores the shortcut under a key as JSON data. False, with the reason logged, when it cannot be encoded
+// or does not read back as stored.
+bool saveShortcut(UserDefaults& defaults, const SnippetShortcut& shortcut, const std::string& key);
 
 // "Super+Shift+V": the Linux modifier names and the key in upper case.
 std::string hotKeyDisplayString(const SnippetShortcut& shortcut);

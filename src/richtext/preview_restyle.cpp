@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/regex.h"
+#include "base/text.h"
 
 namespace corvane {
 
@@ -55,6 +56,8 @@ RichText restylePreviewText(const RichText& source) {
 
     // All at once: the same as deleting them the last first, without moving the text once per marker.
     text.erase(listMarkerRanges(text));
+    // An override in the clip must not make the preview read as something else than what is pasted.
+    text.erase(reorderingBidiControls(text.text));
     return text;
 }
 

@@ -1,6 +1,7 @@
 // Restyles rich text for a paste preview (restylePreviewText): the desktop's general font at menu
 // sizes with the source's bold and italic, the label colour, links in the link colour and underlined,
-// and without the tab-delimited marker that starts each line of a text list.
+// and without the tab-delimited marker that starts each line of a text list nor the bidirectional controls
+// that could make it read as another text (see bidiSafe).
 #pragma once
 
 #include "platform/rich_text.h"

@@ -336,7 +336,9 @@ bool SettingsRootController::applyHotKey(SettingsWindowControllerDelegate& deleg
     if (isTakenByAnotherHotKey(delegate, hotKey, shortcut)) return false;
 
     const auto previous = ports_.defaults.object(hotKey.defaultsKey);
-    delegate.saveShortcut(shortcut, hotKey.defaultsKey);
+    // A shortcut that could not be stored is refused like a chord the desktop refused: the hot key keeps
+    // the one it has.
+    if (!delegate.saveShortcut(shortcut, hotKey.defaultsKey)) return false;
     delegate.registerHotKeys();
     if (delegate.isHotKeyRegistered(hotKey.id)) return true;
 

@@ -68,7 +68,8 @@ class SettingsWindowControllerDelegate {
 
     // The shortcut stored under the key; none when absent or undecodable.
     virtual std::optional<SnippetShortcut> loadShortcut(const std::string& defaultsKey) = 0;
-    virtual void saveShortcut(const SnippetShortcut& shortcut, const std::string& defaultsKey) = 0;
+    // False when it could not be stored (the reason is logged).
+    virtual bool saveShortcut(const SnippetShortcut& shortcut, const std::string& defaultsKey) = 0;
     // The key code of a first character a-z or 0-9 (lower-cased); none for anything else.
     virtual std::optional<std::uint16_t> keyCodeForCharacter(const std::string& text) = 0;
     // A global hot key needs Super, Ctrl or Alt.

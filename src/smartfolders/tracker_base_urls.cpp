@@ -1,6 +1,7 @@
 #include "smartfolders/tracker_base_urls.h"
 
 #include "base/json_fields.h"
+#include "base/log.h"
 #include "base/text.h"
 #include "smartfolders/data_detector_tags.h"
 
@@ -86,12 +87,21 @@ std::vector<std::string> TrackerBaseURLs::pullRequestBaseURLStrings() const {
 
 void TrackerBaseURLs::saveList(const char* key, const std::vector<std::string>& texts) {
     JsonValue array = JsonValue::array();
-    for (const std::string& text : texts)
-        if (auto url = normalizedBaseURL(trimmed(text))) array.push_back(url->absoluteString());
+    for (const std::string& text : texts) {
+        const std::string entry = trimmed(text);
+        if (auto url = normalizedBaseURL(entry)) {
+            array.push_back(url->absoluteString());
+        } else if (!entry.empty()) {
+            // An empty row is a row the user has not filled in yet; anything else was meant as a base.
+            logLine("Trackers",
+                    std::string(key) + ": left out \"" + entry + "\": not a base URL with a host");
+        }
+    }
     try {
         defaults_.set(key, bytesFromString(encodeJson(array)));
-    } catch (const JsonEncodeError&) {
+    } catch (const JsonEncodeError& error) {
         // Nothing is stored; the menu is rebuilt all the same.
+        logLine("Trackers", std::string(key) + " not stored: " + error.what());
     }
     if (rebuildMenu_) rebuildMenu_();
 }

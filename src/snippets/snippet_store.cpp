@@ -63,8 +63,9 @@ SnippetStore::SnippetStore(fs::path fileURL, Date now) : fileURL_(std::move(file
 }
 
 void SnippetStore::load(Date now) {
-    std::error_code error;
-    if (!fs::exists(fileURL_, error)) return;  // first launch: an empty library, nothing written yet
+    // First launch: an empty library, nothing written yet. A link that leads nowhere is not that: it is
+    // kept aside below like any file that cannot be read.
+    if (!entryExists(fileURL_)) return;
 
     const std::optional<std::string> contents = readWholeFile(fileURL_);
     std::optional<StoredLibrary> library = contents ? decodeStoredLibrary(*contents) : std::nullopt;
@@ -92,9 +93,8 @@ void SnippetStore::load(Date now) {
 }
 
 bool SnippetStore::save() {
-    std::error_code error;
     if (unreadableFileFoundAt_) {
-        if (fs::exists(fileURL_, error) && !moveAside(fileURL_, *unreadableFileFoundAt_)) {
+        if (entryExists(fileURL_) && !moveAside(fileURL_, *unreadableFileFoundAt_)) {
             logLine(kLogArea,
                     "not saved: the unreadable " + fileURL_.string() + " still cannot be moved aside");
             return false;

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <system_error>
+
 #include "base/files.h"
-#include "base/log.h"
 #include "base/text.h"
 
 namespace corvane {
@@ -45,14 +47,25 @@ std::filesystem::perms userFileMode() {
 
 }  // namespace
 
-std::optional<std::string> readArchiveFile(const std::filesystem::path& path) {
+std::optional<std::string> readArchiveFile(const std::filesystem::path& path, std::string* whyNot) {
+    std::string ignored;
+    std::string& reason = whyNot ? *whyNot : ignored;
+    auto systemError = [](int number) { return std::error_code(number, std::system_category()).message(); };
     // Non-blocking, so that opening a FIFO returns at once; it is refused below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        reason = "cannot open it: " + systemError(errno);
+        return std::nullopt;
+    }
     std::optional<std::string> result;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uintmax_t>(info.st_size) <= kMaxArchiveFileSize) {
+    if (::fstat(fd, &info) != 0) {
+        reason = "cannot look at it: " + systemError(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+    } else if (static_cast<std::uintmax_t>(info.st_size) > kMaxArchiveFileSize) {
+        reason = "larger than " + std::to_string(kMaxArchiveFileSize) + " bytes";
+    } else {
         std::string bytes;
         bytes.reserve(static_cast<std::size_t>(info.st_size));
         char buffer[64 * 1024];
@@ -61,6 +74,7 @@ std::optional<std::string> readArchiveFile(const std::filesystem::path& path) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
             if (got < 0) {
                 if (errno == EINTR) continue;
+                reason = "cannot read it: " + systemError(errno);
                 failed = true;
                 break;
             }
@@ -68,6 +82,7 @@ std::optional<std::string> readArchiveFile(const std::filesystem::path& path) {
             bytes.append(buffer, static_cast<std::size_t>(got));
             // A file that grew meanwhile is refused as soon as it passes the limit.
             if (bytes.size() > kMaxArchiveFileSize) {
+                reason = "grew past " + std::to_string(kMaxArchiveFileSize) + " bytes while read";
                 failed = true;
                 break;
             }
@@ -78,10 +93,8 @@ std::optional<std::string> readArchiveFile(const std::filesystem::path& path) {
     return result;
 }
 
-bool writeArchiveFile(const std::filesystem::path& path, std::string_view bytes) {
-    const FileWriteResult result = writeFileAtomically(path, bytes, userFileMode());
-    if (!result) logLine("Snippets", "archive not written: " + result.reason);
-    return static_cast<bool>(result);
+FileWriteResult writeArchiveFile(const std::filesystem::path& path, std::string_view bytes) {
+    return writeFileAtomically(path, bytes, userFileMode());
 }
 
 std::string proposedGroupArchiveName(std::string_view groupName) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "base/text.h"
 
 #include "platform/modifiers.h"
@@ -363,7 +364,10 @@ std::vector<GroupMenuEntry> SnippetPageModel::groupMenu() const {
     return groupMenuEntries(selectedGroup(), viewModel->isPackGroupSelected());
 }
 
-void SnippetPageModel::transferFailed() {
+void SnippetPageModel::transferFailed(std::string_view operation, const std::filesystem::path& path,
+                                      std::string_view reason) {
+    // The alert is one fixed text for every failure: the log is where the reason is kept.
+    logLine("Snippets", std::string(operation) + " " + path.string() + " failed: " + std::string(reason));
     transferAlert_ = TransferAlert::transferFailed();
     changed();
 }
@@ -379,12 +383,14 @@ void SnippetPageModel::importLibraryFromPanel() {
 SnippetPageModel::DecodedImport SnippetPageModel::decodeImportFile(const std::filesystem::path& path,
                                                                    bool oneGroup) {
     DecodedImport decoded;
-    const auto bytes = readArchiveFile(path);
+    decoded.path = path;
+    const auto bytes = readArchiveFile(path, &decoded.failure);
     if (!bytes) return decoded;
     try {
         decoded.data = SnippetStore::decodeImport(*bytes, oneGroup, decoded.skipped);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         decoded.data.reset();
+        decoded.failure = error.what();
     }
     return decoded;
 }
@@ -409,14 +415,14 @@ void SnippetPageModel::importFromPanel(bool oneGroup) {
 }
 
 void SnippetPageModel::finishImport(DecodedImport decoded, bool oneGroup) {
-    if (!decoded.data) return transferFailed();
+    if (!decoded.data) return transferFailed("import of", decoded.path, decoded.failure);
     SnippetImportSummary summary;
     try {
         summary = oneGroup ? viewModel->store->importDecodedGroup(std::move(*decoded.data), decoded.skipped)
                            : viewModel->store->importDecoded(std::move(*decoded.data), decoded.skipped);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // Every archive error, a library that could not be written included, leaves the library as it was.
-        return transferFailed();
+        return transferFailed("import of", decoded.path, error.what());
     }
     if (viewModel->onDataChanged) viewModel->onDataChanged();
     viewModel->reloadSnippets();
@@ -440,10 +446,13 @@ void SnippetPageModel::exportGroupToPanel(const SnippetGroup& group) {
     std::string bytes;
     try {
         bytes = viewModel->store->exportGroupArchive(group.id);
-    } catch (const std::exception&) {
-        return transferFailed();  // the group went away while the dialog was open
+    } catch (const std::exception& error) {
+        // The group went away while the dialog was open.
+        return transferFailed("export to", *path, error.what());
     }
-    if (!writeArchiveFile(*path, bytes)) transferFailed();
+    if (FileWriteResult written = writeArchiveFile(*path, bytes); !written) {
+        transferFailed("export to", *path, written.reason);
+    }
 }
 
 void SnippetPageModel::exportLibraryToPanel() {
@@ -453,7 +462,9 @@ void SnippetPageModel::exportLibraryToPanel() {
     SnippetArchive archive;
     archive.rootSnippets = viewModel->store->rootSnippets();
     archive.groups = viewModel->store->groups();  // pack groups too
-    if (!writeArchiveFile(*path, encodeSnippetArchive(archive))) transferFailed();
+    if (FileWriteResult written = writeArchiveFile(*path, encodeSnippetArchive(archive)); !written) {
+        transferFailed("export to", *path, written.reason);
+    }
 }
 
 bool SnippetPageModel::isPackEnabled(SnippetPack pack) const {

@@ -155,12 +155,16 @@ class SnippetPageModel : public std::enable_shared_from_this<SnippetPageModel> {
     void importFromPanel(bool oneGroup);
     // What reading and decoding an archive file gave: none when the file or the document was refused.
     struct DecodedImport {
+        std::filesystem::path path;
         std::optional<StoreData> data;
         std::int64_t skipped = 0;
+        std::string failure;  // why there is no data
     };
     static DecodedImport decodeImportFile(const std::filesystem::path& path, bool oneGroup);
     void finishImport(DecodedImport decoded, bool oneGroup);
-    void transferFailed();
+    // Logs why the import or export of `path` failed and shows the one alert every such failure shows.
+    void transferFailed(std::string_view operation, const std::filesystem::path& path,
+                        std::string_view reason);
 
     Ports ports_;
     bool showDeleteConfirm_ = false;

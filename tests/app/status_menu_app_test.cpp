@@ -50,6 +50,28 @@ TEST(StatusMenuApp, OpeningTheStatusMenuRebuildsItFromTheCopiesMade) {
     EXPECT_FALSE(app->menus().statusMenu().rootMenuIsOpen());
 }
 
+TEST(StatusMenuApp, AClipWithAnOverrideShowsItsRealOrderAndPastesItsOwnText) {
+    SimApp sim;
+    sim.defaults.set("hintsEnabled", false);
+    sim.defaults.set("customMenuEnabled", false);
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    const std::string spoofed = "invoice\u202Efdp.exe";
+    sim.pasteboard.simulateCopyString(spoofed);
+    sim.advance(1.0);
+    sim.pasteboard.simulateCopyString("other");
+    sim.advance(1.0);
+
+    sim.presenter.popUp(app->menu(), {});
+    const auto row = std::find_if(app->menu()->items().begin(), app->menu()->items().end(),
+                                  [](const auto& i) { return i->title() == "\u2068invoicefdp.exe\u2069"; });
+    ASSERT_NE(row, app->menu()->items().end()) << "the title shows the characters in their real order";
+    EXPECT_EQ((*row)->toolTip(), "\u2068invoicefdp.exe\u2069");
+    app->performMenuAction(MenuAction::pasteRecentSnippet, **row);
+    sim.advance(3.0);
+    EXPECT_EQ(sim.pasteboard.string(), spoofed);
+}
+
 TEST(StatusMenuApp, OpeningASubmenuDoesNotRebuildTheMenu) {
     SimApp sim;
     auto app = sim.makeApp();

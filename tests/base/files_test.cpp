@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "../support/hostile_links.h"
+
 namespace corvane {
 namespace {
 
@@ -81,13 +83,11 @@ TEST_F(FilesTest, WritingThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
         const char* name;
         bool relative;
         bool chained;  // link -> second link -> file
-        bool targetExists;
     };
     const Case cases[] = {
-        {"absolute link", false, false, true},
-        {"relative link", true, false, true},
-        {"chain of links", false, true, true},
-        {"dangling link", false, false, false},
+        {"absolute link", false, false},
+        {"relative link", true, false},
+        {"chain of links", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +97,7 @@ TEST_F(FilesTest, WritingThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
         fs::create_directories(links);
         fs::create_directories(store);
         const fs::path target = store / "clipboard-history.json";
-        if (c.targetExists) writePlain(target, "old");
+        writePlain(target, "old");
         fs::path pointsAt = c.relative ? fs::path("..") / "store" / "clipboard-history.json" : target;
         if (c.chained) {
             fs::create_symlink(target, store / "middle");
@@ -189,19 +189,50 @@ TEST_F(FilesTest, MovesAnUnreadableFileAsideUnderAFreeName) {
     EXPECT_EQ(moveAside(file, now), std::nullopt);
 }
 
-TEST_F(FilesTest, MovingALinkAsideMovesItsTargetAndKeepsTheLink) {
-    fs::create_directory(folder_ / "store");
-    writePlain(folder_ / "store" / "defaults.json", "damaged");
-    fs::create_symlink(folder_ / "store" / "defaults.json", folder_ / "defaults.json");
-    const Date now = Date::fromSecondsSince1970(1797240600);
+TEST_F(FilesTest, ALinkToAnythingButARegularFileIsReplacedNeverWrittenThrough) {
+    for (const linkfixtures::HostileLink& c : linkfixtures::hostileLinks()) {
+        if (c.thing == linkfixtures::LinkedThing::damagedFile) continue;  // a regular file is written through
+        SCOPED_TRACE(c.name);
+        const fs::path data = folder_ / c.name / "data";
+        const fs::path link = data / "clipboard-history.json";
+        const linkfixtures::LinkedTarget target(c.thing, folder_ / c.name / "out", link);
 
-    std::optional<fs::path> moved = moveAside(folder_ / "defaults.json", now);
-    ASSERT_TRUE(moved);
-    EXPECT_EQ(*moved, folder_ / "store" / "defaults.json.unreadable-20261214T093000Z");
-    EXPECT_EQ(readWholeFile(*moved), "damaged");
-    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ / "defaults.json")));
-    ASSERT_TRUE(writeFileAtomically(folder_ / "defaults.json", "fresh"));
-    EXPECT_EQ(readWholeFile(folder_ / "store" / "defaults.json"), "fresh");
+        ASSERT_TRUE(writeFileAtomically(link, "fresh"));
+        target.expectUntouched();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
+        EXPECT_EQ(readWholeFile(link), "fresh");
+        EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 1)
+            << "no temporary file left";
+    }
+}
+
+TEST_F(FilesTest, AFifoOrALinkToOneIsNotReadAndDoesNotBlock) {
+    ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(folder_ / "fifo", folder_ / "link");
+    EXPECT_EQ(readWholeFile(folder_ / "fifo"), std::nullopt);
+    EXPECT_EQ(readWholeFile(folder_ / "link"), std::nullopt);
+}
+
+TEST_F(FilesTest, MovingALinkAsideMovesTheLinkItselfAndLeavesWhatItPointsAt) {
+    const Date now = Date::fromSecondsSince1970(1797240600);  // 2026-12-14 09:30:00 UTC
+    for (const linkfixtures::HostileLink& c : linkfixtures::hostileLinks()) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = folder_ / c.name / "data";
+        const fs::path link = data / "defaults.json";
+        const linkfixtures::LinkedTarget target(c.thing, folder_ / c.name / "out", link);
+
+        std::optional<fs::path> moved = moveAside(link, now);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(*moved, data / "defaults.json.unreadable-20261214T093000Z");
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(*moved)));
+        EXPECT_EQ(fs::read_symlink(*moved), target.path());
+        EXPECT_FALSE(entryExists(link));
+        target.expectUntouched();
+
+        ASSERT_TRUE(writeFileAtomically(link, "fresh"));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
+        target.expectUntouched();
+    }
 }
 
 }  // namespace

@@ -205,16 +205,59 @@ TEST(MenuNames, ControlCharactersGoAndBidiControlsAreIsolated) {
         {"Work", "Work", "Work"},
         {"Wo\0rk\x1b[2J"s, "Work[2J", "Wo\0rk\x1b[2J"s},
         {"a\tb\nc\x7f\u0085d", "abcd", "a\tb\nc\x7f\u0085d"},
-        {"\u202Eevil.txt", "\u202Eevil.txt", "\u2068\u202Eevil.txt\u2069"},
-        {"x\u2067y", "x\u2067y", "\u2068x\u2067y\u2069"},
+        {"\u202Eevil.txt", "\u202Eevil.txt", "\u2068evil.txt\u2069"},
+        {"x\u2067y", "x\u2067y", "\u2068xy\u2069"},
         {"\u05E9\u05DC\u05D5\u05DD", "\u05E9\u05DC\u05D5\u05DD",
          "\u05E9\u05DC\u05D5\u05DD"},  // plain RTL text
         {"", "", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(withoutControlCharacters(c.input), c.withoutControls) << c.input;
-        EXPECT_EQ(bidiIsolated(c.input), c.isolated) << c.input;
+        EXPECT_EQ(bidiSafe(c.input), c.isolated) << c.input;
     }
+}
+
+TEST(MenuNames, ShownTextsLoseWhatCouldReorderThemAndKeepEverythingElse) {
+    struct Case {
+        const char* name;
+        std::string input, shown;
+    };
+    const Case cases[] = {
+        {"override hiding an executable", "invoice\u202Efdp.exe", "\u2068invoicefdp.exe\u2069"},
+        {"left-to-right override", "\u202Dabc", "\u2068abc\u2069"},
+        {"embeddings and their pops", "a\u202Ab\u202Cc\u202Bd\u202C", "\u2068abcd\u2069"},
+        {"a balanced isolate stays", "to \u2067\u05E9\u05DC\u2069 x",
+         "\u2068to \u2067\u05E9\u05DC\u2069 x\u2069"},
+        {"a pop without its isolate", "a\u2069b", "\u2068ab\u2069"},
+        {"an isolate left open around a closed one", "\u2066a\u2067b\u2069", "\u2068a\u2067b\u2069\u2069"},
+        {"marks stay", "abc\u200F!\u200E\u061C", "\u2068abc\u200F!\u200E\u061C\u2069"},
+        {"already isolated", "\u2068abc\u2069", "\u2068abc\u2069"},
+        {"two isolates side by side are wrapped", "\u2068a\u2069\u2068b\u2069",
+         "\u2068\u2068a\u2069\u2068b\u2069\u2069"},
+        {"clean left-to-right title", "report 2024.pdf", "report 2024.pdf"},
+        {"Arabic title", "\u0645\u0631\u062D\u0628\u0627 123", "\u0645\u0631\u062D\u0628\u0627 123"},
+        {"Hebrew among Latin", "shalom \u05E9\u05DC\u05D5\u05DD.txt", "shalom \u05E9\u05DC\u05D5\u05DD.txt"},
+        {"ill-formed bytes pass through", "\xff\u202E", "\u2068\xff\u2069"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(bidiSafe(c.input), c.shown);
+        EXPECT_EQ(bidiSafe(c.shown), c.shown) << "what is shown is already safe";
+    }
+}
+
+TEST(MenuNames, TheReorderingControlsOfARichTextAreFoundByTheSameRule) {
+    struct Case {
+        std::u16string text;
+        std::vector<TextRange> ranges;
+    };
+    const Case cases[] = {
+        {u"invoice\u202Efdp.exe", {{7, 1}}},
+        {u"\U0001F600\u202Ax\u202C", {{2, 1}, {4, 1}}},  // counted in UTF-16 code units
+        {u"a\u2067b\u2069 \u2069\u200F", {{5, 1}}},
+        {u"\u05E9\u05DC\u05D5\u05DD", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(reorderingBidiControls(c.text), c.ranges);
 }
 
 // ---- truncateMiddle ---------------------------------------------------------------------------

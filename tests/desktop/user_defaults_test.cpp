@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 
+#include "../support/hostile_links.h"
 #include "base/files.h"
 #include "base/json_fields.h"
 #include "base/log.h"
@@ -323,6 +324,27 @@ TEST_F(FileUserDefaultsTest, TheFolderItCreatesIsPrivateAndALinkedFileIsWrittenT
     linked.synchronize();
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file())));
     EXPECT_TRUE(FileUserDefaults(loop, real).boolForKey("added"));
+}
+
+TEST_F(FileUserDefaultsTest, ALinkToWhatIsNoDefaultsFileIsKeptAsideAndNothingOutsideIsTouched) {
+    for (const linkfixtures::HostileLink& c : linkfixtures::hostileLinks()) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder.path() / c.name / "corvane" / "defaults.json";
+        const linkfixtures::LinkedTarget target(c.thing, folder.path() / c.name / "out", path);
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        {
+            FileUserDefaults defaults(loop, path);
+            defaults.set("fresh", DefaultsValue(true));
+            defaults.synchronize();
+        }
+        target.expectUntouched();
+        linkfixtures::expectLinkKeptAsideAndAFreshFile(path, target.path());
+        EXPECT_TRUE(FileUserDefaults(loop, path).boolForKey("fresh"));
+        ASSERT_FALSE(logged.empty());
+        EXPECT_NE(logged[0].find("moved it to"), std::string::npos) << logged[0];
+        setLogSink(nullptr);
+    }
 }
 
 TEST_F(FileUserDefaultsTest, AMissingFileIsAnEmptyStartWithNothingMovedOrLogged) {

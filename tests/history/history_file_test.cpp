@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "../support/hostile_links.h"
 #include "base/files.h"
 #include "base/log.h"
 #include "history_fixture.h"
@@ -184,6 +185,27 @@ TEST_F(HistoryTest, AHistoryFileThatIsASymbolicLinkIsWrittenThroughIt) {
     ASSERT_TRUE(written);
     ASSERT_EQ(written->entries.size(), 3u);
     EXPECT_EQ(written->entries[0].text, "through the link");
+}
+
+TEST_F(HistoryTest, ALinkToWhatIsNoHistoryIsKeptAsideAndNothingOutsideIsTouched) {
+    for (const linkfixtures::HostileLink& c : linkfixtures::hostileLinks()) {
+        SCOPED_TRACE(c.name);
+        const auto file = home.root() / c.name / "data" / "clipboard-history.json";
+        const linkfixtures::LinkedTarget target(c.thing, home.root() / c.name / "out", file);
+        ClipHistory linked(loop, defaults, SmartPluginRegistry::shared(), file, &queue, {});
+        linked.loadClipboardHistory();
+        EXPECT_TRUE(linked.recentClipboard().empty());
+
+        linked.recordClipboardEntry("saved", {testing::textItem("saved")}, std::nullopt, std::nullopt,
+                                    std::nullopt);
+        linked.persistHistoryNow(true);
+        target.expectUntouched();
+        linkfixtures::expectLinkKeptAsideAndAFreshFile(file, target.path());
+        auto written = decodeHistory(readWholeFile(file).value_or(""));
+        ASSERT_TRUE(written);
+        ASSERT_EQ(written->entries.size(), 1u);
+        EXPECT_EQ(written->entries[0].text, "saved");
+    }
 }
 
 TEST_F(HistoryTest, AFailedWriteIsLoggedWithItsReason) {

@@ -192,6 +192,43 @@ TEST(StatusMenuSections, GroupRowsShowTheirStateAndOnlyUserGroupsOfferTheSaveRow
     }
 }
 
+// Every title and tool tip of a menu, each submenu's rows after their parent.
+void collectShown(const Menu& menu, std::vector<std::string>& out) {
+    for (const auto& item : menu.items()) {
+        out.push_back(item->title());
+        if (item->toolTip()) out.push_back(*item->toolTip());
+        if (item->submenu()) collectShown(*item->submenu(), out);
+    }
+}
+
+TEST(StatusMenuSections, NoTitleOrToolTipCanBeReorderedByTheBidiControlsOfAClipSnippetOrGroup) {
+    const std::string spoofed = "invoice\u202Efdp.exe";
+    for (const bool rich : {false, true}) {
+        SCOPED_TRACE(rich ? "rich rows" : "plain rows");
+        StatusMenuFixture f;
+        f.history = {textClip(1, spoofed)};
+        f.rootSnippets = {snippet(1, "\u202Bsnippet", spoofed)};
+        f.groups = {SnippetGroup::make("\u2066group", {snippet(2, "in\u202Dside", "text")})};
+        f.defaults.set("menuSearchEnabled", true);
+        f.builder->setOptionModeActiveInOpenMenu(rich);
+        f.builder->rebuildMenu();
+
+        std::vector<std::string> shown;
+        collectShown(*f.menu, shown);
+        for (const std::string& text : shown) {
+            EXPECT_TRUE(reorderingBidiControls(toUtf16(text)).empty()) << text;
+        }
+        for (const char* title :
+             {"\u2068invoicefdp.exe\u2069", "\u2068snippet\u2069", "\u2068inside\u2069"}) {
+            EXPECT_NE(std::find(shown.begin(), shown.end(), title), shown.end()) << title;
+        }
+        EXPECT_NE(f.topItem("\u2068group\u2069"), nullptr);
+        // What is pasted is looked up by id: the clip's and the snippet's own text, unchanged.
+        EXPECT_EQ(f.history[0].text, spoofed);
+        EXPECT_EQ(f.rootSnippets[0].text, spoofed);
+    }
+}
+
 TEST(StatusMenuSections, ASnippetShortcutGivesALowerCaseKeyAndOnlyTheFourModifiers) {
     struct Case {
         std::string key;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "base/log.h"
 #include "menu_actions_fixture.h"
 #include "platform/modifiers.h"
 #include "platform/sim/sim_event_monitors.h"
@@ -153,6 +156,29 @@ TEST(HotKeyShortcutsTest, StoredFormReadsBackAndBadDataIsAbsent) {
     defaults.set("openMenuHotKey", std::string("{\"key\":\"v\",\"modifiersRawValue\":1}"));  // text, not data
     EXPECT_EQ(loadShortcut(defaults, "openMenuHotKey"), std::nullopt);
     EXPECT_EQ(loadShortcut(defaults, "appendSelectionHotKey"), std::nullopt);
+}
+
+// Settings that keep nothing written to them, as a store that failed.
+class ForgetfulDefaults : public SimUserDefaults {
+  public:
+    void set(const std::string&, DefaultsValue) override {}
+};
+
+TEST(HotKeyShortcutsTest, AShortcutTheSettingsDoNotKeepIsReportedAndLoggedWithItsReason) {
+    ForgetfulDefaults defaults;
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    EXPECT_FALSE(
+        saveShortcut(defaults, {"t", ModifierFlag::Command | ModifierFlag::Shift}, "openTranslateHotKey"));
+    setLogSink(nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("Shift+Super+T"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("openTranslateHotKey"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("did not keep it"), std::string::npos) << logged[0];
+
+    SimUserDefaults keeping;
+    EXPECT_TRUE(
+        saveShortcut(keeping, {"t", ModifierFlag::Command | ModifierFlag::Shift}, "openTranslateHotKey"));
 }
 
 TEST_F(HotKeyControllerTest, RegistrationFollowsTheStoredShortcutsOrTheDefaults) {

@@ -112,6 +112,10 @@ TEST(PreviewRestyle, ListMarkersGoOnlyFromListLines) {
         {"empty marker stays", {{u"\t\tx", {}, true}}, u"\t\tx"},
         {"marker with a line feed stays", {{u"\ta\n", {}, true}, {u"b\tc", {}, true}}, u"\ta\nb\tc"},
         {"after a line separator", {{u"\t\u2022\ta\u2028\t\u2022\tb", {}, true}}, u"a\u2028b"},
+        {"override in a marked list line",
+         {{u"\t\u2022\tinvoice\u202Efdp.exe", {}, true}},
+         u"invoicefdp.exe"},
+        {"Hebrew with its marks", {{u"\u05E9\u05DC\u200F!", {}, false}}, u"\u05E9\u05DC\u200F!"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(restylePreviewText(make(c.pieces)).text, c.expected) << c.name;

@@ -95,9 +95,10 @@ class RecordingSettingsDelegate : public SettingsWindowControllerDelegate {
         if (!document) return std::nullopt;
         return decodeJsonAs<SnippetShortcut>(*document);
     }
-    void saveShortcut(const SnippetShortcut& shortcut, const std::string& key) override {
+    bool saveShortcut(const SnippetShortcut& shortcut, const std::string& key) override {
         calls.push_back("saveShortcut:" + key);
         defaults_.set(key, bytesFromString(encodeJson(shortcut.toJson())));
+        return true;
     }
     std::optional<std::uint16_t> keyCodeForCharacter(const std::string& text) override {
         if (text.empty() || static_cast<unsigned char>(text[0]) >= 0x80) return std::nullopt;

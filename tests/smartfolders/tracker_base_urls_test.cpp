@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "base/json_fields.h"
+#include "base/log.h"
 #include "platform/sim/sim_application.h"
 #include "platform/sim/sim_user_defaults.h"
 #include "smartfolders/tracker_base_urls.h"
@@ -42,6 +45,23 @@ TEST_F(TrackerBases, SavingNormalisesDropsInvalidEntriesAndRebuildsTheMenu) {
     EXPECT_EQ(stored(TrackerBaseURLs::kPullRequestBaseURLsKey), (Strings{"https://github.com/org/repo"}));
     EXPECT_EQ(bases.pullRequestBaseURLStrings(), (Strings{"https://github.com/org/repo"}));
     EXPECT_EQ(menuRebuilds, 2);
+}
+
+TEST_F(TrackerBases, AnEntryLeftOutIsLoggedWithWhyAndAnEmptyRowIsNot) {
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    bases.savePullRequestBaseURLs({"https://", "  ", "github.com/org/repo", "http://"});
+    setLogSink(nullptr);
+    EXPECT_EQ(stored(TrackerBaseURLs::kPullRequestBaseURLsKey), (Strings{"https://github.com/org/repo"}));
+    ASSERT_EQ(logged.size(), 2u);
+    for (const std::string entry : {"\"https://\"", "\"http://\""}) {
+        const auto line = std::find_if(logged.begin(), logged.end(), [&](const std::string& l) {
+            return l.find(entry) != std::string::npos;
+        });
+        ASSERT_NE(line, logged.end()) << entry;
+        EXPECT_NE(line->find("pullRequestBaseURLs"), std::string::npos) << *line;
+        EXPECT_NE(line->find("not a base URL"), std::string::npos) << *line;
+    }
 }
 
 TEST_F(TrackerBases, AnEmptyStoredListFallsBackToTheOldKeyThenTheEnvironment) {

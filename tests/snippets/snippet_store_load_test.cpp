@@ -2,6 +2,7 @@
 // happens to a file that cannot be read.
 #include <gtest/gtest.h>
 
+#include "../support/hostile_links.h"
 #include "base/json_fields.h"
 #include "snippet_test_support.h"
 
@@ -217,6 +218,23 @@ TEST_F(SnippetStoreLoad, ALibraryKeptBehindASymbolicLinkIsWrittenThroughIt) {
     ASSERT_TRUE(store->addRootSnippetFromText("through the link"));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file())));
     EXPECT_EQ(readWholeFile(real), encodeStoreData({store->rootSnippets(), store->groups()}));
+}
+
+TEST_F(SnippetStoreLoad, ALinkToWhatIsNoLibraryIsKeptAsideAndNothingOutsideIsTouched) {
+    for (const linkfixtures::HostileLink& c : linkfixtures::hostileLinks()) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder.path() / c.name / "data" / "snippets.json";
+        const linkfixtures::LinkedTarget target(c.thing, folder.path() / c.name / "out", path);
+        SnippetStore store(path, testing::kLoadTime);
+        EXPECT_TRUE(store.rootSnippets().empty());
+
+        ASSERT_TRUE(store.addRootSnippetFromText("saved"));
+        target.expectUntouched();
+        linkfixtures::expectLinkKeptAsideAndAFreshFile(path, target.path());
+        auto reread = decodeLibraryText(readWholeFile(path).value_or(""));
+        ASSERT_TRUE(reread);
+        EXPECT_EQ(testing::textsOf(reread->rootSnippets), std::vector<std::string>{"saved"});
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "base/files.h"
+#include "base/log.h"
 #include "base/text.h"
 #include "snippet_page_test_support.h"
 #include "snippetsettings/snippet_archive_files.h"
@@ -180,6 +181,86 @@ TEST(SnippetTransfers, EveryFailureShowsTheSameAlertAndLeavesTheLibraryAlone) {
         EXPECT_EQ(f.library(), before) << path;
     }
     EXPECT_EQ(f.dataChanged, 0);
+}
+
+TEST(SnippetTransfers, EveryFailedTransferLogsWhatFailedOnWhichFileAndWhy) {
+    struct Case {
+        const char* name;
+        std::function<fs::path(TransferFixture&)> run;  // answers the dialog, runs, gives the file
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"import of a file that is no archive",
+         [](TransferFixture& f) {
+             const fs::path path = f.file("invalid.json", "{not json");
+             f.dialogs.answer(path);
+             f.page->importLibraryFromPanel();
+             return path;
+         },
+         "invalidArchive"},
+        {"import of a file too big to read",
+         [](TransferFixture& f) {
+             const fs::path path = f.file("big.json", std::string(kMaxArchiveFileSize + 1, ' '));
+             f.dialogs.answer(path);
+             f.page->importGroupFromPanel();
+             return path;
+         },
+         "larger than"},
+        {"import of a folder",
+         [](TransferFixture& f) {
+             f.dialogs.answer(f.files.path());
+             f.page->importGroupFromPanel();
+             return f.files.path();
+         },
+         "not a regular file"},
+        {"import of a file that is gone",
+         [](TransferFixture& f) {
+             f.dialogs.answer(f.files.path() / "missing.json");
+             f.page->importLibraryFromPanel();
+             return f.files.path() / "missing.json";
+         },
+         "No such file"},
+        {"import into a library that cannot be saved",
+         [](TransferFixture& f) {
+             SnippetGroup work = userGroup("Work");
+             work.snippets.push_back(Snippet::make("T", "one"));
+             const fs::path path = f.file("work.json", groupArchive({work}));
+             f.breakSaving();
+             f.dialogs.answer(path);
+             f.page->importLibraryFromPanel();
+             return path;
+         },
+         "saveFailed"},
+        {"export of a group that is gone",
+         [](TransferFixture& f) {
+             f.dialogs.answer(f.files.path() / "gone.json");
+             f.page->exportGroupToPanel(userGroup("Gone"));
+             return f.files.path() / "gone.json";
+         },
+         "groupNotFound"},
+        {"export into a folder that vanished",
+         [](TransferFixture& f) {
+             f.dialogs.answer(f.files.path() / "vanished" / "x.json");
+             f.page->exportLibraryToPanel();
+             return f.files.path() / "vanished" / "x.json";
+         },
+         "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferFixture f;
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        const fs::path path = c.run(f);
+        setLogSink(nullptr);
+        ASSERT_TRUE(f.page->transferAlert());
+        EXPECT_EQ(f.page->transferAlert()->id, TransferAlert::transferFailed().id);
+        const auto line = std::find_if(logged.begin(), logged.end(), [&](const std::string& l) {
+            return l.find(path.string() + " failed: ") != std::string::npos;
+        });
+        ASSERT_NE(line, logged.end()) << ::testing::PrintToString(logged);
+        EXPECT_NE(line->find(c.reason), std::string::npos) << *line;
+    }
 }
 
 TEST(SnippetTransfers, ALibraryImportDecodesOffTheMainThreadAndReportsWhatItSkipped) {

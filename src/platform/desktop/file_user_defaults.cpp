@@ -110,9 +110,9 @@ enum class ReadOutcome { missing, decoded, unreadable };
 // `droppedKeys` while the others load; `problem` says why a file that exists could not be used at all.
 ReadOutcome readDefaultsFile(const fs::path& file, DefaultsValue::Dictionary& values,
                              std::vector<std::string>& droppedKeys, std::string& problem) {
-    std::error_code error;
-    // A dangling symbolic link is a file not written yet: writing goes through to its target.
-    if (!fs::exists(file, error) && !error) return ReadOutcome::missing;
+    // A link that leads nowhere is unreadable like a damaged file: it is kept aside and the defaults are
+    // written in our folder, never at a place the link names.
+    if (!entryExists(file)) return ReadOutcome::missing;
     std::optional<std::string> text = readWholeFile(file);
     if (!text) {
         problem = "cannot be read";
@@ -289,9 +289,8 @@ std::string FileUserDefaults::document(const Members& members) {
 }
 
 bool FileUserDefaults::write(bool now) {
-    std::error_code error;
     if (damagedFileFoundAt_) {
-        if (fs::exists(file_, error)) {
+        if (entryExists(file_)) {
             std::optional<fs::path> moved = moveAside(file_, *damagedFileFoundAt_);
             if (!moved) {
                 logLine("Defaults", "not written: the damaged defaults file " + file_.string() +
