@@ -234,8 +234,8 @@ TEST(AtspiSelectionTest, AReadGivesWhatTheReaderAnswersAndGivesUpOneThatRunsAway
         {"not exposed", "exit 1", std::nullopt, ""},
         {"never ends", "exec sleep 60", std::nullopt,
          "the selection read of process 4242 gave up after 2000 ms"},
-        {"answers too much", "exec head -c 70000000 /dev/zero", std::nullopt,
-         "the selection of process 4242 is over 67108864 bytes: not read"},
+        {"answers too much", "exec head -c 17000000 /dev/zero", std::nullopt,
+         "the selection of process 4242 is over 16777216 bytes: not read"},
     };
     const auto folder =
         std::filesystem::temp_directory_path() / ("corvane-reader-" + std::to_string(::getpid()));

@@ -23,7 +23,7 @@ class AtspiSelection {
     // How long one read may take, the reader's start and its connection to the bus included.
     static constexpr std::chrono::milliseconds kReadTimeout{2000};
     // The most text a read takes; a longer selection is given up.
-    static constexpr std::size_t kMaxSelectionBytes = 64u * 1024u * 1024u;
+    static constexpr std::size_t kMaxSelectionBytes = 16u * 1024u * 1024u;
 
     // `readerPath` empty: the reader beside the running executable, else the one this build made.
     explicit AtspiSelection(std::string readerPath = {});

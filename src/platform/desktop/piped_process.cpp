@@ -117,7 +117,7 @@ PipedProcessResult runPipedProcess(const std::vector<std::string>& arguments, co
         return true;
     };
     std::size_t written = 0;
-    char buffer[8192];
+    char buffer[65536];
     while (readEnd >= 0) {
         if (stopped()) break;
         pollfd fds[2];
