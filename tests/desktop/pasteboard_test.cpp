@@ -341,12 +341,12 @@ TEST(PasteboardTypeMappingTest, TextAliasesFillThePlainTextTypeAndProtocolTarget
         EXPECT_EQ(pasteboardTypeForSelectionTarget(protocol), std::nullopt) << protocol;
 }
 
-TEST(PasteboardTypeMappingTest, ReadPlanKeepsOfferOrderMergesTextAndPrefersUtf8Mime) {
+TEST(PasteboardTypeMappingTest, ReadPlanKeepsOfferOrderMergesTextAndPrefersUtf8StringThenUtf8Mime) {
     auto plan =
         selectionReadPlan({"TARGETS", "STRING", "text/html", "UTF8_STRING", "TIMESTAMP",
                            "text/plain;charset=utf-8", "image/png", "TEXT", "x-special/gnome-copied-files"});
     std::vector<SelectionReadStep> expected{
-        {PasteboardType::String, {"text/plain;charset=utf-8", "UTF8_STRING", "STRING", "TEXT"}},
+        {PasteboardType::String, {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT"}},
         {PasteboardType::Html, {"text/html"}},
         {PasteboardType::Png, {"image/png"}},
         {"x-special/gnome-copied-files", {"x-special/gnome-copied-files"}},
@@ -428,14 +428,22 @@ TEST(PasteboardTest, ReadsEveryOfferedTargetInOfferOrderLeavingOutRefusedOnes) {
           {"x-special/gnome-copied-files", "copy\nfile:///tmp/a"},
           {"STRING", "from STRING"},
           {"SAVE_TARGETS", std::nullopt}},
-         {{PasteboardType::String, "from the MIME type"},
+         {{PasteboardType::String, "from UTF8_STRING"},
           {PasteboardType::Html, "<i>h</i>"},
           {"x-special/gnome-copied-files", "copy\nfile:///tmp/a"}},
-         "from the MIME type"},
+         "from UTF8_STRING"},
         {"preferred text target refused",
-         {{"TARGETS", std::nullopt}, {"text/plain;charset=utf-8", std::nullopt}, {"UTF8_STRING", "fallback"}},
+         {{"TARGETS", std::nullopt}, {"UTF8_STRING", std::nullopt}, {"text/plain;charset=utf-8", "fallback"}},
          {{PasteboardType::String, "fallback"}},
          "fallback"},
+        // GTK's offer: its text/plain types with CR LF line breaks, UTF8_STRING with the text's own.
+        {"text/plain with CR LF beside UTF8_STRING",
+         {{"TARGETS", std::nullopt},
+          {"text/plain;charset=utf-8", "two\r\nlines"},
+          {"text/plain", "two\r\nlines"},
+          {"UTF8_STRING", "two\nlines"}},
+         {{PasteboardType::String, "two\nlines"}},
+         "two\nlines"},
         {"latin-1 STRING",
          {{"TARGETS", std::nullopt}, {"STRING", "caf\xe9"}},
          {{PasteboardType::String, "café"}},

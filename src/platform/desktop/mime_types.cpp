@@ -71,11 +71,14 @@ bool isPlainTextTarget(const std::string& target) {
     return std::find(all.begin() + 1, all.end(), target) != all.end();
 }
 
-// Position in the reading preference; the UTF-8 MIME type in any spelling comes first.
+// Position in the reading preference: UTF8_STRING first, then the UTF-8 MIME type in any spelling, then
+// the older types. GTK serves its text/plain types with CR LF line breaks (the MIME convention) and
+// UTF8_STRING with the line breaks the text has, so the MIME type is read only from owners without it.
 std::size_t plainTextPreference(const std::string& target) {
-    if (normalizedMime(target) == SelectionTarget::PlainTextUtf8) return 0;
+    if (target == SelectionTarget::Utf8String) return 0;
+    if (normalizedMime(target) == SelectionTarget::PlainTextUtf8) return 1;
     const auto& all = plainTextSelectionTargets();
-    return static_cast<std::size_t>(std::find(all.begin(), all.end(), target) - all.begin());
+    return 1 + static_cast<std::size_t>(std::find(all.begin(), all.end(), target) - all.begin());
 }
 
 }  // namespace
