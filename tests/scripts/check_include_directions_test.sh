@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The include check (scripts/check-include-directions.sh) against a copy of src/: the real tree passes,
+# and each planted include or link below, one at a time, is refused at its file and line with its rule.
+#   check_include_directions_test.sh [source-root]
+set -euo pipefail
+root=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
+check=$root/scripts/check-include-directions.sh
+work=$(mktemp -d "${TMPDIR:-/tmp}/include-directions-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cp -r "$root/src" "$work/src"
+
+failed=0
+fail() {
+  echo "FAIL: $*" >&2
+  failed=1
+}
+
+if ! output=$("$check" "$work" 2>&1); then
+  fail "the real tree is refused:"
+  echo "$output" >&2
+fi
+
+# Each case: the file the lines go into, the rule it must be refused by (or "-" when it must pass), and
+# the lines (printf %b escapes), put at the top of the file, so the refusal is at line 1.
+cases=(
+  'src/paste/paste_engine.cpp|no-desktop|#include "platform/desktop/x11_pasteboard.h"'
+  'src/capture/pasteboard_io.cpp|no-sim|#include "platform/sim/sim_pasteboard.h"'
+  'src/menu/clip_menu_rows.cpp|no-app|#include "app/app_delegate.h"'
+  'src/history/clip_history.cpp|no-x11|#include <X11/Xlib.h>'
+  'src/menu/status_menu_builder.cpp|no-cycle|#include "custommenu/custom_menu_controller.h"'
+  'src/menu/status_menu_builder.cpp|linked|#include "custommenu/custom_menu_controller.h"'
+  # Views reach the desktop only through the view kit and the ports.
+  'src/editors/views/view_style.cpp|no-desktop|#include "platform/desktop/x11_pasteboard.h"'
+  'src/settings/views/settings_page.cpp|no-x11|#include <X11/Xlib.h>'
+  'src/paste/views/translate_panel_layout.cpp|no-sim|#include "platform/sim/sim_pasteboard.h"'
+  'src/custommenu/views/custom_menu_view.cpp|no-app|#include "app/app_ports.h"'
+  'src/viewkit/theme_tint.cpp|no-desktop|#include "platform/desktop/qt_alerts.h"'
+  'src/platform/sim/sim_alerts.cpp|no-desktop|#include "platform/desktop/qt_alerts.h"'
+  'src/app/app_delegate.cpp|no-desktop|#include "platform/desktop/x11_pasteboard.h"'
+  'src/app/menus_assembly.cpp|no-x11|#include <X11/Xlib.h>'
+  # Qt Widgets in logic, bare or by module; pixel work keeps its QtGui headers.
+  'src/editors/image_renderer.cpp|logic-qt|#include <QWidget>'
+  'src/menu/menu_hints.cpp|logic-qt|#include <QtWidgets/QMenu>'
+  'src/history/clip_pins.cpp|logic-qt|#include <QApplication>'
+  'src/menu/menu_hints.cpp|-|#include <QtGui/QImage>'
+  # The lower layers.
+  'src/base/text.cpp|base-alone|#include "platform/menu.h"'
+  'src/platform/menu.cpp|layers-down|#include "menu/menu_hints.h"'
+  'src/preferences/appearance_options.cpp|layers-down|#include "viewkit/theme_tint.h"'
+  'src/viewkit/theme_tint.cpp|layers-down|#include "menu/menu_hints.h"'
+  'src/platform/desktop/qt_alerts.cpp|layers-down|#include "menu/menu_hints.h"'
+  # Subsystems go downwards; an exception holds for its own file only.
+  'src/clips/clip_model.cpp|layers-down|#include "history/clip_history.h"'
+  'src/paste/paste_engine.cpp|layers-down|#include "menu/menu_hints.h"'
+  'src/capture/pasteboard_monitor.cpp|layers-down|#include "menu/menu_tags.h"'
+  'src/paste/paste_engine.cpp|views-apart|#include "paste/views/qt_translate_panel.h"'
+  'src/snippets/snippet.cpp|linked|#include "richtext/rtf_reader.h"'
+  'src/services/feedback_client.cpp|settings-only|#include "settings/settings_view_model.h"'
+  'src/settings/settings_opener.cpp|settings-pages|#include "services/feedback_kind.h"'
+  # A subsystem may include a lower one its library links.
+  'src/menu/menu_hints.cpp|-|#include "smartfolders/scan_text.h"'
+  # Text that only looks like an include: in a raw string literal and in a block comment.
+  'src/menu/menu_hints.cpp|-|static const char* const kSample = R"x(\n#include "app/app_delegate.h"\n)x";'
+  'src/menu/menu_hints.cpp|-|/*\n#include "platform/desktop/x11_pasteboard.h"\n*/'
+)
+
+for entry in "${cases[@]}"; do
+  IFS='|' read -r file rule lines <<<"$entry"
+  cp "$root/$file" "$work/$file.kept"
+  { printf '%b\n' "$lines"; cat "$root/$file"; } >"$work/$file"
+  status=0
+  output=$("$check" "$work" 2>&1) || status=$?
+  mv "$work/$file.kept" "$work/$file"
+  if [ "$rule" = - ]; then
+    [ $status -eq 0 ] || fail "$file with '$lines' is refused:"$'\n'"$output"
+  elif [ $status -eq 0 ]; then
+    fail "$file with '$lines' passes; [$rule] should refuse it"
+  elif ! grep -qF "$file:1: " <<<"$output" || ! grep -F "$file:1: " <<<"$output" | grep -qF "[$rule]"; then
+    fail "$file with '$lines' is not refused at $file:1 by [$rule]:"$'\n'"$output"
+  else
+    echo "refused as [$rule]: $file: $lines"
+  fi
+done
+
+# Link lines: a library that links a layer above it, and two libraries that link each other.
+link_cases=(
+  'src/clips/CMakeLists.txt|layers-down|target_link_libraries(corvane_clips PUBLIC corvane_history)'
+  'src/texts/CMakeLists.txt|no-cycle|target_link_libraries(corvane_texts PUBLIC corvane_snippets)'
+  'src/history/CMakeLists.txt|no-desktop|target_link_libraries(corvane_history PUBLIC corvane_platform_desktop)'
+  'src/viewkit/CMakeLists.txt|no-app|target_link_libraries(corvane_viewkit PUBLIC corvane_app)'
+)
+for entry in "${link_cases[@]}"; do
+  IFS='|' read -r file rule line <<<"$entry"
+  cp "$root/$file" "$work/$file.kept"
+  echo "$line" >>"$work/$file"
+  at=$(wc -l <"$work/$file")
+  status=0
+  output=$("$check" "$work" 2>&1) || status=$?
+  mv "$work/$file.kept" "$work/$file"
+  if [ $status -eq 0 ] || ! grep -F "$file:$at: " <<<"$output" | grep -qF "[$rule]"; then
+    fail "$file with '$line' is not refused at $file:$at by [$rule]:"$'\n'"$output"
+  else
+    echo "refused as [$rule]: $file: $line"
+  fi
+done
+
+exit $failed
