@@ -11,7 +11,7 @@ BadgeSaveResult saveAchievementBadge(FileDialogs& dialogs, Alerts& alerts, const
                                      const Bytes& png) {
     auto path = dialogs.choosePngFileToSave(proposedName);
     if (!path) return BadgeSaveResult::cancelled;
-    if (!path->has_extension()) path->replace_extension(".png");
+    path = withFileExtension(*path, "png");
     namespace fs = std::filesystem;
     const auto mode =
         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;

@@ -13,8 +13,8 @@ namespace corvane {
 
 enum class BadgeSaveResult { cancelled, saved, failed };
 
-// Asks for a file, starting with `proposedName`, and writes `png` there. A chosen name without an
-// extension gets ".png". The file is readable by others, as pictures are.
+// Asks for a file, starting with `proposedName`, and writes `png` there. A chosen name not ending in
+// ".png" gets it (withFileExtension). The file is readable by others, as pictures are.
 BadgeSaveResult saveAchievementBadge(FileDialogs& dialogs, Alerts& alerts, const std::string& proposedName,
                                      const Bytes& png);
 

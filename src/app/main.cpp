@@ -11,6 +11,7 @@
 #include "achievements/achievement_badge_saving.h"
 #include "achievements/views/qt_achievement_celebration_windows.h"
 #include "app/app_delegate.h"
+#include "app/file_replace_question.h"
 #include "app/settings_page_registry.h"
 #include "base/log.h"
 #include "clips/image_limits.h"
@@ -253,7 +254,7 @@ int main(int argc, char** argv) {
     // Achievements: the celebration windows, and what the achievements page takes from the application.
     // Shared text and badges are our own clipboard writes, never recorded as clips.
     // The badge's save dialog has no parent: never the celebration panel, which stays on top.
-    QtFileDialogs imageFileDialogs;
+    QtFileDialogs imageFileDialogs(replaceQuestionThrough(alerts));
     AchievementShareActions achievementShare{
         [&delegate](const std::string& text) {
             delegate->copyOwnItems(
@@ -300,7 +301,7 @@ int main(int argc, char** argv) {
             }).preferredLanguages;
     }
     // The snippet page's archive dialogs.
-    QtFileDialogs snippetFileDialogs;
+    QtFileDialogs snippetFileDialogs(replaceQuestionThrough(alerts));
     settingsPageDependencies.snippetFileDialogs = &snippetFileDialogs;
     settingsPageDependencies.achievementStore = &delegate->achievementStore();
     settingsPageDependencies.achievementShare = achievementShare;

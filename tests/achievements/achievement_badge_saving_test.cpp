@@ -1,5 +1,5 @@
-// Saving a badge through the file dialog: the chosen file gets the PNG (with ".png" added to a bare
-// name), a cancel writes nothing, and a file that cannot be written says so in an alert.
+// Saving a badge through the file dialog: the chosen file gets the PNG (with ".png" added to a name
+// not ending in it), a cancel writes nothing, and a file that cannot be written says so in an alert.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -29,13 +29,13 @@ struct BadgeSaving : ::testing::Test {
     SimAlerts alerts;
 };
 
-TEST_F(BadgeSaving, TheChosenFileGetsThePngAndABareNameGetsItsExtension) {
+TEST_F(BadgeSaving, TheChosenFileGetsThePngAndANameNotEndingInPngGetsIt) {
     struct Case {
         const char* chosen;
         const char* written;
     };
     for (const Case& c : {Case{"Little stack", "Little stack.png"}, Case{"badge.png", "badge.png"},
-                          Case{"badge.PNG", "badge.PNG"}}) {
+                          Case{"badge.PNG", "badge.PNG"}, Case{"my.badge", "my.badge.png"}}) {
         SCOPED_TRACE(c.chosen);
         dialogs.answer(folder / c.chosen);
         EXPECT_EQ(saveAchievementBadge(dialogs, alerts, "Little stack", png), BadgeSaveResult::saved);

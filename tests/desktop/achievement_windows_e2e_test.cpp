@@ -1,8 +1,9 @@
 // The celebration windows of the running application: a copy that reaches two achievements opens one
 // window titled as an unlock, 520 × 570 and centred, with confetti falling; Escape closes it and only
 // then the second appears, which Done closes. A shown celebration does not run away with the processor; its
-// badge is saved through a dialog that takes the keys, to a file with ".png" added, and a file that
-// cannot be written shows an alert; and a SIGTERM while that dialog is open ends corvane in order.
+// badge is saved through a dialog that takes the keys, to a file with ".png" added; a file that exists
+// is asked about once, by our own question after the dialog has closed; a file that cannot be written
+// shows an alert; and a SIGTERM while that dialog or that question is open ends corvane in order.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -240,6 +241,106 @@ TEST(AchievementWindowsEndToEnd, SaveImageToAFileThatCannotBeWrittenShowsTheAler
     ASSERT_TRUE(testing::copyWithXclip("copied after the alert"));
     EXPECT_TRUE(session.waitForHistoryText("copied after the alert", std::chrono::seconds(5)));
     ASSERT_EQ(session.terminate(), 0);
+}
+
+// Gives `window` the keyboard, as the server has it (not just as the window manager calls it).
+bool focus(WId window) {
+    if (QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(window)}) != 0)
+        return false;
+    return waitUntil([&] { return outputOf("xdotool", {"getwindowfocus"}) == std::to_string(window); },
+                     std::chrono::seconds(10));
+}
+
+// From the save dialog, a name whose file exists: the dialog closes and our question is the one window
+// that asks, naming the file; its window once shown.
+std::optional<WId> askedToReplace(CorvaneSession& session, const std::string& typedName,
+                                  TesseractTextRecognizer& recognizer) {
+    if (QProcess::execute("xdotool", {"type", "--delay", "10", QString::fromStdString(typedName)}) != 0 ||
+        QProcess::execute("xdotool", {"key", "Return"}) != 0)
+        return std::nullopt;
+    std::optional<WId> question;
+    if (!waitUntil([&] { return (question = applicationAlertOf(session.pid())).has_value(); },
+                   std::chrono::seconds(10)))
+        return std::nullopt;
+    EXPECT_TRUE(windowsNamed(QStringLiteral("Save As")).empty())
+        << "the save dialog closes before the question";
+    std::string shown;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            shown = textOf(*question, recognizer);
+            return shown.find("already exists") != std::string::npos &&
+                   shown.find(typedName + ".png") != std::string::npos;
+        },
+        std::chrono::seconds(10)))
+        << shown;
+    return question;
+}
+
+TEST(AchievementWindowsEndToEnd, SaveImageOverAnExistingFileAsksOnceAndCorvaneStaysResponsive) {
+    testing::ensureQApplication();
+    struct Case {
+        const char* name;
+        QStringList keys;  // pressed in the question
+        bool replaced;     // the file then holds the badge
+        bool reopens;      // the save dialog comes back (then cancelled)
+    };
+    const Case cases[] = {
+        {"Replace, the default button", {"Return"}, true, false},
+        {"Cancel, back to the dialog", {"Tab", "space"}, false, true},
+        {"Escape", {"Escape"}, false, false},
+    };
+    TesseractTextRecognizer recognizer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CorvaneSession session;
+        const auto existing = session.homeFolder() / "old badge.png";
+        ASSERT_TRUE(writeFileAtomically(existing, "kept as it was"));
+        const auto window = startWithACelebration(session);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(openSaveDialog(*window, session.pid()));
+        const auto question = askedToReplace(session, "old badge", recognizer);
+        ASSERT_TRUE(question);
+        ASSERT_TRUE(focus(*question));
+        QStringList key{"key"};
+        ASSERT_EQ(QProcess::execute("xdotool", key + c.keys), 0);
+        ASSERT_TRUE(waitUntil([&] { return !applicationAlertOf(session.pid()); }, std::chrono::seconds(10)));
+        if (c.reopens) {
+            ASSERT_TRUE(waitUntil([] { return windowsNamed(QStringLiteral("Save As")).size() == 1; },
+                                  std::chrono::seconds(10)));
+            ASSERT_EQ(QProcess::execute("xdotool", {"key", "Escape"}), 0);
+        }
+        EXPECT_TRUE(waitUntil([] { return windowsNamed(QStringLiteral("Save As")).empty(); },
+                              std::chrono::seconds(10)));
+        // Asked once: no second question follows the answer.
+        EXPECT_FALSE(applicationAlertOf(session.pid()));
+        EXPECT_TRUE(waitUntil([] { return celebrationWindows().size() == 1; }, std::chrono::seconds(10)));
+        if (c.replaced) {
+            EXPECT_TRUE(waitUntil([&] { return readWholeFile(existing).value_or("").substr(1, 3) == "PNG"; },
+                                  std::chrono::seconds(10)));
+        } else {
+            EXPECT_EQ(readWholeFile(existing), std::optional<std::string>("kept as it was"));
+        }
+        ASSERT_TRUE(testing::copyWithXclip(std::string("copied after ") + c.name));
+        EXPECT_TRUE(
+            session.waitForHistoryText(std::string("copied after ") + c.name, std::chrono::seconds(5)));
+        ASSERT_EQ(session.terminate(), 0);
+    }
+}
+
+TEST(AchievementWindowsEndToEnd, SigtermEndsCorvaneInOrderWhileTheReplaceQuestionIsShown) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    const auto existing = session.homeFolder() / "old badge.png";
+    ASSERT_TRUE(writeFileAtomically(existing, "kept as it was"));
+    const auto window = startWithACelebration(session);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(openSaveDialog(*window, session.pid()));
+    TesseractTextRecognizer recognizer;
+    ASSERT_TRUE(askedToReplace(session, "old badge", recognizer));
+    // The question runs a loop of its own: it is dismissed, which cancels the save, and corvane ends with
+    // status 0, the save dialog not coming back on the way out.
+    EXPECT_EQ(session.terminate(), 0);
+    EXPECT_EQ(readWholeFile(existing), std::optional<std::string>("kept as it was"));
 }
 
 TEST(AchievementWindowsEndToEnd, SigtermEndsCorvaneInOrderWhileTheSaveDialogIsOpen) {

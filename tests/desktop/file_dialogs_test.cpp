@@ -1,6 +1,6 @@
 // The file dialogs as real QFileDialogs under X: the save dialogs propose their name and add ".json" or
-// ".png" to a bare one, the picture dialog starts in the pictures folder, the open dialog answers the
-// typed file, and Escape cancels. Driven by keys.
+// ".png" to a bare one, ask about an existing file only once they have closed, the picture dialog starts
+// in the pictures folder, the open dialog answers the typed file, and Escape cancels. Driven by keys.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 
+#include "base/files.h"
 #include "platform/desktop/qt_file_dialogs.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
@@ -57,6 +58,12 @@ void answerDialog(const QStringList& keys, QString* proposed, QString* folder = 
     poll->start();
 }
 
+// A replace question that must not be asked: the test fails if it is.
+ReplaceAnswer replaceUnasked(const fs::path& file) {
+    ADD_FAILURE() << "asked to replace " << file;
+    return ReplaceAnswer::cancel;
+}
+
 TEST(QtFileDialogs, SaveProposesTheNameAndAddsJsonToABareName) {
     testing::ensureQApplication();
     Folder folder;
@@ -64,7 +71,7 @@ TEST(QtFileDialogs, SaveProposesTheNameAndAddsJsonToABareName) {
     answerDialog({QStringLiteral("@ctrl+a"), QString::fromStdString((folder.path / "library").string()),
                   QStringLiteral("@Return")},
                  &proposed);
-    QtFileDialogs dialogs;
+    QtFileDialogs dialogs(replaceUnasked);
     const auto answer = dialogs.chooseJsonFileToSave("Work-Notes- 2024 \u2014 Corvane Group.json");
     EXPECT_EQ(proposed.toStdString(), "Work-Notes- 2024 \u2014 Corvane Group.json");
     ASSERT_TRUE(answer);
@@ -76,11 +83,83 @@ TEST(QtFileDialogs, OpenAnswersTheTypedFileAndEscapeCancels) {
     Folder folder;
     const fs::path file = folder.path / "archive.json";
     std::ofstream(file) << "{}";
-    QtFileDialogs dialogs;
+    QtFileDialogs dialogs(replaceUnasked);
     answerDialog({QString::fromStdString(file.string()), QStringLiteral("@Return")}, nullptr);
     EXPECT_EQ(dialogs.chooseJsonFileToOpen(), std::optional<fs::path>(file));
     answerDialog({QStringLiteral("@Escape")}, nullptr);
     EXPECT_EQ(dialogs.chooseJsonFileToOpen(), std::nullopt);
+}
+
+// Whether a file dialog of ours is on screen.
+bool aFileDialogIsShown() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QFileDialog*>(widget) && widget->isVisible()) return true;
+    return false;
+}
+
+TEST(QtFileDialogs, AnExistingFileIsAskedAboutOnceTheDialogIsGone) {
+    testing::ensureQApplication();
+    struct Case {
+        const char* name;
+        ReplaceAnswer answer;
+        bool answered;  // the dialogs answer the file (else nothing)
+        bool reopened;  // the save dialog shows again, with the name selected
+    };
+    const Case cases[] = {
+        {"replace", ReplaceAnswer::replace, true, false},
+        {"cancel", ReplaceAnswer::cancel, false, false},
+        {"choose another", ReplaceAnswer::chooseAnother, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        // A name with a dot of its own: the extension is added, and the file with it is the one asked about.
+        const fs::path existing = folder.path / "notes.v2.json";
+        std::ofstream(existing) << "{}";
+        std::vector<fs::path> asked;
+        bool dialogShownWhenAsked = false;
+        bool otherModalWhenAsked = false;
+        QString reopenedName;
+        QString reopenedSelection;
+        QtFileDialogs dialogs([&](const fs::path& file) {
+            asked.push_back(file);
+            dialogShownWhenAsked = aFileDialogIsShown();
+            otherModalWhenAsked = QApplication::activeModalWidget() != nullptr;
+            if (c.answer == ReplaceAnswer::chooseAnother) {
+                // The dialog that comes back: what its name field holds and selects, then Escape.
+                auto* poll = new QTimer;
+                poll->setInterval(20);
+                QObject::connect(poll, &QTimer::timeout, [poll, &reopenedName, &reopenedSelection] {
+                    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                    if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow()) return;
+                    poll->stop();
+                    poll->deleteLater();
+                    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                        reopenedName = name->text();
+                        reopenedSelection = name->selectedText();
+                    }
+                    testing::typeKey(QStringLiteral("Escape"));
+                });
+                poll->start();
+            }
+            return c.answer;
+        });
+        answerDialog({QStringLiteral("@ctrl+a"), QString::fromStdString((folder.path / "notes.v2").string()),
+                      QStringLiteral("@Return")},
+                     nullptr);
+        const auto answer = dialogs.chooseJsonFileToSave("Library.json");
+        EXPECT_EQ(asked, std::vector<fs::path>{existing});
+        EXPECT_FALSE(dialogShownWhenAsked) << "the save dialog is closed before the question";
+        EXPECT_FALSE(otherModalWhenAsked);
+        EXPECT_EQ(answer, c.answered ? std::optional<fs::path>(existing) : std::nullopt);
+        if (c.reopened) {
+            EXPECT_EQ(reopenedName.toStdString(), "notes.v2.json");
+            EXPECT_EQ(reopenedSelection.toStdString(), "notes.v2.json");
+        } else {
+            EXPECT_TRUE(reopenedName.isEmpty());
+        }
+        EXPECT_EQ(readWholeFile(existing), std::optional<std::string>("{}")) << "the dialogs write nothing";
+    }
 }
 
 // An environment of a few variables, as XdgPaths reads it.
@@ -98,8 +177,9 @@ TEST(QtFileDialogs, ThePictureSaveStartsInThePicturesFolderAndAddsPngToABareName
     fs::create_directories(folder.path / "home" / "Bilder");
     fs::create_directories(folder.path / "config");
     std::ofstream(folder.path / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
-    QtFileDialogs dialogs(nullptr, environmentOf({{"HOME", (folder.path / "home").string()},
-                                                  {"XDG_CONFIG_HOME", (folder.path / "config").string()}}));
+    QtFileDialogs dialogs(replaceUnasked, nullptr,
+                          environmentOf({{"HOME", (folder.path / "home").string()},
+                                         {"XDG_CONFIG_HOME", (folder.path / "config").string()}}));
     QString proposed;
     QString shown;
     answerDialog({QStringLiteral("@ctrl+a"), QStringLiteral("badge"), QStringLiteral("@Return")}, &proposed,
@@ -146,7 +226,7 @@ TEST(PicturesFolderToSaveIn, TheEnvironmentThenTheUserDirsFileThenHomeAndOnlyFol
 TEST(QtFileDialogs, AMissingFileKeepsTheOpenDialogWithoutABoxOverIt) {
     testing::ensureQApplication();
     Folder folder;
-    QtFileDialogs dialogs;
+    QtFileDialogs dialogs(replaceUnasked);
     // No box of its own comes up (two stacked modal windows can wedge a minimal window manager): the
     // dialog stays the one modal window, so the Escape after the refused Return cancels it.
     bool onlyTheDialog = false;

@@ -43,6 +43,36 @@ std::optional<fs::path> chosenPath(QFileDialog& dialog) {
     return fs::path(files.front().toStdString());
 }
 
+// One run of a save dialog, closed and gone when this returns.
+std::optional<fs::path> runSaveDialog(QWidget* parent, const QString& nameFilter, const QString& extension,
+                                      const QString& folder, const QString& name, bool selectName) {
+    QFileDialog dialog(parent);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Qt's own confirmation is a message box over the dialog: two stacked modal windows, which a minimal
+    // window manager can pass the focus between for ever, hanging the application. The question is asked
+    // once the dialog is gone.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(nameFilter);
+    // Shows the extension in a proposed bare name; a typed name gets it through withFileExtension, since
+    // Qt leaves any name with a dot as it is.
+    dialog.setDefaultSuffix(extension);
+    dialog.setDirectory(folder);
+    dialog.selectFile(name);
+    if (selectName) {
+        // Back after "do not replace": the name is selected, ready to be typed over.
+        QMetaObject::invokeMethod(
+            &dialog,
+            [&dialog] {
+                if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    edit->selectAll();
+            },
+            Qt::QueuedConnection);
+    }
+    return chosenPath(dialog);
+}
+
 std::optional<std::string> processVariable(const std::string& name) {
     const char* value = std::getenv(name.c_str());
     if (value == nullptr) return std::nullopt;
@@ -56,8 +86,10 @@ bool isFolder(const fs::path& path) {
 
 }  // namespace
 
-QtFileDialogs::QtFileDialogs(QWidget* parent, XdgPaths::Environment environment)
-    : parent_(parent), environment_(environment ? std::move(environment) : processVariable) {}
+QtFileDialogs::QtFileDialogs(ReplaceQuestion askToReplace, QWidget* parent, XdgPaths::Environment environment)
+    : askToReplace_(std::move(askToReplace)),
+      parent_(parent),
+      environment_(environment ? std::move(environment) : processVariable) {}
 
 std::optional<fs::path> QtFileDialogs::chooseJsonFileToOpen() {
     OpenFileDialog dialog(parent_.data());
@@ -69,28 +101,41 @@ std::optional<fs::path> QtFileDialogs::chooseJsonFileToOpen() {
 }
 
 std::optional<fs::path> QtFileDialogs::chooseJsonFileToSave(const std::string& proposedName) {
-    QFileDialog dialog(parent_.data());
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(kJsonFilter);
-    // A bare name gets the extension, as the save dialogs of other desktops add it.
-    dialog.setDefaultSuffix(QStringLiteral("json"));
-    dialog.setDirectory(QDir::home());
-    dialog.selectFile(QString::fromStdString(proposedName));
-    return chosenPath(dialog);
+    return chooseFileToSave(kJsonFilter, QStringLiteral("json"), QDir::homePath(), proposedName);
 }
 
 std::optional<fs::path> QtFileDialogs::choosePngFileToSave(const std::string& proposedName) {
-    QFileDialog dialog(parent_.data());
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(kPngFilter);
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    dialog.setDirectory(QString::fromStdString(picturesFolderToSaveIn(environment_).string()));
-    dialog.selectFile(QString::fromStdString(proposedName));
-    return chosenPath(dialog);
+    return chooseFileToSave(kPngFilter, QStringLiteral("png"),
+                            QString::fromStdString(picturesFolderToSaveIn(environment_).string()),
+                            proposedName);
+}
+
+std::optional<fs::path> QtFileDialogs::chooseFileToSave(const QString& nameFilter, const QString& extension,
+                                                        const QString& folder,
+                                                        const std::string& proposedName) {
+    QString startFolder = folder;
+    QString startName = QString::fromStdString(proposedName);
+    bool selectName = false;
+    for (;;) {
+        const auto chosen =
+            runSaveDialog(parent_.data(), nameFilter, extension, startFolder, startName, selectName);
+        if (!chosen) return std::nullopt;
+        const fs::path path = withFileExtension(*chosen, extension.toStdString());
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(path, error))) return path;
+        // The dialog is gone by now: the question is the only modal window.
+        switch (askToReplace_ ? askToReplace_(path) : ReplaceAnswer::cancel) {
+            case ReplaceAnswer::replace:
+                return path;
+            case ReplaceAnswer::cancel:
+                return std::nullopt;
+            case ReplaceAnswer::chooseAnother:
+                break;
+        }
+        startFolder = QString::fromStdString(path.parent_path().string());
+        startName = QString::fromStdString(path.filename().string());
+        selectName = true;
+    }
 }
 
 fs::path picturesFolderToSaveIn(const XdgPaths::Environment& environment) {

@@ -1,5 +1,6 @@
 // The file dialogs as QFileDialog: the desktop's own dialog where the platform theme provides one, Qt's
-// otherwise. A save name typed without an extension gets the kind's extension (".json", ".png").
+// otherwise. A save name not ending in the kind's extension gets it (".json", ".png"), and a file that
+// exists is confirmed by a question asked after the dialog has closed, never by a box over it.
 #pragma once
 
 #include <QPointer>
@@ -12,15 +13,22 @@ namespace corvane {
 
 class QtFileDialogs : public FileDialogs {
   public:
-    // `parent` (may be null) is the window the dialogs are modal to; never one that stays on top, whose
-    // window manager would then keep taking the focus back from the dialog. `environment` finds the
-    // pictures folder (the process environment when empty).
-    explicit QtFileDialogs(QWidget* parent = nullptr, XdgPaths::Environment environment = {});
+    // `askToReplace` is asked when the chosen file exists, once the save dialog has closed. `parent`
+    // (may be null) is the window the dialogs are modal to; never one that stays on top, whose window
+    // manager would then keep taking the focus back from the dialog. `environment` finds the pictures
+    // folder (the process environment when empty).
+    explicit QtFileDialogs(ReplaceQuestion askToReplace, QWidget* parent = nullptr,
+                           XdgPaths::Environment environment = {});
     std::optional<std::filesystem::path> chooseJsonFileToOpen() override;
     std::optional<std::filesystem::path> chooseJsonFileToSave(const std::string& proposedName) override;
     std::optional<std::filesystem::path> choosePngFileToSave(const std::string& proposedName) override;
 
   private:
+    std::optional<std::filesystem::path> chooseFileToSave(const QString& nameFilter, const QString& extension,
+                                                          const QString& folder,
+                                                          const std::string& proposedName);
+
+    ReplaceQuestion askToReplace_;
     QPointer<QWidget> parent_;
     XdgPaths::Environment environment_;
 };
