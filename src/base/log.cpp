@@ -19,7 +19,7 @@ LogState& state() {
     return s;
 }
 
-void writeAll(int fd, std::string_view bytes) {
+void writeLogBytes(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
@@ -36,7 +36,7 @@ void emit(LogStream stream, const std::string& line) {
     if (s.sink) {
         s.sink(stream, line);
     } else {
-        writeAll(stream == LogStream::standardError ? STDERR_FILENO : STDOUT_FILENO, line);
+        writeLogBytes(stream == LogStream::standardError ? STDERR_FILENO : STDOUT_FILENO, line);
     }
 }
 

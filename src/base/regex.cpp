@@ -26,12 +26,12 @@ struct Regex::Compiled {
 
 namespace {
 
-icu::StringPiece piece(std::string_view s) {
+icu::StringPiece toStringPiece(std::string_view s) {
     return icu::StringPiece(s.data(), static_cast<int32_t>(s.size()));
 }
 
 icu::UnicodeString toIcu(std::string_view s) {
-    return icu::UnicodeString::fromUTF8(piece(s));
+    return icu::UnicodeString::fromUTF8(toStringPiece(s));
 }
 
 // A text to search: its UTF-16 form, and a read-only ICU string aliasing it (no second copy).

@@ -16,8 +16,8 @@ namespace corvane {
 
 namespace {
 
-constexpr int kTitleLimit = 40;
-constexpr int kTitleTail = 10;
+constexpr int kSourceTitleLimit = 40;
+constexpr int kSourceTitleTail = 10;
 
 bool isEntryPasteItem(const MenuItem& item) {
     if (item.tag() != entryItemTag || !item.action()) return false;
@@ -169,7 +169,11 @@ void OpenStatusMenu::applyOptionModeTitles(Menu& menu, std::uint64_t flags) {
     for (const auto& item : menu.items()) {
         if (item->tag() == entryItemTag) {
             if (auto source = entryTitleSource(*item)) {
+<<<<<<< HEAD
                 auto title = bidiSafe(truncateMiddle(*source, kTitleLimit, kTitleTail));
+=======
+                auto title = truncateMiddle(*source, kSourceTitleLimit, kSourceTitleTail);
+>>>>>>> unity
                 if (flags & ModifierFlag::Control) title = texts::menuPasteWithEditItemFormat(title);
                 if (item->title() != title) item->setTitle(std::move(title));
             }

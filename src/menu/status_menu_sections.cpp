@@ -17,8 +17,8 @@ namespace corvane {
 
 namespace {
 
-constexpr int kTitleLimit = 40;
-constexpr int kTitleTail = 10;
+constexpr int kSectionTitleLimit = 40;
+constexpr int kSectionTitleTail = 10;
 constexpr int kNumberedClips = 10;
 
 MenuItemPtr disabledRow(const std::string& title) {
@@ -54,7 +54,7 @@ void StatusMenuBuilder::appendClipboardSections() {
 MenuItemPtr StatusMenuBuilder::plainPasteRow(const BuildState& build, const std::string& title,
                                              MenuAction action, const std::string& identifier,
                                              const std::string& toolTip) const {
-    auto shortened = bidiSafe(truncateMiddle(title, kTitleLimit, kTitleTail));
+    auto shortened = bidiSafe(truncateMiddle(title, kSectionTitleLimit, kSectionTitleTail));
     auto item =
         actionRow(build.withEdit() ? texts::menuPasteWithEditItemFormat(shortened) : shortened, action);
     item->setRepresentedObject(identifier);
@@ -269,9 +269,10 @@ void StatusMenuBuilder::appendSnippetSection(const BuildState& build) {
         const auto list = filteredSnippets(rows_.menuOrderedSnippets(group.snippets), build.query);
         // Names are shortened like every other title, so one long name cannot make the menu wider than
         // the screen.
-        const auto title = sectionCounterTitle(
-            bidiSafe(truncateMiddle(withoutControlCharacters(group.name), kTitleLimit, kTitleTail)),
-            list.size());
+        const auto title =
+            sectionCounterTitle(bidiSafe(truncateMiddle(withoutControlCharacters(group.name),
+                                                        kSectionTitleLimit, kSectionTitleTail)),
+                                list.size());
         auto row = MenuItem::make(title);
         auto submenu = Menu::make(title);
         if (group.snippets.empty()) {

@@ -114,7 +114,7 @@ bool endsCleanly(std::string_view text, std::size_t end) {
     return !isAlnumCodePoint(c) && c != '@' && c != '_' && c != '-';
 }
 
-bool isHexDigit(char c) {
+bool isPercentHexDigit(char c) {
     return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
@@ -128,7 +128,7 @@ std::string urlText(std::string_view prefix, std::string_view link) {
         const auto byte = static_cast<unsigned char>(c);
         bool keep = byte > 0x20 && byte < 0x7F;
         if (keep && c == '%') {
-            keep = i + 2 < link.size() && isHexDigit(link[i + 1]) && isHexDigit(link[i + 2]);
+            keep = i + 2 < link.size() && isPercentHexDigit(link[i + 1]) && isPercentHexDigit(link[i + 2]);
         } else if (keep && c == '#') {
             keep = !seenFragment;
             seenFragment = true;

@@ -114,12 +114,12 @@ bool isDecimalDigit(char32_t c) {
 
 constexpr RunCharacters kCardCharacters{RunCharacters::asciiSet(false, true, " -"), isDecimalDigit};
 
-bool mayHoldCardNumber(std::u16string_view run) {
+bool runMayHoldCardNumber(std::u16string_view run) {
     return countDecimalDigits(run, 13) >= 13;
 }
 
 std::vector<TextRange> cardWindows(std::u16string_view text) {
-    return runWindows(text, kCardCharacters, mayHoldCardNumber);
+    return runWindows(text, kCardCharacters, runMayHoldCardNumber);
 }
 
 // Characters that certainly end a parameter's value.

@@ -14,7 +14,7 @@ namespace corvane {
 
 namespace {
 
-constexpr int kHorizontalPadding = 5;
+constexpr int kStripHorizontalPadding = 5;
 constexpr int kStackSpacing = 5;
 constexpr int kAssetSide = 32;
 constexpr int kSymbolFrame = 30;
@@ -140,10 +140,10 @@ void PasteOptionIconButton::paintEvent(QPaintEvent*) {
         painter.setFont(font);
         painter.setPen(colours.color(QPalette::WindowText));
         const QStringList lines = QString::fromStdString(twoLineLabel(title_)).split(QLatin1Char('\n'));
-        const int labelWidth = width() - 2 * kHorizontalPadding;
+        const int labelWidth = width() - 2 * kStripHorizontalPadding;
         const int labelTop = top + iconFrame + kStackSpacing;
         for (int i = 0; i < std::min<int>(int(lines.size()), 2); ++i) {
-            const QRect line(kHorizontalPadding, labelTop + i * kLabelHeight / 2, labelWidth,
+            const QRect line(kStripHorizontalPadding, labelTop + i * kLabelHeight / 2, labelWidth,
                              kLabelHeight / 2);
             painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip,
                              metrics.elidedText(lines[i], Qt::ElideRight, labelWidth));
@@ -164,7 +164,7 @@ PasteOptionStripRow::PasteOptionStripRow(std::vector<CustomMenuNode> pasteOption
     auto* strip = new QWidget(this);
     strip->setFixedHeight(kStripHeight);
     auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(kHorizontalPadding, 4, kHorizontalPadding, 4);
+    row->setContentsMargins(kStripHorizontalPadding, 4, kStripHorizontalPadding, 4);
     row->setSpacing(6);
     for (const CustomMenuNode& node : pasteOptionNodes) {
         const auto* option = std::get_if<CustomMenuNodePresentation::PasteOption>(&node.presentation.value);

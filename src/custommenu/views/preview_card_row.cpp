@@ -39,7 +39,7 @@ constexpr double kWidestCardContent = 420 - 2 * (kRowPadding + kCardPadding);
 // Caption, spacing and the card's padding: what a row has besides its content.
 constexpr int kChromeHeight = kCardPadding + kCaptionHeight + kCardSpacing + kCardPadding;
 
-QColor withAlpha(QColor color, double alpha) {
+QColor colorWithAlpha(QColor color, double alpha) {
     color.setAlphaF(float(color.alphaF() * alpha));
     return color;
 }
@@ -146,7 +146,7 @@ class ImagePreviewView : public QWidget {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         QPainterPath frame;
         frame.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(frame, withAlpha(palette().color(QPalette::Active, QPalette::Base), 0.58));
+        painter.fillPath(frame, colorWithAlpha(palette().color(QPalette::Active, QPalette::Base), 0.58));
         const QImage& image = picture_->picture();
         if (image.isNull() || image.width() <= 0 || image.height() <= 0) return;
         painter.setClipPath(frame);
@@ -272,14 +272,15 @@ void PreviewCardRow::paintEvent(QPaintEvent*) {
     const QPalette& colours = palette();
     const QColor accent = colours.color(QPalette::Active, QPalette::Highlight);
     // The system separator is the window text at 10 %.
-    const QColor separator = withAlpha(colours.color(QPalette::Active, QPalette::WindowText), 0.10);
+    const QColor separator = colorWithAlpha(colours.color(QPalette::Active, QPalette::WindowText), 0.10);
     const double stroke = 0.75;
     const QRectF box = QRectF(cardRect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
     QPainterPath shape;
     shape.addRoundedRect(box, 9, 9);
-    painter.fillPath(shape, lit_ ? withAlpha(accent, 0.13)
-                                 : withAlpha(colours.color(QPalette::Active, QPalette::Base), 0.72));
-    painter.strokePath(shape, QPen(lit_ ? withAlpha(accent, 0.42) : withAlpha(separator, 0.7), stroke));
+    painter.fillPath(shape, lit_ ? colorWithAlpha(accent, 0.13)
+                                 : colorWithAlpha(colours.color(QPalette::Active, QPalette::Base), 0.72));
+    painter.strokePath(shape,
+                       QPen(lit_ ? colorWithAlpha(accent, 0.42) : colorWithAlpha(separator, 0.7), stroke));
 }
 
 void PreviewCardRow::enterEvent(QEnterEvent* event) {

@@ -18,7 +18,7 @@ namespace corvane {
 
 namespace {
 
-constexpr int kLargeControlHeight = 32;
+constexpr int kImageLargeControlHeight = 32;
 
 }  // namespace
 
@@ -82,7 +82,7 @@ QWidget* ImageEditBeforePasteAccessoryView::makeActionBar() {
     copy_ = new QPushButton(QString::fromStdString(texts::imageEditorCopy()), bar);
     paste_ = new QPushButton(QString::fromStdString(texts::actionPaste()), bar);
     for (QPushButton* button : {cancel_, copy_, paste_}) {
-        button->setMinimumHeight(kLargeControlHeight);
+        button->setMinimumHeight(kImageLargeControlHeight);
         button->setMinimumWidth(88);
         button->setAutoDefault(false);
         buttons->addWidget(button);

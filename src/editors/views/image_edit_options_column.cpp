@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kSliderSteps = 4000;  // the inset's 0 to 0.4 in steps of 0.0001 (continuous to the eye)
 
-QString qs(const std::string& text) {
+QString columnText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
@@ -52,13 +52,13 @@ QFont fontOfPixels(double pixels, QFont::Weight weight) {
 }
 
 // A card: its title over its controls, on a rounded control-coloured background.
-QWidget* makeCard(const std::string& heading, QLayout* content, QWidget* parent) {
+QWidget* makeOptionCard(const std::string& heading, QLayout* content, QWidget* parent) {
     auto* card =
         new RoundedBox(10, withAlpha(parent->palette().color(QPalette::Base), 0.72), std::nullopt, parent);
     auto* stack = new QVBoxLayout(card);
     stack->setContentsMargins(11, 11, 11, 11);
     stack->setSpacing(8);
-    auto* title = new QLabel(qs(heading), card);
+    auto* title = new QLabel(columnText(heading), card);
     title->setTextFormat(Qt::PlainText);
     title->setFont(systemFont(12, QFont::DemiBold));
     setSecondaryForeground(*title);
@@ -107,7 +107,7 @@ std::optional<std::int64_t> parseWholeNumber(const QString& text, const QLocale&
 
 BackgroundSwatch::BackgroundSwatch(ImageEditBackground background, QWidget* parent)
     : QAbstractButton(parent), background_(background) {
-    setText(qs(title(background)));
+    setText(columnText(title(background)));
     setFixedHeight(32);
     setMinimumWidth(10);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -172,7 +172,7 @@ ImageEditOptionsColumn::ImageEditOptionsColumn(std::shared_ptr<ImageEditBeforePa
     stack->addWidget(makeTransformCard());
     stack->addWidget(makeEffectCard());
     stack->addWidget(makeBackgroundCard(columns));
-    reset_ = new QPushButton(qs(texts::imageEditorReset()), this);
+    reset_ = new QPushButton(columnText(texts::imageEditorReset()), this);
     reset_->setFlat(true);
     reset_->setAutoDefault(false);
     connect(reset_, &QPushButton::clicked, this, [this] { state_->reset(); });
@@ -217,10 +217,10 @@ QWidget* ImageEditOptionsColumn::makeSizeCard() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     widthField_ = new QLineEdit(customRow_);
-    widthField_->setPlaceholderText(qs(texts::widthPlaceholder()));
+    widthField_->setPlaceholderText(columnText(texts::widthPlaceholder()));
     heightField_ = new QLineEdit(customRow_);
-    heightField_->setPlaceholderText(qs(texts::heightPlaceholder()));
-    auto* times = new QLabel(qs(texts::sizeSeparator()), customRow_);
+    heightField_->setPlaceholderText(columnText(texts::heightPlaceholder()));
+    auto* times = new QLabel(columnText(texts::sizeSeparator()), customRow_);
     setSecondaryForeground(*times);
     row->addWidget(widthField_, 1);
     row->addWidget(times);
@@ -234,11 +234,11 @@ QWidget* ImageEditOptionsColumn::makeSizeCard() {
             [this] { showSide(heightField_, state_->options().customHeight); });
     content->addWidget(customRow_);
 
-    lockAspect_ = new QCheckBox(qs(texts::lockAspect()), this);
+    lockAspect_ = new QCheckBox(columnText(texts::lockAspect()), this);
     lockAspect_->setFont(systemFont(11, QFont::Normal));
     connect(lockAspect_, &QCheckBox::toggled, this, [this](bool on) { state_->setLockAspect(on); });
     content->addWidget(lockAspect_);
-    return makeCard(texts::imageEditorSize(), content, this);
+    return makeOptionCard(texts::imageEditorSize(), content, this);
 }
 
 void ImageEditOptionsColumn::sideEdited(QLineEdit* field, bool isWidth) {
@@ -259,7 +259,7 @@ void ImageEditOptionsColumn::showSide(QLineEdit* field, std::int64_t value) {
 void ImageEditOptionsColumn::rebuildSizeMenu() {
     sizeMenu_->clear();
     for (const auto& item : controller_.sizeMenuItems()) {
-        QAction* action = sizeMenu_->addAction(qs(item.title));
+        QAction* action = sizeMenu_->addAction(columnText(item.title));
         if (item.checked) action->setIcon(symbol("checkmark"));
         const ImageEditSizePreset preset = item.preset;
         connect(action, &QAction::triggered, this, [this, preset] { state_->setSizePreset(preset); });
@@ -299,7 +299,7 @@ QWidget* ImageEditOptionsColumn::makeCropCard() {
     row->addWidget(insetSlider_, 1);
     row->addWidget(insetValue_);
     content->addWidget(insetRow_);
-    return makeCard(texts::imageEditorCrop(), content, this);
+    return makeOptionCard(texts::imageEditorCrop(), content, this);
 }
 
 QWidget* ImageEditOptionsColumn::makeTransformCard() {
@@ -327,17 +327,17 @@ QWidget* ImageEditOptionsColumn::makeTransformCard() {
     connect(transform_[0], &QToolButton::clicked, this, [this] { controller_.rotate(); });
     connect(transform_[1], &QToolButton::clicked, this, [this] { controller_.flipHorizontal(); });
     connect(transform_[2], &QToolButton::clicked, this, [this] { controller_.flipVertical(); });
-    return makeCard(texts::imageEditorTransform(), row, this);
+    return makeOptionCard(texts::imageEditorTransform(), row, this);
 }
 
 QWidget* ImageEditOptionsColumn::makeEffectCard() {
     std::vector<QString> titles;
-    for (ImageEditEffect effect : kAllImageEditEffects) titles.push_back(qs(title(effect)));
+    for (ImageEditEffect effect : kAllImageEditEffects) titles.push_back(columnText(title(effect)));
     auto* segments = segmentRow(titles, effectSegments_, this);
     for (ImageEditEffect effect : kAllImageEditEffects)
         connect(effectSegments_[rawValue(effect)], &QAbstractButton::clicked, this,
                 [this, effect] { state_->setEffect(effect); });
-    return makeCard(texts::imageEditorEffect(), segments, this);
+    return makeOptionCard(texts::imageEditorEffect(), segments, this);
 }
 
 QWidget* ImageEditOptionsColumn::makeBackgroundCard(const std::vector<GridColumn>& columns) {
@@ -359,12 +359,12 @@ QWidget* ImageEditOptionsColumn::makeBackgroundCard(const std::vector<GridColumn
                 [this, background] { controller_.chooseBackground(background); });
         ++index;
     }
-    return makeCard(texts::imageEditorBackground(), grid, this);
+    return makeOptionCard(texts::imageEditorBackground(), grid, this);
 }
 
 void ImageEditOptionsColumn::refresh() {
     const ImageEditOptions& options = state_->options();
-    const QString sizeLabel = qs(state_->sizeLabel(options.sizePreset));
+    const QString sizeLabel = columnText(state_->sizeLabel(options.sizePreset));
     sizeLabel_->setText(sizeLabel);
     sizeButton_->setAccessibleName(sizeLabel);
     sizeButton_->setToolTip(sizeLabel);
@@ -385,7 +385,7 @@ void ImageEditOptionsColumn::refresh() {
             std::lround(options.freeCropInset / ImageEditOptionsController::kInsetMaximum * kSliderSteps)));
     }
     insetValue_->setText(
-        qs(sliderValueText(options.freeCropInset, ImageEditOptionsController::kInsetMaximum)));
+        columnText(sliderValueText(options.freeCropInset, ImageEditOptionsController::kInsetMaximum)));
     effectSegments_[rawValue(options.effect)]->setChecked(true);
     for (ImageEditBackground background : kAllImageEditBackgrounds)
         swatches_[rawValue(background)]->setSelected(background == options.background);

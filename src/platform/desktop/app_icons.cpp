@@ -65,7 +65,7 @@ struct EntryFields {
 };
 
 // The keys of the [Desktop Entry] group that matter here.
-EntryFields readEntry(const std::filesystem::path& file) {
+EntryFields readIconEntry(const std::filesystem::path& file) {
     EntryFields fields;
     std::ifstream in(file);
     bool inMainGroup = false;
@@ -99,7 +99,7 @@ std::optional<std::string> desktopEntryIconName(const std::string& identifier,
         std::sort(entries.begin(), entries.end());
         for (const auto& path : entries) {
             const bool nameMatches = lowercased(path.stem().string()) == wanted;
-            auto fields = readEntry(path);
+            auto fields = readIconEntry(path);
             const bool classMatches = fields.startupWMClass && lowercased(*fields.startupWMClass) == wanted;
             if ((nameMatches || classMatches) && fields.icon) return fields.icon;
         }

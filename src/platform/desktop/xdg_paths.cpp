@@ -25,7 +25,7 @@ std::string trimmed(const std::string& s) {
 }
 
 // The content between double quotes with backslash escapes resolved; nothing when not quoted.
-std::optional<std::string> unquoted(const std::string& value) {
+std::optional<std::string> unquotedValue(const std::string& value) {
     if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::nullopt;
     std::string out;
     for (std::size_t i = 1; i + 1 < value.size(); ++i) {
@@ -48,7 +48,7 @@ std::optional<fs::path> userDirFromText(const std::string& text, const std::stri
         if (line.empty() || line.front() == '#') continue;
         std::size_t equals = line.find('=');
         if (equals == std::string::npos || trimmed(line.substr(0, equals)) != key) continue;
-        std::optional<std::string> value = unquoted(trimmed(line.substr(equals + 1)));
+        std::optional<std::string> value = unquotedValue(trimmed(line.substr(equals + 1)));
         if (!value) continue;
         if (value->rfind("$HOME", 0) == 0 && (value->size() == 5 || (*value)[5] == '/')) {
             std::string rest = value->substr(5);

@@ -14,7 +14,7 @@ namespace {
 constexpr auto kSemibold = QFont::DemiBold;
 constexpr auto kRegular = QFont::Normal;
 
-AboutSettingsPageView modelFor(const SettingsPageContext& context, const BundleInfo& bundle) {
+AboutSettingsPageView aboutModelFor(const SettingsPageContext& context, const BundleInfo& bundle) {
     if (context.root)
         return AboutSettingsPageView::fromRoot(*context.root, context.theme, context.heroIconSet, bundle);
     return AboutSettingsPageView(false, false, context.theme, context.heroIconSet, nullptr, nullptr, bundle);
@@ -35,7 +35,7 @@ QWidget* recipe(const std::string& title, const std::string& details, QWidget* p
 
 QtAboutSettingsPage::QtAboutSettingsPage(const SettingsPageContext& context, const BundleInfo& bundle,
                                          QWidget* parent)
-    : SettingsPage(parent), model_(modelFor(context, bundle)) {
+    : SettingsPage(parent), model_(aboutModelFor(context, bundle)) {
     const AppThemePreset theme = model_.theme();
     auto* content = new QWidget;
     auto* cards = new QVBoxLayout(content);

@@ -18,7 +18,7 @@ bool isReturn(const QEvent* event) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-QString qt(const std::string& text) {
+QString cardText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
@@ -35,8 +35,8 @@ QHBoxLayout* buttonRow(QPushButton*& cancel, QPushButton*& confirm, const std::s
                        QWidget* parent) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    cancel = new QPushButton(qt(texts::actionCancel()), parent);
-    confirm = new QPushButton(qt(confirmTitle), parent);
+    cancel = new QPushButton(cardText(texts::actionCancel()), parent);
+    confirm = new QPushButton(cardText(confirmTitle), parent);
     confirm->setObjectName(QStringLiteral("defaultButton"));
     confirm->setDefault(true);
     cancel->setAutoDefault(false);
@@ -69,8 +69,8 @@ GroupNamePageCardView::GroupNamePageCardView(AppThemePreset theme, Fields fields
     auto* card = fieldCard(theme, this, cardLayout);
     cardLayout->addWidget(snippetLabel(texts::manageGroupName(), 12, QFont::DemiBold, true, card));
     field_ = new QLineEdit(card);
-    field_->setPlaceholderText(qt(texts::fieldGroupPlaceholder()));
-    field_->setText(qt(fields_.text));
+    field_->setPlaceholderText(cardText(texts::fieldGroupPlaceholder()));
+    field_->setText(cardText(fields_.text));
     field_->installEventFilter(this);
     cardLayout->addWidget(field_);
     layout->addWidget(card);
@@ -115,8 +115,8 @@ NewSnippetPageCardView::NewSnippetPageCardView(AppThemePreset theme, Fields fiel
     auto* titleCard = fieldCard(theme, this, titleLayout);
     titleLayout->addWidget(snippetLabel(texts::settingsSnippetTitle(), 12, QFont::DemiBold, true, titleCard));
     title_ = new QLineEdit(titleCard);
-    title_->setPlaceholderText(qt(texts::fieldSnippetTitlePlaceholder()));
-    title_->setText(qt(fields_.title));
+    title_->setPlaceholderText(cardText(texts::fieldSnippetTitlePlaceholder()));
+    title_->setText(cardText(fields_.title));
     title_->installEventFilter(this);
     titleLayout->addWidget(title_);
     layout->addWidget(titleCard);
@@ -131,7 +131,7 @@ NewSnippetPageCardView::NewSnippetPageCardView(AppThemePreset theme, Fields fiel
     font.setPixelSize(13);
     text_->setFont(font);
     text_->document()->setDocumentMargin(6);
-    text_->setPlainText(qt(fields_.text));
+    text_->setPlainText(cardText(fields_.text));
     textLayout->addWidget(text_);
     placeholder_ =
         snippetLabel(texts::fieldSnippetTextPlaceholder(), 13, QFont::Normal, true, text_->viewport());

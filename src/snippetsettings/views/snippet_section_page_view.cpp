@@ -22,7 +22,7 @@
 namespace corvane {
 namespace {
 
-QString qt(const std::string& text) {
+QString pageText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
@@ -103,7 +103,7 @@ SnippetSectionPageView::SnippetSectionPageView(const SettingsPageContext& contex
     back_->setIconSize(QSize(13, 13));
     back_->setFixedSize(30, 30);
     back_->setFocusPolicy(Qt::StrongFocus);
-    back_->setAccessibleName(qt(texts::actionCancel()));
+    back_->setAccessibleName(pageText(texts::actionCancel()));
     back_->setStyleSheet(
         QStringLiteral("QToolButton { border: 1px solid palette(mid); border-radius: 15px; }"
                        "QToolButton:focus { border: 2px solid palette(highlight); }"));
@@ -352,7 +352,7 @@ void SnippetSectionPageView::buildList(QVBoxLayout* layout) {
     texts->addWidget(selectionTitle_);
     texts->addWidget(selectionSubtitle_);
     row->addLayout(texts, 1);
-    addSnippet_ = new QPushButton(qt(texts::settingsAddSnippet()), selectionRow);
+    addSnippet_ = new QPushButton(pageText(texts::settingsAddSnippet()), selectionRow);
     addSnippet_->setObjectName(QStringLiteral("addSnippetButton"));
     addSnippet_->setAutoDefault(false);
     row->addWidget(addSnippet_);
@@ -385,12 +385,12 @@ void SnippetSectionPageView::updateList() {
     const std::string symbol = model_->selectedGroup() ? "folder.fill" : "tray.full";
     if (symbol != selectionSymbol_) {
         selectionSymbol_ = symbol;
-        selectionIcon_->setObjectName(qt("symbol:" + symbol));
+        selectionIcon_->setObjectName(pageText("symbol:" + symbol));
         selectionIcon_->setPixmap(snippetSymbol(symbol).pixmap(18, 18));
     }
-    selectionTitle_->setText(qt(vm.selectionTitle()));
-    selectionTitle_->setToolTip(qt(vm.selectionTitle()));
-    selectionSubtitle_->setText(qt(vm.selectionSubtitle()));
+    selectionTitle_->setText(pageText(vm.selectionTitle()));
+    selectionTitle_->setToolTip(pageText(vm.selectionTitle()));
+    selectionSubtitle_->setText(pageText(vm.selectionSubtitle()));
     list_->setSnippets(vm.snippetsForCurrentScope());
 }
 
@@ -407,7 +407,7 @@ QButtonGroup* segmentedControl(const std::vector<std::string>& titles, int width
     auto* group = new QButtonGroup(box);
     group->setExclusive(true);
     for (std::size_t i = 0; i < titles.size(); ++i) {
-        auto* button = new QPushButton(qt(titles[i]), box);
+        auto* button = new QPushButton(pageText(titles[i]), box);
         button->setCheckable(true);
         button->setAutoDefault(false);
         group->addButton(button, static_cast<int>(i));
@@ -474,7 +474,7 @@ void SnippetSectionPageView::buildGroupsCard(QVBoxLayout* layout) {
     // elided, so it never grows past the room the card has.
     groupPicker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     groupPicker_->setMaximumWidth(kGroupPickerMaximumWidth);
-    groupPicker_->setAccessibleName(qt(texts::settingsSnippetsGroupsTitle()));
+    groupPicker_->setAccessibleName(pageText(texts::settingsSnippetsGroupsTitle()));
     connect(groupPicker_, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || index >= static_cast<int>(pickerItems_.size())) return;
         model_->setSelectedScope(pickerItems_[static_cast<std::size_t>(index)].scope);
@@ -486,8 +486,8 @@ void SnippetSectionPageView::buildGroupsCard(QVBoxLayout* layout) {
         button->setIcon(snippetSymbol(symbol));
         button->setIconSize(QSize(15, 15));
         button->setAutoRaise(true);
-        button->setToolTip(qt(tip));
-        button->setAccessibleName(qt(tip));
+        button->setToolTip(pageText(tip));
+        button->setAccessibleName(pageText(tip));
         button->setFocusPolicy(Qt::StrongFocus);
         button->setPopupMode(QToolButton::InstantPopup);
         button->setMenu(new QMenu(button));
@@ -509,13 +509,13 @@ void SnippetSectionPageView::buildGroupsCard(QVBoxLayout* layout) {
     // The dialogs run after the menu has closed.
     std::weak_ptr<SnippetPageModel> weak = model_;
     QPointer<QToolButton> transferButton = transferMenuButton_;
-    transfer->addAction(qt(texts::actionImportLibrary()), this, [weak, transferButton] {
+    transfer->addAction(pageText(texts::actionImportLibrary()), this, [weak, transferButton] {
         QTimer::singleShot(0, [weak, transferButton] {
             if (auto m = weak.lock()) m->importLibraryFromPanel();
             forgetHover(transferButton);
         });
     });
-    transfer->addAction(qt(texts::actionExportLibrary()), this, [weak, transferButton] {
+    transfer->addAction(pageText(texts::actionExportLibrary()), this, [weak, transferButton] {
         QTimer::singleShot(0, [weak, transferButton] {
             if (auto m = weak.lock()) m->exportLibraryToPanel();
             forgetHover(transferButton);
@@ -527,7 +527,7 @@ void SnippetSectionPageView::buildGroupsCard(QVBoxLayout* layout) {
     progress->setRange(0, 0);
     progress->setTextVisible(false);
     progress->setFixedWidth(80);
-    progress->setAccessibleName(qt(texts::actionImportLibrary()));
+    progress->setAccessibleName(pageText(texts::actionImportLibrary()));
     importProgress_ = progress;
     row->addWidget(importProgress_);
     row->addWidget(transferMenuButton_);
@@ -552,25 +552,25 @@ void SnippetSectionPageView::fillGroupMenu(QMenu& menu) {
                 menu.addSeparator();
                 break;
             case GroupMenuEntryKind::newGroup:
-                menu.addAction(qt(texts::menuNewGroup()), this,
+                menu.addAction(pageText(texts::menuNewGroup()), this,
                                later([](SnippetPageModel& m) { m.startNewGroup(); }));
                 break;
             case GroupMenuEntryKind::importGroup:
-                menu.addAction(qt(texts::actionImportGroup()), this,
+                menu.addAction(pageText(texts::actionImportGroup()), this,
                                later([](SnippetPageModel& m) { m.importGroupFromPanel(); }));
                 break;
             case GroupMenuEntryKind::renameGroup:
                 menu.addAction(
-                    qt(texts::manageRenameGroup()), this,
+                    pageText(texts::manageRenameGroup()), this,
                     later([group = *entry.group](SnippetPageModel& m) { m.startRenameGroup(group); }));
                 break;
             case GroupMenuEntryKind::exportGroup:
                 menu.addAction(
-                    qt(texts::actionExportGroup()), this,
+                    pageText(texts::actionExportGroup()), this,
                     later([group = *entry.group](SnippetPageModel& m) { m.exportGroupToPanel(group); }));
                 break;
             case GroupMenuEntryKind::deleteGroup: {
-                QAction* action = menu.addAction(qt(texts::actionDelete()), this,
+                QAction* action = menu.addAction(pageText(texts::actionDelete()), this,
                                                  later([](SnippetPageModel& m) { m.requestDeleteGroup(); }));
                 action->setObjectName(QStringLiteral("destructive"));
                 // Menus have no red text of their own: a red symbol marks the entry that destroys.
@@ -591,7 +591,7 @@ void SnippetSectionPageView::updateGroupsCard() {
         groupPicker_->clear();
         const int textWidth = kGroupPickerMaximumWidth - 48;  // what the arrow and the frame leave
         for (const auto& item : pickerItems_) {
-            const QString title = qt(item.title);
+            const QString title = pageText(item.title);
             groupPicker_->addItem(elidedToWidth(title, groupPicker_->font(), textWidth));
             groupPicker_->setItemData(groupPicker_->count() - 1, title, Qt::ToolTipRole);
         }
@@ -601,7 +601,7 @@ void SnippetSectionPageView::updateGroupsCard() {
         if (pickerItems_[i].scope == model_->selectedScope()) current = static_cast<int>(i);
     const QSignalBlocker block(groupPicker_);
     groupPicker_->setCurrentIndex(current);
-    groupPicker_->setToolTip(current >= 0 ? qt(pickerItems_[static_cast<std::size_t>(current)].title)
+    groupPicker_->setToolTip(current >= 0 ? pageText(pickerItems_[static_cast<std::size_t>(current)].title)
                                           : QString());
     noGroupsNote_->setVisible(model_->viewModel->userGroups().empty());
     importProgress_->setVisible(model_->isImporting());
@@ -637,8 +637,8 @@ void SnippetSectionPageView::buildPacksCard(QVBoxLayout* layout) {
     search->setSpacing(10);
     packSearch_ = new QLineEdit(card);
     packSearch_->setObjectName(QStringLiteral("packSearch"));
-    packSearch_->setPlaceholderText(qt(texts::settingsSnippetPacksSearch()));
-    packSearch_->setText(qt(model_->packSearchText()));
+    packSearch_->setPlaceholderText(pageText(texts::settingsSnippetPacksSearch()));
+    packSearch_->setText(pageText(model_->packSearchText()));
     packSearch_->setClearButtonEnabled(true);
     connect(packSearch_, &QLineEdit::textChanged, this,
             [this](const QString& text) { model_->setPackSearchText(text.toStdString()); });
@@ -696,7 +696,7 @@ void SnippetSectionPageView::updatePacks() {
                                                                        m->setPackEnabled(pack, on);
                                                                }},
                                           std::string(), packRowsBox_);
-        row->setObjectName(qt("packRow:" + std::string(rawValue(pack))));
+        row->setObjectName(pageText("packRow:" + std::string(rawValue(pack))));
         rows->addWidget(row);
         packRows_.push_back(row);
         if (i + 1 < listed.size()) {
@@ -769,18 +769,18 @@ void SnippetSectionPageView::openAlert(SnippetPageAlert kind) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->setTextFormat(Qt::PlainText);
-    box->setText(qt(texts.title));
-    box->setInformativeText(qt(texts.message));
+    box->setText(pageText(texts.title));
+    box->setInformativeText(pageText(texts.message));
     widenAlertText(*box);
     QAbstractButton* destructive = nullptr;
     if (texts.confirmation) {
         box->setIcon(QMessageBox::Warning);
-        destructive = box->addButton(qt(texts::actionDelete()), QMessageBox::DestructiveRole);
-        QAbstractButton* cancel = box->addButton(qt(texts::actionCancel()), QMessageBox::RejectRole);
+        destructive = box->addButton(pageText(texts::actionDelete()), QMessageBox::DestructiveRole);
+        QAbstractButton* cancel = box->addButton(pageText(texts::actionCancel()), QMessageBox::RejectRole);
         box->setEscapeButton(cancel);
         box->setDefaultButton(static_cast<QPushButton*>(cancel));
     } else {
-        QPushButton* ok = box->addButton(qt(texts::actionOk()), QMessageBox::AcceptRole);
+        QPushButton* ok = box->addButton(pageText(texts::actionOk()), QMessageBox::AcceptRole);
         box->setDefaultButton(ok);
         box->setEscapeButton(ok);
     }
