@@ -169,11 +169,7 @@ void OpenStatusMenu::applyOptionModeTitles(Menu& menu, std::uint64_t flags) {
     for (const auto& item : menu.items()) {
         if (item->tag() == entryItemTag) {
             if (auto source = entryTitleSource(*item)) {
-<<<<<<< HEAD
-                auto title = bidiSafe(truncateMiddle(*source, kTitleLimit, kTitleTail));
-=======
-                auto title = truncateMiddle(*source, kSourceTitleLimit, kSourceTitleTail);
->>>>>>> unity
+                auto title = bidiSafe(truncateMiddle(*source, kSourceTitleLimit, kSourceTitleTail));
                 if (flags & ModifierFlag::Control) title = texts::menuPasteWithEditItemFormat(title);
                 if (item->title() != title) item->setTitle(std::move(title));
             }
