@@ -80,6 +80,28 @@ inline double processCpuSeconds(pid_t pid) {
     return cpuSeconds("/proc/" + std::to_string(pid) + "/stat");
 }
 
+// Time on a processor in seconds of every thread the process has now (/proc/<pid>/task/*/schedstat,
+// counted in nanoseconds rather than in the 10 ms ticks of /proc/<pid>/stat).
+inline double processRunSeconds(pid_t pid) {
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        unsigned long long ns = 0;
+        if (in >> ns) total += static_cast<double>(ns) / 1e9;
+    }
+    return total;
+}
+
+// The same for the main thread alone.
+inline double mainThreadRunSeconds(pid_t pid) {
+    const std::string task = std::to_string(pid);
+    std::ifstream in("/proc/" + task + "/task/" + task + "/schedstat");
+    unsigned long long ns = 0;
+    return in >> ns ? static_cast<double>(ns) / 1e9 : 0;
+}
+
 // A picture shaped like a screenshot: flat panels, `widgets` small widgets and one photo-like area
 // (`photo`), which compresses to roughly what screenshots of a desktop do.
 inline Bytes screenshotPNG(unsigned seed, QSize size, int widgets, QRect photo) {

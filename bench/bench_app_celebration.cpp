@@ -25,28 +25,15 @@
 namespace corvane {
 namespace {
 
-namespace fs = std::filesystem;
 using bench::Clock;
+using bench::mainThreadRunSeconds;
 using bench::processCpuSeconds;
+using bench::processRunSeconds;
 using bench::residentMiB;
 using bench::secondsSince;
 using bench::waitFor;
 
 constexpr double kMeasuredSeconds = 10.0;
-
-// Time on a processor in seconds of every thread the process has now, or of its main thread alone.
-double runSeconds(pid_t pid, bool mainThreadOnly) {
-    double total = 0;
-    std::error_code ec;
-    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto& task : fs::directory_iterator(tasks, ec)) {
-        if (mainThreadOnly && task.path().filename() != std::to_string(pid)) continue;
-        std::ifstream in(task.path() / "schedstat");
-        unsigned long long ns = 0;
-        if (in >> ns) total += static_cast<double>(ns) / 1e9;
-    }
-    return total;
-}
 
 std::string output(const QString& program, const QStringList& arguments) {
     QProcess process;
@@ -77,13 +64,13 @@ constexpr const char* kOneClipShort =
 
 void measure(benchmark::State& state, pid_t pid) {
     const double ticksBefore = processCpuSeconds(pid);
-    const double runBefore = runSeconds(pid, false);
-    const double mainBefore = runSeconds(pid, true);
+    const double runBefore = processRunSeconds(pid);
+    const double mainBefore = mainThreadRunSeconds(pid);
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(kMeasuredSeconds));
     const double seconds = secondsSince(start);
-    state.counters["runPercentOfCore"] = (runSeconds(pid, false) - runBefore) / seconds * 100;
-    state.counters["mainThreadPercentOfCore"] = (runSeconds(pid, true) - mainBefore) / seconds * 100;
+    state.counters["runPercentOfCore"] = (processRunSeconds(pid) - runBefore) / seconds * 100;
+    state.counters["mainThreadPercentOfCore"] = (mainThreadRunSeconds(pid) - mainBefore) / seconds * 100;
     state.counters["cpuPercentOfCore"] = (processCpuSeconds(pid) - ticksBefore) / seconds * 100;
     state.counters["residentMiB"] = residentMiB(pid);
 }

@@ -43,34 +43,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using bench::Clock;
+using bench::mainThreadRunSeconds;
 using bench::processCpuSeconds;
+using bench::processRunSeconds;
 using bench::residentMiB;
 using bench::secondsSince;
 using bench::waitFor;
 
 constexpr int kOpenings = 20;
 constexpr double kOpenIdleSeconds = 5.0;
-
-// Time on a processor in seconds of every thread the process has now (/proc/<pid>/task/*/schedstat,
-// counted in nanoseconds rather than in the 10 ms ticks of /proc/<pid>/stat).
-double processRunSeconds(pid_t pid) {
-    double total = 0;
-    std::error_code ec;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "schedstat");
-        unsigned long long ns = 0;
-        if (in >> ns) total += static_cast<double>(ns) / 1e9;
-    }
-    return total;
-}
-
-// The same for the main thread alone, the one that opens and draws the menus.
-double mainThreadRunSeconds(pid_t pid) {
-    const std::string task = std::to_string(pid);
-    std::ifstream in("/proc/" + task + "/task/" + task + "/schedstat");
-    unsigned long long ns = 0;
-    return in >> ns ? static_cast<double>(ns) / 1e9 : 0;
-}
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
     std::size_t n = 0;

@@ -5,26 +5,13 @@
 #include <cstddef>
 #include <string>
 
+#include "../tests/support/varied_words.h"
 #include "paste/views/qt_append_copy_hud.h"
 
 namespace corvane {
 namespace {
 
-// Words of varied lengths and scripts, `first` and `last` at the ends.
-std::string variedWords(std::size_t bytes, const std::string& first, const std::string& last) {
-    static const char* const kSyllables[] = {"ka",  "lo", "mé",  "ri", "tsu", "ön",
-                                             "vax", "pe", "qui", "zy", "ħa"};
-    std::string text = first;
-    unsigned state = 7;
-    while (text.size() < bytes) {
-        text += ' ';
-        for (unsigned i = 0, n = 1 + state % 4; i < n; ++i) {
-            state = state * 1103515245u + 12345u;
-            text += kSyllables[(state >> 16) % std::size(kSyllables)];
-        }
-    }
-    return text + " " + last;
-}
+using testing::variedWords;
 
 void BM_AppendConfirmationText(benchmark::State& state) {
     QtAppendCopyHud hud(false);

@@ -5,27 +5,17 @@
 // GTK editors expose theirs.
 #pragma once
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-extern char** environ;
+#include "scripted_entry_window.h"
 
 namespace corvane::testing {
 
-class GtkEntryWindow {
+class GtkEntryWindow : public ScriptedEntryWindow {
   public:
-    GtkEntryWindow(const std::string& title, const std::string& text) {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("corvane-gtk-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        const std::string script = (dir_ / "entry.py").string();
+    GtkEntryWindow(const std::string& title, const std::string& text) : ScriptedEntryWindow("gtk") {
+        const std::string script = (folder() / "entry.py").string();
         std::ofstream(script)
             << "import sys\n"
             << "import gi\n"
@@ -50,40 +40,8 @@ class GtkEntryWindow {
             << "Gtk.main()\n";
         // Debian's own interpreter, the one its GTK bindings are installed for (another python3 may come
         // first on PATH).
-        std::string python = "/usr/bin/python3";
-        const std::string folder = dir_.string();
-        char* argv[] = {python.data(),
-                        const_cast<char*>(script.c_str()),
-                        const_cast<char*>(folder.c_str()),
-                        const_cast<char*>(title.c_str()),
-                        const_cast<char*>(text.c_str()),
-                        nullptr};
-        if (posix_spawn(&pid_, python.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+        start({"/usr/bin/python3", script, folder().string(), title, text});
     }
-    ~GtkEntryWindow() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    GtkEntryWindow(const GtkEntryWindow&) = delete;
-    GtkEntryWindow& operator=(const GtkEntryWindow&) = delete;
-
-    pid_t pid() const { return pid_; }
-    // The window is shown, its event loop runs and the entry has had the keyboard focus.
-    bool isReady() const {
-        return std::filesystem::exists(dir_ / "ready") && std::filesystem::exists(dir_ / "focused");
-    }
-
-  private:
-    static int& counter() {
-        static int c = 0;
-        return c;
-    }
-    pid_t pid_ = -1;
-    std::filesystem::path dir_;
 };
 
 }  // namespace corvane::testing

@@ -7,11 +7,14 @@
 #include <chrono>
 #include <string>
 
+#include "../../support/varied_words.h"
 #include "paste/append_copy_confirmation.h"
 #include "paste/views/qt_append_copy_hud.h"
 
 namespace corvane {
 namespace {
+
+using testing::variedWords;
 
 struct AppendCopyHudViews : ::testing::Test {
     static void SetUpTestSuite() {
@@ -40,23 +43,6 @@ TEST_F(AppendCopyHudViews, ALongTextKeepsItsStartAndEndAroundAnEllipsis) {
     // Three lines at most: taller than one line, never much taller than the bounds allow.
     EXPECT_GT(longHeight, shortHeight);
     EXPECT_LE(longHeight, AppendCopyConfirmation::kMaxHeight + 20);
-}
-
-// Words of varying letters, some not ASCII, `bytes` long: the kind of text no layout cache shortens.
-std::string variedWords(std::size_t bytes, const std::string& first, const std::string& last) {
-    static const char* const kSyllables[] = {"ka",  "lo", "mé",  "ri", "tsu", "ön",
-                                             "vax", "pe", "qui", "zy", "ħa"};
-    std::string text = first;
-    unsigned state = 7;
-    while (text.size() < bytes) {
-        text += ' ';
-        const unsigned syllables = 1 + state % 4;
-        for (unsigned i = 0; i < syllables; ++i) {
-            state = state * 1103515245u + 12345u;
-            text += kSyllables[(state >> 16) % std::size(kSyllables)];
-        }
-    }
-    return text + " " + last;
 }
 
 // The elision reads a bounded head and tail only: a megabyte of words shows its start and end as a short
