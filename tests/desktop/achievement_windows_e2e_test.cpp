@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -276,6 +277,16 @@ std::optional<WId> askedToReplace(CorvaneSession& session, const std::string& ty
     return question;
 }
 
+// A file `existing` holding "kept as it was", then corvane with a celebration whose Save image dialog
+// is open: the celebration's window, nothing when a step failed.
+std::optional<WId> openSaveDialogBesideAnOldBadge(CorvaneSession& session,
+                                                  const std::filesystem::path& existing) {
+    if (!writeFileAtomically(existing, "kept as it was")) return std::nullopt;
+    const auto window = startWithACelebration(session);
+    if (!window || !openSaveDialog(*window, session.pid())) return std::nullopt;
+    return window;
+}
+
 TEST(AchievementWindowsEndToEnd, SaveImageOverAnExistingFileAsksOnceAndCorvaneStaysResponsive) {
     testing::ensureQApplication();
     struct Case {
@@ -294,10 +305,8 @@ TEST(AchievementWindowsEndToEnd, SaveImageOverAnExistingFileAsksOnceAndCorvaneSt
         SCOPED_TRACE(c.name);
         CorvaneSession session;
         const auto existing = session.homeFolder() / "old badge.png";
-        ASSERT_TRUE(writeFileAtomically(existing, "kept as it was"));
-        const auto window = startWithACelebration(session);
+        const auto window = openSaveDialogBesideAnOldBadge(session, existing);
         ASSERT_TRUE(window);
-        ASSERT_TRUE(openSaveDialog(*window, session.pid()));
         const auto question = askedToReplace(session, "old badge", recognizer);
         ASSERT_TRUE(question);
         ASSERT_TRUE(focus(*question));
@@ -331,10 +340,7 @@ TEST(AchievementWindowsEndToEnd, SigtermEndsCorvaneInOrderWhileTheReplaceQuestio
     testing::ensureQApplication();
     CorvaneSession session;
     const auto existing = session.homeFolder() / "old badge.png";
-    ASSERT_TRUE(writeFileAtomically(existing, "kept as it was"));
-    const auto window = startWithACelebration(session);
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(openSaveDialog(*window, session.pid()));
+    ASSERT_TRUE(openSaveDialogBesideAnOldBadge(session, existing));
     TesseractTextRecognizer recognizer;
     ASSERT_TRUE(askedToReplace(session, "old badge", recognizer));
     // The question runs a loop of its own: it is dismissed, which cancels the save, and corvane ends with
