@@ -237,8 +237,10 @@ TEST(AppendEndToEnd, AnAppendToAMegabyteClipboardLeavesTheMenuHotKeyQuick) {
     }
     big += " TAIL";
     ASSERT_TRUE(copyWithXclip(big));
-    ASSERT_TRUE(waitUntil([&] { return clipboardText().size() == big.size(); }, 10));
+    // Read by Corvane before the test reads it too: xclip sends a text this long in pieces and, while
+    // it does, drops every other request, so two readers at once leave one of them unanswered.
     ASSERT_TRUE(session.waitForHistoryText(big, 30.0));
+    ASSERT_EQ(clipboardText().size(), big.size());
     HelperWindow helper(HelperWindowOptions("append source", "appended words"));
     ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
 
