@@ -18,6 +18,7 @@ CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& re
     if (!snapshot->lateType.empty()) {
         outcome.kind = Kind::dataLate;
         outcome.lateType = snapshot->lateType;
+        outcome.ownerStopped = snapshot->ownerStopped;
         return outcome;
     }
     if (snapshot->ownerChanged) {
@@ -179,6 +180,12 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
                                       " ms; change " + std::to_string(changeCount) + " is not captured");
             return;
         case Kind::dataLate:
+            if (outcome.ownerStopped) {
+                logLine("Pasteboard", "the clipboard owner stopped sending " + outcome.lateType +
+                                          " data once a newer copy was made; change " +
+                                          std::to_string(changeCount) + " is not captured");
+                return;
+            }
             logLine("Pasteboard", "the clipboard owner listed its types but sent no " + outcome.lateType +
                                       " data for " +
                                       std::to_string(PasteboardIO::kCaptureStall.count() / 1000) +
@@ -207,6 +214,10 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
     clip.sourceAppName = std::move(sourceAppName);
     clip.sourceAppBundleIdentifier = std::move(sourceAppBundleIdentifier);
     if (callbacks_.record) callbacks_.record(clip);
+    // A copy finished after a newer one was made is history only: the clipboard is the newer copy's.
+    if (pasteboardChangeCount_ != changeCount) return;
+    // What was recorded outlives the application that copied it, as users expect of a clipboard.
+    pasteboard_.keepCopyWhenOwnerLeaves(changeCount, clip.items);
     if (!clip.text.empty() && !clip.imagePNGData && callbacks_.translateClipboardIfNeeded)
         callbacks_.translateClipboardIfNeeded(clip.text, force);
 }

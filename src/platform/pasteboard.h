@@ -61,12 +61,15 @@ struct PasteboardSnapshot {
     bool concealed = false;
     // Empty when the pasteboard is concealed: secret data is never read.
     std::vector<PasteboardItem> items;
-    // The owner or content changed while it was read: nothing was kept (no items), and the caller
-    // reads again at its next step instead of taking the change as done.
+    // The owner or content changed while it was read, before any of the copy's own data could be told
+    // apart: nothing was kept (no items), and the caller reads again at its next step instead of taking
+    // the change as done. A copy replaced once some of its types were read keeps those, unmarked.
     bool ownerChanged = false;
     // The owner listed its types but did not send the data of this one in time: nothing was kept (no
     // items). Empty otherwise.
     std::string lateType;
+    // With lateType: the owner fell silent once another application had made a newer copy.
+    bool ownerStopped = false;
 };
 
 // How long one read of the whole pasteboard waits for its owner. The list of types decides whether the
@@ -121,6 +124,14 @@ class Pasteboard {
     // types and timestamps not counted): a rise tells that a paste target has fetched it. Nothing when
     // this pasteboard cannot tell.
     virtual std::optional<std::uint64_t> servedDataRequestCount() { return std::nullopt; }
+    // The copy of change `changeCount`, as it was recorded, stays on the clipboard once the application
+    // that made it quits: the pasteboard then serves it itself, as the same change (no new count, so
+    // nothing reads it as a new copy). Kept only while that change is the newest; a later keep replaces
+    // it. Where the platform's clipboard keeps copies by itself, nothing needs doing.
+    virtual void keepCopyWhenOwnerLeaves(std::int64_t changeCount, std::vector<PasteboardItem> items) {
+        (void)changeCount;
+        (void)items;
+    }
 
     // A pasteboard that can announce changes calls `handler` on the main loop after each change of
     // owner or content (our own writes included), and answers true: callers need not poll. One that

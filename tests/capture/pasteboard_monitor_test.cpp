@@ -6,6 +6,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/log.h"
 #include "platform/sim/sim_main_loop.h"
@@ -347,6 +348,51 @@ TEST_F(PasteboardMonitorTest, ACaptureInFlightWhenTheNextChangeComesIsRecordedOn
     advance(2.0);
     ASSERT_EQ(captured.size(), 1u);
     EXPECT_EQ(captured[0].text, "fifth");
+}
+
+// A copy whose read finishes after the next copy was made is recorded (the user made both), but only
+// the newest copy, which the clipboard holds, is translated.
+TEST_F(PasteboardMonitorTest, ACopyReadBeforeTheNextIsRecordedButOnlyTheNewestIsTranslated) {
+    pasteboard.simulateCopyString("first");
+    loop.advance(0.06);
+    queue.drain();  // read, its outcome not yet back on the main loop
+    pasteboard.simulateCopyString("second");
+    monitor->captureClipboard(false);
+    advance(0.8);
+    std::vector<std::string> texts;
+    for (const auto& c : captured) texts.push_back(c.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"first", "second"}));
+    ASSERT_EQ(translated.size(), 1u);
+    EXPECT_EQ(translated[0].first, "second");
+}
+
+// The recorded copy stays on the clipboard when the application that made it quits, as the same
+// change, so it is not captured again; a secret copy (never recorded) and a copy not read yet are not.
+TEST_F(PasteboardMonitorTest, TheRecordedCopyOutlivesTheApplicationThatMadeIt) {
+    struct Case {
+        const char* name;
+        bool concealed;
+        bool newerCopyUnread;
+        std::optional<std::string> expectedAfterQuit;
+    };
+    const std::vector<Case> cases{
+        {"a recorded copy", false, false, "kept text"},
+        {"a secret copy", true, false, std::nullopt},
+        {"a newer copy not read yet", false, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        captured.clear();
+        pasteboard.simulateCopyString("kept text", c.concealed);
+        advance(0.8);
+        if (c.newerCopyUnread) pasteboard.simulateCopyString("newer text");
+        const auto before = pasteboard.changeCount();
+        const auto after = pasteboard.simulateOwnerQuits();
+        EXPECT_EQ(pasteboard.string(), c.expectedAfterQuit);
+        EXPECT_EQ(after == before, c.expectedAfterQuit.has_value());
+        advance(0.8);
+        EXPECT_EQ(captured.size(), c.concealed ? 0u : 1u);
+    }
 }
 
 TEST_F(PasteboardMonitorTest, AnOwnWriteLandingWhileAReadIsQueuedIsNotRecorded) {

@@ -126,9 +126,13 @@ TEST(PasteboardSnapshotTest, AnOwnerThatNeverListsItsTargetsGivesNothingByTheDea
     {
         TestOwner next({{"TARGETS", {}}, {"UTF8_STRING", "next copy"}});
         awaitChange(pasteboard, count);
-        EXPECT_EQ(pending.wait_for(0s), std::future_status::timeout);
+        // The silent owner no longer holds up the newer copy: the read ends with nothing of it kept,
+        // long before its own deadline.
+        auto given = pending.get();
+        ASSERT_TRUE(given.has_value());
+        EXPECT_TRUE(given->ownerChanged);
+        EXPECT_TRUE(given->items.empty());
     }
-    EXPECT_EQ(pending.get(), std::nullopt);
 
     // A short deadline is kept: the owner's silence costs the caller no more than it allowed.
     TestOwner silentAgain({{"TARGETS", {}}, {"UTF8_STRING", "never sent"}}, {.answers = false});
@@ -173,39 +177,124 @@ TEST(PasteboardSnapshotTest, TheDataHasItsOwnDeadlineThatTheOwnersAnswerKeepsAli
     }
 }
 
-TEST(PasteboardSnapshotTest, AnOwnerChangingDuringTheReadGivesNothingAndTheNextReadGetsTheNewContent) {
+// A copy replaced while it is read keeps what its own owner sent: an answer that could be of the newer
+// copy (the request may have reached the new owner, or the same window claimed again before answering)
+// is never taken, and no type is asked for once the owner changed. The next read gets the newer copy.
+TEST(PasteboardSnapshotTest, ACopyReplacedDuringTheReadKeepsWhatItsOwnerSentAndTheNextReadGetsTheNewOne) {
+    using Change = std::function<void(TestOwner&, std::unique_ptr<TestOwner>&)>;
+    const Change sameWindowClaimsAgain = [](TestOwner& owner, std::unique_ptr<TestOwner>&) {
+        owner.claimAgain();
+    };
+    const Change anotherClientTakesOver = [](TestOwner&, std::unique_ptr<TestOwner>& next) {
+        next = std::make_unique<TestOwner>(
+            std::vector<TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", "second copy"}});
+    };
     struct Case {
         const char* name;
-        std::function<void(TestOwner&, std::unique_ptr<TestOwner>&)> change;
+        std::string changeAt;  // the request on whose arrival the clipboard changes hands
+        Change change;
+        std::optional<std::string> expectedText;  // nothing: none of the copy is kept
         std::string expectedAfter;
     };
     const std::vector<Case> cases{
-        {"the same window claims again",
-         [](TestOwner& owner, std::unique_ptr<TestOwner>&) { owner.claimAgain(); }, "first copy"},
-        {"another client takes over",
-         [](TestOwner&, std::unique_ptr<TestOwner>& next) {
-             next = std::make_unique<TestOwner>(
-                 std::vector<TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", "second copy"}});
-         },
+        {"the same window claims again before the text", "UTF8_STRING", sameWindowClaimsAgain, std::nullopt,
+         "first copy"},
+        {"the same window claims again before the markup", "text/html", sameWindowClaimsAgain, "first copy",
+         "first copy"},
+        {"another client takes over before the text", "UTF8_STRING", anotherClientTakesOver, "first copy",
+         "second copy"},
+        {"another client takes over before the markup", "text/html", anotherClientTakesOver, "first copy",
          "second copy"},
     };
     X11Pasteboard pasteboard;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         auto before = pasteboard.changeCount();
         std::unique_ptr<TestOwner> next;
         TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", "first copy"}, {"text/html", "<b>first copy</b>"}},
-                        {.interruptAt = "text/html", .interrupt = [&](TestOwner& o) { c.change(o, next); }});
+                        {.interruptAt = c.changeAt, .interrupt = [&](TestOwner& o) { c.change(o, next); }});
         awaitChange(pasteboard, before);
-        auto mixed = pasteboard.snapshot(SnapshotDeadlines::within(3s));
-        ASSERT_TRUE(mixed.has_value()) << c.name;
-        EXPECT_TRUE(mixed->ownerChanged) << c.name;
-        EXPECT_TRUE(mixed->items.empty()) << c.name;
-        ASSERT_EQ(owner.requestsFor("text/html"), 1) << c.name;  // the change did happen mid-read
+        auto first = pasteboard.snapshot(SnapshotDeadlines::within(3s));
+        ASSERT_TRUE(first.has_value());
+        ASSERT_EQ(owner.requestsFor(c.changeAt), 1);  // the change did happen mid-read
+        EXPECT_EQ(first->changeCount, before + 1);
+        EXPECT_EQ(first->ownerChanged, !c.expectedText.has_value());
+        EXPECT_EQ(textOf(*first), c.expectedText);
+        // Markup the old owner sent for a request it had certainly received is its own; whether that was
+        // certain depends on when the server saw the change, so the markup may be left out, never mixed.
+        for (const auto& item : first->items) {
+            if (const SharedBytes* html = item.dataForType(PasteboardType::Html)) {
+                EXPECT_EQ(stringFromBytes(*html), "<b>first copy</b>");
+            }
+        }
 
         auto again = pasteboard.snapshot(SnapshotDeadlines::within(3s));
-        ASSERT_TRUE(again.has_value()) << c.name;
-        EXPECT_EQ(textOf(*again), c.expectedAfter) << c.name;
-        EXPECT_EQ(again->changeCount, pasteboard.changeCount()) << c.name;
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(textOf(*again), c.expectedAfter);
+        EXPECT_EQ(again->changeCount, pasteboard.changeCount());
+        next.reset();
+    }
+}
+
+// A big copy sent in pieces is finished when another copy is made meanwhile, as long as its owner keeps
+// sending; an owner that falls silent then no longer holds up the newer copy, while one that falls
+// silent with nobody else on the clipboard is given the whole stall limit.
+TEST(PasteboardSnapshotTest, ABigCopyStillBeingSentIsFinishedAndOneThatStopsIsGivenUpForTheNewerCopy) {
+    std::string big;
+    for (int i = 0; big.size() < (1u << 20); ++i) big += "line " + std::to_string(i) + " of the big copy\n";
+    struct Case {
+        const char* name;
+        int piecesBeforeSilence;  // -1: the owner sends every piece
+        bool newerCopy;
+        bool expectBig;
+        bool expectOwnerStopped;
+        std::chrono::milliseconds stall;
+    };
+    const std::vector<Case> cases{
+        {"sending on after a newer copy", -1, true, true, false, 10000ms},
+        {"silent after a newer copy", 4, true, false, true, 10000ms},
+        {"silent with nobody else on the clipboard", 4, false, false, false, 1500ms},
+    };
+    X11Pasteboard pasteboard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto before = pasteboard.changeCount();
+        std::unique_ptr<TestOwner> next;
+        TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", big}},
+                        {.interrupt =
+                             [&](TestOwner&) {
+                                 if (c.newerCopy)
+                                     next = std::make_unique<TestOwner>(std::vector<TestOwner::Offer>{
+                                         {"TARGETS", {}}, {"UTF8_STRING", "newer copy"}});
+                             },
+                         .pieceBytes = 64 * 1024,
+                         .pieceInterval = 10ms,
+                         .interruptAtPiece = 2,
+                         .piecesBeforeSilence = c.piecesBeforeSilence});
+        awaitChange(pasteboard, before);
+        const auto start = Clock::now();
+        auto snap = pasteboard.snapshot({1000ms, c.stall, 60000ms});
+        const auto took = Clock::now() - start;
+        ASSERT_TRUE(snap.has_value());
+        EXPECT_FALSE(snap->ownerChanged);
+        if (c.expectBig) {
+            EXPECT_EQ(snap->lateType, "");
+            EXPECT_EQ(textOf(*snap), big);
+        } else {
+            EXPECT_EQ(snap->lateType, PasteboardType::String);
+            EXPECT_TRUE(snap->items.empty());
+        }
+        EXPECT_EQ(snap->ownerStopped, c.expectOwnerStopped);
+        // Silence after a newer copy ends the read about half a second after it, not after the stall
+        // limit; the bound is one only a runaway breaks.
+        if (c.expectOwnerStopped) {
+            EXPECT_LT(took, 5000ms);
+        }
+        if (c.newerCopy) {
+            auto newer = pasteboard.snapshot({1000ms, c.stall, 60000ms});
+            ASSERT_TRUE(newer.has_value());
+            EXPECT_EQ(textOf(*newer), "newer copy");
+        }
         next.reset();
     }
 }

@@ -1,6 +1,7 @@
 // A CLIPBOARD owner written with plain Xlib for the desktop tests, for copies no tool makes: any list of
-// targets, an owner that answers TARGETS late or never, one that changes hands while it is read. It
-// counts every request it sees. Include it after the Qt headers (Xlib's macros must not meet them).
+// targets, an owner that answers TARGETS late or never, one that changes hands while it is read, one that
+// sends its data in INCR pieces and may fall silent partway. It counts every request it sees. Include it
+// after the Qt headers (Xlib's macros must not meet them).
 #pragma once
 
 #include <X11/Xatom.h>
@@ -15,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -24,6 +26,44 @@ namespace corvane::testing {
 
 class TestOwner;
 
+// A requestor may give up and destroy its window before the owner answers; real owners shrug off the
+// error that writing there then brings, and so does a TestOwner. Errors on other connections go on to
+// the handler that was there before.
+class TestOwnerErrors {
+  public:
+    static void track(Display* display) {
+        static std::once_flag once;
+        std::call_once(once, [] { previous() = XSetErrorHandler(handle); });
+        std::lock_guard lock(mutex());
+        displays().insert(display);
+    }
+    static void untrack(Display* display) {
+        std::lock_guard lock(mutex());
+        displays().erase(display);
+    }
+
+  private:
+    static int handle(Display* display, XErrorEvent* error) {
+        {
+            std::lock_guard lock(mutex());
+            if (displays().count(display) != 0) return 0;
+        }
+        return previous() != nullptr ? previous()(display, error) : 0;
+    }
+    static XErrorHandler& previous() {
+        static XErrorHandler handler = nullptr;
+        return handler;
+    }
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::set<Display*>& displays() {
+        static std::set<Display*> set;
+        return set;
+    }
+};
+
 // How a TestOwner behaves besides serving its targets.
 struct TestOwnerBehaviour {
     bool answers = true;                             // false: no request is ever answered
@@ -31,6 +71,11 @@ struct TestOwnerBehaviour {
     std::chrono::milliseconds dataDelay{0};          // how long every other answer is held back
     std::string interruptAt = {};                    // the target whose first request runs `interrupt`
     std::function<void(TestOwner&)> interrupt = {};  // runs on the owner's thread, before that answer
+    // Above zero: data is sent in INCR pieces of this many bytes, one every `pieceInterval`.
+    std::size_t pieceBytes = 0;
+    std::chrono::milliseconds pieceInterval{0};
+    int interruptAtPiece = -1;     // runs `interrupt` before sending this piece (counted from 0) instead
+    int piecesBeforeSilence = -1;  // at least zero: the owner sends that many pieces, then nothing more
 };
 
 class TestOwner {
@@ -44,6 +89,7 @@ class TestOwner {
     explicit TestOwner(std::vector<Offer> offers, Behaviour behaviour = {})
         : offers_(std::move(offers)), behaviour_(std::move(behaviour)) {
         display_ = XOpenDisplay(nullptr);
+        TestOwnerErrors::track(display_);
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
         clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
         XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
@@ -55,6 +101,7 @@ class TestOwner {
         thread_.join();
         XDestroyWindow(display_, window_);
         XCloseDisplay(display_);
+        TestOwnerErrors::untrack(display_);
     }
     TestOwner(const TestOwner&) = delete;
     TestOwner& operator=(const TestOwner&) = delete;
@@ -93,7 +140,12 @@ class TestOwner {
                 XEvent event;
                 XNextEvent(display_, &event);
                 if (event.type == SelectionRequest) receive(event.xselectionrequest);
+                if (event.type == PropertyNotify && transfer_ && event.xproperty.state == PropertyDelete &&
+                    event.xproperty.window == transfer_->requestor &&
+                    event.xproperty.atom == transfer_->property)
+                    transfer_->wanted = true;
             }
+            if (transfer_ && transfer_->wanted && Clock::now() >= transfer_->nextPieceAt) sendPiece();
             auto now = Clock::now();
             for (auto it = held_.begin(); it != held_.end();) {
                 if (it->first > now) {
@@ -103,7 +155,7 @@ class TestOwner {
                 answer(it->second);
                 it = held_.erase(it);
             }
-            int timeout = 20;
+            int timeout = transfer_ ? 2 : 20;
             for (const auto& [due, request] : held_) {
                 auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
                 timeout = static_cast<int>(std::clamp<long long>(left, 0, timeout));
@@ -154,6 +206,11 @@ class TestOwner {
         } else {
             for (const auto& offer : offers_) {
                 if (offer.target != target || !offer.data) continue;
+                if (behaviour_.pieceBytes > 0) {
+                    startTransfer(request, *offer.data);
+                    reply.xselection.property = request.property;
+                    break;
+                }
                 XChangeProperty(display_, request.requestor, request.property, request.target, 8,
                                 PropModeReplace, reinterpret_cast<const unsigned char*>(offer.data->data()),
                                 static_cast<int>(offer.data->size()));
@@ -163,6 +220,35 @@ class TestOwner {
         }
         XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
         XFlush(display_);
+    }
+
+    // Announces an INCR transfer; the pieces follow each time the requestor deletes the property.
+    void startTransfer(const XSelectionRequestEvent& request, const std::string& data) {
+        XSelectInput(display_, request.requestor, PropertyChangeMask);
+        long size = static_cast<long>(data.size());
+        XChangeProperty(display_, request.requestor, request.property, XInternAtom(display_, "INCR", False),
+                        32, PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
+        transfer_ = Transfer{request.requestor, request.property, request.target, data};
+    }
+
+    void sendPiece() {
+        Transfer& t = *transfer_;
+        if (t.piece == behaviour_.interruptAtPiece && behaviour_.interrupt) behaviour_.interrupt(*this);
+        if (t.piece == behaviour_.piecesBeforeSilence) {
+            transfer_.reset();
+            return;
+        }
+        const std::size_t length = std::min(behaviour_.pieceBytes, t.data.size() - t.sent);
+        XChangeProperty(display_, t.requestor, t.property, t.type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(t.data.data() + t.sent),
+                        static_cast<int>(length));
+        XFlush(display_);
+        t.sent += length;
+        ++t.piece;
+        t.wanted = false;
+        t.nextPieceAt = Clock::now() + behaviour_.pieceInterval;
+        // The piece of length zero that ends the transfer has gone.
+        if (length == 0) transfer_.reset();
     }
 
     std::string atomName(Atom atom) {
@@ -180,6 +266,17 @@ class TestOwner {
     bool owned_ = false;
     std::atomic<bool> stop_{false};
     std::vector<std::pair<Clock::time_point, XSelectionRequestEvent>> held_;  // owner's thread only
+    struct Transfer {
+        Window requestor;
+        Atom property;
+        Atom type;
+        std::string data;
+        std::size_t sent = 0;
+        int piece = 0;
+        bool wanted = false;  // the requestor took the last value (the INCR notice at first)
+        Clock::time_point nextPieceAt = {};
+    };
+    std::optional<Transfer> transfer_;  // one INCR transfer at a time; owner's thread only
     mutable std::mutex mutex_;
     mutable std::condition_variable requested_;
     std::map<std::string, int> requests_;

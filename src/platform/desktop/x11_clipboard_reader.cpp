@@ -59,11 +59,16 @@ Window X11ClipboardReader::owner() {
     return XGetSelectionOwner(x_.display(), clipboard_);
 }
 
-std::optional<std::vector<std::string>> X11ClipboardReader::targets(X11Deadline deadline) {
+void X11ClipboardReader::beginRead(Window owner) {
+    readOwner_ = owner;
+    changeSeen_ = false;
+}
+
+std::optional<std::vector<std::string>> X11ClipboardReader::targets(X11Deadline deadline, Miss* miss) {
     auto answer = convert(
         "TARGETS",
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()),
-        deadline);
+        deadline, miss);
     if (!answer) return std::nullopt;
     X11PrivateConnection::Property list{None, 32, bytesFromString(answer->data)};
     std::vector<Atom> atoms;
@@ -73,10 +78,60 @@ std::optional<std::vector<std::string>> X11ClipboardReader::targets(X11Deadline 
     return names;
 }
 
+bool X11ClipboardReader::isClipboardOwnerEvent(const XEvent& event) const {
+    if (!hasXFixes_ || event.type != xfixesEventBase_ + XFixesSelectionNotify) return false;
+    return reinterpret_cast<const XFixesSelectionNotifyEvent&>(event).selection == clipboard_;
+}
+
+bool X11ClipboardReader::noteOwnerChange(const XEvent& event, bool reclaimEnds) {
+    const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+    changeSeen_ = true;
+    // The owner's window or client is gone: it will not answer any more.
+    if (notify.subtype != XFixesSetSelectionOwnerNotify) return true;
+    // A new claim by the same window: an answer it has yet to give would be of its newer copy.
+    return reclaimEnds && notify.owner == readOwner_;
+}
+
+bool X11ClipboardReader::noteQueuedOwnerChanges(bool reclaimEnds) {
+    XSync(x_.display(), False);
+    bool ends = false;
+    XEvent event;
+    while (x_.waitForEvent(
+        event, [this](const XEvent& e) { return isClipboardOwnerEvent(e); }, X11Deadline::min()))
+        ends = noteOwnerChange(event, reclaimEnds) || ends;
+    return ends;
+}
+
+std::optional<X11ClipboardReader::Miss> X11ClipboardReader::waitFollowingOwner(
+    XEvent& out, const std::function<bool(const XEvent&)>& matches, std::chrono::milliseconds stepTimeout,
+    X11Deadline deadline, bool reclaimEnds) {
+    using Clock = std::chrono::steady_clock;
+    const auto stepEnd = stepDeadline(stepTimeout, deadline);
+    auto silentSince = Clock::now();
+    for (;;) {
+        auto until = stepEnd;
+        if (changeSeen_) until = std::min(until, silentSince + kSilenceAfterNewerCopy);
+        if (!x_.waitForEvent(
+                out, [&](const XEvent& e) { return matches(e) || isClipboardOwnerEvent(e); }, until))
+            return changeSeen_ && until < stepEnd ? Miss::ownerStopped : Miss::timedOut;
+        if (!isClipboardOwnerEvent(out)) return std::nullopt;
+        if (noteOwnerChange(out, reclaimEnds)) return Miss::ownerChanged;
+        // The owner's silence counts from the moment another copy was made.
+        silentSince = Clock::now();
+    }
+}
+
 std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
-    const std::string& target, std::chrono::milliseconds stepTimeout, X11Deadline deadline, bool* timedOut) {
-    if (timedOut != nullptr) *timedOut = false;
+    const std::string& target, std::chrono::milliseconds stepTimeout, X11Deadline deadline, Miss* miss) {
+    Miss ignored = Miss::refused;
+    if (miss == nullptr) miss = &ignored;
+    *miss = Miss::refused;
     if (window_ == None) return std::nullopt;
+    // A request now would reach the new owner, whose data is not the copy being read.
+    if (changeSeen_) {
+        *miss = Miss::ownerChanged;
+        return std::nullopt;
+    }
     Display* display = x_.display();
     Atom targetAtom = x_.atom(target);
     auto isAnswer = [&](const XEvent& e) {
@@ -89,10 +144,17 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
     }
     XDeleteProperty(display, window_, property_);
     XConvertSelection(display, clipboard_, targetAtom, property_, window_, CurrentTime);
+    // Once the server has handled the request, every owner change made before it is queued here: with
+    // none, the request reached the owner whose copy is being read.
+    if (hasXFixes_ && (noteQueuedOwnerChanges(true) || changeSeen_)) {
+        *miss = Miss::ownerChanged;
+        replaceWindow();
+        return std::nullopt;
+    }
 
     XEvent event;
-    if (!x_.waitForEvent(event, isAnswer, stepDeadline(stepTimeout, deadline))) {
-        if (timedOut != nullptr) *timedOut = true;
+    if (auto why = waitFollowingOwner(event, isAnswer, stepTimeout, deadline, true)) {
+        *miss = *why;
         replaceWindow();
         return std::nullopt;
     }
@@ -102,14 +164,14 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
     if (property->type == incr_) {
         const auto bound = property->values();
         return receiveIncrementally(targetAtom, bound.empty() ? 0 : bound.front(), stepTimeout, deadline,
-                                    timedOut);
+                                    miss);
     }
     return Conversion{x_.atomName(property->type), stringFromBytes(property->data)};
 }
 
 std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncrementally(
     Atom type, std::size_t expectedBytes, std::chrono::milliseconds stepTimeout, X11Deadline deadline,
-    bool* timedOut) {
+    Miss* miss) {
     // Reading (and so deleting) the INCR property told the owner to send the first piece. Each piece is
     // a new value of our property, which we delete in turn; a piece of length zero ends the transfer.
     Conversion result{x_.atomName(type), {}};
@@ -123,8 +185,10 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
     };
     for (;;) {
         XEvent event;
-        if (!x_.waitForEvent(event, isNewPiece, stepDeadline(stepTimeout, deadline))) {
-            if (timedOut != nullptr) *timedOut = true;
+        // The owner chose what to send when it answered: a new claim of its own does not change the
+        // pieces of this transfer.
+        if (auto why = waitFollowingOwner(event, isNewPiece, stepTimeout, deadline, false)) {
+            *miss = *why;
             replaceWindow();
             return std::nullopt;
         }

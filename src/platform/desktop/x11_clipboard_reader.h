@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,19 +30,43 @@ class X11ClipboardReader {
     // The window owning CLIPBOARD now, None when nobody does.
     Window owner();
 
-    // The targets the owner offers, protocol targets included, or nothing when it did not answer in time.
-    std::optional<std::vector<std::string>> targets(X11Deadline deadline);
+    // Why a conversion gave nothing.
+    enum class Miss {
+        refused,  // the owner answered that it has no such data
+        timedOut,
+        // Another client took the clipboard and the owner of the copy being read fell silent.
+        ownerStopped,
+        // The owner changed before the request reached it, or the same window claimed the clipboard
+        // again before answering: the answer could be of the newer copy, so none is taken.
+        ownerChanged,
+    };
+
+    // Starts one read of the copy `owner` holds (after takeOwnerChanges dropped the older changes): every
+    // owner change queued from now on is weighed by the conversions of this read.
+    void beginRead(Window owner);
+    // Whether the owner changed since beginRead (only seen with XFixes).
+    bool ownerChangedDuringRead() const { return changeSeen_; }
+    // Whether owner changes are seen at all: with XFixes, every answer a read takes is known to come from
+    // the owner the read began with.
+    bool watchesOwner() const { return hasXFixes_; }
+
+    // The targets the owner offers, protocol targets included, or nothing (and why, when `miss` is
+    // given).
+    std::optional<std::vector<std::string>> targets(X11Deadline deadline, Miss* miss = nullptr);
 
     struct Conversion {
         std::string type;  // the type the owner gave its answer, e.g. "UTF8_STRING" or "STRING"
         // The bytes as they came, in a string: a text read is kept in the very buffer it was read into.
         std::string data;
     };
-    // The owner's data for one target, or nothing when it refused or did not answer in time (then
-    // `timedOut`, when given, is set). A transfer in INCR pieces gets `stepTimeout` for every piece, and
-    // never runs past `deadline`.
+    // The owner's data for one target, or nothing (and why, when `miss` is given). A transfer in INCR
+    // pieces gets `stepTimeout` for every piece, and never runs past `deadline`. Once another client
+    // holds the clipboard, the owner of the copy being read is given kSilenceAfterNewerCopy per step:
+    // one still sending keeps going, one that stopped no longer holds up the newer copy. No request is
+    // made once the owner changed during the read: it would reach the new owner.
     std::optional<Conversion> convert(const std::string& target, std::chrono::milliseconds stepTimeout,
-                                      X11Deadline deadline, bool* timedOut = nullptr);
+                                      X11Deadline deadline, Miss* miss = nullptr);
+    static constexpr std::chrono::milliseconds kSilenceAfterNewerCopy{500};
 
     struct OwnerChange {
         Window owner = None;    // the new owner, None when the old one went away
@@ -59,7 +84,18 @@ class X11ClipboardReader {
     // `expectedBytes`: the owner's lower bound on the size, which the buffer is made for at once.
     std::optional<Conversion> receiveIncrementally(Atom type, std::size_t expectedBytes,
                                                    std::chrono::milliseconds stepTimeout,
-                                                   X11Deadline deadline, bool* timedOut);
+                                                   X11Deadline deadline, Miss* miss);
+    // Waits for an event `matches` takes while following the owner changes of this read. Gives the
+    // reason when none came: `reclaimEnds` makes a new claim by the read's own owner end the wait.
+    std::optional<Miss> waitFollowingOwner(XEvent& out, const std::function<bool(const XEvent&)>& matches,
+                                           std::chrono::milliseconds stepTimeout, X11Deadline deadline,
+                                           bool reclaimEnds);
+    bool isClipboardOwnerEvent(const XEvent& event) const;
+    // Takes an owner change of this read into account; true when it ends a wait for an answer that
+    // could now be the newer copy's.
+    bool noteOwnerChange(const XEvent& event, bool reclaimEnds);
+    // Takes the owner changes the server queued for us up to now.
+    bool noteQueuedOwnerChanges(bool reclaimEnds);
 
     X11PrivateConnection x_;
     Window window_ = None;
@@ -68,6 +104,8 @@ class X11ClipboardReader {
     Atom clipboard_ = None;
     Atom property_ = None;
     Atom incr_ = None;
+    Window readOwner_ = None;  // the owner whose copy is being read
+    bool changeSeen_ = false;  // the owner changed since beginRead
 };
 
 }  // namespace corvane

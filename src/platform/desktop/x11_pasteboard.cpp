@@ -95,6 +95,37 @@ std::vector<X11SelectionOwner::Target> targetsToServe(
     return targets;
 }
 
+std::optional<std::string> readFirst(X11ClipboardReader& reader, const std::vector<std::string>& targets,
+                                     std::chrono::milliseconds stall, Clock::time_point transferDeadline,
+                                     X11ClipboardReader::Miss& miss) {
+    // A target the owner refuses passes the turn to the next; one it does not answer in time ends the
+    // read, since the owner can no longer be trusted to answer the others either.
+    for (const auto& target : targets) {
+        // Every answer or INCR piece of the owner restarts the stall limit.
+        auto answer = reader.convert(target, stall, transferDeadline, &miss);
+        if (!answer && miss != X11ClipboardReader::Miss::refused) return std::nullopt;
+        if (!answer) continue;
+        if (target == SelectionTarget::String || answer->type == SelectionTarget::String)
+            return utf8FromStringTarget(std::move(answer->data));
+        return std::move(answer->data);
+    }
+    return std::nullopt;
+}
+
+// The items merged into one: a later item adds only the types not present yet.
+std::vector<std::pair<std::string, SharedBytes>> pairsOf(const std::vector<PasteboardItem>& items) {
+    std::vector<std::pair<std::string, SharedBytes>> pairs;
+    for (const auto& item : items) {
+        for (const auto& [type, data] : item.payloadByType) {
+            // Captured by an init-capture: clang before version 16 cannot capture a structured binding.
+            bool present = std::any_of(pairs.begin(), pairs.end(),
+                                       [&type = type](const auto& p) { return p.first == type; });
+            if (!present) pairs.emplace_back(type, data);
+        }
+    }
+    return pairs;
+}
+
 }  // namespace
 
 X11Pasteboard::X11Pasteboard() : X11Pasteboard(Timeouts{}) {}
@@ -148,6 +179,7 @@ std::int64_t X11Pasteboard::changeCount() {
 }
 
 void X11Pasteboard::absorbOwnerChanges(bool roundTrip) {
+    bool keptCopyLeft = false;
     for (const auto& change : changes_->takeOwnerChanges(roundTrip)) {
         bool ours = change.ownerSet && change.owner == owner_->window();
         // Our write already counted itself; changes the server made just before it are superseded.
@@ -155,12 +187,42 @@ void X11Pasteboard::absorbOwnerChanges(bool roundTrip) {
             if (ours) --pendingOwnClaims_;
             continue;
         }
-        if (!ours) ++changeCount_;
+        if (ours) continue;
+        // The application whose copy is kept quit (its window or connection is gone): served by us
+        // from now on, the clipboard holds the same change.
+        if (!change.ownerSet && keptCopy_ && keptCopy_->changeCount == changeCount_) {
+            keptCopyLeft = true;
+            continue;
+        }
+        keptCopyLeft = false;
+        ++changeCount_;
     }
+    if (keptCopyLeft && !takeOverKeptCopy()) ++changeCount_;
+}
+
+bool X11Pasteboard::takeOverKeptCopy() {
+    KeptCopy kept = std::move(*keptCopy_);
+    keptCopy_.reset();
+    if (!owner_->isRunning() || !owner_->own(targetsToServe(kept.pairs, {}))) return false;
+    // The claim's own notice is ours and so never counted.
+    ownPairs_ = std::move(kept.pairs);
+    return true;
+}
+
+void X11Pasteboard::keepCopyWhenOwnerLeaves(std::int64_t changeCount, std::vector<PasteboardItem> items) {
+    std::lock_guard lock(mutex_);
+    if (changeCount != changeCount_) return;
+    Pairs pairs = pairsOf(items);
+    if (pairs.empty()) return;
+    keptCopy_ = KeptCopy{changeCount, std::move(pairs)};
+    // An owner that left already is taken over now.
+    absorbOwnerChanges(false);
 }
 
 bool X11Pasteboard::publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised) {
     if (!isConnected()) return false;
+    // Our own content is served anyway; once another copy replaces it, that copy is kept in turn.
+    keptCopy_.reset();
     auto targets = targetsToServe(pairs, promised);
     // Count every change made before ours first, so that none of them is counted after our write.
     absorbOwnerChanges(true);
@@ -182,8 +244,9 @@ X11Pasteboard::ReadDeadlines X11Pasteboard::ReadDeadlines::within(Deadline deadl
 std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, Reading reading) {
     std::unique_lock readLock(readMutex_, deadlines.types);
     if (!readLock.owns_lock()) return std::nullopt;
-    // Notifications and leftovers of earlier reads queued on the reading connection say nothing now.
-    reader_->takeOwnerChanges(false);
+    // Notifications and leftovers of earlier reads queued on the reading connection say nothing now;
+    // a change the server makes from here on is one the read sees.
+    reader_->takeOwnerChanges(true);
     PasteboardSnapshot snap;
     Window ownerWindow = None;
     {
@@ -203,10 +266,13 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
         }
     }
     if (ownerWindow == None) return snap;
+    reader_->beginRead(ownerWindow);
     auto result = readOtherOwner(deadlines, reading, snap.changeCount);
     reader_->takeOwnerChanges(false);
     if (!result) return std::nullopt;
-    if (!unchangedSince(ownerWindow, snap.changeCount)) {
+    // Following the owner, the reader took only answers of the copy the read began with, however
+    // soon the next copy came; without XFixes a change during the read leaves nothing to trust.
+    if (!reader_->watchesOwner() && !unchangedSince(ownerWindow, snap.changeCount)) {
         // What was read may mix two owners' data: keep none of it, and let the caller read again.
         PasteboardSnapshot changed;
         changed.changeCount = snap.changeCount;
@@ -222,17 +288,25 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
     snap.changeCount = changeCount;
     // One list of targets decides both whether the copy is secret and what is read.
     const Deadline deadline = deadlines.types;
-    auto targets = reader_->targets(deadline);
+    using Miss = X11ClipboardReader::Miss;
+    Miss miss = Miss::refused;
+    auto targets = reader_->targets(deadline, &miss);
+    if (!targets && (miss == Miss::ownerChanged || miss == Miss::ownerStopped)) {
+        snap.ownerChanged = true;
+        return snap;
+    }
     if (!targets) return std::nullopt;
     std::optional<std::string> hint;
     if (offers(*targets, SelectionTarget::Concealed)) {
         snap.concealed = true;
     } else if (offers(*targets, SelectionTarget::KdePasswordHint)) {
-        bool timedOut = false;
         if (auto answer = reader_->convert(SelectionTarget::KdePasswordHint, untilDeadline(deadline),
-                                           deadline, &timedOut)) {
+                                           deadline, &miss)) {
             hint = std::move(answer->data);
-        } else if (timedOut) {
+        } else if (miss == Miss::ownerChanged || miss == Miss::ownerStopped) {
+            snap.ownerChanged = true;
+            return snap;
+        } else if (miss == Miss::timedOut) {
             return std::nullopt;
         }
         // A hint the owner offers but will not give cannot clear the copy.
@@ -247,13 +321,19 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
             item.payloadByType.emplace_back(step.pasteboardType, readBytes(*hint));
             continue;
         }
-        bool timedOut = false;
-        if (auto data = readFirst(step.targets, deadlines, timedOut)) {
+        Miss stepMiss = Miss::refused;
+        if (auto data = readFirst(*reader_, step.targets, deadlines.stall, deadlines.transfer, stepMiss)) {
             item.payloadByType.emplace_back(step.pasteboardType, readBytes(std::move(*data)));
-        } else if (timedOut) {
+        } else if (stepMiss == Miss::ownerChanged) {
+            // The types read so far are the copy's own; the rest cannot be asked for any more. With none
+            // read, nothing of this copy is left to keep.
+            if (item.payloadByType.empty()) snap.ownerChanged = true;
+            break;
+        } else if (stepMiss != Miss::refused) {
             // An owner too slow for the deadline gives nothing: a read with some types missing is never
             // handed out as the content.
             snap.lateType = step.pasteboardType;
+            snap.ownerStopped = stepMiss == Miss::ownerStopped;
             return snap;
         }
     }
@@ -267,22 +347,6 @@ bool X11Pasteboard::unchangedSince(unsigned long ownerWindow, std::int64_t chang
     // timestamp too; the window is compared for servers without that extension.
     absorbOwnerChanges(true);
     return changeCount_ == changeCount && changes_->owner() == ownerWindow;
-}
-
-std::optional<std::string> X11Pasteboard::readFirst(const std::vector<std::string>& targets,
-                                                    const ReadDeadlines& deadlines, bool& timedOut) {
-    // A target the owner refuses passes the turn to the next; one it does not answer in time ends the
-    // read, since the owner can no longer be trusted to answer the others either.
-    for (const auto& target : targets) {
-        // Every answer or INCR piece of the owner restarts the stall limit.
-        auto answer = reader_->convert(target, deadlines.stall, deadlines.transfer, &timedOut);
-        if (timedOut) return std::nullopt;
-        if (!answer) continue;
-        if (target == SelectionTarget::String || answer->type == SelectionTarget::String)
-            return utf8FromStringTarget(std::move(answer->data));
-        return std::move(answer->data);
-    }
-    return std::nullopt;
 }
 
 std::optional<PasteboardSnapshot> X11Pasteboard::snapshot(SnapshotDeadlines deadlines) {
@@ -316,19 +380,11 @@ std::int64_t X11Pasteboard::clearContents() {
 }
 
 bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
-    Pairs pairs;
     std::vector<PromisedPasteboardData> promised;
-    for (const auto& item : items) {
+    for (const auto& item : items)
         for (const auto& promise : item.promisedByType) promised.push_back(promise);
-        for (const auto& [type, data] : item.payloadByType) {
-            // Captured by an init-capture: clang before version 16 cannot capture a structured binding.
-            bool present = std::any_of(pairs.begin(), pairs.end(),
-                                       [&type = type](const auto& p) { return p.first == type; });
-            if (!present) pairs.emplace_back(type, data);
-        }
-    }
     std::lock_guard lock(mutex_);
-    return publish(std::move(pairs), promised);
+    return publish(pairsOf(items), promised);
 }
 
 bool X11Pasteboard::writeString(const SharedText& text) {

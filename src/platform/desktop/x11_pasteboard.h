@@ -63,6 +63,8 @@ class X11Pasteboard : public Pasteboard {
     bool setChangeAnnouncementHandler(std::function<void()> handler) override;
     // Counted by the selection owner on its serving thread; our own reads are left out.
     std::optional<std::uint64_t> servedDataRequestCount() override;
+    // Serves the kept copy itself from the moment its owner's window or connection is gone.
+    void keepCopyWhenOwnerLeaves(std::int64_t changeCount, std::vector<PasteboardItem> items) override;
 
   private:
     using Pairs = std::vector<std::pair<std::string, SharedBytes>>;
@@ -87,11 +89,11 @@ class X11Pasteboard : public Pasteboard {
     std::optional<PasteboardSnapshot> readOtherOwner(const ReadDeadlines& deadlines, Reading reading,
                                                      std::int64_t changeCount);
     bool unchangedSince(unsigned long ownerWindow, std::int64_t changeCount);
-    std::optional<std::string> readFirst(const std::vector<std::string>& targets,
-                                         const ReadDeadlines& deadlines, bool& timedOut);
 
     bool publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised = {});
     void absorbOwnerChanges(bool roundTrip);
+    // Claims the clipboard with the kept copy; false when that failed.
+    bool takeOverKeptCopy();
 
     Timeouts timeouts_;
     // Guards the count, our own content, the owner and the connection that follows owner changes. Held
@@ -108,6 +110,12 @@ class X11Pasteboard : public Pasteboard {
     std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
     std::unique_ptr<X11ChangeWatcher> watcher_;
     std::int64_t changeCount_ = 0;
+    // The recorded copy to serve once its owner leaves, and the change it belongs to (under mutex_).
+    struct KeptCopy {
+        std::int64_t changeCount = 0;
+        Pairs pairs;
+    };
+    std::optional<KeptCopy> keptCopy_;
     // Owner changes still to come from the server that our own writes caused.
     int pendingOwnClaims_ = 0;
     // What we last wrote, answered from memory while we own the selection.

@@ -97,6 +97,22 @@ std::int64_t SimPasteboard::simulateCopy(std::vector<PasteboardItem> items, bool
     return changeCount_;
 }
 
+void SimPasteboard::keepCopyWhenOwnerLeaves(std::int64_t changeCount, std::vector<PasteboardItem> items) {
+    if (changeCount != changeCount_) return;
+    keptChangeCount_ = changeCount;
+    kept_ = std::move(items);
+}
+
+std::int64_t SimPasteboard::simulateOwnerQuits() {
+    if (keptChangeCount_ == changeCount_ && !kept_.empty()) {
+        items_ = std::move(kept_);
+        concealed_ = false;
+        keptChangeCount_ = -1;
+        return changeCount_;
+    }
+    return simulateCopy({});
+}
+
 std::int64_t SimPasteboard::simulateCopyString(const std::string& text, bool concealed) {
     return simulateCopy({stringItem(text)}, concealed);
 }

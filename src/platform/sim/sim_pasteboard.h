@@ -51,6 +51,11 @@ class SimPasteboard : public Pasteboard {
     // are not recorded in writes(). Return the new change count.
     std::int64_t simulateCopy(std::vector<PasteboardItem> items, bool concealed = false);
     std::int64_t simulateCopyString(const std::string& text, bool concealed = false);
+    // The application that made the current copy quits: the kept copy of this change stays, served by
+    // us with the count unchanged; without one the pasteboard is empty, as a new change. Returns the
+    // change count.
+    std::int64_t simulateOwnerQuits();
+    void keepCopyWhenOwnerLeaves(std::int64_t changeCount, std::vector<PasteboardItem> items) override;
     void setChangeCount(std::int64_t count) { changeCount_ = count; }
     // Like the desktop clipboard, every change (ours or another application's) is announced at once.
     // Callers are told to poll all the same unless announcesChanges(true) was called, as on a desktop
@@ -82,6 +87,8 @@ class SimPasteboard : public Pasteboard {
 
     std::vector<PasteboardItem> items_;
     bool concealed_ = false;
+    std::int64_t keptChangeCount_ = -1;
+    std::vector<PasteboardItem> kept_;
     int failingSnapshots_ = 0;
     std::string lateTypeInNextSnapshot_;
     bool tellsAnnouncements_ = false;
