@@ -79,20 +79,6 @@ EXCEPTIONS = {
     # snippet selection lives there), an arrow from a page to its window.
     ("src/snippetsettings/snippet_page_model.h", "settings/settings_view_model.h"):
         "the snippet page works on the settings window's view model",
-    # The ones below go up from the data to the menus that show it, which the data should not know; they
-    # are kept, named one by one, until what they use moves below capture and history.
-    # Text recognition builds the recognised-text section of an image clip's submenu and marks its
-    # progress row with the status menu's tag (recognizingItemTag).
-    ("src/capture/image_ocr.h", "menu/menu_tags.h"):
-        "recognition marks the submenu row it builds with the status menu's tag",
-    # A finished recognition asks the open custom panel to refresh, through the panel's notification
-    # name (kCustomMenuContentDidChange, declared beside the panel's controller).
-    ("src/capture/image_ocr.cpp", "custommenu/custom_menu_controller.h"):
-        "recognition posts the custom panel's content-changed notification",
-    # A pin action arrives with the menu row's represented object; the pins read the clip and folder back
-    # out of it with the menu's own parser (parsePinIdentifier).
-    ("src/history/clip_pins.cpp", "menu/menu_identifiers.h"):
-        "the pins parse the status menu's pin identifiers",
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "menu/menu_identifiers.h"
 #include "texts/catalogue.h"
 
 namespace corvane {
@@ -50,11 +51,6 @@ AppDelegate::AppDelegate(AppPorts ports)
                    [this](const SharedText& text, bool force) {
                        pasteRoad_.translation().translateClipboardIfNeeded(text, force);
                    },
-                   [this] { return menus_.customMenu().isPopoverShown(); },
-                   [this] { return menus_.statusMenu().rootMenuIsOpen(); },
-                   [this] { rebuildMenu(); },
-                   [this] { menus_.openMenu().emptyAdvancedMenuItemCache(); },
-                   [this] { return actionTarget(); },
                }),
       pasteRoad_(ports_, capture_, achievementStore_,
                  PasteRoadAssembly::Callbacks{
@@ -276,13 +272,13 @@ void AppDelegate::performMenuAction(MenuAction action, const MenuItem& sender) {
 void AppDelegate::pinFromMenu(MenuAction action, const MenuItem& sender) {
     auto object = sender.representedString();
     if (!object) return;
-    auto target = ClipPins::parsePinTarget(*object);
+    auto target = parsePinIdentifier(*object);
     if (!target) return;
     if (action == MenuAction::togglePinRecentSnippet) {
-        capture_.clipPins().togglePin(target->id, target->kind);
+        capture_.clipPins().togglePin(target->clip, target->kind);
     } else {
         capture_.clipPins().pinForDuration(
-            target->id, target->kind,
+            target->clip, target->kind,
             action == MenuAction::pinRecentSnippetForHour ? ClipPins::kPinHour : ClipPins::kPinDay);
     }
     rebuildMenu();

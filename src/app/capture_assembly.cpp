@@ -3,7 +3,6 @@
 #include "app/analysis_text.h"
 #include "capture/screenshot_import.h"
 #include "paste/edited_image_item.h"
-#include "smartfolders/sensitive_masking.h"
 
 namespace corvane {
 
@@ -39,16 +38,7 @@ CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistr
                              },
                              std::move(callbacks.translateClipboard),
                          }),
-      imageOCR_(ports.loop, ports.defaults, ports.notifications, ports.textRecognizer, *imageOCRQueue_,
-                ImageOCR::Hooks{
-                    std::move(callbacks.isCustomMenuShown),
-                    std::move(callbacks.isRootMenuOpen),
-                    std::move(callbacks.rebuildMenu),
-                    std::move(callbacks.emptyAdvancedMenuItemCache),
-                    [this] { return flags_.isSensitiveDataMaskingEnabled(); },
-                    [](const std::string& text) { return maskSensitiveData(text); },
-                    std::move(callbacks.actionTarget),
-                }),
+      imageOCR_(ports.loop, ports.defaults, ports.textRecognizer, *imageOCRQueue_),
       screenshots_(ports.folderWatcher
                        ? std::make_unique<ScreenshotMonitor>(
                              ports.loop, ports.defaults, ports.paths, *ports.folderWatcher,

@@ -38,13 +38,6 @@ class CaptureAssembly {
         // A copied text for the translation; with translation off the request clears the translation
         // state and closes the panel.
         std::function<void(const SharedText& text, bool force)> translateClipboard;
-        // What a finished text recognition updates in the menus.
-        std::function<bool()> isCustomMenuShown;
-        std::function<bool()> isRootMenuOpen;
-        std::function<void()> rebuildMenu;
-        std::function<void()> emptyAdvancedMenuItemCache;
-        // The receiver of the recognised text's rows.
-        std::function<std::shared_ptr<MenuActionTarget>()> actionTarget;
     };
 
     CaptureAssembly(const AppPorts& ports, const SmartPluginRegistry& registry,

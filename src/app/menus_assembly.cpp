@@ -4,6 +4,7 @@
 #include "app/analysis_text.h"
 #include "base/text.h"
 #include "menu/clip_menu_rows.h"
+#include "menu/image_ocr_section.h"
 #include "menu/menu_search_filters.h"
 #include "paste/menu_placement.h"
 
@@ -171,6 +172,21 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
             },
             [this] { peers_.pasteRoad.pasteEngine().returnKeyboardFocus(); },
         });
+    recognitionObserver_ = peers_.capture.imageOCR().recognitionFinished.observe(
+        [this](const std::string&) { imageTextRecognized(); });
+}
+
+MenusAssembly::~MenusAssembly() {
+    peers_.capture.imageOCR().recognitionFinished.removeObserver(recognitionObserver_);
+}
+
+void MenusAssembly::imageTextRecognized() {
+    openMenu_.emptyAdvancedMenuItemCache();
+    if (customMenu_.isPopoverShown()) {
+        ports_.notifications.post(Notification{kCustomMenuContentDidChange, nullptr, {}});
+    } else if (!statusMenu_.rootMenuIsOpen()) {
+        rebuildMenu();
+    }
 }
 
 void MenusAssembly::scheduleCustomMenuRefreshAfterRecording() {
@@ -243,7 +259,8 @@ ClipMenuRows::Hooks MenusAssembly::menuRowHooks() {
         return keyboardVariantMenuItems(submenu, text);
     };
     hooks.imageOCRMenuSection = [this](const AnalysisText& analysis, Menu& submenu) {
-        return peers_.capture.imageOCR().imageOCRMenuSection(analysis.text, analysis.isRecognizing, submenu);
+        return imageOCRMenuSection(analysis.text, analysis.isRecognizing, submenu,
+                                   peers_.flags.isSensitiveDataMaskingEnabled(), callbacks_.actionTarget());
     };
     return hooks;
 }

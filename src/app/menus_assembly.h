@@ -50,6 +50,7 @@ class MenusAssembly {
     };
 
     MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callbacks);
+    ~MenusAssembly();
     MenusAssembly(const MenusAssembly&) = delete;
     MenusAssembly& operator=(const MenusAssembly&) = delete;
 
@@ -86,6 +87,10 @@ class MenusAssembly {
 
   private:
     ClipMenuRows::Hooks menuRowHooks();
+    // A recognised image text arrived: the on-demand submenus are dropped so they show it, and the
+    // shown panel reloads; else the closed menu is rebuilt, while an open native menu is left alone
+    // (its next build shows the text).
+    void imageTextRecognized();
     std::vector<Snippet> smartSortedSnippets(const std::vector<Snippet>& snippets) const;
 
     const AppPorts& ports_;
@@ -102,6 +107,7 @@ class MenusAssembly {
     ContextActionRows contextActionRows_;
     ClipActions clipActions_;
     MenuPasteActions menuActions_;
+    Published<std::string>::ObserverId recognitionObserver_;
 };
 
 }  // namespace corvane

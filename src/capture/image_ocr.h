@@ -1,7 +1,7 @@
 // Text recognition of image clips: requests run one at a time on a serial queue of their own; results
-// are kept in memory for this run and in user defaults ("imageOCR." + storage key) for good; and the
-// recognised-text section of a clip's submenu is built from them. The engine is released once it has
-// been idle for a while, and quitting cancels the recognitions still to answer.
+// are kept in memory for this run and in user defaults ("imageOCR." + storage key) for good, and each
+// one taken is announced to whoever shows them. The engine is released once it has been idle for a
+// while, and quitting cancels the recognitions still to answer.
 #pragma once
 
 #include <atomic>
@@ -12,16 +12,12 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "base/bytes.h"
 #include "base/liveness.h"
+#include "base/published.h"
 #include "base/shared_bytes.h"
-#include "history/pin_store.h"
-#include "menu/menu_tags.h"
 #include "platform/main_loop.h"
-#include "platform/menu.h"
-#include "platform/notification_center.h"
 #include "platform/text_recognizer.h"
 #include "platform/user_defaults.h"
 #include "preferences/preferences.h"
@@ -39,29 +35,11 @@ struct ImageTextLookup {
 class ImageOCR {
   public:
     static constexpr const char* kDefaultsKeyPrefix = prefs::imageOCRPrefix.key();
-    // The tag of the disabled "recognizing" item shown while a recognition is pending.
-    static constexpr int kProgressItemTag = recognizingItemTag;
-    // At most this many single lines are offered, however long the text.
-    static constexpr std::size_t kMaxLineItems = 8;
     // Seconds without a recognition to answer after which the engine's memory is given back.
     static constexpr double kEngineIdleSeconds = 60.0;
 
-    struct Hooks {
-        std::function<bool()> isCustomMenuShown;
-        std::function<bool()> isRootMenuOpen;
-        std::function<void()> rebuildMenu;
-        // Drops the status menu's submenus built on demand so far, so they show the new text.
-        std::function<void()> emptyAdvancedMenuItemCache;
-        std::function<bool()> isSensitiveDataMaskingEnabled;
-        // Masks sensitive data in a text shown in a menu; without it titles are shown as they are.
-        std::function<std::string(const std::string&)> maskSensitiveData;
-        // The target of the paste items (held weakly by them).
-        std::function<std::shared_ptr<MenuActionTarget>()> actionTarget;
-    };
-
     // `queue` is the recognition's own serial queue. Without a recognizer, requests are ignored.
-    ImageOCR(MainLoop& loop, UserDefaults& defaults, NotificationCenter& notifications,
-             TextRecognizer* recognizer, SerialQueue& queue, Hooks hooks);
+    ImageOCR(MainLoop& loop, UserDefaults& defaults, TextRecognizer* recognizer, SerialQueue& queue);
     ~ImageOCR();
     ImageOCR(const ImageOCR&) = delete;
     ImageOCR& operator=(const ImageOCR&) = delete;
@@ -77,7 +55,8 @@ class ImageOCR {
 
     // Main thread. Takes a recognition's answer: none when it could not run. A text (also the empty
     // one) is kept in memory and stored for good. A failure is kept in memory only as "no text", so the
-    // image is not retried in this run but is recognised again at the next launch.
+    // image is not retried in this run but is recognised again at the next launch. Either way the
+    // answer is then announced (recognitionFinished).
     void applyImageOCRResult(const std::string& storageKey, const std::optional<std::string>& text);
 
     // Main thread. The readers' lookup for an image clip: the result in memory, else the stored one
@@ -85,14 +64,13 @@ class ImageOCR {
     // as no text.
     ImageTextLookup lookupImageText(const std::string& storageKey, const SharedBytes& pngData);
 
-    // Main thread. Appends the recognised-text section to a clip's submenu; false when it appended
-    // nothing. While pending: a separator, the header and the disabled progress item. With a text: a
-    // separator, the header, the paste-all item and one item for each of the first eight distinct lines
-    // (none for a one-line text).
-    bool imageOCRMenuSection(const std::optional<std::string>& text, bool isPending, Menu& submenu) const;
-
     const std::unordered_map<std::string, std::string>& imageOCRCache() const { return imageOCRCache_; }
     const std::unordered_set<std::string>& pendingImageOCRKeys() const { return pendingImageOCRKeys_; }
+
+    // The storage key of the image whose recognition answered last: set, and its observers told, on the
+    // main thread once for each answer taken, with or without a text. Those who show the text (the
+    // menus) listen to it and decide what to refresh.
+    Published<std::string> recognitionFinished;
 
   private:
     // The recognition queue's way back to the main loop. Closed when the owner goes: a recognition left
@@ -116,14 +94,11 @@ class ImageOCR {
                                 const std::string& storageKey);
     // Restarts the idle countdown at the end of which the queue releases the engine.
     void scheduleEngineRelease();
-    MenuItemPtr pasteItem(const std::string& title, const std::string& value, const char* symbol) const;
 
     MainLoop& loop_;
     UserDefaults& defaults_;
-    NotificationCenter& notifications_;
     TextRecognizer* recognizer_;
     SerialQueue& queue_;
-    Hooks hooks_;
     std::unordered_map<std::string, std::string> imageOCRCache_;
     std::unordered_set<std::string> pendingImageOCRKeys_;
     // Shared with the queued recognitions, which read it from the queue's thread.
@@ -132,9 +107,5 @@ class ImageOCR {
     WorkItemPtr engineRelease_;
     Liveness liveness_;
 };
-
-// Keeps, in order, each non-empty text that is not in `seen` yet, adding it to `seen`; texts compare by
-// canonical equivalence.
-std::vector<std::string> uniqueNonEmptyTexts(const std::vector<std::string>& texts, StorageKeySet& seen);
 
 }  // namespace corvane

@@ -1,19 +1,11 @@
 #include "history/clip_pins.h"
 
-#include "menu/menu_identifiers.h"
-
 #include <utility>
 
 namespace corvane {
 
 ClipPins::ClipPins(MainLoop& loop, PinStore& pins, PinnableHistory& history, std::function<void()> recordPin)
     : loop_(loop), pins_(pins), history_(history), recordPin_(std::move(recordPin)) {}
-
-std::optional<PinTarget> ClipPins::parsePinTarget(const std::string& representedObject) {
-    auto pin = parsePinIdentifier(representedObject);
-    if (!pin) return std::nullopt;
-    return PinTarget{pin->kind, pin->clip};
-}
 
 PinBadge ClipPins::pinBadgeState(const RecentClipboardEntry& entry,
                                  std::optional<SmartFolderKind> kind) const {

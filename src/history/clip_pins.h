@@ -1,6 +1,7 @@
-// The pin operations on clips: pinning and unpinning in the history or a smart folder, timed pins, the
-// represented-object form of a pin target, and a clip's pin badge. The pins live in the PinStore; the
-// clips are reached through the history's PinnableHistory face.
+// The pin operations on clips: pinning and unpinning in the history or a smart folder, timed pins, and
+// a clip's pin badge. The pins live in the PinStore; the clips are reached through the history's
+// PinnableHistory face. The menu rows that ask for a pin name their clip in their own identifiers, which
+// the menus read (parsePinIdentifier), never the pins.
 #pragma once
 
 #include <functional>
@@ -15,12 +16,6 @@
 #include "smartfolders/smart_folder_kind.h"
 
 namespace corvane {
-
-// A pin item's target: a clip in the main history, or in one smart folder.
-struct PinTarget {
-    std::optional<SmartFolderKind> kind;
-    Uuid id;
-};
 
 // What the pin operations need of the clip history.
 class PinnableHistory {
@@ -47,7 +42,6 @@ class ClipPins {
     // `recordPin` counts one new pin for the achievements.
     ClipPins(MainLoop& loop, PinStore& pins, PinnableHistory& history, std::function<void()> recordPin);
 
-    static std::optional<PinTarget> parsePinTarget(const std::string& representedObject);
     void togglePin(const Uuid& id, std::optional<SmartFolderKind> kind);
     void pinForDuration(const Uuid& id, std::optional<SmartFolderKind> kind, double seconds);
     PinBadge pinBadgeState(const RecentClipboardEntry& entry, std::optional<SmartFolderKind> kind) const;

@@ -3,7 +3,6 @@
 #include <fstream>
 
 #include "app_fixture.h"
-#include "assemblies_fixture.h"
 #include "base/files.h"
 
 namespace corvane {
@@ -159,27 +158,6 @@ TEST(AppDelegate, TrackerBasesComeFromTheSettingsOrTheEnvironment) {
     EXPECT_EQ(bases.ticketTrackerBaseURLStrings(), std::vector<std::string>{"https://env.example.com"});
     bases.saveTicketTrackerBaseURLs({"jira.example.org", "not a url"});
     EXPECT_EQ(bases.ticketTrackerBaseURLStrings(), std::vector<std::string>{"https://jira.example.org"});
-}
-
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
-
-TEST(AppDelegate, RecognisedLinesInMenusAreMaskedWhileMaskingIsOn) {
-    for (bool masking : {true, false}) {
-        testing::SimApp sim;
-        sim.defaults.set("sensitiveDataMaskingEnabled", masking);
-        testing::SimPasteRoad road(sim);
-        auto submenu = Menu::make();
-        ASSERT_TRUE(road.capture.imageOCR().imageOCRMenuSection(
-            std::string("Invoice\nmail jane.doe@example.com"), false, *submenu));
-        bool sawAddress = false;
-        for (const auto& item : submenu->items())
-            if (item->title().find("jane.doe@example.com") != std::string::npos) sawAddress = true;
-        EXPECT_EQ(sawAddress, !masking);
-    }
 }
 
 }  // namespace

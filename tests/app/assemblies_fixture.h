@@ -31,11 +31,6 @@ class SimPasteRoad {
                       [this](const std::string& text, bool force) {
                           pasteRoad.translation().translateClipboardIfNeeded(text, force);
                       },
-                      [] { return false; },
-                      [] { return false; },
-                      [] {},
-                      [] {},
-                      [] { return std::shared_ptr<MenuActionTarget>(); },
                   }),
           pasteRoad(ports, capture, achievements,
                     PasteRoadAssembly::Callbacks{

@@ -55,7 +55,7 @@ class ImageClipActions : public ::testing::Test {
   protected:
     ImageClipActions()
         : bases(defaults, application, [] {}),
-          ocr(loop, defaults, notifications, &recognizer, queue, ImageOCR::Hooks{}),
+          ocr(loop, defaults, &recognizer, queue),
           actions(ClipActions::Ports{workspace, alerts, monitors, bases}, hooks()) {
         clip.id = Uuid::random();
         clip.text = "";
@@ -88,7 +88,6 @@ class ImageClipActions : public ::testing::Test {
     SimMainLoop loop;
     SimSerialQueue queue{loop, "image-ocr"};
     SimUserDefaults defaults;
-    LoopNotificationCenter notifications{loop};
     SimTextRecognizer recognizer;
     SimApplication application;
     SimWorkspace workspace;

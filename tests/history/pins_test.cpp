@@ -14,34 +14,6 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
     return v;
 }
 
-TEST(PinTarget, ParsesTheRepresentedObject) {
-    const std::string id = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
-    struct Case {
-        std::string object;
-        bool parses;
-        std::optional<SmartFolderKind> kind;
-    };
-    const Case cases[] = {
-        {id, true, std::nullopt},
-        {"links|" + id, true, SmartFolderKind::links},
-        {"ipAddresses|" + id, true, SmartFolderKind::ipAddresses},
-        {"|" + id, true, std::nullopt},  // empty parts are left out
-        {"links|" + id + "|x", false, std::nullopt},
-        {"ip|" + id, false, std::nullopt},
-        {"links|not-a-uuid", false, std::nullopt},
-        {"", false, std::nullopt},
-        {"links", false, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        auto target = ClipPins::parsePinTarget(c.object);
-        ASSERT_EQ(target.has_value(), c.parses) << c.object;
-        if (target) {
-            EXPECT_EQ(target->kind, c.kind) << c.object;
-            EXPECT_EQ(target->id.uuidString(), id);
-        }
-    }
-}
-
 TEST_F(HistoryTest, TogglingInTheMainHistory) {
     record("a");
     record("b");

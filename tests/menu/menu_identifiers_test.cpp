@@ -49,6 +49,33 @@ TEST(MenuIdentifiers, TheWrittenFormsAndTheirReadersAgree) {
     }
 }
 
+// A pin row's represented object, as a pin action brings it: the clip, and the folder it is pinned in.
+TEST(MenuIdentifiers, APinRowsObjectReadsAsItsClipAndFolder) {
+    struct Case {
+        std::string object;
+        bool parses;
+        std::optional<SmartFolderKind> kind;
+    };
+    const Case cases[] = {
+        {kClipText, true, std::nullopt},
+        {"links|" + kClipText, true, SmartFolderKind::links},
+        {"ipAddresses|" + kClipText, true, SmartFolderKind::ipAddresses},
+        {"|" + kClipText, true, std::nullopt},  // empty parts are left out
+        {"links|" + kClipText + "|x", false, std::nullopt},
+        {"ip|" + kClipText, false, std::nullopt},
+        {"links|not-a-uuid", false, std::nullopt},
+        {"", false, std::nullopt},
+        {"links", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto pin = parsePinIdentifier(c.object);
+        ASSERT_EQ(pin.has_value(), c.parses) << c.object;
+        if (pin) {
+            EXPECT_EQ(*pin, (PinIdentifier{c.kind, kClip})) << c.object;
+        }
+    }
+}
+
 TEST(MenuIdentifiers, PipeSeparatedComponentSkipsEmptyPieces) {
     struct Case {
         int index;

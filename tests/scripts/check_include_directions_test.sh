@@ -49,10 +49,15 @@ cases=(
   'src/preferences/appearance_options.cpp|layers-down|#include "viewkit/theme_tint.h"'
   'src/viewkit/theme_tint.cpp|layers-down|#include "menu/menu_hints.h"'
   'src/platform/desktop/qt_alerts.cpp|layers-down|#include "menu/menu_hints.h"'
-  # Subsystems go downwards; an exception holds for its own file only.
+  # Subsystems go downwards.
   'src/clips/clip_model.cpp|layers-down|#include "history/clip_history.h"'
   'src/paste/paste_engine.cpp|layers-down|#include "menu/menu_hints.h"'
   'src/capture/pasteboard_monitor.cpp|layers-down|#include "menu/menu_tags.h"'
+  # The data knows nothing of the menus that show it: not their row tags, their panel or their row
+  # identifiers.
+  'src/capture/image_ocr.h|layers-down|#include "menu/menu_tags.h"'
+  'src/capture/image_ocr.cpp|layers-down|#include "custommenu/custom_menu_controller.h"'
+  'src/history/clip_pins.cpp|layers-down|#include "menu/menu_identifiers.h"'
   'src/paste/paste_engine.cpp|views-apart|#include "paste/views/qt_translate_panel.h"'
   'src/snippets/snippet.cpp|linked|#include "richtext/rtf_reader.h"'
   'src/services/feedback_client.cpp|settings-only|#include "settings/settings_view_model.h"'
