@@ -191,13 +191,16 @@ int main(int argc, char** argv) {
     // that it outlives every settings page, and pointed at the delegate once that exists.
     std::function<void()> releaseHotKeyGrabs;
     std::function<void()> restoreHotKeyGrabs;
-    HotKeyGrabPause hotKeyGrabPause(
-        [&] {
-            if (releaseHotKeyGrabs) releaseHotKeyGrabs();
-        },
-        [&] {
-            if (restoreHotKeyGrabs) restoreHotKeyGrabs();
-        });
+    HotKeyGrabPause hotKeyGrabPause({
+        .release =
+            [&] {
+                if (releaseHotKeyGrabs) releaseHotKeyGrabs();
+            },
+        .restore =
+            [&] {
+                if (restoreHotKeyGrabs) restoreHotKeyGrabs();
+            },
+    });
     std::shared_ptr<AppDelegate> delegate;
     auto makeSettingsWindowController = [&]() -> std::shared_ptr<SettingsController> {
         return SettingsWindowController::make(
