@@ -18,46 +18,53 @@ CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistr
       imageOCRQueue_(ports.makeSerialQueue(kImageOCRQueueLabel)),
       historyWriteQueue_(ports.makeSerialQueue(kHistoryWriteQueueLabel)),
       pasteboardCaptureQueue_(ports.makeSerialQueue(kPasteboardCaptureQueueLabel)),
-      history_(ports.loop, ports.defaults, registry, dataFolder / "clipboard-history.json",
-               historyWriteQueue_.get(),
-               ClipHistory::Hooks{
-                   [&achievements](std::size_t length, const std::optional<std::string>& bundleIdentifier) {
-                       achievements.recordCapture(length, bundleIdentifier);
-                   },
-                   [this](const std::string& storageKey, const SharedBytes& png) {
-                       imageOCR_.requestImageOCR(storageKey, png);
-                   },
-                   std::move(callbacks.historyDidChange),
-               }),
+      history_(
+          ports.loop, ports.defaults, registry, dataFolder / "clipboard-history.json",
+          historyWriteQueue_.get(),
+          ClipHistory::Hooks{
+              .recordCapture =
+                  [&achievements](std::size_t length, const std::optional<std::string>& bundleIdentifier) {
+                      achievements.recordCapture(length, bundleIdentifier);
+                  },
+              .requestImageOCR = [this](
+                                     const std::string& storageKey,
+                                     const SharedBytes& png) { imageOCR_.requestImageOCR(storageKey, png); },
+              .scheduleMenuRefreshAfterRecording = std::move(callbacks.historyDidChange),
+          }),
       clipPins_(ports.loop, history_.pins(), history_, [&achievements] { achievements.recordPin(); }),
       pasteboardMonitor_(ports.loop, ports.pasteboard, ports.workspace, *pasteboardCaptureQueue_, registry,
                          PasteboardMonitor::Callbacks{
-                             [this](const CapturedClip& clip) {
-                                 history_.recordClipboardEntry(
-                                     clip.text, clip.items, clip.imagePNGData, clip.sourceAppName,
-                                     clip.sourceAppBundleIdentifier, {}, clip.textTags, clip.characterCount);
-                             },
-                             std::move(callbacks.translateClipboard),
+                             .record =
+                                 [this](const CapturedClip& clip) {
+                                     history_.recordClipboardEntry(clip.text, clip.items, clip.imagePNGData,
+                                                                   clip.sourceAppName,
+                                                                   clip.sourceAppBundleIdentifier, {},
+                                                                   clip.textTags, clip.characterCount);
+                                 },
+                             .translateClipboardIfNeeded = std::move(callbacks.translateClipboard),
                          }),
-      imageOCR_(ports.loop, ports.defaults, ports.notifications, ports.textRecognizer, *imageOCRQueue_,
-                ImageOCR::Hooks{
-                    std::move(callbacks.isCustomMenuShown),
-                    std::move(callbacks.isRootMenuOpen),
-                    std::move(callbacks.rebuildMenu),
-                    std::move(callbacks.emptyAdvancedMenuItemCache),
-                    [this] { return flags_.isSensitiveDataMaskingEnabled(); },
-                    [](const std::string& text) { return maskSensitiveData(text); },
-                    std::move(callbacks.actionTarget),
-                }),
-      screenshots_(ports.folderWatcher
-                       ? std::make_unique<ScreenshotMonitor>(
-                             ports.loop, ports.defaults, ports.paths, *ports.folderWatcher,
-                             *screenshotMonitorQueue_,
-                             ScreenshotMonitor::Hooks{
-                                 [this] { return flags_.isSmartFolderEnabled(SmartFolderKind::screenshots); },
-                                 [this](const Bytes& png) { recordScreenshotClip(history_, png); },
-                             })
-                       : nullptr) {}
+      imageOCR_(
+          ports.loop, ports.defaults, ports.notifications, ports.textRecognizer, *imageOCRQueue_,
+          ImageOCR::Hooks{
+              .isCustomMenuShown = std::move(callbacks.isCustomMenuShown),
+              .isRootMenuOpen = std::move(callbacks.isRootMenuOpen),
+              .rebuildMenu = std::move(callbacks.rebuildMenu),
+              .emptyAdvancedMenuItemCache = std::move(callbacks.emptyAdvancedMenuItemCache),
+              .isSensitiveDataMaskingEnabled = [this] { return flags_.isSensitiveDataMaskingEnabled(); },
+              .maskSensitiveData = [](const std::string& text) { return maskSensitiveData(text); },
+              .actionTarget = std::move(callbacks.actionTarget),
+          }),
+      screenshots_(
+          ports.folderWatcher
+              ? std::make_unique<ScreenshotMonitor>(
+                    ports.loop, ports.defaults, ports.paths, *ports.folderWatcher, *screenshotMonitorQueue_,
+                    ScreenshotMonitor::Hooks{
+                        .isEnabled =
+                            [this] { return flags_.isSmartFolderEnabled(SmartFolderKind::screenshots); },
+                        .recordScreenshotClip =
+                            [this](const Bytes& png) { recordScreenshotClip(history_, png); },
+                    })
+              : nullptr) {}
 
 void CaptureAssembly::applyScreenshotMonitoring() {
     if (flags_.isSmartFolderEnabled(SmartFolderKind::screenshots)) {

@@ -34,15 +34,16 @@ class ImageOCRTest : public ::testing::Test {
         return std::make_unique<ImageOCR>(
             loop, defaults, notifications, &recognizer, queue,
             ImageOCR::Hooks{
-                [this] { return panelShown; },
-                [this] { return menuOpen; },
-                [this] { ++rebuilds; },
-                [this] { ++cacheEmptied; },
-                [this] { return masking; },
-                [](const std::string& text) {
-                    return text.find('@') == std::string::npos ? text : std::string("•••• masked ••••");
-                },
-                [this] { return target; },
+                .isCustomMenuShown = [this] { return panelShown; },
+                .isRootMenuOpen = [this] { return menuOpen; },
+                .rebuildMenu = [this] { ++rebuilds; },
+                .emptyAdvancedMenuItemCache = [this] { ++cacheEmptied; },
+                .isSensitiveDataMaskingEnabled = [this] { return masking; },
+                .maskSensitiveData =
+                    [](const std::string& text) {
+                        return text.find('@') == std::string::npos ? text : std::string("•••• masked ••••");
+                    },
+                .actionTarget = [this] { return target; },
             });
     }
 
