@@ -27,29 +27,31 @@ class SimPasteRoad {
                                           ports.terminal, ports.keyEvents}),
           capture(ports, SmartPluginRegistry::shared(), sim.dataFolder(), achievements, flags,
                   CaptureAssembly::Callbacks{
-                      [] {},
-                      [this](const std::string& text, bool force) {
-                          pasteRoad.translation().translateClipboardIfNeeded(text, force);
-                      },
-                      [] { return false; },
-                      [] { return false; },
-                      [] {},
-                      [] {},
-                      [] { return std::shared_ptr<MenuActionTarget>(); },
+                      .historyDidChange = [] {},
+                      .translateClipboard =
+                          [this](const std::string& text, bool force) {
+                              pasteRoad.translation().translateClipboardIfNeeded(text, force);
+                          },
+                      .isCustomMenuShown = [] { return false; },
+                      .isRootMenuOpen = [] { return false; },
+                      .rebuildMenu = [] {},
+                      .emptyAdvancedMenuItemCache = [] {},
+                      .actionTarget = [] { return std::shared_ptr<MenuActionTarget>(); },
                   }),
           pasteRoad(ports, capture, achievements,
                     PasteRoadAssembly::Callbacks{
-                        [] { return false; },
-                        [](ScreenPoint) {},
-                        [] {},
-                        [] {},
-                        [] { return MenuExtent{}; },
-                        [](ScreenPoint) {},
-                        [](ScreenPoint) {},
-                        [this] { return capture.history().recentClipboard(); },
-                        [] { return false; },
-                        [] {},
-                        [this] { system.showPastePermissionAlert({PastePermission::accessibility}); },
+                        .canShowCustomMenu = [] { return false; },
+                        .showCustomMenu = [](ScreenPoint) {},
+                        .setPasteHotKeyVariant = [] {},
+                        .rebuildMenu = [] {},
+                        .menuExtent = [] { return MenuExtent{}; },
+                        .popUpMenuAt = [](ScreenPoint) {},
+                        .moveOpenMenuTo = [](ScreenPoint) {},
+                        .visibleRecentClipboard = [this] { return capture.history().recentClipboard(); },
+                        .refreshTranslationMenu = [] { return false; },
+                        .translationLanguagesDidChange = [] {},
+                        .showPastePermissionAlert =
+                            [this] { system.showPastePermissionAlert({PastePermission::accessibility}); },
                     }) {}
 
     // The capture's and the paste road's steps of the launch: the history loaded, the clipboard polled
@@ -80,9 +82,9 @@ class SimMenus {
                    MenusAssembly::Peers{*store, SmartPluginRegistry::shared(), road.flags, road.achievements,
                                         road.system, road.capture, road.pasteRoad},
                    MenusAssembly::Callbacks{
-                       [] {},
-                       [](double) {},
-                       [] { return std::shared_ptr<MenuActionTarget>(); },
+                       .updateStatusItemIcon = [] {},
+                       .scheduleReviewPromptIfNeeded = [](double) {},
+                       .actionTarget = [] { return std::shared_ptr<MenuActionTarget>(); },
                    }),
           menuDelegate(std::make_shared<OpenMenuDelegate>(assembly.openMenu())) {}
 
