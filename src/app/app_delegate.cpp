@@ -45,49 +45,21 @@ AppDelegate::AppDelegate(AppPorts ports)
       system_(SystemIntegration::Ports{ports.workspace, ports.application, ports.alerts, ports.bundle,
                                        ports.defaults, ports.accessibility, ports.loginItem, ports.terminal,
                                        ports.keyEvents}),
+      links_{
+          .system = system_,
+          .capture = capture_,
+          .pasteRoad = pasteRoad_,
+          .menus = &menus_,
+          .actionTarget = [this] { return actionTarget(); },
+          .translationLanguagesDidChange =
+              [this] {
+                  if (const auto& controller = settings_.settingsWindowController())
+                      controller->availableTranslationLanguagesDidChange();
+              },
+      },
       capture_(ports_, smartPluginRegistry_, store_->dataFolder(), achievementStore_, flags_,
-               CaptureAssembly::Callbacks{
-                   .historyDidChange = [this] { menus_.scheduleCustomMenuRefreshAfterRecording(); },
-                   .translateClipboard =
-                       [this](const SharedText& text, bool force) {
-                           pasteRoad_.translation().translateClipboardIfNeeded(text, force);
-                       },
-                   .isCustomMenuShown = [this] { return menus_.customMenu().isPopoverShown(); },
-                   .isRootMenuOpen = [this] { return menus_.statusMenu().rootMenuIsOpen(); },
-                   .rebuildMenu = [this] { rebuildMenu(); },
-                   .emptyAdvancedMenuItemCache = [this] { menus_.openMenu().emptyAdvancedMenuItemCache(); },
-                   .actionTarget = [this] { return actionTarget(); },
-               }),
-      pasteRoad_(
-          ports_, capture_, achievementStore_,
-          PasteRoadAssembly::Callbacks{
-              .canShowCustomMenu = [this] { return menus_.isCustomMenuUsable(); },
-              .showCustomMenu = [this](ScreenPoint pointer) { menus_.customMenu().showCustomMenu(pointer); },
-              .setPasteHotKeyVariant =
-                  [this] { menus_.statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey); },
-              .rebuildMenu = [this] { rebuildMenu(); },
-              .menuExtent = [this] { return menus_.menuExtent(); },
-              .popUpMenuAt =
-                  [this](ScreenPoint at) {
-                      ports_.menuPresenter.popUp(
-                          menus_.menu(),
-                          ports_.screens ? ports_.screens->desktopCoordinates().toDesktop(at) : at);
-                  },
-              .moveOpenMenuTo =
-                  [this](ScreenPoint at) {
-                      ports_.menuPresenter.moveOpenMenu(
-                          ports_.screens ? ports_.screens->desktopCoordinates().toDesktop(at) : at);
-                  },
-              .visibleRecentClipboard = [this] { return menus_.visibleRecentClipboard(); },
-              .refreshTranslationMenu = [this] { menus_.statusMenu().refreshTranslationMenu(); },
-              .translationLanguagesDidChange =
-                  [this] {
-                      if (const auto& controller = settings_.settingsWindowController())
-                          controller->availableTranslationLanguagesDidChange();
-                  },
-              .showPastePermissionAlert =
-                  [this] { system_.showPastePermissionAlert({PastePermission::accessibility}); },
-          }),
+               captureCallbacks(links_)),
+      pasteRoad_(ports_, capture_, achievementStore_, pasteRoadCallbacks(ports_, links_)),
       menus_(ports_,
              MenusAssembly::Peers{*store_, smartPluginRegistry_, flags_, achievementStore_, system_, capture_,
                                   pasteRoad_},

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/assembly_wiring.h"
 #include "app/capture_assembly.h"
 #include "app/menus_assembly.h"
 #include "app/paste_road_assembly.h"
@@ -12,7 +13,8 @@
 
 namespace corvane::testing {
 
-// The capture and the paste road; the calls they make into the menus do nothing.
+// The capture and the paste road, wired as the application wires them; the calls they make into the
+// menus do nothing.
 class SimPasteRoad {
   public:
     explicit SimPasteRoad(SimApp& sim)
@@ -25,34 +27,10 @@ class SimPasteRoad {
           system(SystemIntegration::Ports{ports.workspace, ports.application, ports.alerts, ports.bundle,
                                           ports.defaults, ports.accessibility, ports.loginItem,
                                           ports.terminal, ports.keyEvents}),
+          links{.system = system, .capture = capture, .pasteRoad = pasteRoad},
           capture(ports, SmartPluginRegistry::shared(), sim.dataFolder(), achievements, flags,
-                  CaptureAssembly::Callbacks{
-                      .historyDidChange = [] {},
-                      .translateClipboard =
-                          [this](const std::string& text, bool force) {
-                              pasteRoad.translation().translateClipboardIfNeeded(text, force);
-                          },
-                      .isCustomMenuShown = [] { return false; },
-                      .isRootMenuOpen = [] { return false; },
-                      .rebuildMenu = [] {},
-                      .emptyAdvancedMenuItemCache = [] {},
-                      .actionTarget = [] { return std::shared_ptr<MenuActionTarget>(); },
-                  }),
-          pasteRoad(ports, capture, achievements,
-                    PasteRoadAssembly::Callbacks{
-                        .canShowCustomMenu = [] { return false; },
-                        .showCustomMenu = [](ScreenPoint) {},
-                        .setPasteHotKeyVariant = [] {},
-                        .rebuildMenu = [] {},
-                        .menuExtent = [] { return MenuExtent{}; },
-                        .popUpMenuAt = [](ScreenPoint) {},
-                        .moveOpenMenuTo = [](ScreenPoint) {},
-                        .visibleRecentClipboard = [this] { return capture.history().recentClipboard(); },
-                        .refreshTranslationMenu = [] { return false; },
-                        .translationLanguagesDidChange = [] {},
-                        .showPastePermissionAlert =
-                            [this] { system.showPastePermissionAlert({PastePermission::accessibility}); },
-                    }) {}
+                  captureCallbacks(links)),
+          pasteRoad(ports, capture, achievements, pasteRoadCallbacks(ports, links)) {}
 
     // The capture's and the paste road's steps of the launch: the history loaded, the clipboard polled
     // and the focus tracked.
@@ -66,6 +44,8 @@ class SimPasteRoad {
     CorvaneAchievementStore achievements;
     FeatureFlags flags;
     SystemIntegration system;
+    // The application's wiring, without the menus.
+    AssemblyLinks links;
     CaptureAssembly capture;
     PasteRoadAssembly pasteRoad;
 };
