@@ -57,8 +57,11 @@ void BM_ReviewPromptTotalAndMessage(benchmark::State& state) {
     }
     ReviewPrompt prompt(
         ReviewPrompt::Ports{loop, defaults, alerts, application, requester},
-        ReviewPrompt::Sources{[&] { return clips; }, [&]() -> const std::vector<Snippet>& { return roots; },
-                              [&]() -> const std::vector<SnippetGroup>& { return groups; }, nullptr, nullptr},
+        ReviewPrompt::Sources{.clipUsageCounts = [&] { return clips; },
+                              .rootSnippets = [&]() -> const std::vector<Snippet>& { return roots; },
+                              .groups = [&]() -> const std::vector<SnippetGroup>& { return groups; },
+                              .isPasteInFlight = nullptr,
+                              .whenPasteSettled = nullptr},
         "en_US");
     for (auto _ : state) {
         benchmark::DoNotOptimize(prompt.totalUsageCount());

@@ -133,41 +133,47 @@ struct Bench {
             menu, SmartPluginRegistry::shared(),
             StatusMenuBuilder::Ports{loop, defaults, monitors, presenter, &views},
             StatusMenuBuilder::Sources{
-                [&d]() -> const std::vector<RecentClipboardEntry>& { return d.history; },
-                [&d]() -> const SmartFolderClipboard& { return d.folders; },
-                [&d]() -> const std::vector<Snippet>& { return d.rootSnippets; },
-                [&d]() -> const std::vector<SnippetGroup>& { return d.groups; },
-                [] {
-                    return std::vector<SmartFolderKind>(kAllSmartFolderKinds.begin(),
-                                                        kAllSmartFolderKinds.end());
-                },
-                [] { return true; }, [] { return true; }, [] { return false; },
-                [] { return std::optional<std::string>("clipboard text"); },
-                [] { return std::optional<std::string>(); }, [] { return false; }},
+                .recentClipboard = [&d]() -> const std::vector<RecentClipboardEntry>& { return d.history; },
+                .smartFolderClipboard = [&d]() -> const SmartFolderClipboard& { return d.folders; },
+                .rootSnippets = [&d]() -> const std::vector<Snippet>& { return d.rootSnippets; },
+                .groups = [&d]() -> const std::vector<SnippetGroup>& { return d.groups; },
+                .enabledSmartFolderKinds =
+                    [] {
+                        return std::vector<SmartFolderKind>(kAllSmartFolderKinds.begin(),
+                                                            kAllSmartFolderKinds.end());
+                    },
+                .isMenuSearchEnabled = [] { return true; },
+                .isTranslationEnabled = [] { return true; },
+                .isMenuTimingLogEnabled = [] { return false; },
+                .currentPasteboardTrimmedString = [] { return std::optional<std::string>("clipboard text"); },
+                .translatedClipboardText = [] { return std::optional<std::string>(); },
+                .isTranslatingClipboard = [] { return false; }},
             hooks, StatusMenuBuilder::Hooks{});
         builder->setOptionModeActiveInOpenMenu(optionMode);
         controller = std::make_unique<CustomMenuController>(
             loop, center,
             CustomMenuController::Hooks{
-                {},
-                {},
-                [this] { return builder->hints().nextMenuHint(); },
-                [this](std::optional<std::string> hint) {
-                    builder->hints().setOpenMenuHintText(std::move(hint));
-                },
-                [this] { return builder->hints().openMenuHintText(); },
-                [this] { return builder->buildDetachedMenu(MenuVariant::main, false, ""); }},
+                .checkPasteboard = {},
+                .expireTimedPins = {},
+                .nextMenuHint = [this] { return builder->hints().nextMenuHint(); },
+                .setOpenMenuHintText =
+                    [this](std::optional<std::string> hint) {
+                        builder->hints().setOpenMenuHintText(std::move(hint));
+                    },
+                .openMenuHintText = [this] { return builder->hints().openMenuHintText(); },
+                .buildMainMenu = [this] { return builder->buildDetachedMenu(MenuVariant::main, false, ""); }},
             MenuMirror::Sources{
-                [&d](const Uuid& id) -> std::optional<RecentClipboardEntry> {
+                .recentEntry = [&d](const Uuid& id) -> std::optional<RecentClipboardEntry> {
                     for (const auto& e : d.history)
                         if (e.id == id) return e;
                     return std::nullopt;
                 },
-                [this](const MenuItem& item, Menu& m) { return builder->hydrateActionSubmenu(item, m); },
-                nullptr,
-                &reader,
-                {},
-                nullptr});
+                .hydrateActionSubmenu = [this](const MenuItem& item,
+                                               Menu& m) { return builder->hydrateActionSubmenu(item, m); },
+                .openMenuHintText = nullptr,
+                .reader = &reader,
+                .defaultReceiver = {},
+                .previewPicture = nullptr});
     }
 };
 

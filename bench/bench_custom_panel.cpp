@@ -68,8 +68,11 @@ struct Panel {
 
     std::unique_ptr<CustomMenuView> open() {
         auto view = std::make_unique<CustomMenuView>(
-            CustomMenuRootArgs{nodes, customMenuPanelHeight(nodes, 884), [this] { return nodes; },
-                               [](CustomMenuCommandPtr) {}, [] {}},
+            CustomMenuRootArgs{.nodes = nodes,
+                               .menuHeight = customMenuPanelHeight(nodes, 884),
+                               .onReload = [this] { return nodes; },
+                               .onPerform = [](CustomMenuCommandPtr) {},
+                               .onClose = [] {}},
             &center, CustomSubmenuEnvironment{nullptr, nullptr, &loop, nullptr, &measurer});
         view->show();
         QPixmap painted = view->grab();

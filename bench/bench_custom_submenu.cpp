@@ -206,45 +206,53 @@ struct Fixture {
             menu, SmartPluginRegistry::shared(),
             StatusMenuBuilder::Ports{loop, defaults, monitors, presenter, &views},
             StatusMenuBuilder::Sources{
-                [this]() -> const std::vector<RecentClipboardEntry>& { return history; },
-                [this]() -> const SmartFolderClipboard& { return folders; },
-                [this]() -> const std::vector<Snippet>& { return rootSnippets; },
-                [this]() -> const std::vector<SnippetGroup>& { return groups; },
-                [] {
-                    return std::vector<SmartFolderKind>(kAllSmartFolderKinds.begin(),
-                                                        kAllSmartFolderKinds.end());
-                },
-                [] { return true; }, [] { return true; }, [] { return false; },
-                [] { return std::optional<std::string>("clipboard text"); },
-                [] { return std::optional<std::string>(); }, [] { return false; }},
+                .recentClipboard = [this]() -> const std::vector<RecentClipboardEntry>& { return history; },
+                .smartFolderClipboard = [this]() -> const SmartFolderClipboard& { return folders; },
+                .rootSnippets = [this]() -> const std::vector<Snippet>& { return rootSnippets; },
+                .groups = [this]() -> const std::vector<SnippetGroup>& { return groups; },
+                .enabledSmartFolderKinds =
+                    [] {
+                        return std::vector<SmartFolderKind>(kAllSmartFolderKinds.begin(),
+                                                            kAllSmartFolderKinds.end());
+                    },
+                .isMenuSearchEnabled = [] { return true; },
+                .isTranslationEnabled = [] { return true; },
+                .isMenuTimingLogEnabled = [] { return false; },
+                .currentPasteboardTrimmedString = [] { return std::optional<std::string>("clipboard text"); },
+                .translatedClipboardText = [] { return std::optional<std::string>(); },
+                .isTranslatingClipboard = [] { return false; }},
             hooks, StatusMenuBuilder::Hooks{});
         controller = std::make_unique<CustomMenuController>(
             loop, center,
             CustomMenuController::Hooks{
-                {},
-                {},
-                [this] { return builder->hints().nextMenuHint(); },
-                [this](std::optional<std::string> hint) {
-                    builder->hints().setOpenMenuHintText(std::move(hint));
+                .checkPasteboard = {},
+                .expireTimedPins = {},
+                .nextMenuHint = [this] { return builder->hints().nextMenuHint(); },
+                .setOpenMenuHintText =
+                    [this](std::optional<std::string> hint) {
+                        builder->hints().setOpenMenuHintText(std::move(hint));
+                    },
+                .openMenuHintText = [this] { return builder->hints().openMenuHintText(); },
+                .buildMainMenu = [this] { return builder->buildDetachedMenu(MenuVariant::main, false, ""); }},
+            MenuMirror::Sources{
+                // Like the history, a copy of the clip.
+                .recentEntry = [this](const Uuid& id) -> std::optional<RecentClipboardEntry> {
+                    for (const auto& e : history)
+                        if (e.id == id) return e;
+                    return std::nullopt;
                 },
-                [this] { return builder->hints().openMenuHintText(); },
-                [this] { return builder->buildDetachedMenu(MenuVariant::main, false, ""); }},
-            MenuMirror::Sources{// Like the history, a copy of the clip.
-                                [this](const Uuid& id) -> std::optional<RecentClipboardEntry> {
-                                    for (const auto& e : history)
-                                        if (e.id == id) return e;
-                                    return std::nullopt;
-                                },
-                                [this](const MenuItem& item, Menu& m) {
-                                    const auto start = Clock::now();
-                                    auto hydrated = builder->hydrateActionSubmenu(item, m);
-                                    hydrateMilliseconds += millisecondsSince(start);
-                                    return hydrated;
-                                },
-                                nullptr,
-                                &reader,
-                                {},
-                                [this](const RecentClipboardEntry& e) { return images.previewPicture(e); }});
+                .hydrateActionSubmenu =
+                    [this](const MenuItem& item, Menu& m) {
+                        const auto start = Clock::now();
+                        auto hydrated = builder->hydrateActionSubmenu(item, m);
+                        hydrateMilliseconds += millisecondsSince(start);
+                        return hydrated;
+                    },
+                .openMenuHintText = nullptr,
+                .reader = &reader,
+                .defaultReceiver = {},
+                .previewPicture =
+                    [this](const RecentClipboardEntry& e) { return images.previewPicture(e); }});
         controller->refreshCustomMenuCache(false, false);
 
         // The root nodes as the panel gets them, each lazy provider timed as a whole.
@@ -264,9 +272,12 @@ struct Fixture {
         const double height = customMenuPanelHeight(
             nodes, screen ? screen->visibleFrame.height - 8 : kCustomMenuHeightWithoutScreen);
         rootWindow = windows.makePanelWindow();
-        rootContent = factory.makeRootContent(
-            *rootWindow,
-            CustomMenuRootArgs{nodes, height, [nodes] { return nodes; }, [](CustomMenuCommandPtr) {}, [] {}});
+        rootContent =
+            factory.makeRootContent(*rootWindow, CustomMenuRootArgs{.nodes = nodes,
+                                                                    .menuHeight = height,
+                                                                    .onReload = [nodes] { return nodes; },
+                                                                    .onPerform = [](CustomMenuCommandPtr) {},
+                                                                    .onClose = [] {}});
         // At the left of the screen, so that the bubble opens on the right of the row.
         const ScreenRect visible = screen ? screen->visibleFrame : ScreenRect{0, 0, 1280, 800};
         rootWindow->setFrame({visible.x + 4, visible.maxY() - height - 4, kCustomMenuWidth, height});

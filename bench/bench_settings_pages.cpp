@@ -95,25 +95,25 @@ struct LaunchedApp {
         writeSnippetLibrary(dataFolder / "snippets.json");
         defaults.set("clipboardHistoryLimit", 50);
 
-        AppPorts ports{loop,
-                       defaults,
-                       notifications,
-                       paths,
-                       pasteboard,
-                       workspace,
-                       statusItem,
-                       presenter,
-                       alerts,
-                       application,
-                       monitors,
-                       mainBundleInfo(),
-                       accessibility,
-                       keyEvents,
-                       loginItem,
-                       terminal,
-                       selfUpdater,
-                       assets,
-                       [this](const std::string& label) -> std::unique_ptr<SerialQueue> {
+        AppPorts ports{.loop = loop,
+                       .defaults = defaults,
+                       .notifications = notifications,
+                       .paths = paths,
+                       .pasteboard = pasteboard,
+                       .workspace = workspace,
+                       .statusItem = statusItem,
+                       .menuPresenter = presenter,
+                       .alerts = alerts,
+                       .application = application,
+                       .eventMonitors = monitors,
+                       .bundle = mainBundleInfo(),
+                       .accessibility = accessibility,
+                       .keyEvents = keyEvents,
+                       .loginItem = loginItem,
+                       .terminal = terminal,
+                       .selfUpdater = selfUpdater,
+                       .assets = assets,
+                       .makeSerialQueue = [this](const std::string& label) -> std::unique_ptr<SerialQueue> {
                            return std::make_unique<SimSerialQueue>(loop, label);
                        }};
         ports.hotKeys = &hotKeys;

@@ -78,12 +78,16 @@ struct PageBench {
         store = std::make_shared<SnippetStore>(folder / kSnippetsFileName, Date::fromSecondsSince1970(0));
         viewModel = std::make_shared<SettingsViewModel>(
             store, SettingsSelection::of(SettingsSelection::Page::root), std::make_shared<NoUpdates>(), [] {},
-            SettingsViewModel::Services{support, application, nullptr});
+            SettingsViewModel::Services{
+                .supportPreferences = support, .application = application, .recordSnippetCreated = nullptr});
     }
     ~PageBench() { fs::remove_all(folder); }
     std::unique_ptr<SnippetSectionPageView> page() {
-        SettingsPageContext context{viewModel, nullptr, AppThemePreset::coffee, HeroIconSetOption::classic,
-                                    nullptr};
+        SettingsPageContext context{.viewModel = viewModel,
+                                    .root = nullptr,
+                                    .theme = AppThemePreset::coffee,
+                                    .heroIconSet = HeroIconSetOption::classic,
+                                    .assets = nullptr};
         auto view =
             std::make_unique<SnippetSectionPageView>(context, std::make_shared<IdleRecorder>(), &dialogs);
         view->resize(640, 800);
@@ -127,9 +131,10 @@ void BM_Import16MiBArchiveInto2000(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto bench = std::make_unique<PageBench>(library(true));
-        auto model =
-            SnippetPageModel::make(bench->viewModel, AppThemePreset::system, std::make_shared<IdleRecorder>(),
-                                   SnippetPageModel::Ports{nullptr, &bench->dialogs, "en_US", nullptr});
+        auto model = SnippetPageModel::make(
+            bench->viewModel, AppThemePreset::system, std::make_shared<IdleRecorder>(),
+            SnippetPageModel::Ports{
+                .post = nullptr, .dialogs = &bench->dialogs, .locale = "en_US", .background = nullptr});
         model->pageDidAppear();
         bench->dialogs.answer(file);
         state.ResumeTiming();
@@ -151,9 +156,10 @@ BENCHMARK(BM_Import16MiBArchiveInto2000)->Unit(benchmark::kMillisecond)->Iterati
 
 void BM_ExportLibraryOf2000In50Groups(benchmark::State& state) {
     PageBench bench(library(true));
-    auto model =
-        SnippetPageModel::make(bench.viewModel, AppThemePreset::system, std::make_shared<IdleRecorder>(),
-                               SnippetPageModel::Ports{nullptr, &bench.dialogs, "en_US", nullptr});
+    auto model = SnippetPageModel::make(
+        bench.viewModel, AppThemePreset::system, std::make_shared<IdleRecorder>(),
+        SnippetPageModel::Ports{
+            .post = nullptr, .dialogs = &bench.dialogs, .locale = "en_US", .background = nullptr});
     const fs::path file = bench.folder / "export.json";
     for (auto _ : state) {
         bench.dialogs.answer(file);

@@ -143,17 +143,21 @@ struct Bench {
             menu, SmartPluginRegistry::shared(),
             StatusMenuBuilder::Ports{loop, defaults, monitors, presenter, &views},
             StatusMenuBuilder::Sources{
-                [&d]() -> const std::vector<RecentClipboardEntry>& { return d.history; },
-                [&d]() -> const SmartFolderClipboard& { return d.folders; },
-                [&d]() -> const std::vector<Snippet>& { return d.rootSnippets; },
-                [&d]() -> const std::vector<SnippetGroup>& { return d.groups; },
-                [] {
-                    return std::vector<SmartFolderKind>(kAllSmartFolderKinds.begin(),
-                                                        kAllSmartFolderKinds.end());
-                },
-                [] { return true; }, [] { return true; }, [] { return false; },
-                [] { return std::optional<std::string>("clipboard text"); },
-                [translation] { return translation; }, [] { return false; }},
+                .recentClipboard = [&d]() -> const std::vector<RecentClipboardEntry>& { return d.history; },
+                .smartFolderClipboard = [&d]() -> const SmartFolderClipboard& { return d.folders; },
+                .rootSnippets = [&d]() -> const std::vector<Snippet>& { return d.rootSnippets; },
+                .groups = [&d]() -> const std::vector<SnippetGroup>& { return d.groups; },
+                .enabledSmartFolderKinds =
+                    [] {
+                        return std::vector<SmartFolderKind>(kAllSmartFolderKinds.begin(),
+                                                            kAllSmartFolderKinds.end());
+                    },
+                .isMenuSearchEnabled = [] { return true; },
+                .isTranslationEnabled = [] { return true; },
+                .isMenuTimingLogEnabled = [] { return false; },
+                .currentPasteboardTrimmedString = [] { return std::optional<std::string>("clipboard text"); },
+                .translatedClipboardText = [translation] { return translation; },
+                .isTranslatingClipboard = [] { return false; }},
             hooks, StatusMenuBuilder::Hooks{});
         builder->setOptionModeActiveInOpenMenu(optionMode);
     }
@@ -209,15 +213,19 @@ struct OpenBench {
     Bench bench{false};
     OpenStatusMenu open{
         OpenStatusMenu::Ports{bench.loop, bench.monitors, bench.presenter, *bench.builder},
-        OpenStatusMenu::Hooks{nullptr, nullptr, nullptr,
-                              [](const Uuid& id) -> std::optional<RecentClipboardEntry> {
-                                  for (const auto& e : data().history)
-                                      if (e.id == id) return e;
-                                  return std::nullopt;
-                              },
-                              []() -> const std::vector<Snippet>& { return data().rootSnippets; },
-                              []() -> const std::vector<SnippetGroup>& { return data().groups; }, nullptr,
-                              nullptr}};
+        OpenStatusMenu::Hooks{
+            .recordMenuOpen = nullptr,
+            .checkPasteboard = nullptr,
+            .expireTimedPins = nullptr,
+            .recentEntry = [](const Uuid& id) -> std::optional<RecentClipboardEntry> {
+                for (const auto& e : data().history)
+                    if (e.id == id) return e;
+                return std::nullopt;
+            },
+            .rootSnippets = []() -> const std::vector<Snippet>& { return data().rootSnippets; },
+            .groups = []() -> const std::vector<SnippetGroup>& { return data().groups; },
+            .performMenuShortcut = nullptr,
+            .focusMenuSearchField = nullptr}};
 
     OpenBench() {
         bench.builder->rebuildMenu();

@@ -36,53 +36,38 @@ AppDelegate::AppDelegate(AppPorts ports)
           ports.loop, &ports.application,
           // A celebration must not take a paste's keystroke: it shows once the paste road is idle.
           AchievementCelebrationPresenter::PasteGate{
-              [this] { return pasteRoad_.pasteEngine().isPasteInFlight(); },
-              [this](std::function<void()> settled) {
-                  pasteRoad_.pasteEngine().whenPasteSettled(std::move(settled));
-              }}),
+              .isPasteInFlight = [this] { return pasteRoad_.pasteEngine().isPasteInFlight(); },
+              .whenPasteSettled =
+                  [this](std::function<void()> settled) {
+                      pasteRoad_.pasteEngine().whenPasteSettled(std::move(settled));
+                  }}),
       flags_(ports.defaults,
              [&app = ports.application](const std::string& name) { return app.environment(name); }),
       system_(SystemIntegration::Ports{ports.workspace, ports.application, ports.alerts, ports.bundle,
                                        ports.defaults, ports.accessibility, ports.loginItem, ports.terminal,
                                        ports.keyEvents}),
+      links_{
+          .system = system_,
+          .capture = capture_,
+          .pasteRoad = pasteRoad_,
+          .menus = &menus_,
+          .translationLanguagesDidChange =
+              [this] {
+                  if (const auto& controller = settings_.settingsWindowController())
+                      controller->availableTranslationLanguagesDidChange();
+              },
+      },
       capture_(ports_, smartPluginRegistry_, store_->dataFolder(), achievementStore_, flags_,
-               CaptureAssembly::Callbacks{
-                   [this] { menus_.scheduleCustomMenuRefreshAfterRecording(); },
-                   [this](const SharedText& text, bool force) {
-                       pasteRoad_.translation().translateClipboardIfNeeded(text, force);
-                   },
-               }),
-      pasteRoad_(ports_, capture_, achievementStore_,
-                 PasteRoadAssembly::Callbacks{
-                     [this] { return menus_.isCustomMenuUsable(); },
-                     [this](ScreenPoint pointer) { menus_.customMenu().showCustomMenu(pointer); },
-                     [this] { menus_.statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey); },
-                     [this] { rebuildMenu(); },
-                     [this] { return menus_.menuExtent(); },
-                     [this](ScreenPoint at) {
-                         ports_.menuPresenter.popUp(
-                             menus_.menu(),
-                             ports_.screens ? ports_.screens->desktopCoordinates().toDesktop(at) : at);
-                     },
-                     [this](ScreenPoint at) {
-                         ports_.menuPresenter.moveOpenMenu(
-                             ports_.screens ? ports_.screens->desktopCoordinates().toDesktop(at) : at);
-                     },
-                     [this] { return menus_.visibleRecentClipboard(); },
-                     [this] { menus_.statusMenu().refreshTranslationMenu(); },
-                     [this] {
-                         if (const auto& controller = settings_.settingsWindowController())
-                             controller->availableTranslationLanguagesDidChange();
-                     },
-                     [this] { system_.showPastePermissionAlert({PastePermission::accessibility}); },
-                 }),
+               captureCallbacks(links_)),
+      pasteRoad_(ports_, capture_, achievementStore_, pasteRoadCallbacks(ports_, links_)),
       menus_(ports_,
              MenusAssembly::Peers{*store_, smartPluginRegistry_, flags_, achievementStore_, system_, capture_,
                                   pasteRoad_},
              MenusAssembly::Callbacks{
-                 [this] { statusItemIcon_.updateStatusItemIcon(); },
-                 [this](double delay) { reviewPrompt_.scheduleReviewPromptIfNeeded(delay); },
-                 [this] { return actionTarget(); },
+                 .updateStatusItemIcon = [this] { statusItemIcon_.updateStatusItemIcon(); },
+                 .scheduleReviewPromptIfNeeded =
+                     [this](double delay) { reviewPrompt_.scheduleReviewPromptIfNeeded(delay); },
+                 .actionTarget = [this] { return actionTarget(); },
              }),
       statusItemIcon_(ports.statusItem, supportPreferences_, ports.assets),
       settings_(
@@ -96,26 +81,35 @@ AppDelegate::AppDelegate(AppPorts ports)
           [this](const CorvaneAchievementDefinition& definition, std::int64_t value, Date at) {
               achievementCelebrationPresenter_.enqueue(definition, value, at);
           }),
-      reviewPrompt_(ReviewPrompt::Ports{ports.loop, ports.defaults, ports.alerts, ports.application,
-                                        reviewRequesterOf(ports)},
-                    ReviewPrompt::Sources{
-                        [this] {
-                            std::vector<std::int64_t> counts;
-                            for (const auto& entry : capture_.history().recentClipboard())
-                                counts.push_back(entry.usageCount);
-                            return counts;
-                        },
-                        [this]() -> const std::vector<Snippet>& { return store_->rootSnippets(); },
-                        [this]() -> const std::vector<SnippetGroup>& { return store_->groups(); },
-                        // The alert must not take a paste's keystroke: it waits until the paste road is idle.
-                        [this] { return pasteRoad_.pasteEngine().isPasteInFlight(); },
-                        [this](std::function<void()> settled) {
-                            pasteRoad_.pasteEngine().whenPasteSettled(std::move(settled));
-                        },
-                    }),
+      reviewPrompt_(
+          ReviewPrompt::Ports{ports.loop, ports.defaults, ports.alerts, ports.application,
+                              reviewRequesterOf(ports)},
+          ReviewPrompt::Sources{
+              .clipUsageCounts =
+                  [this] {
+                      std::vector<std::int64_t> counts;
+                      for (const auto& entry : capture_.history().recentClipboard())
+                          counts.push_back(entry.usageCount);
+                      return counts;
+                  },
+              .rootSnippets = [this]() -> const std::vector<Snippet>& { return store_->rootSnippets(); },
+              .groups = [this]() -> const std::vector<SnippetGroup>& { return store_->groups(); },
+              // The alert must not take a paste's keystroke: it waits until the paste road is idle.
+              .isPasteInFlight = [this] { return pasteRoad_.pasteEngine().isPasteInFlight(); },
+              .whenPasteSettled =
+                  [this](std::function<void()> settled) {
+                      pasteRoad_.pasteEngine().whenPasteSettled(std::move(settled));
+                  },
+          }),
       settingsBridge_(std::make_shared<AppSettingsBridge>(
-          AppSettingsBridge::Parts{ports_.defaults, ports_.loginItem, flags_, capture_, pasteRoad_, menus_,
-                                   statusItemIcon_, [this] { applyStatusItemModeSwitch(); }})) {}
+          AppSettingsBridge::Parts{.defaults = ports_.defaults,
+                                   .loginItem = ports_.loginItem,
+                                   .flags = flags_,
+                                   .capture = capture_,
+                                   .pasteRoad = pasteRoad_,
+                                   .menus = menus_,
+                                   .statusItemIcon = statusItemIcon_,
+                                   .applyStatusItemModeSwitch = [this] { applyStatusItemModeSwitch(); }})) {}
 
 AppDelegate::~AppDelegate() {
     if (achievementUnlockedObserver_) ports_.notifications.removeObserver(*achievementUnlockedObserver_);

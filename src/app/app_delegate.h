@@ -16,6 +16,7 @@
 #include "achievements/review_prompt.h"
 #include "app/app_ports.h"
 #include "app/app_services.h"
+#include "app/assembly_wiring.h"
 #include "app/capture_assembly.h"
 #include "app/feature_flags.h"
 #include "app/menus_assembly.h"
@@ -94,6 +95,8 @@ class AppDelegate : public MenuActionTarget,
     AchievementCelebrationPresenter achievementCelebrationPresenter_;
     FeatureFlags flags_;
     SystemIntegration system_;
+    // How the capture, the paste road and the menus reach one another.
+    AssemblyLinks links_;
     CaptureAssembly capture_;
     PasteRoadAssembly pasteRoad_;
     MenusAssembly menus_;

@@ -17,37 +17,43 @@ CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistr
       imageOCRQueue_(ports.makeSerialQueue(kImageOCRQueueLabel)),
       historyWriteQueue_(ports.makeSerialQueue(kHistoryWriteQueueLabel)),
       pasteboardCaptureQueue_(ports.makeSerialQueue(kPasteboardCaptureQueueLabel)),
-      history_(ports.loop, ports.defaults, registry, dataFolder / "clipboard-history.json",
-               historyWriteQueue_.get(),
-               ClipHistory::Hooks{
-                   [&achievements](std::size_t length, const std::optional<std::string>& bundleIdentifier) {
-                       achievements.recordCapture(length, bundleIdentifier);
-                   },
-                   [this](const std::string& storageKey, const SharedBytes& png) {
-                       imageOCR_.requestImageOCR(storageKey, png);
-                   },
-                   std::move(callbacks.historyDidChange),
-               }),
+      history_(
+          ports.loop, ports.defaults, registry, dataFolder / "clipboard-history.json",
+          historyWriteQueue_.get(),
+          ClipHistory::Hooks{
+              .recordCapture =
+                  [&achievements](std::size_t length, const std::optional<std::string>& bundleIdentifier) {
+                      achievements.recordCapture(length, bundleIdentifier);
+                  },
+              .requestImageOCR = [this](
+                                     const std::string& storageKey,
+                                     const SharedBytes& png) { imageOCR_.requestImageOCR(storageKey, png); },
+              .scheduleMenuRefreshAfterRecording = std::move(callbacks.historyDidChange),
+          }),
       clipPins_(ports.loop, history_.pins(), history_, [&achievements] { achievements.recordPin(); }),
       pasteboardMonitor_(ports.loop, ports.pasteboard, ports.workspace, *pasteboardCaptureQueue_, registry,
                          PasteboardMonitor::Callbacks{
-                             [this](const CapturedClip& clip) {
-                                 history_.recordClipboardEntry(
-                                     clip.text, clip.items, clip.imagePNGData, clip.sourceAppName,
-                                     clip.sourceAppBundleIdentifier, {}, clip.textTags, clip.characterCount);
-                             },
-                             std::move(callbacks.translateClipboard),
+                             .record =
+                                 [this](const CapturedClip& clip) {
+                                     history_.recordClipboardEntry(clip.text, clip.items, clip.imagePNGData,
+                                                                   clip.sourceAppName,
+                                                                   clip.sourceAppBundleIdentifier, {},
+                                                                   clip.textTags, clip.characterCount);
+                                 },
+                             .translateClipboardIfNeeded = std::move(callbacks.translateClipboard),
                          }),
       imageOCR_(ports.loop, ports.defaults, ports.textRecognizer, *imageOCRQueue_),
-      screenshots_(ports.folderWatcher
-                       ? std::make_unique<ScreenshotMonitor>(
-                             ports.loop, ports.defaults, ports.paths, *ports.folderWatcher,
-                             *screenshotMonitorQueue_,
-                             ScreenshotMonitor::Hooks{
-                                 [this] { return flags_.isSmartFolderEnabled(SmartFolderKind::screenshots); },
-                                 [this](const Bytes& png) { recordScreenshotClip(history_, png); },
-                             })
-                       : nullptr) {}
+      screenshots_(
+           ports.folderWatcher
+               ? std::make_unique<ScreenshotMonitor>(
+                     ports.loop, ports.defaults, ports.paths, *ports.folderWatcher, *screenshotMonitorQueue_,
+                     ScreenshotMonitor::Hooks{
+                         .isEnabled =
+                             [this] { return flags_.isSmartFolderEnabled(SmartFolderKind::screenshots); },
+                         .recordScreenshotClip =
+                             [this](const Bytes& png) { recordScreenshotClip(history_, png); },
+                     })
+               : nullptr) {}
 
 void CaptureAssembly::applyScreenshotMonitoring() {
     if (flags_.isSmartFolderEnabled(SmartFolderKind::screenshots)) {

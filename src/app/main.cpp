@@ -191,13 +191,16 @@ int main(int argc, char** argv) {
     // that it outlives every settings page, and pointed at the delegate once that exists.
     std::function<void()> releaseHotKeyGrabs;
     std::function<void()> restoreHotKeyGrabs;
-    HotKeyGrabPause hotKeyGrabPause(
-        [&] {
-            if (releaseHotKeyGrabs) releaseHotKeyGrabs();
-        },
-        [&] {
-            if (restoreHotKeyGrabs) restoreHotKeyGrabs();
-        });
+    HotKeyGrabPause hotKeyGrabPause({
+        .release =
+            [&] {
+                if (releaseHotKeyGrabs) releaseHotKeyGrabs();
+            },
+        .restore =
+            [&] {
+                if (restoreHotKeyGrabs) restoreHotKeyGrabs();
+            },
+    });
     std::shared_ptr<AppDelegate> delegate;
     auto makeSettingsWindowController = [&]() -> std::shared_ptr<SettingsController> {
         return SettingsWindowController::make(
@@ -205,49 +208,49 @@ int main(int argc, char** argv) {
             std::make_shared<QtSettingsWindow>(settingsPages, &assets, &screens, typingKeyCodeOfX11Keycode),
             application);
     };
-    delegate = std::make_shared<AppDelegate>(
-        AppPorts{loop,
-                 defaults,
-                 notifications,
-                 paths,
-                 pasteboard,
-                 workspace,
-                 statusItem,
-                 menuPresenter,
-                 alerts,
-                 application,
-                 eventMonitors,
-                 mainBundleInfo(),
-                 accessibility,
-                 keyEvents,
-                 loginItem,
-                 terminal,
-                 selfUpdater,
-                 assets,
-                 [](const std::string& label) -> std::unique_ptr<SerialQueue> {
-                     // Text recognition takes seconds of CPU per image; it yields to the desktop's own
-                     // programs.
-                     const auto priority = label == CaptureAssembly::kImageOCRQueueLabel
-                                               ? ThreadSerialQueue::Priority::background
-                                               : ThreadSerialQueue::Priority::normal;
-                     return std::make_unique<ThreadSerialQueue>(label, priority);
-                 },
-                 &folderWatcher,
-                 &textRecognizer,
-                 &editBeforePaste,
-                 &reviewRequester,
-                 &hotKeys,
-                 &menuItemViews,
-                 makeSettingsWindowController,
-                 &screens,
-                 &languageRecognizer,
-                 &translator,
-                 [] { return std::make_unique<QtTranslatePanel>(isCompositorRunning()); },
-                 &keyboardInputSources,
-                 [] { return std::make_unique<QtAppendCopyHud>(isCompositorRunning()); },
-                 &htmlConverter,
-                 &panelWindows,
-                 &customMenuContent});
+    delegate = std::make_shared<AppDelegate>(AppPorts{
+        .loop = loop,
+        .defaults = defaults,
+        .notifications = notifications,
+        .paths = paths,
+        .pasteboard = pasteboard,
+        .workspace = workspace,
+        .statusItem = statusItem,
+        .menuPresenter = menuPresenter,
+        .alerts = alerts,
+        .application = application,
+        .eventMonitors = eventMonitors,
+        .bundle = mainBundleInfo(),
+        .accessibility = accessibility,
+        .keyEvents = keyEvents,
+        .loginItem = loginItem,
+        .terminal = terminal,
+        .selfUpdater = selfUpdater,
+        .assets = assets,
+        .makeSerialQueue = [](const std::string& label) -> std::unique_ptr<SerialQueue> {
+            // Text recognition takes seconds of CPU per image; it yields to the desktop's own
+            // programs.
+            const auto priority = label == CaptureAssembly::kImageOCRQueueLabel
+                                      ? ThreadSerialQueue::Priority::background
+                                      : ThreadSerialQueue::Priority::normal;
+            return std::make_unique<ThreadSerialQueue>(label, priority);
+        },
+        .folderWatcher = &folderWatcher,
+        .textRecognizer = &textRecognizer,
+        .editBeforePaste = &editBeforePaste,
+        .reviewRequester = &reviewRequester,
+        .hotKeys = &hotKeys,
+        .menuItemViews = &menuItemViews,
+        .makeSettingsWindowController = makeSettingsWindowController,
+        .screens = &screens,
+        .languageRecognizer = &languageRecognizer,
+        .translator = &translator,
+        .makeTranslatePanel = [] { return std::make_unique<QtTranslatePanel>(isCompositorRunning()); },
+        .keyboardInputSources = &keyboardInputSources,
+        .makeAppendCopyHud = [] { return std::make_unique<QtAppendCopyHud>(isCompositorRunning()); },
+        .htmlConverter = &htmlConverter,
+        .panelWindows = &panelWindows,
+        .customMenuContent = &customMenuContent});
     // Copy in the image editor records the edited image as a clip, through the delegate's poll.
     imageEditBeforePaste.setCopyEditedImage(
         [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });
@@ -256,18 +259,21 @@ int main(int argc, char** argv) {
     // The badge's save dialog has no parent: never the celebration panel, which stays on top.
     QtFileDialogs imageFileDialogs(replaceQuestionThrough(alerts));
     AchievementShareActions achievementShare{
-        [&delegate](const std::string& text) {
-            delegate->copyOwnItems(
-                {PasteboardItem{{{PasteboardType::String, SharedBytes(Bytes(text.begin(), text.end()))}}}});
-        },
-        [&delegate](const Bytes& png) {
-            delegate->copyOwnItems({PasteboardItem{{{PasteboardType::Png, SharedBytes(png)}}}});
-        },
-        [&imageFileDialogs, &alerts](const std::string& name, const Bytes& png) {
-            saveAchievementBadge(imageFileDialogs, alerts, name, png);
-        }};
+        .copyText =
+            [&delegate](const std::string& text) {
+                delegate->copyOwnItems({PasteboardItem{
+                    {{PasteboardType::String, SharedBytes(Bytes(text.begin(), text.end()))}}}});
+            },
+        .copyImage =
+            [&delegate](const Bytes& png) {
+                delegate->copyOwnItems({PasteboardItem{{{PasteboardType::Png, SharedBytes(png)}}}});
+            },
+        .saveImage = [&imageFileDialogs, &alerts](
+                         const std::string& name,
+                         const Bytes& png) { saveAchievementBadge(imageFileDialogs, alerts, name, png); }};
     QtAchievementCelebrationWindows celebrationWindows(
-        achievementShare, CelebrationWindowHints{isCompositorRunning(), makeWindowSticky});
+        achievementShare, CelebrationWindowHints{.translucent = isCompositorRunning(),
+                                                 .keepOnEveryWorkspace = makeWindowSticky});
     delegate->achievementCelebrationPresenter().setWindows(&celebrationWindows);
     SettingsPageDependencies settingsPageDependencies;
     settingsPageDependencies.httpClient = &httpClient;

@@ -33,22 +33,22 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
           StatusMenuBuilder::Ports{ports.loop, ports.defaults, ports.eventMonitors, ports.menuPresenter,
                                    ports.menuItemViews},
           StatusMenuBuilder::Sources{
-              [this]() -> const std::vector<RecentClipboardEntry>& {
+              .recentClipboard = [this]() -> const std::vector<RecentClipboardEntry>& {
                   return peers_.capture.history().recentClipboard();
               },
-              [this]() -> const SmartFolderClipboard& {
+              .smartFolderClipboard = [this]() -> const SmartFolderClipboard& {
                   return peers_.capture.history().smartFolderClipboard();
               },
-              [this]() -> const std::vector<Snippet>& { return peers_.store.rootSnippets(); },
-              [this]() -> const std::vector<SnippetGroup>& { return peers_.store.groups(); },
-              [this] { return peers_.flags.enabledSmartFolderKinds(); },
-              [this] { return peers_.flags.isMenuSearchEnabled(); },
-              [this] { return peers_.flags.isTranslationEnabled(); },
-              [this] { return peers_.flags.isMenuTimingLogEnabled(); },
+              .rootSnippets = [this]() -> const std::vector<Snippet>& { return peers_.store.rootSnippets(); },
+              .groups = [this]() -> const std::vector<SnippetGroup>& { return peers_.store.groups(); },
+              .enabledSmartFolderKinds = [this] { return peers_.flags.enabledSmartFolderKinds(); },
+              .isMenuSearchEnabled = [this] { return peers_.flags.isMenuSearchEnabled(); },
+              .isTranslationEnabled = [this] { return peers_.flags.isTranslationEnabled(); },
+              .isMenuTimingLogEnabled = [this] { return peers_.flags.isMenuTimingLogEnabled(); },
               // The change recorded last is known: its text is not fetched from its owner again (it
               // can run to hundreds of megabytes). Otherwise only the text is read: a full snapshot
               // would fetch every type the owner offers (a screenshot's pixels too) at every rebuild.
-              [this]() -> std::optional<SharedText> {
+              .currentPasteboardTrimmedString = [this]() -> std::optional<SharedText> {
                   if (auto recorded =
                           peers_.capture.pasteboardMonitor().recordedText(ports_.pasteboard.changeCount()))
                       return recorded->empty() ? std::nullopt : recorded;
@@ -58,119 +58,143 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
                   if (t.empty()) return std::nullopt;
                   return t;
               },
-              [this] { return peers_.pasteRoad.translation().translatedClipboardText(); },
-              [this] { return peers_.pasteRoad.translation().isTranslatingClipboard(); },
+              .translatedClipboardText =
+                  [this] { return peers_.pasteRoad.translation().translatedClipboardText(); },
+              .isTranslatingClipboard =
+                  [this] { return peers_.pasteRoad.translation().isTranslatingClipboard(); },
           },
           menuRowHooks(),
-          StatusMenuBuilder::Hooks{[this] { peers_.capture.expireTimedPins(); },
-                                   [this] { callbacks_.updateStatusItemIcon(); },
-                                   [this](MenuSearchField& field) { openMenu_.menuSearchFieldEdited(field); },
-                                   [this] { clipImages_.beginMenuBuild(); }}),
+          StatusMenuBuilder::Hooks{
+              .expireTimedPins = [this] { peers_.capture.expireTimedPins(); },
+              .updateStatusItemIcon = [this] { callbacks_.updateStatusItemIcon(); },
+              .menuSearchFieldEdited =
+                  [this](MenuSearchField& field) { openMenu_.menuSearchFieldEdited(field); },
+              .willBuildRows = [this] { clipImages_.beginMenuBuild(); }}),
       richTextReader_(ports.htmlConverter ? *ports.htmlConverter : unreadableHtml()),
       openMenu_(
           OpenStatusMenu::Ports{ports.loop, ports.eventMonitors, ports.menuPresenter, statusMenu_},
           OpenStatusMenu::Hooks{
-              [this] { peers_.achievements.recordMenuOpen(); },
-              [this] { peers_.capture.pasteboardMonitor().checkPasteboard(); },
-              [this] { peers_.capture.expireTimedPins(); },
-              [this](const Uuid& id) { return peers_.capture.history().recentEntry(id); },
-              [this]() -> const std::vector<Snippet>& { return peers_.store.rootSnippets(); },
-              [this]() -> const std::vector<SnippetGroup>& { return peers_.store.groups(); },
-              [this](const std::string& key, std::uint64_t flags) { return performMenuShortcut(key, flags); },
-              [this] { statusMenu_.focusMenuSearchField(); },
+              .recordMenuOpen = [this] { peers_.achievements.recordMenuOpen(); },
+              .checkPasteboard = [this] { peers_.capture.pasteboardMonitor().checkPasteboard(); },
+              .expireTimedPins = [this] { peers_.capture.expireTimedPins(); },
+              .recentEntry = [this](const Uuid& id) { return peers_.capture.history().recentEntry(id); },
+              .rootSnippets = [this]() -> const std::vector<Snippet>& { return peers_.store.rootSnippets(); },
+              .groups = [this]() -> const std::vector<SnippetGroup>& { return peers_.store.groups(); },
+              .performMenuShortcut = [this](const std::string& key,
+                                            std::uint64_t flags) { return performMenuShortcut(key, flags); },
+              .focusMenuSearchField = [this] { statusMenu_.focusMenuSearchField(); },
           }),
-      customMenu_(ports.loop, ports.notifications,
-                  CustomMenuController::Hooks{
-                      [this] { peers_.capture.pasteboardMonitor().checkPasteboard(); },
-                      [this] { peers_.capture.expireTimedPins(); },
-                      [this] { return statusMenu_.hints().nextMenuHint(); },
-                      [this](std::optional<std::string> hint) {
-                          statusMenu_.hints().setOpenMenuHintText(std::move(hint));
-                      },
-                      [this] { return statusMenu_.hints().openMenuHintText(); },
-                      [this] { return statusMenu_.buildDetachedMenu(MenuVariant::main, false, ""); },
-                      [this] { peers_.achievements.recordMenuOpen(); },
-                      &statusMenu_.timing(),
+      customMenu_(
+          ports.loop, ports.notifications,
+          CustomMenuController::Hooks{
+              .checkPasteboard = [this] { peers_.capture.pasteboardMonitor().checkPasteboard(); },
+              .expireTimedPins = [this] { peers_.capture.expireTimedPins(); },
+              .nextMenuHint = [this] { return statusMenu_.hints().nextMenuHint(); },
+              .setOpenMenuHintText =
+                  [this](std::optional<std::string> hint) {
+                      statusMenu_.hints().setOpenMenuHintText(std::move(hint));
                   },
-                  MenuMirror::Sources{
-                      [this](const Uuid& id) { return peers_.capture.history().recentEntry(id); },
-                      [this](const MenuItem& item, Menu& menu) {
-                          return statusMenu_.hydrateActionSubmenu(item, menu);
-                      },
-                      nullptr,
-                      &richTextReader_,
-                      {},
-                      [this](const RecentClipboardEntry& entry) { return clipImages_.previewPicture(entry); },
-                  }),
+              .openMenuHintText = [this] { return statusMenu_.hints().openMenuHintText(); },
+              .buildMainMenu = [this] { return statusMenu_.buildDetachedMenu(MenuVariant::main, false, ""); },
+              .recordMenuOpen = [this] { peers_.achievements.recordMenuOpen(); },
+              .timing = &statusMenu_.timing(),
+          },
+          MenuMirror::Sources{
+              .recentEntry = [this](const Uuid& id) { return peers_.capture.history().recentEntry(id); },
+              .hydrateActionSubmenu =
+                  [this](const MenuItem& item, Menu& menu) {
+                      return statusMenu_.hydrateActionSubmenu(item, menu);
+                  },
+              .openMenuHintText = nullptr,
+              .reader = &richTextReader_,
+              .defaultReceiver = {},
+              .previewPicture =
+                  [this](const RecentClipboardEntry& entry) { return clipImages_.previewPicture(entry); },
+          }),
       trackerBaseURLs_(ports.defaults, ports.application, [this] { rebuildMenu(); }),
       contextActionRows_(textAnalysisCache_, trackerBaseURLs_,
                          ContextActionRows::Hooks{
-                             [this] { return peers_.flags.isSensitiveDataMaskingEnabled(); },
-                             [this] { return callbacks_.actionTarget(); },
+                             .isSensitiveDataMaskingEnabled =
+                                 [this] { return peers_.flags.isSensitiveDataMaskingEnabled(); },
+                             .actionTarget = [this] { return callbacks_.actionTarget(); },
                          }),
       clipActions_(
           ClipActions::Ports{ports.workspace, ports.alerts, ports.eventMonitors, trackerBaseURLs_},
           ClipActions::Hooks{
-              [this](const Uuid& id) { return peers_.capture.history().recentEntry(id); },
-              [this](const RecentClipboardEntry& entry) { return peers_.capture.analysisText(entry); },
-              [this]() -> const std::vector<Snippet>& { return peers_.store.rootSnippets(); },
-              [this]() -> const std::vector<SnippetGroup>& { return peers_.store.groups(); },
-              [this](const std::string& command, bool run) { peers_.system.runInTerminal(command, run); },
-              [this](const std::string& text, bool withEdit, bool keepClipboard) {
-                  peers_.pasteRoad.pasteText(text, withEdit, keepClipboard);
-              },
-              [this](const std::string& id) {
-                  return peers_.pasteRoad.keyboardLayouts().selectKeyboardInputSource(id);
-              },
+              .recentEntry = [this](const Uuid& id) { return peers_.capture.history().recentEntry(id); },
+              .analysisText =
+                  [this](const RecentClipboardEntry& entry) { return peers_.capture.analysisText(entry); },
+              .rootSnippets = [this]() -> const std::vector<Snippet>& { return peers_.store.rootSnippets(); },
+              .groups = [this]() -> const std::vector<SnippetGroup>& { return peers_.store.groups(); },
+              .runInTerminal = [this](const std::string& command,
+                                      bool run) { peers_.system.runInTerminal(command, run); },
+              .pasteText =
+                  [this](const std::string& text, bool withEdit, bool keepClipboard) {
+                      peers_.pasteRoad.pasteText(text, withEdit, keepClipboard);
+                  },
+              .selectKeyboardInputSource =
+                  [this](const std::string& id) {
+                      return peers_.pasteRoad.keyboardLayouts().selectKeyboardInputSource(id);
+                  },
           }),
       menuActions_(
           MenuPasteActions::Ports{ports.loop, peers.store, peers.achievements, ports.eventMonitors},
           MenuPasteActions::Hooks{
-              [this](const Uuid& id) { return peers_.capture.history().recentEntry(id); },
-              [this](const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard, bool plainText,
-                     PasteEngine::OutcomeHandler done) {
-                  peers_.pasteRoad.pasteEntry(entry, withEdit, keepClipboard, plainText, std::move(done));
-              },
-              [this](const std::string& text, bool withEdit, bool keepClipboard,
-                     PasteEngine::OutcomeHandler done) {
-                  peers_.pasteRoad.pasteText(text, withEdit, keepClipboard, std::move(done));
-              },
-              [this](const Uuid& id) { peers_.capture.history().incrementUsage(id); },
-              [this](double delay) { callbacks_.scheduleReviewPromptIfNeeded(delay); },
-              [this] { rebuildMenu(); },
-              [this] { return peers_.capture.pasteboardMonitor().io().currentPasteboardTrimmedString(); },
-              [this] { return visibleRecentClipboard(); },
-              [this](const std::vector<RecentClipboardEntry>& clips) {
-                  return filteredRecentClipboard(clips, statusMenu_.menuSearchQuery(),
-                                                 ClipMenuRows(ports_.defaults, peers_.registry, {}));
-              },
-              [this](const std::vector<Snippet>& snippets) { return smartSortedSnippets(snippets); },
-              [this](const std::vector<Snippet>& snippets) {
-                  return filteredSnippets(snippets, statusMenu_.menuSearchQuery());
-              },
-              [this] { return statusMenu_.menuSearchQuery(); },
+              .recentEntry = [this](const Uuid& id) { return peers_.capture.history().recentEntry(id); },
+              .pasteEntry =
+                  [this](const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard, bool plainText,
+                         PasteEngine::OutcomeHandler done) {
+                      peers_.pasteRoad.pasteEntry(entry, withEdit, keepClipboard, plainText, std::move(done));
+                  },
+              .pasteText =
+                  [this](const std::string& text, bool withEdit, bool keepClipboard,
+                         PasteEngine::OutcomeHandler done) {
+                      peers_.pasteRoad.pasteText(text, withEdit, keepClipboard, std::move(done));
+                  },
+              .incrementUsage = [this](const Uuid& id) { peers_.capture.history().incrementUsage(id); },
+              .scheduleReviewPromptIfNeeded =
+                  [this](double delay) { callbacks_.scheduleReviewPromptIfNeeded(delay); },
+              .rebuildMenu = [this] { rebuildMenu(); },
+              .currentPasteboardTrimmedString =
+                  [this] { return peers_.capture.pasteboardMonitor().io().currentPasteboardTrimmedString(); },
+              .visibleRecentClipboard = [this] { return visibleRecentClipboard(); },
+              .filteredRecentClipboard =
+                  [this](const std::vector<RecentClipboardEntry>& clips) {
+                      return filteredRecentClipboard(clips, statusMenu_.menuSearchQuery(),
+                                                     ClipMenuRows(ports_.defaults, peers_.registry, {}));
+                  },
+              .smartSortedSnippets =
+                  [this](const std::vector<Snippet>& snippets) { return smartSortedSnippets(snippets); },
+              .filteredSnippets =
+                  [this](const std::vector<Snippet>& snippets) {
+                      return filteredSnippets(snippets, statusMenu_.menuSearchQuery());
+                  },
+              .menuSearchQuery = [this] { return statusMenu_.menuSearchQuery(); },
           }) {
     customMenu_.attachPanel(
         CustomMenuController::PanelPorts{&ports.eventMonitors, ports.panelWindows, ports.screens,
                                          &ports.statusItem, &ports.application, &ports.workspace,
                                          ports.customMenuContent},
         CustomMenuController::PanelHooks{
-            [this](const std::string& key, std::uint64_t flags) {
-                return menuActions_.menuShortcutAction(key, flags);
-            },
-            [this](CustomMenuClickTarget target) {
-                using Target = OpenStatusMenu::ClickTarget;
-                const Target mapped = target == CustomMenuClickTarget::statusItem   ? Target::statusItem
-                                      : target == CustomMenuClickTarget::panel      ? Target::panel
-                                      : target == CustomMenuClickTarget::panelChild ? Target::panelChild
-                                                                                    : Target::none;
-                openMenu_.handleCustomMenuMouseDown(
-                    mapped, OpenStatusMenu::CustomPanel{
-                                [this] { return customMenu_.isPopoverShown(); },
-                                [this] { customMenu_.closeCustomMenu(); },
+            .menuShortcut = [this](
+                                const std::string& key,
+                                std::uint64_t flags) { return menuActions_.menuShortcutAction(key, flags); },
+            .handleCustomMenuMouseDown =
+                [this](CustomMenuClickTarget target) {
+                    using Target = OpenStatusMenu::ClickTarget;
+                    const Target mapped = target == CustomMenuClickTarget::statusItem   ? Target::statusItem
+                                          : target == CustomMenuClickTarget::panel      ? Target::panel
+                                          : target == CustomMenuClickTarget::panelChild ? Target::panelChild
+                                                                                        : Target::none;
+                    openMenu_.handleCustomMenuMouseDown(
+                        mapped,
+                        OpenStatusMenu::CustomPanel{
+                            .isShown = [this] { return customMenu_.isPopoverShown(); },
+                            .close = [this] { customMenu_.closeCustomMenu(); },
+                            .dismissedByStatusItem =
                                 [this](double at) { customMenu_.setCustomMenuDismissedByStatusItemAt(at); }});
-            },
-            [this] { peers_.pasteRoad.pasteEngine().returnKeyboardFocus(); },
+                },
+            .returnKeyboardFocus = [this] { peers_.pasteRoad.pasteEngine().returnKeyboardFocus(); },
         });
     recognitionObserver_ = peers_.capture.imageOCR().recognitionFinished.observe(
         [this](const std::string&) { imageTextRecognized(); });

@@ -31,55 +31,55 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
       translationQueue_(ports.makeSerialQueue(kTranslationQueueLabel)),
       hotKeys_(HotKeyController::Ports{ports.loop, ports.defaults, hotKeysOf(ports), ports.eventMonitors},
                HotKeyController::Hooks{
-                   [this] { focusTracker_.captureFocusedElement(true); },
-                   [this] { return callbacks_.canShowCustomMenu(); },
-                   [this](ScreenPoint pointer) { callbacks_.showCustomMenu(pointer); },
-                   [this] { callbacks_.setPasteHotKeyVariant(); },
-                   [this] { callbacks_.rebuildMenu(); },
-                   [this] {
+                   .captureFocusedElement = [this] { focusTracker_.captureFocusedElement(true); },
+                   .isCustomMenuEnabled = [this] { return callbacks_.canShowCustomMenu(); },
+                   .showCustomMenu = [this](ScreenPoint pointer) { callbacks_.showCustomMenu(pointer); },
+                   .setPasteHotKeyVariant = [this] { callbacks_.setPasteHotKeyVariant(); },
+                   .rebuildMenu = [this] { callbacks_.rebuildMenu(); },
+                   .pointerLocation = [this] {
                        const ScreenPoint pointer = ports_.eventMonitors.pointerLocation();
                        return ports_.screens ? ports_.screens->desktopCoordinates().toPlacement(pointer) : pointer;
                    },
-                   [this] {
+                   .screens = [this] {
                        std::vector<ScreenFrames> frames;
                        if (ports_.screens)
                            for (const Screen& screen : ports_.screens->screens())
                                frames.push_back({screen.frame, screen.visibleFrame});
                        return frames;
                    },
-                   [this] { return callbacks_.menuExtent(); },
-                   [this](ScreenPoint at) { callbacks_.popUpMenuAt(at); },
-                   [this](ScreenPoint at) { callbacks_.moveOpenMenuTo(at); },
-                   [this] { translateHotKey_.handleTranslateHotKey(); },
-                   [this] {
+                   .menuExtent = [this] { return callbacks_.menuExtent(); },
+                   .popUpMenuAt = [this](ScreenPoint at) { callbacks_.popUpMenuAt(at); },
+                   .moveOpenMenuTo = [this](ScreenPoint at) { callbacks_.moveOpenMenuTo(at); },
+                   .handleTranslateHotKey = [this] { translateHotKey_.handleTranslateHotKey(); },
+                   .clipboardTextForPlainPaste = [this] {
                        auto read = capture_.pasteboardMonitor().io().readPasteboardTextForPaste();
                        return HotKeyController::Hooks::ClipboardText{std::move(read.text), std::move(read.whyNot)};
                    },
-                   [this](const std::string& text, bool withEdit, bool keepClipboard) {
+                   .pasteText = [this](const std::string& text, bool withEdit, bool keepClipboard) {
                        pasteText(text, withEdit, keepClipboard);
                    },
-                   [this] { return pasteEngine_.ensureAccessibilityPermission(); },
-                   [this](std::function<void(bool)> done) {
+                   .ensureAccessibilityPermission = [this] { return pasteEngine_.ensureAccessibilityPermission(); },
+                   .copySelectionFromFrontmostApp = [this](std::function<void(bool)> done) {
                        // The layout-cycle hot key is the one caller: the selection it copies only passes
                        // through the clipboard, so the poll must not record it (its completion adopts it).
                        capture_.pasteboardMonitor().suppressClipboardCapture(kCycleCaptureSuppression);
                        copyBridge_.copySelectionFromFrontmostApp(std::move(done));
                    },
-                   [this](bool arrived) { keyboardLayouts_.cycleKeyboardLayout(arrived); },
-                   [this] { appendSelection_.appendSelectionToClipboard(); },
-                   [this] { return callbacks_.visibleRecentClipboard(); },
-                   [this](const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
+                   .cycleKeyboardLayout = [this](bool arrived) { keyboardLayouts_.cycleKeyboardLayout(arrived); },
+                   .appendSelectionToClipboard = [this] { appendSelection_.appendSelectionToClipboard(); },
+                   .visibleRecentClipboard = [this] { return callbacks_.visibleRecentClipboard(); },
+                   .pasteEntry = [this](const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
                           bool plainText) { pasteEntry(entry, withEdit, keepClipboard, plainText); },
                }),
       keyboardLayouts_(
           ports.defaults, ports.keyboardInputSources,
           KeyboardLayouts::Hooks{
-              [this] { return capture_.pasteboardMonitor().io().currentPasteboardTrimmedString(); },
-              [this](const std::string& text, bool withEdit, bool keepClipboard) {
+              .currentPasteboardTrimmedString = [this] { return capture_.pasteboardMonitor().io().currentPasteboardTrimmedString(); },
+              .pasteText = [this](const std::string& text, bool withEdit, bool keepClipboard) {
                   pasteText(text, withEdit, keepClipboard);
               },
-              [this](bool force) { capture_.pasteboardMonitor().captureClipboard(force); },
-              [this] { capture_.pasteboardMonitor().adoptPasteboardChangeCount(ports_.pasteboard.changeCount()); },
+              .captureClipboard = [this](bool force) { capture_.pasteboardMonitor().captureClipboard(force); },
+              .adoptCopiedChange = [this] { capture_.pasteboardMonitor().adoptPasteboardChangeCount(ports_.pasteboard.changeCount()); },
           }),
       translation_(
           TranslationController::Ports{
@@ -87,13 +87,13 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               localePreferencesFromEnvironment(
                   [&app = ports.application](const char* name) { return app.environment(name); })},
           TranslationController::Hooks{
-              [this] { callbacks_.refreshTranslationMenu(); },
-              [this] { translateHotKey_.refreshPanelIfVisible(); },
-              [this] { translateHotKey_.closeTranslateHotKeyPanel(); },
-              [this] { callbacks_.rebuildMenu(); },
-              [&achievements] { achievements.recordTranslation(); },
-              [this] { return capture_.pasteboardMonitor().io().currentPasteboardTrimmedString(); },
-              [this] { callbacks_.translationLanguagesDidChange(); },
+              .refreshTranslationMenu = [this] { callbacks_.refreshTranslationMenu(); },
+              .refreshTranslatePanel = [this] { translateHotKey_.refreshPanelIfVisible(); },
+              .closeTranslateHotKeyPanel = [this] { translateHotKey_.closeTranslateHotKeyPanel(); },
+              .rebuildMenu = [this] { callbacks_.rebuildMenu(); },
+              .recordTranslation = [&achievements] { achievements.recordTranslation(); },
+              .currentPasteboardTrimmedString = [this] { return capture_.pasteboardMonitor().io().currentPasteboardTrimmedString(); },
+              .availabilityDidChange = [this] { callbacks_.translationLanguagesDidChange(); },
           }),
       focusTracker_(ports.loop, ports.workspace, ports.accessibility),
       pasteEngine_(
@@ -101,47 +101,47 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                              ports.keyEvents, ports.editBeforePaste ? *ports.editBeforePaste : standInEditor_,
                              achievements},
           PasteEngine::Hooks{
-              [this](std::int64_t count) { capture_.pasteboardMonitor().adoptPasteboardChangeCount(count); },
-              [this](std::int64_t count) { capture_.pasteboardMonitor().markPasteboardChangeIgnored(count); },
-              [this] { return capture_.pasteboardMonitor().io().capturePasteboardItems(); },
-              [this](const std::vector<PasteboardItem>& items, const SharedText& text) {
+              .adoptPasteboardChangeCount = [this](std::int64_t count) { capture_.pasteboardMonitor().adoptPasteboardChangeCount(count); },
+              .markPasteboardChangeIgnored = [this](std::int64_t count) { capture_.pasteboardMonitor().markPasteboardChangeIgnored(count); },
+              .capturePasteboardItems = [this] { return capture_.pasteboardMonitor().io().capturePasteboardItems(); },
+              .writeClipToPasteboard = [this](const std::vector<PasteboardItem>& items, const SharedText& text) {
                   capture_.pasteboardMonitor().io().writeClipToPasteboard(items, text);
               },
-              [this] { return focusTracker_.lastFocusedApplication(); },
-              [this] { return focusTracker_.lastFocusedElement(); },
-              [this] { callbacks_.showPastePermissionAlert(); },
-              [this](const Uuid& id) { capture_.history().incrementUsage(id); },
-              [this](bool suspended) { hotKeys_.suspendHotKeys(suspended); },
+              .lastFocusedApplication = [this] { return focusTracker_.lastFocusedApplication(); },
+              .lastFocusedElement = [this] { return focusTracker_.lastFocusedElement(); },
+              .showPastePermissionAlert = [this] { callbacks_.showPastePermissionAlert(); },
+              .incrementUsage = [this](const Uuid& id) { capture_.history().incrementUsage(id); },
+              .suspendHotKeys = [this](bool suspended) { hotKeys_.suspendHotKeys(suspended); },
           }),
       copyBridge_(CopyBridge::Ports{ports.loop, ports.pasteboard, ports.workspace, ports.accessibility,
                                     ports.keyEvents},
                   CopyBridge::Hooks{
-                      [this] { return focusTracker_.lastFocusedApplication(); },
-                      [this] { return focusTracker_.lastFocusedElement(); },
-                      [this] { return focusTracker_.selectedTextViaAccessibility(); },
-                      [this](bool suspended) { hotKeys_.suspendHotKeys(suspended); },
+                      .lastFocusedApplication = [this] { return focusTracker_.lastFocusedApplication(); },
+                      .lastFocusedElement = [this] { return focusTracker_.lastFocusedElement(); },
+                      .selectionReadWithoutCopy = [this] { return focusTracker_.selectedTextViaAccessibility(); },
+                      .suspendHotKeys = [this](bool suspended) { hotKeys_.suspendHotKeys(suspended); },
                   }),
       translateHotKey_(
-          TranslateHotKey::Ports{ports.loop, ports.eventMonitors, translation_, ports.makeTranslatePanel},
+          TranslateHotKey::Ports{.loop = ports.loop, .eventMonitors = ports.eventMonitors, .translation = translation_, .makePanel = ports.makeTranslatePanel},
           TranslateHotKey::Hooks{
-              [this] { return pasteEngine_.ensureAccessibilityPermission(); },
-              [this](double seconds) { capture_.pasteboardMonitor().suppressClipboardCapture(seconds); },
-              [this](std::function<void(bool)> done) {
+              .ensureAccessibilityPermission = [this] { return pasteEngine_.ensureAccessibilityPermission(); },
+              .suppressClipboardCapture = [this](double seconds) { capture_.pasteboardMonitor().suppressClipboardCapture(seconds); },
+              .copySelectionFromFrontmostApp = [this](std::function<void(bool)> done) {
                   copyBridge_.copySelectionFromFrontmostApp(std::move(done));
               },
-              [this] { capture_.pasteboardMonitor().adoptPasteboardChangeCount(ports_.pasteboard.changeCount()); },
-              [this] { return capture_.pasteboardMonitor().io().currentPasteboardTrimmedString(); },
-              ports.screens == nullptr
+              .adoptCurrentPasteboardChange = [this] { capture_.pasteboardMonitor().adoptPasteboardChangeCount(ports_.pasteboard.changeCount()); },
+              .copiedText = [this] { return capture_.pasteboardMonitor().io().currentPasteboardTrimmedString(); },
+              .panelOriginNearPoint = ports.screens == nullptr
                   ? std::function<ScreenPoint(ScreenPoint, PanelSize)>{}
                   : [screens = ports.screens](ScreenPoint pointer, PanelSize size) {
                         return panelOriginNearPoint(*screens, pointer, ScreenSize{size.width, size.height});
                     },
-              [this](const std::string& text, bool withEdit) { pasteText(text, withEdit, false); },
-              [this] { ports_.menuPresenter.cancelTracking(); },
+              .pasteText = [this](const std::string& text, bool withEdit) { pasteText(text, withEdit, false); },
+              .cancelMenuTracking = [this] { ports_.menuPresenter.cancelTracking(); },
           }),
       appendCopyConfirmation_(AppendCopyConfirmation::Ports{
-          ports.loop,
-          ports.screens == nullptr
+          .loop = ports.loop,
+          .pointerScreen = ports.screens == nullptr
               ? std::function<std::optional<Screen>()>{}
               : [this, screens = ports.screens]() -> std::optional<Screen> {
                     const ScreenPoint pointer =
@@ -151,20 +151,20 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                     if (all.empty()) return std::nullopt;
                     return all.front();
                 },
-          ports.makeAppendCopyHud,
+          .makeHud = ports.makeAppendCopyHud,
       }),
       appendSelection_(
           AppendSelection::Ports{ports.loop, ports.pasteboard, ports.workspace, ports.accessibility},
           AppendSelection::Hooks{
-              [this] { return pasteEngine_.ensureAccessibilityPermission(); },
-              [this](double seconds) { capture_.pasteboardMonitor().suppressClipboardCapture(seconds); },
-              [this] { return focusTracker_.selectedTextViaAccessibility(); },
-              [this](std::function<void(bool)> done) {
+              .ensureAccessibilityPermission = [this] { return pasteEngine_.ensureAccessibilityPermission(); },
+              .suppressClipboardCapture = [this](double seconds) { capture_.pasteboardMonitor().suppressClipboardCapture(seconds); },
+              .selectedTextViaAccessibility = [this] { return focusTracker_.selectedTextViaAccessibility(); },
+              .copySelectionFromFrontmostApp = [this](std::function<void(bool)> done) {
                   copyBridge_.copySelectionFromFrontmostApp(std::move(done));
               },
-              [this] { capture_.pasteboardMonitor().captureClipboard(true); },
-              [&achievements] { achievements.recordAppendCopy(); },
-              [this](const std::string& joined) { appendCopyConfirmation_.showAppendCopyHUD(joined); },
+              .captureClipboardForced = [this] { capture_.pasteboardMonitor().captureClipboard(true); },
+              .recordAppendCopy = [&achievements] { achievements.recordAppendCopy(); },
+              .showAppendCopyHUD = [this](const std::string& joined) { appendCopyConfirmation_.showAppendCopyHUD(joined); },
           }) {}
 
 void PasteRoadAssembly::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,

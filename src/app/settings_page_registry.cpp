@@ -22,12 +22,12 @@ void registerGeneralSettingsPages(SettingsPageRegistry& registry,
                      return new TranslationSettingsPageView(c, languages);
                  });
     if (dependencies.eventMonitors && dependencies.application && dependencies.mainLoop) {
-        HotKeyRowServices services{*dependencies.eventMonitors,
-                                   *dependencies.application,
-                                   *dependencies.mainLoop,
-                                   dependencies.hotKeyGrabPause,
-                                   dependencies.hotKeyInUseElsewhere,
-                                   dependencies.hotKeyChordRefusedElsewhere};
+        HotKeyRowServices services{.monitors = *dependencies.eventMonitors,
+                                   .application = *dependencies.application,
+                                   .mainLoop = *dependencies.mainLoop,
+                                   .grabPause = dependencies.hotKeyGrabPause,
+                                   .inUseElsewhere = dependencies.hotKeyInUseElsewhere,
+                                   .refusedElsewhere = dependencies.hotKeyChordRefusedElsewhere};
         registry.add(Page::shortcuts, [services](const SettingsPageContext& c) {
             return new ShortcutsSettingsPageView(c, services);
         });

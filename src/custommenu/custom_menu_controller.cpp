@@ -127,17 +127,21 @@ void CustomMenuController::showCustomMenu(std::optional<ScreenPoint> point) {
     content_.reset();
     content_ = panel_.content->makeRootContent(
         *customMenuPopover_, CustomMenuRootArgs{
-                                 cache_.nodes,
-                                 height,
-                                 [this, alive = liveness_.weak()] {
-                                     return alive.expired() ? std::vector<CustomMenuNode>{} : cache_.nodes;
-                                 },
-                                 [this, alive = liveness_.weak()](CustomMenuCommandPtr command) {
-                                     if (!alive.expired()) performCommand(std::move(command));
-                                 },
-                                 [this, alive = liveness_.weak()] {
-                                     if (!alive.expired()) closeCustomMenu();
-                                 },
+                                 .nodes = cache_.nodes,
+                                 .menuHeight = height,
+                                 .onReload =
+                                     [this, alive = liveness_.weak()] {
+                                         return alive.expired() ? std::vector<CustomMenuNode>{}
+                                                                : cache_.nodes;
+                                     },
+                                 .onPerform =
+                                     [this, alive = liveness_.weak()](CustomMenuCommandPtr command) {
+                                         if (!alive.expired()) performCommand(std::move(command));
+                                     },
+                                 .onClose =
+                                     [this, alive = liveness_.weak()] {
+                                         if (!alive.expired()) closeCustomMenu();
+                                     },
                              });
 
     // The anchor: the point as a 1 × 1 rectangle, else the tray icon, else (a tray that does not tell

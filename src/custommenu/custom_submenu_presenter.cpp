@@ -48,9 +48,14 @@ void CustomSubmenuPresenter::present(std::vector<CustomMenuNode> children, const
     const CustomSubmenuPlacement placement =
         placeCustomSubmenu(anchor->screenRect(), visible, height, maxHeight);
 
-    CustomMenuColumnConfig config{
-        std::move(children), query, kSubmenuBodyWidth, columnMaxHeight, 8, 0, openedByKeyboard,
-        std::move(onPerform)};
+    CustomMenuColumnConfig config{.nodes = std::move(children),
+                                  .query = query,
+                                  .width = kSubmenuBodyWidth,
+                                  .maxHeight = columnMaxHeight,
+                                  .verticalPadding = 8,
+                                  .bottomPadding = 0,
+                                  .initialKeyboardFocus = openedByKeyboard,
+                                  .onPerform = std::move(onPerform)};
     activeNodeID_ = nodeID;
     activeSide_ = placement.side;
     if (panel_->parentWindow() != anchorWindow) {

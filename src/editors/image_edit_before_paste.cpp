@@ -159,8 +159,9 @@ std::optional<Bytes> ImageEditBeforePaste::presentImageEditBeforePaste(ByteView 
             });
         };
     };
-    ImageEditorActions actions{finishWith(EditPanelResponse::paste), finishWith(EditPanelResponse::copy),
-                               [weak] { stopEditPanel(weak, EditPanelResponse::cancel); }};
+    ImageEditorActions actions{.onPaste = finishWith(EditPanelResponse::paste),
+                               .onCopy = finishWith(EditPanelResponse::copy),
+                               .onCancel = [weak] { stopEditPanel(weak, EditPanelResponse::cancel); }};
     ports_.views.installImageEditor(*panel, state, std::move(actions), {GridColumn{}, GridColumn{}});
     const int response = runEditPanelModally(panel, ports_.monitors, ports_.loop);
     *running = false;

@@ -9,28 +9,32 @@ namespace corvane {
 
 class HotKeyGrabPause {
   public:
-    HotKeyGrabPause(std::function<void()> release, std::function<void()> restore)
-        : release_(std::move(release)), restore_(std::move(restore)) {}
+    // What takes the grabs away and what gives them back.
+    struct Hooks {
+        std::function<void()> release;
+        std::function<void()> restore;
+    };
+
+    explicit HotKeyGrabPause(Hooks hooks) : hooks_(std::move(hooks)) {}
 
     // The first of overlapping recordings releases the grabs.
     void begin() {
-        if (depth_++ == 0 && release_) release_();
+        if (depth_++ == 0 && hooks_.release) hooks_.release();
     }
     // The last one to end takes them again.
     void end() {
         if (depth_ == 0) return;
-        if (--depth_ == 0 && restore_) restore_();
+        if (--depth_ == 0 && hooks_.restore) hooks_.restore();
     }
     // Something took the grabs again (a stored hot key registers them all) while a recording runs:
     // release them once more.
     void reassert() {
-        if (depth_ > 0 && release_) release_();
+        if (depth_ > 0 && hooks_.release) hooks_.release();
     }
     bool isActive() const { return depth_ > 0; }
 
   private:
-    std::function<void()> release_;
-    std::function<void()> restore_;
+    Hooks hooks_;
     int depth_ = 0;
 };
 

@@ -42,8 +42,9 @@ std::shared_ptr<SettingsRootController> SettingsRootController::make(
     auto viewModel = std::make_shared<SettingsViewModel>(
         std::move(store), SettingsSelection::of(SettingsSelection::Page::general), updateProvider,
         std::move(onDataChanged),
-        SettingsViewModel::Services{ports.supportPreferences, ports.application,
-                                    std::move(recordSnippetCreated)});
+        SettingsViewModel::Services{.supportPreferences = ports.supportPreferences,
+                                    .application = ports.application,
+                                    .recordSnippetCreated = std::move(recordSnippetCreated)});
     return std::shared_ptr<SettingsRootController>(new SettingsRootController(
         std::move(delegate), std::move(viewModel), std::move(updateProvider), ports));
 }

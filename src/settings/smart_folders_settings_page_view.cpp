@@ -53,9 +53,11 @@ SmartFoldersSettingsPageView SmartFoldersSettingsPageView::fromRoot(const Settin
     return SmartFoldersSettingsPageView(
         root.smartFolderEnabled, root.smartFolderMostUsedEnabled, root.smartFolderMostUsedThreshold,
         root.ticketTrackerBaseURLs, root.pullRequestBaseURLs, theme, heroIconSet,
-        Callbacks{root.onSmartFolderEnabledChanged, root.onSmartFolderMostUsedEnabledChanged,
-                  root.onSmartFolderMostUsedThresholdChanged, root.onTicketTrackerBaseURLsChanged,
-                  root.onPullRequestBaseURLsChanged});
+        Callbacks{.onFolderToggle = root.onSmartFolderEnabledChanged,
+                  .onMostUsedEnabledChanged = root.onSmartFolderMostUsedEnabledChanged,
+                  .onMostUsedThresholdChanged = root.onSmartFolderMostUsedThresholdChanged,
+                  .onTicketTrackerBaseURLsChanged = root.onTicketTrackerBaseURLsChanged,
+                  .onPullRequestBaseURLsChanged = root.onPullRequestBaseURLsChanged});
 }
 
 void SmartFoldersSettingsPageView::pageAppeared() {

@@ -18,8 +18,9 @@ using testing::row;
 class PresenterFixture : public ::testing::Test {
   protected:
     AchievementCelebrationPresenter::PasteGate gate() {
-        return {[this] { return pasteInFlight; },
-                [this](std::function<void()> settled) { whenSettled.push_back(std::move(settled)); }};
+        return {.isPasteInFlight = [this] { return pasteInFlight; },
+                .whenPasteSettled =
+                    [this](std::function<void()> settled) { whenSettled.push_back(std::move(settled)); }};
     }
     void settlePaste() {
         pasteInFlight = false;

@@ -31,10 +31,12 @@ Snippet snippet(std::string title, std::int64_t uses) {
 class ReviewPromptTest : public ::testing::Test {
   protected:
     ReviewPrompt::Sources sources() {
-        return {[this] { return clips; }, [this]() -> const std::vector<Snippet>& { return roots; },
-                [this]() -> const std::vector<SnippetGroup>& { return groups; },
-                [this] { return pasteInFlight; },
-                [this](std::function<void()> done) { settled.push_back(std::move(done)); }};
+        return {
+            .clipUsageCounts = [this] { return clips; },
+            .rootSnippets = [this]() -> const std::vector<Snippet>& { return roots; },
+            .groups = [this]() -> const std::vector<SnippetGroup>& { return groups; },
+            .isPasteInFlight = [this] { return pasteInFlight; },
+            .whenPasteSettled = [this](std::function<void()> done) { settled.push_back(std::move(done)); }};
     }
     ReviewPrompt prompt{ReviewPrompt::Ports{loop, defaults, alerts, application, requester}, sources(),
                         "en_US"};

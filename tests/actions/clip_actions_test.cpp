@@ -54,27 +54,31 @@ class ClipActionsTest : public ::testing::Test {
         : bases(defaults, application, [] {}),
           actions(ClipActions::Ports{workspace, alerts, monitors, bases},
                   ClipActions::Hooks{
-                      [this](const Uuid& id) -> std::optional<RecentClipboardEntry> {
+                      .recentEntry = [this](const Uuid& id) -> std::optional<RecentClipboardEntry> {
                           for (const auto& entry : history)
                               if (entry.id == id) return entry;
                           return std::nullopt;
                       },
-                      [this](const RecentClipboardEntry&) {
-                          ++analysisLookups;
-                          return AnalysisText{recognised, recognised == std::nullopt};
-                      },
-                      [this]() -> const std::vector<Snippet>& { return rootSnippets; },
-                      [this]() -> const std::vector<SnippetGroup>& { return groups; },
-                      [this](const std::string& command, bool run) {
-                          terminalRuns.push_back({command, run});
-                      },
-                      [this](const std::string& text, bool withEdit, bool keep) {
-                          pastes.push_back({text, withEdit, keep});
-                      },
-                      [this](const std::string& id) {
-                          selectedLayouts.push_back(id);
-                          return false;
-                      },
+                      .analysisText =
+                          [this](const RecentClipboardEntry&) {
+                              ++analysisLookups;
+                              return AnalysisText{recognised, recognised == std::nullopt};
+                          },
+                      .rootSnippets = [this]() -> const std::vector<Snippet>& { return rootSnippets; },
+                      .groups = [this]() -> const std::vector<SnippetGroup>& { return groups; },
+                      .runInTerminal =
+                          [this](const std::string& command, bool run) {
+                              terminalRuns.push_back({command, run});
+                          },
+                      .pasteText =
+                          [this](const std::string& text, bool withEdit, bool keep) {
+                              pastes.push_back({text, withEdit, keep});
+                          },
+                      .selectKeyboardInputSource =
+                          [this](const std::string& id) {
+                              selectedLayouts.push_back(id);
+                              return false;
+                          },
                   }) {}
 
     // Sends an action as a row carrying `object` would.

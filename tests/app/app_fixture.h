@@ -63,25 +63,25 @@ class SimApp {
     std::shared_ptr<AppDelegate> makeApp() { return std::make_shared<AppDelegate>(portsForTest()); }
 
     AppPorts portsForTest() {
-        AppPorts ports{loop,
-                       defaults,
-                       notifications,
-                       paths,
-                       pasteboard,
-                       workspace,
-                       statusItem,
-                       presenter,
-                       alerts,
-                       application,
-                       monitors,
-                       mainBundleInfo(),
-                       accessibility,
-                       keyEvents,
-                       loginItem,
-                       terminal,
-                       selfUpdater,
-                       assets,
-                       [this](const std::string& label) -> std::unique_ptr<SerialQueue> {
+        AppPorts ports{.loop = loop,
+                       .defaults = defaults,
+                       .notifications = notifications,
+                       .paths = paths,
+                       .pasteboard = pasteboard,
+                       .workspace = workspace,
+                       .statusItem = statusItem,
+                       .menuPresenter = presenter,
+                       .alerts = alerts,
+                       .application = application,
+                       .eventMonitors = monitors,
+                       .bundle = mainBundleInfo(),
+                       .accessibility = accessibility,
+                       .keyEvents = keyEvents,
+                       .loginItem = loginItem,
+                       .terminal = terminal,
+                       .selfUpdater = selfUpdater,
+                       .assets = assets,
+                       .makeSerialQueue = [this](const std::string& label) -> std::unique_ptr<SerialQueue> {
                            auto q = std::make_unique<SimSerialQueue>(loop, label);
                            queues.push_back(q.get());
                            return q;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/assembly_wiring.h"
 #include "app/capture_assembly.h"
 #include "app/menus_assembly.h"
 #include "app/paste_road_assembly.h"
@@ -12,7 +13,8 @@
 
 namespace corvane::testing {
 
-// The capture and the paste road; the calls they make into the menus do nothing.
+// The capture and the paste road, wired as the application wires them; the calls they make into the
+// menus do nothing.
 class SimPasteRoad {
   public:
     explicit SimPasteRoad(SimApp& sim)
@@ -25,27 +27,10 @@ class SimPasteRoad {
           system(SystemIntegration::Ports{ports.workspace, ports.application, ports.alerts, ports.bundle,
                                           ports.defaults, ports.accessibility, ports.loginItem,
                                           ports.terminal, ports.keyEvents}),
+          links{.system = system, .capture = capture, .pasteRoad = pasteRoad},
           capture(ports, SmartPluginRegistry::shared(), sim.dataFolder(), achievements, flags,
-                  CaptureAssembly::Callbacks{
-                      [] {},
-                      [this](const std::string& text, bool force) {
-                          pasteRoad.translation().translateClipboardIfNeeded(text, force);
-                      },
-                  }),
-          pasteRoad(ports, capture, achievements,
-                    PasteRoadAssembly::Callbacks{
-                        [] { return false; },
-                        [](ScreenPoint) {},
-                        [] {},
-                        [] {},
-                        [] { return MenuExtent{}; },
-                        [](ScreenPoint) {},
-                        [](ScreenPoint) {},
-                        [this] { return capture.history().recentClipboard(); },
-                        [] { return false; },
-                        [] {},
-                        [this] { system.showPastePermissionAlert({PastePermission::accessibility}); },
-                    }) {}
+                  captureCallbacks(links)),
+          pasteRoad(ports, capture, achievements, pasteRoadCallbacks(ports, links)) {}
 
     // The capture's and the paste road's steps of the launch: the history loaded, the clipboard polled
     // and the focus tracked.
@@ -59,6 +44,8 @@ class SimPasteRoad {
     CorvaneAchievementStore achievements;
     FeatureFlags flags;
     SystemIntegration system;
+    // The application's wiring, without the menus.
+    AssemblyLinks links;
     CaptureAssembly capture;
     PasteRoadAssembly pasteRoad;
 };
@@ -75,9 +62,9 @@ class SimMenus {
                    MenusAssembly::Peers{*store, SmartPluginRegistry::shared(), road.flags, road.achievements,
                                         road.system, road.capture, road.pasteRoad},
                    MenusAssembly::Callbacks{
-                       [] {},
-                       [](double) {},
-                       [] { return std::shared_ptr<MenuActionTarget>(); },
+                       .updateStatusItemIcon = [] {},
+                       .scheduleReviewPromptIfNeeded = [](double) {},
+                       .actionTarget = [] { return std::shared_ptr<MenuActionTarget>(); },
                    }),
           menuDelegate(std::make_shared<OpenMenuDelegate>(assembly.openMenu())) {}
 

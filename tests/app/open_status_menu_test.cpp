@@ -331,7 +331,8 @@ TEST(OpenStatusMenu, ClicksWhileTheCustomPanelIsShown) {
         OpenMenuFixture f(0);
         int closed = 0;
         f.menus->assembly.openMenu().handleCustomMenuMouseDown(
-            c.target, OpenStatusMenu::CustomPanel{[&] { return c.shown; }, [&] { ++closed; }});
+            c.target,
+            OpenStatusMenu::CustomPanel{.isShown = [&] { return c.shown; }, .close = [&] { ++closed; }});
         EXPECT_EQ(closed, c.closes ? 1 : 0) << c.name;
         EXPECT_EQ(f.menus->assembly.openMenu().customMenuDismissedByStatusItemAt().has_value(),
                   c.byStatusItem)

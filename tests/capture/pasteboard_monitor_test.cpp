@@ -35,8 +35,9 @@ class PasteboardMonitorTest : public ::testing::Test {
         monitor = std::make_unique<PasteboardMonitor>(
             loop, pasteboard, workspace, queue, SmartPluginRegistry::shared(),
             PasteboardMonitor::Callbacks{
-                [this](const CapturedClip& c) { captured.push_back(c); },
-                [this](const std::string& t, bool force) { translated.emplace_back(t, force); }});
+                .record = [this](const CapturedClip& c) { captured.push_back(c); },
+                .translateClipboardIfNeeded = [this](const std::string& t,
+                                                     bool force) { translated.emplace_back(t, force); }});
         monitor->startClipboardTimer();
     }
 

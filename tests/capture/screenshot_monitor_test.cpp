@@ -33,8 +33,9 @@ class ScreenshotMonitorTest : public ::testing::Test {
     std::unique_ptr<ScreenshotMonitor> makeMonitor() {
         return std::make_unique<ScreenshotMonitor>(
             loop, defaults, paths, watcher, queue,
-            ScreenshotMonitor::Hooks{[this] { return enabled; },
-                                     [this](const Bytes& png) { recorded.push_back(imageWidth(png)); }});
+            ScreenshotMonitor::Hooks{
+                .isEnabled = [this] { return enabled; },
+                .recordScreenshotClip = [this](const Bytes& png) { recorded.push_back(imageWidth(png)); }});
     }
 
     // Runs what is queued on the monitor's queue and the hand-offs to the main loop.

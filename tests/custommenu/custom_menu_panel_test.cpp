@@ -67,28 +67,35 @@ struct PanelFixture {
         workspace.setCurrentProcessIdentifier(4242);
         controller = std::make_unique<CustomMenuController>(
             loop, center,
-            CustomMenuController::Hooks{
-                {}, {}, {}, {}, {}, [this] { return buildMenu(); }, [this] { ++menuOpens; }, &timing},
+            CustomMenuController::Hooks{.checkPasteboard = {},
+                                        .expireTimedPins = {},
+                                        .nextMenuHint = {},
+                                        .setOpenMenuHintText = {},
+                                        .openMenuHintText = {},
+                                        .buildMainMenu = [this] { return buildMenu(); },
+                                        .recordMenuOpen = [this] { ++menuOpens; },
+                                        .timing = &timing},
             MenuMirror::Sources{});
         controller->attachPanel(
             {&monitors, &windows, &screens, &statusItem, &application, &workspace, &content},
-            {[this](const std::string& key, std::uint64_t flags) -> std::function<void()> {
+            {.menuShortcut = [this](const std::string& key, std::uint64_t flags) -> std::function<void()> {
                  shortcuts.emplace_back(key, flags);
                  if (!shortcutHandled) return nullptr;
                  return [this] {
                      shortcutRuns.push_back({controller->isPopoverShown(), monitors.currentModifierFlags()});
                  };
              },
-             [this](CustomMenuClickTarget where) {
-                 clicks.push_back(where);
-                 if (where == CustomMenuClickTarget::statusItem) {
-                     controller->setCustomMenuDismissedByStatusItemAt(loop.uptime());
-                     controller->closeCustomMenu();
-                 } else if (where == CustomMenuClickTarget::none) {
-                     controller->closeCustomMenu();
-                 }
-             },
-             [this] { ++keyboardReturns; }});
+             .handleCustomMenuMouseDown =
+                 [this](CustomMenuClickTarget where) {
+                     clicks.push_back(where);
+                     if (where == CustomMenuClickTarget::statusItem) {
+                         controller->setCustomMenuDismissedByStatusItemAt(loop.uptime());
+                         controller->closeCustomMenu();
+                     } else if (where == CustomMenuClickTarget::none) {
+                         controller->closeCustomMenu();
+                     }
+                 },
+             .returnKeyboardFocus = [this] { ++keyboardReturns; }});
     }
 
     MenuPtr buildMenu() {

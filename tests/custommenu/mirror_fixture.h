@@ -35,20 +35,22 @@ struct MirrorFixture : StatusMenuFixture {
         controller = std::make_unique<CustomMenuController>(
             loop, center,
             CustomMenuController::Hooks{
-                {},
-                {},
-                [this] { return builder->hints().nextMenuHint(); },
-                [this](std::optional<std::string> hint) {
-                    builder->hints().setOpenMenuHintText(std::move(hint));
-                },
-                [this] { return builder->hints().openMenuHintText(); },
-                [this] {
-                    ++builds;
-                    return builder->buildDetachedMenu(MenuVariant::main, false, "");
-                },
+                .checkPasteboard = {},
+                .expireTimedPins = {},
+                .nextMenuHint = [this] { return builder->hints().nextMenuHint(); },
+                .setOpenMenuHintText =
+                    [this](std::optional<std::string> hint) {
+                        builder->hints().setOpenMenuHintText(std::move(hint));
+                    },
+                .openMenuHintText = [this] { return builder->hints().openMenuHintText(); },
+                .buildMainMenu =
+                    [this] {
+                        ++builds;
+                        return builder->buildDetachedMenu(MenuVariant::main, false, "");
+                    },
             },
             MenuMirror::Sources{
-                [this](const Uuid& id) -> std::optional<RecentClipboardEntry> {
+                .recentEntry = [this](const Uuid& id) -> std::optional<RecentClipboardEntry> {
                     for (const auto& e : history)
                         if (e.id == id) return e;
                     for (const auto& [kind, list] : folders)
@@ -56,11 +58,12 @@ struct MirrorFixture : StatusMenuFixture {
                             if (e.id == id) return e;
                     return std::nullopt;
                 },
-                [this](const MenuItem& item, Menu& m) { return builder->hydrateActionSubmenu(item, m); },
-                nullptr,
-                &reader,
-                {},
-                nullptr,
+                .hydrateActionSubmenu = [this](const MenuItem& item,
+                                               Menu& m) { return builder->hydrateActionSubmenu(item, m); },
+                .openMenuHintText = nullptr,
+                .reader = &reader,
+                .defaultReceiver = {},
+                .previewPicture = nullptr,
             });
     }
 

@@ -119,12 +119,12 @@ TEST(MirrorMarkup, AClipsHtmlPreviewOpensNothingItNames) {
     QtHtmlConverter converter;
     RichTextReader reader(converter);
     MenuMirror mirror(MenuMirror::Sources{
-        [&](const Uuid& id) { return id == clip.id ? std::optional(clip) : std::nullopt; },
-        {},
-        {},
-        &reader,
-        {},
-        nullptr});
+        .recentEntry = [&](const Uuid& id) { return id == clip.id ? std::optional(clip) : std::nullopt; },
+        .hydrateActionSubmenu = {},
+        .openMenuHintText = {},
+        .reader = &reader,
+        .defaultReceiver = {},
+        .previewPicture = nullptr});
     auto row = MenuItem::make("Quarterly figures", MenuAction::pasteRecentSnippet);
     row->setTag(entryItemTag);
     row->setRepresentedObject(clipIdentifier(clip.id));

@@ -23,18 +23,20 @@ struct HandMenu : MirrorFixture {
     HandMenu() {
         controller = std::make_unique<CustomMenuController>(
             loop, center,
-            CustomMenuController::Hooks{{},
-                                        {},
-                                        [] { return std::optional<std::string>("Try the hint"); },
-                                        [this](std::optional<std::string> h) { hint = std::move(h); },
-                                        [this] { return hint; },
-                                        [this] { return built; }},
-            MenuMirror::Sources{[](const Uuid&) { return std::optional<RecentClipboardEntry>(); },
-                                [](const MenuItem&, Menu&) { return MenuItemPtr(); },
-                                nullptr,
-                                nullptr,
-                                {},
-                                nullptr});
+            CustomMenuController::Hooks{
+                .checkPasteboard = {},
+                .expireTimedPins = {},
+                .nextMenuHint = [] { return std::optional<std::string>("Try the hint"); },
+                .setOpenMenuHintText = [this](std::optional<std::string> h) { hint = std::move(h); },
+                .openMenuHintText = [this] { return hint; },
+                .buildMainMenu = [this] { return built; }},
+            MenuMirror::Sources{
+                .recentEntry = [](const Uuid&) { return std::optional<RecentClipboardEntry>(); },
+                .hydrateActionSubmenu = [](const MenuItem&, Menu&) { return MenuItemPtr(); },
+                .openMenuHintText = nullptr,
+                .reader = nullptr,
+                .defaultReceiver = {},
+                .previewPicture = nullptr});
     }
     std::optional<std::string> hint;
 };

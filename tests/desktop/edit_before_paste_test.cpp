@@ -118,12 +118,18 @@ class EditBeforePasteDesktopTest : public ::testing::Test {
 
     PasteEngine engine{
         PasteEngine::Ports{loop, pasteboard, workspace, accessibility, keyEvents, editor, achievements},
-        PasteEngine::Hooks{nullptr, nullptr, [this] { return io.capturePasteboardItems(); },
-                           [this](const std::vector<PasteboardItem>& items, const std::string& text) {
-                               io.writeClipToPasteboard(items, text);
-                           },
-                           [this] { return remembered; }, [this] { return element; }, nullptr, nullptr,
-                           nullptr}};
+        PasteEngine::Hooks{.adoptPasteboardChangeCount = nullptr,
+                           .markPasteboardChangeIgnored = nullptr,
+                           .capturePasteboardItems = [this] { return io.capturePasteboardItems(); },
+                           .writeClipToPasteboard =
+                               [this](const std::vector<PasteboardItem>& items, const std::string& text) {
+                                   io.writeClipToPasteboard(items, text);
+                               },
+                           .lastFocusedApplication = [this] { return remembered; },
+                           .lastFocusedElement = [this] { return element; },
+                           .showPastePermissionAlert = nullptr,
+                           .incrementUsage = nullptr,
+                           .suspendHotKeys = nullptr}};
 };
 
 TEST_F(EditBeforePasteDesktopTest, UppercaseAndTrimThenReturnPastesTheConvertedText) {

@@ -153,18 +153,23 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
 
     PasteEngine engine{
         PasteEngine::Ports{loop, pasteboard, workspace, accessibility, keyEvents, editor, achievements},
-        PasteEngine::Hooks{nullptr, [this](std::int64_t count) { ownWrites.push_back(count); },
-                           [this] { return io.capturePasteboardItems(); },
-                           [this](const std::vector<PasteboardItem>& items, const std::string& text) {
-                               io.writeClipToPasteboard(items, text);
-                           },
-                           [this] { return remembered; },
-                           [this] {
-                               return remembered ? std::optional(AccessibilityElement{
-                                                       remembered->processIdentifier, remembered->windowId})
-                                                 : std::nullopt;
-                           },
-                           nullptr, nullptr, nullptr}};
+        PasteEngine::Hooks{
+            .adoptPasteboardChangeCount = nullptr,
+            .markPasteboardChangeIgnored = [this](std::int64_t count) { ownWrites.push_back(count); },
+            .capturePasteboardItems = [this] { return io.capturePasteboardItems(); },
+            .writeClipToPasteboard = [this](
+                                         const std::vector<PasteboardItem>& items,
+                                         const std::string& text) { io.writeClipToPasteboard(items, text); },
+            .lastFocusedApplication = [this] { return remembered; },
+            .lastFocusedElement =
+                [this] {
+                    return remembered ? std::optional(AccessibilityElement{remembered->processIdentifier,
+                                                                           remembered->windowId})
+                                      : std::nullopt;
+                },
+            .showPastePermissionAlert = nullptr,
+            .incrementUsage = nullptr,
+            .suspendHotKeys = nullptr}};
 };
 
 TEST_F(ImageEditBeforePasteDesktopTest, SquareOnOceanPastesA428PixelPNGWithItsTIFFForm) {

@@ -69,13 +69,14 @@ TEST(KeyboardInputSourcesTest, ConvertsTextTypedInTheWrongLayoutAndCyclesToTheOt
     SimUserDefaults defaults;
     std::optional<std::string> clipboard = "ghbdtn";
     std::vector<std::string> pasted;
-    KeyboardLayouts layouts(defaults, &sources,
-                            KeyboardLayouts::Hooks{
-                                [&] { return clipboard; },
-                                [&](const std::string& text, bool, bool) { pasted.push_back(text); },
-                                nullptr,
-                                nullptr,
-                            });
+    KeyboardLayouts layouts(
+        defaults, &sources,
+        KeyboardLayouts::Hooks{
+            .currentPasteboardTrimmedString = [&] { return clipboard; },
+            .pasteText = [&](const std::string& text, bool, bool) { pasted.push_back(text); },
+            .captureClipboard = nullptr,
+            .adoptCopiedChange = nullptr,
+        });
     layouts.loadKeyboardLayoutMaps();
     ASSERT_EQ(layouts.keyboardLayoutMapsCache().size(), 3u);
     // The comma's key types "б" in ru and ";" in fr; Shift+1 types "1" in fr.

@@ -63,21 +63,24 @@ struct DesktopMenu {
             menu, SmartPluginRegistry::shared(),
             StatusMenuBuilder::Ports{loop, defaults, monitors, presenter, &views},
             StatusMenuBuilder::Sources{
-                [this]() -> const std::vector<RecentClipboardEntry>& { return history; },
-                [this]() -> const SmartFolderClipboard& { return folders; },
-                [this]() -> const std::vector<Snippet>& { return snippets; },
-                [this]() -> const std::vector<SnippetGroup>& { return groups; },
-                [] { return std::vector<SmartFolderKind>{}; },
-                [this] { return prefs::menuSearchEnabled.read(defaults); },
-                [] { return false; },
-                [] { return false; },
-                [] { return std::optional<std::string>(); },
-                [] { return std::optional<std::string>(); },
-                [] { return false; },
+                .recentClipboard = [this]() -> const std::vector<RecentClipboardEntry>& { return history; },
+                .smartFolderClipboard = [this]() -> const SmartFolderClipboard& { return folders; },
+                .rootSnippets = [this]() -> const std::vector<Snippet>& { return snippets; },
+                .groups = [this]() -> const std::vector<SnippetGroup>& { return groups; },
+                .enabledSmartFolderKinds = [] { return std::vector<SmartFolderKind>{}; },
+                .isMenuSearchEnabled = [this] { return prefs::menuSearchEnabled.read(defaults); },
+                .isTranslationEnabled = [] { return false; },
+                .isMenuTimingLogEnabled = [] { return false; },
+                .currentPasteboardTrimmedString = [] { return std::optional<std::string>(); },
+                .translatedClipboardText = [] { return std::optional<std::string>(); },
+                .isTranslatingClipboard = [] { return false; },
             },
-            rowHooks, StatusMenuBuilder::Hooks{{}, {}, [this](MenuSearchField& field) {
-                                                   open->menuSearchFieldEdited(field);
-                                               }});
+            rowHooks,
+            StatusMenuBuilder::Hooks{.expireTimedPins = {},
+                                     .updateStatusItemIcon = {},
+                                     .menuSearchFieldEdited = [this](MenuSearchField& field) {
+                                         open->menuSearchFieldEdited(field);
+                                     }});
         OpenStatusMenu::Hooks openHooks;
         openHooks.focusMenuSearchField = [this] { builder->focusMenuSearchField(); };
         open = std::make_unique<OpenStatusMenu>(OpenStatusMenu::Ports{loop, monitors, presenter, *builder},

@@ -101,22 +101,29 @@ class PasteRoadTest : public ::testing::Test {
 
     PasteEngine engine{
         PasteEngine::Ports{loop, pasteboard, workspace, accessibility, keyEvents, editor, achievements},
-        PasteEngine::Hooks{nullptr, nullptr, [this] { return io.capturePasteboardItems(); },
-                           [this](const std::vector<PasteboardItem>& items, const std::string& text) {
-                               io.writeClipToPasteboard(items, text);
-                           },
-                           [this] { return remembered; }, [this] { return element; }, nullptr, nullptr,
-                           nullptr}};
+        PasteEngine::Hooks{.adoptPasteboardChangeCount = nullptr,
+                           .markPasteboardChangeIgnored = nullptr,
+                           .capturePasteboardItems = [this] { return io.capturePasteboardItems(); },
+                           .writeClipToPasteboard =
+                               [this](const std::vector<PasteboardItem>& items, const std::string& text) {
+                                   io.writeClipToPasteboard(items, text);
+                               },
+                           .lastFocusedApplication = [this] { return remembered; },
+                           .lastFocusedElement = [this] { return element; },
+                           .showPastePermissionAlert = nullptr,
+                           .incrementUsage = nullptr,
+                           .suspendHotKeys = nullptr}};
     CopyBridge bridge{CopyBridge::Ports{loop, pasteboard, workspace, accessibility, keyEvents},
-                      CopyBridge::Hooks{[this] { return remembered; }, [this] { return element; },
-                                        [this]() -> std::optional<std::string> {
+                      CopyBridge::Hooks{.lastFocusedApplication = [this] { return remembered; },
+                                        .lastFocusedElement = [this] { return element; },
+                                        .selectionReadWithoutCopy = [this]() -> std::optional<std::string> {
                                             auto text = accessibility.copyAttributeValue(
                                                 *element, AccessibilityAttribute::selectedText);
                                             if (auto* s = text ? std::get_if<std::string>(&*text) : nullptr)
                                                 return *s;
                                             return std::nullopt;
                                         },
-                                        nullptr}};
+                                        .suspendHotKeys = nullptr}};
 };
 
 TEST_F(PasteRoadTest, TextAndRichClipsArriveInTheLineEditAndAnImageIsOfferedAsPng) {

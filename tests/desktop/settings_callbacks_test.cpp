@@ -113,32 +113,32 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
 
     X11HotKeys hotKeys;
     auto delegate = std::make_shared<AppDelegate>(
-        AppPorts{loop,
-                 *defaults,
-                 notifications,
-                 paths,
-                 pasteboard,
-                 workspace,
-                 statusItem,
-                 menuPresenter,
-                 alerts,
-                 application,
-                 eventMonitors,
-                 mainBundleInfo(),
-                 accessibility,
-                 keyEvents,
-                 loginItem,
-                 terminal,
-                 selfUpdater,
-                 assets,
-                 [](const std::string& label) -> std::unique_ptr<SerialQueue> {
+        AppPorts{.loop = loop,
+                 .defaults = *defaults,
+                 .notifications = notifications,
+                 .paths = paths,
+                 .pasteboard = pasteboard,
+                 .workspace = workspace,
+                 .statusItem = statusItem,
+                 .menuPresenter = menuPresenter,
+                 .alerts = alerts,
+                 .application = application,
+                 .eventMonitors = eventMonitors,
+                 .bundle = mainBundleInfo(),
+                 .accessibility = accessibility,
+                 .keyEvents = keyEvents,
+                 .loginItem = loginItem,
+                 .terminal = terminal,
+                 .selfUpdater = selfUpdater,
+                 .assets = assets,
+                 .makeSerialQueue = [](const std::string& label) -> std::unique_ptr<SerialQueue> {
                      return std::make_unique<ThreadSerialQueue>(label, ThreadSerialQueue::Priority::normal);
                  },
-                 &folderWatcher,
-                 nullptr,
-                 nullptr,
-                 nullptr,
-                 &hotKeys});
+                 .folderWatcher = &folderWatcher,
+                 .textRecognizer = nullptr,
+                 .editBeforePaste = nullptr,
+                 .reviewRequester = nullptr,
+                 .hotKeys = &hotKeys});
     // Screenshots land in Pictures/Screenshots once that folder exists.
     const fs::path screenshots = root / "Pictures" / "Screenshots";
     fs::create_directories(screenshots);

@@ -154,28 +154,28 @@ struct DesktopApp {
 
     DesktopApp() {
         app = std::make_shared<AppDelegate>(AppPorts{
-            loop,
-            *defaults,
-            notifications,
-            paths,
-            pasteboard,
-            workspace,
-            statusItem,
-            menuPresenter,
-            alerts,
-            application,
-            eventMonitors,
-            mainBundleInfo(),
-            accessibility,
-            keyEvents,
-            loginItem,
-            terminal,
-            selfUpdater,
-            assets,
-            [](const std::string& label) -> std::unique_ptr<SerialQueue> {
+            .loop = loop,
+            .defaults = *defaults,
+            .notifications = notifications,
+            .paths = paths,
+            .pasteboard = pasteboard,
+            .workspace = workspace,
+            .statusItem = statusItem,
+            .menuPresenter = menuPresenter,
+            .alerts = alerts,
+            .application = application,
+            .eventMonitors = eventMonitors,
+            .bundle = mainBundleInfo(),
+            .accessibility = accessibility,
+            .keyEvents = keyEvents,
+            .loginItem = loginItem,
+            .terminal = terminal,
+            .selfUpdater = selfUpdater,
+            .assets = assets,
+            .makeSerialQueue = [](const std::string& label) -> std::unique_ptr<SerialQueue> {
                 return std::make_unique<ThreadSerialQueue>(label, ThreadSerialQueue::Priority::normal);
             },
-            &folderWatcher});
+            .folderWatcher = &folderWatcher});
         app->applicationDidFinishLaunching();
     }
     ~DesktopApp() {

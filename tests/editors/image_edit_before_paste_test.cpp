@@ -337,14 +337,21 @@ TEST(PasteEditedImageTest, WrittenAsOurOwnCountedAndRestoredThroughThePasteRoad)
     std::vector<std::string> writtenTexts;
     PasteEngine engine(
         PasteEngine::Ports{loop, pasteboard, workspace, accessibility, keyEvents, editor, achievements},
-        PasteEngine::Hooks{nullptr, [&](std::int64_t count) { ignored.push_back(count); },
-                           [&] { return pasteboard.items(); },
-                           [&](const std::vector<PasteboardItem>& items, const std::string& text) {
-                               writtenTexts.push_back(text);
-                               pasteboard.clearContents();
-                               pasteboard.writeItems(items);
-                           },
-                           nullptr, nullptr, nullptr, nullptr, nullptr});
+        PasteEngine::Hooks{
+            .adoptPasteboardChangeCount = nullptr,
+            .markPasteboardChangeIgnored = [&](std::int64_t count) { ignored.push_back(count); },
+            .capturePasteboardItems = [&] { return pasteboard.items(); },
+            .writeClipToPasteboard =
+                [&](const std::vector<PasteboardItem>& items, const std::string& text) {
+                    writtenTexts.push_back(text);
+                    pasteboard.clearContents();
+                    pasteboard.writeItems(items);
+                },
+            .lastFocusedApplication = nullptr,
+            .lastFocusedElement = nullptr,
+            .showPastePermissionAlert = nullptr,
+            .incrementUsage = nullptr,
+            .suspendHotKeys = nullptr});
     pasteboard.simulateCopyString("the user's text");
     const auto before = pasteboard.items();
     std::optional<PasteOutcome> outcome;

@@ -79,7 +79,10 @@ class ImageEditorViewsTest : public ::testing::Test {
     std::unique_ptr<ImageEditBeforePasteAccessoryView> makeView(int width, int height) {
         state = std::make_shared<ImageEditBeforePasteState>(imageOf(width, height), defaults);
         auto view = std::make_unique<ImageEditBeforePasteAccessoryView>(
-            state, ImageEditorActions{[this] { ++pastes; }, [this] { ++copies; }, [this] { ++cancels; }},
+            state,
+            ImageEditorActions{.onPaste = [this] { ++pastes; },
+                               .onCopy = [this] { ++copies; },
+                               .onCancel = [this] { ++cancels; }},
             std::vector<GridColumn>{{}, {}});
         view->show();
         settle();
@@ -206,7 +209,10 @@ TEST_F(ImageEditorViewsTest, TheBadgeFollowsTheChoices) {
 TEST_F(ImageEditorViewsTest, WhileThePictureIsReadTheEditorWorksAndOnlyCancelAnswers) {
     state = std::make_shared<ImageEditBeforePasteState>(QSize(400, 300), defaults);
     auto view = std::make_unique<ImageEditBeforePasteAccessoryView>(
-        state, ImageEditorActions{[this] { ++pastes; }, [this] { ++copies; }, [this] { ++cancels; }},
+        state,
+        ImageEditorActions{.onPaste = [this] { ++pastes; },
+                           .onCopy = [this] { ++copies; },
+                           .onCancel = [this] { ++cancels; }},
         std::vector<GridColumn>{{}, {}});
     view->show();
     settle();

@@ -47,29 +47,31 @@ struct StatusMenuFixture : RowsFixture {
             menu, SmartPluginRegistry::shared(),
             StatusMenuBuilder::Ports{loop, defaults, monitors, presenter, &views},
             StatusMenuBuilder::Sources{
-                [this]() -> const std::vector<RecentClipboardEntry>& { return history; },
-                [this]() -> const SmartFolderClipboard& { return folders; },
-                [this]() -> const std::vector<Snippet>& { return rootSnippets; },
-                [this]() -> const std::vector<SnippetGroup>& { return groups; },
-                [this] {
-                    std::vector<SmartFolderKind> kinds;
-                    for (auto kind : kAllSmartFolderKinds)
-                        if (smartFolderEnabledPreference(kind).read(defaults)) kinds.push_back(kind);
-                    return kinds;
-                },
-                [this] { return prefs::menuSearchEnabled.read(defaults); },
-                [this] { return prefs::translationEnabled.read(defaults); },
-                [this] { return timingOn; },
-                [this] { return pasteboardText; },
-                [this] { return translatedText; },
-                [this] { return translating; },
+                .recentClipboard = [this]() -> const std::vector<RecentClipboardEntry>& { return history; },
+                .smartFolderClipboard = [this]() -> const SmartFolderClipboard& { return folders; },
+                .rootSnippets = [this]() -> const std::vector<Snippet>& { return rootSnippets; },
+                .groups = [this]() -> const std::vector<SnippetGroup>& { return groups; },
+                .enabledSmartFolderKinds =
+                    [this] {
+                        std::vector<SmartFolderKind> kinds;
+                        for (auto kind : kAllSmartFolderKinds)
+                            if (smartFolderEnabledPreference(kind).read(defaults)) kinds.push_back(kind);
+                        return kinds;
+                    },
+                .isMenuSearchEnabled = [this] { return prefs::menuSearchEnabled.read(defaults); },
+                .isTranslationEnabled = [this] { return prefs::translationEnabled.read(defaults); },
+                .isMenuTimingLogEnabled = [this] { return timingOn; },
+                .currentPasteboardTrimmedString = [this] { return pasteboardText; },
+                .translatedClipboardText = [this] { return translatedText; },
+                .isTranslatingClipboard = [this] { return translating; },
             },
             baseHooks(),
-            StatusMenuBuilder::Hooks{[this] { ++expiredPins; },
-                                     {},
-                                     [this](MenuSearchField& field) {
-                                         if (onSearchFieldEdited) onSearchFieldEdited(field);
-                                     }},
+            StatusMenuBuilder::Hooks{.expireTimedPins = [this] { ++expiredPins; },
+                                     .updateStatusItemIcon = {},
+                                     .menuSearchFieldEdited =
+                                         [this](MenuSearchField& field) {
+                                             if (onSearchFieldEdited) onSearchFieldEdited(field);
+                                         }},
             [this](std::size_t count) { return nextRandom % count; });
     }
 

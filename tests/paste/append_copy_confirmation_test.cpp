@@ -59,17 +59,18 @@ class AppendCopyConfirmationTest : public ::testing::Test {
     RecordingHud* hud = nullptr;
     int made = 0;
     AppendCopyConfirmation confirmation{
-        AppendCopyConfirmation::Ports{loop,
-                                      [this]() -> std::optional<Screen> {
+        AppendCopyConfirmation::Ports{.loop = loop,
+                                      .pointerScreen = [this]() -> std::optional<Screen> {
                                           if (auto screen = screenContaining(screens, pointer)) return screen;
                                           return screens.screens().front();
                                       },
-                                      [this] {
-                                          ++made;
-                                          auto panel = std::make_unique<RecordingHud>(loop);
-                                          hud = panel.get();
-                                          return panel;
-                                      }}};
+                                      .makeHud =
+                                          [this] {
+                                              ++made;
+                                              auto panel = std::make_unique<RecordingHud>(loop);
+                                              hud = panel.get();
+                                              return panel;
+                                          }}};
 };
 
 TEST_F(AppendCopyConfirmationTest, TheHeightFollowsTheContentWithinItsBounds) {

@@ -54,18 +54,19 @@ class AppendSelectionTest : public ::testing::Test {
     AppendSelection append{
         AppendSelection::Ports{loop, pasteboard, workspace, accessibility},
         AppendSelection::Hooks{
-            [this] { return permitted; },
-            [this](double seconds) { suppressions.push_back(seconds); },
-            [this] { return axSelection; },
-            [this](std::function<void(bool)> done) {
-                ++bridgeCalls;
-                const auto before = pasteboard.changeCount();
-                if (bridgeCopies) pasteboard.simulateCopyString(*bridgeCopies);
-                loop.postAfter(0.1, [this, done, before] { done(pasteboard.changeCount() != before); });
-            },
-            [this] { ++forcedCaptures; },
-            [this] { ++appendCopiesRecorded; },
-            [this](const std::string& joined) { confirmations.push_back(joined); },
+            .ensureAccessibilityPermission = [this] { return permitted; },
+            .suppressClipboardCapture = [this](double seconds) { suppressions.push_back(seconds); },
+            .selectedTextViaAccessibility = [this] { return axSelection; },
+            .copySelectionFromFrontmostApp =
+                [this](std::function<void(bool)> done) {
+                    ++bridgeCalls;
+                    const auto before = pasteboard.changeCount();
+                    if (bridgeCopies) pasteboard.simulateCopyString(*bridgeCopies);
+                    loop.postAfter(0.1, [this, done, before] { done(pasteboard.changeCount() != before); });
+                },
+            .captureClipboardForced = [this] { ++forcedCaptures; },
+            .recordAppendCopy = [this] { ++appendCopiesRecorded; },
+            .showAppendCopyHUD = [this](const std::string& joined) { confirmations.push_back(joined); },
         }};
 };
 

@@ -26,10 +26,11 @@ class CopyBridgeTest : public testing::PasteFixture {
 
     std::optional<std::string> primary;
     std::vector<Completed> completions;
-    CopyBridge bridge{
-        CopyBridge::Ports{loop, pasteboard, workspace, accessibility, keyEvents},
-        CopyBridge::Hooks{[this] { return rememberedApp; }, [this] { return rememberedElement; },
-                          [this] { return primary; }, nullptr}};
+    CopyBridge bridge{CopyBridge::Ports{loop, pasteboard, workspace, accessibility, keyEvents},
+                      CopyBridge::Hooks{.lastFocusedApplication = [this] { return rememberedApp; },
+                                        .lastFocusedElement = [this] { return rememberedElement; },
+                                        .selectionReadWithoutCopy = [this] { return primary; },
+                                        .suspendHotKeys = nullptr}};
 };
 
 TEST_F(CopyBridgeTest, TheTargetedRoadActivatesFocusesAndCopiesAfterItsDelay) {

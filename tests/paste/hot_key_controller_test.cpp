@@ -59,43 +59,50 @@ class HotKeyControllerTest : public ::testing::Test {
 
     HotKeyController::Hooks hooks() {
         return HotKeyController::Hooks{
-            [this] { calls.push_back("capture"); },
-            [this] { return customMenuEnabled; },
-            [this](ScreenPoint p) { calls.push_back("customMenu " + point(p)); },
-            [this] { calls.push_back("pasteHotKeyVariant"); },
-            [this] { calls.push_back("rebuild"); },
-            [this] { return pointer; },
-            [this] { return screens; },
-            [this] { return menuShown && extentOnceShown ? *extentOnceShown : extent; },
-            [this](ScreenPoint p) {
-                calls.push_back("popUp " + point(p));
-                menuShown = true;
-            },
-            [this](ScreenPoint p) { calls.push_back("move " + point(p)); },
-            [this] { calls.push_back("translate"); },
-            [this] {
-                return HotKeyController::Hooks::ClipboardText{clipboard, clipboard ? "" : whyNoText};
-            },
-            [this](const std::string& text, bool edit, bool keep) {
-                calls.push_back("pasteText " + text + (edit ? " edit" : "") + (keep ? " keep" : ""));
-            },
-            [this] {
-                calls.push_back("permission");
-                return permission;
-            },
-            [this](std::function<void(bool)> done) {
-                calls.push_back("copySelection");
-                copied = std::move(done);
-            },
-            [this](bool arrived) {
-                calls.push_back(std::string("cycleLayout ") + (arrived ? "arrived" : "none"));
-            },
-            [this] { calls.push_back("append"); },
-            [this] { return visible; },
-            [this](const RecentClipboardEntry& clip, bool edit, bool keep, bool plain) {
-                calls.push_back("pasteEntry " + clip.text + (edit ? " edit" : "") + (keep ? " keep" : "") +
-                                (plain ? " plain" : ""));
-            },
+            .captureFocusedElement = [this] { calls.push_back("capture"); },
+            .isCustomMenuEnabled = [this] { return customMenuEnabled; },
+            .showCustomMenu = [this](ScreenPoint p) { calls.push_back("customMenu " + point(p)); },
+            .setPasteHotKeyVariant = [this] { calls.push_back("pasteHotKeyVariant"); },
+            .rebuildMenu = [this] { calls.push_back("rebuild"); },
+            .pointerLocation = [this] { return pointer; },
+            .screens = [this] { return screens; },
+            .menuExtent = [this] { return menuShown && extentOnceShown ? *extentOnceShown : extent; },
+            .popUpMenuAt =
+                [this](ScreenPoint p) {
+                    calls.push_back("popUp " + point(p));
+                    menuShown = true;
+                },
+            .moveOpenMenuTo = [this](ScreenPoint p) { calls.push_back("move " + point(p)); },
+            .handleTranslateHotKey = [this] { calls.push_back("translate"); },
+            .clipboardTextForPlainPaste =
+                [this] {
+                    return HotKeyController::Hooks::ClipboardText{clipboard, clipboard ? "" : whyNoText};
+                },
+            .pasteText =
+                [this](const std::string& text, bool edit, bool keep) {
+                    calls.push_back("pasteText " + text + (edit ? " edit" : "") + (keep ? " keep" : ""));
+                },
+            .ensureAccessibilityPermission =
+                [this] {
+                    calls.push_back("permission");
+                    return permission;
+                },
+            .copySelectionFromFrontmostApp =
+                [this](std::function<void(bool)> done) {
+                    calls.push_back("copySelection");
+                    copied = std::move(done);
+                },
+            .cycleKeyboardLayout =
+                [this](bool arrived) {
+                    calls.push_back(std::string("cycleLayout ") + (arrived ? "arrived" : "none"));
+                },
+            .appendSelectionToClipboard = [this] { calls.push_back("append"); },
+            .visibleRecentClipboard = [this] { return visible; },
+            .pasteEntry =
+                [this](const RecentClipboardEntry& clip, bool edit, bool keep, bool plain) {
+                    calls.push_back("pasteEntry " + clip.text + (edit ? " edit" : "") +
+                                    (keep ? " keep" : "") + (plain ? " plain" : ""));
+                },
         };
     }
 

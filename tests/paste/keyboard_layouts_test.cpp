@@ -36,16 +36,18 @@ struct Fixture {
     KeyboardLayouts layouts{
         defaults, &sources,
         KeyboardLayouts::Hooks{
-            [this]() -> std::optional<std::string> {
+            .currentPasteboardTrimmedString = [this]() -> std::optional<std::string> {
                 if (!clipboard) return std::nullopt;
                 return trimmed(*clipboard);
             },
-            [this](const std::string& text, bool withEdit, bool keepClipboard) {
-                log.push_back("paste " + text + (withEdit ? " edit" : "") + (keepClipboard ? " keep" : ""));
-                clipboard = text;
-            },
-            [this](bool force) { log.push_back(force ? "capture forced" : "capture"); },
-            [this] { log.push_back("adopt"); },
+            .pasteText =
+                [this](const std::string& text, bool withEdit, bool keepClipboard) {
+                    log.push_back("paste " + text + (withEdit ? " edit" : "") +
+                                  (keepClipboard ? " keep" : ""));
+                    clipboard = text;
+                },
+            .captureClipboard = [this](bool force) { log.push_back(force ? "capture forced" : "capture"); },
+            .adoptCopiedChange = [this] { log.push_back("adopt"); },
         }};
     std::optional<std::string> clipboard;
 };

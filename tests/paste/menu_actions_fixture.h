@@ -65,42 +65,47 @@ class MenuActionsFixture : public ::testing::Test {
 
     MenuPasteActions::Hooks hooks() {
         return MenuPasteActions::Hooks{
-            [this](const Uuid& id) -> std::optional<RecentClipboardEntry> {
+            .recentEntry = [this](const Uuid& id) -> std::optional<RecentClipboardEntry> {
                 for (const auto& clip : history)
                     if (clip.id == id) return clip;
                 return std::nullopt;
             },
-            [this](const RecentClipboardEntry& clip, bool edit, bool keep, bool plain,
-                   PasteEngine::OutcomeHandler done) {
-                pastes.push_back("entry " + clip.text + flagsText(edit, keep) + (plain ? " plain" : ""));
-                if (done) done(outcome);
-            },
-            [this](const std::string& text, bool edit, bool keep, PasteEngine::OutcomeHandler done) {
-                pastes.push_back("text " + text + flagsText(edit, keep));
-                if (done) done(outcome);
-            },
-            [this](const Uuid& id) { usage.push_back(id); },
-            [this](double delay) { reviewDelays.push_back(delay); },
-            [this] { ++rebuilds; },
-            [this] { return pasteboardText; },
-            [this] {
-                return std::vector<RecentClipboardEntry>(
-                    history.begin(), history.begin() + std::min(history.size(), visibleCount));
-            },
-            [this](const std::vector<RecentClipboardEntry>& clips) {
-                std::vector<RecentClipboardEntry> out;
-                for (const auto& clip : clips)
-                    if (clip.text.find(query) != std::string::npos) out.push_back(clip);
-                return out;
-            },
-            nullptr,  // the store's order is the menu order here
-            [this](const std::vector<Snippet>& snippets) {
-                std::vector<Snippet> out;
-                for (const auto& snippet : snippets)
-                    if (snippet.text.find(query) != std::string::npos) out.push_back(snippet);
-                return out;
-            },
-            [this] { return query; },
+            .pasteEntry =
+                [this](const RecentClipboardEntry& clip, bool edit, bool keep, bool plain,
+                       PasteEngine::OutcomeHandler done) {
+                    pastes.push_back("entry " + clip.text + flagsText(edit, keep) + (plain ? " plain" : ""));
+                    if (done) done(outcome);
+                },
+            .pasteText =
+                [this](const std::string& text, bool edit, bool keep, PasteEngine::OutcomeHandler done) {
+                    pastes.push_back("text " + text + flagsText(edit, keep));
+                    if (done) done(outcome);
+                },
+            .incrementUsage = [this](const Uuid& id) { usage.push_back(id); },
+            .scheduleReviewPromptIfNeeded = [this](double delay) { reviewDelays.push_back(delay); },
+            .rebuildMenu = [this] { ++rebuilds; },
+            .currentPasteboardTrimmedString = [this] { return pasteboardText; },
+            .visibleRecentClipboard =
+                [this] {
+                    return std::vector<RecentClipboardEntry>(
+                        history.begin(), history.begin() + std::min(history.size(), visibleCount));
+                },
+            .filteredRecentClipboard =
+                [this](const std::vector<RecentClipboardEntry>& clips) {
+                    std::vector<RecentClipboardEntry> out;
+                    for (const auto& clip : clips)
+                        if (clip.text.find(query) != std::string::npos) out.push_back(clip);
+                    return out;
+                },
+            .smartSortedSnippets = nullptr,  // the store's order is the menu order here
+            .filteredSnippets =
+                [this](const std::vector<Snippet>& snippets) {
+                    std::vector<Snippet> out;
+                    for (const auto& snippet : snippets)
+                        if (snippet.text.find(query) != std::string::npos) out.push_back(snippet);
+                    return out;
+                },
+            .menuSearchQuery = [this] { return query; },
         };
     }
 

@@ -45,24 +45,26 @@ class PasteFixture : public ::testing::Test {
 
     PasteEngine::Hooks hooks() {
         return PasteEngine::Hooks{
-            [this](std::int64_t count) { adopted.push_back(count); },
-            [this](std::int64_t count) { ignored.insert(count); },
-            [this] { return pasteboard.items(); },
-            [this](const std::vector<PasteboardItem>& items, const std::string& text) {
-                if (items.empty()) {
-                    pasteboard.writeString(text);
-                    return;
-                }
-                auto written = items;
-                if (!text.empty())
-                    written.front().payloadByType.emplace_back(PasteboardType::String, bytesFromString(text));
-                pasteboard.writeItems(written);
-            },
-            [this] { return rememberedApp; },
-            [this] { return rememberedElement; },
-            [this] { ++alertsShown; },
-            [this](const Uuid& id) { usageIncrements.push_back(id); },
-            [this](bool suspended) { hotKeySuspensions.push_back(suspended); },
+            .adoptPasteboardChangeCount = [this](std::int64_t count) { adopted.push_back(count); },
+            .markPasteboardChangeIgnored = [this](std::int64_t count) { ignored.insert(count); },
+            .capturePasteboardItems = [this] { return pasteboard.items(); },
+            .writeClipToPasteboard =
+                [this](const std::vector<PasteboardItem>& items, const std::string& text) {
+                    if (items.empty()) {
+                        pasteboard.writeString(text);
+                        return;
+                    }
+                    auto written = items;
+                    if (!text.empty())
+                        written.front().payloadByType.emplace_back(PasteboardType::String,
+                                                                   bytesFromString(text));
+                    pasteboard.writeItems(written);
+                },
+            .lastFocusedApplication = [this] { return rememberedApp; },
+            .lastFocusedElement = [this] { return rememberedElement; },
+            .showPastePermissionAlert = [this] { ++alertsShown; },
+            .incrementUsage = [this](const Uuid& id) { usageIncrements.push_back(id); },
+            .suspendHotKeys = [this](bool suspended) { hotKeySuspensions.push_back(suspended); },
         };
     }
 

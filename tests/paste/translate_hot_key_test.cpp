@@ -69,23 +69,36 @@ struct HotKeyFixture : ::testing::Test {
         recognizer.setLanguage("Good morning, my friend.", "en");
         translation = std::make_unique<TranslationController>(
             TranslationController::Ports{loop, defaults, queue, &recognizer, &translator, {}},
-            TranslationController::Hooks{nullptr, [this] { hotKey->refreshPanelIfVisible(); },
-                                         [this] { hotKey->closeTranslateHotKeyPanel(); }, nullptr, nullptr,
-                                         nullptr, nullptr});
+            TranslationController::Hooks{
+                .refreshTranslationMenu = nullptr,
+                .refreshTranslatePanel = [this] { hotKey->refreshPanelIfVisible(); },
+                .closeTranslateHotKeyPanel = [this] { hotKey->closeTranslateHotKeyPanel(); },
+                .rebuildMenu = nullptr,
+                .recordTranslation = nullptr,
+                .currentPasteboardTrimmedString = nullptr,
+                .availabilityDidChange = nullptr});
         hotKey = std::make_unique<TranslateHotKey>(
-            TranslateHotKey::Ports{loop, monitors, *translation,
-                                   [this] {
-                                       auto made = std::make_unique<RecordingPanel>();
-                                       panel = made.get();
-                                       return made;
-                                   }},
-            TranslateHotKey::Hooks{[] { return true; }, nullptr,
-                                   [this](std::function<void(bool)> done) {
-                                       loop.postAfter(0.2, [this, done] { done(copyArrives); });
-                                   },
-                                   [this] { ++adoptions; }, [this] { return clipboardText; }, nullptr,
-                                   [this](const std::string& text, bool) { pasted.push_back(text); },
-                                   [this] { ++trackingCancels; }});
+            TranslateHotKey::Ports{.loop = loop,
+                                   .eventMonitors = monitors,
+                                   .translation = *translation,
+                                   .makePanel =
+                                       [this] {
+                                           auto made = std::make_unique<RecordingPanel>();
+                                           panel = made.get();
+                                           return made;
+                                       }},
+            TranslateHotKey::Hooks{
+                .ensureAccessibilityPermission = [] { return true; },
+                .suppressClipboardCapture = nullptr,
+                .copySelectionFromFrontmostApp =
+                    [this](std::function<void(bool)> done) {
+                        loop.postAfter(0.2, [this, done] { done(copyArrives); });
+                    },
+                .adoptCurrentPasteboardChange = [this] { ++adoptions; },
+                .copiedText = [this] { return clipboardText; },
+                .panelOriginNearPoint = nullptr,
+                .pasteText = [this](const std::string& text, bool) { pasted.push_back(text); },
+                .cancelMenuTracking = [this] { ++trackingCancels; }});
     }
     std::string body() const { return panel->contents.back().body; }
 };

@@ -36,9 +36,13 @@ struct TranslationFixture : ::testing::Test {
         controller = std::make_unique<TranslationController>(
             TranslationController::Ports{loop, defaults, queue, &recognizer, &translator,
                                          LocalePreferences{{"en-US"}, "en-US"}},
-            TranslationController::Hooks{[this] { ++menuRefreshes; }, nullptr, [this] { ++closes; },
-                                         [this] { ++rebuilds; }, [this] { ++recorded; },
-                                         [this] { return pasteboard; }, [this] { ++availabilityChanges; }});
+            TranslationController::Hooks{.refreshTranslationMenu = [this] { ++menuRefreshes; },
+                                         .refreshTranslatePanel = nullptr,
+                                         .closeTranslateHotKeyPanel = [this] { ++closes; },
+                                         .rebuildMenu = [this] { ++rebuilds; },
+                                         .recordTranslation = [this] { ++recorded; },
+                                         .currentPasteboardTrimmedString = [this] { return pasteboard; },
+                                         .availabilityDidChange = [this] { ++availabilityChanges; }});
     }
     // Runs the translation task, then what it handed to the main loop.
     void finishTask() {

@@ -33,7 +33,8 @@ struct RowFixture {
     SimApplication application;
     SimMainLoop loop;
     std::vector<std::string> grabs;  // "release" / "restore", in order
-    HotKeyGrabPause pause{[this] { grabs.push_back("release"); }, [this] { grabs.push_back("restore"); }};
+    HotKeyGrabPause pause{{.release = [this] { grabs.push_back("release"); },
+                           .restore = [this] { grabs.push_back("restore"); }}};
     SnippetShortcut shown{"v", Command | Shift};
     std::vector<SnippetShortcut> set;
     int clears = 0;

@@ -20,7 +20,9 @@ struct ViewModelFixture : SettingsFixture {
     int dataChanged = 0;
     SettingsViewModel model{
         store, SettingsSelection::of(Page::general), updates, [this] { ++dataChanged; },
-        SettingsViewModel::Services{supportPreferences, application, [this] { ++snippetsCreated; }}};
+        SettingsViewModel::Services{.supportPreferences = supportPreferences,
+                                    .application = application,
+                                    .recordSnippetCreated = [this] { ++snippetsCreated; }}};
 
     Uuid addGroup(const std::string& name) {
         EXPECT_TRUE(store->createGroup(name));

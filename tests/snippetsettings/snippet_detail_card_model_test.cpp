@@ -25,9 +25,11 @@ struct CardFixture {
     explicit CardFixture(Snippet snippet)
         : card(std::move(snippet), std::nullopt, false, false,
                SnippetDetailCardModel::Callbacks{
-                   [this](const std::string& t) { reports.push_back("title:" + t); },
-                   [this](const std::string& t) { reports.push_back("text:" + t); }, nullptr, nullptr,
-                   nullptr}) {
+                   .onTitleChanged = [this](const std::string& t) { reports.push_back("title:" + t); },
+                   .onTextChanged = [this](const std::string& t) { reports.push_back("text:" + t); },
+                   .onDeleteTapped = nullptr,
+                   .onRecordTapped = nullptr,
+                   .onClearShortcut = nullptr}) {
         card.appear();
     }
 };

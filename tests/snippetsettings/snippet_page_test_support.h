@@ -57,13 +57,18 @@ struct PageFixture : SettingsFixture {
     std::vector<std::function<void()>> posted;
     std::shared_ptr<SettingsViewModel> viewModel = std::make_shared<SettingsViewModel>(
         store, SettingsSelection::of(SettingsSelection::Page::root), updates, [this] { ++dataChanged; },
-        SettingsViewModel::Services{supportPreferences, application, [this] { ++snippetsCreated; }});
+        SettingsViewModel::Services{.supportPreferences = supportPreferences,
+                                    .application = application,
+                                    .recordSnippetCreated = [this] { ++snippetsCreated; }});
     std::shared_ptr<ScriptedRecorder> recorder = std::make_shared<ScriptedRecorder>();
     SimFileDialogs dialogs;
     std::shared_ptr<SnippetPageModel> page = SnippetPageModel::make(
         viewModel, AppThemePreset::coffee, recorder,
-        SnippetPageModel::Ports{[this](std::function<void()> block) { posted.push_back(std::move(block)); },
-                                &dialogs, "en_US", nullptr});
+        SnippetPageModel::Ports{
+            .post = [this](std::function<void()> block) { posted.push_back(std::move(block)); },
+            .dialogs = &dialogs,
+            .locale = "en_US",
+            .background = nullptr});
 
     void runPosted() {
         auto blocks = std::move(posted);

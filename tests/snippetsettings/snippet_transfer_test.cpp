@@ -269,8 +269,10 @@ TEST(SnippetTransfers, ALibraryImportDecodesOffTheMainThreadAndReportsWhatItSkip
     auto page = SnippetPageModel::make(
         f.viewModel, AppThemePreset::coffee, f.recorder,
         SnippetPageModel::Ports{
-            [&f](std::function<void()> block) { f.posted.push_back(std::move(block)); }, &f.dialogs, "en_US",
-            [&](std::function<void()> block) { background.push_back(std::move(block)); }});
+            .post = [&f](std::function<void()> block) { f.posted.push_back(std::move(block)); },
+            .dialogs = &f.dialogs,
+            .locale = "en_US",
+            .background = [&](std::function<void()> block) { background.push_back(std::move(block)); }});
     page->pageDidAppear();
     const std::string bytes =
         R"({"format":"com.corvane.snippets","version":1,"rootSnippets":[)"

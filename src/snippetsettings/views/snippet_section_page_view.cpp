@@ -28,11 +28,15 @@ QString pageText(const std::string& text) {
 
 SnippetPageModel::Ports qtPorts(FileDialogs* dialogs) {
     return SnippetPageModel::Ports{
-        [](std::function<void()> block) {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
-        },
-        dialogs, std::string(),
-        [](std::function<void()> block) { QThreadPool::globalInstance()->start(std::move(block)); }};
+        .post =
+            [](std::function<void()> block) {
+                QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block),
+                                          Qt::QueuedConnection);
+            },
+        .dialogs = dialogs,
+        .locale = std::string(),
+        .background =
+            [](std::function<void()> block) { QThreadPool::globalInstance()->start(std::move(block)); }};
 }
 
 constexpr int kGroupPickerMaximumWidth = 260;
@@ -276,19 +280,24 @@ void SnippetSectionPageView::rebuild(const Shown& shown) {
             std::weak_ptr<SnippetPageModel> weak = model_;
             newSnippetCard_ = new NewSnippetPageCardView(
                 model_->theme,
-                NewSnippetPageCardView::Fields{model_->snippetTitleInput(), model_->snippetTextInput(),
-                                               [weak](const std::string& t) {
-                                                   if (auto m = weak.lock()) m->setSnippetTitleInput(t);
-                                               },
-                                               [weak](const std::string& t) {
-                                                   if (auto m = weak.lock()) m->setSnippetTextInput(t);
-                                               },
-                                               [weak] {
-                                                   if (auto m = weak.lock()) m->returnToList();
-                                               },
-                                               [weak] {
-                                                   if (auto m = weak.lock()) m->submitNewSnippet();
-                                               }},
+                NewSnippetPageCardView::Fields{.title = model_->snippetTitleInput(),
+                                               .text = model_->snippetTextInput(),
+                                               .onTitleChanged =
+                                                   [weak](const std::string& t) {
+                                                       if (auto m = weak.lock()) m->setSnippetTitleInput(t);
+                                                   },
+                                               .onTextChanged =
+                                                   [weak](const std::string& t) {
+                                                       if (auto m = weak.lock()) m->setSnippetTextInput(t);
+                                                   },
+                                               .onCancel =
+                                                   [weak] {
+                                                       if (auto m = weak.lock()) m->returnToList();
+                                                   },
+                                               .onCreate =
+                                                   [weak] {
+                                                       if (auto m = weak.lock()) m->submitNewSnippet();
+                                                   }},
                 content_);
             layout->addWidget(newSnippetCard_);
             newSnippetCard_->titleField()->setFocus();
@@ -301,19 +310,22 @@ void SnippetSectionPageView::rebuild(const Shown& shown) {
             groupCard_ = new GroupNamePageCardView(
                 model_->theme,
                 GroupNamePageCardView::Fields{
-                    rename ? texts::manageRenameGroupTitle() : texts::alertNewGroupTitle(),
-                    rename ? texts::manageRenameGroupMessage() : texts::alertNewGroupMessage(),
-                    rename ? texts::manageRenameGroup() : texts::actionCreateGroup(),
-                    model_->groupNameInput(),
-                    [weak](const std::string& t) {
-                        if (auto m = weak.lock()) m->setGroupNameInput(t);
-                    },
-                    [weak] {
-                        if (auto m = weak.lock()) m->returnToList();
-                    },
-                    [weak, rename] {
-                        if (auto m = weak.lock()) rename ? m->submitGroupRename() : m->submitNewGroup();
-                    }},
+                    .title = rename ? texts::manageRenameGroupTitle() : texts::alertNewGroupTitle(),
+                    .subtitle = rename ? texts::manageRenameGroupMessage() : texts::alertNewGroupMessage(),
+                    .submitTitle = rename ? texts::manageRenameGroup() : texts::actionCreateGroup(),
+                    .text = model_->groupNameInput(),
+                    .onTextChanged =
+                        [weak](const std::string& t) {
+                            if (auto m = weak.lock()) m->setGroupNameInput(t);
+                        },
+                    .onCancel =
+                        [weak] {
+                            if (auto m = weak.lock()) m->returnToList();
+                        },
+                    .onSubmit =
+                        [weak, rename] {
+                            if (auto m = weak.lock()) rename ? m->submitGroupRename() : m->submitNewGroup();
+                        }},
                 content_);
             layout->addWidget(groupCard_);
             groupCard_->nameField()->setFocus();

@@ -114,9 +114,9 @@ TEST_F(AchievementViews, EscapeCloseAndDoneEachDismissOncePerPress) {
 TEST_F(AchievementViews, ShareQueuesOneMenuBelowTheButtonAndCopiesTheText) {
     std::vector<std::string> copied;
     std::vector<Bytes> images;
-    AchievementShareActions actions{[&](const std::string& text) { copied.push_back(text); },
-                                    [&](const Bytes& png) { images.push_back(png); },
-                                    {}};
+    AchievementShareActions actions{.copyText = [&](const std::string& text) { copied.push_back(text); },
+                                    .copyImage = [&](const Bytes& png) { images.push_back(png); },
+                                    .saveImage = {}};
     AchievementDetailView view(
         model("little-stack", 250, kStamp, true), [] {}, actions);
     view.show();

@@ -143,9 +143,15 @@ TEST(CustomMenuColumnView, TheHintTextIsTwelveAndAHalfPixelsMedium) {
     app();
     CustomMenuNode hint = row("Tip: press the hot key");
     hint.presentation = CustomMenuNodePresentation::hint();
-    CustomMenuColumnView column(
-        CustomMenuColumnModel::Config{{hint, row("alpha")}, "", 420, 600, 0, 6, false, {}}, nullptr,
-        CustomSubmenuEnvironment{});
+    CustomMenuColumnView column(CustomMenuColumnModel::Config{.nodes = {hint, row("alpha")},
+                                                              .query = "",
+                                                              .width = 420,
+                                                              .maxHeight = 600,
+                                                              .verticalPadding = 0,
+                                                              .bottomPadding = 6,
+                                                              .initialKeyboardFocus = false,
+                                                              .onPerform = {}},
+                                nullptr, CustomSubmenuEnvironment{});
     column.show();
     QLabel* text = nullptr;
     ASSERT_TRUE(processUntil([&] {
@@ -161,8 +167,15 @@ TEST(CustomMenuColumnView, RowsAreMadeAsTheyComeIntoView) {
     app();
     std::vector<CustomMenuNode> nodes;
     for (int i = 0; i < 2000; ++i) nodes.push_back(row("clip " + std::to_string(i)));
-    CustomMenuColumnView column(CustomMenuColumnModel::Config{nodes, "", 420, 600, 0, 6, false, {}}, nullptr,
-                                CustomSubmenuEnvironment{});
+    CustomMenuColumnView column(CustomMenuColumnModel::Config{.nodes = nodes,
+                                                              .query = "",
+                                                              .width = 420,
+                                                              .maxHeight = 600,
+                                                              .verticalPadding = 0,
+                                                              .bottomPadding = 6,
+                                                              .initialKeyboardFocus = false,
+                                                              .onPerform = {}},
+                                nullptr, CustomSubmenuEnvironment{});
     column.show();
     EXPECT_EQ(column.height(), 600);
     EXPECT_GT(column.createdRowCount(), 20u);
@@ -187,9 +200,12 @@ struct RootFixture {
     RootFixture() {
         app();
         view = std::make_unique<CustomMenuView>(
-            CustomMenuRootArgs{cache, 400, [this] { return cache; },
-                               [this](CustomMenuCommandPtr c) { performed.push_back(c->title()); },
-                               [this] { ++closes; }},
+            CustomMenuRootArgs{
+                .nodes = cache,
+                .menuHeight = 400,
+                .onReload = [this] { return cache; },
+                .onPerform = [this](CustomMenuCommandPtr c) { performed.push_back(c->title()); },
+                .onClose = [this] { ++closes; }},
             &center, CustomSubmenuEnvironment{nullptr, nullptr, &loop, nullptr, &measurer});
         view->show();
         view->activateWindow();

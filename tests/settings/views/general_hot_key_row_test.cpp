@@ -31,7 +31,7 @@ struct HotKeyDialog {
     QtMainLoop loop;
     SimApplication application;
     int released = 0, restored = 0;
-    HotKeyGrabPause pause{[this] { ++released; }, [this] { ++restored; }};
+    HotKeyGrabPause pause{{.release = [this] { ++released; }, .restore = [this] { ++restored; }}};
     SnippetShortcut shown{"v", ModifierFlag::Command | ModifierFlag::Shift};
     std::vector<SnippetShortcut> set;
     bool inUse = false;  // another application holds the row's chord

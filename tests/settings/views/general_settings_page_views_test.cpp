@@ -146,7 +146,7 @@ struct ShortcutsFixture : PageFixture {
     QtEventMonitors monitors;
     QtMainLoop loop;
     int released = 0, restored = 0;
-    HotKeyGrabPause pause{[this] { ++released; }, [this] { ++restored; }};
+    HotKeyGrabPause pause{{.release = [this] { ++released; }, .restore = [this] { ++restored; }}};
     bool accept = true;
     std::vector<std::string> calls;
     std::unique_ptr<ShortcutsSettingsPageView> page;

@@ -47,7 +47,9 @@ struct RegisteredFixture : testing::SettingsFixture {
     SimEventMonitors monitors;
     std::shared_ptr<SettingsViewModel> viewModel = std::make_shared<SettingsViewModel>(
         store, SettingsSelection::of(Page::root), updates, [] {},
-        SettingsViewModel::Services{supportPreferences, application, nullptr});
+        SettingsViewModel::Services{.supportPreferences = supportPreferences,
+                                    .application = application,
+                                    .recordSnippetCreated = nullptr});
     SettingsPageRegistry registry;
     RegisteredFixture() {
         ensureApp();
@@ -59,8 +61,11 @@ struct RegisteredFixture : testing::SettingsFixture {
     std::unique_ptr<SnippetSectionPageView> build() {
         const auto* builder = registry.builder(settingsPageKind(viewModel->selection.get()));
         EXPECT_NE(builder, nullptr);
-        SettingsPageContext context{viewModel, nullptr, AppThemePreset::system, HeroIconSetOption::classic,
-                                    nullptr};
+        SettingsPageContext context{.viewModel = viewModel,
+                                    .root = nullptr,
+                                    .theme = AppThemePreset::system,
+                                    .heroIconSet = HeroIconSetOption::classic,
+                                    .assets = nullptr};
         return std::unique_ptr<SnippetSectionPageView>(
             dynamic_cast<SnippetSectionPageView*>((*builder)(context)));
     }

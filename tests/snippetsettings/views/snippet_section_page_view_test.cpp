@@ -54,8 +54,11 @@ struct ViewFixture : testing::PageFixture {
     ViewFixture() { app(); }
     std::unique_ptr<SnippetSectionPageView> view;
     void open() {
-        SettingsPageContext context{viewModel, nullptr, AppThemePreset::pizza, HeroIconSetOption::classic,
-                                    nullptr};
+        SettingsPageContext context{.viewModel = viewModel,
+                                    .root = nullptr,
+                                    .theme = AppThemePreset::pizza,
+                                    .heroIconSet = HeroIconSetOption::classic,
+                                    .assets = nullptr};
         view = std::make_unique<SnippetSectionPageView>(context, recorder, &dialogs);
         view->resize(640, 800);
         view->show();
