@@ -158,7 +158,7 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
           AppendSelection::Hooks{
               [this] { return pasteEngine_.ensureAccessibilityPermission(); },
               [this](double seconds) { capture_.pasteboardMonitor().suppressClipboardCapture(seconds); },
-              [this] { return focusTracker_.selectedTextViaAccessibility(); },
+              [this] { return focusTracker_.selectedText(); },
               [this](std::function<void(bool)> done) {
                   copyBridge_.copySelectionFromFrontmostApp(std::move(done));
               },
