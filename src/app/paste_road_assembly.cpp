@@ -158,7 +158,7 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
           AppendSelection::Hooks{
               .ensureAccessibilityPermission = [this] { return pasteEngine_.ensureAccessibilityPermission(); },
               .suppressClipboardCapture = [this](double seconds) { capture_.pasteboardMonitor().suppressClipboardCapture(seconds); },
-              .selectedTextViaAccessibility = [this] { return focusTracker_.selectedTextViaAccessibility(); },
+              .selectedText = [this] { return focusTracker_.selectedText(); },
               .copySelectionFromFrontmostApp = [this](std::function<void(bool)> done) {
                   copyBridge_.copySelectionFromFrontmostApp(std::move(done));
               },

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <algorithm>
 
+#include "base/log.h"
 #include "base/text.h"
 #include "clips/image_limits.h"
 
@@ -26,6 +27,29 @@ bool isImageType(const std::string& type) {
 QByteArray borrowed(ByteView data) {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
                                    static_cast<qsizetype>(data.size()));
+}
+
+// The size an image representation states in its header when that size is past the caps; nothing
+// otherwise (within the caps, or no size stated). Only the header is read.
+std::optional<std::pair<std::int64_t, std::int64_t>> statedSizePastTheCaps(const std::string& type,
+                                                                           ByteView data) {
+    std::int64_t width = 0, height = 0;
+    if (type == PasteboardType::Png) {
+        const auto header = ImageLimits::readPngHeader(data);
+        if (!header) return std::nullopt;
+        width = header->width;
+        height = header->height;
+    } else {
+        QByteArray raw = borrowed(data);
+        QBuffer input(&raw);
+        input.open(QIODevice::ReadOnly);
+        const QSize stated = QImageReader(&input).size();
+        if (!stated.isValid()) return std::nullopt;
+        width = stated.width();
+        height = stated.height();
+    }
+    if (ImageLimits::fits(width, height)) return std::nullopt;
+    return std::pair{width, height};
 }
 
 }  // namespace
@@ -59,16 +83,33 @@ std::optional<Bytes> reencodeAsPNG(ByteView imageData) {
 }
 
 std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardSnapshotItem>& items) {
-    for (const auto& item : items)
-        for (const auto& [type, data] : item.payloadByType)
-            if (type == PasteboardType::Png && decodesAsPNG(data)) return data;
+    // A picture dropped for its size is logged with the caps, or the user never learns why the copy
+    // made no image clip.
+    std::optional<std::pair<std::int64_t, std::int64_t>> oversized;
+    const auto noteSize = [&](const std::string& type, ByteView data) {
+        if (!oversized) oversized = statedSizePastTheCaps(type, data);
+    };
+    for (const auto& item : items) {
+        for (const auto& [type, data] : item.payloadByType) {
+            if (type != PasteboardType::Png) continue;
+            if (decodesAsPNG(data)) return data;
+            noteSize(type, data);
+        }
+    }
     // No PNG pair: take the first representation that decodes as an image (TIFF, JPEG, BMP, …).
     for (const auto& item : items) {
         for (const auto& [type, data] : item.payloadByType) {
             if (type == PasteboardType::Png || !isImageType(type)) continue;
             if (auto png = reencodeAsPNG(data)) return SharedBytes(std::move(*png));
+            noteSize(type, data);
         }
     }
+    if (oversized)
+        logLine("Pasteboard", "the copied image of " + std::to_string(oversized->first) + " × " +
+                                  std::to_string(oversized->second) +
+                                  " pixels is not kept: images can be at most " +
+                                  std::to_string(ImageLimits::maxSide) + " pixels a side and " +
+                                  std::to_string(ImageLimits::maxMegapixels) + " megapixels");
     return std::nullopt;
 }
 

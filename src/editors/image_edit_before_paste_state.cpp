@@ -42,6 +42,12 @@ ImageEditBeforePasteState::ImageEditBeforePasteState(QSize announcedSize, UserDe
     options_.effect = remembered(defaults, prefs::imageEditorEffect, kAllImageEditEffects);
     options_.background = remembered(defaults, prefs::imageEditorBackground, kAllImageEditBackgrounds);
     options_.cropPreset = remembered(defaults, prefs::imageEditorCrop, kAllImageEditCropPresets);
+    // A remembered gradient shows as selected, so it is drawn and output as if chosen now.
+    if (options_.background != ImageEditBackground::none) {
+        options_.padding = kFramingPadding;
+        options_.cornerRadius = kFramingCornerRadius;
+        options_.shadow = kFramingShadow;
+    }
     if (announcedSize.width() >= 1 && announcedSize.height() >= 1)
         sourceSize_ = {double(announcedSize.width()), double(announcedSize.height())};
     options_.customWidth = openingSide(sourceSize_.width);
@@ -111,6 +117,13 @@ void ImageEditBeforePasteState::setCustomHeight(std::int64_t value) {
 }
 void ImageEditBeforePasteState::setLockAspect(bool value) {
     assign(options_.lockAspect, value);
+}
+
+void ImageEditBeforePasteState::frameForBackground() {
+    if (options_.background == ImageEditBackground::none || options_.padding != 0) return;
+    setPadding(kFramingPadding);
+    setCornerRadius(kFramingCornerRadius);
+    setShadow(kFramingShadow);
 }
 
 void ImageEditBeforePasteState::reset() {

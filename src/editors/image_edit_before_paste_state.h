@@ -17,8 +17,15 @@ namespace corvane {
 
 class ImageEditBeforePasteState {
   public:
-    // Reads the remembered choices from `defaults` (absent or naming no choice: the first one); the
-    // custom size starts at the source's size.
+    // The framing a gradient background brings to an unframed image: without a margin the gradient
+    // would lie wholly under the picture and show nowhere.
+    static constexpr double kFramingPadding = 64;
+    static constexpr double kFramingCornerRadius = 24;
+    static constexpr double kFramingShadow = 0.45;
+
+    // Reads the remembered choices from `defaults` (absent or naming no choice: the first one); a
+    // remembered gradient frames the image as choosing it would. The custom size starts at the source's
+    // size.
     ImageEditBeforePasteState(QImage sourceImage, UserDefaults& defaults);
     // A picture whose pixels are still being read: only its size (as its file states it) is known, and
     // the state is loading until setSource.
@@ -52,6 +59,9 @@ class ImageEditBeforePasteState {
     void setCustomWidth(std::int64_t value);
     void setCustomHeight(std::int64_t value);
     void setLockAspect(bool value);
+    // Sets the framing when the background is a gradient and the image has none yet (padding exactly 0);
+    // otherwise padding, corner radius and shadow stay as they are.
+    void frameForBackground();
 
     // Back to the opening choices, keeping the custom size and its lock; nothing is stored.
     void reset();

@@ -33,10 +33,7 @@ void ImageEditOptionsController::setCustomHeight(std::int64_t height) {
 
 void ImageEditOptionsController::chooseBackground(ImageEditBackground background) {
     state_->setBackground(background);
-    if (background == ImageEditBackground::none || state_->options().padding != 0) return;
-    state_->setPadding(kFramingPadding);
-    state_->setCornerRadius(kFramingCornerRadius);
-    state_->setShadow(kFramingShadow);
+    state_->frameForBackground();
 }
 
 void ImageEditOptionsController::rotate() {

@@ -14,10 +14,6 @@ namespace corvane {
 
 class ImageEditOptionsController {
   public:
-    // The framing a gradient brings when the image has none yet.
-    static constexpr double kFramingPadding = 64;
-    static constexpr double kFramingCornerRadius = 24;
-    static constexpr double kFramingShadow = 0.45;
     // The free crop's inset as the slider offers it.
     static constexpr double kInsetMaximum = 0.4;
 
@@ -31,7 +27,8 @@ class ImageEditOptionsController {
     void setCustomWidth(std::int64_t width);
     // A new custom height (held within the limits); the width stays.
     void setCustomHeight(std::int64_t height);
-    // Sets the background; a gradient on an unframed image (padding exactly 0) also sets the framing.
+    // Sets the background; a gradient on an unframed image (padding exactly 0) also sets the framing
+    // (ImageEditBeforePasteState::frameForBackground).
     void chooseBackground(ImageEditBackground background);
     // A quarter turn clockwise: zero → 90° → 180° → 270° → zero.
     void rotate();

@@ -25,11 +25,12 @@ void AppendSelection::appendSelectionToClipboard() {
     const std::int64_t before = ports_.pasteboard.changeCount();
     if (hooks_.suppressClipboardCapture) hooks_.suppressClipboardCapture(kCaptureSuppression);
 
-    const auto selection =
-        hooks_.selectedTextViaAccessibility ? hooks_.selectedTextViaAccessibility() : std::nullopt;
-    if (selection && !isBlank(*selection)) {
-        logLine(kLogArea, "captured selection through Accessibility");
-        appendTextToClipboard(*selection, previous);
+    const auto selection = hooks_.selectedText ? hooks_.selectedText() : std::nullopt;
+    if (selection && !isBlank(selection->text)) {
+        logLine(kLogArea, selection->source == SelectedTextSource::primarySelection
+                              ? "captured selection from the terminal's PRIMARY selection"
+                              : "captured selection through Accessibility");
+        appendTextToClipboard(selection->text, previous);
         return;
     }
 

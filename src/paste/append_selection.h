@@ -1,7 +1,7 @@
 // The append hot key: adds the text selected in the window in front to the end of the clipboard's text,
 // so that several selections collect into one clip. The selection is taken in the least intrusive way
-// that works: read through Accessibility, then the application's own Copy menu item where the desktop
-// can press it (X11 cannot), then the copy bridge.
+// that works: read through Accessibility (in a terminal of the xterm family, its PRIMARY selection), then
+// the application's own Copy menu item where the desktop can press it (X11 cannot), then the copy bridge.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +37,8 @@ class AppendSelection {
         // Asks for the permission when it is missing (the paste road's alert rule).
         std::function<bool()> ensureAccessibilityPermission;
         std::function<void(double seconds)> suppressClipboardCapture;
-        // The selected text of the window in front, read without copying.
-        std::function<std::optional<std::string>()> selectedTextViaAccessibility;
+        // The selected text of the window in front, read without copying, with where it was read from.
+        std::function<std::optional<SelectedText>()> selectedText;
         // Copies the selection of the window in front; the completion runs once the copy is done.
         std::function<void(std::function<void(bool arrived)>)> copySelectionFromFrontmostApp;
         // Records the pasteboard as a new clip at once (adopting its change count) and asks for its

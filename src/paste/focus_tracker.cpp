@@ -85,6 +85,12 @@ bool FocusTracker::isEditableTextElement(const AccessibilityElement& element) {
 }
 
 std::optional<std::string> FocusTracker::selectedTextViaAccessibility() {
+    auto selected = selectedText();
+    if (!selected) return std::nullopt;
+    return std::move(selected->text);
+}
+
+std::optional<SelectedText> FocusTracker::selectedText() {
     auto front = workspace_.frontmostApplication();
     if (!front || front->processIdentifier == workspace_.currentProcessIdentifier()) return std::nullopt;
     const auto application = accessibility_.applicationElement(front->processIdentifier);
@@ -96,10 +102,11 @@ std::optional<std::string> FocusTracker::selectedTextViaAccessibility() {
     for (int examined = 1;; ++examined) {
         const auto selected =
             accessibility_.copyAttributeValue(element, AccessibilityAttribute::selectedText);
-        if (const auto* text = valueAs<std::string>(selected); text && !text->empty()) return *text;
+        if (const auto* text = valueAs<std::string>(selected); text && !text->empty())
+            return SelectedText{*text, accessibility_.selectedTextSource(element)};
         if (const auto* attributed = valueAs<AttributedText>(selected);
             attributed && !attributed->string.empty())
-            return attributed->string;
+            return SelectedText{attributed->string, accessibility_.selectedTextSource(element)};
         if (examined == kSelectionSearchDepth) return std::nullopt;
         const auto parent = accessibility_.copyAttributeValue(element, AccessibilityAttribute::parent);
         const auto* next = valueAs<AccessibilityElement>(parent);

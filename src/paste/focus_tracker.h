@@ -49,7 +49,10 @@ class FocusTracker {
     // selected text range can be read.
     bool isEditableTextElement(const AccessibilityElement& element);
     // The frontmost other application's selected text, as the application gives it (not trimmed), from
-    // its focused element or the nearest of nine ancestors that has one.
+    // its focused element or the nearest of nine ancestors that has one, with where that element's
+    // selection was read from.
+    std::optional<SelectedText> selectedText();
+    // The same without where it was read from.
     std::optional<std::string> selectedTextViaAccessibility();
 
     std::optional<std::int32_t> lastFocusedAppPID() const {

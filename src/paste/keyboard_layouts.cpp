@@ -7,8 +7,38 @@
 
 namespace corvane {
 
+namespace {
+
+std::vector<std::string> idsOf(const std::vector<KeyboardLayoutMap>& maps) {
+    std::vector<std::string> ids;
+    for (const auto& map : maps) ids.push_back(map.id);
+    return ids;
+}
+
+}  // namespace
+
 KeyboardLayouts::KeyboardLayouts(UserDefaults& defaults, KeyboardInputSources* sources, Hooks hooks)
-    : defaults_(defaults), sources_(sources), hooks_(std::move(hooks)) {}
+    : defaults_(defaults), sources_(sources), hooks_(std::move(hooks)) {
+    if (sources_ != nullptr) sources_->setSourcesChangedHandler([this] { keyboardInputSourcesChanged(); });
+}
+
+KeyboardLayouts::~KeyboardLayouts() {
+    if (sources_ != nullptr) sources_->setSourcesChangedHandler(nullptr);
+}
+
+void KeyboardLayouts::keyboardInputSourcesChanged() {
+    keyboardVariantCache_.clear();
+    keyboardVariantCacheOrder_.clear();
+    if (!didLoadKeyboardLayoutMapsThisLaunch_) return;
+    const auto before = idsOf(keyboardLayoutMapsCache_);
+    didLoadKeyboardLayoutMapsThisLaunch_ = false;
+    loadKeyboardLayoutMaps();
+    const auto after = idsOf(keyboardLayoutMapsCache_);
+    if (after == before) return;
+    std::string listed;
+    for (const auto& id : after) listed += (listed.empty() ? "" : ", ") + id;
+    logLine("KeyboardLayouts", "the keyboard layouts changed: " + (listed.empty() ? "none" : listed));
+}
 
 void KeyboardLayouts::loadKeyboardLayoutMaps() {
     if (didLoadKeyboardLayoutMapsThisLaunch_) return;

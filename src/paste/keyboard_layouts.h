@@ -1,6 +1,6 @@
-// The keyboard layouts for converting text typed in the wrong layout: their tables, read once per
-// launch; the conversions of a text, cached; switching the layout; and the layout-cycle hot key's work
-// once the selection has been copied.
+// The keyboard layouts for converting text typed in the wrong layout: their tables, read at launch and
+// again whenever the desktop's layouts change; the conversions of a text, cached; switching the layout;
+// and the layout-cycle hot key's work once the selection has been copied.
 #pragma once
 
 #include <functional>
@@ -33,11 +33,18 @@ class KeyboardLayouts {
         std::function<void()> adoptCopiedChange;
     };
 
-    // Without `sources` there are no layouts and no current one.
+    // Without `sources` there are no layouts and no current one. Follows the changes `sources` tells of
+    // for as long as it lives; `sources` must outlive it.
     KeyboardLayouts(UserDefaults& defaults, KeyboardInputSources* sources, Hooks hooks = {});
+    ~KeyboardLayouts();
+    KeyboardLayouts(const KeyboardLayouts&) = delete;
+    KeyboardLayouts& operator=(const KeyboardLayouts&) = delete;
 
     // Reads the tables of the configured layouts; only the first call of a launch does anything.
     void loadKeyboardLayoutMaps();
+    // The configured layouts changed: the cached conversions go, and tables that were read are read again
+    // (logged when the layouts differ). Before the launch's first read there is nothing to read again.
+    void keyboardInputSourcesChanged();
     const std::vector<KeyboardLayoutMap>& keyboardLayoutMapsCache() const { return keyboardLayoutMapsCache_; }
     std::optional<std::string> currentKeyboardInputSourceID();
     // Makes the layout with this id current: false for an empty id, true at once when it is current

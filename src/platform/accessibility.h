@@ -39,6 +39,17 @@ struct AccessibilityTextRange {
 using AccessibilityValue =
     std::variant<double, std::string, AttributedText, AccessibilityElement, AccessibilityTextRange>;
 
+// Where an element's selected text is read from: what the application exposes to assistive software,
+// or, in a terminal that exposes nothing (the xterm family), the PRIMARY selection it owns.
+enum class SelectedTextSource { accessibility, primarySelection };
+
+// A selection as it was read, with where it was read from.
+struct SelectedText {
+    std::string text;
+    SelectedTextSource source = SelectedTextSource::accessibility;
+    bool operator==(const SelectedText&) const = default;
+};
+
 // What the application reads of an element, and the two it writes to move the keyboard focus.
 enum class AccessibilityAttribute {
     focusedElement,     // of an application element: its element with the keyboard focus
@@ -72,6 +83,11 @@ class Accessibility {
     // Whether the application in front is the desktop's own furniture (a panel, a dock, the desktop
     // background) rather than an application the user works in. Needs no trust.
     virtual bool isDesktopComponent(const RunningApplication& application) = 0;
+    // Where copyAttributeValue reads the element's selectedText from.
+    virtual SelectedTextSource selectedTextSource(const AccessibilityElement& element) {
+        (void)element;
+        return SelectedTextSource::accessibility;
+    }
 
     // Presses the plain Copy item of the application's own menu bar. Not available: X11 applications
     // publish no menu tree to walk or press, so on every desktop Corvane runs on the answer is false,

@@ -31,6 +31,13 @@ class KeyboardInputSources {
     virtual std::optional<std::string> currentKeyboardInputSourceID() = 0;
     // Makes the configured source with this id current; true when the switch was accepted.
     virtual bool selectKeyboardInputSource(const std::string& id) = 0;
+    // Calls `handler` on the main loop after the configured sources may have changed (layouts set while
+    // Corvane runs), once for a burst of changes; an empty handler stops the calls. One handler at a
+    // time. False when this desktop cannot tell of changes.
+    virtual bool setSourcesChangedHandler(std::function<void()> handler) {
+        (void)handler;
+        return false;
+    }
 };
 
 }  // namespace corvane

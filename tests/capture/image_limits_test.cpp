@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/log.h"
 #include "capture/pasteboard_io.h"
 #include "clips/image_limits.h"
 #include "png_bytes.h"
@@ -65,6 +66,51 @@ TEST(ImageLimits, OtherFormatsAreReencodedOnlyWithinTheCaps) {
     const auto png = reencodeAsPNG(Bytes(bmp.begin(), bmp.end()));
     ASSERT_TRUE(png);
     EXPECT_TRUE(decodesAsPNG(*png));
+}
+
+// A copied picture past the caps makes no image clip; one log line says so with its size and the caps,
+// unless another representation of the copy is kept as the image.
+TEST(ImageLimits, ACapturedImagePastTheCapsIsDroppedWithOneLogLineNamingTheCaps) {
+    QImage tall(10, 16385, QImage::Format_RGB32);
+    tall.fill(Qt::white);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(tall.save(&buffer, "BMP"));
+    const SharedBytes huge(pngDeclaring(20000, 20000));
+    const SharedBytes tallBmp(Bytes(bmp.begin(), bmp.end()));
+    const SharedBytes small(plainPng(3, 2));
+    const std::string caps = "images can be at most 16384 pixels a side and 64 megapixels";
+    const struct {
+        std::string name;
+        std::vector<std::pair<std::string, SharedBytes>> offered;
+        bool kept;
+        std::string logged;  // empty: nothing
+    } cases[] = {
+        {"20000 x 20000 PNG",
+         {{PasteboardType::Png, huge}},
+         false,
+         "[Corvane Pasteboard] the copied image of 20000 × 20000 pixels is not kept: " + caps + "\n"},
+        {"16385 high BMP",
+         {{"image/bmp", tallBmp}},
+         false,
+         "[Corvane Pasteboard] the copied image of 10 × 16385 pixels is not kept: " + caps + "\n"},
+        {"past the caps, with a smaller form kept",
+         {{PasteboardType::Png, huge}, {"image/bmp", small}},
+         true,
+         ""},
+        {"within the caps", {{PasteboardType::Png, small}}, true, ""},
+        {"text only", {{PasteboardType::String, SharedBytes(bytesFromString("words"))}}, false, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines;
+        setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
+        const auto png = capturePasteboardPNGData({ClipboardSnapshotItem{c.offered}});
+        setLogSink(nullptr);
+        EXPECT_EQ(png.has_value(), c.kept) << c.name;
+        EXPECT_EQ(lines, c.logged.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.logged})
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ std::string confirmationWindow() {
 }
 
 constexpr const char* kCaptured = "[Corvane AppendCopy] captured selection through Accessibility";
+constexpr const char* kFromPrimary =
+    "[Corvane AppendCopy] captured selection from the terminal's PRIMARY selection";
 constexpr const char* kFallback = "[Corvane AppendCopy] falling back to a synthetic Command-C";
 constexpr const char* kFailed = "[Corvane AppendCopy] failed: selection did not reach the pasteboard";
 
@@ -191,6 +193,24 @@ TEST_F(AppendOnTheBus, DeselectedTextIsNotAppendedButARealSelectionIs) {
 // Without the bus, the checked Ctrl+C: a line edit without a highlight copies nothing.
 TEST_F(AppendFixture, DeselectedTextIsNotAppendedButARealSelectionIsCopied) {
     deselectedTextIsNotAppendedButARealSelectionIs(kFallback);
+}
+
+// A terminal of the xterm family exposes nothing and takes no copy chord: its PRIMARY is read, and the
+// log names that road.
+TEST_F(AppendFixture, AnXtermFamilySelectionIsReadFromPrimaryAndLoggedSo) {
+    ASSERT_TRUE(copyWithXclip("first part"));
+    ASSERT_TRUE(session.waitForHistoryText("first part"));
+    HelperWindowOptions options("append terminal", "second  part");
+    options.ownsPrimary = true;
+    options.windowClass = "XTerm";
+    HelperWindow helper(options);
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+
+    ASSERT_TRUE(typeKey("super+shift+a"));
+    EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; }, 10)) << clipboardText();
+    EXPECT_TRUE(waitUntil([&] { return occurrences(log(), kFromPrimary) == 1; }, 10)) << log();
+    EXPECT_EQ(log().find(kCaptured), std::string::npos) << log();
+    EXPECT_EQ(session.terminate(), 0);
 }
 
 TEST_F(AppendFixture, WithNothingSelectedTheClipboardStays) {

@@ -104,19 +104,21 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
     }
 
     // A 400 × 300 image clip, copied by another program as image/png, pasted with edit; `user` plays the
-    // user once the editor shows the clip's preview.
-    std::optional<PasteOutcome> pasteWithEdit(std::function<void(ImageEditBeforePasteAccessoryView&)> user) {
+    // user once the editor shows the clip's preview with `openingBadge` (the size the opening choices
+    // make of it).
+    std::optional<PasteOutcome> pasteWithEdit(std::function<void(ImageEditBeforePasteAccessoryView&)> user,
+                                              QString openingBadge = "400 × 300") {
         const Bytes png = pngOf(400, 300);
         runForBytes("xclip", {"-selection", "clipboard", "-t", "image/png", "-i"},
                     QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size())));
         EXPECT_TRUE(waitUntil([] { return clipboardImageSize() == QSize(400, 300); }));
-        QTimer::singleShot(0, [&, user = std::move(user)] {
+        QTimer::singleShot(0, [&, user = std::move(user), openingBadge] {
             ImageEditBeforePasteAccessoryView* view = nullptr;
             const bool shown = waitUntil([&] {
                 for (QWidget* top : QApplication::topLevelWidgets())
                     if (auto* panel = qobject_cast<QtModalPanel*>(top); panel && panel->isActiveWindow())
                         view = panel->findChild<ImageEditBeforePasteAccessoryView*>();
-                return view && view->preview()->badgeText() == "400 × 300";
+                return view && view->preview()->badgeText() == openingBadge;
             });
             EXPECT_TRUE(shown) << "the editor shows the clip with its size";
             if (!shown) return QtModalPanel::stopInnermostModal(-1001);
@@ -212,6 +214,28 @@ TEST_F(ImageEditBeforePasteDesktopTest, CopyPutsTheImageOnTheClipboardAndPastesN
     EXPECT_TRUE(ownWrites.empty());
     EXPECT_TRUE(testing::waitForEarlierXEvents());
     EXPECT_EQ(helper->received(), "");
+}
+
+// Choices stored by an earlier Paste or Copy open selected, and the editor draws and outputs what it
+// shows selected: the badge gives the framed square, and Copy puts a picture of that size on the
+// clipboard.
+TEST_F(ImageEditBeforePasteDesktopTest, StoredChoicesOpenSelectedAndCopyTheSizeTheBadgeShows) {
+    defaults.set("imageEditor.crop", rawValue(ImageEditCropPreset::square));
+    defaults.set("imageEditor.background", rawValue(ImageEditBackground::ocean));
+    auto helper = showHelper();
+    QString badge;
+    const auto outcome = pasteWithEdit(
+        [&](ImageEditBeforePasteAccessoryView& view) {
+            EXPECT_TRUE(view.options()->cropSegment(ImageEditCropPreset::square)->isChecked());
+            EXPECT_TRUE(view.options()->swatch(ImageEditBackground::ocean)->isSelected());
+            badge = view.preview()->badgeText();
+            EXPECT_TRUE(clickAt(centreOf(view.copyButton())));
+        },
+        "428 × 428");
+    EXPECT_EQ(badge, "428 × 428");
+    EXPECT_EQ(outcome, PasteOutcome::nothingWritten);
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(clipboardImageSize(), QSize(428, 428));
 }
 
 TEST_F(ImageEditBeforePasteDesktopTest, AHugeCustomWidthIsHeldAndAnOversizedRenderKeepsTheEditor) {

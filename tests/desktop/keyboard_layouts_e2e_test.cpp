@@ -1,6 +1,7 @@
 // The layout-cycle hot key of the running corvane: a word typed in the wrong layout and selected in the
 // window in front is replaced by its conversion, the X server's group follows, and only the conversion
-// becomes a clip; with nothing selected the hot key changes nothing.
+// becomes a clip; with nothing selected the hot key changes nothing; layouts set while corvane runs are
+// used.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,6 +70,49 @@ TEST(KeyboardLayoutsEndToEnd, CycleHotKeyConvertsTheSelectionAndSwitchesTheGroup
     const auto defaults = decodeJson(readWholeFile(session.defaultsFile()).value_or("{}"));
     ASSERT_TRUE(defaults && defaults->contains("cycleKeyboardLayout.lastTargetID")) << log();
     EXPECT_EQ((*defaults)["cycleKeyboardLayout.lastTargetID"]["value"], "ru");
+    XCloseDisplay(display);
+    ASSERT_EQ(std::system("setxkbmap -layout us"), 0);
+}
+
+// Layouts set with setxkbmap after corvane started are followed: before, the hot key finds no other
+// layout for the selection; once the server has told of the new keyboard, the same selection is
+// converted, with no restart.
+TEST(KeyboardLayoutsEndToEnd, ALayoutSetWhileCorvaneRunsIsUsed) {
+    testing::ensureQApplication();
+    ASSERT_EQ(std::system("setxkbmap -layout us"), 0);
+    Display* display = XkbOpenDisplay(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(display, nullptr);
+
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
+
+    HelperWindow helper(HelperWindowOptions("layout target", "ghbdtn"));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 10));
+    ASSERT_TRUE(typeKey("ctrl+shift+x"));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return occurrences(log(),
+                               "[Corvane KeyboardLayouts] cycle: no other layout reads the selection "
+                               "differently") == 1;
+        },
+        10))
+        << log();
+    EXPECT_EQ(helper.text(), "ghbdtn");
+
+    ASSERT_EQ(std::system("setxkbmap -layout us,ru"), 0);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return occurrences(log(), "[Corvane KeyboardLayouts] the keyboard layouts changed: us, ru") == 1;
+        },
+        10))
+        << log();
+    ASSERT_TRUE(typeKey("ctrl+shift+x"));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "привет"; }, 10)) << helper.text() << log();
+    EXPECT_TRUE(waitUntil([&] { return lockedGroup(display) == 1; }, 10));
+    EXPECT_TRUE(session.waitForHistoryText("привет"));
+
+    EXPECT_EQ(session.terminate(), 0);
     XCloseDisplay(display);
     ASSERT_EQ(std::system("setxkbmap -layout us"), 0);
 }

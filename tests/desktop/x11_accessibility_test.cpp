@@ -161,6 +161,8 @@ TEST_F(X11AccessibilityTest, AnXtermFamilyWindowsSelectedTextIsThePrimarySelecti
         return selected.has_value();
     }));
     EXPECT_EQ(selected, "  the selected words  ");
+    EXPECT_EQ(tracker.selectedText(),
+              (SelectedText{"  the selected words  ", SelectedTextSource::primarySelection}));
 
     // PRIMARY taken over by another program: the front application has no selection any more.
     ASSERT_EQ(testing::runCommand({"xclip", "-selection", "primary", "-i"}, "someone else's"), 0);
@@ -201,6 +203,8 @@ TEST_F(X11AccessibilityTest, TheAccessibilityBusGivesTheFocusedObjectsSelectionA
         selected = tracker.selectedTextViaAccessibility();
         return selected == "the selected words";
     })) << selected.value_or("<none>");
+    EXPECT_EQ(tracker.selectedText(),
+              (SelectedText{"the selected words", SelectedTextSource::accessibility}));
     for (AtspiSelection* reader : {&early, &later}) {
         EXPECT_TRUE(waitUntil([&] {
             selected = reader->focusedSelection(helper.pid());

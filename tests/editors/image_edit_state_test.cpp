@@ -42,6 +42,10 @@ TEST(ImageEditStateTest, RememberedChoicesOutOfRangeStartAtTheFirstCase) {
     stored.effect = ImageEditEffect::mono;
     stored.background = ImageEditBackground::ocean;
     stored.cropPreset = ImageEditCropPreset::square;
+    // A remembered gradient brings its framing, as choosing it does.
+    stored.padding = 64;
+    stored.cornerRadius = 24;
+    stored.shadow = 0.45;
     const Case cases[] = {
         {"empty defaults", {}, {}, {}, {}, firsts},
         {"past the end and negative", 7, -1, 8, 5, firsts},
@@ -62,8 +66,40 @@ TEST(ImageEditStateTest, RememberedChoicesOutOfRangeStartAtTheFirstCase) {
         EXPECT_EQ(state.options().customWidth, 30);
         EXPECT_EQ(state.options().customHeight, 20);
         EXPECT_TRUE(state.options().lockAspect);
-        EXPECT_EQ(state.options().padding, 0);
+        EXPECT_EQ(state.options().padding, c.expected.padding);
+        EXPECT_EQ(state.options().cornerRadius, c.expected.cornerRadius);
+        EXPECT_EQ(state.options().shadow, c.expected.shadow);
     }
+}
+
+// What the editor shows selected is what it renders, whether the user chose it now or it was restored
+// from the choices stored by an earlier Paste or Copy.
+TEST(ImageEditStateTest, RestoredChoicesRenderAsTheSameChoicesMadeNow) {
+    SimUserDefaults chosenDefaults;
+    auto chosen = std::make_shared<ImageEditBeforePasteState>(imageOf(400, 300), chosenDefaults);
+    ImageEditOptionsController controller(chosen);
+    chosen->setCropPreset(ImageEditCropPreset::square);
+    controller.chooseBackground(ImageEditBackground::ocean);
+    chosen->savePreferences();
+
+    ImageEditBeforePasteState restored(imageOf(400, 300), chosenDefaults);
+    EXPECT_EQ(restored.options(), chosen->options());
+    for (const ImageEditBeforePasteState* state : {chosen.get(), &restored}) {
+        const ImageRenderResult render = state->renderedImage();
+        ASSERT_TRUE(render.ok());
+        EXPECT_EQ(render.image.size(), QSize(428, 428));
+        EXPECT_EQ(render.fullSize, (PixelSize{428, 428}));
+        // The gradient shows in the margin: the corner is Ocean's first colour, not transparent.
+        EXPECT_EQ(qAlpha(render.image.pixel(0, 0)), 255);
+        EXPECT_GT(qBlue(render.image.pixel(0, 0)), qRed(render.image.pixel(0, 0)));
+    }
+
+    // A stored "none" frames nothing: the square alone.
+    SimUserDefaults bare;
+    bare.set("imageEditor.background", rawValue(ImageEditBackground::none));
+    bare.set("imageEditor.crop", rawValue(ImageEditCropPreset::square));
+    ImageEditBeforePasteState unframed(imageOf(400, 300), bare);
+    EXPECT_EQ(unframed.renderedImage().image.size(), QSize(300, 300));
 }
 
 TEST(ImageEditStateTest, ObserversHearEachChangeBeforeItAndResetKeepsTheCustomSizeAndStoresNothing) {

@@ -41,6 +41,7 @@ class AppendSelectionTest : public ::testing::Test {
     SimAccessibility accessibility;
     bool permitted = true;
     std::optional<std::string> axSelection;
+    SelectedTextSource axSource = SelectedTextSource::accessibility;
     // What the copy bridge's chord copies (nothing: the pasteboard stays as it is).
     std::optional<std::string> bridgeCopies;
     int bridgeCalls = 0;
@@ -56,7 +57,10 @@ class AppendSelectionTest : public ::testing::Test {
         AppendSelection::Hooks{
             .ensureAccessibilityPermission = [this] { return permitted; },
             .suppressClipboardCapture = [this](double seconds) { suppressions.push_back(seconds); },
-            .selectedTextViaAccessibility = [this] { return axSelection; },
+            .selectedText = [this]() -> std::optional<SelectedText> {
+                if (!axSelection) return std::nullopt;
+                return SelectedText{*axSelection, axSource};
+            },
             .copySelectionFromFrontmostApp =
                 [this](std::function<void(bool)> done) {
                     ++bridgeCalls;
@@ -85,6 +89,12 @@ TEST_F(AppendSelectionTest, ASelectionReadThroughAccessibilityIsTakenUnlessItIsB
         {"selection read through Accessibility",
          [](auto& t) { t.axSelection = "new  words"; },
          {kCaptured, "appended 9 characters"}},
+        {"selection of a terminal of the xterm family, read from its PRIMARY",
+         [](auto& t) {
+             t.axSelection = "ls  -l";
+             t.axSource = SelectedTextSource::primarySelection;
+         },
+         {"captured selection from the terminal's PRIMARY selection", "appended 5 characters"}},
         {"a blank selection is not taken from Accessibility",
          [](auto& t) { t.axSelection = " \n\t "; },
          {kFallback, kFailed}},
@@ -92,6 +102,7 @@ TEST_F(AppendSelectionTest, ASelectionReadThroughAccessibilityIsTakenUnlessItIsB
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         axSelection.reset();
+        axSource = SelectedTextSource::accessibility;
         logged.clear();
         bridgeCalls = 0;
         c.arrange(*this);

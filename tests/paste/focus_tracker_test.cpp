@@ -266,6 +266,16 @@ TEST_F(SelectedTextTest, TheNearestSelectionWithinTenElementsIsReturnedAsGiven) 
     }
 }
 
+// The log names the road a selection came by: that of the element whose selection was taken.
+TEST_F(SelectedTextTest, TheSelectionSaysWhereTheElementThatHeldItWasRead) {
+    buildChain(3);
+    accessibility.setSelectedTextSource(element(1), SelectedTextSource::primarySelection);
+    accessibility.setAttribute(element(1), AccessibilityAttribute::selectedText, std::string("ls -l"));
+    EXPECT_EQ(tracker.selectedText(), (SelectedText{"ls -l", SelectedTextSource::primarySelection}));
+    accessibility.setAttribute(element(0), AccessibilityAttribute::selectedText, std::string("nearer"));
+    EXPECT_EQ(tracker.selectedText(), (SelectedText{"nearer", SelectedTextSource::accessibility}));
+}
+
 TEST_F(SelectedTextTest, EmptySelectionsAreSkippedAndABrokenChainEndsTheSearch) {
     buildChain(4);
     accessibility.setAttribute(element(0), AccessibilityAttribute::selectedText, std::string(""));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/log.h"
 #include "base/text.h"
 #include "platform/sim/sim_keyboard_input_sources.h"
 #include "platform/sim/sim_user_defaults.h"
@@ -219,6 +220,48 @@ TEST(KeyboardLayoutsTest, CycleStartsAtTheFirstVariantWhenTheStoredLayoutIsNotOn
         EXPECT_EQ(f.log, (std::vector<std::string>{"adopt", "paste asd", "capture"}));
         EXPECT_EQ(f.defaults.optionalString(KeyboardLayouts::kLastTargetIDKey), "us");
     }
+}
+
+// Layouts set while Corvane runs: once the desktop tells of the change, the tables are read again and
+// conversions cached under the old layouts go; the log names the new layouts, and a change that leaves
+// them as they were logs nothing.
+TEST(KeyboardLayoutsTest, ALayoutAddedWhileRunningIsUsedOnceTheDesktopTellsOfIt) {
+    std::vector<std::string> changes;
+    setLogSink([&](LogStream, std::string_view line) {
+        if (line.find("layouts changed") != std::string_view::npos) changes.emplace_back(line);
+    });
+    {
+        Fixture f("us");
+        ASSERT_TRUE(f.sources.hasSourcesChangedHandler());
+        f.clipboard = "ghbdtn";
+        f.layouts.cycleKeyboardLayout(true);
+        EXPECT_EQ(f.log, (std::vector<std::string>{"adopt"})) << "no other layout yet";
+
+        f.sources.addCompiledLayouts("ru");
+        f.sources.announceSourcesChanged();
+        EXPECT_EQ(
+            changes,
+            (std::vector<std::string>{"[Corvane KeyboardLayouts] the keyboard layouts changed: us, ru\n"}));
+        EXPECT_EQ(f.layouts.keyboardLayoutVariants("ghbdtn"), (Variants{{"ru", "Russian", "привет"}}));
+        f.log.clear();
+        f.layouts.cycleKeyboardLayout(true);
+        EXPECT_EQ(f.log, (std::vector<std::string>{"adopt", "paste привет", "capture"}));
+
+        f.sources.announceSourcesChanged();
+        EXPECT_EQ(changes.size(), 1u) << "the same layouts again";
+    }
+    setLogSink(nullptr);
+
+    // Before the launch's first read nothing is read early; a layouts object that is gone hears nothing.
+    SimKeyboardInputSources sources;
+    SimUserDefaults defaults;
+    {
+        KeyboardLayouts layouts(defaults, &sources);
+        sources.addCompiledLayouts("us,ru");
+        sources.announceSourcesChanged();
+        EXPECT_EQ(sources.listCount(), 0);
+    }
+    EXPECT_FALSE(sources.hasSourcesChangedHandler());
 }
 
 TEST(KeyboardLayoutsTest, CycleLeavesEverythingAloneWithoutAFreshCopyOrAnyVariant) {

@@ -156,6 +156,14 @@ std::optional<AccessibilityValue> X11Accessibility::copyAttributeValue(const Acc
     return std::nullopt;
 }
 
+SelectedTextSource X11Accessibility::selectedTextSource(const AccessibilityElement& element) {
+    const auto window = static_cast<Window>(element.handle);
+    if (element.handle != 0 && x_->isOpen() && windowPid(window) == element.processIdentifier &&
+        isXtermFamilyWindow(window))
+        return SelectedTextSource::primarySelection;
+    return SelectedTextSource::accessibility;
+}
+
 bool X11Accessibility::isXtermFamilyWindow(unsigned long window) {
     XClassHint hint{};
     if (XGetClassHint(x_->display(), static_cast<Window>(window), &hint) == 0) return false;

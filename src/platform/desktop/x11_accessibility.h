@@ -47,6 +47,8 @@ class X11Accessibility : public Accessibility {
                            const AccessibilityValue& value) override;
     // A dock or panel (_NET_WM_WINDOW_TYPE_DOCK) or the desktop background (_NET_WM_WINDOW_TYPE_DESKTOP).
     bool isDesktopComponent(const RunningApplication& application) override;
+    // A window of the xterm family (of the element's process) has its selection read from PRIMARY.
+    SelectedTextSource selectedTextSource(const AccessibilityElement& element) override;
 
   private:
     std::optional<unsigned long> activeWindow();

@@ -3,9 +3,12 @@
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-x11.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 
 #include "base/log.h"
+#include "platform/desktop/x11_event_connection.h"
 #include "platform/desktop/x11_private_connection.h"
 #include "platform/xkb_layout_keys.h"
 
@@ -45,6 +48,49 @@ XkbKeyboardInputSources::XkbKeyboardInputSources() : connection_(std::make_uniqu
 }
 
 XkbKeyboardInputSources::~XkbKeyboardInputSources() = default;
+
+bool XkbKeyboardInputSources::setSourcesChangedHandler(std::function<void()> handler) {
+    changed_ = std::move(handler);
+    if (!changed_) return true;
+    if (events_) return events_->isRunning();
+    return startListening();
+}
+
+bool XkbKeyboardInputSources::startListening() {
+    // The events are read on the Qt event loop; a process without one cannot be told.
+    if (!hasXkb_ || QCoreApplication::instance() == nullptr) return false;
+    auto events = std::make_unique<X11EventConnection>();
+    if (!events->isOpen()) return false;
+    Display* display = events->display();
+    int opcode = 0, xkbEvent = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (XkbQueryExtension(display, &opcode, &xkbEvent, &error, &major, &minor) != True) return false;
+    constexpr unsigned long kWatched = XkbNewKeyboardNotifyMask | XkbNamesNotifyMask;
+    XkbSelectEvents(display, XkbUseCoreKbd, kWatched, kWatched);
+    XSelectInput(display, events->root(), PropertyChangeMask);
+    const Atom rulesNames = XInternAtom(display, "_XKB_RULES_NAMES", False);
+    XSync(display, False);
+
+    settle_ = std::make_unique<QTimer>();
+    settle_->setSingleShot(true);
+    settle_->setInterval(kSettleMilliseconds);
+    QObject::connect(settle_.get(), &QTimer::timeout, settle_.get(), [this] {
+        if (changed_) changed_();
+    });
+    const bool started = events->startOnMainLoop([this, xkbEvent, rulesNames](XEvent& event) {
+        bool changed = false;
+        if (event.type == xkbEvent) {
+            const int kind = reinterpret_cast<const XkbAnyEvent&>(event).xkb_type;
+            changed = kind == XkbNewKeyboardNotify || kind == XkbNamesNotify;
+        } else if (event.type == PropertyNotify) {
+            changed = event.xproperty.atom == rulesNames;
+        }
+        // Each event of a burst starts the wait again.
+        if (changed) settle_->start();
+    });
+    if (!started) return false;
+    events_ = std::move(events);
+    return true;
+}
 
 std::vector<std::string> XkbKeyboardInputSources::groupIDs() {
     if (!hasXkb_ || connection_->isLost()) return {};

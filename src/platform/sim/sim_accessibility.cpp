@@ -28,6 +28,11 @@ bool SimAccessibility::isDesktopComponent(const RunningApplication& application)
     return desktopComponents_.count(application.processIdentifier) > 0;
 }
 
+SelectedTextSource SimAccessibility::selectedTextSource(const AccessibilityElement& element) {
+    const auto found = sources_.find({element.processIdentifier, element.handle});
+    return found == sources_.end() ? SelectedTextSource::accessibility : found->second;
+}
+
 void SimAccessibility::setAttribute(const AccessibilityElement& element, AccessibilityAttribute attribute,
                                     AccessibilityValue value) {
     values_[Key{{element.processIdentifier, element.handle}, attribute}] = std::move(value);

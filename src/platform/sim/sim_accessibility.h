@@ -26,6 +26,8 @@ class SimAccessibility : public Accessibility {
     bool setAttributeValue(const AccessibilityElement& element, AccessibilityAttribute attribute,
                            const AccessibilityValue& value) override;
     bool isDesktopComponent(const RunningApplication& application) override;
+    // Set by the test per element; accessibility otherwise.
+    SelectedTextSource selectedTextSource(const AccessibilityElement& element) override;
 
     struct AttributeWrite {
         AccessibilityElement element;
@@ -40,6 +42,9 @@ class SimAccessibility : public Accessibility {
     void removeAttribute(const AccessibilityElement& element, AccessibilityAttribute attribute);
     // Applications (by process) that count as the desktop's panels and docks.
     void addDesktopComponent(std::int32_t processIdentifier) { desktopComponents_.insert(processIdentifier); }
+    void setSelectedTextSource(const AccessibilityElement& element, SelectedTextSource source) {
+        sources_[{element.processIdentifier, element.handle}] = source;
+    }
 
     int promptCount() const { return promptCount_; }
     int copyCount() const { return copyCount_; }
@@ -51,6 +56,7 @@ class SimAccessibility : public Accessibility {
     int copyCount_ = 0;
     std::map<Key, AccessibilityValue> values_;
     std::set<std::int32_t> desktopComponents_;
+    std::map<std::pair<std::int32_t, std::uint64_t>, SelectedTextSource> sources_;
     std::vector<AttributeWrite> attributeWrites_;
 };
 

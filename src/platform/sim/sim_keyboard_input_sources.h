@@ -2,6 +2,7 @@
 // or sources a test describes itself; the current source is a field, and switching can be refused.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@ class SimKeyboardInputSources : public KeyboardInputSources {
     std::vector<KeyboardInputSource> enabledKeyboardInputSources() override;
     std::optional<std::string> currentKeyboardInputSourceID() override { return current_; }
     bool selectKeyboardInputSource(const std::string& id) override;
+    bool setSourcesChangedHandler(std::function<void()> handler) override {
+        changed_ = std::move(handler);
+        return true;
+    }
+    // What the desktop does after the user changed the layouts: the handler runs, when there is one.
+    void announceSourcesChanged() {
+        if (changed_) changed_();
+    }
+    bool hasSourcesChangedHandler() const { return changed_ != nullptr; }
 
     void setCurrent(std::optional<std::string> id) { current_ = std::move(id); }
     // Switching is accepted but the current source stays (a desktop that switches back).
@@ -33,6 +43,7 @@ class SimKeyboardInputSources : public KeyboardInputSources {
     bool selectionIgnored_ = false;
     std::vector<std::string> selections_;
     int listCount_ = 0;
+    std::function<void()> changed_;
 };
 
 }  // namespace corvane
