@@ -78,12 +78,11 @@ bool openMenuAtPointer(QPoint pointer) {
            waitUntil([] { return testing::corvaneMenuIsOpen(); }, 20);
 }
 
-// Moves the highlight with the arrow key to the `count`th selectable row below the search row (the
-// first press highlights the search row itself), then opens that row's submenu; true once corvane
-// shows the menu and the submenu.
+// Moves the highlight with the arrow key from the search field to the `count`th selectable row below
+// the search row, then opens that row's submenu; true once corvane shows the menu and the submenu.
 bool openSubmenuOfRow(int count) {
     QStringList keys{"key", "--delay", "20"};
-    for (int i = 0; i <= count; ++i) keys << "Down";
+    for (int i = 0; i < count; ++i) keys << "Down";
     keys << "Right";
     return testing::xdotool(keys) && waitUntil([] { return testing::corvaneMenuFrames().size() == 2; }, 20);
 }
