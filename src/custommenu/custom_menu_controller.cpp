@@ -442,6 +442,7 @@ bool CustomMenuController::performKeyEquivalent(const std::string& key, std::uin
     if (!cache_.menu) return false;
     const MenuItemPtr item = itemForKeyEquivalent(*cache_.menu, key, modifiers);
     if (!item) return false;
+    pickModifierFlags_ = modifiersBeyondKeyEquivalent(pickModifierFlags_, *item);
     performCommand(CustomMenuCommand::make(*item, mirror_.defaultReceiver()));
     return true;
 }

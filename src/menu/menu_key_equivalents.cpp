@@ -17,4 +17,8 @@ MenuItemPtr itemForKeyEquivalent(const Menu& menu, const std::string& key, std::
     return nullptr;
 }
 
+std::uint64_t modifiersBeyondKeyEquivalent(std::uint64_t held, const MenuItem& row) {
+    return held & ~(row.keyEquivalentModifierMask() & ModifierFlag::DeviceIndependentMask);
+}
+
 }  // namespace corvane

@@ -14,4 +14,9 @@ namespace corvane {
 // has that key equivalent.
 MenuItemPtr itemForKeyEquivalent(const Menu& menu, const std::string& key, std::uint64_t modifiers);
 
+// The modifier keys the action of a row that its key equivalent picked reads as held: those held less
+// the row's own chord. Ctrl held with a pick asks for the editor before the paste, but the Ctrl of a
+// snippet recorded as Ctrl+Alt+S only names that snippet: its chord pastes it.
+std::uint64_t modifiersBeyondKeyEquivalent(std::uint64_t held, const MenuItem& row);
+
 }  // namespace corvane

@@ -468,7 +468,8 @@ bool OpenStatusMenu::pickKeyEquivalent(Menu& menu, const std::string& key, std::
     if (!picked) return false;
     // As with a pick by the pointer: the menu closes, then the row's action runs.
     ports_.presenter.cancelTracking();
-    picked->sendAction();
+    const auto beyond = modifiersBeyondKeyEquivalent(ports_.monitors.currentModifierFlags(), *picked);
+    ports_.monitors.performWithModifierFlags(beyond, [&picked] { picked->sendAction(); });
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "app_fixture.h"
 #include "assemblies_fixture.h"
 #include "base/files.h"
+#include "menu/menu_key_equivalents.h"
 #include "menu/menu_tags.h"
 #include "platform/key_codes.h"
 #include "platform/modifiers.h"
@@ -361,60 +362,128 @@ TEST(OpenStatusMenu, ARowWhoseClipIsGoneKeepsItsTitleAndItsPlaceholder) {
     EXPECT_EQ(gone->title(), title);
 }
 
-// A snippet whose own shortcut holds Ctrl is picked through its row's key equivalent (the menu's
-// shortcuts never match Ctrl). Ctrl is part of the chord, so the editor opens first, every time: also when
-// the keys are already up by the time the event is handled, as after a chord typed quickly.
-TEST(OpenStatusMenu, ASnippetShortcutWithCtrlOpensTheEditorEveryTime) {
-    SimApp sim;
-    sim.defaults.set("hintsEnabled", false);
-    sim.defaults.set("translationEnabled", false);
-    sim.defaults.set("customMenuEnabled", false);
-    std::filesystem::create_directories(sim.dataFolder());
-    ASSERT_TRUE(writeFileAtomically(sim.dataFolder() / "snippets.json", R"({
+// Three root snippets with shortcuts of their own, one clip, and an editor that records what it was
+// shown and pastes nothing, over the native menu or the panel.
+struct ShortcutPickFixture {
+    explicit ShortcutPickFixture(bool panel) : panel(panel) {
+        sim.defaults.set("hintsEnabled", false);
+        sim.defaults.set("translationEnabled", false);
+        sim.defaults.set("customMenuEnabled", panel);
+        std::filesystem::create_directories(sim.dataFolder());
+        // Ctrl+Shift+K (0x60000), Ctrl+Alt+S (0xC0000), Alt+T (0x80000).
+        EXPECT_TRUE(writeFileAtomically(sim.dataFolder() / "snippets.json", R"({
   "groups" : [],
   "rootSnippets" : [
-    {
-      "customShortcut" : { "key" : "k", "modifiersRawValue" : 393216 },
-      "id" : "5E1F0000-0000-4000-8000-000000000001",
-      "text" : "Kind regards",
-      "title" : "Regards",
-      "usageCount" : 0
-    }
+    { "customShortcut" : { "key" : "k", "modifiersRawValue" : 393216 },
+      "id" : "5E1F0000-0000-4000-8000-000000000001", "text" : "Kind regards", "title" : "Regards",
+      "usageCount" : 0 },
+    { "customShortcut" : { "key" : "s", "modifiersRawValue" : 786432 },
+      "id" : "5E1F0000-0000-4000-8000-000000000002", "text" : "Sent from my desk", "title" : "Signature",
+      "usageCount" : 0 },
+    { "customShortcut" : { "key" : "t", "modifiersRawValue" : 524288 },
+      "id" : "5E1F0000-0000-4000-8000-000000000003", "text" : "Thanks a lot", "title" : "Thanks",
+      "usageCount" : 0 }
   ]
 })"));
-    ScriptedEditBeforePaste editor;
-    auto ports = sim.portsForTest();
-    ports.editBeforePaste = &editor;
-    auto app = std::make_shared<AppDelegate>(ports);
-    app->applicationDidFinishLaunching();
-    sim.advance(1.0);
+        auto ports = sim.portsForTest();
+        ports.editBeforePaste = &editor;
+        app = std::make_shared<AppDelegate>(ports);
+        app->applicationDidFinishLaunching();
+        sim.pasteboard.simulateCopyString("the copied clip");
+        sim.advance(1.0);
+    }
+    void open() {
+        sim.monitors.setModifierFlags(0);
+        if (panel) {
+            EXPECT_TRUE(sim.statusItem.simulateClick());
+            EXPECT_TRUE(app->menus().customMenu().isPopoverShown());
+        } else {
+            sim.presenter.popUp(app->menu(), {});
+        }
+        sim.loop.runPending();
+    }
+    bool isOpen() const {
+        return panel ? app->menus().customMenu().isPopoverShown() : sim.presenter.isOpen();
+    }
 
-    const std::uint64_t chord = ModifierFlag::Control | ModifierFlag::Shift;
+    bool panel;
+    SimApp sim;
+    ScriptedEditBeforePaste editor;
+    std::shared_ptr<AppDelegate> app;
+};
+
+// Ctrl held with a pick opens the editor before the paste, unless that Ctrl is part of the chord that
+// chose the row: a snippet recorded with Ctrl is pasted by its chord, in the native menu and in the
+// panel alike, also when the keys are up by the time the key is handled, as after a chord typed quickly.
+TEST(OpenStatusMenu, CtrlOpensTheEditorOnlyWhenItIsNoPartOfTheChordThatChoseTheRow) {
+    const std::uint64_t ctrl = ModifierFlag::Control;
+    const std::uint64_t alt = ModifierFlag::Option;
+    const std::uint64_t shift = ModifierFlag::Shift;
+    const std::uint64_t super = ModifierFlag::Command;
     struct Case {
         const char* name;
+        const char* key;
+        std::uint64_t chord;
         std::uint64_t heldWhenHandled;
+        std::string text;
+        bool edits;
     };
     const std::vector<Case> cases = {
-        {"keys still held", chord}, {"keys already up", 0}, {"only Shift still held", ModifierFlag::Shift}};
-    for (const auto& c : cases) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            const auto editorsBefore = editor.textCalls.size();
-            sim.monitors.setModifierFlags(0);
-            sim.presenter.popUp(app->menu(), {});
-            sim.loop.runPending();
-            sim.monitors.setModifierFlags(c.heldWhenHandled);
+        {"Ctrl+Alt+S, a snippet's own chord", "s", ctrl | alt, ctrl | alt, "Sent from my desk", false},
+        {"Ctrl+Shift+K, keys still held", "k", ctrl | shift, ctrl | shift, "Kind regards", false},
+        {"Ctrl+Shift+K, keys already up", "k", ctrl | shift, 0, "Kind regards", false},
+        {"Ctrl+Shift+K, only Shift still held", "k", ctrl | shift, shift, "Kind regards", false},
+        {"Alt+T, a snippet's own chord", "t", alt, alt, "Thanks a lot", false},
+        {"Ctrl+Alt+T, Ctrl held beyond the snippet's Alt+T", "t", ctrl | alt, ctrl | alt, "Thanks a lot",
+         true},
+        {"Ctrl+Alt+T, keys already up", "t", ctrl | alt, 0, "Thanks a lot", true},
+        {"Super+1, the first clip", "1", super, super, "the copied clip", false},
+        {"Ctrl+Super+1, Ctrl held beyond the clip's Super+1", "1", ctrl | super, ctrl | super,
+         "the copied clip", true},
+    };
+    for (const bool panel : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(panel ? "panel: " : "native menu: ") + c.name);
+            ShortcutPickFixture f(panel);
+            f.open();
+            const auto postedBefore = f.sim.keyEvents.posted().size();
+            f.sim.monitors.setModifierFlags(c.heldWhenHandled);
             KeyEvent event;
-            event.keyCode = *keyCodeForCharacter("k");
-            event.characters = "\x0b";
-            event.charactersIgnoringModifiers = "K";
-            event.modifierFlags = chord;
-            EXPECT_FALSE(sim.monitors.deliverLocal(event).has_value()) << c.name;
-            sim.advance(1.0);
-            EXPECT_FALSE(sim.presenter.isOpen()) << c.name;
-            ASSERT_EQ(editor.textCalls.size(), editorsBefore + 1) << c.name << " " << attempt;
-            EXPECT_EQ(editor.textCalls.back().text, "Kind regards") << c.name;
+            event.keyCode = *keyCodeForCharacter(c.key);
+            event.characters = c.key;
+            event.charactersIgnoringModifiers = c.key;
+            event.modifierFlags = c.chord;
+            EXPECT_FALSE(f.sim.monitors.deliverLocal(event).has_value());
+            f.sim.advance(1.0);
+            EXPECT_FALSE(f.isOpen());
+            if (c.edits) {
+                ASSERT_EQ(f.editor.textCalls.size(), 1u);
+                EXPECT_EQ(f.editor.textCalls.back().text, c.text);
+                // The editor was cancelled: nothing is pasted.
+                EXPECT_EQ(f.sim.keyEvents.posted().size(), postedBefore);
+            } else {
+                EXPECT_TRUE(f.editor.textCalls.empty());
+                EXPECT_EQ(f.sim.keyEvents.posted().size(), postedBefore + 1);
+                EXPECT_EQ(f.sim.pasteboard.string(), c.text);
+            }
         }
     }
+}
+
+// A row picked by the pointer with Ctrl held opens the editor, also the row of a snippet whose own
+// shortcut holds Ctrl: no chord chose it.
+TEST(OpenStatusMenu, APointerPickWithCtrlHeldOpensTheEditor) {
+    ShortcutPickFixture f(false);
+    f.open();
+    const MenuItemPtr row =
+        itemForKeyEquivalent(*f.app->menu(), "s", ModifierFlag::Control | ModifierFlag::Option);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->action(), MenuAction::pasteRootSnippet);
+    f.sim.monitors.setModifierFlags(ModifierFlag::Control);
+    ASSERT_TRUE(f.sim.presenter.simulateSelect(row));
+    f.sim.advance(1.0);
+    ASSERT_EQ(f.editor.textCalls.size(), 1u);
+    EXPECT_EQ(f.editor.textCalls.back().text, "Sent from my desk");
 }
 
 }  // namespace

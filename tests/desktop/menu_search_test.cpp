@@ -1,7 +1,8 @@
 // The status menu's search field in a real QMenu under X11, typed into with xdotool as a user types:
 // the text reaches the field and filters the rows below it while the menu stays open, the caret stays
-// at the end also after a character of two UTF-16 code units, keys typed after the arrow keys moved
-// the focus to a row or while a submenu is open still reach the field, and Escape closes the menu.
+// at the end also after a character of two UTF-16 code units, Down goes from the field to the first
+// result, with Alt held as without it, keys typed after the arrow keys moved the focus to a row or while
+// a submenu is open still reach the field, and Escape closes the menu.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -267,10 +268,19 @@ TEST(MenuSearchDesktop, KeysTypedAfterTheArrowKeysStillReachTheField) {
     ASSERT_TRUE(DesktopMenu::type(QStringLiteral("gam")));
     ASSERT_TRUE(waitUntil([&] { return m.results() == std::vector<std::string>{"gamma"}; }));
 
-    // The arrow keys move through the rows and take the focus off the field.
+    // The arrow keys move through the rows and take the focus off the field: Down from the field to the
+    // first result.
     ASSERT_TRUE(testing::typeKey(QStringLiteral("Down")));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto highlighted = m.menu->highlightedItem();
+        return highlighted && highlighted->title() == "gamma" && !field->hasFocus();
+    }));
+    const auto firstResult = m.menu->highlightedItem();
     ASSERT_TRUE(testing::typeKey(QStringLiteral("Down")));
-    ASSERT_TRUE(waitUntil([&] { return m.menu->highlightedItem() != nullptr && !field->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto highlighted = m.menu->highlightedItem();
+        return highlighted && highlighted != firstResult;
+    }));
 
     ASSERT_TRUE(DesktopMenu::type(QStringLiteral("ma")));
     ASSERT_TRUE(waitUntil([&] { return field->text() == QStringLiteral("gamma") && field->hasFocus(); }))
@@ -290,6 +300,51 @@ TEST(MenuSearchDesktop, KeysTypedAfterTheArrowKeysStillReachTheField) {
     }));
     EXPECT_EQ(DesktopMenu::shownField()->text(), QString());
     EXPECT_EQ(m.results(), std::vector<std::string>{});
+}
+
+// Alt held gives the clip rows their action submenus; the arrow keys move as they do without it: Down
+// leaves the field for the first result and Right opens that result's submenu.
+TEST(MenuSearchDesktop, WithAltHeldDownThenRightOpensTheFirstResultsSubmenu) {
+    DesktopMenu m;
+    m.presenter.popUp(m.menu, {200, 150});
+    ASSERT_TRUE(waitUntil([&] {
+        auto* field = DesktopMenu::shownField();
+        return field && field->hasFocus();
+    }));
+    QLineEdit* field = DesktopMenu::shownField();
+    QMenu* qmenu = m.presenter.openQMenu();
+    ASSERT_TRUE(DesktopMenu::type(QStringLiteral("beta")));
+    ASSERT_TRUE(waitUntil([&] {
+        return m.results() == std::vector<std::string>{"beta two", "beta 😀 smile"};
+    }));
+
+    struct AltHeld {
+        AltHeld() { held = testing::xdotool({QStringLiteral("keydown"), QStringLiteral("alt")}); }
+        ~AltHeld() {
+            testing::xdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
+            testing::waitForEarlierXEvents();
+        }
+        bool held = false;
+    } alt;
+    ASSERT_TRUE(alt.held);
+    const auto resultsFrom = m.builder->indexAfterMenuSearchRow();
+    ASSERT_TRUE(resultsFrom);
+    const auto firstResult = [&] { return m.menu->itemAt(*resultsFrom); };
+    ASSERT_TRUE(waitUntil([&] { return firstResult()->hasSubmenu() && field->hasFocus(); }));
+
+    ASSERT_TRUE(testing::typeKey(QStringLiteral("Down")));
+    ASSERT_TRUE(waitUntil([&] { return m.menu->highlightedItem() == firstResult() && !field->hasFocus(); }))
+        << "highlighted: " << (m.menu->highlightedItem() ? m.menu->highlightedItem()->title() : "none");
+    EXPECT_EQ(firstResult()->title(), "beta two");
+
+    ASSERT_TRUE(testing::typeKey(QStringLiteral("Right")));
+    // The submenu that opens is the first result's, filled with its actions.
+    ASSERT_TRUE(waitUntil([&] {
+        QAction* row = shownMenuRowTitled(qmenu, QStringLiteral("beta two"));
+        return row && row->menu() && QApplication::activePopupWidget() == row->menu() &&
+               row->menu()->actions().size() > 1;
+    }));
+    EXPECT_TRUE(m.presenter.isOpen());
 }
 
 TEST(MenuSearchDesktop, KeysTypedWhileASubmenuIsOpenReachTheFieldNoneLost) {

@@ -1,7 +1,8 @@
 // The status menu of the running corvane, opened the way a user opens it: a click on its tray icon or
-// the open-menu hot key. The footer's key equivalents pick their rows while the menu is open; keys typed
-// while a submenu is open reach the search field; a long history scrolls in menus that stay on the
-// screen, and a short menu is narrow and opens with its bottom at the pointer near the screen's bottom.
+// the open-menu hot key. The footer's key equivalents pick their rows while the menu is open, and a
+// snippet's own shortcut with Ctrl pastes it without the editor; keys typed while a submenu is open
+// reach the search field; a long history scrolls in menus that stay on the screen, and a short menu is
+// narrow and opens with its bottom at the pointer near the screen's bottom.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -78,12 +79,11 @@ bool openMenuAtPointer(QPoint pointer) {
            waitUntil([] { return testing::corvaneMenuIsOpen(); }, 20);
 }
 
-// Moves the highlight with the arrow key to the `count`th selectable row below the search row (the
-// first press highlights the search row itself), then opens that row's submenu; true once corvane
-// shows the menu and the submenu.
+// Moves the highlight with the arrow key from the search field to the `count`th selectable row below
+// the search row, then opens that row's submenu; true once corvane shows the menu and the submenu.
 bool openSubmenuOfRow(int count) {
     QStringList keys{"key", "--delay", "20"};
-    for (int i = 0; i <= count; ++i) keys << "Down";
+    for (int i = 0; i < count; ++i) keys << "Down";
     keys << "Right";
     return testing::xdotool(keys) && waitUntil([] { return testing::corvaneMenuFrames().size() == 2; }, 20);
 }
@@ -151,6 +151,32 @@ TEST(StatusMenuEndToEnd, TypingWithASubmenuOpenFiltersTheMenuAndSuperOnePastesTh
     ASSERT_TRUE(testing::xdotool({"type", "--delay", "30", "hello"}));
     ASSERT_TRUE(typeKey("super+1"));
     EXPECT_TRUE(waitUntil([&] { return helper.text() == "hello there"; }, 15)) << helper.text();
+    EXPECT_TRUE(waitUntil(menusClosed, 10));
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// A snippet recorded as Ctrl+Alt+S, typed into the open menu, is pasted at once: the Ctrl of its own
+// chord asks for no editor.
+TEST(StatusMenuEndToEnd, ASnippetsOwnShortcutWithCtrlPastesItWithoutTheEditor) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    std::filesystem::create_directories(session.dataFolder());
+    // Ctrl+Alt is 0xC0000.
+    ASSERT_TRUE(writeFileAtomically(session.dataFolder() / "snippets.json", R"({
+      "groups": [],
+      "rootSnippets": [
+        {"customShortcut": {"key": "s", "modifiersRawValue": 786432},
+         "id": "5E1F0000-0000-4000-8000-000000000002", "text": "Sent from my desk", "title": "Signature",
+         "usageCount": 0}
+      ]
+    })"));
+    ASSERT_TRUE(startWithHistory(session, 3, {"a clip"}));
+    testing::HelperWindow helper(testing::HelperWindowOptions("menu target", ""));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+
+    ASSERT_TRUE(openMenuAtPointer({300, 200}));
+    ASSERT_TRUE(typeKey("ctrl+alt+s"));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "Sent from my desk"; }, 15)) << helper.text();
     EXPECT_TRUE(waitUntil(menusClosed, 10));
     EXPECT_EQ(session.terminate(), 0);
 }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -273,6 +274,33 @@ class SearchRowContainer : public QWidget {
     QRect fieldFrame_;
 };
 
+// Down typed in the search field goes to the first row below the search row, with or without a
+// modifier held (with Alt the clip rows have their submenus, and Right then opens the highlighted
+// one's). The field leaves Down to its menu, which moves on from its highlighted row; while the field
+// has the focus the menu has no row highlighted and would stop at the search row itself. So the search
+// row is made the highlighted row just before the menu moves on.
+class SearchFieldDownKey : public QObject {
+  public:
+    SearchFieldDownKey(QLineEdit* field, QWidget* row) : QObject(field), row_(row) {
+        field->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Down)
+            return QObject::eventFilter(watched, event);
+        auto* menu = row_ ? qobject_cast<QMenu*>(row_->parentWidget()) : nullptr;
+        if (menu) {
+            QAction* searchRow = menu->actionAt(row_->geometry().center());
+            if (searchRow && menu->activeAction() != searchRow) menu->setActiveAction(searchRow);
+        }
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> row_;
+};
+
 // Closes the popups opened after `window` (the submenus open below its menu), innermost first, so that
 // `window` is the popup that takes the keys again. Nothing happens when `window` is no open popup.
 void closePopupsAbove(QWidget* window) {
@@ -313,6 +341,7 @@ class MenuSearchFieldRowView : public QtMenuItemView, public MenuSearchFieldView
             text_ = now.toStdString();
             if (edited_) edited_(text_);
         });
+        new SearchFieldDownKey(field, row);
         lineEdit_ = field;
         container_ = row;
         return row;
