@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -61,6 +63,16 @@ class App {
     double peakResidentMiB() const { return bench::peakResidentMiB(corvane_.pid()); }
     // Starts a new peak from the present resident size.
     void resetPeak() const { bench::resetPeakResident(corvane_.pid()); }
+
+    // The wall-clock time the newest clip was recorded at (its "copiedAt"), in seconds since 1970; 0
+    // when the file's head holds none.
+    double newestRecordedAt() const {
+        const std::string head = fileHead(historyFile(), 64 * 1024);
+        const std::string key = "\"copiedAt\" : ";
+        const auto at = head.find(key);
+        if (at == std::string::npos) return 0;
+        return std::strtod(head.c_str() + at + key.size(), nullptr) + 978307200.0;  // from 2001
+    }
 
     // Waits until the head of the history file holds `marker` (the newest clip is the file's first
     // record, so the head is enough however big the file is); false after `limit` s.
@@ -248,6 +260,8 @@ void BM_BigTextOverScreenshots(benchmark::State& state) {
         const std::string text = bigText(bytes, marker);
         app.resetPeak();
         const auto copied = Clock::now();
+        const double copiedWall =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         owner().writeString(text);
         // The file is replaced whole, so its head holding the text's head shows the whole text written.
         if (!app.waitForRecorded(text.substr(0, 40), 120)) {
@@ -255,6 +269,9 @@ void BM_BigTextOverScreenshots(benchmark::State& state) {
             return;
         }
         state.counters["bigWrittenS"] = secondsSince(copied);
+        // How much of that the capture took (reading the owner's text in pieces) before the history
+        // recorded the clip; the rest is the history's debounced write.
+        state.counters["bigRecordedS"] = app.newestRecordedAt() - copiedWall;
         state.counters["fileMB"] = static_cast<double>(fs::file_size(app.historyFile())) / (1 << 20);
         const auto next = Clock::now();
         owner().writeString("the copy after the big one");
