@@ -197,6 +197,16 @@ class PrivateCorvane {
         return pid_ > 0;
     }
 
+    // Sends SIGTERM and waits up to `limit` seconds for the process to end; false when it did not.
+    bool stop(double limit) {
+        if (pid_ <= 0) return false;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        if (!waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) return false;
+        pid_ = -1;
+        return true;
+    }
+
     const std::filesystem::path& root() const { return root_; }
     std::filesystem::path errorLog() const { return root_ / "corvane.log"; }
     pid_t pid() const { return pid_; }

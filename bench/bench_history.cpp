@@ -1,5 +1,6 @@
-// Recording a clip into a full history, and writing and reading a history of 200 clips of which 50 are
-// 1 MB images: a whole write, the write after one text copy, and the main thread's share of a write.
+// Recording a clip (and a text of 50 MB) into a full history, and writing and reading a history of 200 clips
+// of which 50 are 1 MB images: a whole write, the write after one text copy, and the main thread's share of a
+// write.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -69,6 +70,29 @@ void BM_RecordTextIntoFullHistory(benchmark::State& state) {
     state.counters["historySize"] = static_cast<double>(f.history->recentClipboard().size());
 }
 BENCHMARK(BM_RecordTextIntoFullHistory)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// A text of 50 MB (with accents, so it is no plain ASCII) recorded into a full history of 200 clips: the
+// duplicate check reads the new text once for its hash, not once for each clip it is compared with.
+void BM_RecordFiftyMBTextIntoFullHistory(benchmark::State& state) {
+    Fixture f;
+    f.fill(0);
+    std::string big;
+    big.reserve(50u << 20);
+    while (big.size() < (50u << 20))
+        big +=
+            "caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+            "e ";
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SharedText text(big + std::to_string(i++));
+        state.ResumeTiming();
+        // The capture counts the characters and finds the tags off the main thread.
+        f.history->recordClipboardEntry(text, {}, std::nullopt, "Editor", std::string("org.example.Editor"),
+                                        {}, std::vector<ClipboardAutoTag>{}, text.size());
+    }
+}
+BENCHMARK(BM_RecordFiftyMBTextIntoFullHistory)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // What the main thread pays when the debounced write fires: taking the snapshot and handing it to the
 // write queue (the encoding and the file write run on that queue).

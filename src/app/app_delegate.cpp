@@ -193,7 +193,7 @@ void AppDelegate::applicationWillTerminate() {
     }
     step("persistHistoryNow");
     // A copy that quit at the instance check loaded nothing and must not replace the running copy's file.
-    if (capture_.history().hasLoaded()) capture_.history().persistHistoryNow(true);
+    if (capture_.history().hasLoaded()) capture_.history().persistPendingChanges();
     step("removeMenuShortcutMonitor");
     menus_.openMenu().removeMenuShortcutMonitor();
     step("removeModifierFlagsMonitors");

@@ -48,6 +48,24 @@ std::string_view ClipHistory::storageKeyView(const RecentClipboardEntry& entry) 
         .first->second;
 }
 
+ClipHistory::HashedKey ClipHistory::hashedKey(std::string_view key) {
+    return {key, CanonicalHash{}(key)};
+}
+
+ClipHistory::HashedKey ClipHistory::hashedStorageKey(const RecentClipboardEntry& entry) const {
+    // An image clip's key is short; a text clip's is its text, which can run to megabytes.
+    if (entry.imagePNGData) return hashedKey(storageKeyView(entry));
+    const auto& text = entry.text.buffer();
+    auto it = textKeyHashCache_.find(entry.id);
+    if (it == textKeyHashCache_.end() || it->second.text != text)
+        it = textKeyHashCache_.insert_or_assign(entry.id, TextKeyHash{text, CanonicalHash{}(*text)}).first;
+    return {*text, it->second.hash};
+}
+
+bool ClipHistory::sameStorageKey(const HashedKey& a, const HashedKey& b) {
+    return a.hash == b.hash && canonicallyEqual(a.key, b.key);
+}
+
 std::shared_ptr<const QImage> ClipHistory::clipboardImage(const RecentClipboardEntry& entry) {
     if (!entry.imagePNGData) return nullptr;
     if (auto it = clipboardImageCache_.find(entry.id); it != clipboardImageCache_.end()) return it->second;
@@ -108,8 +126,10 @@ void ClipHistory::recordClipboardEntry(
     // A text clip's key is its text: looked at in place, never copied.
     const std::string imageKey = imagePNGData ? storageKeyFor(text, imagePNGData) : std::string();
     const std::string_view key = imagePNGData ? std::string_view(imageKey) : std::string_view(text);
+    // Read once here, however many clips it is compared with.
+    const HashedKey hashed = hashedKey(key);
     std::optional<RecentClipboardEntry> duplicate;
-    if (auto index = indexOfStorageKey(recentClipboard_, key)) duplicate = recentClipboard_[*index];
+    if (auto index = indexOfHashedKey(recentClipboard_, hashed)) duplicate = recentClipboard_[*index];
 
     StorageKeySet pinnedForGood;
     for (auto& t : pins_.loadPinnedTexts()) pinnedForGood.insert(std::move(t));
@@ -118,7 +138,7 @@ void ClipHistory::recordClipboardEntry(
         pinnedUntil = duplicate->pinnedUntil;
     } else {
         for (const auto& [k, date] : pins_.loadPinExpirations())
-            if (canonicallyEqual(k, key)) pinnedUntil = date;
+            if (sameStorageKey(hashedKey(k), hashed)) pinnedUntil = date;
     }
     const bool keyPinnedForGood = !pinnedForGood.empty() && pinnedForGood.count(key) > 0;
     bool pinned = duplicate ? duplicate->pinned : keyPinnedForGood;
@@ -127,7 +147,7 @@ void ClipHistory::recordClipboardEntry(
 
     std::vector<Uuid> replaced;
     std::erase_if(recentClipboard_, [&](const RecentClipboardEntry& e) {
-        const bool same = canonicallyEqual(storageKeyView(e), key);
+        const bool same = sameStorageKey(hashedStorageKey(e), hashed);
         if (same) replaced.push_back(e.id);
         return same;
     });
@@ -149,7 +169,11 @@ void ClipHistory::recordClipboardEntry(
     entry.pinnedUntil = keyPinnedForGood ? std::nullopt : pinnedUntil;
     entry.usageCount = usage;
 
-    if (entry.imagePNGData) imageStorageKeyCache_[entry.id] = imageKey;
+    if (entry.imagePNGData) {
+        imageStorageKeyCache_[entry.id] = imageKey;
+    } else {
+        textKeyHashCache_.insert_or_assign(entry.id, TextKeyHash{entry.text.buffer(), hashed.hash});
+    }
     recentClipboard_.insert(recentClipboard_.begin(), entry);
 
     if (entry.imagePNGData && hooks_.requestImageOCR) hooks_.requestImageOCR(imageKey, *entry.imagePNGData);
@@ -250,7 +274,8 @@ void ClipHistory::enforceHistoryLimit() {
 void ClipHistory::forgetCachedEntries(const std::vector<Uuid>& candidates) {
     std::vector<Uuid> cached;
     for (const auto& id : candidates)
-        if (imageStorageKeyCache_.count(id) || clipboardImageCache_.count(id)) cached.push_back(id);
+        if (imageStorageKeyCache_.count(id) || textKeyHashCache_.count(id) || clipboardImageCache_.count(id))
+            cached.push_back(id);
     if (cached.empty()) return;
     std::unordered_set<Uuid> live;
     for (const auto& e : recentClipboard_) live.insert(e.id);
@@ -259,20 +284,21 @@ void ClipHistory::forgetCachedEntries(const std::vector<Uuid>& candidates) {
     for (const auto& id : cached) {
         if (live.count(id)) continue;
         imageStorageKeyCache_.erase(id);
+        textKeyHashCache_.erase(id);
         clipboardImageCache_.erase(id);
     }
 }
 
 void ClipHistory::fileIntoSmartFolders(const RecentClipboardEntry& entry) {
     const AutoTagSet tags(entry.autoTags.begin(), entry.autoTags.end());
-    std::optional<std::string_view> key;
+    std::optional<HashedKey> key;
     for (auto kind : kAllSmartFolderKinds) {
         if (!registry_.folderMatches(kind, tags)) continue;
-        if (!key) key = storageKeyView(entry);
+        if (!key) key = hashedStorageKey(entry);
         auto& list = smartFolderClipboard_[kind];
         std::vector<Uuid> removed;
         std::erase_if(list, [&](const RecentClipboardEntry& e) {
-            const bool same = canonicallyEqual(storageKeyView(e), *key);
+            const bool same = sameStorageKey(hashedStorageKey(e), *key);
             if (same) removed.push_back(e.id);
             return same;
         });
@@ -321,15 +347,21 @@ void ClipHistory::persistHistoryNow(bool wait) {
     oldestUnwrittenChangeAt_.reset();
 
     // The records share the clips' image buffers: the snapshot copies no image bytes.
-    auto write = [data = recordsFromClips(recentClipboard_), writer = historyWriter_, encoder = encoder_]() {
+    const std::uint64_t generation = ++writeState_->newest;
+    auto write = [data = recordsFromClips(recentClipboard_), writer = historyWriter_, encoder = encoder_,
+                  state = writeState_, generation]() {
+        // A newer snapshot is queued behind this one: writing this one would only delay that one (a
+        // history with big pictures can take seconds to write).
+        if (state->newest.load() != generation) return;
         HistoryFilePieces encoded;
         try {
             encoded = encoder->encode(data);
         } catch (const std::exception& error) {
             logLine("History", std::string("not written: ") + error.what());
+            state->lastWriteFailed = true;
             return;
         }
-        writer->write(encoded);  // logs a failure with its reason
+        state->lastWriteFailed = !writer->write(encoded);  // logs a failure with its reason
     };
     if (!writeQueue_) {
         write();
@@ -339,14 +371,30 @@ void ClipHistory::persistHistoryNow(bool wait) {
         writeQueue_->async(std::move(write));
         return;
     }
-    // At quit: behind any write already queued, and done before returning.
+    // Behind any write already queued, and done before returning.
     writeQueue_->sync(std::move(write));
+}
+
+void ClipHistory::persistPendingChanges() {
+    if (oldestUnwrittenChangeAt_) {
+        persistHistoryNow(true);
+        return;
+    }
+    // The last change is in a write already queued or running: wait for it, then try once more if it
+    // failed.
+    if (writeQueue_) writeQueue_->sync([] {});
+    if (writeState_->lastWriteFailed.load()) persistHistoryNow(true);
 }
 
 std::optional<std::size_t> ClipHistory::indexOfStorageKey(const std::vector<RecentClipboardEntry>& entries,
                                                           std::string_view key) const {
+    return indexOfHashedKey(entries, hashedKey(key));
+}
+
+std::optional<std::size_t> ClipHistory::indexOfHashedKey(const std::vector<RecentClipboardEntry>& entries,
+                                                         const HashedKey& key) const {
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (canonicallyEqual(storageKeyView(entries[i]), key)) return i;
+        if (sameStorageKey(hashedStorageKey(entries[i]), key)) return i;
     return std::nullopt;
 }
 
@@ -355,6 +403,7 @@ void ClipHistory::loadClipboardHistory() {
     recentClipboard_.clear();
     smartFolderClipboard_.clear();
     imageStorageKeyCache_.clear();
+    textKeyHashCache_.clear();
     clipboardImageCache_.clear();
     auto loaded = loadHistoryClips(
         historyFile_, loop_.now(), pins_, [this](const RecentClipboardEntry& e) { return storageKey(e); },
@@ -362,9 +411,22 @@ void ClipHistory::loadClipboardHistory() {
     if (loaded.damagedFileStayed) historyWriter_->keepUntilMovedAside(loop_.now());
     if (!loaded.clips) return;
     recentClipboard_ = std::move(*loaded.clips);
+    const std::size_t restored = recentClipboard_.size();
     enforceHistoryLimit();
     expireTimedPins(loop_.now());
     rebuildSmartFolderClipboard();
+    // A quit writes only what changed, so a history that is not the file's is written once soon.
+    if (loaded.differsFromFile || recentClipboard_.size() != restored) scheduleHistoryPersist();
+    // The pictures' Base64 texts are made now, in the background, rather than by the first copy's write
+    // (a big picture takes seconds).
+    if (writeQueue_)
+        writeQueue_->async([data = recordsFromClips(recentClipboard_), encoder = encoder_] {
+            try {
+                static_cast<void>(encoder->encode(data));
+            } catch (const std::exception&) {
+                // Told by the write that meets it.
+            }
+        });
 }
 
 // ----------------------------------------------------------------------------------------------- pins

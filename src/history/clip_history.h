@@ -2,6 +2,7 @@
 // lists, and the history file's load and debounced write. The pin operations are ClipPins'.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -74,9 +75,14 @@ class ClipHistory : public PinnableHistory {
     // --- the file
     const std::filesystem::path& clipboardHistoryFileURL() const { return historyFile_; }
     void loadClipboardHistory();
-    // Writes the whole history now. With `wait`, returns once the file is written (used at quit);
-    // otherwise the encoding and writing happen on the write queue, off the main thread.
+    // Writes the whole history now. With `wait`, returns once the file is written; otherwise the
+    // encoding and writing happen on the write queue, off the main thread. A write still queued when a
+    // newer one is asked for is left out: the newer one writes its changes too.
     void persistHistoryNow(bool wait = true);
+    // At quit: writes the changes not handed to a write yet (or the history again when the last write
+    // failed) and waits for the writes already queued. With nothing changed since the last write,
+    // nothing is encoded or written.
+    void persistPendingChanges();
     bool hasLoaded() const { return loaded_; }
     std::optional<std::size_t> indexOfStorageKey(const std::vector<RecentClipboardEntry>& entries,
                                                  std::string_view key) const;
@@ -106,14 +112,33 @@ class ClipHistory : public PinnableHistory {
     bool hasPendingPersist() const {
         return pendingClipboardPersistWorkItem_ && !pendingClipboardPersistWorkItem_->isCancelled();
     }
-    // Entries that have a line in the storage-key cache or the decoded-image cache.
+    // Entries that have a line in the storage-key caches or the decoded-image cache.
     std::size_t imageStorageKeyCacheSize() const { return imageStorageKeyCache_.size(); }
+    std::size_t textKeyHashCacheSize() const { return textKeyHashCache_.size(); }
     std::size_t clipboardImageCacheSize() const { return clipboardImageCache_.size(); }
 
   private:
+    // A storage key with its canonical hash: keys of different hashes are never canonically equal, so
+    // a key compared with a whole list is read once for its hash rather than once per comparison.
+    struct HashedKey {
+        std::string_view key;
+        std::size_t hash = 0;
+    };
+    // The hash of a text clip's key, kept with the text it was found for.
+    struct TextKeyHash {
+        std::shared_ptr<const std::string> text;
+        std::size_t hash = 0;
+    };
+
     // The storage key without a copy: a text clip's own text, an image clip's cached key. Valid until
     // the clip leaves the cache.
     std::string_view storageKeyView(const RecentClipboardEntry& entry) const;
+    // The same with its hash, found once per clip and kept while the clip is listed.
+    HashedKey hashedStorageKey(const RecentClipboardEntry& entry) const;
+    static HashedKey hashedKey(std::string_view key);
+    static bool sameStorageKey(const HashedKey& a, const HashedKey& b);
+    std::optional<std::size_t> indexOfHashedKey(const std::vector<RecentClipboardEntry>& entries,
+                                                const HashedKey& key) const;
     // Drops the cache lines of these entries unless they are still in the history or a folder list.
     void forgetCachedEntries(const std::vector<Uuid>& candidates);
 
@@ -130,12 +155,21 @@ class ClipHistory : public PinnableHistory {
     // A cache, not state: an image clip's key hashes its whole PNG, so it is computed once per clip.
     // Mutable so the key lookups stay const.
     mutable std::unordered_map<Uuid, std::string> imageStorageKeyCache_;
+    // A cache as well: the canonical hash of a text clip's key reads the whole text.
+    mutable std::unordered_map<Uuid, TextKeyHash> textKeyHashCache_;
     std::unordered_map<Uuid, std::shared_ptr<const QImage>> clipboardImageCache_;
     WorkItemPtr pendingClipboardPersistWorkItem_;
     // Uptime of the oldest change not yet handed to a write.
     std::optional<double> oldestUnwrittenChangeAt_;
     // Used on the write queue only (or inline without one): keeps each record's encoded form.
     std::shared_ptr<HistoryFileEncoder> encoder_ = std::make_shared<HistoryFileEncoder>();
+    // Shared with the queued writes: which one is the newest, so that an older one still queued skips
+    // its snapshot, and whether the last write that ran failed.
+    struct WriteState {
+        std::atomic<std::uint64_t> newest{0};
+        std::atomic<bool> lastWriteFailed{false};
+    };
+    std::shared_ptr<WriteState> writeState_ = std::make_shared<WriteState>();
     bool loaded_ = false;
     Liveness liveness_;
 };

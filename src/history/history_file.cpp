@@ -72,13 +72,23 @@ bool sameRecord(const PersistedRecentClipboardEntry& a, const PersistedRecentCli
 }
 
 // The Base64 text as the codec writes it inside a string: of its alphabet only "/" is escaped ("\\/").
-std::string escapedBase64(const std::uint8_t* data, std::size_t size) {
-    const std::string plain = base64Encode(data, size);
-    std::string escaped;
-    escaped.reserve(plain.size() + plain.size() / 32);
-    for (char c : plain) {
-        if (c == '/') escaped.push_back('\\');
-        escaped.push_back(c);
+// Made a slice at a time, so a big picture needs no second, unescaped copy of its text.
+std::shared_ptr<const std::string> escapedBase64(const SharedBytes& image) {
+    // Slices of a multiple of 3 bytes encode to slices of the whole Base64 text.
+    constexpr std::size_t kSlice = 3 * 64 * 1024;
+    const std::uint8_t* data = image.data();
+    const std::size_t plainSize = (image.size() + 2) / 3 * 4;
+    auto escaped = std::make_shared<std::string>();
+    // One "/" in 64 characters on average; a text with more grows the string.
+    escaped->reserve(plainSize + plainSize / 48);
+    for (std::size_t at = 0; at < image.size(); at += kSlice) {
+        const std::string plain = base64Encode(data + at, std::min(kSlice, image.size() - at));
+        std::string_view rest = plain;
+        for (auto slash = rest.find('/'); slash != std::string_view::npos; slash = rest.find('/')) {
+            escaped->append(rest.substr(0, slash)).append("\\/");
+            rest.remove_prefix(slash + 1);
+        }
+        escaped->append(rest);
     }
     return escaped;
 }
@@ -90,9 +100,10 @@ std::shared_ptr<const std::string> sharedText(std::string_view text) {
 }  // namespace
 
 HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(
-    const PersistedRecentClipboardEntry& record) {
+    const PersistedRecentClipboardEntry& record, std::shared_ptr<const std::string> image) {
     EncodedRecord out;
     out.record = record;
+    if (record.imagePNGData) out.image = image ? std::move(image) : escapedBase64(*record.imagePNGData);
     // Encoded with an empty image and an empty text; their slots are cut open afterwards.
     auto bare = record;
     if (bare.imagePNGData) bare.imagePNGData = SharedBytes();
@@ -111,8 +122,7 @@ HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(
         return at + slot.size();
     };
     std::vector<std::pair<std::size_t, HistoryFilePiece>> inserted;
-    if (record.imagePNGData)
-        inserted.emplace_back(slotEnd(kImageSlot), HistoryFilePiece::base64(*record.imagePNGData));
+    if (out.image) inserted.emplace_back(slotEnd(kImageSlot), HistoryFilePiece(out.image));
     if (!record.text.empty())
         inserted.emplace_back(slotEnd(kTextSlot), HistoryFilePiece::escaped(record.text));
     std::sort(inserted.begin(), inserted.end(),
@@ -144,8 +154,15 @@ HistoryFilePieces HistoryFileEncoder::encode(const ClipboardHistoryStoreData& da
     for (const auto& record : data.entries) {
         const EncodedRecord* previous = nullptr;
         if (auto it = records_.find(record.id); it != records_.end()) previous = &it->second;
-        EncodedRecord encoded =
-            previous && sameRecord(previous->record, record) ? *previous : encodeRecord(record);
+        EncodedRecord encoded;
+        if (previous && sameRecord(previous->record, record)) {
+            encoded = *previous;
+        } else {
+            // Another use count or pin keeps the picture's text: only the record's other fields change.
+            const bool sameImageBefore = previous && record.imagePNGData &&
+                                         sameImage(previous->record.imagePNGData, record.imagePNGData);
+            encoded = encodeRecord(record, sameImageBefore ? previous->image : nullptr);
+        }
         pieces.emplace_back(pieces.size() == 1 ? firstSeparator : separator);
         pieces.insert(pieces.end(), encoded.pieces.begin(), encoded.pieces.end());
         kept.insert_or_assign(record.id, std::move(encoded));
@@ -258,17 +275,6 @@ FileWriteResult writeHistoryFile(const std::filesystem::path& file, const Histor
 
 bool HistoryFilePiece::writeTo(const FileContentWriter& write) const {
     if (bytes_) return write(*bytes_);
-    if (image_) {
-        // Slices of a multiple of 3 bytes encode to slices of the whole Base64 text.
-        constexpr std::size_t kSlice = 3 * 64 * 1024;
-        const std::uint8_t* data = image_->data();
-        std::string escaped;
-        for (std::size_t at = 0; at < image_->size(); at += kSlice) {
-            escaped = escapedBase64(data + at, std::min(kSlice, image_->size() - at));
-            if (!write(escaped)) return false;
-        }
-        return true;
-    }
     // Slices end before a byte that starts a character, so each escapes as it would within the whole.
     constexpr std::size_t kSlice = 256 * 1024;
     std::string_view rest = text_;

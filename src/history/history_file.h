@@ -44,10 +44,9 @@ struct ClipboardHistoryStoreData {
 
 std::string encodeHistory(const ClipboardHistoryStoreData& data);
 
-// One piece of the file's text: bytes written as they are, a clip's text written as the inside of a
-// JSON string, or an image written as its Base64 text inside a JSON string. The last two are made a
-// bounded slice at a time while the piece is written, so writing a long text or a big picture costs
-// no second copy of it.
+// One piece of the file's text: bytes written as they are, or a clip's text written as the inside of a
+// JSON string. The text is escaped a bounded slice at a time while the piece is written, so writing a
+// long text costs no second copy of it.
 class HistoryFilePiece {
   public:
     HistoryFilePiece(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
@@ -56,30 +55,28 @@ class HistoryFilePiece {
         piece.text_ = std::move(text);
         return piece;
     }
-    static HistoryFilePiece base64(SharedBytes image) {
-        HistoryFilePiece piece(nullptr);
-        piece.image_ = std::move(image);
-        return piece;
-    }
     // Hands the piece's bytes to `write` in order; false as soon as `write` does.
     bool writeTo(const FileContentWriter& write) const;
-    // The bytes written as they are; null for a text or an image.
+    // The bytes written as they are; null for a text.
     const std::string* bytes() const { return bytes_.get(); }
+    const std::shared_ptr<const std::string>& sharedBytes() const { return bytes_; }
 
   private:
     std::shared_ptr<const std::string> bytes_;
     SharedText text_;
-    std::optional<SharedBytes> image_;
 };
 
 // The file's text as pieces to be written one after the other.
 using HistoryFilePieces = std::vector<HistoryFilePiece>;
 
 // Encodes the history file for repeated writes: the encoded form of each record is kept and reused
-// while the record is unchanged, so a write after one new clip encodes that clip only. A clip's text
-// and image are not kept encoded: they are escaped or Base64-encoded from the clip's own shared text
-// and bytes while the file is written. The result is byte for byte what encodeHistory gives. One owner
-// at a time (the write queue); records that leave the history leave the cache at the next call.
+// while the record is unchanged, so a write after one new clip encodes that clip only. An image's
+// Base64 text is kept as long as the record holds the same image buffer (a record whose use count or
+// pin changed keeps it), so a picture is encoded once, not at every write; it costs a third more than
+// the picture while the picture is in the history. A clip's text is not kept encoded: it is escaped
+// from the clip's own shared text while the file is written. The result is byte for byte what
+// encodeHistory gives. One owner at a time (the write queue); records that leave the history leave the
+// cache at the next call.
 class HistoryFileEncoder {
   public:
     HistoryFilePieces encode(const ClipboardHistoryStoreData& data);
@@ -89,8 +86,12 @@ class HistoryFileEncoder {
         PersistedRecentClipboardEntry record;
         // The record's encoded form: its JSON with the image and the text in their places.
         HistoryFilePieces pieces;
+        // The image's escaped Base64 text (one of the pieces), when the record has an image.
+        std::shared_ptr<const std::string> image;
     };
-    static EncodedRecord encodeRecord(const PersistedRecentClipboardEntry& record);
+    // `image`: the image's text when it is known already (the same image buffer was encoded before).
+    static EncodedRecord encodeRecord(const PersistedRecentClipboardEntry& record,
+                                      std::shared_ptr<const std::string> image);
 
     std::unordered_map<Uuid, EncodedRecord> records_;
 };

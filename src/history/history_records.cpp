@@ -78,6 +78,9 @@ LoadedHistory loadHistoryClips(const std::filesystem::path& file, Date now, cons
         if (auto e = clipFromRecord(record, detectTags)) restored.push_back(std::move(*e));
     StorageKeySet seen;
     auto clips = uniqueByStorageKey(restored, seen, storageKey);
+    // Records left out (blank or repeated) or clips added for pinned texts.
+    loaded.differsFromFile =
+        read.status == HistoryReadResult::Status::partiallyLoaded || clips.size() != read.entries.size();
 
     const auto pinnedTexts = pins.loadPinnedTexts();
     if (!pinnedTexts.empty()) {
@@ -98,6 +101,7 @@ LoadedHistory loadHistoryClips(const std::filesystem::path& file, Date now, cons
             e.copiedAt = Date::distantPast();
             e.pinned = true;
             clips.push_back(std::move(e));
+            loaded.differsFromFile = true;
         }
     }
     loaded.clips = std::move(clips);

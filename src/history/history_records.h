@@ -36,6 +36,9 @@ struct LoadedHistory {
     std::optional<std::vector<RecentClipboardEntry>> clips;
     // A damaged file stayed in place (see HistoryReadResult).
     bool damagedFileStayed = false;
+    // The clips are not what the file holds (records left out, merged or added): the file should be
+    // written again even if nothing changes.
+    bool differsFromFile = false;
 };
 
 // Reads the history file and restores its clips: one per storage key, the permanently pinned keys

@@ -172,6 +172,41 @@ TEST_F(FileUserDefaultsTest, AWriterQueueWritesTheSameDocumentOffTheMainThread) 
     EXPECT_EQ((*json)["added"]["value"], 7);
 }
 
+// A store opened on a file of many keys writes, after a change, the very text a store without a writer
+// queue writes: the keys loaded and not changed keep their text, and a document of megabytes written a
+// slice at a time comes out whole.
+TEST_F(FileUserDefaultsTest, AStoreOpenedOnManyKeysWritesOnlyItsChangesIntoTheSameDocument) {
+    {
+        FileUserDefaults seed(loop, file());
+        for (int i = 0; i < 20000; ++i)
+            seed.set("imported.setting." + std::to_string(i),
+                     DefaultsValue("value \"" + std::to_string(i) + "\""));
+        for (const auto& [key, value] : everyKind()) seed.set(key, value);
+        seed.synchronize();
+    }
+    const fs::path plain = folder.path() / "plain" / "defaults.json";
+    fs::create_directories(plain.parent_path());
+    fs::copy_file(file(), plain);
+    ASSERT_GT(fs::file_size(file()), 512u * 1024);
+    ThreadSerialQueue writer("defaults writer under test");
+    FileUserDefaults queued(loop, file(), &writer);
+    FileUserDefaults here(loop, plain);
+    for (FileUserDefaults* defaults : {&queued, &here}) {
+        defaults->set("imported.setting.7", DefaultsValue(std::int64_t{7}));
+        defaults->remove("imported.setting.19999");
+        defaults->set("aaa first", DefaultsValue(true));
+        defaults->synchronize();
+    }
+    const auto written = readWholeFile(file());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written, readWholeFile(plain));
+    const std::optional<JsonValue> json = decodeJson(*written);
+    ASSERT_TRUE(json.has_value());
+    EXPECT_EQ(encodeJson(*json), *written);  // the codec's own form
+    EXPECT_EQ(FileUserDefaults(loop, file()).optionalInteger("imported.setting.7"), 7);
+    EXPECT_EQ(written->find("imported.setting.19999"), std::string::npos);
+}
+
 // A write that fails on the queue is logged and tried again by the next synchronize, which writes at once.
 TEST_F(FileUserDefaultsTest, AFailedQueuedWriteIsTriedAgainBySynchronize) {
     std::vector<std::string> logged;

@@ -5,6 +5,7 @@
 
 #include "../capture/screenshot_fixture.h"
 #include "base/files.h"
+#include "base/text.h"
 #include "history/history_records.h"
 #include "history_fixture.h"
 
@@ -85,6 +86,59 @@ TEST_F(HistoryTest, CanonicallyEquivalentTextsAreOneClip) {
     record("caf\xC3\xA9");   // precomposed é
     record("cafe\xCC\x81");  // e + combining acute
     EXPECT_EQ(history->recentClipboard().size(), 1u);
+}
+
+// The duplicate check compares a copy's key with every clip through hashes found once per clip; it must
+// find exactly the duplicates the plain canonical comparison finds, for every pair of awkward texts.
+TEST_F(HistoryTest, ACopyReplacesExactlyTheClipsThePlainCanonicalComparisonCallsEqual) {
+    const std::string longHead(300 * 1024, 'a');
+    const std::vector<std::string> texts = {
+        "plain",
+        "plain ",
+        "Plain",
+        "caf\xC3\xA9",                           // precomposed é
+        "cafe\xCC\x81",                          // e + combining acute
+        "caf\xC3\xA8",                           // è: as long as é, not equivalent
+        "\xE1\xBA\x9B\xCC\xA3",                  // ẛ̣ in NFC
+        "\xC5\xBF\xCC\xA3\xCC\x87",              // the same, decomposed
+        "a\xFF",                                 // ill-formed: read as U+FFFD
+        "a\xEF\xBF\xBD",                         // U+FFFD itself
+        "\xED\x95\x9C",                          // 한 (a precomposed Hangul syllable)
+        "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB",  // 한 as conjoining jamo
+        longHead + "caf\xC3\xA9",
+        longHead + "cafe\xCC\x81",
+        longHead + "cafe",
+    };
+    for (const auto& existing : texts) {
+        for (const auto& copied : texts) {
+            auto h = makeHistory();
+            h->recordClipboardEntry(existing, {}, std::nullopt, "Editor", std::nullopt);
+            h->recordClipboardEntry("other", {}, std::nullopt, "Editor", std::nullopt);
+            h->recordClipboardEntry(copied, {}, std::nullopt, "Editor", std::nullopt);
+            const bool duplicate = canonicallyEqual(existing, copied);
+            EXPECT_EQ(h->recentClipboard().size(), duplicate ? 2u : 3u)
+                << "existing " << existing.size() << " bytes, copied " << copied.size()
+                << " bytes: " << existing.substr(existing.size() > 16 ? existing.size() - 16 : 0) << " / "
+                << copied.substr(copied.size() > 16 ? copied.size() - 16 : 0);
+            EXPECT_EQ(h->recentClipboard()[0].text, copied);
+        }
+    }
+}
+
+TEST_F(HistoryTest, ACopyReplacesTheSameImageAndAFolderCopyOfTheSameText) {
+    // The same picture in another buffer is the same clip; another picture is not.
+    recordImage(testing::pngBytes(3));
+    recordImage(testing::pngBytes(3));
+    EXPECT_EQ(history->recentClipboard().size(), 1u);
+    recordImage(testing::pngBytes(4));
+    EXPECT_EQ(history->recentClipboard().size(), 2u);
+
+    // A link copied again in its other canonical form is one clip in its folder too.
+    record("https://example.com/caf\xC3\xA9");
+    record("https://example.com/cafe\xCC\x81");
+    const auto& links = history->smartFolderClipboard().at(SmartFolderKind::links);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].text, "https://example.com/cafe\xCC\x81");
 }
 
 TEST_F(HistoryTest, TimedPinSurvivesACopyUntilItEnds) {
@@ -295,6 +349,18 @@ TEST_F(HistoryTest, TheCachesDropTheClipsThatLeaveTheHistoryAndEveryFolder) {
     EXPECT_EQ(history->clipboardImageCacheSize(), 4u);
     for (const auto& clip : history->recentClipboard()) EXPECT_TRUE(history->clipboardImage(clip));
     EXPECT_EQ(history->clipboardImageCacheSize(), 4u);
+}
+
+TEST_F(HistoryTest, TheTextKeyHashesDropTheClipsThatLeaveTheHistoryAndEveryFolder) {
+    defaults.set("clipboardHistoryLimit", 1);  // four stored clips
+    for (int n = 0; n < 6; ++n) record("https://example.com/" + std::to_string(n));
+    // The Links folder still lists the two clips the history let go, so their lines stay.
+    EXPECT_EQ(history->recentClipboard().size(), 4u);
+    EXPECT_EQ(history->textKeyHashCacheSize(), 6u);
+    record("https://example.com/5");
+    EXPECT_EQ(history->textKeyHashCacheSize(), 6u);
+    history->historyLimitChanged();
+    EXPECT_EQ(history->textKeyHashCacheSize(), 4u);
 }
 
 TEST_F(HistoryTest, AFolderTrimmedAtThreeHundredDropsTheCacheLinesOfWhatItLetGo) {

@@ -223,6 +223,101 @@ TEST_F(HistoryTest, AFailedWriteIsLoggedWithItsReason) {
     EXPECT_NE(line->find("Not a directory"), std::string::npos) << *line;
 }
 
+// At quit only what was not written yet is written. Each case ends with the file removed after what it
+// did, so a quit that writes anything brings the file back.
+TEST_F(HistoryTest, AQuitWritesOnlyTheChangesNotWrittenYet) {
+    const auto file = history->clipboardHistoryFileURL();
+    struct Case {
+        const char* name;
+        std::function<void(ClipHistory&)> before;
+        bool written;
+    };
+    const Case cases[] = {
+        {"written already",
+         [&](ClipHistory& h) {
+             h.recordClipboardEntry("copied", {}, std::nullopt, std::nullopt, std::nullopt);
+             settle();
+         },
+         false},
+        {"loaded as the file holds it",
+         [&](ClipHistory& h) {
+             h.recordClipboardEntry("copied", {}, std::nullopt, std::nullopt, std::nullopt);
+             h.persistHistoryNow(true);
+             h.loadClipboardHistory();
+             settle();
+         },
+         false},
+        {"copied, write not yet due",
+         [&](ClipHistory& h) {
+             h.recordClipboardEntry("copied", {}, std::nullopt, std::nullopt, std::nullopt);
+         },
+         true},
+        {"pinned after the last write",
+         [&](ClipHistory& h) {
+             h.recordClipboardEntry("copied", {}, std::nullopt, std::nullopt, std::nullopt);
+             settle();
+             ClipPins(loop, h.pins(), h, [] {}).togglePin(h.recentClipboard()[0].id, std::nullopt);
+         },
+         true},
+        {"loaded from a file with a blank record",
+         [&](ClipHistory& h) {
+             writeFile(file, R"({"entries":[
+               {"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":"kept","autoTags":[],"copiedAt":1,"pinned":false,"usageCount":0},
+               {"id":"F621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":"  ","autoTags":[],"copiedAt":1,"pinned":false,"usageCount":0}
+             ]})");
+             h.loadClipboardHistory();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(file);
+        auto h = makeHistory();
+        c.before(*h);
+        std::filesystem::remove(file);
+        h->persistPendingChanges();
+        EXPECT_EQ(std::filesystem::exists(file), c.written) << c.name;
+        EXPECT_EQ(queue.drain(), 0u) << c.name << ": the quit left work queued";
+    }
+}
+
+TEST_F(HistoryTest, AQuitWaitsForTheQueuedWriteAndTriesAFailedOneAgain) {
+    const auto file = history->clipboardHistoryFileURL();
+    // The write is due and queued, not yet run: the quit waits for it.
+    record("queued");
+    loop.advance(0.4);
+    history->persistPendingChanges();
+    ASSERT_TRUE(readWholeFile(file));
+    EXPECT_NE(readWholeFile(file)->find("queued"), std::string::npos);
+
+    // A write that failed (a file where the data folder should be) is written again at quit.
+    std::filesystem::remove_all(file.parent_path());
+    writeFile(home.root() / "data", "");
+    setLogSink([](LogStream, std::string_view) {});
+    record("failed first");
+    settle();
+    setLogSink(nullptr);
+    std::filesystem::remove(home.root() / "data");
+    history->persistPendingChanges();
+    ASSERT_TRUE(readWholeFile(file));
+    EXPECT_NE(readWholeFile(file)->find("failed first"), std::string::npos);
+}
+
+TEST_F(HistoryTest, AWriteQueuedBehindANewerOneIsLeftOut) {
+    // Writes that fail log one line each: a file where the data folder should be.
+    writeFile(home.root() / "data", "");
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    record("first");
+    history->persistHistoryNow(false);
+    record("second");
+    history->persistHistoryNow(false);
+    queue.drain();
+    setLogSink(nullptr);
+    EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                            [](const std::string& l) { return l.find("not written") != std::string::npos; }),
+              1);
+}
+
 TEST_F(HistoryTest, ARecordThatCannotBeDecodedLeavesTheOthersLoaded) {
     const auto file = history->clipboardHistoryFileURL();
     const std::string tooDeep = std::string(600, '[') + std::string(600, ']');
@@ -318,8 +413,8 @@ const std::string* imagePiece(const HistoryFilePieces& pieces, std::size_t atLea
     return nullptr;
 }
 
-TEST(HistoryFileEncoder, WritesWhatTheCodecWritesWithoutKeepingTheImageEncoded) {
-    Bytes big(500000);  // several slices of the written Base64, the last one short
+TEST(HistoryFileEncoder, WritesWhatTheCodecWritesEncodingEachPictureOnce) {
+    Bytes big(500000);  // several slices of the Base64 made, the last one short, and many "/"
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
     const SharedBytes image(big);
     PersistedRecentClipboardEntry picture;
@@ -333,42 +428,63 @@ TEST(HistoryFileEncoder, WritesWhatTheCodecWritesWithoutKeepingTheImageEncoded) 
     link.autoTags = {"url"};
     link.sourceAppName = "Browser";
 
+    // Whether the step's write holds the picture's text made by an earlier write (the very same string,
+    // so not encoded again), a text made for this write, or no picture.
+    enum class Picture { kept, encoded, none };
     struct Step {
         const char* name;
         std::function<void(ClipboardHistoryStoreData&)> change;
+        Picture picture;
     };
     const Step steps[] = {
         {"first write",
          [&](auto& d) {
              d.entries = {link, picture};
-         }},
-        {"nothing changed", [](auto&) {}},
-        {"image clip used", [](auto& d) { d.entries[1].usageCount = 4; }},
+         },
+         Picture::encoded},
+        {"nothing changed", [](auto&) {}, Picture::kept},
+        {"image clip used", [](auto& d) { d.entries[1].usageCount = 4; }, Picture::kept},
         {"image clip pinned",
          [](auto& d) {
              d.entries[1].pinned = true;
              d.entries[1].pinnedUntil = Date::fromSecondsSinceReferenceDate(787064600);
-         }},
+         },
+         Picture::kept},
         {"new clip first",
          [&](auto& d) {
              auto copy = link;
              copy.id = Uuid::random();
              copy.text = "new";
              d.entries.insert(d.entries.begin(), copy);
-         }},
-        {"same bytes, another buffer", [&](auto& d) { d.entries[2].imagePNGData = SharedBytes(big); }},
-        {"text clip removed", [](auto& d) { d.entries.erase(d.entries.begin() + 1); }},
-        {"everything removed", [](auto& d) { d.entries.clear(); }},
-        {"image back", [&](auto& d) { d.entries = {picture}; }},
+         },
+         Picture::kept},
+        {"same bytes, another buffer", [&](auto& d) { d.entries[2].imagePNGData = SharedBytes(big); },
+         Picture::encoded},
+        {"text clip removed", [](auto& d) { d.entries.erase(d.entries.begin() + 1); }, Picture::kept},
+        {"everything removed", [](auto& d) { d.entries.clear(); }, Picture::none},
+        {"image back", [&](auto& d) { d.entries = {picture}; }, Picture::encoded},
     };
     HistoryFileEncoder encoder;
     ClipboardHistoryStoreData data;
+    const std::string* previous = nullptr;
+    std::vector<HistoryFilePieces> written;  // keeps each write's strings alive for the comparison
     for (const auto& step : steps) {
         step.change(data);
-        auto pieces = encoder.encode(data);
-        EXPECT_EQ(joined(pieces), encodeHistory(data)) << step.name;
-        // The picture's Base64 (a third bigger than the picture) is made while the file is written.
-        EXPECT_EQ(imagePiece(pieces, big.size()), nullptr) << step.name;
+        written.push_back(encoder.encode(data));
+        EXPECT_EQ(joined(written.back()), encodeHistory(data)) << step.name;
+        const std::string* text = imagePiece(written.back(), big.size());
+        switch (step.picture) {
+            case Picture::kept:
+                EXPECT_TRUE(text != nullptr && text == previous) << step.name;
+                break;
+            case Picture::encoded:
+                EXPECT_TRUE(text != nullptr && text != previous) << step.name;
+                break;
+            case Picture::none:
+                EXPECT_EQ(text, nullptr) << step.name;
+                break;
+        }
+        previous = text;
     }
 }
 

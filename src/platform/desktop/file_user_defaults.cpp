@@ -163,6 +163,12 @@ void FileUserDefaults::load() {
     std::string problem;
     std::vector<std::string> droppedKeys;
     const ReadOutcome outcome = readDefaultsFile(file_, values_, droppedKeys, problem);
+    // The writer starts from every key loaded, all of them still to encode.
+    {
+        std::lock_guard lock(slot_->mutex);
+        for (const auto& [key, value] : values_)
+            slot_->changes.emplace_hint(slot_->changes.end(), key, value);
+    }
     if (outcome == ReadOutcome::missing) return;
     if (outcome == ReadOutcome::decoded && droppedKeys.empty()) return;
     for (const std::string& key : droppedKeys) {
@@ -202,14 +208,29 @@ std::optional<DefaultsValue> FileUserDefaults::object(const std::string& key) co
 void FileUserDefaults::set(const std::string& key, DefaultsValue value) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;
+    noteChange(key, value);
     values_[key] = std::move(value);
-    encodedMembers_.erase(key);
     changed();
 }
 
 void FileUserDefaults::remove(const std::string& key) {
-    encodedMembers_.erase(key);
-    if (values_.erase(key) > 0) changed();
+    if (values_.erase(key) == 0) return;
+    noteChange(key, std::nullopt);
+    changed();
+}
+
+void FileUserDefaults::noteChange(const std::string& key, std::optional<DefaultsValue> value) {
+    std::lock_guard lock(slot_->mutex);
+    slot_->changes.insert_or_assign(key, std::move(value));
+}
+
+void FileUserDefaults::encodeAhead() {
+    auto encode = [slot = slot_] { static_cast<void>(takeChanges(*slot)); };
+    if (writer_) {
+        writer_->async(std::move(encode));
+    } else {
+        encode();
+    }
 }
 
 std::optional<DefaultsValue> FileUserDefaults::objectInDomain(const std::string& domain,
@@ -252,40 +273,71 @@ void FileUserDefaults::changed() {
     });
 }
 
-std::optional<FileUserDefaults::Members> FileUserDefaults::members() {
-    Members members;
-    members.reserve(values_.size());
+bool FileUserDefaults::takeChanges(WriteSlot& slot) {
+    std::map<std::string, std::optional<DefaultsValue>, std::less<>> changes;
+    {
+        std::lock_guard lock(slot.mutex);
+        changes.swap(slot.changes);
+    }
+    if (changes.empty()) return true;
+    std::vector<std::pair<const std::string*, std::shared_ptr<const std::string>>> encoded;
+    encoded.reserve(changes.size());
     try {
-        for (const auto& [key, value] : values_) {
-            auto member = encodedMembers_.find(key);
-            if (member == encodedMembers_.end())
-                member = encodedMembers_
-                             .emplace(key, std::make_shared<const std::string>(
-                                               encodeJsonTopLevelMember(key, encodeValue(value))))
-                             .first;
-            members.push_back(member->second);
-        }
+        for (const auto& [key, value] : changes)
+            encoded.emplace_back(&key, value ? std::make_shared<const std::string>(
+                                                   encodeJsonTopLevelMember(key, encodeValue(*value)))
+                                             : nullptr);
     } catch (const JsonEncodeError& e) {
         logLine("Defaults", std::string("not written: could not encode the defaults: ") + e.what());
-        return std::nullopt;
+        // Kept for the next write, unless the key changed again meanwhile.
+        std::lock_guard lock(slot.mutex);
+        for (auto& change : changes) slot.changes.insert(std::move(change));
+        return false;
     }
-    return members;
+    auto hint = slot.members.begin();
+    for (auto& [key, member] : encoded) {
+        if (member) {
+            hint = slot.members.insert_or_assign(hint, *key, std::move(member));
+        } else {
+            slot.members.erase(*key);
+            hint = slot.members.begin();
+        }
+    }
+    return true;
 }
 
-std::string FileUserDefaults::document(const Members& members) {
-    if (members.empty()) return "{}";
-    // In one piece of the right size: a file of megabytes copied again at every doubling of the buffer
-    // cost more than the copy itself.
-    std::size_t size = 2;
-    for (const auto& member : members) size += member->size() + 4;
-    std::string text;
-    text.reserve(size);
-    for (const auto& member : members) {
-        text += text.empty() ? "{\n  " : ",\n  ";
-        text += *member;
+void FileUserDefaults::writeOnWriter(WriteSlot& slot, const fs::path& file, std::uint64_t generation) {
+    {
+        std::lock_guard lock(slot.mutex);
+        // A newer write is queued behind this one and writes these changes too.
+        if (slot.newestWrite != generation) return;
     }
-    text += "\n}";
-    return text;
+    FileWriteResult written{"the defaults cannot be encoded"};
+    if (takeChanges(slot)) {
+        written = writeFileAtomically(file, [&slot](const FileContentWriter& write) {
+            if (slot.members.empty()) return write("{}");
+            // A slice at a time: a file of megabytes is never put together whole.
+            constexpr std::size_t kSlice = 256 * 1024;
+            std::string text;
+            text.reserve(kSlice + 4096);
+            bool first = true;
+            for (const auto& [key, member] : slot.members) {
+                text += first ? "{\n  " : ",\n  ";
+                first = false;
+                text += *member;
+                if (text.size() >= kSlice) {
+                    if (!write(text)) return false;
+                    text.clear();
+                }
+            }
+            text += "\n}";
+            return write(text);
+        });
+        if (!written) logLine("Defaults", "not written: " + written.reason);
+    }
+    std::lock_guard lock(slot.mutex);
+    // Tried again at the next write or synchronize().
+    slot.failed = !written;
 }
 
 bool FileUserDefaults::write(bool now) {
@@ -308,39 +360,25 @@ bool FileUserDefaults::write(bool now) {
             return false;
         }
     }
-    std::optional<Members> parts = members();
-    if (!parts) return false;
-    if (writer_ && !now) {
-        // The queue writes the newest document it finds; one written by an earlier task leaves nothing.
-        {
-            std::lock_guard lock(slot_->mutex);
-            slot_->document = std::move(*parts);
-        }
-        writer_->async([slot = slot_, file = file_] {
-            std::optional<Members> parts;
-            {
-                std::lock_guard lock(slot->mutex);
-                parts.swap(slot->document);
-            }
-            if (!parts) return;
-            const FileWriteResult written = writeFileAtomically(file, document(*parts));
-            if (!written) logLine("Defaults", "not written: " + written.reason);
-            std::lock_guard lock(slot->mutex);
-            // Tried again at the next write or synchronize().
-            slot->failed = !written;
-        });
-        dirty_ = false;
-        return true;
-    }
-    if (FileWriteResult written = writeFileAtomically(file_, document(*parts)); !written) {
-        logLine("Defaults", "not written: " + written.reason);
-        return false;
-    }
+    std::uint64_t generation = 0;
     {
         std::lock_guard lock(slot_->mutex);
-        slot_->failed = false;
+        generation = ++slot_->newestWrite;
     }
+    auto task = [slot = slot_, file = file_, generation] { writeOnWriter(*slot, file, generation); };
     dirty_ = false;
+    if (!writer_) {
+        task();
+    } else if (now) {
+        writer_->sync(std::move(task));
+    } else {
+        writer_->async(std::move(task));
+        return true;
+    }
+    if (lastQueuedWriteFailed()) {
+        dirty_ = true;
+        return false;
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 // User defaults kept in one JSON file with typed values, written atomically soon after each change.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -38,10 +39,11 @@ namespace corvane {
 // that is not a plain file name, gives an absent value.
 //
 // The file grows with what is stored (recognised image texts are never removed), and a counter changes at
-// every menu opening: each key's JSON text is kept until its value changes, so a write encodes only what
-// changed, and with a writer queue the document is put together, written and flushed to the disk there,
-// off the main thread (only the newest document still to write is written). synchronize() and destruction
-// wait for the queue and write on the calling thread.
+// every menu opening: a change costs the main thread only the note of which key changed. The writer (the
+// writer queue, or the calling thread without one) keeps each key's JSON text, encodes only the keys
+// that changed since its last write, and writes the document a slice at a time, so a write encodes only
+// what changed and puts no copy of a big file together. A write queued behind a newer one is left out.
+// synchronize() and destruction write through the queue and wait for it.
 //
 // Use from the main loop's thread only.
 class FileUserDefaults : public UserDefaults {
@@ -66,37 +68,43 @@ class FileUserDefaults : public UserDefaults {
     // Writes now when there are unsaved changes or no file exists yet, so storage always ends up
     // reflecting the store after a synchronize that succeeded.
     void synchronize() override;
-    // Encodes every key not encoded yet, so that the next write finds them ready: a file of megabytes
-    // takes tens of milliseconds to encode the first time, better spent while the application waits.
-    void encodeAhead() { static_cast<void>(members()); }
+    // Encodes every key not encoded yet (on the writer queue when there is one), so that the next write
+    // finds them ready: a file of megabytes takes a while to encode the first time, better spent while
+    // the application waits.
+    void encodeAhead();
 
     const std::filesystem::path& file() const { return file_; }
 
   private:
-    // The file's top-level members in key order, each one's text shared with the cache below.
-    using Members = std::vector<std::shared_ptr<const std::string>>;
-    // The document waiting for the writer queue, and whether the queue's last write failed.
+    // Each key's member text in the file, in key order.
+    using Members = std::map<std::string, std::shared_ptr<const std::string>, std::less<>>;
+    // What the main thread hands the writer, and what the writer keeps between writes.
     struct WriteSlot {
         std::mutex mutex;
-        std::optional<Members> document;
+        // Guarded by `mutex`: the keys changed since the writer last took them (no value: removed), the
+        // newest write asked for, and whether the last write failed.
+        std::map<std::string, std::optional<DefaultsValue>, std::less<>> changes;
+        std::uint64_t newestWrite = 0;
         bool failed = false;
+        // The writer's own, used by one write at a time.
+        Members members;
     };
 
     void load();
     void changed();
-    // Writes the store: on the writer queue when there is one and `now` is false, else here.
+    void noteChange(const std::string& key, std::optional<DefaultsValue> value);
+    // Writes the store: on the writer queue when there is one (waiting for it when `now` is true), else
+    // here. False when a write that ran failed.
     bool write(bool now = false);
-    std::optional<Members> members();
-    static std::string document(const Members& members);
+    // Encodes the keys that changed into the writer's members; false (logged) when one cannot be encoded.
+    static bool takeChanges(WriteSlot& slot);
+    static void writeOnWriter(WriteSlot& slot, const std::filesystem::path& file, std::uint64_t generation);
     bool lastQueuedWriteFailed();
-
     MainLoop& loop_;
     std::filesystem::path file_;
     SerialQueue* writer_;
     std::shared_ptr<WriteSlot> slot_ = std::make_shared<WriteSlot>();
     DefaultsValue::Dictionary values_;
-    // Each key's member text in the file, for the keys whose value has not changed since it was made.
-    std::map<std::string, std::shared_ptr<const std::string>, std::less<>> encodedMembers_;
     bool dirty_ = false;
     // Set while a damaged file could not be moved aside: every write tries the move again and is
     // refused while it fails, so the user's settings are never written over.

@@ -1,0 +1,300 @@
+// The real application under an X server with a big history or big settings, fed by a clipboard owner in
+// this process: the launch, how long a copy takes to reach the history file, and how long a SIGTERM
+// takes to end the process, with resident memory at its peak and after. The cases: a history holding one
+// image record of 300 MB; a settings file of a million keys; a text of 50 MB copied over a history of 20
+// screenshots. A copy should reach the file within 2 s in each, and the quit take at most 3 s. Each case
+// starts its own corvane in private folders ($CORVANE_BENCH_APP names another build to run). Needs
+// $DISPLAY (scripts/run-benchmarks.sh starts Xvfb).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_bench_support.h"
+#include "base/files.h"
+#include "history/history_file.h"
+#include "platform/desktop/x11_pasteboard.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using bench::Clock;
+using bench::secondsSince;
+using bench::waitFor;
+
+constexpr const char* kLaunchedLine = "launched, watching the clipboard";
+
+// One corvane in folders of its own whose history and settings files the case writes before launch.
+class App {
+  public:
+    App() : corvane_("corvane-bench-history") {}
+
+    fs::path historyFile() const { return corvane_.root() / "data/CorvaneMenuBar/clipboard-history.json"; }
+    fs::path defaultsFile() const { return corvane_.root() / "config/corvane/defaults.json"; }
+
+    // Starts corvane and waits for its launch line; the seconds it took, or a negative number.
+    double launch() {
+        const auto start = Clock::now();
+        if (!corvane_.start()) return -1;
+        const bool launched = waitFor(
+            [&] {
+                return readWholeFile(corvane_.errorLog()).value_or("").find(kLaunchedLine) !=
+                       std::string::npos;
+            },
+            180);
+        return launched ? secondsSince(start) : -1;
+    }
+
+    // Sends SIGTERM and waits for the process to end; the seconds it took, or a negative number.
+    double quit() {
+        const auto start = Clock::now();
+        return corvane_.stop(60) ? secondsSince(start) : -1;
+    }
+
+    double residentMiB() const { return bench::residentMiB(corvane_.pid()); }
+    double peakResidentMiB() const { return bench::peakResidentMiB(corvane_.pid()); }
+    // Starts a new peak from the present resident size.
+    void resetPeak() const { bench::resetPeakResident(corvane_.pid()); }
+
+    // The wall-clock time the newest clip was recorded at (its "copiedAt"), in seconds since 1970; 0
+    // when the file's head holds none.
+    double newestRecordedAt() const {
+        const std::string head = fileHead(historyFile(), 64 * 1024);
+        const std::string key = "\"copiedAt\" : ";
+        const auto at = head.find(key);
+        if (at == std::string::npos) return 0;
+        return std::strtod(head.c_str() + at + key.size(), nullptr) + 978307200.0;  // from 2001
+    }
+
+    // Waits until the head of the history file holds `marker` (the newest clip is the file's first
+    // record, so the head is enough however big the file is); false after `limit` s.
+    bool waitForRecorded(const std::string& marker, double limit) const {
+        return waitFor([&] { return fileHead(historyFile(), 64 * 1024).find(marker) != std::string::npos; },
+                       limit);
+    }
+
+  private:
+    static std::string fileHead(const fs::path& file, std::size_t bytes) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return {};
+        std::string head(bytes, '\0');
+        const ssize_t n = ::read(fd, head.data(), head.size());
+        ::close(fd);
+        head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return head;
+    }
+
+    bench::PrivateCorvane corvane_;
+};
+
+// The clipboard owner of every case: this process.
+X11Pasteboard& owner() {
+    static X11Pasteboard pasteboard;
+    return pasteboard;
+}
+
+// Lines of words and numbers, as a big log copied from a terminal; ends with `marker`.
+std::string bigText(std::size_t bytes, const std::string& marker) {
+    std::string text;
+    text.reserve(bytes + 128);
+    for (int line = 0; text.size() + marker.size() < bytes; ++line)
+        text += "10:41:" + std::to_string(line % 60) + " worker " + std::to_string(line % 7) +
+                " handled request " + std::to_string(line) + " in 12 ms\n";
+    text.resize(bytes - marker.size());
+    return text + marker;
+}
+
+// Bytes that start like a PNG and go on as noise (which no compression shrinks).
+Bytes pngLikeNoise(std::size_t bytes, unsigned seed) {
+    std::mt19937_64 rng(seed);
+    Bytes data(bytes);
+    for (std::size_t i = 0; i + 8 <= bytes; i += 8) {
+        const std::uint64_t word = rng();
+        std::memcpy(data.data() + i, &word, 8);
+    }
+    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::copy(std::begin(kSignature), std::end(kSignature), data.begin());
+    return data;
+}
+
+PersistedRecentClipboardEntry imageRecord(Bytes png, int index) {
+    PersistedRecentClipboardEntry record;
+    record.id = Uuid::random();
+    record.imagePNGData = SharedBytes(std::move(png));
+    record.autoTags = {"image"};
+    record.sourceAppName = "Viewer";
+    record.sourceAppBundleIdentifier = "org.example.Viewer";
+    record.copiedAt = Date::fromSecondsSince1970(1.7e9 + index);
+    return record;
+}
+
+PersistedRecentClipboardEntry textRecord(const std::string& text, int index) {
+    PersistedRecentClipboardEntry record;
+    record.id = Uuid::random();
+    record.text = text;
+    record.autoTags = {"text"};
+    record.copiedAt = Date::fromSecondsSince1970(1.7e9 + index);
+    return record;
+}
+
+// Writes the history file the way corvane does (without a second copy of a big image in memory).
+bool writeHistory(const fs::path& file, const ClipboardHistoryStoreData& data) {
+    HistoryFileEncoder encoder;
+    return static_cast<bool>(writeHistoryFile(file, encoder.encode(data)));
+}
+
+void writeDefaults(const fs::path& file, std::size_t extraKeys) {
+    std::string json = R"({"launchAtLoginPromptShown": {"type": "bool", "value": true})";
+    json.reserve(json.size() + extraKeys * 64);
+    for (std::size_t i = 0; i < extraKeys; ++i)
+        json += ",\n  \"imported.setting." + std::to_string(i) + R"(" : {"type": "integer", "value": )" +
+                std::to_string(i) + "}";
+    json += "}";
+    writeFileAtomically(file, json);
+}
+
+// Launches `app`, copies two short texts one after the other (each waited for in the history file) and
+// quits it: the launch, each copy's time to the file, the quit and resident memory.
+void launchCopyAndQuit(benchmark::State& state, App& app) {
+    const double launchS = app.launch();
+    if (launchS < 0) {
+        state.SkipWithError("corvane did not launch");
+        return;
+    }
+    state.counters["launchS"] = launchS;
+    state.counters["launchPeakMiB"] = app.peakResidentMiB();
+    app.resetPeak();
+    for (int copy = 1; copy <= 2; ++copy) {
+        const std::string marker = "short copy " + std::to_string(copy) + " after the launch";
+        const auto copied = Clock::now();
+        owner().writeString(marker);
+        if (!app.waitForRecorded(marker, 120)) {
+            state.SkipWithError("a copy was not written");
+            return;
+        }
+        state.counters["copy" + std::to_string(copy) + "WrittenS"] = secondsSince(copied);
+    }
+    state.counters["residentMiB"] = app.residentMiB();
+    state.counters["copiesPeakMiB"] = app.peakResidentMiB();
+    const double quitS = app.quit();
+    if (quitS < 0) {
+        state.SkipWithError("corvane did not quit");
+        return;
+    }
+    state.counters["quitS"] = quitS;
+}
+
+// A history of one image record of `MB` megabytes (and a few texts).
+void BM_HistoryWithBigImage(benchmark::State& state) {
+    const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
+    for (auto _ : state) {
+        App app;
+        {
+            ClipboardHistoryStoreData data;
+            data.entries.push_back(imageRecord(pngLikeNoise(bytes, 7), 10));
+            for (int i = 0; i < 5; ++i)
+                data.entries.push_back(textRecord("older text " + std::to_string(i), i));
+            if (!writeHistory(app.historyFile(), data)) {
+                state.SkipWithError("cannot write the history");
+                return;
+            }
+        }
+        writeDefaults(app.defaultsFile(), 0);
+        state.counters["fileMB"] = static_cast<double>(fs::file_size(app.historyFile())) / (1 << 20);
+        launchCopyAndQuit(state, app);
+    }
+}
+BENCHMARK(BM_HistoryWithBigImage)
+    ->ArgName("MB")
+    ->Arg(300)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// A settings file of a million keys (and an empty history).
+void BM_HugeSettingsFile(benchmark::State& state) {
+    const auto keys = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        App app;
+        writeDefaults(app.defaultsFile(), keys);
+        state.counters["fileMB"] = static_cast<double>(fs::file_size(app.defaultsFile())) / (1 << 20);
+        launchCopyAndQuit(state, app);
+    }
+}
+BENCHMARK(BM_HugeSettingsFile)
+    ->ArgName("keys")
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// A text of 50 MB copied over a history of 20 screenshots: the time to the file holding it, then a short
+// copy after it.
+void BM_BigTextOverScreenshots(benchmark::State& state) {
+    const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
+    for (auto _ : state) {
+        App app;
+        {
+            ClipboardHistoryStoreData data;
+            for (unsigned i = 0; i < 20; ++i)
+                data.entries.push_back(imageRecord(bench::desktopScreenshotPNG(i), static_cast<int>(i)));
+            if (!writeHistory(app.historyFile(), data)) {
+                state.SkipWithError("cannot write the history");
+                return;
+            }
+        }
+        writeDefaults(app.defaultsFile(), 0);
+        if (app.launch() < 0) {
+            state.SkipWithError("corvane did not launch");
+            return;
+        }
+        const std::string marker = "END-OF-THE-BIG-TEXT";
+        const std::string text = bigText(bytes, marker);
+        app.resetPeak();
+        const auto copied = Clock::now();
+        const double copiedWall =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        owner().writeString(text);
+        // The file is replaced whole, so its head holding the text's head shows the whole text written.
+        if (!app.waitForRecorded(text.substr(0, 40), 120)) {
+            state.SkipWithError("the big text was not written");
+            return;
+        }
+        state.counters["bigWrittenS"] = secondsSince(copied);
+        // How much of that the capture took (reading the owner's text in pieces) before the history
+        // recorded the clip; the rest is the history's debounced write.
+        state.counters["bigRecordedS"] = app.newestRecordedAt() - copiedWall;
+        state.counters["fileMB"] = static_cast<double>(fs::file_size(app.historyFile())) / (1 << 20);
+        const auto next = Clock::now();
+        owner().writeString("the copy after the big one");
+        if (!app.waitForRecorded("the copy after the big one", 120)) {
+            state.SkipWithError("the next copy was not written");
+            return;
+        }
+        state.counters["nextWrittenS"] = secondsSince(next);
+        state.counters["residentMiB"] = app.residentMiB();
+        state.counters["peakMiB"] = app.peakResidentMiB();
+        state.counters["quitS"] = app.quit();
+    }
+}
+BENCHMARK(BM_BigTextOverScreenshots)
+    ->ArgName("MB")
+    ->Arg(50)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace corvane
+
+int main(int argc, char** argv) {
+    return corvane::bench::runBenchmarksOnDisplay("bench_app_history_costs", argc, argv);
+}
