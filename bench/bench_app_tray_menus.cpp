@@ -401,7 +401,8 @@ BENCHMARK(BM_TrayClickToVisible)
 // The menu opened from the tray icon and left open with nothing pressed: the application's processor
 // time per second over kOpenIdleSeconds, from the moment the opening's own work is done (or a second
 // after it showed, when it never rests), in per cent of one core: from the ticks of /proc/<pid>/stat
-// (one tick over the 5 s is 0.2 %) and from the threads' schedstat (nanoseconds).
+// (one tick over the 5 s is 0.2 %) and from the threads' schedstat (nanoseconds); and how many times a
+// second its threads (and its main thread alone) woke up.
 void BM_OpenMenuIdleCpu(benchmark::State& state) {
     const bool customPanel = state.range(0) == 1;
     state.SetLabel(customPanel ? "custom panel" : "status menu");
@@ -424,11 +425,17 @@ void BM_OpenMenuIdleCpu(benchmark::State& state) {
         const bool rested = app.waitUntilQuiet(0.3, 1.3);
         const double before = app.cpu();
         const double runBefore = processRunSeconds(app.pid());
+        const double slicesBefore = bench::processTimeslices(app.pid());
+        const double mainSlicesBefore = bench::mainThreadTimeslices(app.pid());
         const auto start = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(kOpenIdleSeconds));
         const double seconds = secondsSince(start);
         const double used = app.cpu() - before;
         const double run = processRunSeconds(app.pid()) - runBefore;
+        state.counters["openWakeupsPerSecond"] =
+            (bench::processTimeslices(app.pid()) - slicesBefore) / seconds;
+        state.counters["openMainThreadWakeupsPerSecond"] =
+            (bench::mainThreadTimeslices(app.pid()) - mainSlicesBefore) / seconds;
         state.counters["openRunPercentOfCore"] = run / seconds * 100;
         state.counters["openCpuPercentOfCore"] = used / seconds * 100;
         state.counters["openCpuMsPerSecond"] = used / seconds * 1000;

@@ -64,7 +64,11 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
           StatusMenuBuilder::Hooks{[this] { peers_.capture.expireTimedPins(); },
                                    [this] { callbacks_.updateStatusItemIcon(); },
                                    [this](MenuSearchField& field) { openMenu_.menuSearchFieldEdited(field); },
-                                   [this] { clipImages_.beginMenuBuild(); }}),
+                                   [this] {
+                                       const auto& history = peers_.capture.history();
+                                       clipImages_.beginMenuBuild(listedClipIds(
+                                           history.recentClipboard(), history.smartFolderClipboard()));
+                                   }}),
       richTextReader_(ports.htmlConverter ? *ports.htmlConverter : unreadableHtml()),
       openMenu_(
           OpenStatusMenu::Ports{ports.loop, ports.eventMonitors, ports.menuPresenter, statusMenu_},

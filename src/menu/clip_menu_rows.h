@@ -4,12 +4,15 @@
 // so that this layer needs neither the history nor the recognition and action code.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/dates.h"
@@ -88,6 +91,8 @@ class ClipMenuRows {
     std::vector<Snippet> menuOrderedSnippets(const std::vector<Snippet>& snippets) const;
 
     // --- rows
+    // A text clip's title is made from the shown head and tail of its text, once per clip and masking
+    // state, and kept while the clip is in the history.
     std::string menuTitle(const RecentClipboardEntry& entry) const;
     // The tool tip of a clip row: a text clip's text (masked when masking is on), an image's title.
     std::string clipToolTip(const RecentClipboardEntry& entry) const;
@@ -108,6 +113,9 @@ class ClipMenuRows {
     // text never change, so every menu build after the first skips the detectors.
     AutoTagSet snippetTags(const std::string& text) const;
 
+    // Drops what is kept of clips that are no longer listed (titles, masked texts).
+    void forgetClipsOtherThan(const std::unordered_set<Uuid>& listed);
+
     const Hooks& hooks() const { return hooks_; }
     const UserDefaults& defaults() const { return defaults_; }
     const SmartPluginRegistry& registry() const { return registry_; }
@@ -127,7 +135,15 @@ class ClipMenuRows {
     std::weak_ptr<MenuActionTarget> target_;
     mutable std::unordered_map<std::string, AutoTagSet> snippetTagCache_;
     mutable std::unordered_map<Uuid, std::string> maskedTextCache_;
+    // Titles of text clips by clip: [0] unmasked, [1] masked.
+    mutable std::unordered_map<Uuid, std::array<std::optional<std::string>, 2>> titleCache_;
 };
+
+// The clips of the history and of the smart folders' lists (a folder keeps clips that left the
+// history): those whose rows may be shown.
+std::unordered_set<Uuid> listedClipIds(
+    const std::vector<RecentClipboardEntry>& history,
+    const std::map<SmartFolderKind, std::vector<RecentClipboardEntry>>& smartFolders);
 
 // The smart order of snippets, each with its position in the list being sorted: the higher usage count
 // first, then the earlier position.
