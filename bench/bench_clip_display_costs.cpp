@@ -3,9 +3,9 @@
 //  - a copy of one letter followed by 1,000,000 combining accents (one grapheme cluster of 2 MB), then a
 //    normal copy: the main thread's processor time until both are recorded (the CPU column);
 //  - one opening of the status menu and of the panel with that clip in a history of short ones;
-//  - one opening of the panel over twenty texts of 2 MB, and over twenty pictures of 1 MB (with the
-//    context switches of all the process's threads per opening, Qt's thread pool among them, and the
-//    resident memory after the openings).
+//  - one opening of the panel over twenty texts of 2 MB, and over twenty pictures of 1 MB, with the
+//    context switches of all the process's threads per opening (Qt's thread pool among them: its raster
+//    engine fills large areas in parallel) and the resident memory after the openings.
 // The CPU column is the main thread's time: the benchmarks run on it.
 #include <benchmark/benchmark.h>
 
@@ -106,7 +106,13 @@ void BM_OpenCustomPanelTwentyBigTexts(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) copy(desk, bigText(2u << 20, i));
     desk.advance(2.0);
     desk.openCustomPanel();
-    for (auto _ : state) desk.openCustomPanel();
+    double switches = 0;
+    for (auto _ : state) {
+        const double before = contextSwitches();
+        desk.openCustomPanel();
+        switches += contextSwitches() - before;
+    }
+    state.counters["contextSwitchesPerOpening"] = switches / double(state.iterations());
     state.counters["rssMiB"] = bench::residentMiB();
 }
 BENCHMARK(BM_OpenCustomPanelTwentyBigTexts)->Unit(benchmark::kMillisecond);

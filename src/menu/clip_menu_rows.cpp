@@ -117,7 +117,7 @@ std::string ClipMenuRows::menuTitle(const RecentClipboardEntry& entry) const {
         return texts::menuImage();
     }
     const bool masking = prefs::sensitiveDataMaskingEnabled.read(defaults_);
-    auto& title = titleCache_[entry.id][masking ? 1 : 0];
+    auto& title = shownFacts(entry).titles[masking ? 1 : 0];
     if (!title) {
         const std::string text =
             replacingOccurrences(masking ? maskedClipText(entry) : shownText(entry.text), "\\n", " ");
@@ -128,8 +128,17 @@ std::string ClipMenuRows::menuTitle(const RecentClipboardEntry& entry) const {
 
 std::string ClipMenuRows::clipToolTip(const RecentClipboardEntry& entry) const {
     if (entry.imagePNGData) return menuTitle(entry);
-    if (prefs::sensitiveDataMaskingEnabled.read(defaults_)) return bidiSafe(maskedClipText(entry));
-    return bidiSafe(shownText(entry.text));
+    const bool masking = prefs::sensitiveDataMaskingEnabled.read(defaults_);
+    std::string text = masking ? maskedClipText(entry) : shownText(entry.text);
+    auto& longClusters = shownFacts(entry).hasLongClusters[masking ? 1 : 0];
+    if (!longClusters) {
+        std::string bounded = withBoundedClusters(text);
+        longClusters = bounded.size() != text.size();
+        text = std::move(bounded);
+    } else if (*longClusters) {
+        text = withBoundedClusters(text);
+    }
+    return bidiSafe(text);
 }
 
 const std::string& ClipMenuRows::maskedClipText(const RecentClipboardEntry& entry) const {
@@ -141,7 +150,7 @@ const std::string& ClipMenuRows::maskedClipText(const RecentClipboardEntry& entr
 }
 
 void ClipMenuRows::forgetClipsOtherThan(const std::unordered_set<Uuid>& listed) {
-    std::erase_if(titleCache_, [&](const auto& item) { return !listed.contains(item.first); });
+    std::erase_if(shownFacts_, [&](const auto& item) { return !listed.contains(item.first); });
     std::erase_if(maskedTextCache_, [&](const auto& item) { return !listed.contains(item.first); });
 }
 

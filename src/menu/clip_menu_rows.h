@@ -94,7 +94,8 @@ class ClipMenuRows {
     // A text clip's title is made from the shown head and tail of its text, once per clip and masking
     // state, and kept while the clip is in the history.
     std::string menuTitle(const RecentClipboardEntry& entry) const;
-    // The tool tip of a clip row: a text clip's text (masked when masking is on), an image's title.
+    // The tool tip of a clip row: a text clip's shown text (masked when masking is on; a cluster past
+    // kShownClusterCodePoints cut), an image's title.
     std::string clipToolTip(const RecentClipboardEntry& entry) const;
     // A clip's text with its sensitive parts masked. Kept per clip: a clip's text never changes, and
     // masking a long text costs far more than the rest of a menu build.
@@ -135,8 +136,15 @@ class ClipMenuRows {
     std::weak_ptr<MenuActionTarget> target_;
     mutable std::unordered_map<std::string, AutoTagSet> snippetTagCache_;
     mutable std::unordered_map<Uuid, std::string> maskedTextCache_;
-    // Titles of text clips by clip: [0] unmasked, [1] masked.
-    mutable std::unordered_map<Uuid, std::array<std::optional<std::string>, 2>> titleCache_;
+    // What is shown of a text clip, worked out once per clip.
+    struct ShownFacts {
+        std::array<std::optional<std::string>, 2> titles;  // [0] unmasked, [1] masked
+        // Whether the shown text has a grapheme cluster past kShownClusterCodePoints (then its tool tip
+        // is cut too; a walk of the shown text to find out costs more than the rest of the row).
+        std::array<std::optional<bool>, 2> hasLongClusters;  // [0] unmasked, [1] masked
+    };
+    ShownFacts& shownFacts(const RecentClipboardEntry& entry) const { return shownFacts_[entry.id]; }
+    mutable std::unordered_map<Uuid, ShownFacts> shownFacts_;
 };
 
 // The clips of the history and of the smart folders' lists (a folder keeps clips that left the

@@ -103,7 +103,8 @@ TEST(ClipMenuLists, ClipTitles) {
 }
 
 // However a clip's text is made, its title holds at most 40 characters of at most
-// kShownClusterCodePoints code points each, masked or not.
+// kShownClusterCodePoints code points each, masked or not; its tool tip holds the shown head and tail
+// with the same characters.
 TEST(ClipMenuLists, TitlesOfPathologicalTextsStayBounded) {
     const auto repeated = [](const std::string& base, const std::string& piece, std::size_t count) {
         std::string out = base;
@@ -130,8 +131,12 @@ TEST(ClipMenuLists, TitlesOfPathologicalTextsStayBounded) {
         const auto rows = f.rows();
         int id = 0;
         for (const auto& c : cases) {
-            const std::string title = rows.menuTitle(textClip(++id, c.text));
-            EXPECT_EQ(title, c.title) << c.what << (masking ? ", masked" : "");
+            const auto clip = textClip(++id, c.text);
+            EXPECT_EQ(rows.menuTitle(clip), c.title) << c.what << (masking ? ", masked" : "");
+            // The tool tip shows the head and tail of the text, each cluster cut the same way.
+            const std::string tip = rows.clipToolTip(clip);
+            EXPECT_EQ(tip, withBoundedClusters(shownText(c.text))) << c.what << (masking ? ", masked" : "");
+            EXPECT_EQ(rows.clipToolTip(clip), tip) << c.what;
         }
     }
 }
