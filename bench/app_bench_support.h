@@ -102,6 +102,29 @@ inline double mainThreadRunSeconds(pid_t pid) {
     return in >> ns ? static_cast<double>(ns) / 1e9 : 0;
 }
 
+// How many times the process's threads (all of those it has now) were put on a processor so far: the
+// third field of /proc/<pid>/task/*/schedstat. A thread that sleeps until something happens adds one
+// for each time it wakes.
+inline double processTimeslices(pid_t pid) {
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        unsigned long long run = 0, wait = 0, slices = 0;
+        if (in >> run >> wait >> slices) total += static_cast<double>(slices);
+    }
+    return total;
+}
+
+// The same for the main thread alone.
+inline double mainThreadTimeslices(pid_t pid) {
+    const std::string task = std::to_string(pid);
+    std::ifstream in("/proc/" + task + "/task/" + task + "/schedstat");
+    unsigned long long run = 0, wait = 0, slices = 0;
+    return in >> run >> wait >> slices ? static_cast<double>(slices) : 0;
+}
+
 // A picture shaped like a screenshot: flat panels, `widgets` small widgets and one photo-like area
 // (`photo`), which compresses to roughly what screenshots of a desktop do.
 inline Bytes screenshotPNG(unsigned seed, QSize size, int widgets, QRect photo) {

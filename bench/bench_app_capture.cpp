@@ -135,6 +135,40 @@ BENCHMARK(BM_TextCaptureToWritten)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
+// One letter under 1,000,000 combining accents (one grapheme cluster of 2 MB) copied, then a normal copy
+// as soon as the first is written: the time from each copy to the history file that holds it (the write
+// comes 0.35 s after the recording), and the main thread's processor time over both and the menu
+// refreshes after them.
+void BM_CombiningMarksClipThenNormalCopy(benchmark::State& state) {
+    for (auto _ : state) {
+        App app;
+        if (!app.launched()) {
+            state.SkipWithError("corvane did not launch");
+            return;
+        }
+        std::string marks = "a";
+        for (int i = 0; i < 1'000'000; ++i) marks += "\xCC\x81";
+        const double cpuBefore = app.mainThreadCpu();
+        const auto copied = Clock::now();
+        owner().writeString(marks);
+        if (!app.waitForWritten("a\xCC\x81\xCC\x81", marks.size(), 120)) {
+            state.SkipWithError("the accents were not written");
+            return;
+        }
+        state.counters["writtenS"] = secondsSince(copied);
+        const auto next = Clock::now();
+        owner().writeString("the normal copy after the accents");
+        if (!app.waitForWritten("the normal copy after the accents", marks.size(), 120)) {
+            state.SkipWithError("the normal copy was not written after the accents");
+            return;
+        }
+        state.counters["nextWrittenS"] = secondsSince(next);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        state.counters["mainThreadCpuS"] = app.mainThreadCpu() - cpuBefore;
+    }
+}
+BENCHMARK(BM_CombiningMarksClipThenNormalCopy)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 // A full default history of texts: 20 copies of 2 MB, each written before the next.
 void BM_ResidentAfterTwentyTwoMBTexts(benchmark::State& state) {
     for (auto _ : state) {

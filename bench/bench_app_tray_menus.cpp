@@ -4,7 +4,8 @@
 // press sent to the MapNotify of the menu's window, seen by this process on the root window; the
 // application's processor time per opening (open, close with Escape, the work that follows), also with
 // a settings file that holds 10,000 recognised image texts (every opening counts in the settings, which
-// are written again); and its processor time per second while a menu stays open and nothing is pressed.
+// are written again); and its processor time and wakeups per second while a menu stays open and nothing
+// is pressed.
 //
 // The program runs itself again under scripts/with-xvfb.sh (its own Xvfb, which picks a free display
 // number, matchbox and trayer), so it never clicks on the display of the person who runs it. It skips
@@ -52,6 +53,8 @@ using bench::waitFor;
 
 constexpr int kOpenings = 20;
 constexpr double kOpenIdleSeconds = 5.0;
+// How long the caret of a focused text field blinks without input.
+constexpr double kCaretQuietSeconds = 10.0;
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
     std::size_t n = 0;
@@ -401,7 +404,9 @@ BENCHMARK(BM_TrayClickToVisible)
 // The menu opened from the tray icon and left open with nothing pressed: the application's processor
 // time per second over kOpenIdleSeconds, from the moment the opening's own work is done (or a second
 // after it showed, when it never rests), in per cent of one core: from the ticks of /proc/<pid>/stat
-// (one tick over the 5 s is 0.2 %) and from the threads' schedstat (nanoseconds).
+// (one tick over the 5 s is 0.2 %) and from the threads' schedstat (nanoseconds); and how many times a
+// second its threads (and its main thread alone) woke up then, and over 5 s more from 11 s after the
+// opening, when the search field's caret no longer blinks ("quiet").
 void BM_OpenMenuIdleCpu(benchmark::State& state) {
     const bool customPanel = state.range(0) == 1;
     state.SetLabel(customPanel ? "custom panel" : "status menu");
@@ -424,15 +429,34 @@ void BM_OpenMenuIdleCpu(benchmark::State& state) {
         const bool rested = app.waitUntilQuiet(0.3, 1.3);
         const double before = app.cpu();
         const double runBefore = processRunSeconds(app.pid());
+        const double slicesBefore = bench::processTimeslices(app.pid());
+        const double mainSlicesBefore = bench::mainThreadTimeslices(app.pid());
         const auto start = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(kOpenIdleSeconds));
         const double seconds = secondsSince(start);
         const double used = app.cpu() - before;
         const double run = processRunSeconds(app.pid()) - runBefore;
+        state.counters["openWakeupsPerSecond"] =
+            (bench::processTimeslices(app.pid()) - slicesBefore) / seconds;
+        state.counters["openMainThreadWakeupsPerSecond"] =
+            (bench::mainThreadTimeslices(app.pid()) - mainSlicesBefore) / seconds;
         state.counters["openRunPercentOfCore"] = run / seconds * 100;
         state.counters["openCpuPercentOfCore"] = used / seconds * 100;
         state.counters["openCpuMsPerSecond"] = used / seconds * 1000;
         state.counters["restedAfterOpening"] = rested ? 1 : 0;
+        // Once the search field's caret stopped blinking (10 s without input), the menu left open
+        // should sleep.
+        std::this_thread::sleep_for(std::chrono::duration<double>(
+            std::max(0.0, kCaretQuietSeconds + 1 - secondsSince(mapped->second))));
+        const double quietSlicesBefore = bench::processTimeslices(app.pid());
+        const double quietMainSlicesBefore = bench::mainThreadTimeslices(app.pid());
+        const auto quietStart = Clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(kOpenIdleSeconds));
+        const double quietSeconds = secondsSince(quietStart);
+        state.counters["quietWakeupsPerSecond"] =
+            (bench::processTimeslices(app.pid()) - quietSlicesBefore) / quietSeconds;
+        state.counters["quietMainThreadWakeupsPerSecond"] =
+            (bench::mainThreadTimeslices(app.pid()) - quietMainSlicesBefore) / quietSeconds;
         state.counters["residentMiB"] = residentMiB(app.pid());
         observer.pressEscape();
         observer.waitForUnmap(mapped->first, 10);

@@ -8,112 +8,16 @@
 // pictures are held by the history).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <QApplication>
-#include <QPixmap>
-#include <QWidget>
-#include <filesystem>
-
-#include "app/app_delegate.h"
-#include "custommenu/views/custom_menu_view.h"
-#include "platform/desktop/qt_menu_item_views.h"
-#include "platform/desktop/qt_menu_presenter.h"
-#include "platform/desktop/qt_panel_windows.h"
-#include "platform/desktop/qt_screens.h"
-#include "platform/loop_notification_center.h"
-#include "platform/sim/sim_accessibility.h"
-#include "platform/sim/sim_alerts.h"
-#include "platform/sim/sim_application.h"
-#include "platform/sim/sim_asset_catalog.h"
-#include "platform/sim/sim_event_monitors.h"
-#include "platform/sim/sim_key_events.h"
-#include "platform/sim/sim_login_item.h"
-#include "platform/sim/sim_main_loop.h"
-#include "platform/sim/sim_pasteboard.h"
-#include "platform/sim/sim_paths.h"
-#include "platform/sim/sim_self_updater.h"
-#include "platform/sim/sim_serial_queue.h"
-#include "platform/sim/sim_status_item.h"
-#include "platform/sim/sim_terminal.h"
-#include "platform/sim/sim_user_defaults.h"
-#include "platform/sim/sim_workspace.h"
-
+#include "app_core_desk.h"
 #include "menu_bench_data.h"
 #include "process_memory.h"
 
 namespace corvane {
 namespace {
 
-std::filesystem::path freshHome() {
-    auto base = std::filesystem::temp_directory_path() / ("corvane-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(base);
-    std::filesystem::create_directories(base);
-    return base;
-}
-
-// How long each menu stays open in the benchmark: the opening's warm-up (0.14 s, then batches 0.01 s
-// apart) and the panel's refresh have run by then.
-constexpr double kSettle = 0.3;
-
-struct Desk {
-    std::filesystem::path home = freshHome();
-    SimMainLoop loop;
-    SimUserDefaults defaults;
-    SimPaths paths{home};
-    LoopNotificationCenter notifications{loop};
-    SimPasteboard pasteboard{100};
-    SimWorkspace workspace;
-    QtMenuPresenter presenter;
-    SimStatusItem statusItem{&presenter};
-    SimAlerts alerts;
-    SimApplication application;
-    SimEventMonitors monitors;
-    SimAccessibility accessibility;
-    SimKeyEvents keyEvents;
-    SimLoginItem loginItem;
-    SimTerminal terminal;
-    SimSelfUpdater selfUpdater;
-    SimAssetCatalog assets;
-    QtScreens screens;
-    QtMenuItemViewFactory menuItemViews;
-    QtPanelWindows panelWindows{&screens};
-    QtCustomMenuContentFactory customMenuContent{notifications, &panelWindows, &screens, &loop};
-    std::vector<SimSerialQueue*> queues;
-    std::shared_ptr<AppDelegate> app;
-
+// The history of 200 clips: every tenth a picture, the others short texts of eight kinds.
+struct Desk : bench::AppCoreDesk {
     Desk() {
-        workspace.setCurrentProcessIdentifier(4242);
-        workspace.setFrontmostApplication(RunningApplication{777, "Text Editor", "org.example.Editor", 0});
-        defaults.set("clipboardHistoryLimit", 50);
-        AppPorts ports{.loop = loop,
-                       .defaults = defaults,
-                       .notifications = notifications,
-                       .paths = paths,
-                       .pasteboard = pasteboard,
-                       .workspace = workspace,
-                       .statusItem = statusItem,
-                       .menuPresenter = presenter,
-                       .alerts = alerts,
-                       .application = application,
-                       .eventMonitors = monitors,
-                       .bundle = mainBundleInfo(),
-                       .accessibility = accessibility,
-                       .keyEvents = keyEvents,
-                       .loginItem = loginItem,
-                       .terminal = terminal,
-                       .selfUpdater = selfUpdater,
-                       .assets = assets,
-                       .makeSerialQueue = [this](const std::string& label) -> std::unique_ptr<SerialQueue> {
-                           auto q = std::make_unique<SimSerialQueue>(loop, label);
-                           queues.push_back(q.get());
-                           return q;
-                       }};
-        ports.menuItemViews = &menuItemViews;
-        ports.screens = &screens;
-        ports.panelWindows = &panelWindows;
-        ports.customMenuContent = &customMenuContent;
-        app = std::make_shared<AppDelegate>(ports);
-        app->applicationDidFinishLaunching();
         const char* texts[] = {"https://corvane.example/docs/getting-started?ref=menu",
                                "#ff8800",
                                "git log --oneline --graph --decorate",
@@ -133,37 +37,12 @@ struct Desk {
         }
         advance(2.0);
     }
-    ~Desk() {
-        app->applicationWillTerminate();
-        app.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
-    }
-    void advance(double seconds) {
-        loop.advance(seconds);
-        for (auto* q : queues) q->drain();
-        loop.runPending();
-    }
 };
 
 void BM_OpenStatusMenu(benchmark::State& state) {
     Desk desk;
     desk.defaults.set("customMenuEnabled", false);
-    const auto open = [&] {
-        desk.presenter.popUp(desk.app->menu(), {200, 100});
-        QApplication::processEvents();
-        if (auto* qmenu = desk.presenter.openQMenu()) {
-            QPixmap painted = qmenu->grab();
-            benchmark::DoNotOptimize(painted);
-        }
-        desk.loop.runPending();
-        // The warm-up of the action submenus that the opening schedules, while the menu stays open.
-        desk.advance(kSettle);
-        desk.presenter.cancelTracking();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
-    open();
+    desk.openStatusMenu();
     desk.presenter.popUp(desk.app->menu(), {200, 100});
     QApplication::processEvents();
     if (auto* qmenu = desk.presenter.openQMenu()) {
@@ -173,7 +52,7 @@ void BM_OpenStatusMenu(benchmark::State& state) {
     }
     desk.presenter.cancelTracking();
     QApplication::processEvents();
-    for (auto _ : state) open();
+    for (auto _ : state) desk.openStatusMenu();
     state.counters["clips"] = double(desk.app->capture().history().recentClipboard().size());
     state.counters["rssMiB"] = bench::residentMiB();
 }
@@ -181,28 +60,9 @@ BENCHMARK(BM_OpenStatusMenu)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCustomPanel(benchmark::State& state) {
     Desk desk;
-    auto& panel = desk.app->menus().customMenu();
-    const auto open = [&] {
-        panel.showCustomMenu(ScreenPoint{200, 100});
-        QApplication::processEvents();
-        if (auto* window = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : nullptr) {
-            QPixmap painted = window->grab();
-            benchmark::DoNotOptimize(painted);
-        }
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (!top->isVisible()) continue;
-            QPixmap painted = top->grab();
-            benchmark::DoNotOptimize(painted);
-        }
-        desk.advance(kSettle);
-        panel.closeCustomMenu();
-        QApplication::processEvents();
-        // The closed panel's views are released as the application's loop would release them.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
-    open();
-    for (auto _ : state) open();
-    state.counters["nodes"] = double(panel.cachedCustomMenuNodes().size());
+    desk.openCustomPanel();
+    for (auto _ : state) desk.openCustomPanel();
+    state.counters["nodes"] = double(desk.app->menus().customMenu().cachedCustomMenuNodes().size());
     state.counters["rssMiB"] = bench::residentMiB();
 }
 BENCHMARK(BM_OpenCustomPanel)->Unit(benchmark::kMillisecond);

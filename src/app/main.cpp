@@ -67,6 +67,7 @@
 #include "settings/settings_window_controller.h"
 #include "settings/views/qt_settings_window.h"
 #include "texts/catalogue.h"
+#include "viewkit/caret_blink_timeout.h"
 #include "viewkit/qt_modal_panel.h"
 #include "viewkit/symbol_icons.h"
 
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
     } recognition;
     QApplication qt(argc, argv);
     QApplication::setApplicationName("Corvane");
+    // An open menu's focused search field must not wake the process twice a second while nothing happens.
+    CaretBlinkTimeout caretBlinkTimeout;
     QApplication::setOrganizationDomain(organizationDomain(kBundleIdentifier));
     // Before any thread reads a picture: the reader's limit is one setting for the whole process.
     ImageLimits::allowImageReading();

@@ -69,7 +69,12 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
               .updateStatusItemIcon = [this] { callbacks_.updateStatusItemIcon(); },
               .menuSearchFieldEdited =
                   [this](MenuSearchField& field) { openMenu_.menuSearchFieldEdited(field); },
-              .willBuildRows = [this] { clipImages_.beginMenuBuild(); }}),
+              .willBuildRows =
+                  [this] {
+                      const auto& history = peers_.capture.history();
+                      clipImages_.beginMenuBuild(
+                          listedClipIds(history.recentClipboard(), history.smartFolderClipboard()));
+                  }}),
       richTextReader_(ports.htmlConverter ? *ports.htmlConverter : unreadableHtml()),
       openMenu_(
           OpenStatusMenu::Ports{ports.loop, ports.eventMonitors, ports.menuPresenter, statusMenu_},

@@ -470,6 +470,32 @@ std::string shownText(std::string_view text, std::size_t edge) {
     return shown;
 }
 
+std::string withBoundedClusters(std::string_view text, std::size_t maxCodePoints) {
+    Utf8Input in(text);
+    std::string_view s = in.view();
+    // Every code point takes at least one byte: a text no longer than the bound has no cluster past it,
+    // and in ASCII every cluster is one or two code points.
+    if (s.size() <= maxCodePoints || isAscii(s)) return std::string(s);
+    GraphemeWalker walker(s);
+    std::string out;
+    std::size_t copied = 0;  // s[copied, at) is still to be appended as it is
+    for (std::size_t at = 0; at < s.size();) {
+        const std::size_t next = walker.next(at);
+        if (next - at > maxCodePoints) {
+            std::size_t end = at;
+            for (std::size_t n = 0; n < maxCodePoints && end < next; ++n) end += decodeUtf8(s, end).length;
+            if (end < next) {
+                out.append(s.substr(copied, end - copied));
+                copied = next;
+            }
+        }
+        at = next;
+    }
+    if (copied == 0) return std::string(s);
+    out.append(s.substr(copied));
+    return out;
+}
+
 std::string withoutControlCharacters(std::string_view text) {
     std::string kept;
     kept.reserve(text.size());
@@ -592,14 +618,14 @@ std::string truncateMiddle(std::string_view text, int limit, int tail) {
         ++count;
         if (count == head) headEnd = pos;
     }
-    if (count <= limit) return std::string(s);
+    if (count <= limit) return withBoundedClusters(s);
     std::size_t tailStart = s.size();
     for (int i = 0; i < t; ++i) tailStart = walker.previous(tailStart);
     std::string out;
     out.reserve(headEnd + kEllipsis.size() + (s.size() - tailStart));
-    out.append(s.substr(0, headEnd));
+    out.append(withBoundedClusters(s.substr(0, headEnd)));
     out.append(kEllipsis);
-    out.append(s.substr(tailStart));
+    out.append(withBoundedClusters(s.substr(tailStart)));
     return out;
 }
 

@@ -67,6 +67,8 @@ std::vector<std::string> graphemeClusters(std::string_view text);
 //   at most `limit` characters       -> the text unchanged;
 //   else t = max(1, min(limit - 2, tail)); the first limit - t - 1 characters, "…", the last t
 //   characters (exactly `limit` characters).
+// Every character of the result is cut to kShownClusterCodePoints code points (withBoundedClusters), so
+// a title is never longer than `limit` such characters however long the text's clusters are.
 std::string truncateMiddle(std::string_view text, int limit, int tail);
 
 // The text without C0 and C1 control characters and DEL (a line break included): what a one-line name
@@ -91,6 +93,16 @@ std::vector<TextRange> reorderingBidiControls(std::u16string_view text);
 // character boundary, joined by a line break.
 inline constexpr std::size_t kShownTextEdge = 64 * 1024;
 std::string shownText(std::string_view text, std::size_t edge = kShownTextEdge);
+
+// The most code points of one grapheme cluster that a title, tool tip or preview shows. Real clusters
+// (a letter with its accents, a family emoji, a Hangul syllable) hold far fewer; one letter under
+// thousands of stacked marks is one cluster too, and laying that out costs the text engine about as much
+// as the marks are many.
+inline constexpr std::size_t kShownClusterCodePoints = 32;
+// The text with every grapheme cluster of more than `maxCodePoints` code points cut to its first
+// `maxCodePoints`: still one cluster each, in the same order. A text without such a cluster comes back
+// unchanged. Only for showing: what is pasted or stored is the text itself.
+std::string withBoundedClusters(std::string_view text, std::size_t maxCodePoints = kShownClusterCodePoints);
 
 // ---- Canonical equivalence -----------------------------------------------------------------------
 

@@ -198,6 +198,14 @@ std::shared_ptr<MenuItemView> translatingStatusView(MenuItemViewFactory& views) 
     return views.progressRowView(texts::menuTranslating(), 260, 30);
 }
 
+void ClipImages::beginMenuBuild(const std::unordered_set<Uuid>& listed) {
+    sourceIcons_.clear();
+    const auto gone = [&](const auto& item) { return !listed.contains(item.first); };
+    std::erase_if(thumbnails_, gone);
+    std::erase_if(colors_, gone);
+    std::erase_if(previewPictures_, gone);
+}
+
 std::shared_ptr<ClipPreviewPicture> ClipImages::previewPicture(const RecentClipboardEntry& entry) {
     if (!entry.imagePNGData) return nullptr;
     for (const auto& [id, picture] : previewPictures_)
@@ -217,8 +225,11 @@ ImageRef ClipImages::menuImage(const RecentClipboardEntry& entry, PinBadge badge
             return *thumbnail;
         }
     }
-    // A color is looked for in what the row shows of the text, so a long clip costs no more here.
-    if (auto color = colorValue(shownText(entry.text))) {
+    // A color is looked for in what the row shows of the text, so a long clip costs no more here, and
+    // once per clip: the regular expressions over a long shown text cost more than the rest of its row.
+    auto known = colors_.find(entry.id);
+    if (known == colors_.end()) known = colors_.emplace(entry.id, colorValue(shownText(entry.text))).first;
+    if (const auto& color = known->second) {
         const std::array<double, 4> key{color->red, color->green, color->blue, color->alpha};
         if (auto it = swatches_.find(key); it != swatches_.end()) return it->second;
         return swatches_.emplace(key, colorSwatchImage(*color)).first->second;

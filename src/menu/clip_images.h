@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/dates.h"
 #include "clips/clip_model.h"
@@ -47,11 +48,13 @@ class ClipImages {
   public:
     explicit ClipImages(Workspace& workspace) : workspace_(workspace) {}
 
-    // The first that applies: thumbnail (kept per clip), colour swatch, pin badge, application icon.
+    // The first that applies: thumbnail (kept per clip), colour swatch (the colour looked for once per
+    // clip), pin badge, application icon.
     ImageRef menuImage(const RecentClipboardEntry& entry, PinBadge badge);
     // A build of menu rows starts: the application icons are looked up afresh, then once per source
-    // application for the whole build (a lookup asks the window system and reads desktop entries).
-    void beginMenuBuild() { sourceIcons_.clear(); }
+    // application for the whole build (a lookup asks the window system and reads desktop entries); what
+    // is kept of clips no longer `listed` (thumbnails, preview pictures, colours) goes.
+    void beginMenuBuild(const std::unordered_set<Uuid>& listed);
 
     const std::unordered_map<Uuid, ImageRef>& clipboardImageThumbnailCache() const { return thumbnails_; }
 
@@ -62,7 +65,10 @@ class ClipImages {
 
   private:
     Workspace& workspace_;
+    // Made once per image clip and kept while the clip is in the history.
     std::unordered_map<Uuid, ImageRef> thumbnails_;
+    // The colour a text clip shows, looked for once per clip (none: the text shows no colour).
+    std::unordered_map<Uuid, std::optional<RGBAColor>> colors_;
     // A card-sized picture weighs far more than a thumbnail: only the clips asked for last are kept, in
     // the order they were first asked for.
     std::deque<std::pair<Uuid, std::shared_ptr<ClipPreviewPicture>>> previewPictures_;

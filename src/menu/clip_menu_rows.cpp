@@ -116,16 +116,29 @@ std::string ClipMenuRows::menuTitle(const RecentClipboardEntry& entry) const {
                    std::to_string(size->height);
         return texts::menuImage();
     }
-    std::string text =
-        prefs::sensitiveDataMaskingEnabled.read(defaults_) ? maskedClipText(entry) : shownText(entry.text);
-    text = replacingOccurrences(text, "\\n", " ");
-    return truncateMiddle(trimmed(text), kTitleLimit, kTitleTail);
+    const bool masking = prefs::sensitiveDataMaskingEnabled.read(defaults_);
+    auto& title = shownFacts(entry).titles[masking ? 1 : 0];
+    if (!title) {
+        const std::string text =
+            replacingOccurrences(masking ? maskedClipText(entry) : shownText(entry.text), "\\n", " ");
+        title = truncateMiddle(trimmed(text), kTitleLimit, kTitleTail);
+    }
+    return *title;
 }
 
 std::string ClipMenuRows::clipToolTip(const RecentClipboardEntry& entry) const {
     if (entry.imagePNGData) return menuTitle(entry);
-    if (prefs::sensitiveDataMaskingEnabled.read(defaults_)) return bidiSafe(maskedClipText(entry));
-    return bidiSafe(shownText(entry.text));
+    const bool masking = prefs::sensitiveDataMaskingEnabled.read(defaults_);
+    std::string text = masking ? maskedClipText(entry) : shownText(entry.text);
+    auto& longClusters = shownFacts(entry).hasLongClusters[masking ? 1 : 0];
+    if (!longClusters) {
+        std::string bounded = withBoundedClusters(text);
+        longClusters = bounded.size() != text.size();
+        text = std::move(bounded);
+    } else if (*longClusters) {
+        text = withBoundedClusters(text);
+    }
+    return bidiSafe(text);
 }
 
 const std::string& ClipMenuRows::maskedClipText(const RecentClipboardEntry& entry) const {
@@ -134,6 +147,22 @@ const std::string& ClipMenuRows::maskedClipText(const RecentClipboardEntry& entr
     if (maskedTextCache_.size() >= kMaskedTextCacheLimit) maskedTextCache_.clear();
     // Masked is what is shown: a bounded part of a long text, so the cost never grows with the clip.
     return maskedTextCache_.emplace(entry.id, maskSensitiveData(shownText(entry.text))).first->second;
+}
+
+void ClipMenuRows::forgetClipsOtherThan(const std::unordered_set<Uuid>& listed) {
+    std::erase_if(shownFacts_, [&](const auto& item) { return !listed.contains(item.first); });
+    std::erase_if(maskedTextCache_, [&](const auto& item) { return !listed.contains(item.first); });
+}
+
+std::unordered_set<Uuid> listedClipIds(
+    const std::vector<RecentClipboardEntry>& history,
+    const std::map<SmartFolderKind, std::vector<RecentClipboardEntry>>& smartFolders) {
+    std::unordered_set<Uuid> ids;
+    ids.reserve(history.size());
+    for (const auto& entry : history) ids.insert(entry.id);
+    for (const auto& [kind, list] : smartFolders)
+        for (const auto& entry : list) ids.insert(entry.id);
+    return ids;
 }
 
 ImageRef ClipMenuRows::menuImage(const RecentClipboardEntry& entry,

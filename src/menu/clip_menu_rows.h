@@ -4,12 +4,15 @@
 // so that this layer needs neither the history nor the recognition and action code.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/dates.h"
@@ -88,8 +91,11 @@ class ClipMenuRows {
     std::vector<Snippet> menuOrderedSnippets(const std::vector<Snippet>& snippets) const;
 
     // --- rows
+    // A text clip's title is made from the shown head and tail of its text, once per clip and masking
+    // state, and kept while the clip is in the history.
     std::string menuTitle(const RecentClipboardEntry& entry) const;
-    // The tool tip of a clip row: a text clip's text (masked when masking is on), an image's title.
+    // The tool tip of a clip row: a text clip's shown text (masked when masking is on; a cluster past
+    // kShownClusterCodePoints cut), an image's title.
     std::string clipToolTip(const RecentClipboardEntry& entry) const;
     // A clip's text with its sensitive parts masked. Kept per clip: a clip's text never changes, and
     // masking a long text costs far more than the rest of a menu build.
@@ -107,6 +113,9 @@ class ClipMenuRows {
     // The tags of a snippet's text. Kept by text: a library's texts change rarely and the tags of a
     // text never change, so every menu build after the first skips the detectors.
     AutoTagSet snippetTags(const std::string& text) const;
+
+    // Drops what is kept of clips that are no longer listed (titles, masked texts).
+    void forgetClipsOtherThan(const std::unordered_set<Uuid>& listed);
 
     const Hooks& hooks() const { return hooks_; }
     const UserDefaults& defaults() const { return defaults_; }
@@ -127,7 +136,22 @@ class ClipMenuRows {
     std::weak_ptr<MenuActionTarget> target_;
     mutable std::unordered_map<std::string, AutoTagSet> snippetTagCache_;
     mutable std::unordered_map<Uuid, std::string> maskedTextCache_;
+    // What is shown of a text clip, worked out once per clip.
+    struct ShownFacts {
+        std::array<std::optional<std::string>, 2> titles;  // [0] unmasked, [1] masked
+        // Whether the shown text has a grapheme cluster past kShownClusterCodePoints (then its tool tip
+        // is cut too; a walk of the shown text to find out costs more than the rest of the row).
+        std::array<std::optional<bool>, 2> hasLongClusters;  // [0] unmasked, [1] masked
+    };
+    ShownFacts& shownFacts(const RecentClipboardEntry& entry) const { return shownFacts_[entry.id]; }
+    mutable std::unordered_map<Uuid, ShownFacts> shownFacts_;
 };
+
+// The clips of the history and of the smart folders' lists (a folder keeps clips that left the
+// history): those whose rows may be shown.
+std::unordered_set<Uuid> listedClipIds(
+    const std::vector<RecentClipboardEntry>& history,
+    const std::map<SmartFolderKind, std::vector<RecentClipboardEntry>>& smartFolders);
 
 // The smart order of snippets, each with its position in the list being sorted: the higher usage count
 // first, then the earlier position.

@@ -51,9 +51,16 @@ void StatusMenuBuilder::setResponders(std::weak_ptr<MenuActionTarget> target,
     delegate_ = std::move(delegate);
 }
 
-void StatusMenuBuilder::rebuildMenu() {
+void StatusMenuBuilder::beginRowsBuild() {
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
     if (hooks_.willBuildRows) hooks_.willBuildRows();
+    if (sources_.recentClipboard && sources_.smartFolderClipboard)
+        rows_.forgetClipsOtherThan(
+            listedClipIds(sources_.recentClipboard(), sources_.smartFolderClipboard()));
+}
+
+void StatusMenuBuilder::rebuildMenu() {
+    beginRowsBuild();
     if (hooks_.updateStatusItemIcon) hooks_.updateStatusItemIcon();
     // The rows the cached submenus were built for are replaced, and what they showed may have changed.
     emptyAdvancedMenuItemCache();
@@ -75,8 +82,7 @@ void StatusMenuBuilder::rebuildMenu() {
 
 MenuPtr StatusMenuBuilder::buildDetachedMenu(MenuVariant variant, bool optionMode,
                                              const std::string& searchQuery) {
-    if (hooks_.expireTimedPins) hooks_.expireTimedPins();
-    if (hooks_.willBuildRows) hooks_.willBuildRows();
+    beginRowsBuild();
     // Submenus built for the rows of an earlier build may show what has changed since.
     emptyAdvancedMenuItemCache();
     auto fresh = Menu::make();
@@ -261,8 +267,7 @@ std::optional<std::size_t> StatusMenuBuilder::indexAfterMenuSearchRow() const {
 }
 
 void StatusMenuBuilder::applyMenuSearch() {
-    if (hooks_.expireTimedPins) hooks_.expireTimedPins();
-    if (hooks_.willBuildRows) hooks_.willBuildRows();
+    beginRowsBuild();
     if (hooks_.updateStatusItemIcon) hooks_.updateStatusItemIcon();
     if (!(sources_.isMenuSearchEnabled && sources_.isMenuSearchEnabled())) {
         menuSearchQuery_.clear();

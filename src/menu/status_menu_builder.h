@@ -154,6 +154,9 @@ class StatusMenuBuilder {
 
   private:
     struct BuildState;
+    // What every build of rows does first: timed pins expire, the hook hears of it, and the rows forget
+    // what they kept of clips that left the history.
+    void beginRowsBuild();
     void appendClipSection(const BuildState& build);
     void appendSaveClipboardRow(const BuildState& build);
     void appendPinnedSection(const BuildState& build);

@@ -323,6 +323,79 @@ TEST(TextTruncateMiddle, ComposesIntoTheDefaultSnippetTitle) {
     EXPECT_EQ(truncateMiddle(line, 54, 12), line.substr(0, 41) + kEllipsis + line.substr(48));
 }
 
+// ---- Bounded clusters -------------------------------------------------------------------------
+
+// `count` copies of `piece` after `base`.
+std::string repeated(const std::string& base, const std::string& piece, std::size_t count) {
+    std::string out = base;
+    for (std::size_t i = 0; i < count; ++i) out += piece;
+    return out;
+}
+
+const std::string kAcute = "\u0301";  // a combining mark: joins the character before it
+const std::string kZwj = "\u200D";
+
+std::size_t codePoints(std::string_view text) {
+    std::size_t n = 0;
+    for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+TEST(TextBoundedClusters, CutsOnlyClustersPastTheBound) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"plain text", "hello, world", "hello, world"},
+        {"ordinary clusters", kFamily + kEDecomposed + kFlagDE + "\u1100\u1161\u11A8",
+         kFamily + kEDecomposed + kFlagDE + "\u1100\u1161\u11A8"},
+        {"exactly at the bound", repeated("a", kAcute, 31), repeated("a", kAcute, 31)},
+        {"one letter under a million marks", repeated("a", kAcute, 1'000'000), repeated("a", kAcute, 31)},
+        {"marks with no letter under them", repeated("", kAcute, 5000), repeated("", kAcute, 32)},
+        {"a long cluster between ordinary text", "x" + repeated("e", kAcute, 100) + "y",
+         "x" + repeated("e", kAcute, 31) + "y"},
+        {"an endless emoji sequence", repeated(kGrin, kZwj + kGrin, 5000),
+         repeated(kGrin, kZwj + kGrin, 15) + kZwj},
+        {"a run of Hangul leading consonants", repeated("", "\u1100", 3000), repeated("", "\u1100", 32)},
+        {"several long clusters", repeated("a", kAcute, 50) + " " + repeated("b", kAcute, 50),
+         repeated("a", kAcute, 31) + " " + repeated("b", kAcute, 31)},
+    };
+    for (const Case& c : cases) {
+        const std::string bounded = withBoundedClusters(c.text);
+        EXPECT_EQ(bounded, c.expected) << c.what;
+        EXPECT_TRUE(isValidUtf8(bounded)) << c.what;
+        for (const std::string& cluster : graphemeClusters(bounded))
+            EXPECT_LE(codePoints(cluster), kShownClusterCodePoints) << c.what;
+    }
+}
+
+// Titles are made with truncateMiddle: whatever the text is made of, a title holds at most `limit`
+// characters of at most kShownClusterCodePoints code points each.
+TEST(TextBoundedClusters, TitlesOfPathologicalTextsStaySmall) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string expected;
+    };
+    const std::string longLine(2'000'000, 'x');
+    const Case cases[] = {
+        {"one letter under a million marks", repeated("a", kAcute, 1'000'000), repeated("a", kAcute, 31)},
+        {"one huge line", longLine, std::string(29, 'x') + kEllipsis + std::string(10, 'x')},
+        {"many huge clusters", repeated("", repeated("o", kAcute, 40), 60),
+         repeated("", repeated("o", kAcute, 31), 29) + kEllipsis +
+             repeated("", repeated("o", kAcute, 31), 10)},
+        {"a huge cluster at each end", repeated("a", kAcute, 500) + " middle " + repeated("z", kAcute, 500),
+         repeated("a", kAcute, 31) + " middle " + repeated("z", kAcute, 31)},
+    };
+    for (const Case& c : cases) {
+        const std::string title = truncateMiddle(c.text, 40, 10);
+        EXPECT_EQ(title, c.expected) << c.what;
+        EXPECT_LE(codePoints(title), 40 * kShownClusterCodePoints) << c.what;
+    }
+}
+
 // ---- Canonical equivalence --------------------------------------------------------------------
 
 TEST(TextCanonical, KeysAreNfc) {

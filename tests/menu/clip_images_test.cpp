@@ -141,7 +141,7 @@ TEST(ClipImages, ApplicationIconsAreLookedUpOncePerBuild) {
         return e;
     };
     ClipImages images(workspace);
-    images.beginMenuBuild();
+    images.beginMenuBuild({});
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(images.menuImage(fromEditor(n), PinBadge::unpinned).assetName, "editor-icon");
     EXPECT_EQ(workspace.asked, 1);
@@ -149,20 +149,37 @@ TEST(ClipImages, ApplicationIconsAreLookedUpOncePerBuild) {
     // The editor quit: the next build falls back to the generic symbol.
     workspace.setRunningApplications({});
     EXPECT_EQ(images.menuImage(fromEditor(6), PinBadge::unpinned).assetName, "editor-icon");
-    images.beginMenuBuild();
+    images.beginMenuBuild({});
     EXPECT_EQ(images.menuImage(fromEditor(7), PinBadge::unpinned).assetName, "app");
     EXPECT_EQ(workspace.asked, 2);
 }
 
-TEST(ClipImages, AThumbnailIsMadeOncePerClip) {
+// Made at the first build that shows the clip, the same picture at every later build while the clip is
+// listed, and dropped at the first build after it left.
+TEST(ClipImages, AThumbnailIsMadeOncePerClipAndDroppedWithIt) {
     SimWorkspace workspace;
     ClipImages images(workspace);
-    auto clip = imageClip(1, 40, 20);
-    auto first = images.menuImage(clip, PinBadge::unpinned);
-    auto second = images.menuImage(clip, PinBadge::pinned);
+    const auto clip = imageClip(1, 40, 20);
+    const auto other = imageClip(2, 30, 30);
+    images.beginMenuBuild({clip.id, other.id});
+    const auto first = images.menuImage(clip, PinBadge::unpinned);
     ASSERT_TRUE(first.bitmap);
-    EXPECT_EQ(first.bitmap, second.bitmap);
+    images.menuImage(other, PinBadge::unpinned);
+    const auto picture = images.previewPicture(clip);
+    for (int build = 0; build < 3; ++build) {
+        images.beginMenuBuild({clip.id, other.id});
+        EXPECT_EQ(images.menuImage(clip, PinBadge::pinned).bitmap, first.bitmap);
+        EXPECT_EQ(images.previewPicture(clip), picture);
+    }
+    EXPECT_EQ(images.clipboardImageThumbnailCache().size(), 2u);
+
+    // The clip left the history: its thumbnail and preview picture go, the other clip's stays.
+    images.beginMenuBuild({other.id});
     EXPECT_EQ(images.clipboardImageThumbnailCache().size(), 1u);
+    EXPECT_TRUE(images.clipboardImageThumbnailCache().contains(other.id));
+    EXPECT_NE(images.previewPicture(clip), picture);
+    // Shown again (a smart folder still lists it, say), it is made afresh.
+    EXPECT_NE(images.menuImage(clip, PinBadge::unpinned).bitmap, first.bitmap);
 }
 
 TEST(ClipImages, APreviewPictureIsKeptPerClipForTheLatestClips) {

@@ -102,6 +102,45 @@ TEST(ClipMenuLists, ClipTitles) {
     EXPECT_EQ(f.rows().menuTitle(card), card.text);
 }
 
+// However a clip's text is made, its title holds at most 40 characters of at most
+// kShownClusterCodePoints code points each, masked or not; its tool tip holds the shown head and tail
+// with the same characters.
+TEST(ClipMenuLists, TitlesOfPathologicalTextsStayBounded) {
+    const auto repeated = [](const std::string& base, const std::string& piece, std::size_t count) {
+        std::string out = base;
+        for (std::size_t i = 0; i < count; ++i) out += piece;
+        return out;
+    };
+    const std::string acute = "\u0301";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string title;
+    } cases[] = {
+        // The head and the tail of the text shown, each cluster cut.
+        {"one letter under a million combining accents", repeated("a", acute, 1'000'000),
+         repeated("a", acute, 31) + "\n" + repeated("", acute, 32)},
+        {"one huge line", std::string(3'000'000, 'w'),
+         std::string(29, 'w') + "\u2026" + std::string(10, 'w')},
+        {"huge grapheme clusters", repeated("", repeated("o", acute, 5000), 10),
+         repeated("", repeated("o", acute, 31), 10)},
+    };
+    for (const bool masking : {false, true}) {
+        RowsFixture f;
+        f.defaults.set("sensitiveDataMaskingEnabled", masking);
+        const auto rows = f.rows();
+        int id = 0;
+        for (const auto& c : cases) {
+            const auto clip = textClip(++id, c.text);
+            EXPECT_EQ(rows.menuTitle(clip), c.title) << c.what << (masking ? ", masked" : "");
+            // The tool tip shows the head and tail of the text, each cluster cut the same way.
+            const std::string tip = rows.clipToolTip(clip);
+            EXPECT_EQ(tip, withBoundedClusters(shownText(c.text))) << c.what << (masking ? ", masked" : "");
+            EXPECT_EQ(rows.clipToolTip(clip), tip) << c.what;
+        }
+    }
+}
+
 TEST(ClipMenuLists, ImageTitlesShowThePixelSizeOrTheWordAlone) {
     RowsFixture f;
     auto rows = f.rows();
