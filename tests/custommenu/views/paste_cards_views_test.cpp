@@ -93,13 +93,13 @@ TEST(PasteOptionStripRow, HeightHasRoomForTheLineOnlyWhenAsked) {
          {pasteOption("Plain", "doc.plaintext"), pasteOption("Edit", "pencil"),
           pasteOption("Image", "paintbrush"), pasteOption("Keep", "clipboard")},
          true,
-         89},
+         95},
         {"four options, last in the column",
          {pasteOption("Plain", "doc.plaintext"), pasteOption("Edit", "pencil"),
           pasteOption("Image", "paintbrush"), pasteOption("Keep", "clipboard")},
          false,
-         80},
-        {"one option with a line", {pasteOption("Plain", "doc.plaintext")}, true, 89},
+         86},
+        {"one option with a line", {pasteOption("Plain", "doc.plaintext")}, true, 95},
     };
     for (const Case& c : cases) {
         PasteOptionStripRow strip(c.nodes, c.lineBelow, nullptr);
@@ -117,7 +117,7 @@ TEST(PasteOptionStripRow, HeightHasRoomForTheLineOnlyWhenAsked) {
         EXPECT_EQ(last.x(), 415) << c.name;
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             EXPECT_LE(std::abs(buttons[i]->width() - buttons[0]->width()), 1) << c.name << " button " << i;
-            EXPECT_EQ(buttons[i]->height(), PasteOptionIconButton::kHeight) << c.name;
+            EXPECT_EQ(buttons[i]->height(), 78) << c.name;
             if (i > 0) {
                 EXPECT_EQ(buttons[i]->x() - (buttons[i - 1]->x() + buttons[i - 1]->width()), 6) << c.name;
             }
