@@ -230,7 +230,7 @@ AchievementBadgeCard::AchievementBadgeCard(const CorvaneAchievementDefinition& d
     setAccessibleName(QString::fromStdString(definition.name));
     setAccessibleDescription(QString::fromStdString(texts::achievementOpenDetails()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    connect(this, &QAbstractButton::clicked, this, [this] { open(); });
+    connect(this, &QAbstractButton::clicked, this, [this] { this->open(); });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(13, 13, 13, 13);
     row->setSpacing(12);
@@ -334,6 +334,9 @@ AchievementsSettingsPageView::AchievementsSettingsPageView(const SettingsPageCon
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // No Tab stop of its own that a screen reader could only call a pane: Tab goes from card to card,
+    // and the area scrolls each into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll);
     auto* content = new QWidget;
     auto* stack = new QVBoxLayout(content);

@@ -393,6 +393,7 @@ void SnippetSectionPageView::updateList() {
     selectionTitle_->setText(pageText(vm.selectionTitle()));
     selectionTitle_->setToolTip(pageText(vm.selectionTitle()));
     selectionSubtitle_->setText(pageText(vm.selectionSubtitle()));
+    list_->setAccessibleName(pageText(vm.selectionTitle()));
     list_->setSnippets(vm.snippetsForCurrentScope());
 }
 
@@ -646,6 +647,7 @@ void SnippetSectionPageView::buildPacksCard(QVBoxLayout* layout) {
     packSearch_ = new QLineEdit(card);
     packSearch_->setObjectName(QStringLiteral("packSearch"));
     packSearch_->setPlaceholderText(pageText(texts::settingsSnippetPacksSearch()));
+    packSearch_->setAccessibleName(packSearch_->placeholderText());
     packSearch_->setText(pageText(model_->packSearchText()));
     packSearch_->setClearButtonEnabled(true);
     connect(packSearch_, &QLineEdit::textChanged, this,

@@ -128,13 +128,15 @@ TEST(PasteOptionStripRow, HeightHasRoomForTheLineOnlyWhenAsked) {
 TEST(PasteOptionStripRow, LineIsDrawnUnderTheStrip) {
     app();
     for (bool lineBelow : {true, false}) {
-        PasteOptionStripRow strip({pasteOption("Plain", "doc.plaintext")}, lineBelow, nullptr);
-        strip.resize(420, strip.height());
-        const QImage image = rendered(strip);
+        PasteOptionStripRow row({pasteOption("Plain", "doc.plaintext")}, lineBelow, nullptr);
+        row.resize(420, row.height());
+        const QImage image = rendered(row);
         // The hairline sits 4 below the strip, 8 in from each side.
-        const QRect bounds = inkBounds(image, QRect(0, 80, 420, image.height() - 80), qRgb(255, 255, 255));
+        const int strip = PasteOptionStripRow::kStripHeight;
+        const QRect bounds =
+            inkBounds(image, QRect(0, strip, 420, image.height() - strip), qRgb(255, 255, 255));
         if (lineBelow) {
-            EXPECT_EQ(bounds, QRect(8, 84, 404, 1));
+            EXPECT_EQ(bounds, QRect(8, strip + 4, 404, 1));
         } else {
             EXPECT_TRUE(bounds.isNull());
         }

@@ -315,7 +315,9 @@ TEST(GeneralSettingsPageViewsTest, TheShortcutsPageReadsEveryChordPromptAndNoteA
         EXPECT_EQ(chord.role, QAccessible::StaticText);
         EXPECT_EQ(chord.name, stage.chord);
         EXPECT_EQ(row->inUseLabel()->isVisibleTo(f.page.get()), !stage.note.isEmpty());
-        if (!stage.note.isEmpty()) EXPECT_EQ(testing::accessibleEntry(row->inUseLabel()).name, stage.note);
+        if (!stage.note.isEmpty()) {
+            EXPECT_EQ(testing::accessibleEntry(row->inUseLabel()).name, stage.note);
+        }
         const auto faults = testing::accessibilityFaults(f.page.get());
         EXPECT_TRUE(faults.empty()) << joinedFaults(faults);
     }
