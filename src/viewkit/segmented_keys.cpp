@@ -13,6 +13,10 @@ class SegmentedKeys : public QObject {
   public:
     explicit SegmentedKeys(QButtonGroup* group) : QObject(group), group_(group) {
         for (QAbstractButton* button : group->buttons()) button->installEventFilter(this);
+        // Qt moves the Tab stop to a segment only once one has had the focus; until then Tab would stop
+        // on each. The chosen one is the stop from the start, and follows the choice however it is made.
+        updateTabStop();
+        connect(group, &QButtonGroup::buttonToggled, this, [this] { updateTabStop(); });
     }
 
   protected:
@@ -54,6 +58,14 @@ class SegmentedKeys : public QObject {
     }
 
   private:
+    void updateTabStop() {
+        const QList<QAbstractButton*> buttons = group_->buttons();
+        QAbstractButton* stop = group_->checkedButton();
+        if (!stop && !buttons.isEmpty()) stop = buttons.front();
+        for (QAbstractButton* button : buttons)
+            button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+
     QButtonGroup* group_;
 };
 

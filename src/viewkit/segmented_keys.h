@@ -1,7 +1,7 @@
 // The keys of a segmented control: an exclusive group of checkable buttons side by side. Tab stops on
-// the chosen segment only (Qt takes Tab away from the others of an exclusive group); Left and Up choose
-// the segment before it, Right and Down the one after it, as a click would, and move the focus there.
-// At either end an arrow does nothing, so it never sends the focus out of the control.
+// the chosen segment only (the first while none is chosen); Left and Up choose the segment before it,
+// Right and Down the one after it, as a click would, and move the focus there. At either end an arrow
+// does nothing, so it never sends the focus out of the control.
 #pragma once
 
 class QButtonGroup;

@@ -172,10 +172,12 @@ TEST(MenuSearchDesktop, TheRowIsAPlainTextFieldSizedByItsFramesThatReportsEveryE
     EXPECT_EQ(field->width(), 480);
     // The menu gives the row its whole width (its column of key equivalents too): the field spans it,
     // its margin the same on both sides, wider or narrower than laid out.
+    parent.show();
     for (int rowWidth : {570, 300}) {
         widget->resize(rowWidth, 40);
         EXPECT_EQ(field->geometry(), QRect(10, 6, rowWidth - 20, 28)) << rowWidth;
     }
+    parent.hide();
 
     // Not shown: no focus to take.
     EXPECT_FALSE(row.field->isInWindow());
