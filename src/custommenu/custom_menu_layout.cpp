@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/text.h"
+#include "custommenu/paste_option.h"
 
 namespace corvane {
 
@@ -110,7 +111,7 @@ double customMenuColumnHeight(const std::vector<CustomMenuNode>& nodes, double w
                 } else if constexpr (std::is_same_v<Kind, CustomMenuNodePresentation::ImagePreview>) {
                     sum += imagePreviewHeight(node, width);
                 } else if constexpr (std::is_same_v<Kind, CustomMenuNodePresentation::PasteOption>) {
-                    if (!stripCounted) sum += 80;
+                    if (!stripCounted) sum += pasteOptionStripHeight(kPasteOptionLabelLineHeight);
                     stripCounted = true;
                     lastPasteOption = i;
                 }

@@ -1,7 +1,8 @@
 // The paste-option buttons of a clip's submenu as plain functions: which bundled picture stands for an
-// option's symbol, and how its title is laid out on the button's two lines.
+// option's symbol, how its title is laid out on the button's two lines, and how high the buttons are.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,5 +20,16 @@ std::optional<std::string> pasteOptionAssetName(std::string_view systemImage);
 // half its characters (at least one). Characters are user-perceived characters, so an accented letter
 // or an emoji is never cut apart. An empty title gives a line feed alone.
 std::string twoLineLabel(std::string_view title);
+
+// The strip's sizes. A button holds its icon frame (at most 32) over its two label lines, 5 between
+// them and 7 above and below, and is at least 78 high however small its label; the strip adds 4 above
+// and below its buttons.
+inline constexpr double kPasteOptionLabelLineHeight = 13;
+constexpr double pasteOptionButtonHeight(double labelLineHeight) {
+    return std::max(78.0, 7 + 32 + 5 + 2 * labelLineHeight + 7);
+}
+constexpr double pasteOptionStripHeight(double labelLineHeight) {
+    return pasteOptionButtonHeight(labelLineHeight) + 2 * 4;
+}
 
 }  // namespace corvane

@@ -1,8 +1,30 @@
 #include "paste/append_copy_confirmation.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvane {
+
+namespace {
+
+double contentHeight(const AppendCopyConfirmation::ContentMetrics& metrics, double textHeight) {
+    const double column = metrics.titleHeight + metrics.columnSpacing + textHeight;
+    return 2 * metrics.verticalInset + std::max(column, metrics.symbolHeight);
+}
+
+}  // namespace
+
+int AppendCopyConfirmation::textLinesThatFit(const ContentMetrics& metrics, int wanted) {
+    int lines = std::max(wanted, 1);
+    while (lines > 1 && contentHeight(metrics, lines * metrics.textLineSpacing) > kMaxHeight) --lines;
+    return lines;
+}
+
+double AppendCopyConfirmation::fittingHeight(const ContentMetrics& metrics, double textHeight) {
+    const double needed = std::ceil(contentHeight(metrics, textHeight));
+    const double oneLine = std::ceil(contentHeight(metrics, metrics.textLineSpacing));
+    return std::clamp(needed, kMinHeight, std::max(kMaxHeight, oneLine));
+}
 
 double AppendCopyConfirmation::clampedHeight(double fittingHeight) {
     return std::clamp(fittingHeight, kMinHeight, kMaxHeight);

@@ -42,6 +42,20 @@ class AppendCopyConfirmation {
     // Fades the panel out, then hides it (unless it was shown again meanwhile).
     void dismissAppendCopyHUD();
 
+    // What the confirmation's height is made of, for the fonts it is drawn with.
+    struct ContentMetrics {
+        double verticalInset = 0;  // above and below the content
+        double titleHeight = 0;
+        double columnSpacing = 0;  // between the title and the text
+        double textLineSpacing = 0;
+        double symbolHeight = 0;  // the check mark beside the column
+    };
+    // How many lines of text the confirmation shows: `wanted` when that many fit under the title within
+    // the largest height, else as many as fit, so that no line is cut; one at least.
+    static int textLinesThatFit(const ContentMetrics& metrics, int wanted);
+    // The height for a text `textHeight` high under the title, within the bounds (the one line always
+    // shown is never cut, even by fonts too large for the largest height).
+    static double fittingHeight(const ContentMetrics& metrics, double textHeight);
     static double clampedHeight(double fittingHeight);
     // The origin that centres a panel of `size` in the screen's visible frame.
     static ScreenPoint centredOrigin(const Screen& screen, PanelSize size);

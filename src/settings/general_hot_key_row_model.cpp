@@ -47,6 +47,12 @@ std::string GeneralHotKeyRowModel::inUseShortcutText() const {
     return shortcutText();
 }
 
+std::string GeneralHotKeyRowModel::inUseText() const {
+    if (!isInUseElsewhere()) return {};
+    if (refusedAsTaken_) return hotKeyDisplayString(*refusedAsTaken_) + ": " + texts::settingsHotkeyInUse();
+    return texts::settingsHotkeyInUse();
+}
+
 std::string GeneralHotKeyRowModel::recordButtonTitle() const {
     return isRecording() ? texts::actionCancel() : texts::settingsRecordShortcut();
 }

@@ -50,6 +50,10 @@ class GeneralHotKeyRowModel {
     // The chord another application holds, as the row names it (the refused one after a spring-back);
     // empty while the row's hot key is not in use elsewhere.
     std::string inUseShortcutText() const;
+    // The note beside the chord while the row is in use elsewhere: a plain "In use by another
+    // application" when the chord shown is the dead one; after a spring-back it names the refused chord,
+    // since the chord shown beside it is the previous one, which still works.
+    std::string inUseText() const;
     // "Record" while idle, "Cancel" while recording.
     std::string recordButtonTitle() const;
 

@@ -62,7 +62,9 @@ SettingsRow::SettingsRow(const std::string& title, QWidget* label, QWidget* pare
 
 void SettingsRow::addControl(QWidget* control) {
     control->setParent(this);
-    control->setAccessibleName(QString::fromStdString(title_));
+    // A text beside the controls (a chord, a note) is read as its own words; a control is named by its
+    // row.
+    if (!qobject_cast<QLabel*>(control)) control->setAccessibleName(QString::fromStdString(title_));
     layout_->addWidget(control, 0, Qt::AlignVCenter | Qt::AlignRight);
 }
 

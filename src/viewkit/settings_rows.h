@@ -29,8 +29,8 @@ class SettingsRow : public QWidget {
   protected:
     // A row whose label column is `label` rather than the plain two-line label.
     SettingsRow(const std::string& title, QWidget* label, QWidget* parent);
-    // Appends a control at the right edge, after the controls added before; it gets the row's title as
-    // its accessible name.
+    // Appends a control at the right edge, after the controls added before; a control other than a
+    // label gets the row's title as its accessible name (a label keeps its text).
     void addControl(QWidget* control);
     QWidget* labelColumn() const { return label_; }
 

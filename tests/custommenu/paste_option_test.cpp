@@ -56,5 +56,26 @@ TEST(TwoLineLabel, BreaksWhereTheLinesAreMostEven) {
     for (const Case& c : cases) EXPECT_EQ(twoLineLabel(c.title), c.label) << c.name;
 }
 
+// A button is never lower than 78, however small its label; a taller label line makes it taller, and
+// the strip is the buttons with 4 above and below.
+TEST(PasteOptionSizes, AButtonIsAtLeast78HighAndGrowsWithItsLabelLines) {
+    struct Case {
+        const char* name;
+        double labelLine;
+        double button;
+        double strip;
+    };
+    const Case cases[] = {
+        {"small label", 10, 78, 86},
+        {"the usual label line: icon, label and insets need 77", 13, 78, 86},
+        {"a label line that just fills 78", 13.5, 78, 86},
+        {"a large label", 20, 91, 99},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pasteOptionButtonHeight(c.labelLine), c.button) << c.name;
+        EXPECT_EQ(pasteOptionStripHeight(c.labelLine), c.strip) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -336,6 +336,8 @@ TEST_F(MenuRendererTest, TheWidestTitlesAreShortenedInTheMiddleToKeepTheMenuWith
         {repeated(QStringLiteral("\u6f22\u5b57"), 20), "", 0, true},
         {"Tom & Jerry & " + wide, "3", 0, true},
         {wide + " & more", "", 2, true},
+        // Cut in the middle by the model already: cut again at its mark, so one gap shows.
+        {"history clip number " + wide + ellipsis + " word word word word " + wide, "", 0, true},
     };
     auto menu = Menu::make("Root");
     for (const Row& row : rows) {
@@ -374,7 +376,7 @@ TEST_F(MenuRendererTest, TheWidestTitlesAreShortenedInTheMiddleToKeepTheMenuWith
         EXPECT_EQ(tab < 0 ? QString() : text.mid(tab + 1), shortcut);
         EXPECT_TRUE(shown.startsWith(indentation + row.title.left(2).replace("&", "&&")))
             << shown.toStdString();
-        EXPECT_TRUE(shown.contains(ellipsis)) << shown.toStdString();
+        EXPECT_EQ(shown.count(ellipsis), 1) << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(QString(row.title.right(2)).replace("&", "&&"))) << shown.toStdString();
         EXPECT_LT(shown.size(), whole.size());
         // Every '&' is still doubled: none marks a mnemonic.
@@ -383,6 +385,46 @@ TEST_F(MenuRendererTest, TheWidestTitlesAreShortenedInTheMiddleToKeepTheMenuWith
     }
     // The model keeps the whole titles.
     EXPECT_EQ(QString::fromStdString(menu->itemAt(3)->title()), wide);
+}
+
+// One cut in one place: a title the model cut at a mark loses more around that mark, from the end of
+// the part before it and the start of the part after it; any other title is cut in its middle.
+TEST_F(MenuRendererTest, ATitleIsCutOnceAndAtTheModelsMarkWhenItHasOne) {
+    const QFontMetrics metrics(QApplication::font("QMenu"));
+    const QString mark(QChar(0x2026));
+    const QString head = QStringLiteral("history clip number one two three");
+    const QString tail = QStringLiteral(" word word word word word word");
+    struct Case {
+        const char* name;
+        QString title;
+        int room;
+        bool aroundTheMark;
+    };
+    const Case cases[] = {
+        {"a model's cut, shortened a little", head + mark + tail,
+         metrics.horizontalAdvance(head + tail) * 3 / 4, true},
+        {"a model's cut, shortened a lot", head + mark + tail, metrics.horizontalAdvance(head) / 3, true},
+        {"no mark: cut in the middle", head + tail, metrics.horizontalAdvance(head + tail) / 2, false},
+        {"two marks are the text's own: cut in the middle", head + mark + mark + tail,
+         metrics.horizontalAdvance(head) / 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString cut = QtMenuRenderer::cutToRoom(c.title, c.room, metrics);
+        EXPECT_LE(metrics.horizontalAdvance(cut), c.room);
+        EXPECT_LT(cut.size(), c.title.size());
+        EXPECT_TRUE(cut.startsWith(c.title.left(2))) << cut.toStdString();
+        if (c.aroundTheMark) {
+            EXPECT_EQ(cut.count(mark), 1) << cut.toStdString();
+            const qsizetype at = cut.indexOf(mark);
+            EXPECT_TRUE(head.startsWith(cut.left(at))) << cut.toStdString();
+            EXPECT_TRUE(tail.endsWith(cut.mid(at + 1))) << cut.toStdString();
+            EXPECT_FALSE(cut.left(at).isEmpty()) << cut.toStdString();
+            EXPECT_FALSE(cut.mid(at + 1).isEmpty()) << cut.toStdString();
+        }
+    }
+    // A title that fits is left whole.
+    EXPECT_EQ(QtMenuRenderer::cutToRoom(head + mark + tail, 10000, metrics), head + mark + tail);
 }
 
 TEST_F(MenuRendererTest, ARowThatWidensAnOpenMenuIsShortenedAndShowsWholeOnceItFitsAgain) {

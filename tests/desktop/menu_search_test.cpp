@@ -174,6 +174,14 @@ TEST(MenuSearchDesktop, TheRowIsAPlainTextFieldSizedByItsFramesThatReportsEveryE
     row.field->setFieldFrame({10, 6, 480, 28});
     EXPECT_EQ(widget->size(), QSize(500, 40));
     EXPECT_EQ(field->width(), 480);
+    // The menu gives the row its whole width (its column of key equivalents too): the field spans it,
+    // its margin the same on both sides, wider or narrower than laid out.
+    parent.show();
+    for (int rowWidth : {570, 300}) {
+        widget->resize(rowWidth, 40);
+        EXPECT_EQ(field->geometry(), QRect(10, 6, rowWidth - 20, 28)) << rowWidth;
+    }
+    parent.hide();
 
     // Not shown: no focus to take.
     EXPECT_FALSE(row.field->isInWindow());
@@ -248,7 +256,7 @@ TEST(MenuSearchDesktop, WideTitlesLeaveTheSearchRowAndTheMenuWithinAThirdOfTheSc
         const QLineEdit* field = DesktopMenu::shownField();
         const QWidget* row = field ? field->parentWidget() : nullptr;
         return row && qmenu->width() <= third && row->width() <= qmenu->width() && field->x() == 10 &&
-               field->geometry().right() + 1 + 10 <= row->width();
+               field->geometry().right() + 1 + 10 == row->width();
     };
     EXPECT_TRUE(withinTheThird()) << qmenu->width();
 

@@ -115,6 +115,19 @@ TEST_F(ImageEditorViewsTest, PasteIsTheDefaultCancelTheEscapeButtonAndCopyHasNoK
     EXPECT_EQ(view->optionsScrollArea()->size(), QSize(330, 570));
 }
 
+// An option row is a segmented control: the arrow keys choose the neighbouring segment as a click does.
+TEST_F(ImageEditorViewsTest, TheOptionSegmentsTakeTheArrowKeys) {
+    auto view = makeView(400, 300);
+    ImageEditOptionsColumn* options = view->options();
+    options->cropSegment(ImageEditCropPreset::free)->click();
+    settle();
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(options->cropSegment(ImageEditCropPreset::free), &right);
+    settle();
+    EXPECT_EQ(state->options().cropPreset, ImageEditCropPreset::square);
+    EXPECT_TRUE(options->cropSegment(ImageEditCropPreset::square)->isChecked());
+}
+
 TEST_F(ImageEditorViewsTest, CustomSizeAndInsetControlsShowOnlyForTheirChoiceAndKeepTheirValues) {
     auto view = makeView(400, 300);
     ImageEditOptionsColumn* options = view->options();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "menu/panel_placement.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_screens.h"
@@ -83,6 +85,39 @@ TEST_F(AppendCopyConfirmationTest, TheHeightFollowsTheContentWithinItsBounds) {
         EXPECT_EQ(hud->frame.size, (PanelSize{410, height}));
     }
     EXPECT_EQ(made, 1);
+}
+
+// The lines shown are whole lines: as many as the largest height holds under the title, three at most,
+// and the height is the text's, rounded up, within the bounds.
+TEST(AppendCopyConfirmationSize, TheTextShowsTheWholeLinesThatFitAndTheHeightFollowsThem) {
+    using Metrics = AppendCopyConfirmation::ContentMetrics;
+    // Insets 13, the title, spacing 4, the text's line spacing, the check mark 21.
+    const Metrics designFonts{13, 16, 4, 15, 21};
+    const Metrics largerFonts{13, 21, 4, 19.4, 21};  // the same points drawn at 96 dpi
+    const Metrics hugeFonts{13, 40, 4, 46, 21};
+    struct Case {
+        const char* name;
+        Metrics metrics;
+        int textLines;  // of the text as wrapped, before any cut
+        int shownLines;
+        double height;
+    };
+    const Case cases[] = {
+        {"one line at the design's sizes is as high as the least height", designFonts, 1, 1, 72},
+        {"three lines at the design's sizes fit", designFonts, 5, 3, 26 + 16 + 4 + 45},
+        {"three lines of larger fonts would pass 104: two whole lines", largerFonts, 3, 2, 90},
+        {"two lines of larger fonts", largerFonts, 2, 2, 90},
+        {"one line of larger fonts", largerFonts, 1, 1, 72},
+        {"a font too large for one line under the title is not cut", hugeFonts, 2, 1, 26 + 40 + 4 + 46},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int shown = std::min(c.textLines, AppendCopyConfirmation::textLinesThatFit(c.metrics, 3));
+        EXPECT_EQ(shown, c.shownLines);
+        const double height =
+            AppendCopyConfirmation::fittingHeight(c.metrics, shown * c.metrics.textLineSpacing);
+        EXPECT_EQ(height, c.height);
+    }
 }
 
 TEST_F(AppendCopyConfirmationTest, ThePanelIsCentredInTheVisibleFrameOfThePointersScreen) {

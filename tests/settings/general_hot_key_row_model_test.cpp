@@ -139,13 +139,16 @@ TEST(GeneralHotKeyRowModelTest, AChordAnotherApplicationHoldsSpringsBackAndTheRo
         bool inUse;
         SnippetShortcut shown;
         std::string inUseText;
+        // The note beside the chord shown: it names the refused chord, not the one shown beside it.
+        std::string note;
     };
     const Case cases[] = {
-        {"held by another application", true, true, true, previous, "Shift+Super+K"},
+        {"held by another application", true, true, true, previous, "Shift+Super+K",
+         "Shift+Super+K: In use by another application"},
         // Refused for another reason (one of our own hot keys has it): a silent spring-back.
-        {"refused otherwise", true, false, false, previous, ""},
+        {"refused otherwise", true, false, false, previous, "", ""},
         // The server refused it once, but it registered now: stored, nothing to say.
-        {"free again", false, true, false, taken, ""},
+        {"free again", false, true, false, taken, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +163,7 @@ TEST(GeneralHotKeyRowModelTest, AChordAnotherApplicationHoldsSpringsBackAndTheRo
         EXPECT_EQ(f.shown, c.shown);
         EXPECT_EQ(row->isInUseElsewhere(), c.inUse);
         EXPECT_EQ(row->inUseShortcutText(), c.inUseText);
+        EXPECT_EQ(row->inUseText(), c.note);
         // The next recording forgets the refusal; while it runs nothing is marked.
         row->toggleRecording();
         EXPECT_FALSE(row->isInUseElsewhere());
@@ -174,9 +178,12 @@ TEST(GeneralHotKeyRowModelTest, AHotKeyThatCouldNotRegisterIsMarkedWhileNotRecor
     auto row = f.makeRow();
     EXPECT_TRUE(row->isInUseElsewhere());
     EXPECT_EQ(row->inUseShortcutText(), "Shift+Super+V");
+    // Beside the dead chord itself the note needs no name.
+    EXPECT_EQ(row->inUseText(), "In use by another application");
     row->toggleRecording();
     EXPECT_FALSE(row->isInUseElsewhere());
     EXPECT_EQ(row->inUseShortcutText(), "");
+    EXPECT_EQ(row->inUseText(), "");
 }
 
 TEST(GeneralHotKeyRowModelTest, ClearDoesNotStopARecording) {

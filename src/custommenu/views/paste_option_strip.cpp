@@ -19,7 +19,7 @@ constexpr int kStackSpacing = 5;
 constexpr int kAssetSide = 32;
 constexpr int kSymbolFrame = 30;
 constexpr int kSymbolSide = 18;
-constexpr int kLabelHeight = 26;
+constexpr int kLabelHeight = static_cast<int>(2 * kPasteOptionLabelLineHeight);
 constexpr double kLabelPixels = 10.5;
 
 QColor withAlpha(QColor color, double alpha) {

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "custommenu/custom_menu_node.h"
+#include "custommenu/paste_option.h"
 
 namespace corvane {
 
 class PasteOptionIconButton : public QAbstractButton {
     Q_OBJECT
   public:
-    static constexpr int kHeight = 72;
+    static constexpr int kHeight = static_cast<int>(pasteOptionButtonHeight(kPasteOptionLabelLineHeight));
     // A disabled button is drawn at this opacity and does nothing when clicked.
     static constexpr double kDisabledOpacity = 0.45;
 
@@ -47,7 +48,7 @@ class PasteOptionIconButton : public QAbstractButton {
 class PasteOptionStripRow : public QWidget {
     Q_OBJECT
   public:
-    static constexpr int kStripHeight = 80;
+    static constexpr int kStripHeight = static_cast<int>(pasteOptionStripHeight(kPasteOptionLabelLineHeight));
     static constexpr int kLineHeight = 9;
 
     // One button per node, in order: enabled when the node is enabled and has a command, which a click

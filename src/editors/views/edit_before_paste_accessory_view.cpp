@@ -13,6 +13,7 @@
 #include "editors/views/rounded_box.h"
 #include "editors/views/view_style.h"
 #include "texts/catalogue.h"
+#include "viewkit/segmented_keys.h"
 
 namespace corvane {
 
@@ -136,6 +137,7 @@ QWidget* EditBeforePasteAccessoryView::makeOptionsColumn() {
         segments_[rawValue(mode)] = segment;
         connect(segment, &QPushButton::clicked, this, [this, mode] { state_->chooseCaseMode(mode); });
     }
+    enableSegmentedKeys(group);
     stack->addWidget(makeCard(texts::menuPasteWithEditCase(), picker, column));
 
     auto* options = new QWidget;

@@ -21,6 +21,7 @@
 #include "editors/views/view_style.h"
 #include "texts/catalogue.h"
 #include "viewkit/qt_image.h"
+#include "viewkit/segmented_keys.h"
 
 namespace corvane {
 
@@ -85,6 +86,7 @@ QHBoxLayout* segmentRow(const std::vector<QString>& titles, QAbstractButton** ou
         row->addWidget(segment, 1);
         out[i] = segment;
     }
+    enableSegmentedKeys(group);
     return row;
 }
 

@@ -196,12 +196,15 @@ QtAppendCopyHud::QtAppendCopyHud(bool translucent) : window_(std::make_unique<Wi
 QtAppendCopyHud::~QtAppendCopyHud() = default;
 
 double QtAppendCopyHud::setText(const std::string& text) {
-    const QString shown = middleElided(window_->text->font(), text, kMaxTextLines);
+    const QFont& font = window_->text->font();
+    const AppendCopyConfirmation::ContentMetrics metrics{
+        kVerticalInset, QFontMetricsF(window_->title->font()).height(), kColumnSpacing,
+        QFontMetricsF(font).lineSpacing(), kSymbolSize + 1};
+    // Fonts larger than the design's leave room for fewer whole lines, never for two and a half.
+    const QString shown =
+        middleElided(font, text, AppendCopyConfirmation::textLinesThatFit(metrics, kMaxTextLines));
     window_->text->setText(shown);
-    const double textHeight = wrappedHeight(window_->text->font(), shown);
-    const double titleHeight = QFontMetricsF(window_->title->font()).height();
-    const double column = titleHeight + kColumnSpacing + textHeight;
-    return std::ceil(2 * kVerticalInset + std::max(column, kSymbolSize + 1));
+    return AppendCopyConfirmation::fittingHeight(metrics, wrappedHeight(font, shown));
 }
 
 void QtAppendCopyHud::setFrame(const PanelFrame& frame) {

@@ -238,8 +238,9 @@ class SearchRowContainer : public QWidget {
         resize(size);
         updateGeometry();
     }
-    // The field and where it goes in a row of the laid-out width; in a narrower row it keeps its
-    // margin on the right as on the left.
+    // The field and where it goes in a row of the laid-out width; in a row of any other width it
+    // keeps its margin on the right as on the left (the menu gives the row its whole width, the column
+    // of key equivalents included, which the laid-out width leaves out).
     void setField(QWidget* field, QRect frame) {
         field_ = field;
         fieldFrame_ = frame;
@@ -265,7 +266,7 @@ class SearchRowContainer : public QWidget {
     void placeField() {
         if (!field_) return;
         QRect frame = fieldFrame_;
-        frame.setWidth(std::max(0, std::min(frame.width(), width() - 2 * frame.x())));
+        frame.setWidth(std::max(0, width() - 2 * frame.x()));
         field_->setGeometry(frame);
     }
 

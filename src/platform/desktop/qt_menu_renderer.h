@@ -47,6 +47,10 @@ class QtMenuRenderer : public QObject {
     // before it shows), or its minimum width when that is more. Titles of plain rows are shortened to
     // keep a menu within it.
     static int widthBound(const QMenu& menu);
+    // `title` shortened to `room` with one "…": a title already cut in the middle (holding one "…") is
+    // cut further at that same mark, from the end of the part before it and the start of the part after
+    // it; any other is cut in its middle.
+    static QString cutToRoom(const QString& title, int room, const QFontMetrics& metrics);
     // The widest a row of `menu` may be, the column of key equivalents included, for the menu to stay
     // within its width bound.
     static int rowWidthBound(const QMenu& menu);

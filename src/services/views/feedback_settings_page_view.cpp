@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +12,7 @@
 
 #include "texts/catalogue.h"
 #include "viewkit/qt_image.h"
+#include "viewkit/segmented_keys.h"
 #include "viewkit/settings_hero.h"
 #include "viewkit/settings_page_frame.h"
 #include "viewkit/theme_tint.h"
@@ -181,11 +181,11 @@ FeedbackSettingsPageView::FeedbackSettingsPageView(const SettingsPageContext& co
         segment->setFocusPolicy(Qt::StrongFocus);
         segment->setAccessibleName(qt(texts::feedbackMessageType()) + QStringLiteral(": ") +
                                    qt(feedbackKindTitle(kind)));
-        segment->installEventFilter(this);
         kinds_->addButton(segment, static_cast<int>(kind));
         segments->addWidget(segment);
     }
     segments->addStretch(1);
+    enableSegmentedKeys(kinds_);
     kinds_->button(static_cast<int>(model_->kind()))->setChecked(true);
     connect(kinds_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked) model_->setKind(static_cast<CorvaneFeedbackKind>(id));
@@ -274,23 +274,6 @@ FeedbackSettingsPageView::~FeedbackSettingsPageView() {
 
 QAbstractButton* FeedbackSettingsPageView::kindButton(CorvaneFeedbackKind kind) const {
     return kinds_->button(static_cast<int>(kind));
-}
-
-bool FeedbackSettingsPageView::eventFilter(QObject* watched, QEvent* event) {
-    // Left and Right move between the segments like a segmented control.
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
-            int id = kinds_->id(static_cast<QAbstractButton*>(watched));
-            int next = id + (key->key() == Qt::Key_Right ? 1 : -1);
-            if (QAbstractButton* target = kinds_->button(next)) {
-                target->setChecked(true);
-                target->setFocus(Qt::TabFocusReason);
-            }
-            return true;
-        }
-    }
-    return SettingsPage::eventFilter(watched, event);
 }
 
 void FeedbackSettingsPageView::editorChanged() {

@@ -33,9 +33,6 @@ class FeedbackSettingsPageView : public SettingsPage {
     QLabel* counterLabel() const { return counter_; }
     QLabel* promptLabel() const { return prompt_; }
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     void refresh();
     void editorChanged();

@@ -148,6 +148,32 @@ class StatisticCard : public QWidget {
     }
 };
 
+// A one-line text that ends in "…" when its column is too narrow for it, rather than being clipped;
+// the whole text stays its accessible name and, while cut, its tool tip.
+class ElidedLineLabel : public QLabel {
+  public:
+    ElidedLineLabel(const std::string& text, QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setText(QString::fromStdString(text));
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QString shownText() const {
+        return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        setToolTip(shownText() == text() ? QString() : text());
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+    }
+};
+
 }  // namespace
 
 // The 58 × 58 badge of a card, with the lock over its bottom trailing corner while locked.
@@ -197,13 +223,14 @@ class AchievementBadgeCard::Badge : public QWidget {
 
 AchievementBadgeCard::AchievementBadgeCard(const CorvaneAchievementDefinition& definition,
                                            std::function<void()> open, QWidget* parent)
-    : QWidget(parent), definition_(definition), open_(std::move(open)) {
+    : QAbstractButton(parent), definition_(definition), open_(std::move(open)) {
     setObjectName(QString::fromStdString("achievementCard." + definition.id));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QString::fromStdString(definition.name));
     setAccessibleDescription(QString::fromStdString(texts::achievementOpenDetails()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    connect(this, &QAbstractButton::clicked, this, [this] { this->open(); });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(13, 13, 13, 13);
     row->setSpacing(12);
@@ -212,9 +239,9 @@ AchievementBadgeCard::AchievementBadgeCard(const CorvaneAchievementDefinition& d
     row->addWidget(badge_, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    auto* name = plainLabel(definition.name, this);
-    name->setFont(sizedFont(font(), 14, QFont::DemiBold));
-    column->addWidget(name);
+    name_ = new ElidedLineLabel(definition.name, this);
+    name_->setFont(sizedFont(font(), 14, QFont::DemiBold));
+    column->addWidget(name_);
     auto* summary = plainLabel(definition.summary, this);
     summary->setFont(sizedFont(font(), 11, QFont::Normal));
     summary->setWordWrap(true);
@@ -255,6 +282,10 @@ double AchievementBadgeCard::progressFraction() const {
     return bar_->value() / 1000.0;
 }
 
+void AchievementBadgeCard::open() {
+    if (open_) open_();
+}
+
 void AchievementBadgeCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -268,15 +299,6 @@ void AchievementBadgeCard::paintEvent(QPaintEvent*) {
     painter.drawPath(shape);
 }
 
-void AchievementBadgeCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        event->accept();
-        if (open_) open_();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
 void AchievementBadgeCard::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Space:
@@ -286,7 +308,7 @@ void AchievementBadgeCard::keyPressEvent(QKeyEvent* event) {
             if (open_) open_();
             return;
         default:
-            QWidget::keyPressEvent(event);
+            QAbstractButton::keyPressEvent(event);
     }
 }
 
@@ -312,6 +334,9 @@ AchievementsSettingsPageView::AchievementsSettingsPageView(const SettingsPageCon
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // No Tab stop of its own that a screen reader could only call a pane: Tab goes from card to card,
+    // and the area scrolls each into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll);
     auto* content = new QWidget;
     auto* stack = new QVBoxLayout(content);

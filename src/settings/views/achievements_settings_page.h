@@ -4,6 +4,7 @@
 // achievement's detail in a window-modal dialog.
 #pragma once
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QPointer>
 #include <memory>
@@ -81,7 +82,7 @@ class AchievementsSettingsPageView : public SettingsPage {
 
 // One achievement as a card that is a button as a whole: its badge (with the lock when locked), name,
 // two lines of summary, a tier-tinted bar and the progress text.
-class AchievementBadgeCard : public QWidget {
+class AchievementBadgeCard : public QAbstractButton {
   public:
     AchievementBadgeCard(const CorvaneAchievementDefinition& definition, std::function<void()> open,
                          QWidget* parent = nullptr);
@@ -90,10 +91,12 @@ class AchievementBadgeCard : public QWidget {
     bool isUnlocked() const { return unlocked_; }
     QString progressText() const;
     double progressFraction() const;
+    QLabel* nameLabel() const { return name_; }
+    // Opens the card's details, as a click does (and a screen reader's press).
+    void open();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
@@ -102,6 +105,7 @@ class AchievementBadgeCard : public QWidget {
     bool unlocked_ = false;
     class Badge;
     Badge* badge_ = nullptr;
+    QLabel* name_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QLabel* progress_ = nullptr;
 };

@@ -134,6 +134,7 @@ void GeneralHotKeyRow::refresh() {
     }
     const bool inUse = model_->isInUseElsewhere();
     const std::string taken = model_->inUseShortcutText();
+    inUseLabel_->setText(QString::fromStdString(model_->inUseText()));
     inUseLabel_->setVisible(inUse);
     inUseLabel_->setToolTip(QString::fromStdString(taken));
     if (inUse && !inUseShown_) logLine("Settings", taken + " is marked as in use by another application");

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 
 #include "viewkit/settings_rows.h"
 
@@ -17,6 +18,7 @@
 #include "snippetsettings/views/snippet_list_card_view.h"
 #include "snippetsettings/views/snippet_view_parts.h"
 #include "texts/catalogue.h"
+#include "viewkit/segmented_keys.h"
 #include "viewkit/settings_hero.h"
 
 namespace corvane {
@@ -403,6 +405,7 @@ void SnippetSectionPageView::updateList() {
     selectionTitle_->setText(pageText(vm.selectionTitle()));
     selectionTitle_->setToolTip(pageText(vm.selectionTitle()));
     selectionSubtitle_->setText(pageText(vm.selectionSubtitle()));
+    list_->setAccessibleName(pageText(vm.selectionTitle()));
     list_->setSnippets(vm.snippetsForCurrentScope());
 }
 
@@ -426,6 +429,7 @@ QButtonGroup* segmentedControl(const std::vector<std::string>& titles, int width
         layout->addWidget(button, 1);
         buttons.push_back(button);
     }
+    enableSegmentedKeys(group);
     return group;
 }
 
@@ -457,8 +461,13 @@ void SnippetSectionPageView::buildPagePicker(QVBoxLayout* layout) {
     mySnippetsButton_ = buttons[0];
     packsButton_ = buttons[1];
     pageButton(model_->selectedPage())->setChecked(true);
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+    connect(group, &QButtonGroup::idClicked, this, [this, group](int id) {
+        // The other page is built anew, picker included: a keyboard user stays on the picker.
+        const auto buttons = group->buttons();
+        const bool hadFocus =
+            std::any_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->hasFocus(); });
         model_->setSelectedPage(id == 1 ? SnippetSettingsPage::packs : SnippetSettingsPage::mySnippets);
+        if (hadFocus && mySnippetsButton_) pageButton(model_->selectedPage())->setFocus(Qt::TabFocusReason);
     });
     layout->addWidget(row);
 }
@@ -650,6 +659,7 @@ void SnippetSectionPageView::buildPacksCard(QVBoxLayout* layout) {
     packSearch_ = new QLineEdit(card);
     packSearch_->setObjectName(QStringLiteral("packSearch"));
     packSearch_->setPlaceholderText(pageText(texts::settingsSnippetPacksSearch()));
+    packSearch_->setAccessibleName(packSearch_->placeholderText());
     packSearch_->setText(pageText(model_->packSearchText()));
     packSearch_->setClearButtonEnabled(true);
     connect(packSearch_, &QLineEdit::textChanged, this,

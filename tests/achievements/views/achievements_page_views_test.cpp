@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "../../support/accessible_tree.h"
 #include "achievement_test_support.h"
 #include "achievements/views/achievement_detail_view.h"
 #include "app/settings_page_registry.h"
@@ -222,6 +223,36 @@ TEST_F(PageViews, TheRegistryBuildsTheAchievementsPageFromItsDependencies) {
     auto* achievements = dynamic_cast<AchievementsSettingsPageView*>(page.get());
     ASSERT_NE(achievements, nullptr);
     EXPECT_EQ(achievements->cards().size(), 24u);
+}
+
+// A card is read as the button it is, by its achievement's name; in five columns a name too long for
+// its card ends in an ellipsis inside the card, and the whole name stays its tool tip.
+TEST_F(PageViews, CardsAreButtonsAndALongNameEndsInAnEllipsisInFiveColumns) {
+    auto page = makePage();
+    page->resize(1320, 700);
+    page->show();
+    QApplication::processEvents();
+    std::string faults;
+    for (const auto& fault : testing::accessibilityFaults(page.get())) faults += fault + "\n";
+    EXPECT_TRUE(faults.empty()) << faults;
+
+    const AchievementBadgeCard* longest = nullptr;
+    for (const AchievementBadgeCard* card : page->cards()) {
+        const auto entry = testing::accessibleEntry(const_cast<AchievementBadgeCard*>(card));
+        EXPECT_EQ(entry.role, QAccessible::Button) << card->definition().id;
+        EXPECT_EQ(entry.name.toStdString(), card->definition().name);
+        if (card->definition().name == texts::achievementMillionCharacters()) longest = card;
+    }
+    ASSERT_NE(longest, nullptr);
+    // Five columns: the first five cards side by side on one row.
+    EXPECT_EQ(page->cards()[4]->y(), page->cards()[0]->y());
+    EXPECT_GT(page->cards()[4]->x(), page->cards()[3]->x());
+    QLabel* name = longest->nameLabel();
+    const QString full = QString::fromStdString(texts::achievementMillionCharacters());
+    ASSERT_LT(name->width(), name->fontMetrics().horizontalAdvance(full)) << "the case needs a name too long";
+    EXPECT_LE(name->geometry().right(), longest->width() - 13);
+    EXPECT_EQ(name->toolTip(), full);
+    EXPECT_EQ(testing::accessibleEntry(name).name, full);
 }
 
 }  // namespace

@@ -93,13 +93,13 @@ TEST(PasteOptionStripRow, HeightHasRoomForTheLineOnlyWhenAsked) {
          {pasteOption("Plain", "doc.plaintext"), pasteOption("Edit", "pencil"),
           pasteOption("Image", "paintbrush"), pasteOption("Keep", "clipboard")},
          true,
-         89},
+         95},
         {"four options, last in the column",
          {pasteOption("Plain", "doc.plaintext"), pasteOption("Edit", "pencil"),
           pasteOption("Image", "paintbrush"), pasteOption("Keep", "clipboard")},
          false,
-         80},
-        {"one option with a line", {pasteOption("Plain", "doc.plaintext")}, true, 89},
+         86},
+        {"one option with a line", {pasteOption("Plain", "doc.plaintext")}, true, 95},
     };
     for (const Case& c : cases) {
         PasteOptionStripRow strip(c.nodes, c.lineBelow, nullptr);
@@ -117,7 +117,7 @@ TEST(PasteOptionStripRow, HeightHasRoomForTheLineOnlyWhenAsked) {
         EXPECT_EQ(last.x(), 415) << c.name;
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             EXPECT_LE(std::abs(buttons[i]->width() - buttons[0]->width()), 1) << c.name << " button " << i;
-            EXPECT_EQ(buttons[i]->height(), PasteOptionIconButton::kHeight) << c.name;
+            EXPECT_EQ(buttons[i]->height(), 78) << c.name;
             if (i > 0) {
                 EXPECT_EQ(buttons[i]->x() - (buttons[i - 1]->x() + buttons[i - 1]->width()), 6) << c.name;
             }
@@ -128,13 +128,15 @@ TEST(PasteOptionStripRow, HeightHasRoomForTheLineOnlyWhenAsked) {
 TEST(PasteOptionStripRow, LineIsDrawnUnderTheStrip) {
     app();
     for (bool lineBelow : {true, false}) {
-        PasteOptionStripRow strip({pasteOption("Plain", "doc.plaintext")}, lineBelow, nullptr);
-        strip.resize(420, strip.height());
-        const QImage image = rendered(strip);
+        PasteOptionStripRow row({pasteOption("Plain", "doc.plaintext")}, lineBelow, nullptr);
+        row.resize(420, row.height());
+        const QImage image = rendered(row);
         // The hairline sits 4 below the strip, 8 in from each side.
-        const QRect bounds = inkBounds(image, QRect(0, 80, 420, image.height() - 80), qRgb(255, 255, 255));
+        const int strip = PasteOptionStripRow::kStripHeight;
+        const QRect bounds =
+            inkBounds(image, QRect(0, strip, 420, image.height() - strip), qRgb(255, 255, 255));
         if (lineBelow) {
-            EXPECT_EQ(bounds, QRect(8, 84, 404, 1));
+            EXPECT_EQ(bounds, QRect(8, strip + 4, 404, 1));
         } else {
             EXPECT_TRUE(bounds.isNull());
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 #include <chrono>
 #include <string>
@@ -40,9 +41,21 @@ TEST_F(AppendCopyHudViews, ALongTextKeepsItsStartAndEndAroundAnEllipsis) {
     EXPECT_EQ(shown.rfind("START", 0), 0u);
     EXPECT_EQ(shown.substr(shown.size() - 3), "END");
     EXPECT_LT(shown.size(), longText.size());
-    // Three lines at most: taller than one line, never much taller than the bounds allow.
+    // Three lines at most, and only whole ones: taller than one line, never past the bounds, and the
+    // last line shown ends inside the panel, above its bottom inset.
     EXPECT_GT(longHeight, shortHeight);
-    EXPECT_LE(longHeight, AppendCopyConfirmation::kMaxHeight + 20);
+    EXPECT_LE(longHeight, AppendCopyConfirmation::kMaxHeight);
+    hud.setFrame(
+        {{100, 100}, {AppendCopyConfirmation::kWidth, AppendCopyConfirmation::clampedHeight(longHeight)}});
+    hud.window()->show();
+    QApplication::processEvents();
+    const auto labels = hud.window()->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    QLabel* text = labels.back();
+    const int textBottom = text->mapTo(hud.window(), QPoint(0, text->heightForWidth(text->width()))).y();
+    EXPECT_LE(textBottom, hud.window()->height() - QtAppendCopyHud::kVerticalInset + 1)
+        << "text " << text->heightForWidth(text->width()) << " in a window " << hud.window()->height();
+    hud.window()->hide();
 }
 
 // The elision reads a bounded head and tail only: a megabyte of words shows its start and end as a short
@@ -52,7 +65,7 @@ TEST_F(AppendCopyHudViews, AHugeTextIsElidedFromItsHeadAndTailAtTheCostOfAShortO
     const auto timed = [&](const std::string& text) {
         const auto start = std::chrono::steady_clock::now();
         const double height = hud.setText(text);
-        EXPECT_LE(height, AppendCopyConfirmation::kMaxHeight + 20);
+        EXPECT_LE(height, AppendCopyConfirmation::kMaxHeight);
         return std::chrono::steady_clock::now() - start;
     };
     // Warm the font caches, then the same kind of text, small and huge.

@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "../../support/accessible_tree.h"
 #include "../settings_test_support.h"
 #include "app/settings_page_registry.h"
 #include "platform/desktop/qt_event_monitors.h"
@@ -265,6 +266,61 @@ TEST(GeneralSettingsPageViewsTest, TabVisitsEveryControlInVisualOrderUnderItsRow
     }
     EXPECT_EQ(visited, (std::vector<std::string>{"Start at login", "Use standard menu", "Search in menu",
                                                  "Search results", "Item counts", "Hints"}));
+}
+
+std::string joinedFaults(const std::vector<std::string>& faults) {
+    std::string all;
+    for (const auto& fault : faults) all += fault + "\n";
+    return all;
+}
+
+// What a screen reader reads on the Shortcuts page follows what the page shows: the chord beside each
+// row, the prompt while recording, and the note that names the refused chord after a spring-back.
+TEST(GeneralSettingsPageViewsTest, TheShortcutsPageReadsEveryChordPromptAndNoteAsShown) {
+    ShortcutsFixture f;
+    f.page = std::make_unique<ShortcutsSettingsPageView>(
+        f.context(),
+        HotKeyRowServices{
+            f.monitors, f.settings.application, f.loop, &f.pause, {}, [](const SnippetShortcut&) {
+                return true;
+            }});
+    f.page->show();
+    QApplication::processEvents();
+    GeneralHotKeyRow* row = f.openMenu();
+    struct Stage {
+        const char* name;
+        std::function<void()> act;
+        QString chord;
+        QString note;  // empty: none shown
+    };
+    const Stage stages[] = {
+        {"at rest", [] {}, QStringLiteral("Shift+Super+V"), {}},
+        {"recording",
+         [&] { click(row->recordButton()); },
+         QString::fromUtf8("Press a shortcut\xe2\x80\xa6"),
+         {}},
+        {"a chord another application holds springs back",
+         [&] {
+             f.accept = false;
+             f.pressOnWindow(Qt::Key_K, Qt::MetaModifier | Qt::ShiftModifier, "K");
+             ASSERT_TRUE(processUntil([&] { return !f.calls.empty(); }));
+         },
+         QStringLiteral("Shift+Super+V"), QStringLiteral("Shift+Super+K: In use by another application")},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.name);
+        stage.act();
+        QApplication::processEvents();
+        const auto chord = testing::accessibleEntry(row->shortcutLabel());
+        EXPECT_EQ(chord.role, QAccessible::StaticText);
+        EXPECT_EQ(chord.name, stage.chord);
+        EXPECT_EQ(row->inUseLabel()->isVisibleTo(f.page.get()), !stage.note.isEmpty());
+        if (!stage.note.isEmpty()) {
+            EXPECT_EQ(testing::accessibleEntry(row->inUseLabel()).name, stage.note);
+        }
+        const auto faults = testing::accessibilityFaults(f.page.get());
+        EXPECT_TRUE(faults.empty()) << joinedFaults(faults);
+    }
 }
 
 }  // namespace

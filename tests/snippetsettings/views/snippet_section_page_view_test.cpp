@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <chrono>
 
+#include "../../support/accessible_tree.h"
 #include "platform/modifiers.h"
 #include "settings/views/general_setting_rows.h"
 #include "snippet_page_test_support.h"
@@ -399,6 +400,93 @@ TEST(SnippetSectionPageView, PacksCardListsRowsWithDividersBetweenAndAnEmptyText
     EXPECT_TRUE(f.store->groups().empty());
     EXPECT_NE(f.view->packsEmptyText(), nullptr);
     QApplication::processEvents();
+}
+
+// Every text the page shows and every control on it is read with its words and its role, on both of
+// its pages.
+TEST(SnippetSectionPageView, EveryTextAndControlIsReadWithItsNameAndRole) {
+    ViewFixture f;
+    f.addRoot("Hello there", "Greeting");
+    f.open();
+    const auto joined = [](const std::vector<std::string>& faults) {
+        std::string all;
+        for (const auto& fault : faults) all += fault + "\n";
+        return all;
+    };
+    const auto mine = testing::accessibilityFaults(f.view.get());
+    EXPECT_TRUE(mine.empty()) << joined(mine);
+    f.view->pageButton(SnippetSettingsPage::packs)->click();
+    ASSERT_TRUE(processUntil([&] { return f.view->packsCard() != nullptr; }));
+    QApplication::processEvents();
+    const auto packs = testing::accessibilityFaults(f.view.get());
+    EXPECT_TRUE(packs.empty()) << joined(packs);
+}
+
+// Tab reaches a picker's chosen segment; the arrow keys choose the others, as a click does, and keep
+// the focus on the picker, at its ends too, even when the choice builds the page anew.
+TEST(SnippetSectionPageView, EveryChoiceOfAPickerIsReachedByTabAndTheArrowKeys) {
+    ViewFixture f;
+    f.open();
+    f.view->activateWindow();
+    ASSERT_TRUE(processUntil([&] { return QApplication::activeWindow() == f.view.get(); }));
+    const auto focused = [] { return QApplication::focusWidget(); };
+
+    // Tab from the top of the page comes to the page picker on its chosen segment.
+    f.view->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 10 && focused() != f.view->pageButton(SnippetSettingsPage::mySnippets); ++i)
+        sendKey(focused() ? focused() : f.view.get(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), f.view->pageButton(SnippetSettingsPage::mySnippets));
+
+    using P = SnippetSettingsPage;
+    struct Step {
+        const char* name;
+        int key;
+        P chosen;
+    };
+    const Step pageSteps[] = {
+        {"Right: the packs", Qt::Key_Right, P::packs},
+        {"Right at the end stays", Qt::Key_Right, P::packs},
+        {"Left: my snippets", Qt::Key_Left, P::mySnippets},
+        {"Left at the start stays", Qt::Key_Left, P::mySnippets},
+        {"Down: the packs", Qt::Key_Down, P::packs},
+        {"Up: my snippets", Qt::Key_Up, P::mySnippets},
+        {"Space on the chosen one keeps it", Qt::Key_Space, P::mySnippets},
+    };
+    for (const Step& step : pageSteps) {
+        SCOPED_TRACE(step.name);
+        sendKey(focused(), step.key, step.key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        QApplication::processEvents();
+        QAbstractButton* chosen = f.view->pageButton(step.chosen);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_TRUE(chosen->isChecked());
+        EXPECT_EQ(f.view->packsCard() != nullptr, step.chosen == P::packs);
+        EXPECT_EQ(focused(), chosen);
+    }
+
+    // The packs' filter: Tab from the search field, then the arrows.
+    sendKey(focused(), Qt::Key_Right);
+    ASSERT_TRUE(processUntil([&] { return f.view->packsCard() != nullptr; }));
+    f.view->packSearchField()->setFocus(Qt::TabFocusReason);
+    sendKey(f.view->packSearchField(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), f.view->packFilterButton(SnippetPackFilter::all));
+    struct FilterStep {
+        const char* name;
+        int key;
+        SnippetPackFilter chosen;
+    };
+    const FilterStep filterSteps[] = {
+        {"Right: the enabled packs", Qt::Key_Right, SnippetPackFilter::enabled},
+        {"Right at the end stays", Qt::Key_Right, SnippetPackFilter::enabled},
+        {"Up: all packs", Qt::Key_Up, SnippetPackFilter::all},
+        {"Left at the start stays", Qt::Key_Left, SnippetPackFilter::all},
+    };
+    for (const FilterStep& step : filterSteps) {
+        SCOPED_TRACE(step.name);
+        sendKey(focused(), step.key);
+        QApplication::processEvents();
+        EXPECT_TRUE(f.view->packFilterButton(step.chosen)->isChecked());
+        EXPECT_EQ(focused(), f.view->packFilterButton(step.chosen));
+    }
 }
 
 }  // namespace
