@@ -326,7 +326,7 @@ void ClipHistory::persistHistoryNow(bool wait) {
         try {
             encoded = encoder->encode(data);
         } catch (const std::exception& error) {
-            logLine("History", std::string("not written: ") + error.what());
+            logError("History", std::string("not written: ") + error.what());
             return;
         }
         writer->write(encoded);  // logs a failure with its reason

@@ -367,7 +367,7 @@ std::vector<GroupMenuEntry> SnippetPageModel::groupMenu() const {
 void SnippetPageModel::transferFailed(std::string_view operation, const std::filesystem::path& path,
                                       std::string_view reason) {
     // The alert is one fixed text for every failure: the log is where the reason is kept.
-    logLine("Snippets", std::string(operation) + " " + path.string() + " failed: " + std::string(reason));
+    logError("Snippets", std::string(operation) + " " + path.string() + " failed: " + std::string(reason));
     transferAlert_ = TransferAlert::transferFailed();
     changed();
 }

@@ -166,7 +166,7 @@ void FileUserDefaults::load() {
     if (outcome == ReadOutcome::missing) return;
     if (outcome == ReadOutcome::decoded && droppedKeys.empty()) return;
     for (const std::string& key : droppedKeys) {
-        logLine("Defaults", "the defaults file " + file_.string() + ": dropped the key " + key);
+        logError("Defaults", "the defaults file " + file_.string() + ": dropped the key " + key);
     }
     if (outcome == ReadOutcome::unreadable) {
         values_.clear();
@@ -175,7 +175,7 @@ void FileUserDefaults::load() {
         problem = "has keys that cannot be decoded";
     }
     if (std::optional<fs::path> moved = moveAside(file_, loop_.now())) {
-        logLine("Defaults", "the defaults file " + file_.string() + " " + problem + "; moved it to " +
+        logError("Defaults", "the defaults file " + file_.string() + " " + problem + "; moved it to " +
                                 moved->string() +
                                 (outcome == ReadOutcome::unreadable ? " and started with empty defaults"
                                                                     : " and kept the other keys"));
@@ -188,7 +188,7 @@ void FileUserDefaults::load() {
     } else {
         // Writing now would destroy the only copy of the user's settings.
         damagedFileFoundAt_ = loop_.now();
-        logLine("Defaults", "the defaults file " + file_.string() + " " + problem +
+        logError("Defaults", "the defaults file " + file_.string() + " " + problem +
                                 " and could not be moved aside; changes are not saved until it can be");
     }
 }
@@ -266,7 +266,7 @@ std::optional<FileUserDefaults::Members> FileUserDefaults::members() {
             members.push_back(member->second);
         }
     } catch (const JsonEncodeError& e) {
-        logLine("Defaults", std::string("not written: could not encode the defaults: ") + e.what());
+        logError("Defaults", std::string("not written: could not encode the defaults: ") + e.what());
         return std::nullopt;
     }
     return members;
@@ -293,17 +293,17 @@ bool FileUserDefaults::write(bool now) {
         if (entryExists(file_)) {
             std::optional<fs::path> moved = moveAside(file_, *damagedFileFoundAt_);
             if (!moved) {
-                logLine("Defaults", "not written: the damaged defaults file " + file_.string() +
+                logError("Defaults", "not written: the damaged defaults file " + file_.string() +
                                         " still cannot be moved aside");
                 return false;
             }
-            logLine("Defaults", "the damaged defaults file is kept as " + moved->string());
+            logError("Defaults", "the damaged defaults file is kept as " + moved->string());
         }
         damagedFileFoundAt_.reset();
     }
     if (file_.has_parent_path()) {
         if (std::error_code failed = createPrivateFolders(file_.parent_path())) {
-            logLine("Defaults", "not written: cannot create the folder " + file_.parent_path().string() +
+            logError("Defaults", "not written: cannot create the folder " + file_.parent_path().string() +
                                     ": " + failed.message());
             return false;
         }
@@ -324,7 +324,7 @@ bool FileUserDefaults::write(bool now) {
             }
             if (!parts) return;
             const FileWriteResult written = writeFileAtomically(file, document(*parts));
-            if (!written) logLine("Defaults", "not written: " + written.reason);
+            if (!written) logError("Defaults", "not written: " + written.reason);
             std::lock_guard lock(slot->mutex);
             // Tried again at the next write or synchronize().
             slot->failed = !written;
@@ -333,7 +333,7 @@ bool FileUserDefaults::write(bool now) {
         return true;
     }
     if (FileWriteResult written = writeFileAtomically(file_, document(*parts)); !written) {
-        logLine("Defaults", "not written: " + written.reason);
+        logError("Defaults", "not written: " + written.reason);
         return false;
     }
     {
