@@ -274,7 +274,7 @@ void SnippetSectionPageView::rebuild(const Shown& shown) {
 }
 
 void SnippetSectionPageView::buildList(QVBoxLayout* layout) {
-    parts_.hero = makeSettingsHeroCard(context_, SettingsHeroIcon::snippets, texts::settingsRootSnippets(),
+    parts_.hero = makeSettingsHeroCard(context_, SettingsPageKind::root, texts::settingsRootSnippets(),
                                        texts::settingsSnippetsDescription(), content_);
     layout->addWidget(parts_.hero);
     buildPagePicker(layout);
