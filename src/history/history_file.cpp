@@ -231,7 +231,7 @@ bool HistoryFileWriter::write(const HistoryFilePieces& encoded) {
             auto aside = moveAside(file_, *damagedFileFoundAt_);
             if (!aside) {
                 logError("History", "not written: the damaged " + file_.string() +
-                                       " still cannot be moved aside; trying again at the next write");
+                                        " still cannot be moved aside; trying again at the next write");
                 return false;
             }
             logError("History", "the damaged history file is kept as " + aside->string());

@@ -34,7 +34,8 @@ fs::path settleDataFolder(const fs::path& applicationSupport) {
 
     if (hasCurrent && !fs::is_directory(current, error)) {
         // Nothing can be kept until the user clears the way; say so now rather than at every save.
-        logError("Snippets", "the data folder " + current.string() + " is not a folder; nothing can be saved");
+        logError("Snippets",
+                 "the data folder " + current.string() + " is not a folder; nothing can be saved");
         return current;
     }
     if (hasCurrent) {

@@ -88,7 +88,7 @@ void SnippetStore::load(Date now) {
     } else {
         unreadableFileFoundAt_ = now;
         logError(kLogArea,
-                fileURL_.string() + " " + why + " and cannot be moved aside; it will not be replaced");
+                 fileURL_.string() + " " + why + " and cannot be moved aside; it will not be replaced");
     }
 }
 
@@ -96,7 +96,7 @@ bool SnippetStore::save() {
     if (unreadableFileFoundAt_) {
         if (entryExists(fileURL_) && !moveAside(fileURL_, *unreadableFileFoundAt_)) {
             logError(kLogArea,
-                    "not saved: the unreadable " + fileURL_.string() + " still cannot be moved aside");
+                     "not saved: the unreadable " + fileURL_.string() + " still cannot be moved aside");
             return false;
         }
         unreadableFileFoundAt_.reset();
@@ -110,7 +110,7 @@ bool SnippetStore::save() {
     }
     if (std::error_code failed = createPrivateFolders(fileURL_.parent_path())) {
         logError(kLogArea, "not saved: cannot create the folder " + fileURL_.parent_path().string() + ": " +
-                              failed.message());
+                               failed.message());
         return false;
     }
     if (FileWriteResult written = writeFileAtomically(fileURL_, bytes); !written) {

@@ -176,9 +176,9 @@ void FileUserDefaults::load() {
     }
     if (std::optional<fs::path> moved = moveAside(file_, loop_.now())) {
         logError("Defaults", "the defaults file " + file_.string() + " " + problem + "; moved it to " +
-                                moved->string() +
-                                (outcome == ReadOutcome::unreadable ? " and started with empty defaults"
-                                                                    : " and kept the other keys"));
+                                 moved->string() +
+                                 (outcome == ReadOutcome::unreadable ? " and started with empty defaults"
+                                                                     : " and kept the other keys"));
         // Written back at once, so the keys that did load survive even if nothing changes later; a
         // failed write stays due and is tried again at the next write.
         if (outcome == ReadOutcome::decoded) {
@@ -189,7 +189,7 @@ void FileUserDefaults::load() {
         // Writing now would destroy the only copy of the user's settings.
         damagedFileFoundAt_ = loop_.now();
         logError("Defaults", "the defaults file " + file_.string() + " " + problem +
-                                " and could not be moved aside; changes are not saved until it can be");
+                                 " and could not be moved aside; changes are not saved until it can be");
     }
 }
 
@@ -294,7 +294,7 @@ bool FileUserDefaults::write(bool now) {
             std::optional<fs::path> moved = moveAside(file_, *damagedFileFoundAt_);
             if (!moved) {
                 logError("Defaults", "not written: the damaged defaults file " + file_.string() +
-                                        " still cannot be moved aside");
+                                         " still cannot be moved aside");
                 return false;
             }
             logError("Defaults", "the damaged defaults file is kept as " + moved->string());
@@ -304,7 +304,7 @@ bool FileUserDefaults::write(bool now) {
     if (file_.has_parent_path()) {
         if (std::error_code failed = createPrivateFolders(file_.parent_path())) {
             logError("Defaults", "not written: cannot create the folder " + file_.parent_path().string() +
-                                    ": " + failed.message());
+                                     ": " + failed.message());
             return false;
         }
     }

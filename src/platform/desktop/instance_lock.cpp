@@ -94,7 +94,7 @@ InstanceLock::Outcome InstanceLock::acquire() {
     int dataFd = -1;
     if (const std::error_code error = createPrivateFolders(dataLock.parent_path())) {
         logError("App", "cannot make the data folder for the instance lock " + dataLock.string() + ": " +
-                           error.message());
+                            error.message());
     } else if ((dataFd = openLockFile(dataLock, O_RDWR | O_CREAT)) < 0) {
         logError("App", "cannot open the instance lock " + dataLock.string() + ": " + std::strerror(errno));
     } else if (flockRetrying(dataFd, LOCK_EX | LOCK_NB) != 0) {
@@ -123,7 +123,7 @@ InstanceLock::Outcome InstanceLock::acquireAtSessionLocation() {
         if (fd < 0) {
             const std::string reason = std::strerror(errno);
             logError("App", "cannot open the instance lock " + paths[i].string() + ": " + reason +
-                               (i + 1 < paths.size() ? "; trying " + paths[i + 1].string() : ""));
+                                (i + 1 < paths.size() ? "; trying " + paths[i + 1].string() : ""));
             continue;
         }
         if (flockRetrying(fd, LOCK_EX | LOCK_NB) != 0) {
