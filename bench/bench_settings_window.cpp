@@ -82,7 +82,7 @@ World& world() {
     return *instance;
 }
 
-const SettingsSelection kGeneral = SettingsSelection::of(SettingsSelection::Page::general);
+const SettingsSelection kGeneral = SettingsSelection::of(SettingsPageKind::general);
 
 void BM_PresentFirstShowing(benchmark::State& state) {
     World& w = world();

@@ -77,7 +77,7 @@ struct PageBench {
         writeFileAtomically(folder / kSnippetsFileName, encodeStoreData(data));
         store = std::make_shared<SnippetStore>(folder / kSnippetsFileName, Date::fromSecondsSince1970(0));
         viewModel = std::make_shared<SettingsViewModel>(
-            store, SettingsSelection::of(SettingsSelection::Page::root), std::make_shared<NoUpdates>(), [] {},
+            store, SettingsSelection::of(SettingsPageKind::root), std::make_shared<NoUpdates>(), [] {},
             SettingsViewModel::Services{
                 .supportPreferences = support, .application = application, .recordSnippetCreated = nullptr});
     }

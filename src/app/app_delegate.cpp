@@ -172,7 +172,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     step("showFeedbackIfAsked");
     const auto args = ports_.application.arguments();
     if (std::find(args.begin(), args.end(), "--show-feedback") != args.end())
-        settings_.openSettings(SettingsSelection::of(SettingsSelection::Page::feedback));
+        settings_.openSettings(SettingsSelection::of(SettingsPageKind::feedback));
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -10,8 +11,13 @@ namespace corvane {
 namespace {
 
 struct LogState {
+    LogState() {
+        if (const char* value = std::getenv("CORVANE_DEBUG")) debugAreas = value;
+    }
+
     std::mutex mutex;
     LogSink sink;
+    std::string debugAreas;
 };
 
 LogState& state() {
@@ -40,18 +46,75 @@ void emit(LogStream stream, const std::string& line) {
     }
 }
 
+std::string_view withoutSurroundingSpaces(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+bool equalIgnoringASCIICase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-void logLine(std::string_view area, std::string_view message) {
+bool logLineShown(LogLevel level, std::string_view area, std::string_view debugAreas) {
+    if (level != LogLevel::debug) return true;
+    while (!debugAreas.empty()) {
+        const std::size_t comma = debugAreas.find(',');
+        const std::string_view named = withoutSurroundingSpaces(debugAreas.substr(0, comma));
+        if (equalIgnoringASCIICase(named, "all") || equalIgnoringASCIICase(named, area)) return true;
+        if (comma == std::string_view::npos) break;
+        debugAreas.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+bool logShows(LogLevel level, std::string_view area) {
+    if (level != LogLevel::debug) return true;
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return logLineShown(level, area, s.debugAreas);
+}
+
+void setLogDebugAreas(std::string_view debugAreas) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.debugAreas = debugAreas;
+}
+
+void logLine(LogLevel level, std::string_view area, std::string_view message) {
+    if (!logShows(level, area)) return;
     std::string line;
     line.reserve(area.size() + message.size() + 12);
     line.append("[Corvane ").append(area).append("] ").append(message).append("\n");
     emit(LogStream::standardError, line);
 }
 
-void logFormat(std::string_view area, std::string_view format, const std::vector<FormatArg>& args) {
+void logLine(std::string_view area, std::string_view message) {
+    logLine(LogLevel::notice, area, message);
+}
+void logError(std::string_view area, std::string_view message) {
+    logLine(LogLevel::error, area, message);
+}
+void logDebug(std::string_view area, std::string_view message) {
+    logLine(LogLevel::debug, area, message);
+}
+
+void logFormat(LogLevel level, std::string_view area, std::string_view format,
+               const std::vector<FormatArg>& args) {
+    if (!logShows(level, area)) return;
     auto message = formatText(format, args);
-    logLine(area, message ? std::string_view(*message) : format);
+    logLine(level, area, message ? std::string_view(*message) : format);
+}
+
+void logFormat(std::string_view area, std::string_view format, const std::vector<FormatArg>& args) {
+    logFormat(LogLevel::notice, area, format, args);
 }
 
 void menuPerfLine(std::string_view message) {

@@ -42,7 +42,7 @@ class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> 
 
         const int descriptor = port_.openForEvents(folder);
         if (descriptor < 0) {
-            logFormat("Screenshots", "Could not watch %@", {folder.string()});
+            logFormat(LogLevel::error, "Screenshots", "Could not watch %@", {folder.string()});
             return;
         }
         descriptor_ = descriptor;

@@ -357,7 +357,7 @@ void ClipHistory::persistHistoryNow(bool wait) {
         try {
             encoded = encoder->encode(data);
         } catch (const std::exception& error) {
-            logLine("History", std::string("not written: ") + error.what());
+            logError("History", std::string("not written: ") + error.what());
             state->lastWriteFailed = true;
             return;
         }

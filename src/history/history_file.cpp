@@ -186,7 +186,7 @@ std::optional<DecodedHistory> decodeHistory(std::string_view text) {
             out.entries.push_back(PersistedRecentClipboardEntry::fromJson(reader));
         } catch (const JsonDecodeError& error) {
             ++out.undecodableRecords;
-            logLine("History", std::string("record left out: ") + error.what());
+            logError("History", std::string("record left out: ") + error.what());
         }
         ++index;
     }
@@ -202,9 +202,9 @@ HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now) {
     auto keepAside = [&](std::string_view why) {
         result.movedAsideTo = moveAside(file, now);
         if (result.movedAsideTo) {
-            logLine("History", std::string(why) + "; kept as " + result.movedAsideTo->string());
+            logError("History", std::string(why) + "; kept as " + result.movedAsideTo->string());
         } else {
-            logLine("History", std::string(why) + " and cannot be moved aside; it will not be written over");
+            logError("History", std::string(why) + " and cannot be moved aside; it will not be written over");
         }
     };
     auto contents = readWholeFile(file);
@@ -247,16 +247,16 @@ bool HistoryFileWriter::write(const HistoryFilePieces& encoded) {
         if (entryExists(file_)) {
             auto aside = moveAside(file_, *damagedFileFoundAt_);
             if (!aside) {
-                logLine("History", "not written: the damaged " + file_.string() +
-                                       " still cannot be moved aside; trying again at the next write");
+                logError("History", "not written: the damaged " + file_.string() +
+                                        " still cannot be moved aside; trying again at the next write");
                 return false;
             }
-            logLine("History", "the damaged history file is kept as " + aside->string());
+            logError("History", "the damaged history file is kept as " + aside->string());
         }
         damagedFileFoundAt_.reset();
     }
     if (FileWriteResult written = writeHistoryFile(file_, encoded); !written) {
-        logLine("History", "not written: " + written.reason);
+        logError("History", "not written: " + written.reason);
         return false;
     }
     return true;

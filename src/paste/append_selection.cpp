@@ -37,7 +37,7 @@ void AppendSelection::appendSelectionToClipboard() {
     const auto front = ports_.workspace.frontmostApplication();
     if (front && front->processIdentifier != ports_.workspace.currentProcessIdentifier() &&
         ports_.accessibility.pressCopyMenuItem(front->processIdentifier)) {
-        logLine(kLogArea, "invoked the application's Copy menu item");
+        logDebug(kLogArea, "invoked the application's Copy menu item");
         pollForCopiedSelection(previous, before, kMenuItemLooks);
         return;
     }

@@ -56,7 +56,7 @@ void HotKeyController::registerHotKey(std::uint32_t id, std::uint16_t keyCode, s
     std::erase(refusedCombinations_, combination);
     if (result.status != 0 || !result.ref) {
         refusedCombinations_.push_back(combination);
-        logFormat(kLogArea, "registration failed id=%u status=%d",
+        logFormat(LogLevel::error, kLogArea, "registration failed id=%u status=%d",
                   {static_cast<std::int64_t>(id), static_cast<std::int64_t>(result.status)});
         failedIds_.push_back(id);
         return;

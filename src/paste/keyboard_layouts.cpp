@@ -119,7 +119,7 @@ void KeyboardLayouts::cycleKeyboardLayout(bool selectionArrived) {
     selectKeyboardInputSource(chosen.targetLayoutID);
     if (hooks_.pasteText) hooks_.pasteText(chosen.value, false, false);
     if (hooks_.captureClipboard) hooks_.captureClipboard(false);
-    logLine("KeyboardLayouts", "cycle: pasted the selection as " + chosen.targetLayoutID);
+    logDebug("KeyboardLayouts", "cycle: pasted the selection as " + chosen.targetLayoutID);
 }
 
 }  // namespace corvane

@@ -30,10 +30,8 @@ class SettingsOpener {
     // When its window is still not visible, one new controller replaces it and is shown; no more tries.
     void presentSettingsWindow(const SettingsSelection& selection);
 
-    void openGeneralSettings() { openSettings(SettingsSelection::of(SettingsSelection::Page::general)); }
-    void openAchievementsSettings() {
-        openSettings(SettingsSelection::of(SettingsSelection::Page::achievements));
-    }
+    void openGeneralSettings() { openSettings(SettingsSelection::of(SettingsPageKind::general)); }
+    void openAchievementsSettings() { openSettings(SettingsSelection::of(SettingsPageKind::achievements)); }
 
     // The controller made last; empty until the first presentation.
     const std::shared_ptr<SettingsController>& settingsWindowController() const {

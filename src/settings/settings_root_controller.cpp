@@ -40,7 +40,7 @@ std::shared_ptr<SettingsRootController> SettingsRootController::make(
         if (auto strong = delegate.lock()) strong->applyStatusItemMode();
     };
     auto viewModel = std::make_shared<SettingsViewModel>(
-        std::move(store), SettingsSelection::of(SettingsSelection::Page::general), updateProvider,
+        std::move(store), SettingsSelection::of(SettingsPageKind::general), updateProvider,
         std::move(onDataChanged),
         SettingsViewModel::Services{.supportPreferences = ports.supportPreferences,
                                     .application = ports.application,

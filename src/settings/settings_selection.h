@@ -4,30 +4,16 @@
 #include <optional>
 
 #include "base/uuid.h"
+#include "preferences/settings_page_kind.h"
 
 namespace corvane {
 
 struct SettingsSelection {
-    enum class Page {
-        group,
-        general,
-        clipboard,
-        translation,
-        shortcuts,
-        appearance,
-        privacy,
-        smartFolders,
-        achievements,
-        root,
-        feedback,
-        about,
-    };
+    SettingsPageKind page = SettingsPageKind::general;
+    std::optional<Uuid> groupID;  // for SettingsPageKind::group only
 
-    Page page = Page::general;
-    std::optional<Uuid> groupID;  // for Page::group only
-
-    static SettingsSelection group(Uuid id) { return {Page::group, id}; }
-    static SettingsSelection of(Page page) { return {page, std::nullopt}; }
+    static SettingsSelection group(Uuid id) { return {SettingsPageKind::group, id}; }
+    static SettingsSelection of(SettingsPageKind page) { return {page, std::nullopt}; }
 
     bool operator==(const SettingsSelection&) const = default;
 };

@@ -5,46 +5,46 @@
 namespace corvane {
 
 const std::vector<std::optional<SettingsSidebarItem>>& settingsSidebarRows() {
-    using Case = SettingsSidebarItem::Case;
+    using Page = SettingsPageKind;
     static const std::vector<std::optional<SettingsSidebarItem>> rows{
-        SettingsSidebarItem::of(Case::general),      SettingsSidebarItem::of(Case::clipboard),
-        SettingsSidebarItem::of(Case::translation),  SettingsSidebarItem::of(Case::shortcuts),
-        SettingsSidebarItem::of(Case::appearance),   SettingsSidebarItem::of(Case::privacy),
-        SettingsSidebarItem::of(Case::smartFolders), SettingsSidebarItem::of(Case::achievements),
-        SettingsSidebarItem::of(Case::root),         std::nullopt,
-        SettingsSidebarItem::of(Case::feedback),     SettingsSidebarItem::of(Case::about),
+        SettingsSidebarItem::of(Page::general),      SettingsSidebarItem::of(Page::clipboard),
+        SettingsSidebarItem::of(Page::translation),  SettingsSidebarItem::of(Page::shortcuts),
+        SettingsSidebarItem::of(Page::appearance),   SettingsSidebarItem::of(Page::privacy),
+        SettingsSidebarItem::of(Page::smartFolders), SettingsSidebarItem::of(Page::achievements),
+        SettingsSidebarItem::of(Page::root),         std::nullopt,
+        SettingsSidebarItem::of(Page::feedback),     SettingsSidebarItem::of(Page::about),
     };
     return rows;
 }
 
 std::string sidebarItemTitle(const SettingsSidebarItem& item, const std::vector<SnippetGroup>& groups) {
-    using Case = SettingsSidebarItem::Case;
+    using Page = SettingsPageKind;
     switch (item.item) {
-        case Case::general:
+        case Page::general:
             return texts::settingsGeneral();
-        case Case::clipboard:
+        case Page::clipboard:
             return texts::settingsClipboard();
-        case Case::translation:
+        case Page::translation:
             return texts::settingsTranslation();
-        case Case::shortcuts:
+        case Page::shortcuts:
             return texts::settingsShortcuts();
-        case Case::appearance:
+        case Page::appearance:
             return texts::settingsAppearance();
-        case Case::privacy:
+        case Page::privacy:
             return texts::settingsPrivacy();
-        case Case::smartFolders:
+        case Page::smartFolders:
             return texts::settingsSmartFolders();
-        case Case::achievements:
+        case Page::achievements:
             return texts::achievementsTitle();
-        case Case::root:
+        case Page::root:
             return texts::settingsRootSnippets();
-        case Case::group:
+        case Page::group:
             for (const auto& group : groups)
                 if (item.groupID && group.id == *item.groupID) return group.name;
             return texts::menuNoGroups();
-        case Case::feedback:
+        case Page::feedback:
             return texts::feedbackTitle();
-        case Case::about:
+        case Page::about:
             return texts::settingsAbout();
     }
     return {};

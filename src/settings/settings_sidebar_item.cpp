@@ -3,60 +3,34 @@
 namespace corvane {
 
 SettingsSidebarItem SettingsSidebarItem::forSelection(const SettingsSelection& selection) {
-    using Page = SettingsSelection::Page;
-    switch (selection.page) {
-        case Page::general:
-            return of(Case::general);
-        case Page::clipboard:
-            return of(Case::clipboard);
-        case Page::translation:
-            return of(Case::translation);
-        case Page::shortcuts:
-            return of(Case::shortcuts);
-        case Page::appearance:
-            return of(Case::appearance);
-        case Page::privacy:
-            return of(Case::privacy);
-        case Page::smartFolders:
-            return of(Case::smartFolders);
-        case Page::achievements:
-            return of(Case::achievements);
-        case Page::root:
-        case Page::group:
-            return of(Case::root);
-        case Page::feedback:
-            return of(Case::feedback);
-        case Page::about:
-            return of(Case::about);
-    }
-    return of(Case::general);
+    return of(selection.page == SettingsPageKind::group ? SettingsPageKind::root : selection.page);
 }
 
 std::string_view SettingsSidebarItem::systemImage() const {
     switch (item) {
-        case Case::general:
+        case SettingsPageKind::general:
             return "gearshape";
-        case Case::clipboard:
+        case SettingsPageKind::clipboard:
             return "doc.on.clipboard";
-        case Case::translation:
+        case SettingsPageKind::translation:
             return "character.bubble";
-        case Case::shortcuts:
+        case SettingsPageKind::shortcuts:
             return "keyboard";
-        case Case::appearance:
+        case SettingsPageKind::appearance:
             return "paintbrush";
-        case Case::privacy:
+        case SettingsPageKind::privacy:
             return "lock.shield";
-        case Case::smartFolders:
+        case SettingsPageKind::smartFolders:
             return "square.grid.2x2";
-        case Case::achievements:
+        case SettingsPageKind::achievements:
             return "trophy";
-        case Case::root:
+        case SettingsPageKind::root:
             return "tray.full";
-        case Case::group:
+        case SettingsPageKind::group:
             return "folder";
-        case Case::feedback:
+        case SettingsPageKind::feedback:
             return "bubble.left.and.bubble.right";
-        case Case::about:
+        case SettingsPageKind::about:
             return "info.circle";
     }
     return "gearshape";

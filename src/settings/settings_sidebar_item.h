@@ -6,32 +6,18 @@
 #include <string_view>
 
 #include "base/uuid.h"
+#include "preferences/settings_page_kind.h"
 #include "settings/settings_selection.h"
 
 namespace corvane {
 
 struct SettingsSidebarItem {
-    enum class Case {
-        general,
-        clipboard,
-        translation,
-        shortcuts,
-        appearance,
-        privacy,
-        smartFolders,
-        achievements,
-        root,
-        group,
-        feedback,
-        about,
-    };
+    SettingsPageKind item = SettingsPageKind::general;
+    std::optional<Uuid> groupID;  // for SettingsPageKind::group only
 
-    Case item = Case::general;
-    std::optional<Uuid> groupID;  // for Case::group only
-
-    static SettingsSidebarItem of(Case item) { return {item, std::nullopt}; }
-    static SettingsSidebarItem group(Uuid id) { return {Case::group, id}; }
-    // The entry of a page: the entry of the same name; a group's page gives the snippets entry.
+    static SettingsSidebarItem of(SettingsPageKind item) { return {item, std::nullopt}; }
+    static SettingsSidebarItem group(Uuid id) { return {SettingsPageKind::group, id}; }
+    // The entry of a page: the entry of the same page; a group's page gives the snippets entry.
     static SettingsSidebarItem forSelection(const SettingsSelection& selection);
 
     std::string_view systemImage() const;

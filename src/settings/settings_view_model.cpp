@@ -10,7 +10,7 @@
 namespace corvane {
 namespace {
 
-using Page = SettingsSelection::Page;
+using Page = SettingsPageKind;
 
 const SnippetGroup* findGroup(const std::vector<SnippetGroup>& groups, const Uuid& id) {
     auto it = std::find_if(groups.begin(), groups.end(), [&](const SnippetGroup& g) { return g.id == id; });
@@ -149,17 +149,12 @@ void SettingsViewModel::applySelection(const SettingsSelection& newSelection) {
 
 void SettingsViewModel::selectSidebarItem(const SidebarItem& item) {
     selectedSnippetID.set(std::nullopt);
-    if (item.item == SidebarItem::Case::group && item.groupID) {
+    if (item.item == SettingsPageKind::group && item.groupID) {
         selection.set(SettingsSelection::group(*item.groupID));
-        selectedSidebar.set(SidebarItem::of(SidebarItem::Case::root));
+        selectedSidebar.set(SidebarItem::of(SettingsPageKind::root));
         return;
     }
-    static constexpr Page kPages[] = {
-        Page::general,    Page::clipboard, Page::translation,  Page::shortcuts,
-        Page::appearance, Page::privacy,   Page::smartFolders, Page::achievements,
-        Page::root,       Page::group,     Page::feedback,     Page::about,
-    };
-    selection.set(SettingsSelection::of(kPages[static_cast<int>(item.item)]));
+    selection.set(SettingsSelection::of(item.item));
     selectedSidebar.set(item);
 }
 
@@ -168,7 +163,7 @@ void SettingsViewModel::reloadSnippets() {
     groups.set(store->groups());
     if (auto id = scopeGroup(); id && !findGroup(groups.get(), *id)) {
         selection.set(SettingsSelection::of(Page::root));
-        selectedSidebar.set(SidebarItem::of(SidebarItem::Case::root));
+        selectedSidebar.set(SidebarItem::of(SettingsPageKind::root));
     }
     if (const auto& id = selectedSnippetID.get()) {
         const auto scope = snippetsForCurrentScope();
@@ -198,7 +193,7 @@ SnippetChange SettingsViewModel::createGroup(const std::string& name) {
     for (const auto& group : groups.get()) {
         if (groupNamesEqual(group.name, wanted)) {
             selection.set(SettingsSelection::group(group.id));
-            selectedSidebar.set(SidebarItem::of(SidebarItem::Case::root));
+            selectedSidebar.set(SidebarItem::of(SettingsPageKind::root));
             break;
         }
     }
@@ -207,7 +202,7 @@ SnippetChange SettingsViewModel::createGroup(const std::string& name) {
 
 SnippetChange SettingsViewModel::renameGroup(const Uuid& id, const std::string& name) {
     const auto change = notifyAndReloadIfAccepted(store->renameGroup(id, name));
-    if (change && scopeGroup() == id) selectedSidebar.set(SidebarItem::of(SidebarItem::Case::root));
+    if (change && scopeGroup() == id) selectedSidebar.set(SidebarItem::of(SettingsPageKind::root));
     return change;
 }
 
@@ -216,7 +211,7 @@ SnippetChange SettingsViewModel::deleteGroup(const Uuid& id) {
     const auto change = notifyAndReloadIfAccepted(store->deleteGroup(id));
     if (change && wasSelected) {
         selection.set(SettingsSelection::of(Page::root));
-        selectedSidebar.set(SidebarItem::of(SidebarItem::Case::root));
+        selectedSidebar.set(SidebarItem::of(SettingsPageKind::root));
     }
     return change;
 }

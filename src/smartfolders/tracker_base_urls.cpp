@@ -101,7 +101,7 @@ void TrackerBaseURLs::saveList(const char* key, const std::vector<std::string>& 
         defaults_.set(key, bytesFromString(encodeJson(array)));
     } catch (const JsonEncodeError& error) {
         // Nothing is stored; the menu is rebuilt all the same.
-        logLine("Trackers", std::string(key) + " not stored: " + error.what());
+        logError("Trackers", std::string(key) + " not stored: " + error.what());
     }
     if (rebuildMenu_) rebuildMenu_();
 }

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 void logFailure(std::string_view what, const fs::path& path, const std::error_code& error) {
-    logLine("Snippets", std::string(what) + " " + path.string() + ": " + error.message());
+    logError("Snippets", std::string(what) + " " + path.string() + ": " + error.message());
 }
 
 fs::path createdFolder(const fs::path& folder) {
@@ -34,7 +34,8 @@ fs::path settleDataFolder(const fs::path& applicationSupport) {
 
     if (hasCurrent && !fs::is_directory(current, error)) {
         // Nothing can be kept until the user clears the way; say so now rather than at every save.
-        logLine("Snippets", "the data folder " + current.string() + " is not a folder; nothing can be saved");
+        logError("Snippets",
+                 "the data folder " + current.string() + " is not a folder; nothing can be saved");
         return current;
     }
     if (hasCurrent) {

@@ -74,7 +74,7 @@ void SnippetStore::load(Date now) {
         groups_ = std::move(library->data.groups);
         if (library->skippedRecords.empty()) return;
         for (const std::string& record : library->skippedRecords) {
-            logLine(kLogArea, fileURL_.string() + ": left out the record " + record);
+            logError(kLogArea, fileURL_.string() + ": left out the record " + record);
         }
     }
     // The user's library must not be lost to the first save: keep the file under another name.
@@ -82,21 +82,21 @@ void SnippetStore::load(Date now) {
                             : library ? "has records that cannot be decoded"
                                       : "cannot be decoded";
     if (const auto aside = moveAside(fileURL_, now)) {
-        logLine(kLogArea, fileURL_.string() + " " + why + "; kept as " + aside->string());
+        logError(kLogArea, fileURL_.string() + " " + why + "; kept as " + aside->string());
         // What did load is written back at once, so it does not depend on a later change being saved.
         if (library) save();
     } else {
         unreadableFileFoundAt_ = now;
-        logLine(kLogArea,
-                fileURL_.string() + " " + why + " and cannot be moved aside; it will not be replaced");
+        logError(kLogArea,
+                 fileURL_.string() + " " + why + " and cannot be moved aside; it will not be replaced");
     }
 }
 
 bool SnippetStore::save() {
     if (unreadableFileFoundAt_) {
         if (entryExists(fileURL_) && !moveAside(fileURL_, *unreadableFileFoundAt_)) {
-            logLine(kLogArea,
-                    "not saved: the unreadable " + fileURL_.string() + " still cannot be moved aside");
+            logError(kLogArea,
+                     "not saved: the unreadable " + fileURL_.string() + " still cannot be moved aside");
             return false;
         }
         unreadableFileFoundAt_.reset();
@@ -105,16 +105,16 @@ bool SnippetStore::save() {
     try {
         bytes = encodeStoreData(StoreData{rootSnippets_, groups_});
     } catch (const JsonEncodeError& e) {
-        logLine(kLogArea, std::string("not saved: ") + e.what());
+        logError(kLogArea, std::string("not saved: ") + e.what());
         return false;
     }
     if (std::error_code failed = createPrivateFolders(fileURL_.parent_path())) {
-        logLine(kLogArea, "not saved: cannot create the folder " + fileURL_.parent_path().string() + ": " +
-                              failed.message());
+        logError(kLogArea, "not saved: cannot create the folder " + fileURL_.parent_path().string() + ": " +
+                               failed.message());
         return false;
     }
     if (FileWriteResult written = writeFileAtomically(fileURL_, bytes); !written) {
-        logLine(kLogArea, "not saved: " + written.reason);
+        logError(kLogArea, "not saved: " + written.reason);
         return false;
     }
     return true;

@@ -13,7 +13,7 @@
 namespace corvane {
 namespace {
 
-using Page = SettingsSelection::Page;
+using Page = SettingsPageKind;
 
 SnippetScope scopeOfSelection(const SettingsSelection& selection) {
     if (selection.page == Page::group && selection.groupID) return SnippetScope::group(*selection.groupID);
@@ -219,7 +219,7 @@ void SnippetPageModel::scopeDidChange(const SnippetScope& scope) {
     if (scope.groupID)
         viewModel->selectSidebarItem(SettingsSidebarItem::group(*scope.groupID));
     else
-        viewModel->selectSidebarItem(SettingsSidebarItem::of(SettingsSidebarItem::Case::root));
+        viewModel->selectSidebarItem(SettingsSidebarItem::of(SettingsPageKind::root));
 }
 
 void SnippetPageModel::pageDidChange(SnippetSettingsPage page) {
@@ -227,7 +227,7 @@ void SnippetPageModel::pageDidChange(SnippetSettingsPage page) {
     viewModel->selectedSnippetID.set(std::nullopt);
     editorMode_ = EditorMode::list;
     if (page == SnippetSettingsPage::mySnippets && viewModel->isPackGroupSelected())
-        viewModel->selectSidebarItem(SettingsSidebarItem::of(SettingsSidebarItem::Case::root));
+        viewModel->selectSidebarItem(SettingsSidebarItem::of(SettingsPageKind::root));
 }
 
 // ---- Actions
@@ -367,7 +367,7 @@ std::vector<GroupMenuEntry> SnippetPageModel::groupMenu() const {
 void SnippetPageModel::transferFailed(std::string_view operation, const std::filesystem::path& path,
                                       std::string_view reason) {
     // The alert is one fixed text for every failure: the log is where the reason is kept.
-    logLine("Snippets", std::string(operation) + " " + path.string() + " failed: " + std::string(reason));
+    logError("Snippets", std::string(operation) + " " + path.string() + " failed: " + std::string(reason));
     transferAlert_ = TransferAlert::transferFailed();
     changed();
 }
@@ -428,7 +428,7 @@ void SnippetPageModel::finishImport(DecodedImport decoded, bool oneGroup) {
     viewModel->reloadSnippets();
     if (oneGroup && summary.groupID) {
         viewModel->selection.set(SettingsSelection::group(*summary.groupID));
-        viewModel->selectedSidebar.set(SettingsSidebarItem::of(SettingsSidebarItem::Case::root));
+        viewModel->selectedSidebar.set(SettingsSidebarItem::of(SettingsPageKind::root));
     }
     std::string message =
         texts::settingsSnippetsImportCompleteFormat(summary.snippetCount, summary.groupCount);

@@ -81,7 +81,7 @@ QFont textFaceFont(double pixelSize) {
 
 }  // namespace
 
-SettingsHeroIconArtworkView::SettingsHeroIconArtworkView(SettingsHeroIcon icon, HeroIconSetOption iconSet,
+SettingsHeroIconArtworkView::SettingsHeroIconArtworkView(SettingsPageKind icon, HeroIconSetOption iconSet,
                                                          double width, double height,
                                                          const AssetCatalog* assets, QWidget* parent)
     : QWidget(parent), icon_(icon), iconSet_(iconSet), assets_(assets) {
@@ -138,7 +138,7 @@ void SettingsHeroIconArtworkView::paintEvent(QPaintEvent*) {
     }
 }
 
-SettingsHeroCardView::SettingsHeroCardView(const SettingsPageContext& context, SettingsHeroIcon icon,
+SettingsHeroCardView::SettingsHeroCardView(const SettingsPageContext& context, SettingsPageKind icon,
                                            const std::string& title, const std::string& subtitle,
                                            QWidget* parent)
     : QWidget(parent),
@@ -192,7 +192,7 @@ void SettingsHeroCardView::layOut() {
     subtitle_->setGeometry(area.left(), top, area.width(), subtitleHeight);
 }
 
-QWidget* makeSettingsHeroCard(const SettingsPageContext& context, SettingsHeroIcon icon,
+QWidget* makeSettingsHeroCard(const SettingsPageContext& context, SettingsPageKind icon,
                               const std::string& title, const std::string& subtitle, QWidget* parent) {
     return new SettingsHeroCardView(context, icon, title, subtitle, parent);
 }

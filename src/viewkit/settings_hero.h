@@ -16,7 +16,7 @@ namespace corvane {
 // is asked each time the icon is drawn.
 class SettingsHeroIconArtworkView : public QWidget {
   public:
-    SettingsHeroIconArtworkView(SettingsHeroIcon icon, HeroIconSetOption iconSet, double width, double height,
+    SettingsHeroIconArtworkView(SettingsPageKind icon, HeroIconSetOption iconSet, double width, double height,
                                 const AssetCatalog* assets, QWidget* parent = nullptr);
 
     void setIconSet(HeroIconSetOption iconSet);
@@ -30,7 +30,7 @@ class SettingsHeroIconArtworkView : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    SettingsHeroIcon icon_;
+    SettingsPageKind icon_;
     HeroIconSetOption iconSet_;
     const AssetCatalog* assets_;
 };
@@ -46,7 +46,7 @@ class SettingsHeroCardView : public QWidget {
     static constexpr int kHorizontalPadding = 24;
     static constexpr int kVerticalPadding = 20;
 
-    SettingsHeroCardView(const SettingsPageContext& context, SettingsHeroIcon icon, const std::string& title,
+    SettingsHeroCardView(const SettingsPageContext& context, SettingsPageKind icon, const std::string& title,
                          const std::string& subtitle, QWidget* parent = nullptr);
     ~SettingsHeroCardView() override;
 
@@ -69,7 +69,7 @@ class SettingsHeroCardView : public QWidget {
 };
 
 // The hero card of a page (pages call this).
-QWidget* makeSettingsHeroCard(const SettingsPageContext& context, SettingsHeroIcon icon,
+QWidget* makeSettingsHeroCard(const SettingsPageContext& context, SettingsPageKind icon,
                               const std::string& title, const std::string& subtitle,
                               QWidget* parent = nullptr);
 

@@ -6,91 +6,94 @@
 
 namespace corvane {
 
-std::string_view rawValue(SettingsHeroIcon icon) {
+std::string_view rawValue(SettingsPageKind icon) {
     switch (icon) {
-        case SettingsHeroIcon::general:
+        case SettingsPageKind::general:
             return "general";
-        case SettingsHeroIcon::clipboard:
+        case SettingsPageKind::clipboard:
             return "clipboard";
-        case SettingsHeroIcon::translation:
+        case SettingsPageKind::translation:
             return "translation";
-        case SettingsHeroIcon::shortcuts:
+        case SettingsPageKind::shortcuts:
             return "shortcuts";
-        case SettingsHeroIcon::appearance:
+        case SettingsPageKind::appearance:
             return "appearance";
-        case SettingsHeroIcon::privacy:
+        case SettingsPageKind::privacy:
             return "privacy";
-        case SettingsHeroIcon::smartFolders:
+        case SettingsPageKind::smartFolders:
             return "smartFolders";
-        case SettingsHeroIcon::snippets:
+        case SettingsPageKind::root:
+        case SettingsPageKind::group:
             return "snippets";
-        case SettingsHeroIcon::feedback:
+        case SettingsPageKind::feedback:
             return "feedback";
-        case SettingsHeroIcon::about:
+        case SettingsPageKind::about:
             return "about";
-        case SettingsHeroIcon::achievements:
+        case SettingsPageKind::achievements:
             return "achievements";
     }
     return "general";
 }
 
-std::string_view symbolName(SettingsHeroIcon icon) {
+std::string_view symbolName(SettingsPageKind icon) {
     switch (icon) {
-        case SettingsHeroIcon::general:
+        case SettingsPageKind::general:
             return "gearshape";
-        case SettingsHeroIcon::clipboard:
+        case SettingsPageKind::clipboard:
             return "doc.on.clipboard";
-        case SettingsHeroIcon::translation:
+        case SettingsPageKind::translation:
             return "character.bubble";
-        case SettingsHeroIcon::shortcuts:
+        case SettingsPageKind::shortcuts:
             return "keyboard";
-        case SettingsHeroIcon::appearance:
+        case SettingsPageKind::appearance:
             return "paintbrush";
-        case SettingsHeroIcon::privacy:
+        case SettingsPageKind::privacy:
             return "lock.shield";
-        case SettingsHeroIcon::smartFolders:
+        case SettingsPageKind::smartFolders:
             return "square.grid.2x2";
-        case SettingsHeroIcon::snippets:
+        case SettingsPageKind::root:
+        case SettingsPageKind::group:
             return "folder";
-        case SettingsHeroIcon::feedback:
+        case SettingsPageKind::feedback:
             return "bubble.left.and.bubble.right.fill";
-        case SettingsHeroIcon::about:
+        case SettingsPageKind::about:
             return "info.circle";
-        case SettingsHeroIcon::achievements:
+        case SettingsPageKind::achievements:
             return "trophy";
     }
     return "gearshape";
 }
 
-std::string_view textFace(SettingsHeroIcon icon) {
+std::string_view textFace(SettingsPageKind icon) {
     switch (icon) {
-        case SettingsHeroIcon::general:
+        case SettingsPageKind::general:
             return "(\u2022_\u2022)";
-        case SettingsHeroIcon::clipboard:
+        case SettingsPageKind::clipboard:
             return "(\u2310\u25A0_\u25A0)";
-        case SettingsHeroIcon::translation:
+        case SettingsPageKind::translation:
             return "o_O";
-        case SettingsHeroIcon::shortcuts:
+        case SettingsPageKind::shortcuts:
             return "\u1555( \u141B )\u1557";
-        case SettingsHeroIcon::appearance:
+        case SettingsPageKind::appearance:
             return "(\u273F\u25E0\u203F\u25E0)";
-        case SettingsHeroIcon::privacy:
+        case SettingsPageKind::privacy:
             return "\u0CA0_\u0CA0";
-        case SettingsHeroIcon::smartFolders:
+        case SettingsPageKind::smartFolders:
             return "\u252C\u2500\u252C";
-        case SettingsHeroIcon::snippets:
+        case SettingsPageKind::root:
+        case SettingsPageKind::group:
             return "\u00AF\\_(\u30C4)_/\u00AF";
-        case SettingsHeroIcon::feedback:
+        case SettingsPageKind::feedback:
             return "\u1559(\u21C0\u2038\u21BC\u2036)\u1557";
-        case SettingsHeroIcon::about:
+        case SettingsPageKind::about:
             return "\u0295\u2022\u1D25\u2022\u0294";
-        case SettingsHeroIcon::achievements:
+        case SettingsPageKind::achievements:
             return "(\u2605\u203F\u2605)";
     }
     return "";
 }
 
-std::vector<std::string> assetNameCandidates(SettingsHeroIcon icon, HeroIconSetOption set) {
+std::vector<std::string> assetNameCandidates(SettingsPageKind icon, HeroIconSetOption set) {
     const std::string raw(rawValue(icon));
     switch (set) {
         case HeroIconSetOption::corvane:
@@ -108,7 +111,7 @@ double heroSymbolSize(double height) {
     return std::min(height * 0.84, kHeroSymbolMaximumSize);
 }
 
-SettingsHeroArtwork settingsHeroArtwork(SettingsHeroIcon icon, HeroIconSetOption set, double width,
+SettingsHeroArtwork settingsHeroArtwork(SettingsPageKind icon, HeroIconSetOption set, double width,
                                         double height, const AssetCatalog* assets) {
     SettingsHeroArtwork artwork;
     artwork.frameWidth = width;

@@ -8,36 +8,24 @@
 #include <vector>
 
 #include "preferences/appearance_options.h"
+#include "preferences/settings_page_kind.h"
 
 namespace corvane {
 
-enum class SettingsHeroIcon {
-    general,
-    clipboard,
-    translation,
-    shortcuts,
-    appearance,
-    privacy,
-    smartFolders,
-    snippets,
-    feedback,
-    about,
-    achievements,
-};
-
+// The pages with a hero icon of their own: a group's page shows the snippets icon of the root page.
 inline constexpr std::array kAllSettingsHeroIcons{
-    SettingsHeroIcon::general,      SettingsHeroIcon::clipboard,    SettingsHeroIcon::translation,
-    SettingsHeroIcon::shortcuts,    SettingsHeroIcon::appearance,   SettingsHeroIcon::privacy,
-    SettingsHeroIcon::smartFolders, SettingsHeroIcon::snippets,     SettingsHeroIcon::feedback,
-    SettingsHeroIcon::about,        SettingsHeroIcon::achievements,
+    SettingsPageKind::general,      SettingsPageKind::clipboard,    SettingsPageKind::translation,
+    SettingsPageKind::shortcuts,    SettingsPageKind::appearance,   SettingsPageKind::privacy,
+    SettingsPageKind::smartFolders, SettingsPageKind::root,         SettingsPageKind::feedback,
+    SettingsPageKind::about,        SettingsPageKind::achievements,
 };
 
-std::string_view rawValue(SettingsHeroIcon icon);
-std::string_view symbolName(SettingsHeroIcon icon);
+std::string_view rawValue(SettingsPageKind icon);
+std::string_view symbolName(SettingsPageKind icon);
 // The face drawn in the `ascii` set, exact UTF-8.
-std::string_view textFace(SettingsHeroIcon icon);
+std::string_view textFace(SettingsPageKind icon);
 // The asset names to try in order; empty for `classic` (symbols) and `ascii` (text faces).
-std::vector<std::string> assetNameCandidates(SettingsHeroIcon icon, HeroIconSetOption set);
+std::vector<std::string> assetNameCandidates(SettingsPageKind icon, HeroIconSetOption set);
 
 // How the artwork of one icon is drawn in a frame of `width` × `height`.
 struct SettingsHeroArtwork {
@@ -60,7 +48,7 @@ double heroSymbolSize(double height);
 class AssetCatalog;
 // Decides what to draw, looking the candidates up now (nothing is cached); the `ascii` set never asks
 // the catalogue.
-SettingsHeroArtwork settingsHeroArtwork(SettingsHeroIcon icon, HeroIconSetOption set, double width,
+SettingsHeroArtwork settingsHeroArtwork(SettingsPageKind icon, HeroIconSetOption set, double width,
                                         double height, const AssetCatalog* assets);
 
 }  // namespace corvane

@@ -64,7 +64,7 @@ TEST(AppSystemServices, TheStatusItemShowsTheChosenIconAtLaunch) {
 }
 
 TEST(AppSystemServices, SettingsMenuItemsOpenTheirPagesAfterTheMenuAction) {
-    using Page = SettingsSelection::Page;
+    using Page = SettingsPageKind;
     struct Case {
         MenuAction action;
         Page page;
@@ -90,7 +90,7 @@ TEST(AppSystemServices, TheFeedbackArgumentOpensTheFeedbackPage) {
     sim.loop.runPending();
     ASSERT_EQ(sim.settingsWindows.size(), 1u);
     EXPECT_EQ(sim.settingsWindows.back()->shownSelections(),
-              std::vector<SettingsSelection>{SettingsSelection::of(SettingsSelection::Page::feedback)});
+              std::vector<SettingsSelection>{SettingsSelection::of(SettingsPageKind::feedback)});
 }
 
 }  // namespace

@@ -68,6 +68,54 @@ TEST_F(LogTest, LinesFromManyThreadsStayWhole) {
     EXPECT_EQ(count, kThreads * kLinesEach);
 }
 
+TEST(Log, ShowsErrorsAndNoticesAlwaysAndDebugLinesOnlyForTheAreasAskedFor) {
+    struct Case {
+        LogLevel level;
+        std::string_view area;
+        std::string_view debugAreas;  // CORVANE_DEBUG, empty when not set
+        bool shown;
+    };
+    const Case cases[] = {
+        {LogLevel::error, "History", "", true},
+        {LogLevel::notice, "Paste", "", true},
+        {LogLevel::error, "History", "Paste", true},
+        {LogLevel::debug, "Paste", "", false},
+        {LogLevel::debug, "Paste", "Paste", true},
+        {LogLevel::debug, "Paste", "paste", true},
+        {LogLevel::debug, "Paste", "History,Paste", true},
+        {LogLevel::debug, "Paste", " History , Paste ", true},
+        {LogLevel::debug, "Paste", "History", false},
+        {LogLevel::debug, "Paste", "Pasteboard", false},
+        {LogLevel::debug, "Pasteboard", "Paste", false},
+        {LogLevel::debug, "Status item", "status item", true},
+        {LogLevel::debug, "Paste", "all", true},
+        {LogLevel::debug, "Paste", "History,ALL", true},
+        {LogLevel::debug, "Paste", ",,", false},
+        {LogLevel::debug, "Paste", "Paste History", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(logLineShown(c.level, c.area, c.debugAreas), c.shown)
+            << "level " << static_cast<int>(c.level) << ", area \"" << c.area << "\", CORVANE_DEBUG=\""
+            << c.debugAreas << "\"";
+    }
+}
+
+TEST_F(LogTest, DebugLinesReachTheStreamOnlyForTheAreasAskedFor) {
+    setLogDebugAreas("");
+    logDebug("Paste", "step one");
+    logError("History", "not written: disk full");
+    setLogDebugAreas("Paste");
+    logDebug("Paste", "step two");
+    logDebug("History", "step three");
+    logFormat(LogLevel::debug, "Paste", "chord %d", {std::int64_t{4}});
+    setLogDebugAreas("");
+    EXPECT_EQ(lines, (std::vector<std::pair<LogStream, std::string>>{
+                         {LogStream::standardError, "[Corvane History] not written: disk full\n"},
+                         {LogStream::standardError, "[Corvane Paste] step two\n"},
+                         {LogStream::standardError, "[Corvane Paste] chord 4\n"},
+                     }));
+}
+
 TEST(Log, WritesToTheRealStreamsWithoutASink) {
     testing::internal::CaptureStderr();
     logLine("Launch", "ready");

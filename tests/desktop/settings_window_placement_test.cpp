@@ -16,7 +16,7 @@
 namespace corvane {
 namespace {
 
-using Page = SettingsSelection::Page;
+using Page = SettingsPageKind;
 
 TEST(SettingsWindowPlacement, CentredOnOpeningAndLeftWhereTheUserMovedIt) {
     QApplication& app = testing::ensureQApplication();

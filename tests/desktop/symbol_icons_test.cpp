@@ -125,7 +125,7 @@ TEST_F(SymbolIconsTest, EverySymbolTheApplicationNamesIsInTheTableOnce) {
     for (auto icon : kAllMenuBarIconOptions)
         if (auto symbol = fallbackSymbol(icon)) named.insert(*symbol);
     // The settings window's sidebar entries and hero cards.
-    using SidebarCase = SettingsSidebarItem::Case;
+    using SidebarCase = SettingsPageKind;
     for (auto item :
          {SidebarCase::general, SidebarCase::clipboard, SidebarCase::translation, SidebarCase::shortcuts,
           SidebarCase::appearance, SidebarCase::privacy, SidebarCase::smartFolders, SidebarCase::achievements,

@@ -13,7 +13,7 @@
 namespace corvane {
 namespace {
 
-using Page = SettingsSelection::Page;
+using Page = SettingsPageKind;
 
 // A window controller whose window can be missing or refuse to become visible.
 class TestController : public RecordingSettingsWindowController {

@@ -11,7 +11,7 @@ namespace corvane {
 namespace {
 
 using testing::SettingsFixture;
-using Page = SettingsSelection::Page;
+using Page = SettingsPageKind;
 using Item = SettingsSidebarItem;
 
 // A view model over the fixture's store, counting its data-changed calls and the notifications of its
@@ -34,16 +34,16 @@ struct ViewModelFixture : SettingsFixture {
 TEST(SettingsSidebarItem, EveryPageMapsToItsEntryAndAGroupToTheSnippetsEntry) {
     const Uuid id = Uuid::random();
     const std::pair<SettingsSelection, Item> cases[] = {
-        {SettingsSelection::of(Page::general), Item::of(Item::Case::general)},
-        {SettingsSelection::of(Page::smartFolders), Item::of(Item::Case::smartFolders)},
-        {SettingsSelection::of(Page::achievements), Item::of(Item::Case::achievements)},
-        {SettingsSelection::of(Page::root), Item::of(Item::Case::root)},
-        {SettingsSelection::group(id), Item::of(Item::Case::root)},
-        {SettingsSelection::of(Page::about), Item::of(Item::Case::about)},
+        {SettingsSelection::of(Page::general), Item::of(Page::general)},
+        {SettingsSelection::of(Page::smartFolders), Item::of(Page::smartFolders)},
+        {SettingsSelection::of(Page::achievements), Item::of(Page::achievements)},
+        {SettingsSelection::of(Page::root), Item::of(Page::root)},
+        {SettingsSelection::group(id), Item::of(Page::root)},
+        {SettingsSelection::of(Page::about), Item::of(Page::about)},
     };
     for (const auto& [selection, item] : cases) EXPECT_EQ(Item::forSelection(selection), item);
     EXPECT_EQ(Item::group(id).systemImage(), "folder");
-    EXPECT_EQ(Item::of(Item::Case::smartFolders).systemImage(), "square.grid.2x2");
+    EXPECT_EQ(Item::of(Page::smartFolders).systemImage(), "square.grid.2x2");
     EXPECT_NE(Item::group(id), Item::group(Uuid::random()));
 }
 
@@ -64,7 +64,7 @@ TEST(SettingsViewModel, ShowingAGroupHighlightsSnippetsAndAVanishedGroupFallsBac
     const Uuid group = f.addGroup("Work");
     ASSERT_TRUE(f.store->addGroupSnippet("hello", std::nullopt, group));
     f.model.applySelection(SettingsSelection::group(group));
-    EXPECT_EQ(f.model.selectedSidebar.get(), Item::of(Item::Case::root));
+    EXPECT_EQ(f.model.selectedSidebar.get(), Item::of(Page::root));
     ASSERT_EQ(f.model.snippetsForCurrentScope().size(), 1u);
     EXPECT_EQ(f.model.selectionTitle(), "Work");
     EXPECT_EQ(f.model.selectionSubtitle(), "Snippets in the group “Work”");
@@ -72,7 +72,7 @@ TEST(SettingsViewModel, ShowingAGroupHighlightsSnippetsAndAVanishedGroupFallsBac
     ASSERT_TRUE(f.store->deleteGroup(group));
     f.model.applySelection(SettingsSelection::group(group));
     EXPECT_EQ(f.model.selection.get(), SettingsSelection::of(Page::root));
-    EXPECT_EQ(f.model.selectedSidebar.get(), Item::of(Item::Case::root));
+    EXPECT_EQ(f.model.selectedSidebar.get(), Item::of(Page::root));
 }
 
 TEST(SettingsViewModel, AGroupNameIsAnArgumentNeverAFormat) {
@@ -91,7 +91,7 @@ TEST(SettingsViewModel, CreatingGroupsSelectsTheNewOneByItsTrimmedName) {
     EXPECT_TRUE(f.model.createGroup("  Team notes \n"));
     ASSERT_EQ(f.model.groups.get().size(), 1u);
     EXPECT_EQ(f.model.selection.get(), SettingsSelection::group(f.model.groups.get()[0].id));
-    EXPECT_EQ(f.model.selectedSidebar.get(), Item::of(Item::Case::root));
+    EXPECT_EQ(f.model.selectedSidebar.get(), Item::of(Page::root));
     EXPECT_EQ(f.dataChanged, 1);
 
     EXPECT_FALSE(f.model.createGroup("team NOTES"));
@@ -137,7 +137,7 @@ TEST(SettingsViewModel, DeletingTheSelectedGroupMovesToRootAndAnotherKeepsTheSel
     EXPECT_EQ(f.model.selection.get(), SettingsSelection::group(a));
     EXPECT_TRUE(f.model.deleteGroup(a));
     EXPECT_EQ(f.model.selection.get(), SettingsSelection::of(Page::root));
-    EXPECT_EQ(f.model.selectedSidebar.get(), Item::of(Item::Case::root));
+    EXPECT_EQ(f.model.selectedSidebar.get(), Item::of(Page::root));
 }
 
 TEST(SettingsViewModel, MovingOntoItsOwnIndexDoesNothing) {

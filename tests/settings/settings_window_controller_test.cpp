@@ -10,7 +10,7 @@
 namespace corvane {
 namespace {
 
-using Page = SettingsSelection::Page;
+using Page = SettingsPageKind;
 
 struct ControllerFixture : testing::SettingsFixture {
     std::shared_ptr<testing::FakeSettingsWindow> window = std::make_shared<testing::FakeSettingsWindow>();
@@ -56,7 +56,7 @@ TEST(SettingsWindowController, ShowingTimeline) {
     EXPECT_EQ(f.window->steps, (std::vector<std::string>{"root", "show", "raise"}));
     EXPECT_TRUE(f.window->hosted.back().launchAtLoginEnabled);
     EXPECT_EQ(f.windowController->viewModel()->selectedSidebar.get(),
-              SettingsSidebarItem::of(SettingsSidebarItem::Case::root));
+              SettingsSidebarItem::of(SettingsPageKind::root));
 
     // Closing drops the content (its page leaves once) and goes back to accessory.
     const std::size_t hostedBeforeClose = f.window->hosted.size();

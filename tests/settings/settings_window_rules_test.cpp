@@ -44,20 +44,20 @@ TEST(SettingsWindowKeys, ChordsByPhysicalKey) {
 }
 
 TEST(SettingsSidebar, RowsAreNineEntriesADividerAndTwoEntries) {
-    using Case = SettingsSidebarItem::Case;
+    using Page = SettingsPageKind;
     const auto& rows = settingsSidebarRows();
     ASSERT_EQ(rows.size(), 12u);
-    const std::vector<Case> expected{Case::general,      Case::clipboard,    Case::translation,
-                                     Case::shortcuts,    Case::appearance,   Case::privacy,
-                                     Case::smartFolders, Case::achievements, Case::root};
+    const std::vector<Page> expected{Page::general,      Page::clipboard,    Page::translation,
+                                     Page::shortcuts,    Page::appearance,   Page::privacy,
+                                     Page::smartFolders, Page::achievements, Page::root};
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rows[i]->item, expected[i]) << i;
     EXPECT_FALSE(rows[9].has_value());
-    EXPECT_EQ(rows[10]->item, Case::feedback);
-    EXPECT_EQ(rows[11]->item, Case::about);
+    EXPECT_EQ(rows[10]->item, Page::feedback);
+    EXPECT_EQ(rows[11]->item, Page::about);
 }
 
 TEST(SettingsSidebar, Titles) {
-    using Case = SettingsSidebarItem::Case;
+    using Page = SettingsPageKind;
     SnippetGroup work;
     work.id = Uuid::random();
     work.name = "<b>Work</b>";
@@ -67,17 +67,17 @@ TEST(SettingsSidebar, Titles) {
         std::string title;
     };
     const std::vector<Row> rows{
-        {SettingsSidebarItem::of(Case::general), texts::settingsGeneral()},
-        {SettingsSidebarItem::of(Case::clipboard), texts::settingsClipboard()},
-        {SettingsSidebarItem::of(Case::translation), texts::settingsTranslation()},
-        {SettingsSidebarItem::of(Case::shortcuts), texts::settingsShortcuts()},
-        {SettingsSidebarItem::of(Case::appearance), texts::settingsAppearance()},
-        {SettingsSidebarItem::of(Case::privacy), texts::settingsPrivacy()},
-        {SettingsSidebarItem::of(Case::smartFolders), texts::settingsSmartFolders()},
-        {SettingsSidebarItem::of(Case::achievements), texts::achievementsTitle()},
-        {SettingsSidebarItem::of(Case::root), texts::settingsRootSnippets()},
-        {SettingsSidebarItem::of(Case::feedback), texts::feedbackTitle()},
-        {SettingsSidebarItem::of(Case::about), texts::settingsAbout()},
+        {SettingsSidebarItem::of(Page::general), texts::settingsGeneral()},
+        {SettingsSidebarItem::of(Page::clipboard), texts::settingsClipboard()},
+        {SettingsSidebarItem::of(Page::translation), texts::settingsTranslation()},
+        {SettingsSidebarItem::of(Page::shortcuts), texts::settingsShortcuts()},
+        {SettingsSidebarItem::of(Page::appearance), texts::settingsAppearance()},
+        {SettingsSidebarItem::of(Page::privacy), texts::settingsPrivacy()},
+        {SettingsSidebarItem::of(Page::smartFolders), texts::settingsSmartFolders()},
+        {SettingsSidebarItem::of(Page::achievements), texts::achievementsTitle()},
+        {SettingsSidebarItem::of(Page::root), texts::settingsRootSnippets()},
+        {SettingsSidebarItem::of(Page::feedback), texts::feedbackTitle()},
+        {SettingsSidebarItem::of(Page::about), texts::settingsAbout()},
         // A group's stored name as is; a group that is gone.
         {SettingsSidebarItem::group(work.id), "<b>Work</b>"},
         {SettingsSidebarItem::group(Uuid::random()), texts::menuNoGroups()},

@@ -11,7 +11,7 @@ namespace corvane {
 namespace {
 
 using testing::PageFixture;
-using Page = SettingsSelection::Page;
+using Page = SettingsPageKind;
 using Item = SettingsSidebarItem;
 
 const SnippetShortcut kSuperK{"k", ModifierFlag::Command};
@@ -159,7 +159,7 @@ TEST(SnippetPageModel, ChangeHandlersRunOnlyForRealChangesAfterAppearing) {
     f.page->setSelectedScope(SnippetScope::root());  // the group picker
     EXPECT_EQ(f.page->editorMode(), EditorMode::list);
     EXPECT_EQ(f.viewModel->selection.get(), SettingsSelection::of(Page::root));
-    EXPECT_EQ(f.viewModel->selectedSidebar.get(), Item::of(Item::Case::root));
+    EXPECT_EQ(f.viewModel->selectedSidebar.get(), Item::of(Page::root));
 }
 
 TEST(SnippetPageModel, APackGroupOpensThePacksPageAndMySnippetsLeavesIt) {

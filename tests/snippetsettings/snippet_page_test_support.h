@@ -56,7 +56,7 @@ struct PageFixture : SettingsFixture {
     int dataChanged = 0;
     std::vector<std::function<void()>> posted;
     std::shared_ptr<SettingsViewModel> viewModel = std::make_shared<SettingsViewModel>(
-        store, SettingsSelection::of(SettingsSelection::Page::root), updates, [this] { ++dataChanged; },
+        store, SettingsSelection::of(SettingsPageKind::root), updates, [this] { ++dataChanged; },
         SettingsViewModel::Services{.supportPreferences = supportPreferences,
                                     .application = application,
                                     .recordSnippetCreated = [this] { ++snippetsCreated; }});

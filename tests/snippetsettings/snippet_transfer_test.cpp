@@ -18,7 +18,7 @@ namespace corvane {
 namespace {
 
 using testing::PageFixture;
-using Page = SettingsSelection::Page;
+using Page = SettingsPageKind;
 using Kind = GroupMenuEntryKind;
 namespace fs = std::filesystem;
 

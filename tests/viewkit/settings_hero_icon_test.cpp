@@ -23,17 +23,17 @@ class FakeAssets : public AssetCatalog {
 };
 
 TEST(SettingsHeroIcons, FacesSymbolsAndCandidates) {
-    EXPECT_EQ(textFace(SettingsHeroIcon::snippets), "\xC2\xAF\\_(\xE3\x83\x84)_/\xC2\xAF");
+    EXPECT_EQ(textFace(SettingsPageKind::root), "\xC2\xAF\\_(\xE3\x83\x84)_/\xC2\xAF");
     EXPECT_EQ(std::u32string(U"\u00AF\\_(\u30C4)_/\u00AF").size(), 9u);
-    EXPECT_EQ(textFace(SettingsHeroIcon::translation), "o_O");
-    EXPECT_EQ(symbolName(SettingsHeroIcon::feedback), "bubble.left.and.bubble.right.fill");
-    EXPECT_EQ(symbolName(SettingsHeroIcon::snippets), "folder");
-    EXPECT_EQ(assetNameCandidates(SettingsHeroIcon::general, HeroIconSetOption::corvane),
+    EXPECT_EQ(textFace(SettingsPageKind::translation), "o_O");
+    EXPECT_EQ(symbolName(SettingsPageKind::feedback), "bubble.left.and.bubble.right.fill");
+    EXPECT_EQ(symbolName(SettingsPageKind::root), "folder");
+    EXPECT_EQ(assetNameCandidates(SettingsPageKind::general, HeroIconSetOption::corvane),
               (std::vector<std::string>{"SettingsHero.corvane.general", "SettingsHero.general"}));
-    EXPECT_EQ(assetNameCandidates(SettingsHeroIcon::smartFolders, HeroIconSetOption::antico),
+    EXPECT_EQ(assetNameCandidates(SettingsPageKind::smartFolders, HeroIconSetOption::antico),
               (std::vector<std::string>{"SettingsHero.antico.smartFolders"}));
-    EXPECT_TRUE(assetNameCandidates(SettingsHeroIcon::general, HeroIconSetOption::classic).empty());
-    EXPECT_TRUE(assetNameCandidates(SettingsHeroIcon::general, HeroIconSetOption::ascii).empty());
+    EXPECT_TRUE(assetNameCandidates(SettingsPageKind::general, HeroIconSetOption::classic).empty());
+    EXPECT_TRUE(assetNameCandidates(SettingsPageKind::general, HeroIconSetOption::ascii).empty());
     std::set<std::string> raws;
     for (auto icon : kAllSettingsHeroIcons) raws.insert(std::string(rawValue(icon)));
     EXPECT_EQ(raws.size(), 11u);
@@ -43,7 +43,7 @@ TEST(SettingsHeroIcons, ArtworkChoice) {
     using Kind = SettingsHeroArtwork::Kind;
     struct Case {
         const char* name;
-        SettingsHeroIcon icon;
+        SettingsPageKind icon;
         HeroIconSetOption set;
         std::set<std::string> assets;
         Kind kind;
@@ -51,37 +51,37 @@ TEST(SettingsHeroIcons, ArtworkChoice) {
     };
     const std::vector<Case> cases{
         {"corvane, first candidate",
-         SettingsHeroIcon::clipboard,
+         SettingsPageKind::clipboard,
          HeroIconSetOption::corvane,
          {"SettingsHero.corvane.clipboard", "SettingsHero.clipboard"},
          Kind::asset,
          "SettingsHero.corvane.clipboard"},
         {"corvane, only the second",
-         SettingsHeroIcon::clipboard,
+         SettingsPageKind::clipboard,
          HeroIconSetOption::corvane,
          {"SettingsHero.clipboard"},
          Kind::asset,
          "SettingsHero.clipboard"},
         {"corvane, neither",
-         SettingsHeroIcon::clipboard,
+         SettingsPageKind::clipboard,
          HeroIconSetOption::corvane,
          {},
          Kind::symbol,
          "doc.on.clipboard"},
         {"antico missing draws the symbol, not another set",
-         SettingsHeroIcon::privacy,
+         SettingsPageKind::privacy,
          HeroIconSetOption::antico,
          {"SettingsHero.corvane.privacy", "SettingsHero.privacy"},
          Kind::symbol,
          "lock.shield"},
         {"classic always symbols",
-         SettingsHeroIcon::about,
+         SettingsPageKind::about,
          HeroIconSetOption::classic,
          {"SettingsHero.corvane.about", "SettingsHero.antico.about"},
          Kind::symbol,
          "info.circle"},
         {"ascii face",
-         SettingsHeroIcon::general,
+         SettingsPageKind::general,
          HeroIconSetOption::ascii,
          {"SettingsHero.corvane.general"},
          Kind::textFace,
@@ -106,8 +106,8 @@ TEST(SettingsHeroIcons, ArtworkChoice) {
     }
     // Nothing is cached: each drawing asks again.
     FakeAssets assets;
-    settingsHeroArtwork(SettingsHeroIcon::general, HeroIconSetOption::antico, 140, 64, &assets);
-    settingsHeroArtwork(SettingsHeroIcon::general, HeroIconSetOption::antico, 140, 64, &assets);
+    settingsHeroArtwork(SettingsPageKind::general, HeroIconSetOption::antico, 140, 64, &assets);
+    settingsHeroArtwork(SettingsPageKind::general, HeroIconSetOption::antico, 140, 64, &assets);
     EXPECT_EQ(assets.asked.size(), 2u);
 }
 
@@ -119,7 +119,7 @@ TEST(SettingsHeroIcons, SymbolSize) {
     for (const auto& c : std::vector<Case>{{20, 16.8}, {64, 53.76}, {64.28, 53.9952}, {64.3, 54}, {100, 54}})
         EXPECT_NEAR(heroSymbolSize(c.height), c.size, 1e-9) << c.height;
     EXPECT_NEAR(
-        settingsHeroArtwork(SettingsHeroIcon::general, HeroIconSetOption::classic, 140, 64, nullptr).fontSize,
+        settingsHeroArtwork(SettingsPageKind::general, HeroIconSetOption::classic, 140, 64, nullptr).fontSize,
         53.76, 1e-9);
 }
 

@@ -59,7 +59,8 @@ std::optional<std::string> AtspiSelection::focusedSelection(std::int32_t process
     options.maxOutput = kMaxSelectionBytes;
     auto run = runPipedProcess({readerPath_, std::to_string(processIdentifier)}, "", never, options);
     if (!run.started) {
-        logFormat("Accessibility", "the selection reader %@ could not be started", {readerPath_});
+        logFormat(LogLevel::error, "Accessibility", "the selection reader %@ could not be started",
+                  {readerPath_});
         return std::nullopt;
     }
     if (run.timedOut) {

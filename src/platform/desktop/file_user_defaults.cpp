@@ -172,7 +172,7 @@ void FileUserDefaults::load() {
     if (outcome == ReadOutcome::missing) return;
     if (outcome == ReadOutcome::decoded && droppedKeys.empty()) return;
     for (const std::string& key : droppedKeys) {
-        logLine("Defaults", "the defaults file " + file_.string() + ": dropped the key " + key);
+        logError("Defaults", "the defaults file " + file_.string() + ": dropped the key " + key);
     }
     if (outcome == ReadOutcome::unreadable) {
         values_.clear();
@@ -181,10 +181,10 @@ void FileUserDefaults::load() {
         problem = "has keys that cannot be decoded";
     }
     if (std::optional<fs::path> moved = moveAside(file_, loop_.now())) {
-        logLine("Defaults", "the defaults file " + file_.string() + " " + problem + "; moved it to " +
-                                moved->string() +
-                                (outcome == ReadOutcome::unreadable ? " and started with empty defaults"
-                                                                    : " and kept the other keys"));
+        logError("Defaults", "the defaults file " + file_.string() + " " + problem + "; moved it to " +
+                                 moved->string() +
+                                 (outcome == ReadOutcome::unreadable ? " and started with empty defaults"
+                                                                     : " and kept the other keys"));
         // Written back at once, so the keys that did load survive even if nothing changes later; a
         // failed write stays due and is tried again at the next write.
         if (outcome == ReadOutcome::decoded) {
@@ -194,8 +194,8 @@ void FileUserDefaults::load() {
     } else {
         // Writing now would destroy the only copy of the user's settings.
         damagedFileFoundAt_ = loop_.now();
-        logLine("Defaults", "the defaults file " + file_.string() + " " + problem +
-                                " and could not be moved aside; changes are not saved until it can be");
+        logError("Defaults", "the defaults file " + file_.string() + " " + problem +
+                                 " and could not be moved aside; changes are not saved until it can be");
     }
 }
 
@@ -288,7 +288,7 @@ bool FileUserDefaults::takeChanges(WriteSlot& slot) {
                                                    encodeJsonTopLevelMember(key, encodeValue(*value)))
                                              : nullptr);
     } catch (const JsonEncodeError& e) {
-        logLine("Defaults", std::string("not written: could not encode the defaults: ") + e.what());
+        logError("Defaults", std::string("not written: could not encode the defaults: ") + e.what());
         // Kept for the next write, unless the key changed again meanwhile.
         std::lock_guard lock(slot.mutex);
         for (auto& change : changes) slot.changes.insert(std::move(change));
@@ -333,7 +333,7 @@ void FileUserDefaults::writeOnWriter(WriteSlot& slot, const fs::path& file, std:
             text += "\n}";
             return write(text);
         });
-        if (!written) logLine("Defaults", "not written: " + written.reason);
+        if (!written) logError("Defaults", "not written: " + written.reason);
     }
     std::lock_guard lock(slot.mutex);
     // Tried again at the next write or synchronize().
@@ -345,18 +345,18 @@ bool FileUserDefaults::write(bool now) {
         if (entryExists(file_)) {
             std::optional<fs::path> moved = moveAside(file_, *damagedFileFoundAt_);
             if (!moved) {
-                logLine("Defaults", "not written: the damaged defaults file " + file_.string() +
-                                        " still cannot be moved aside");
+                logError("Defaults", "not written: the damaged defaults file " + file_.string() +
+                                         " still cannot be moved aside");
                 return false;
             }
-            logLine("Defaults", "the damaged defaults file is kept as " + moved->string());
+            logError("Defaults", "the damaged defaults file is kept as " + moved->string());
         }
         damagedFileFoundAt_.reset();
     }
     if (file_.has_parent_path()) {
         if (std::error_code failed = createPrivateFolders(file_.parent_path())) {
-            logLine("Defaults", "not written: cannot create the folder " + file_.parent_path().string() +
-                                    ": " + failed.message());
+            logError("Defaults", "not written: cannot create the folder " + file_.parent_path().string() +
+                                     ": " + failed.message());
             return false;
         }
     }

@@ -93,10 +93,10 @@ InstanceLock::Outcome InstanceLock::acquire() {
     const fs::path dataLock = dataFolderLockPath();
     int dataFd = -1;
     if (const std::error_code error = createPrivateFolders(dataLock.parent_path())) {
-        logLine("App", "cannot make the data folder for the instance lock " + dataLock.string() + ": " +
-                           error.message());
+        logError("App", "cannot make the data folder for the instance lock " + dataLock.string() + ": " +
+                            error.message());
     } else if ((dataFd = openLockFile(dataLock, O_RDWR | O_CREAT)) < 0) {
-        logLine("App", "cannot open the instance lock " + dataLock.string() + ": " + std::strerror(errno));
+        logError("App", "cannot open the instance lock " + dataLock.string() + ": " + std::strerror(errno));
     } else if (flockRetrying(dataFd, LOCK_EX | LOCK_NB) != 0) {
         ::close(dataFd);
         return Outcome::heldByAnother;
@@ -122,8 +122,8 @@ InstanceLock::Outcome InstanceLock::acquireAtSessionLocation() {
         int fd = openLockFile(paths[i], O_RDWR | O_CREAT);
         if (fd < 0) {
             const std::string reason = std::strerror(errno);
-            logLine("App", "cannot open the instance lock " + paths[i].string() + ": " + reason +
-                               (i + 1 < paths.size() ? "; trying " + paths[i + 1].string() : ""));
+            logError("App", "cannot open the instance lock " + paths[i].string() + ": " + reason +
+                                (i + 1 < paths.size() ? "; trying " + paths[i + 1].string() : ""));
             continue;
         }
         if (flockRetrying(fd, LOCK_EX | LOCK_NB) != 0) {

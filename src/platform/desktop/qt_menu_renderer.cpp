@@ -431,14 +431,7 @@ void QtMenuRenderer::applySubmenu(Entry& entry) {
     const MenuPtr& model = entry.item->submenu();
     const Menu* current = entry.submenuRenderer ? entry.submenuRenderer->menu().get() : nullptr;
     if (current == model.get()) return;
-    if (entry.submenu) {
-        entry.submenuRenderer->detach();
-        entry.action->setMenu(static_cast<QMenu*>(nullptr));
-        entry.submenu->hide();
-        entry.submenu->deleteLater();
-        entry.submenu = nullptr;
-        entry.submenuRenderer = nullptr;
-    }
+    dropSubmenu(entry);
     if (model) {
         entry.submenu = new QMenu(qmenu_);
         entry.submenuRenderer = new QtMenuRenderer(model, entry.submenu);
@@ -446,14 +439,19 @@ void QtMenuRenderer::applySubmenu(Entry& entry) {
     }
 }
 
-void QtMenuRenderer::destroyEntry(Entry& entry) {
-    if (entry.submenuRenderer) entry.submenuRenderer->detach();
-    if (entry.submenu) {
-        entry.submenu->hide();
-        entry.submenu->deleteLater();
-    }
+void QtMenuRenderer::dropSubmenu(Entry& entry) {
+    if (!entry.submenu) return;
+    // Its renderer stops following the model now; the QMenu goes later, as it may be handling an event.
+    entry.submenuRenderer->detach();
+    entry.action->setMenu(static_cast<QMenu*>(nullptr));
+    entry.submenu->hide();
+    entry.submenu->deleteLater();
     entry.submenu = nullptr;
     entry.submenuRenderer = nullptr;
+}
+
+void QtMenuRenderer::destroyEntry(Entry& entry) {
+    dropSubmenu(entry);
     if (highlighted_ == entry.action) highlighted_ = nullptr;
     qmenu_->removeAction(entry.action);
     // Later: the QMenu may be in the middle of handling an event for this very action.
@@ -461,14 +459,7 @@ void QtMenuRenderer::destroyEntry(Entry& entry) {
 }
 
 void QtMenuRenderer::park(Entry& entry) {
-    if (entry.submenu) {
-        entry.submenuRenderer->detach();
-        entry.action->setMenu(static_cast<QMenu*>(nullptr));
-        entry.submenu->hide();
-        entry.submenu->deleteLater();
-        entry.submenu = nullptr;
-        entry.submenuRenderer = nullptr;
-    }
+    dropSubmenu(entry);
     if (highlighted_ == entry.action) highlighted_ = nullptr;
     entry.item.reset();
     entry.action->setVisible(false);

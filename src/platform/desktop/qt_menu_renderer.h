@@ -98,6 +98,8 @@ class QtMenuRenderer : public QObject {
     void park(Entry& entry);
     void apply(Entry& entry);
     void applySubmenu(Entry& entry);
+    // Takes the row's submenu, if any, off its action and lets it go with its renderer.
+    void dropSubmenu(Entry& entry);
     void applyIcon(Entry& entry);
     void destroyEntry(Entry& entry);
     void scheduleSync();

@@ -68,7 +68,7 @@ void onOwnConnectionLost(Display* display, void*) {
         serverLostReported = true;
         handler = serverLostHandler();
     }
-    logLine("X11", "the connection to the X server was lost; shutting down");
+    logError("X11", "the connection to the X server was lost; shutting down");
     if (handler) handler();
 }
 

@@ -257,7 +257,7 @@ FeedbackSettingsPageView::FeedbackSettingsPageView(const SettingsPageContext& co
     privacyLayout->addWidget(privacyText, 1);
     contentLayout->addWidget(privacy);
 
-    QWidget* hero = makeSettingsHeroCard(context, SettingsHeroIcon::feedback, texts::feedbackTitle(),
+    QWidget* hero = makeSettingsHeroCard(context, SettingsPageKind::feedback, texts::feedbackTitle(),
                                          texts::feedbackDescription());
     auto* scaffold = new SettingsPageScaffold(hero, content, this);
     auto* pageLayout = new QVBoxLayout(this);

@@ -346,7 +346,7 @@ AchievementsSettingsPageView::AchievementsSettingsPageView(const SettingsPageCon
     // Header, one row: the artwork; the title over the subtitle and the unlocked bar; space; the count.
     auto* header = new QHBoxLayout;
     header->setSpacing(16);
-    headerArtwork_ = new SettingsHeroIconArtworkView(SettingsHeroIcon::achievements, context.heroIconSet, 96,
+    headerArtwork_ = new SettingsHeroIconArtworkView(SettingsPageKind::achievements, context.heroIconSet, 96,
                                                      78, context.assets, content);
     headerArtwork_->setFixedSize(96, 78);
     header->addWidget(headerArtwork_, 0, Qt::AlignVCenter);

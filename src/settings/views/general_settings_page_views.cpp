@@ -18,7 +18,7 @@ const SettingsRootContent& rootOf(const SettingsPageContext& context) {
 
 }  // namespace
 
-GeneralSettingsPageBase::GeneralSettingsPageBase(const SettingsPageContext& context, SettingsHeroIcon icon,
+GeneralSettingsPageBase::GeneralSettingsPageBase(const SettingsPageContext& context, SettingsPageKind icon,
                                                  std::string title, std::string subtitle)
     : icon_(icon), title_(std::move(title)), subtitle_(std::move(subtitle)), context_(context) {}
 
@@ -56,7 +56,7 @@ void GeneralSettingsPageBase::refreshRows() {
 // ---- General ----------------------------------------------------------------------------------------
 
 GeneralSettingsPageView::GeneralSettingsPageView(const SettingsPageContext& context)
-    : GeneralSettingsPageBase(context, SettingsHeroIcon::general, texts::settingsGeneral(),
+    : GeneralSettingsPageBase(context, SettingsPageKind::general, texts::settingsGeneral(),
                               texts::settingsGeneralDescription()),
       values_(std::make_unique<GeneralSettingsPageValues>(rootOf(context))) {
     const AppThemePreset theme = context.theme;
@@ -82,7 +82,7 @@ GeneralSettingsPageView::GeneralSettingsPageView(const SettingsPageContext& cont
 // ---- Clipboard --------------------------------------------------------------------------------------
 
 ClipboardSettingsPageView::ClipboardSettingsPageView(const SettingsPageContext& context)
-    : GeneralSettingsPageBase(context, SettingsHeroIcon::clipboard, texts::settingsClipboard(),
+    : GeneralSettingsPageBase(context, SettingsPageKind::clipboard, texts::settingsClipboard(),
                               texts::settingsClipboardDescription()),
       values_(std::make_unique<ClipboardSettingsPageValues>(rootOf(context))) {
     const AppThemePreset theme = context.theme;
@@ -101,7 +101,7 @@ ClipboardSettingsPageView::ClipboardSettingsPageView(const SettingsPageContext& 
 
 TranslationSettingsPageView::TranslationSettingsPageView(const SettingsPageContext& context,
                                                          std::vector<std::string> preferredLanguages)
-    : GeneralSettingsPageBase(context, SettingsHeroIcon::translation, texts::settingsTranslation(),
+    : GeneralSettingsPageBase(context, SettingsPageKind::translation, texts::settingsTranslation(),
                               texts::settingsTranslationDescription()),
       values_(std::make_unique<TranslationSettingsPageValues>(rootOf(context))) {
     const AppThemePreset theme = context.theme;
@@ -120,7 +120,7 @@ TranslationSettingsPageView::TranslationSettingsPageView(const SettingsPageConte
 
 ShortcutsSettingsPageView::ShortcutsSettingsPageView(const SettingsPageContext& context,
                                                      HotKeyRowServices services)
-    : GeneralSettingsPageBase(context, SettingsHeroIcon::shortcuts, texts::settingsShortcuts(),
+    : GeneralSettingsPageBase(context, SettingsPageKind::shortcuts, texts::settingsShortcuts(),
                               texts::settingsShortcutsDescription()),
       values_(std::make_unique<ShortcutsSettingsPageValues>(rootOf(context))) {
     const AppThemePreset theme = context.theme;
@@ -166,7 +166,7 @@ SettingsRootContent appearanceRoot(const SettingsPageContext& context) {
 }  // namespace
 
 AppearanceSettingsPageView::AppearanceSettingsPageView(const SettingsPageContext& context)
-    : GeneralSettingsPageBase(context, SettingsHeroIcon::appearance, texts::settingsAppearance(),
+    : GeneralSettingsPageBase(context, SettingsPageKind::appearance, texts::settingsAppearance(),
                               texts::settingsAppearanceDescription()),
       context_(context),
       values_(std::make_unique<AppearanceSettingsPageValues>(appearanceRoot(context))) {
@@ -201,7 +201,7 @@ SettingsPageContext AppearanceSettingsPageView::contextNow() const {
 // ---- Privacy ----------------------------------------------------------------------------------------
 
 PrivacySettingsPageView::PrivacySettingsPageView(const SettingsPageContext& context)
-    : GeneralSettingsPageBase(context, SettingsHeroIcon::privacy, texts::settingsPrivacy(),
+    : GeneralSettingsPageBase(context, SettingsPageKind::privacy, texts::settingsPrivacy(),
                               texts::settingsPrivacyDescription()),
       values_(std::make_unique<PrivacySettingsPageValues>(rootOf(context))) {
     const AppThemePreset theme = context.theme;

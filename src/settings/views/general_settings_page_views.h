@@ -27,7 +27,7 @@ class GeneralSettingsPageBase : public SettingsPage {
     void refreshRows();
 
   protected:
-    GeneralSettingsPageBase(const SettingsPageContext& context, SettingsHeroIcon icon, std::string title,
+    GeneralSettingsPageBase(const SettingsPageContext& context, SettingsPageKind icon, std::string title,
                             std::string subtitle);
     // Lays the page out with these rows, in order; call once from the page's constructor.
     void setRows(std::vector<SettingsRow*> rows, AppThemePreset theme);
@@ -35,7 +35,7 @@ class GeneralSettingsPageBase : public SettingsPage {
     void replaceHero(const SettingsPageContext& context);
 
   private:
-    SettingsHeroIcon icon_;
+    SettingsPageKind icon_;
     std::string title_;
     std::string subtitle_;
     SettingsPageContext context_;

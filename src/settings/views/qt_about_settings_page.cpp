@@ -96,7 +96,7 @@ QtAboutSettingsPage::QtAboutSettingsPage(const SettingsPageContext& context, con
     recipes->addRow(recipe(texts::aboutRecipePumpkinTitle(), texts::aboutRecipePumpkinDetails(), recipes));
     cards->addWidget(recipes);
 
-    QWidget* hero = makeSettingsHeroCard(context, SettingsHeroIcon::about, texts::settingsAbout(),
+    QWidget* hero = makeSettingsHeroCard(context, SettingsPageKind::about, texts::settingsAbout(),
                                          texts::aboutDescription());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -246,7 +246,7 @@ QtSmartFoldersSettingsPage::QtSmartFoldersSettingsPage(const SettingsPageContext
     cards->addWidget(folders);
 
     QWidget* hero =
-        makeSettingsHeroCard(context, SettingsHeroIcon::smartFolders, texts::settingsSmartFolders(),
+        makeSettingsHeroCard(context, SettingsPageKind::smartFolders, texts::settingsSmartFolders(),
                              texts::settingsSmartFoldersDescription());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,7 +3,7 @@
 namespace corvane {
 
 SettingsPageKind settingsPageKind(const SettingsSelection& selection) {
-    return selection.page == SettingsSelection::Page::group ? SettingsSelection::Page::root : selection.page;
+    return selection.page == SettingsPageKind::group ? SettingsPageKind::root : selection.page;
 }
 
 SettingsPageContext settingsPageContext(std::shared_ptr<SettingsViewModel> viewModel,

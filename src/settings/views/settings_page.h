@@ -15,7 +15,6 @@
 namespace corvane {
 
 // The page a selection shows: a group's page is the snippet page of the root entry.
-using SettingsPageKind = SettingsSelection::Page;
 SettingsPageKind settingsPageKind(const SettingsSelection& selection);
 
 // The context of a page built now: the view model's appearance choices, and its hero icon set followed.

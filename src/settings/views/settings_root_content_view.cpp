@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "settings/settings_sidebar.h"
-#include "settings/views/page_hero_icon.h"
 #include "viewkit/qt_image.h"
 #include "viewkit/settings_hero.h"
 #include "viewkit/settings_page_frame.h"
@@ -101,8 +100,8 @@ SettingsStandInPage::SettingsStandInPage(const SettingsPageContext& context, QWi
     const std::string subtitle = context.viewModel ? context.viewModel->selectionSubtitle() : std::string();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SettingsPageScaffold(
-        makeSettingsHeroCard(context, heroIconForPage(selection.page), title, subtitle), nullptr, this));
+    layout->addWidget(new SettingsPageScaffold(makeSettingsHeroCard(context, selection.page, title, subtitle),
+                                               nullptr, this));
 }
 
 SettingsRootContentView::SettingsRootContentView(SettingsRootSource source,

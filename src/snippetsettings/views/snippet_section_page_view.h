@@ -27,6 +27,8 @@ class SnippetListCardView;
 class SnippetDetailCardView;
 class GroupNamePageCardView;
 class NewSnippetPageCardView;
+class SnippetGroupsCardView;
+class SnippetPacksCardView;
 
 class GeneralSettingRow;
 
@@ -42,31 +44,31 @@ class SnippetSectionPageView : public SettingsPage {
     SnippetPageModel& model() { return *model_; }
     // What the detail area shows now, for tests and the accessibility tree.
     QToolButton* backButton() const { return back_; }
-    SnippetListCardView* listCard() const { return list_; }
-    SnippetDetailCardView* detailCard() const { return detail_; }
-    GroupNamePageCardView* groupNameCard() const { return groupCard_; }
-    NewSnippetPageCardView* newSnippetCard() const { return newSnippetCard_; }
-    QWidget* heroCard() const { return hero_; }
-    QPushButton* addSnippetButton() const { return addSnippet_; }
-    QLabel* selectionTitle() const { return selectionTitle_; }
-    QLabel* selectionSubtitle() const { return selectionSubtitle_; }
-    QLabel* selectionIcon() const { return selectionIcon_; }
+    SnippetListCardView* listCard() const { return parts_.list; }
+    SnippetDetailCardView* detailCard() const { return parts_.detail; }
+    GroupNamePageCardView* groupNameCard() const { return parts_.groupCard; }
+    NewSnippetPageCardView* newSnippetCard() const { return parts_.newSnippetCard; }
+    QWidget* heroCard() const { return parts_.hero; }
+    QPushButton* addSnippetButton() const { return parts_.addSnippet; }
+    QLabel* selectionTitle() const { return parts_.selectionTitle; }
+    QLabel* selectionSubtitle() const { return parts_.selectionSubtitle; }
+    QLabel* selectionIcon() const { return parts_.selectionIcon; }
     // The page picker's two buttons (my snippets, packs), the groups card and the packs card.
     QAbstractButton* pageButton(SnippetSettingsPage page) const;
-    QComboBox* groupPicker() const { return groupPicker_; }
-    QToolButton* groupMenuButton() const { return groupMenuButton_; }
-    QToolButton* transferMenuButton() const { return transferMenuButton_; }
+    QComboBox* groupPicker() const;
+    QToolButton* groupMenuButton() const;
+    QToolButton* transferMenuButton() const;
     // Shown while an import reads its archive.
-    QWidget* importProgress() const { return importProgress_; }
-    QLabel* noGroupsNote() const { return noGroupsNote_; }
-    QWidget* groupsCard() const { return groupsCard_; }
-    QWidget* packsCard() const { return packsCard_; }
-    QLineEdit* packSearchField() const { return packSearch_; }
+    QWidget* importProgress() const;
+    QLabel* noGroupsNote() const;
+    QWidget* groupsCard() const;
+    QWidget* packsCard() const;
+    QLineEdit* packSearchField() const;
     QAbstractButton* packFilterButton(SnippetPackFilter filter) const;
-    const std::vector<GeneralSettingRow*>& packRows() const { return packRows_; }
+    const std::vector<GeneralSettingRow*>& packRows() const;
     // The dividers between the pack rows, and the text shown when no pack is listed.
-    int packDividerCount() const { return packDividers_; }
-    QLabel* packsEmptyText() const { return packsEmpty_; }
+    int packDividerCount() const;
+    QLabel* packsEmptyText() const;
     // Fills a menu with the group menu's entries as they are now (the button does this as it opens).
     void fillGroupMenu(QMenu& menu);
 
@@ -95,10 +97,6 @@ class SnippetSectionPageView : public SettingsPage {
     void buildDetail(QVBoxLayout* layout, const Snippet& snippet);
     void updateList();
     void buildPagePicker(QVBoxLayout* layout);
-    void buildGroupsCard(QVBoxLayout* layout);
-    void buildPacksCard(QVBoxLayout* layout);
-    void updateGroupsCard();
-    void updatePacks();
     void updateDetail(const Snippet& snippet);
     void syncAlerts();
     void openAlert(SnippetPageAlert kind);
@@ -117,35 +115,24 @@ class SnippetSectionPageView : public SettingsPage {
     QWidget* backRow_ = nullptr;
     QWidget* content_ = nullptr;
 
-    QWidget* hero_ = nullptr;
-    SnippetListCardView* list_ = nullptr;
-    SnippetDetailCardView* detail_ = nullptr;
-    GroupNamePageCardView* groupCard_ = nullptr;
-    NewSnippetPageCardView* newSnippetCard_ = nullptr;
-    QLabel* selectionIcon_ = nullptr;
-    QLabel* selectionTitle_ = nullptr;
-    QLabel* selectionSubtitle_ = nullptr;
-    QPushButton* addSnippet_ = nullptr;
-    std::string selectionSymbol_;
-    QAbstractButton* mySnippetsButton_ = nullptr;
-    QAbstractButton* packsButton_ = nullptr;
-    QWidget* groupsCard_ = nullptr;
-    QComboBox* groupPicker_ = nullptr;
-    std::vector<GroupPickerItem> pickerItems_;
-    QToolButton* groupMenuButton_ = nullptr;
-    QToolButton* transferMenuButton_ = nullptr;
-    QWidget* importProgress_ = nullptr;
-    QLabel* noGroupsNote_ = nullptr;
-    QWidget* packsCard_ = nullptr;
-    QLineEdit* packSearch_ = nullptr;
-    QAbstractButton* packFilterAll_ = nullptr;
-    QAbstractButton* packFilterEnabled_ = nullptr;
-    QVBoxLayout* packRowsLayout_ = nullptr;
-    QWidget* packRowsBox_ = nullptr;
-    std::vector<SnippetPack> listedPacks_;
-    std::vector<GeneralSettingRow*> packRows_;
-    int packDividers_ = 0;
-    QLabel* packsEmpty_ = nullptr;
+    // The widgets of what content_ shows now; they go with it when it is retired.
+    struct Parts {
+        QWidget* hero = nullptr;
+        SnippetListCardView* list = nullptr;
+        SnippetDetailCardView* detail = nullptr;
+        GroupNamePageCardView* groupCard = nullptr;
+        NewSnippetPageCardView* newSnippetCard = nullptr;
+        QLabel* selectionIcon = nullptr;
+        QLabel* selectionTitle = nullptr;
+        QLabel* selectionSubtitle = nullptr;
+        QPushButton* addSnippet = nullptr;
+        std::string selectionSymbol;
+        QAbstractButton* mySnippetsButton = nullptr;
+        QAbstractButton* packsButton = nullptr;
+        SnippetGroupsCardView* groupsCard = nullptr;
+        SnippetPacksCardView* packsCard = nullptr;
+    };
+    Parts parts_;
 
     std::map<SnippetPageAlert, QMessageBox*> alerts_;
 };

@@ -1,10 +1,14 @@
 #include "snippetsettings/views/snippet_view_parts.h"
 
+#include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QRegion>
 
 #include "viewkit/qt_image.h"
+#include "viewkit/segmented_keys.h"
 
 namespace corvane {
 namespace {
@@ -119,6 +123,31 @@ QLabel* snippetSymbolLabel(const std::string& name, int pixelSize, int width, QW
     label->setAlignment(Qt::AlignCenter);
     label->setFixedWidth(width);
     return label;
+}
+
+QButtonGroup* segmentedControl(const std::vector<std::string>& titles, int width, QWidget* parent,
+                               QHBoxLayout*& layout, std::vector<QAbstractButton*>& buttons) {
+    auto* box = new QWidget(parent);
+    box->setFixedWidth(width);
+    layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* group = new QButtonGroup(box);
+    group->setExclusive(true);
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        auto* button = new QPushButton(QString::fromStdString(titles[i]), box);
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        group->addButton(button, static_cast<int>(i));
+        layout->addWidget(button, 1);
+        buttons.push_back(button);
+    }
+    enableSegmentedKeys(group);
+    return group;
+}
+
+QWidget* segmentedBox(const std::vector<QAbstractButton*>& buttons) {
+    return buttons.front()->parentWidget();
 }
 
 }  // namespace corvane

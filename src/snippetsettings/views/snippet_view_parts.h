@@ -6,9 +6,14 @@
 #include <QLabel>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "preferences/appearance_options.h"
 #include "viewkit/theme_tint.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QHBoxLayout;
 
 namespace corvane {
 
@@ -45,5 +50,11 @@ QString elidedToWidth(const QString& text, const QFont& font, int width);
 QIcon snippetSymbol(const std::string& name);
 // A label showing a symbol at `pixelSize` in a box `width` wide.
 QLabel* snippetSymbolLabel(const std::string& name, int pixelSize, int width, QWidget* parent = nullptr);
+
+// Two or more exclusive checkable buttons side by side, as one segmented control `width` wide.
+QButtonGroup* segmentedControl(const std::vector<std::string>& titles, int width, QWidget* parent,
+                               QHBoxLayout*& layout, std::vector<QAbstractButton*>& buttons);
+// The box that holds a segmented control's buttons.
+QWidget* segmentedBox(const std::vector<QAbstractButton*>& buttons);
 
 }  // namespace corvane

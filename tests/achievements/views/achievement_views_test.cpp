@@ -160,9 +160,19 @@ TEST_F(AchievementViews, AShareRequestOfAViewGoneBeforeItsTurnDoesNothing) {
     auto view = std::make_unique<AchievementDetailView>(model("little-stack", 250, kStamp, true), [] {});
     view->show();
     QTest::mouseClick(view->shareButton(), Qt::LeftButton);
+    // A view still there, pressed after the first: once its menu shows, the first view's turn has passed.
+    AchievementDetailView witness(model("bookmark", 25, kStamp, true), [] {});
+    witness.show();
+    QTest::mouseClick(witness.shareButton(), Qt::LeftButton);
     view.reset();
-    QTest::qWait(20);  // the queued turn passes without a crash
-    SUCCEED();
+    ASSERT_TRUE(waitFor([&] { return !witness.isSharing(); }));
+    std::vector<QMenu*> shownMenus;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible()) shownMenus.push_back(menu);
+    const auto witnessMenus = witness.findChildren<QMenu*>();
+    EXPECT_EQ(shownMenus, std::vector<QMenu*>(witnessMenus.begin(), witnessMenus.end()))
+        << "only the live view's menu is shown";
+    for (QMenu* menu : shownMenus) menu->hide();
 }
 
 TEST_F(AchievementViews, EveryBadgeAssetExists) {

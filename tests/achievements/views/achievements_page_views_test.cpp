@@ -1,7 +1,9 @@
 // The achievements page laid out by Qt offscreen: its header, six statistics and 24 cards in table
 // order, in-place updates, and the detail dialog a card opens.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,6 +24,14 @@ namespace corvane {
 namespace {
 
 using testing::row;
+
+// Shows the page and runs the layout requests its showing posted, so that the geometry read next is the
+// one drawn, with no wait of a guessed length.
+void showLaidOut(QWidget& page) {
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
 
 class PageViews : public AchievementViews {
   protected:
@@ -68,8 +78,7 @@ TEST_F(PageViews, AFreshPageShowsTodayWithSixStatisticsAnd24LockedCardsInTableOr
 TEST_F(PageViews, TheHeaderIsOneRowOfArtworkTitlesWithTheBarAndTheCountAtTheRight) {
     auto page = makePage();
     page->resize(760, 700);
-    page->show();
-    QTest::qWait(10);
+    showLaidOut(*page);
     auto* artwork = page->headerArtwork();
     auto* title = page->titleLabel();
     auto* bar = page->headerBar();
@@ -95,8 +104,7 @@ TEST_F(PageViews, TheHeaderIsOneRowOfArtworkTitlesWithTheBarAndTheCountAtTheRigh
 TEST_F(PageViews, TwoCardsSitSideBySideAtATypicalWidth) {
     auto page = makePage();
     page->resize(640, 700);
-    page->show();
-    QTest::qWait(10);
+    showLaidOut(*page);
     const auto* a = page->cards()[0];
     const auto* b = page->cards()[1];
     EXPECT_EQ(a->y(), b->y());
@@ -163,9 +171,16 @@ TEST_F(PageViews, ReturnOnACardOpensItsDetailAndEscapeClosesIt) {
     QTest::mouseClick(page->cards()[2], Qt::LeftButton);
     ASSERT_NE(page->detailDialog(), nullptr);
     EXPECT_EQ(page->model().selectedAchievement(), row("one-line-chef"));
-    // Dropping the page with the dialog open touches nothing freed.
+    // Dropping the page with the dialog open takes the dialog with it, and a later change of the store
+    // reaches nothing freed.
+    QPointer<QDialog> dialog = page->detailDialog();
     page.reset();
-    QTest::qWait(20);
+    EXPECT_TRUE(dialog.isNull());
+    int published = 0;
+    store.addSnapshotObserver([&](const CorvaneAchievementSnapshot&) { ++published; });
+    store.record([](CorvaneAchievementSnapshot& s) { s.pastes = 6; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return published > 0; }, 2000));
+    EXPECT_EQ(store.snapshot().pastes, 6);
 }
 
 TEST_F(PageViews, AnOpenDetailFollowsTheStoreAsThePageDoes) {

@@ -25,7 +25,7 @@ namespace {
 
 using testing::app;
 
-using Page = SettingsSelection::Page;
+using Page = SettingsPageKind;
 
 void settle() {
     for (int i = 0; i < 3; ++i) {
@@ -145,13 +145,13 @@ TEST(SettingsRootViews, PageSwitchBuildsEachKindFreshAndSharesTheSnippetPage) {
     EXPECT_EQ(reads, 0);  // the first page shows the values read at the showing
 
     // A stand-in for a kind without a builder.
-    model->selectSidebarItem(SettingsSidebarItem::of(SettingsSidebarItem::Case::privacy));
+    model->selectSidebarItem(SettingsSidebarItem::of(SettingsPageKind::privacy));
     EXPECT_EQ(f.leaves[SettingsPageKind::general], 1);
     EXPECT_NE(dynamic_cast<SettingsStandInPage*>(view.currentPage()), nullptr);
 
     // Back to General: a new page with the values as stored now.
     f.delegate->launchAtLoginEnabled = true;
-    model->selectSidebarItem(SettingsSidebarItem::of(SettingsSidebarItem::Case::general));
+    model->selectSidebarItem(SettingsSidebarItem::of(SettingsPageKind::general));
     EXPECT_EQ(f.built[SettingsPageKind::general], 2);
     EXPECT_TRUE(f.pages.back()->context.root->launchAtLoginEnabled);
     EXPECT_EQ(reads, 2);
@@ -216,12 +216,12 @@ TEST(SettingsRootViews, StandInPageShowsTitleAndSubtitle) {
 
 TEST(SettingsHeroViews, AsciiFaceShrinksNoLowerThanItsFloor) {
     app();
-    SettingsHeroIconArtworkView wide(SettingsHeroIcon::feedback, HeroIconSetOption::ascii, 400, 64, nullptr);
+    SettingsHeroIconArtworkView wide(SettingsPageKind::feedback, HeroIconSetOption::ascii, 400, 64, nullptr);
     EXPECT_DOUBLE_EQ(wide.fittedTextFaceSize(), 28);
-    SettingsHeroIconArtworkView narrow(SettingsHeroIcon::feedback, HeroIconSetOption::ascii, 60, 64, nullptr);
+    SettingsHeroIconArtworkView narrow(SettingsPageKind::feedback, HeroIconSetOption::ascii, 60, 64, nullptr);
     EXPECT_LT(narrow.fittedTextFaceSize(), 28);
     EXPECT_GE(narrow.fittedTextFaceSize(), 28 * 0.45);
-    SettingsHeroIconArtworkView tiny(SettingsHeroIcon::feedback, HeroIconSetOption::ascii, 5, 64, nullptr);
+    SettingsHeroIconArtworkView tiny(SettingsPageKind::feedback, HeroIconSetOption::ascii, 5, 64, nullptr);
     EXPECT_DOUBLE_EQ(tiny.fittedTextFaceSize(), 28 * 0.45);
 }
 

@@ -17,7 +17,7 @@
 namespace corvane {
 namespace {
 
-using Page = SettingsSelection::Page;
+using Page = SettingsPageKind;
 
 void ensureApp() {
     if (QCoreApplication::instance()) return;

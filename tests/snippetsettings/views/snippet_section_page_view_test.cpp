@@ -22,7 +22,7 @@
 namespace corvane {
 namespace {
 
-using Page = SettingsSelection::Page;
+using Page = SettingsPageKind;
 
 QApplication& app() {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
