@@ -44,16 +44,16 @@ CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistr
                          }),
       imageOCR_(ports.loop, ports.defaults, ports.textRecognizer, *imageOCRQueue_),
       screenshots_(
-           ports.folderWatcher
-               ? std::make_unique<ScreenshotMonitor>(
-                     ports.loop, ports.defaults, ports.paths, *ports.folderWatcher, *screenshotMonitorQueue_,
-                     ScreenshotMonitor::Hooks{
-                         .isEnabled =
-                             [this] { return flags_.isSmartFolderEnabled(SmartFolderKind::screenshots); },
-                         .recordScreenshotClip =
-                             [this](const Bytes& png) { recordScreenshotClip(history_, png); },
-                     })
-               : nullptr) {}
+          ports.folderWatcher
+              ? std::make_unique<ScreenshotMonitor>(
+                    ports.loop, ports.defaults, ports.paths, *ports.folderWatcher, *screenshotMonitorQueue_,
+                    ScreenshotMonitor::Hooks{
+                        .isEnabled =
+                            [this] { return flags_.isSmartFolderEnabled(SmartFolderKind::screenshots); },
+                        .recordScreenshotClip =
+                            [this](const Bytes& png) { recordScreenshotClip(history_, png); },
+                    })
+              : nullptr) {}
 
 void CaptureAssembly::applyScreenshotMonitoring() {
     if (flags_.isSmartFolderEnabled(SmartFolderKind::screenshots)) {

@@ -437,7 +437,8 @@ void SnippetSectionPageView::buildPagePicker(QVBoxLayout* layout) {
         const bool hadFocus =
             std::any_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->hasFocus(); });
         model_->setSelectedPage(id == 1 ? SnippetSettingsPage::packs : SnippetSettingsPage::mySnippets);
-        if (hadFocus && parts_.mySnippetsButton) pageButton(model_->selectedPage())->setFocus(Qt::TabFocusReason);
+        if (hadFocus && parts_.mySnippetsButton)
+            pageButton(model_->selectedPage())->setFocus(Qt::TabFocusReason);
     });
     layout->addWidget(row);
 }
