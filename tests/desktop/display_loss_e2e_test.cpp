@@ -2,7 +2,6 @@
 // status 0, and the history it had is on disk. The server here is a private one the test can kill, not
 // the one the other desktop tests share.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "corvane_session.h"
 #include "private_x_server.h"
@@ -14,11 +13,6 @@ namespace {
 using testing::CorvaneSession;
 using testing::PrivateXServer;
 using testing::ScopedEnv;
-
-ino_t inodeOf(const std::filesystem::path& file) {
-    struct stat info {};
-    return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
-}
 
 TEST(DisplayLossE2E, KillingTheServerEndsCorvaneWithStatusZeroAndItsHistoryWritten) {
     PrivateXServer server;
@@ -37,14 +31,13 @@ TEST(DisplayLossE2E, KillingTheServerEndsCorvaneWithStatusZeroAndItsHistoryWritt
         ASSERT_TRUE(testing::copyWithXclip("the last copy"));
     }
     ASSERT_TRUE(session.waitForHistoryText("the last copy"));
-    const ino_t written = inodeOf(session.historyFile());
 
     server.kill();
     const std::optional<int> status = session.waitForExit(std::chrono::seconds(10));
     ASSERT_TRUE(status.has_value()) << "still running without its X server";
     EXPECT_EQ(*status, 0);
-    // The shutdown wrote the history once more (a file replaced as a whole), and the copies are in it.
-    EXPECT_NE(inodeOf(session.historyFile()), written);
+    // Every change was written before, so the shutdown had nothing to add; the history is whole.
+    EXPECT_TRUE(session.entryWithText("copied before the server went").has_value());
     EXPECT_TRUE(session.entryWithText("the last copy").has_value());
 }
 

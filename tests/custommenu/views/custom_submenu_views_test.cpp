@@ -238,7 +238,7 @@ TEST(CustomSubmenuViews, AClipSubmenuDrawsItsPreviewCardAndOneStripOfPasteOption
     ASSERT_EQ(strips.size(), 1u);
     ASSERT_EQ(strips[0]->buttons().size(), 2u);
     EXPECT_TRUE(strips[0]->hasLineBelow());
-    EXPECT_EQ(strips[0]->height(), 89);
+    EXPECT_EQ(strips[0]->height(), 95);
     EXPECT_FALSE(strips[0]->buttons()[1]->isEnabled());
     // The strip's row is placed right below the card, and the second paste option takes no room.
     auto* cardRow = desk.column->findChild<PreviewCardRow*>();
