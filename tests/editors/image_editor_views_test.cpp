@@ -274,8 +274,11 @@ class ImageEditorPanelTest : public ImageEditorViewsTest {
                 return false;
             });
             EXPECT_TRUE(shown);
-            // The picture is read on the render queue; the editor takes choices once it is there.
-            const bool read = shown && processUntil([&] { return !view->state()->isLoading(); });
+            // The picture is read on the render queue; the editor takes choices once it is there and the
+            // view, refreshed on the next turn of the loop, has enabled them.
+            const bool read = shown && processUntil([&] {
+                                  return !view->state()->isLoading() && view->options()->isEnabled();
+                              });
             EXPECT_TRUE(read);
             if (read) user(*view);
             // Whatever the played user did, the run ends (a cancel once it has ended is ignored).
