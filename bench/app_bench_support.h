@@ -80,49 +80,61 @@ inline double processCpuSeconds(pid_t pid) {
     return cpuSeconds("/proc/" + std::to_string(pid) + "/stat");
 }
 
-// Time on a processor in seconds of every thread the process has now (/proc/<pid>/task/*/schedstat,
-// counted in nanoseconds rather than in the 10 ms ticks of /proc/<pid>/stat).
-inline double processRunSeconds(pid_t pid) {
-    double total = 0;
-    std::error_code ec;
-    for (const auto& task :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "schedstat");
-        unsigned long long ns = 0;
-        if (in >> ns) total += static_cast<double>(ns) / 1e9;
-    }
-    return total;
-}
+// What /proc/<pid>/task/<tid>/schedstat says of one thread: its time on a processor (counted in
+// nanoseconds rather than in the 10 ms ticks of /proc/<pid>/stat) and how many times it was put on one.
+// A thread that sleeps until something happens adds a timeslice each time it wakes.
+struct Schedstat {
+    double runSeconds = 0;
+    double timeslices = 0;
+};
 
-// The same for the main thread alone.
-inline double mainThreadRunSeconds(pid_t pid) {
-    const std::string task = std::to_string(pid);
-    std::ifstream in("/proc/" + task + "/task/" + task + "/schedstat");
-    unsigned long long ns = 0;
-    return in >> ns ? static_cast<double>(ns) / 1e9 : 0;
-}
-
-// How many times the process's threads (all of those it has now) were put on a processor so far: the
-// third field of /proc/<pid>/task/*/schedstat. A thread that sleeps until something happens adds one
-// for each time it wakes.
-inline double processTimeslices(pid_t pid) {
-    double total = 0;
-    std::error_code ec;
-    for (const auto& task :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "schedstat");
-        unsigned long long run = 0, wait = 0, slices = 0;
-        if (in >> run >> wait >> slices) total += static_cast<double>(slices);
-    }
-    return total;
-}
-
-// The same for the main thread alone.
-inline double mainThreadTimeslices(pid_t pid) {
-    const std::string task = std::to_string(pid);
-    std::ifstream in("/proc/" + task + "/task/" + task + "/schedstat");
+inline Schedstat readSchedstat(const std::filesystem::path& file) {
+    std::ifstream in(file);
     unsigned long long run = 0, wait = 0, slices = 0;
-    return in >> run >> wait >> slices ? static_cast<double>(slices) : 0;
+    if (!(in >> run >> wait >> slices)) return {};
+    return {static_cast<double>(run) / 1e9, static_cast<double>(slices)};
+}
+
+// Summed over every thread the process has now.
+inline Schedstat processSchedstat(pid_t pid) {
+    Schedstat total;
+    std::error_code ec;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        const Schedstat one = readSchedstat(task.path() / "schedstat");
+        total.runSeconds += one.runSeconds;
+        total.timeslices += one.timeslices;
+    }
+    return total;
+}
+
+inline Schedstat mainThreadSchedstat(pid_t pid) {
+    const std::string task = std::to_string(pid);
+    return readSchedstat("/proc/" + task + "/task/" + task + "/schedstat");
+}
+
+inline double processRunSeconds(pid_t pid) {
+    return processSchedstat(pid).runSeconds;
+}
+inline double mainThreadRunSeconds(pid_t pid) {
+    return mainThreadSchedstat(pid).runSeconds;
+}
+inline double processTimeslices(pid_t pid) {
+    return processSchedstat(pid).timeslices;
+}
+inline double mainThreadTimeslices(pid_t pid) {
+    return mainThreadSchedstat(pid).timeslices;
+}
+
+// Lines of words and numbers, as a big log copied from a terminal; ends with `marker`.
+inline std::string bigText(std::size_t bytes, const std::string& marker) {
+    std::string text;
+    text.reserve(bytes + 128);
+    for (int line = 0; text.size() + marker.size() < bytes; ++line)
+        text += "10:41:" + std::to_string(line % 60) + " worker " + std::to_string(line % 7) +
+                " handled request " + std::to_string(line) + " in 12 ms\n";
+    text.resize(bytes - marker.size());
+    return text + marker;
 }
 
 // A picture shaped like a screenshot: flat panels, `widgets` small widgets and one photo-like area

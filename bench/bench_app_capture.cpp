@@ -72,17 +72,6 @@ class App {
     bool launched_ = false;
 };
 
-// Lines of words and numbers, as a big log copied from a terminal; ends with `marker`.
-std::string bigText(std::size_t bytes, const std::string& marker) {
-    std::string text;
-    text.reserve(bytes + 128);
-    for (int line = 0; text.size() + marker.size() < bytes; ++line)
-        text += "10:41:" + std::to_string(line % 60) + " worker " + std::to_string(line % 7) +
-                " handled request " + std::to_string(line) + " in 12 ms\n";
-    text.resize(bytes - marker.size());
-    return text + marker;
-}
-
 // The clipboard owner of every case: this process.
 X11Pasteboard& owner() {
     static X11Pasteboard pasteboard;
@@ -101,7 +90,7 @@ void BM_TextCaptureToWritten(benchmark::State& state) {
             return;
         }
         const std::string marker = "END-OF-" + std::to_string(bytes);
-        const std::string text = bigText(bytes, marker);
+        const std::string text = bench::bigText(bytes, marker);
         app.resetPeak();
         const double cpuBefore = app.mainThreadCpu();
         const auto copied = Clock::now();
@@ -180,7 +169,7 @@ void BM_ResidentAfterTwentyTwoMBTexts(benchmark::State& state) {
         const double before = app.residentMiB();
         for (int i = 0; i < 20; ++i) {
             const std::string marker = "END-OF-TEXT-" + std::to_string(i) + "-";
-            owner().writeString(bigText(2u << 20, marker));
+            owner().writeString(bench::bigText(2u << 20, marker));
             if (!app.waitForWritten(marker, 2u << 20, 60)) {
                 state.SkipWithError("a text was not written");
                 return;

@@ -101,17 +101,6 @@ X11Pasteboard& owner() {
     return pasteboard;
 }
 
-// Lines of words and numbers, as a big log copied from a terminal; ends with `marker`.
-std::string bigText(std::size_t bytes, const std::string& marker) {
-    std::string text;
-    text.reserve(bytes + 128);
-    for (int line = 0; text.size() + marker.size() < bytes; ++line)
-        text += "10:41:" + std::to_string(line % 60) + " worker " + std::to_string(line % 7) +
-                " handled request " + std::to_string(line) + " in 12 ms\n";
-    text.resize(bytes - marker.size());
-    return text + marker;
-}
-
 // Bytes that start like a PNG and go on as noise (which no compression shrinks).
 Bytes pngLikeNoise(std::size_t bytes, unsigned seed) {
     std::mt19937_64 rng(seed);
@@ -257,7 +246,7 @@ void BM_BigTextOverScreenshots(benchmark::State& state) {
             return;
         }
         const std::string marker = "END-OF-THE-BIG-TEXT";
-        const std::string text = bigText(bytes, marker);
+        const std::string text = bench::bigText(bytes, marker);
         app.resetPeak();
         const auto copied = Clock::now();
         const double copiedWall =

@@ -128,10 +128,8 @@ class Pasteboard {
     // that made it quits: the pasteboard then serves it itself, as the same change (no new count, so
     // nothing reads it as a new copy). Kept only while that change is the newest; a later keep replaces
     // it. Where the platform's clipboard keeps copies by itself, nothing needs doing.
-    virtual void keepCopyWhenOwnerLeaves(std::int64_t changeCount, std::vector<PasteboardItem> items) {
-        (void)changeCount;
-        (void)items;
-    }
+    virtual void keepCopyWhenOwnerLeaves(std::int64_t /*changeCount*/,
+                                         std::vector<PasteboardItem> /*items*/) {}
 
     // A pasteboard that can announce changes calls `handler` on the main loop after each change of
     // owner or content (our own writes included), and answers true: callers need not poll. One that

@@ -92,14 +92,12 @@ bool X11ClipboardReader::noteOwnerChange(const XEvent& event, bool reclaimEnds) 
     return reclaimEnds && notify.owner == readOwner_;
 }
 
-bool X11ClipboardReader::noteQueuedOwnerChanges(bool reclaimEnds) {
+void X11ClipboardReader::noteQueuedOwnerChanges() {
     XSync(x_.display(), False);
-    bool ends = false;
     XEvent event;
     while (x_.waitForEvent(
         event, [this](const XEvent& e) { return isClipboardOwnerEvent(e); }, X11Deadline::min()))
-        ends = noteOwnerChange(event, reclaimEnds) || ends;
-    return ends;
+        noteOwnerChange(event, false);
 }
 
 std::optional<X11ClipboardReader::Miss> X11ClipboardReader::waitFollowingOwner(
@@ -146,7 +144,8 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
     XConvertSelection(display, clipboard_, targetAtom, property_, window_, CurrentTime);
     // Once the server has handled the request, every owner change made before it is queued here: with
     // none, the request reached the owner whose copy is being read.
-    if (hasXFixes_ && (noteQueuedOwnerChanges(true) || changeSeen_)) {
+    if (hasXFixes_) noteQueuedOwnerChanges();
+    if (changeSeen_) {
         *miss = Miss::ownerChanged;
         replaceWindow();
         return std::nullopt;

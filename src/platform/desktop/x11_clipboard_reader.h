@@ -95,7 +95,7 @@ class X11ClipboardReader {
     // could now be the newer copy's.
     bool noteOwnerChange(const XEvent& event, bool reclaimEnds);
     // Takes the owner changes the server queued for us up to now.
-    bool noteQueuedOwnerChanges(bool reclaimEnds);
+    void noteQueuedOwnerChanges();
 
     X11PrivateConnection x_;
     Window window_ = None;
