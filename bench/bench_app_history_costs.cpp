@@ -20,7 +20,9 @@
 #include "app_bench_support.h"
 #include "base/files.h"
 #include "history/history_file.h"
+#include "platform/desktop/file_user_defaults.h"
 #include "platform/desktop/x11_pasteboard.h"
+#include "platform/sim/sim_main_loop.h"
 
 namespace corvane {
 namespace {
@@ -219,6 +221,34 @@ void BM_HugeSettingsFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HugeSettingsFile)
+    ->ArgName("keys")
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The store alone on the same settings file: the launch's reading of it, and the first encoding of every
+// key that a quit right after the launch waits for (here on the calling thread).
+void BM_HugeSettingsFileStore(benchmark::State& state) {
+    const auto keys = static_cast<std::size_t>(state.range(0));
+    const fs::path folder =
+        fs::temp_directory_path() / ("corvane-bench-defaults-" + std::to_string(::getpid()));
+    const fs::path file = folder / "defaults.json";
+    fs::create_directories(folder);
+    writeDefaults(file, keys);
+    SimMainLoop loop;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        FileUserDefaults defaults(loop, file);
+        state.counters["readS"] = secondsSince(start);
+        start = Clock::now();
+        defaults.encodeAhead();
+        state.counters["firstEncodingS"] = secondsSince(start);
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+BENCHMARK(BM_HugeSettingsFileStore)
     ->ArgName("keys")
     ->Arg(1000000)
     ->Iterations(1)

@@ -417,10 +417,15 @@ void ClipHistory::loadClipboardHistory() {
     rebuildSmartFolderClipboard();
     // A quit writes only what changed, so a history that is not the file's is written once soon.
     if (loaded.differsFromFile || recentClipboard_.size() != restored) scheduleHistoryPersist();
-    // The pictures' Base64 texts are made now, in the background, rather than by the first copy's write
-    // (a big picture takes seconds).
+    // The encoder learns the records now, in the background, rather than at the first copy's write: the
+    // pictures bring the file's Base64 texts along, and a picture without one is encoded now (a big
+    // picture takes seconds).
+    auto records = recordsFromClips(recentClipboard_);
+    for (auto& record : records.entries)
+        if (auto text = loaded.imageTexts.find(record.id); text != loaded.imageTexts.end())
+            record.imageBase64 = text->second;
     if (writeQueue_)
-        writeQueue_->async([data = recordsFromClips(recentClipboard_), encoder = encoder_] {
+        writeQueue_->async([data = std::move(records), encoder = encoder_] {
             try {
                 static_cast<void>(encoder->encode(data));
             } catch (const std::exception&) {

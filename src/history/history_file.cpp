@@ -93,6 +93,25 @@ std::shared_ptr<const std::string> escapedBase64(const SharedBytes& image) {
     return escaped;
 }
 
+// Whether `text` is the Base64 text encoding `image` gives. The text decoded to the image, and the
+// decoder takes only the standard alphabet with its padding, so only the unused bits of the last group
+// can differ.
+bool isCanonicalBase64Of(std::string_view text, const SharedBytes& image) {
+    if (text.size() != (image.size() + 2) / 3 * 4) return false;
+    const std::size_t rest = image.size() % 3;
+    if (rest == 0) return true;
+    return text.substr(text.size() - 4) == base64Encode(image.data() + image.size() - rest, rest);
+}
+
+// Moves the record's Base64 text out of the document into the record, when it can stand for the image.
+void keepImageText(PersistedRecentClipboardEntry& entry, JsonValue& record) {
+    if (!entry.imagePNGData) return;
+    auto field = record.find("imagePNGData");
+    if (field == record.end() || !field->is_string()) return;
+    auto& text = field->get_ref<std::string&>();
+    if (isCanonicalBase64Of(text, *entry.imagePNGData)) entry.imageBase64 = SharedText(std::move(text));
+}
+
 std::shared_ptr<const std::string> sharedText(std::string_view text) {
     return std::make_shared<const std::string>(text);
 }
@@ -100,14 +119,24 @@ std::shared_ptr<const std::string> sharedText(std::string_view text) {
 }  // namespace
 
 HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(
-    const PersistedRecentClipboardEntry& record, std::shared_ptr<const std::string> image) {
+    const PersistedRecentClipboardEntry& record, std::optional<HistoryFilePiece> image) {
     EncodedRecord out;
     out.record = record;
-    if (record.imagePNGData) out.image = image ? std::move(image) : escapedBase64(*record.imagePNGData);
+    if (record.imagePNGData) {
+        if (image) {
+            out.image = std::move(image);
+        } else if (!record.imageBase64.empty()) {
+            // Escaped while written: of the Base64 alphabet only "/" is.
+            out.image = HistoryFilePiece::escaped(record.imageBase64);
+        } else {
+            out.image = HistoryFilePiece(escapedBase64(*record.imagePNGData));
+        }
+    }
     // Encoded with an empty image and an empty text; their slots are cut open afterwards.
     auto bare = record;
     if (bare.imagePNGData) bare.imagePNGData = SharedBytes();
     bare.text = SharedText();
+    bare.imageBase64 = SharedText();
     const std::string flat = encodeJson(bare.toJson());
     std::string text;
     text.reserve(flat.size() + 64);
@@ -122,7 +151,7 @@ HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(
         return at + slot.size();
     };
     std::vector<std::pair<std::size_t, HistoryFilePiece>> inserted;
-    if (out.image) inserted.emplace_back(slotEnd(kImageSlot), HistoryFilePiece(out.image));
+    if (out.image) inserted.emplace_back(slotEnd(kImageSlot), *out.image);
     if (!record.text.empty())
         inserted.emplace_back(slotEnd(kTextSlot), HistoryFilePiece::escaped(record.text));
     std::sort(inserted.begin(), inserted.end(),
@@ -161,7 +190,7 @@ HistoryFilePieces HistoryFileEncoder::encode(const ClipboardHistoryStoreData& da
             // Another use count or pin keeps the picture's text: only the record's other fields change.
             const bool sameImageBefore = previous && record.imagePNGData &&
                                          sameImage(previous->record.imagePNGData, record.imagePNGData);
-            encoded = encodeRecord(record, sameImageBefore ? previous->image : nullptr);
+            encoded = encodeRecord(record, sameImageBefore ? previous->image : std::nullopt);
         }
         pieces.emplace_back(pieces.size() == 1 ? firstSeparator : separator);
         pieces.insert(pieces.end(), encoded.pieces.begin(), encoded.pieces.end());
@@ -180,10 +209,11 @@ std::optional<DecodedHistory> decodeHistory(std::string_view text) {
     DecodedHistory out;
     out.entries.reserve(it->size());
     std::size_t index = 0;
-    for (const auto& record : *it) {
+    for (auto& record : *it) {
         try {
             JsonObjectReader reader(record, "entries[" + std::to_string(index) + "]");
             out.entries.push_back(PersistedRecentClipboardEntry::fromJson(reader));
+            keepImageText(out.entries.back(), record);
         } catch (const JsonDecodeError& error) {
             ++out.undecodableRecords;
             logError("History", std::string("record left out: ") + error.what());

@@ -32,6 +32,10 @@ struct PersistedRecentClipboardEntry {
     bool pinned = false;
     std::optional<Date> pinnedUntil;
     std::int64_t usageCount = 0;
+    // A record read from the file: the image's Base64 text as the file held it, kept when it is exactly
+    // what encoding the image gives, so the first write after a launch need not encode a big picture
+    // again. Empty otherwise; never part of the record's JSON.
+    SharedText imageBase64;
 
     JsonValue toJson() const;
     static PersistedRecentClipboardEntry fromJson(const JsonObjectReader& reader);
@@ -73,8 +77,9 @@ using HistoryFilePieces = std::vector<HistoryFilePiece>;
 // while the record is unchanged, so a write after one new clip encodes that clip only. An image's
 // Base64 text is kept as long as the record holds the same image buffer (a record whose use count or
 // pin changed keeps it), so a picture is encoded once, not at every write; it costs a third more than
-// the picture while the picture is in the history. A clip's text is not kept encoded: it is escaped
-// from the clip's own shared text while the file is written. The result is byte for byte what
+// the picture while the picture is in the history. A record read from the file brings its text along
+// (`imageBase64`), so a picture loaded at launch is not encoded at all. A clip's text is not kept encoded: it
+// is escaped from the clip's own shared text while the file is written. The result is byte for byte what
 // encodeHistory gives. One owner at a time (the write queue); records that leave the history leave the
 // cache at the next call.
 class HistoryFileEncoder {
@@ -86,12 +91,12 @@ class HistoryFileEncoder {
         PersistedRecentClipboardEntry record;
         // The record's encoded form: its JSON with the image and the text in their places.
         HistoryFilePieces pieces;
-        // The image's escaped Base64 text (one of the pieces), when the record has an image.
-        std::shared_ptr<const std::string> image;
+        // The image's Base64 text (one of the pieces), when the record has an image.
+        std::optional<HistoryFilePiece> image;
     };
     // `image`: the image's text when it is known already (the same image buffer was encoded before).
     static EncodedRecord encodeRecord(const PersistedRecentClipboardEntry& record,
-                                      std::shared_ptr<const std::string> image);
+                                      std::optional<HistoryFilePiece> image);
 
     std::unordered_map<Uuid, EncodedRecord> records_;
 };

@@ -74,8 +74,10 @@ LoadedHistory loadHistoryClips(const std::filesystem::path& file, Date now, cons
 
     std::vector<RecentClipboardEntry> restored;
     restored.reserve(read.entries.size());
-    for (const auto& record : read.entries)
+    for (const auto& record : read.entries) {
         if (auto e = clipFromRecord(record, detectTags)) restored.push_back(std::move(*e));
+        if (!record.imageBase64.empty()) loaded.imageTexts.emplace(record.id, record.imageBase64);
+    }
     StorageKeySet seen;
     auto clips = uniqueByStorageKey(restored, seen, storageKey);
     // Records left out (blank or repeated) or clips added for pinned texts.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "clips/clip_model.h"
@@ -39,6 +40,9 @@ struct LoadedHistory {
     // The clips are not what the file holds (records left out, merged or added): the file should be
     // written again even if nothing changes.
     bool differsFromFile = false;
+    // The Base64 texts of the file's pictures by clip, for the first write to reuse (see
+    // PersistedRecentClipboardEntry::imageBase64).
+    std::unordered_map<Uuid, SharedText> imageTexts;
 };
 
 // Reads the history file and restores its clips: one per storage key, the permanently pinned keys

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "../support/hostile_links.h"
+#include "base/base64.h"
 #include "base/files.h"
 #include "base/log.h"
 #include "history_fixture.h"
@@ -521,6 +522,56 @@ TEST(HistoryFileEncoder, WritesLongTextsAsTheCodecDoesWithoutKeepingThemEncoded)
         EXPECT_EQ(joined(pieces), encodeHistory(data)) << c.name;
         // No piece holds the text as bytes: it is escaped from the record's own text when written.
         EXPECT_EQ(imagePiece(pieces, c.text.size()), nullptr) << c.name;
+    }
+}
+
+TEST(HistoryFileEncoder, APictureReadFromTheFileIsWrittenFromTheFilesOwnTextWhenItIsCanonical) {
+    // Base64 texts as a file may hold them: each decodes, but only the canonical ones are what encoding
+    // the picture gives ("QR==" and "QUJ=" carry stray bits in their last group).
+    struct Case {
+        const char* name;
+        std::string base64;
+        bool reused;
+    };
+    const std::string many = [] {
+        Bytes bytes(400000);  // many "/" to escape
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 13 + i / 97);
+        return base64Encode(bytes);
+    }();
+    const Case cases[] = {
+        {"no padding, many slashes", many, true},
+        {"one byte", "QQ==", true},
+        {"two bytes", "QUI=", true},
+        {"stray bits after one byte", "QR==", false},
+        {"stray bits after two bytes", "QUJ=", false},
+        {"slash escaped in the file", "\\/\\/\\/\\/", true},
+    };
+    for (const auto& c : cases) {
+        const std::string file =
+            "{\"entries\": [{\"id\": \"0F8E2A6C-1B7D-4E39-9A5C-3D2F1E0B9C8A\", "
+            "\"text\": \"\", \"imagePNGData\": \"" +
+            c.base64 +
+            "\", \"autoTags\": [\"image\"], \"copiedAt\": 787061000, "
+            "\"pinned\": false, \"usageCount\": 0}]}";
+        auto decoded = decodeHistory(file);
+        ASSERT_TRUE(decoded && decoded->entries.size() == 1) << c.name;
+        const auto& record = decoded->entries.front();
+        ASSERT_TRUE(record.imagePNGData) << c.name;
+        EXPECT_EQ(!record.imageBase64.empty(), c.reused) << c.name;
+        ClipboardHistoryStoreData data;
+        data.entries = decoded->entries;
+        HistoryFileEncoder encoder;
+        const auto pieces = encoder.encode(data);
+        // Byte for byte what encoding the picture gives, whichever text was used.
+        EXPECT_EQ(joined(pieces), encodeHistory(data)) << c.name;
+        // A reused text is escaped while written: no piece holds an encoded copy of the picture.
+        std::string encoded;
+        for (char ch : base64Encode(record.imagePNGData->data(), record.imagePNGData->size()))
+            encoded += ch == '/' ? "\\/" : std::string(1, ch);
+        const bool encodedCopy = std::any_of(
+            pieces.begin(), pieces.end(),
+            [&](const HistoryFilePiece& piece) { return piece.bytes() && *piece.bytes() == encoded; });
+        EXPECT_NE(encodedCopy, c.reused) << c.name;
     }
 }
 

@@ -56,6 +56,52 @@ JsonValue encodeDictionary(const DefaultsValue::Dictionary& dictionary) {
     return object;
 }
 
+// A key's member text in the file, as encodeJsonTopLevelMember writes its typed entry, into `out`. A
+// bool, number or string is written here directly: a file of a million such keys is encoded in a fraction
+// of the time that building each entry's JSON object takes.
+void encodeMember(std::string& out, const std::string& key, const DefaultsValue& value) {
+    out.clear();
+    const char* type = nullptr;
+    JsonValue scalar;
+    switch (value.kind()) {
+        case DefaultsValue::Kind::Bool:
+            type = "bool";
+            scalar = *value.asBool();
+            break;
+        case DefaultsValue::Kind::Integer:
+            type = "integer";
+            scalar = *value.asInteger();
+            break;
+        case DefaultsValue::Kind::Double:
+            if (!std::isfinite(*value.asDouble())) break;
+            type = "double";
+            scalar = *value.asDouble();
+            break;
+        case DefaultsValue::Kind::String:
+            type = "string";
+            break;
+        default:
+            break;
+    }
+    if (type == nullptr) {
+        out = encodeJsonTopLevelMember(key, encodeValue(value));
+        return;
+    }
+    out += '"';
+    appendJsonStringContent(out, key);
+    out += "\" : {\n    \"type\" : \"";
+    out += type;
+    out += "\",\n    \"value\" : ";
+    if (const std::string* text = value.asString()) {
+        out += '"';
+        appendJsonStringContent(out, *text);
+        out += '"';
+    } else {
+        out += encodeJson(scalar);
+    }
+    out += "\n  }";
+}
+
 DefaultsValue::Dictionary decodeDictionary(const JsonValue& object, const std::string& path);
 
 double decodeDouble(const JsonValue& value, const std::string& path) {
@@ -280,28 +326,26 @@ bool FileUserDefaults::takeChanges(WriteSlot& slot) {
         changes.swap(slot.changes);
     }
     if (changes.empty()) return true;
-    std::vector<std::pair<const std::string*, std::shared_ptr<const std::string>>> encoded;
-    encoded.reserve(changes.size());
+    std::string text;  // one buffer for every key's text
+    auto hint = slot.members.begin();
     try {
-        for (const auto& [key, value] : changes)
-            encoded.emplace_back(&key, value ? std::make_shared<const std::string>(
-                                                   encodeJsonTopLevelMember(key, encodeValue(*value)))
-                                             : nullptr);
+        for (const auto& [key, value] : changes) {
+            if (!value) {
+                if (auto gone = slot.members.find(std::string_view(key)); gone != slot.members.end())
+                    slot.members.erase(gone);
+                hint = slot.members.begin();
+                continue;
+            }
+            encodeMember(text, key, *value);
+            hint = slot.members.insert_or_assign(hint, std::pmr::string(key, &slot.memory),
+                                                 std::pmr::string(text, &slot.memory));
+        }
     } catch (const JsonEncodeError& e) {
         logError("Defaults", std::string("not written: could not encode the defaults: ") + e.what());
         // Kept for the next write, unless the key changed again meanwhile.
         std::lock_guard lock(slot.mutex);
         for (auto& change : changes) slot.changes.insert(std::move(change));
         return false;
-    }
-    auto hint = slot.members.begin();
-    for (auto& [key, member] : encoded) {
-        if (member) {
-            hint = slot.members.insert_or_assign(hint, *key, std::move(member));
-        } else {
-            slot.members.erase(*key);
-            hint = slot.members.begin();
-        }
     }
     return true;
 }
@@ -324,7 +368,7 @@ void FileUserDefaults::writeOnWriter(WriteSlot& slot, const fs::path& file, std:
             for (const auto& [key, member] : slot.members) {
                 text += first ? "{\n  " : ",\n  ";
                 first = false;
-                text += *member;
+                text += std::string_view(member);
                 if (text.size() >= kSlice) {
                     if (!write(text)) return false;
                     text.clear();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -77,7 +78,7 @@ class FileUserDefaults : public UserDefaults {
 
   private:
     // Each key's member text in the file, in key order.
-    using Members = std::map<std::string, std::shared_ptr<const std::string>, std::less<>>;
+    using Members = std::pmr::map<std::pmr::string, std::pmr::string, std::less<>>;
     // What the main thread hands the writer, and what the writer keeps between writes.
     struct WriteSlot {
         std::mutex mutex;
@@ -86,8 +87,11 @@ class FileUserDefaults : public UserDefaults {
         std::map<std::string, std::optional<DefaultsValue>, std::less<>> changes;
         std::uint64_t newestWrite = 0;
         bool failed = false;
-        // The writer's own, used by one write at a time.
-        Members members;
+        // The writer's own, used by one write at a time. The members live in a pool of their own: the
+        // first encoding of a file of a million keys runs on the writer thread, whose heap would otherwise
+        // grow a page at a time.
+        std::pmr::unsynchronized_pool_resource memory;
+        Members members{&memory};
     };
 
     void load();
