@@ -14,29 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/sim_app_ports.h"
 #include "app/app_delegate.h"
+#include "app/app_ports_builder.h"
 #include "custommenu/views/custom_menu_view.h"
 #include "platform/desktop/qt_menu_item_views.h"
 #include "platform/desktop/qt_menu_presenter.h"
 #include "platform/desktop/qt_panel_windows.h"
 #include "platform/desktop/qt_screens.h"
-#include "platform/loop_notification_center.h"
-#include "platform/sim/sim_accessibility.h"
-#include "platform/sim/sim_alerts.h"
-#include "platform/sim/sim_application.h"
-#include "platform/sim/sim_asset_catalog.h"
-#include "platform/sim/sim_event_monitors.h"
-#include "platform/sim/sim_key_events.h"
-#include "platform/sim/sim_login_item.h"
-#include "platform/sim/sim_main_loop.h"
-#include "platform/sim/sim_pasteboard.h"
-#include "platform/sim/sim_paths.h"
-#include "platform/sim/sim_self_updater.h"
-#include "platform/sim/sim_serial_queue.h"
-#include "platform/sim/sim_status_item.h"
-#include "platform/sim/sim_terminal.h"
-#include "platform/sim/sim_user_defaults.h"
-#include "platform/sim/sim_workspace.h"
 
 namespace corvane::bench {
 
@@ -53,65 +38,24 @@ inline std::filesystem::path freshHome() {
 // apart) and the panel's refresh have run by then.
 constexpr double kSettle = 0.3;
 
-struct AppCoreDesk {
+// Made before the ports, which keep their files in it.
+struct AppCoreDeskHome {
     std::filesystem::path home = freshHome();
-    SimMainLoop loop;
-    SimUserDefaults defaults;
-    SimPaths paths{home};
-    LoopNotificationCenter notifications{loop};
-    SimPasteboard pasteboard{100};
-    SimWorkspace workspace;
-    QtMenuPresenter presenter;
-    SimStatusItem statusItem{&presenter};
-    SimAlerts alerts;
-    SimApplication application;
-    SimEventMonitors monitors;
-    SimAccessibility accessibility;
-    SimKeyEvents keyEvents;
-    SimLoginItem loginItem;
-    SimTerminal terminal;
-    SimSelfUpdater selfUpdater;
-    SimAssetCatalog assets;
+};
+
+struct AppCoreDesk : AppCoreDeskHome, testing::SimAppPorts<QtMenuPresenter> {
     QtScreens screens;
     QtMenuItemViewFactory menuItemViews;
     QtPanelWindows panelWindows{&screens};
     QtCustomMenuContentFactory customMenuContent{notifications, &panelWindows, &screens, &loop};
-    std::vector<SimSerialQueue*> queues;
     std::shared_ptr<AppDelegate> app;
 
     // Launched with an empty history and the given history limit.
-    explicit AppCoreDesk(int historyLimit = 50) {
+    explicit AppCoreDesk(int historyLimit = 50) : SimAppPorts(home) {
         workspace.setCurrentProcessIdentifier(4242);
         workspace.setFrontmostApplication(RunningApplication{777, "Text Editor", "org.example.Editor", 0});
         defaults.set("clipboardHistoryLimit", historyLimit);
-        AppPorts ports{.loop = loop,
-                       .defaults = defaults,
-                       .notifications = notifications,
-                       .paths = paths,
-                       .pasteboard = pasteboard,
-                       .workspace = workspace,
-                       .statusItem = statusItem,
-                       .menuPresenter = presenter,
-                       .alerts = alerts,
-                       .application = application,
-                       .eventMonitors = monitors,
-                       .bundle = mainBundleInfo(),
-                       .accessibility = accessibility,
-                       .keyEvents = keyEvents,
-                       .loginItem = loginItem,
-                       .terminal = terminal,
-                       .selfUpdater = selfUpdater,
-                       .assets = assets,
-                       .makeSerialQueue = [this](const std::string& label) -> std::unique_ptr<SerialQueue> {
-                           auto q = std::make_unique<SimSerialQueue>(loop, label);
-                           queues.push_back(q.get());
-                           return q;
-                       }};
-        ports.menuItemViews = &menuItemViews;
-        ports.screens = &screens;
-        ports.panelWindows = &panelWindows;
-        ports.customMenuContent = &customMenuContent;
-        app = std::make_shared<AppDelegate>(ports);
+        app = std::make_shared<AppDelegate>(appPortsFrom(*this));
         app->applicationDidFinishLaunching();
     }
     ~AppCoreDesk() {
@@ -123,25 +67,18 @@ struct AppCoreDesk {
     AppCoreDesk(const AppCoreDesk&) = delete;
     AppCoreDesk& operator=(const AppCoreDesk&) = delete;
 
-    // Runs what is due in the next `seconds` of the virtual clock, background queues included.
-    void advance(double seconds) {
-        loop.advance(seconds);
-        for (auto* q : queues) q->drain();
-        loop.runPending();
-    }
-
     // The status menu popped up, painted, left open kSettle seconds, closed.
     void openStatusMenu() {
-        presenter.popUp(app->menu(), {200, 100});
+        menuPresenter.popUp(app->menu(), {200, 100});
         QApplication::processEvents();
-        if (auto* qmenu = presenter.openQMenu()) {
+        if (auto* qmenu = menuPresenter.openQMenu()) {
             QPixmap painted = qmenu->grab();
             benchmark::DoNotOptimize(painted);
         }
         loop.runPending();
         // The warm-up of the action submenus that the opening schedules, while the menu stays open.
         advance(kSettle);
-        presenter.cancelTracking();
+        menuPresenter.cancelTracking();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

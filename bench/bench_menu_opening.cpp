@@ -43,14 +43,14 @@ void BM_OpenStatusMenu(benchmark::State& state) {
     Desk desk;
     desk.defaults.set("customMenuEnabled", false);
     desk.openStatusMenu();
-    desk.presenter.popUp(desk.app->menu(), {200, 100});
+    desk.menuPresenter.popUp(desk.app->menu(), {200, 100});
     QApplication::processEvents();
-    if (auto* qmenu = desk.presenter.openQMenu()) {
+    if (auto* qmenu = desk.menuPresenter.openQMenu()) {
         state.counters["actions"] = double(qmenu->actions().size());
         state.counters["height"] = double(qmenu->sizeHint().height());
         state.counters["width"] = double(qmenu->sizeHint().width());
     }
-    desk.presenter.cancelTracking();
+    desk.menuPresenter.cancelTracking();
     QApplication::processEvents();
     for (auto _ : state) desk.openStatusMenu();
     state.counters["clips"] = double(desk.app->capture().history().recentClipboard().size());

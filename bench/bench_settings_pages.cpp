@@ -10,29 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "../tests/support/sim_app_ports.h"
 #include "app/app_delegate.h"
+#include "app/app_ports_builder.h"
 #include "base/files.h"
-#include "platform/loop_notification_center.h"
-#include "platform/sim/sim_accessibility.h"
-#include "platform/sim/sim_alerts.h"
-#include "platform/sim/sim_application.h"
-#include "platform/sim/sim_asset_catalog.h"
-#include "platform/sim/sim_event_monitors.h"
 #include "platform/sim/sim_hot_keys.h"
-#include "platform/sim/sim_key_events.h"
-#include "platform/sim/sim_login_item.h"
-#include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_menu_item_views.h"
-#include "platform/sim/sim_menu_presenter.h"
-#include "platform/sim/sim_pasteboard.h"
-#include "platform/sim/sim_paths.h"
 #include "platform/sim/sim_screens.h"
-#include "platform/sim/sim_self_updater.h"
-#include "platform/sim/sim_serial_queue.h"
-#include "platform/sim/sim_status_item.h"
-#include "platform/sim/sim_terminal.h"
-#include "platform/sim/sim_user_defaults.h"
-#include "platform/sim/sim_workspace.h"
 #include "settings/smart_folders_settings_page_view.h"
 #include "snippets/store_data.h"
 
@@ -62,64 +46,27 @@ void writeSnippetLibrary(const std::filesystem::path& file) {
     writeFileAtomically(file, encodeStoreData(data));
 }
 
-struct LaunchedApp {
+// Made before the ports, which keep their files in it.
+struct LaunchedAppHome {
     std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("corvane-bench-settings-" + std::to_string(::getpid()));
-    SimMainLoop loop;
-    SimUserDefaults defaults;
-    SimPaths paths{home};
-    LoopNotificationCenter notifications{loop};
-    SimPasteboard pasteboard{100};
-    SimWorkspace workspace;
-    SimMenuPresenter presenter;
-    SimStatusItem statusItem{&presenter};
-    SimAlerts alerts;
-    SimApplication application;
-    SimEventMonitors monitors;
-    SimAccessibility accessibility;
-    SimKeyEvents keyEvents;
-    SimLoginItem loginItem;
-    SimTerminal terminal;
-    SimSelfUpdater selfUpdater;
-    SimAssetCatalog assets;
+};
+
+struct LaunchedApp : LaunchedAppHome, testing::SimAppPorts<> {
     SimScreens screens{std::vector<Screen>{{{0, 0, 1440, 900}, {0, 0, 1440, 875}}}};
     SimHotKeys hotKeys;
     SimMenuItemViewFactory menuItemViews;
     std::shared_ptr<AppDelegate> app;
     std::unique_ptr<SmartFoldersSettingsPageView> page;
 
-    LaunchedApp() {
+    LaunchedApp() : SimAppPorts(home) {
         std::filesystem::remove_all(home);
         const auto dataFolder = paths.applicationSupportFolder() / "CorvaneMenuBar";
         std::filesystem::create_directories(dataFolder);
         writeSnippetLibrary(dataFolder / "snippets.json");
         defaults.set("clipboardHistoryLimit", 50);
 
-        AppPorts ports{.loop = loop,
-                       .defaults = defaults,
-                       .notifications = notifications,
-                       .paths = paths,
-                       .pasteboard = pasteboard,
-                       .workspace = workspace,
-                       .statusItem = statusItem,
-                       .menuPresenter = presenter,
-                       .alerts = alerts,
-                       .application = application,
-                       .eventMonitors = monitors,
-                       .bundle = mainBundleInfo(),
-                       .accessibility = accessibility,
-                       .keyEvents = keyEvents,
-                       .loginItem = loginItem,
-                       .terminal = terminal,
-                       .selfUpdater = selfUpdater,
-                       .assets = assets,
-                       .makeSerialQueue = [this](const std::string& label) -> std::unique_ptr<SerialQueue> {
-                           return std::make_unique<SimSerialQueue>(loop, label);
-                       }};
-        ports.hotKeys = &hotKeys;
-        ports.menuItemViews = &menuItemViews;
-        ports.screens = &screens;
-        app = std::make_shared<AppDelegate>(ports);
+        app = std::make_shared<AppDelegate>(appPortsFrom(*this));
         app->applicationDidFinishLaunching();
 
         const char* texts[] = {"https://corvane.example/docs/getting-started?ref=menu",

@@ -29,9 +29,7 @@ AppDelegate::AppDelegate(AppPorts ports)
       smartPluginRegistry_(SmartPluginRegistry::shared()),
       appServices_(AppServices::make(currentDistributionChannel(ports.bundle),
                                      AppServices::Ports{ports.defaults, ports.workspace, ports.selfUpdater})),
-      achievementStore_(ports.defaults, ports.notifications, ports.loop,
-                        DayKeyCalendar::fromEnvironment(
-                            [&app = ports.application](const char* name) { return app.environment(name); })),
+      achievementStore_(makeAchievementStore(ports)),
       achievementCelebrationPresenter_(
           ports.loop, &ports.application,
           // A celebration must not take a paste's keystroke: it shows once the paste road is idle.
@@ -41,11 +39,8 @@ AppDelegate::AppDelegate(AppPorts ports)
                   [this](std::function<void()> settled) {
                       pasteRoad_.pasteEngine().whenPasteSettled(std::move(settled));
                   }}),
-      flags_(ports.defaults,
-             [&app = ports.application](const std::string& name) { return app.environment(name); }),
-      system_(SystemIntegration::Ports{ports.workspace, ports.application, ports.alerts, ports.bundle,
-                                       ports.defaults, ports.accessibility, ports.loginItem, ports.terminal,
-                                       ports.keyEvents}),
+      flags_(makeFeatureFlags(ports)),
+      system_(makeSystemIntegration(ports)),
       links_{
           .system = system_,
           .capture = capture_,

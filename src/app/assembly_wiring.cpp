@@ -12,6 +12,25 @@ ScreenPoint desktopPoint(const AppPorts& ports, ScreenPoint at) {
 
 }  // namespace
 
+CorvaneAchievementStore makeAchievementStore(const AppPorts& ports) {
+    return CorvaneAchievementStore(
+        ports.defaults, ports.notifications, ports.loop,
+        DayKeyCalendar::fromEnvironment(
+            [&app = ports.application](const char* name) { return app.environment(name); }));
+}
+
+FeatureFlags makeFeatureFlags(const AppPorts& ports) {
+    return FeatureFlags(ports.defaults, [&app = ports.application](const std::string& name) {
+        return app.environment(name);
+    });
+}
+
+SystemIntegration makeSystemIntegration(const AppPorts& ports) {
+    return SystemIntegration(SystemIntegration::Ports{ports.workspace, ports.application, ports.alerts,
+                                                      ports.bundle, ports.defaults, ports.accessibility,
+                                                      ports.loginItem, ports.terminal, ports.keyEvents});
+}
+
 CaptureAssembly::Callbacks captureCallbacks(const AssemblyLinks& links) {
     const AssemblyLinks* l = &links;
     return CaptureAssembly::Callbacks{

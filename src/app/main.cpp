@@ -11,6 +11,7 @@
 #include "achievements/achievement_badge_saving.h"
 #include "achievements/views/qt_achievement_celebration_windows.h"
 #include "app/app_delegate.h"
+#include "app/app_ports_builder.h"
 #include "app/file_replace_question.h"
 #include "app/settings_page_registry.h"
 #include "base/log.h"
@@ -86,6 +87,81 @@ QString organizationDomain(const std::string& bundleIdentifier) {
 
 }  // namespace
 
+namespace corvane {
+namespace {
+
+// The desktop ports the application core runs on, each under the name of its field in AppPorts
+// (appPortsFrom), with what they are made from, in the order they are made: each comes after what it
+// uses, and goes before it.
+struct DesktopPorts {
+    DesktopPorts(QtApplication& application, QtMainLoop& loop, TesseractTextRecognizer& textRecognizer)
+        : application(application), loop(loop), textRecognizer(textRecognizer) {}
+    DesktopPorts(const DesktopPorts&) = delete;
+    DesktopPorts& operator=(const DesktopPorts&) = delete;
+
+    QtApplication& application;
+    QtMainLoop& loop;
+    XdgPaths paths;
+    // The settings file is written and flushed there, so a long file never holds up a menu.
+    ThreadSerialQueue defaultsWriteQueue{"com.hollowmintstudio.Corvane.defaults-write"};
+    FileUserDefaults defaults{loop, FileUserDefaults::defaultFile(paths), &defaultsWriteQueue};
+    LoopNotificationCenter notifications{loop};
+    X11Pasteboard pasteboard{loop};
+    EwmhWorkspace workspace;
+    QtMenuPresenter menuPresenter;
+    QtStatusItem statusItem{menuPresenter};
+    QtAlerts alerts;
+    QtEventMonitors eventMonitors;
+    X11Accessibility accessibility;
+    XTestKeyEvents keyEvents;
+    X11HotKeys hotKeys;
+    XkbKeyboardInputSources keyboardInputSources;
+    XdgAutostartLoginItem loginItem{XdgAutostartLoginItem::defaultFile(paths), texts::appName(),
+                                    XdgAutostartLoginItem::currentExecutable()};
+    ExecTerminal terminal;
+    std::optional<std::string> productPage = [] {
+        const auto& page = DistributionConfiguration::current().appStoreProductURL;
+        return page ? std::optional(page->absoluteString()) : std::nullopt;
+    }();
+    ProductPageSelfUpdater selfUpdater{loop, defaults, workspace, productPage};
+    ProductPageReviewRequester reviewRequester{workspace, productPage};
+    QtAssetCatalog assets;
+    InotifyFolderWatcher folderWatcher;
+    TesseractTextRecognizer& textRecognizer;
+    QtModalPanels modalPanels;
+    QtEditorViews editorViews{physicalKeyCodeOfX11Keycode};
+    // After the loop and the views it posts to, so it is joined before they go.
+    ThreadSerialQueue imageRenderQueue{"image editor render"};
+    ImageEditBeforePaste imageEditBeforePaste{
+        {application, modalPanels, eventMonitors, loop, editorViews, defaults, alerts, imageRenderQueue}};
+    TextEditBeforePaste editBeforePaste{
+        {application, modalPanels, eventMonitors, loop, editorViews, &imageEditBeforePaste}};
+    QtScreens screens;
+    TextcatLanguageRecognizer languageRecognizer;
+    ApertiumTranslator translator;
+    QtMenuItemViewFactory menuItemViews;
+    QtHtmlConverter htmlConverter;
+    QtPanelWindows panelWindows{&screens};
+    QtCustomMenuContentFactory customMenuContent{notifications, &panelWindows, &screens, &loop};
+    std::function<std::unique_ptr<SerialQueue>(const std::string& label)> makeSerialQueue =
+        [](const std::string& label) -> std::unique_ptr<SerialQueue> {
+        // Text recognition takes seconds of CPU per image; it yields to the desktop's own programs.
+        const auto priority = label == CaptureAssembly::kImageOCRQueueLabel
+                                  ? ThreadSerialQueue::Priority::background
+                                  : ThreadSerialQueue::Priority::normal;
+        return std::make_unique<ThreadSerialQueue>(label, priority);
+    };
+    std::function<std::unique_ptr<TranslatePanel>()> makeTranslatePanel = [] {
+        return std::make_unique<QtTranslatePanel>(isCompositorRunning());
+    };
+    std::function<std::unique_ptr<AppendCopyHud>()> makeAppendCopyHud = [] {
+        return std::make_unique<QtAppendCopyHud>(isCompositorRunning());
+    };
+};
+
+}  // namespace
+}  // namespace corvane
+
 int main(int argc, char** argv) {
     using namespace corvane;
     returnLargeBlocksWhenFreed();
@@ -144,48 +220,8 @@ int main(int argc, char** argv) {
     struct ServerLostHandlerReset {
         ~ServerLostHandlerReset() { setX11ServerLostHandler(nullptr); }
     } serverLostHandlerReset;
-    XdgPaths paths;
-    // The settings file is written and flushed there, so a long file never holds up a menu.
-    ThreadSerialQueue defaultsWriteQueue("com.hollowmintstudio.Corvane.defaults-write");
-    FileUserDefaults defaults(loop, FileUserDefaults::defaultFile(paths), &defaultsWriteQueue);
-    LoopNotificationCenter notifications(loop);
-    X11Pasteboard pasteboard(loop);
-    EwmhWorkspace workspace;
-    QtMenuPresenter menuPresenter;
-    QtStatusItem statusItem(menuPresenter);
-    statusItem.setVisible(true);
-    QtAlerts alerts;
-    QtEventMonitors eventMonitors;
-    X11Accessibility accessibility;
-    XTestKeyEvents keyEvents;
-    X11HotKeys hotKeys;
-    XkbKeyboardInputSources keyboardInputSources;
-    XdgAutostartLoginItem loginItem(XdgAutostartLoginItem::defaultFile(paths), texts::appName(),
-                                    XdgAutostartLoginItem::currentExecutable());
-    ExecTerminal terminal;
-    const auto& productPage = DistributionConfiguration::current().appStoreProductURL;
-    ProductPageSelfUpdater selfUpdater(
-        loop, defaults, workspace, productPage ? std::optional(productPage->absoluteString()) : std::nullopt);
-    ProductPageReviewRequester reviewRequester(
-        workspace, productPage ? std::optional(productPage->absoluteString()) : std::nullopt);
-    QtAssetCatalog assets;
-    InotifyFolderWatcher folderWatcher;
-    TesseractTextRecognizer& textRecognizer = *recognition.recognizer;
-    QtModalPanels modalPanels;
-    QtEditorViews editorViews(physicalKeyCodeOfX11Keycode);
-    // After the loop and the views it posts to, so it is joined before they go.
-    ThreadSerialQueue imageRenderQueue("image editor render");
-    ImageEditBeforePaste imageEditBeforePaste(
-        {application, modalPanels, eventMonitors, loop, editorViews, defaults, alerts, imageRenderQueue});
-    TextEditBeforePaste editBeforePaste(
-        {application, modalPanels, eventMonitors, loop, editorViews, &imageEditBeforePaste});
-    QtScreens screens;
-    TextcatLanguageRecognizer languageRecognizer;
-    ApertiumTranslator translator;
-    QtMenuItemViewFactory menuItemViews;
-    QtHtmlConverter htmlConverter;
-    QtPanelWindows panelWindows(&screens);
-    QtCustomMenuContentFactory customMenuContent(notifications, &panelWindows, &screens, &loop);
+    DesktopPorts desktop(application, loop, *recognition.recognizer);
+    desktop.statusItem.setVisible(true);
 
     // The settings window's pages by kind, filled once the delegate exists (some pages reach its parts);
     // the first window is made when settings are first asked for.
@@ -208,59 +244,20 @@ int main(int argc, char** argv) {
     auto makeSettingsWindowController = [&]() -> std::shared_ptr<SettingsController> {
         return SettingsWindowController::make(
             delegate->settingsRootController(),
-            std::make_shared<QtSettingsWindow>(settingsPages, &assets, &screens, typingKeyCodeOfX11Keycode),
+            std::make_shared<QtSettingsWindow>(settingsPages, &desktop.assets, &desktop.screens,
+                                               typingKeyCodeOfX11Keycode),
             application);
     };
-    delegate = std::make_shared<AppDelegate>(AppPorts{
-        .loop = loop,
-        .defaults = defaults,
-        .notifications = notifications,
-        .paths = paths,
-        .pasteboard = pasteboard,
-        .workspace = workspace,
-        .statusItem = statusItem,
-        .menuPresenter = menuPresenter,
-        .alerts = alerts,
-        .application = application,
-        .eventMonitors = eventMonitors,
-        .bundle = mainBundleInfo(),
-        .accessibility = accessibility,
-        .keyEvents = keyEvents,
-        .loginItem = loginItem,
-        .terminal = terminal,
-        .selfUpdater = selfUpdater,
-        .assets = assets,
-        .makeSerialQueue = [](const std::string& label) -> std::unique_ptr<SerialQueue> {
-            // Text recognition takes seconds of CPU per image; it yields to the desktop's own
-            // programs.
-            const auto priority = label == CaptureAssembly::kImageOCRQueueLabel
-                                      ? ThreadSerialQueue::Priority::background
-                                      : ThreadSerialQueue::Priority::normal;
-            return std::make_unique<ThreadSerialQueue>(label, priority);
-        },
-        .folderWatcher = &folderWatcher,
-        .textRecognizer = &textRecognizer,
-        .editBeforePaste = &editBeforePaste,
-        .reviewRequester = &reviewRequester,
-        .hotKeys = &hotKeys,
-        .menuItemViews = &menuItemViews,
-        .makeSettingsWindowController = makeSettingsWindowController,
-        .screens = &screens,
-        .languageRecognizer = &languageRecognizer,
-        .translator = &translator,
-        .makeTranslatePanel = [] { return std::make_unique<QtTranslatePanel>(isCompositorRunning()); },
-        .keyboardInputSources = &keyboardInputSources,
-        .makeAppendCopyHud = [] { return std::make_unique<QtAppendCopyHud>(isCompositorRunning()); },
-        .htmlConverter = &htmlConverter,
-        .panelWindows = &panelWindows,
-        .customMenuContent = &customMenuContent});
+    AppPorts ports = appPortsFrom(desktop);
+    ports.makeSettingsWindowController = makeSettingsWindowController;
+    delegate = std::make_shared<AppDelegate>(std::move(ports));
     // Copy in the image editor records the edited image as a clip, through the delegate's poll.
-    imageEditBeforePaste.setCopyEditedImage(
+    desktop.imageEditBeforePaste.setCopyEditedImage(
         [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });
     // Achievements: the celebration windows, and what the achievements page takes from the application.
     // Shared text and badges are our own clipboard writes, never recorded as clips.
     // The badge's save dialog has no parent: never the celebration panel, which stays on top.
-    QtFileDialogs imageFileDialogs(replaceQuestionThrough(alerts));
+    QtFileDialogs imageFileDialogs(replaceQuestionThrough(desktop.alerts));
     AchievementShareActions achievementShare{
         .copyText =
             [&delegate](const std::string& text) {
@@ -271,7 +268,7 @@ int main(int argc, char** argv) {
             [&delegate](const Bytes& png) {
                 delegate->copyOwnItems({PasteboardItem{{{PasteboardType::Png, SharedBytes(png)}}}});
             },
-        .saveImage = [&imageFileDialogs, &alerts](
+        .saveImage = [&imageFileDialogs, &alerts = desktop.alerts](
                          const std::string& name,
                          const Bytes& png) { saveAchievementBadge(imageFileDialogs, alerts, name, png); }};
     QtAchievementCelebrationWindows celebrationWindows(
@@ -291,7 +288,7 @@ int main(int argc, char** argv) {
             if (auto d = owner.lock()) d->pasteRoad().hotKeys().registerHotKeys();
             logLine("Settings", "hot keys registered again after recording");
         };
-        settingsPageDependencies.eventMonitors = &eventMonitors;
+        settingsPageDependencies.eventMonitors = &desktop.eventMonitors;
         settingsPageDependencies.application = &application;
         settingsPageDependencies.mainLoop = &loop;
         settingsPageDependencies.hotKeyGrabPause = &hotKeyGrabPause;
@@ -310,7 +307,7 @@ int main(int argc, char** argv) {
             }).preferredLanguages;
     }
     // The snippet page's archive dialogs.
-    QtFileDialogs snippetFileDialogs(replaceQuestionThrough(alerts));
+    QtFileDialogs snippetFileDialogs(replaceQuestionThrough(desktop.alerts));
     settingsPageDependencies.snippetFileDialogs = &snippetFileDialogs;
     settingsPageDependencies.achievementStore = &delegate->achievementStore();
     settingsPageDependencies.achievementShare = achievementShare;
@@ -319,7 +316,7 @@ int main(int argc, char** argv) {
     application.setWillTerminateHandler([&] {
         delegate->applicationWillTerminate();
         // A copy that quit because another one runs leaves that copy's settings file alone.
-        if (!delegate->didStopAtInstanceCheck()) defaults.synchronize();
+        if (!delegate->didStopAtInstanceCheck()) desktop.defaults.synchronize();
     });
     loop.post([&] {
         delegate->applicationDidFinishLaunching();
@@ -329,7 +326,7 @@ int main(int argc, char** argv) {
         logLine("App", "launched, watching the clipboard");
         // Once the launch's own work is done, the menus' first opening is spared the icon theme's reading
         // and the first encoding of the settings (every opening counts in them).
-        loop.postAfter(kIdleWarmUpSeconds, [&defaults] {
+        loop.postAfter(kIdleWarmUpSeconds, [&defaults = desktop.defaults] {
             resolveSymbolThemeNames();
             defaults.encodeAhead();
         });

@@ -46,16 +46,16 @@ TEST_F(AppHotKeysTest, LaunchGrabsEveryHotKeyAndTerminationReleasesThem) {
 // the status menu up, in its hot-key variant, at the pointer.
 TEST_F(AppHotKeysTest, TheOpenMenuHotKeyOpensTheCustomPanelAtThePointerOrElseTheStatusMenu) {
     // The pointer at (600, 400) on the desktop is (600, 500) in placement coordinates.
-    sim.monitors.setPointerLocation({600, 400});
+    sim.eventMonitors.setPointerLocation({600, 400});
     ASSERT_TRUE(sim.hotKeys.press(9, HotKeyModifier::Command | HotKeyModifier::Shift));
     sim.advance(0.1);
-    EXPECT_TRUE(sim.presenter.popUps().empty());
+    EXPECT_TRUE(sim.menuPresenter.popUps().empty());
     ASSERT_TRUE(app->menus().customMenu().isPopoverShown());
     const ScreenRect frame = app->menus().customMenu().customMenuPopover()->frame();
     EXPECT_EQ(frame.x + frame.width / 2, 600.5);
     EXPECT_EQ(frame.y + frame.height, 500);
     // Pressed again: the panel is made anew at the new pointer, one window all along.
-    sim.monitors.setPointerLocation({300, 400});
+    sim.eventMonitors.setPointerLocation({300, 400});
     ASSERT_TRUE(sim.hotKeys.press(9, HotKeyModifier::Command | HotKeyModifier::Shift));
     sim.advance(0.1);
     EXPECT_EQ(app->menus().customMenu().customMenuPopover()->frame().x + frame.width / 2, 300.5);
@@ -63,13 +63,13 @@ TEST_F(AppHotKeysTest, TheOpenMenuHotKeyOpensTheCustomPanelAtThePointerOrElseThe
     app->menus().customMenu().closeCustomMenu();
 
     sim.defaults.set("customMenuEnabled", false);
-    sim.monitors.setPointerLocation({600, 400});
+    sim.eventMonitors.setPointerLocation({600, 400});
     ASSERT_TRUE(sim.hotKeys.press(9, HotKeyModifier::Command | HotKeyModifier::Shift));  // Super+Shift+V
     sim.advance(0.1);
-    ASSERT_EQ(sim.presenter.popUps().size(), 1u);
-    EXPECT_EQ(sim.presenter.popUps()[0].menu, app->menu());
+    ASSERT_EQ(sim.menuPresenter.popUps().size(), 1u);
+    EXPECT_EQ(sim.menuPresenter.popUps()[0].menu, app->menu());
     EXPECT_EQ(app->menus().statusMenu().currentMenuVariant(), MenuVariant::pasteHotKey);
-    const ScreenPoint at = sim.presenter.popUps()[0].at;
+    const ScreenPoint at = sim.menuPresenter.popUps()[0].at;
     EXPECT_NEAR(at.x, 600, 40);
     EXPECT_GE(at.y, 0);
     EXPECT_LT(at.y, 900);
@@ -79,13 +79,13 @@ TEST_F(AppHotKeysTest, TheOpenMenuHotKeyOpensTheCustomPanelAtThePointerOrElseThe
 // own size, near the bottom of the screen with its bottom at the pointer.
 TEST_F(AppHotKeysTest, TheHotKeyMenuIsPlacedAgainWithTheSizeItShowsWith) {
     sim.defaults.set("customMenuEnabled", false);
-    sim.presenter.setOpenMenuSize(300, 200);
-    sim.monitors.setPointerLocation({600, 850});
+    sim.menuPresenter.setOpenMenuSize(300, 200);
+    sim.eventMonitors.setPointerLocation({600, 850});
     ASSERT_TRUE(sim.hotKeys.press(9, HotKeyModifier::Command | HotKeyModifier::Shift));
     sim.advance(0.1);
-    ASSERT_EQ(sim.presenter.popUps().size(), 1u);
-    EXPECT_LT(sim.presenter.popUps()[0].at.y, 650);
-    EXPECT_EQ(sim.presenter.moves(), (std::vector<ScreenPoint>{{600, 650}}));
+    ASSERT_EQ(sim.menuPresenter.popUps().size(), 1u);
+    EXPECT_LT(sim.menuPresenter.popUps()[0].at.y, 650);
+    EXPECT_EQ(sim.menuPresenter.moves(), (std::vector<ScreenPoint>{{600, 650}}));
 }
 
 TEST_F(AppHotKeysTest, QuickPastePastesTheVisibleClipWithoutCountingIt) {
@@ -97,7 +97,7 @@ TEST_F(AppHotKeysTest, QuickPastePastesTheVisibleClipWithoutCountingIt) {
     EXPECT_EQ(clip(1).usageCount, 0);
 
     // With Alt held the clipboard gets its earlier content back.
-    sim.monitors.setModifierFlags(ModifierFlag::Control | ModifierFlag::Command | ModifierFlag::Option);
+    sim.eventMonitors.setModifierFlags(ModifierFlag::Control | ModifierFlag::Command | ModifierFlag::Option);
     ASSERT_TRUE(
         sim.hotKeys.press(18, HotKeyModifier::Command | HotKeyModifier::Control | HotKeyModifier::Option));
     sim.advance(3.0);

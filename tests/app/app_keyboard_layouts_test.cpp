@@ -15,7 +15,7 @@ using testing::SimApp;
 class AppKeyboardLayoutsTest : public ::testing::Test {
   protected:
     AppKeyboardLayoutsTest() {
-        sim.keyboardSources.addCompiledLayouts("us,ru");
+        sim.keyboardInputSources.addCompiledLayouts("us,ru");
         app->applicationDidFinishLaunching();
         sim.pasteboard.simulateCopyString("earlier");
         sim.advance(1.0);
@@ -56,7 +56,7 @@ TEST_F(AppKeyboardLayoutsTest, CycleHotKeyPastesTheSelectionConvertedAndRecordsO
     EXPECT_EQ(sim.keyEvents.posted(),
               (std::vector<StandardChord>{StandardChord::copy, StandardChord::paste}));
     EXPECT_EQ(sim.pasteboard.string(), "привет");
-    EXPECT_EQ(sim.keyboardSources.currentKeyboardInputSourceID(), "ru");
+    EXPECT_EQ(sim.keyboardInputSources.currentKeyboardInputSourceID(), "ru");
     EXPECT_EQ(sim.defaults.optionalString("cycleKeyboardLayout.lastTargetID"), "ru");
     sim.advance(5.0);  // well past the capture-suppression window: the copy was taken as seen
     EXPECT_TRUE(historyHas("привет"));
@@ -69,7 +69,7 @@ TEST_F(AppKeyboardLayoutsTest, CycleHotKeyWithNothingSelectedChangesNothing) {
     sim.advance(5.0);
     EXPECT_EQ(sim.keyEvents.posted(), (std::vector<StandardChord>{StandardChord::copy}));
     EXPECT_EQ(sim.pasteboard.string(), "earlier");
-    EXPECT_EQ(sim.keyboardSources.currentKeyboardInputSourceID(), "us");
+    EXPECT_EQ(sim.keyboardInputSources.currentKeyboardInputSourceID(), "us");
     EXPECT_FALSE(sim.defaults.optionalString("cycleKeyboardLayout.lastTargetID"));
     EXPECT_EQ(app->history().recentClipboard().size(), 1u);
 }
@@ -84,7 +84,7 @@ TEST_F(AppKeyboardLayoutsTest, VariantRowSwitchesTheLayoutAndPastesTheConversion
 
     app->performMenuAction(*row->action(), *row);
     sim.advance(3.0);
-    EXPECT_EQ(sim.keyboardSources.currentKeyboardInputSourceID(), "ru");
+    EXPECT_EQ(sim.keyboardInputSources.currentKeyboardInputSourceID(), "ru");
     EXPECT_EQ(sim.keyEvents.posted(), (std::vector<StandardChord>{StandardChord::paste}));
     EXPECT_EQ(sim.pasteboard.string(), "привет");
 }

@@ -19,14 +19,9 @@ class SimPasteRoad {
   public:
     explicit SimPasteRoad(SimApp& sim)
         : ports(sim.portsForTest()),
-          achievements(ports.defaults, ports.notifications, ports.loop,
-                       DayKeyCalendar::fromEnvironment(
-                           [&app = ports.application](const char* name) { return app.environment(name); })),
-          flags(ports.defaults,
-                [&app = ports.application](const std::string& name) { return app.environment(name); }),
-          system(SystemIntegration::Ports{ports.workspace, ports.application, ports.alerts, ports.bundle,
-                                          ports.defaults, ports.accessibility, ports.loginItem,
-                                          ports.terminal, ports.keyEvents}),
+          achievements(makeAchievementStore(ports)),
+          flags(makeFeatureFlags(ports)),
+          system(makeSystemIntegration(ports)),
           links{.system = system, .capture = capture, .pasteRoad = pasteRoad},
           capture(ports, SmartPluginRegistry::shared(), sim.dataFolder(), achievements, flags,
                   captureCallbacks(links)),

@@ -87,7 +87,7 @@ TEST(CustomMenuApp, PanelOpeningsCountAndTheFootersQuitWorksInThePanel) {
     quit.keyCode = 12;  // Q
     quit.characters = quit.charactersIgnoringModifiers = "q";
     quit.modifierFlags = ModifierFlag::Command;
-    EXPECT_FALSE(sim.monitors.deliverLocal(quit).has_value());
+    EXPECT_FALSE(sim.eventMonitors.deliverLocal(quit).has_value());
     EXPECT_FALSE(app->menus().customMenu().isPopoverShown());
     EXPECT_FALSE(sim.application.isTerminated());
     sim.advance(0.1);
@@ -107,8 +107,8 @@ TEST(CustomMenuApp, ACaptureWhileTheNativeMenuIsOpenLeavesItAlone) {
     }
     app->menus().statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
     // Option held as the menu opens: the open menu follows the keyboard, so it has to stay held.
-    sim.monitors.setModifierFlags(ModifierFlag::Option);
-    sim.presenter.popUp(app->menu(), {});
+    sim.eventMonitors.setModifierFlags(ModifierFlag::Option);
+    sim.menuPresenter.popUp(app->menu(), {});
     app->menus().statusMenu().setMenuSearchQuery("alpha");
     app->rebuildMenu();
 
@@ -152,7 +152,7 @@ TEST(CustomMenuApp, ThePanelAndTheStatusMenuShareOneSubmenuBuilderThatReadsTheHe
     };
 
     app->menus().rebuildMenu();
-    sim.monitors.setModifierFlags(ModifierFlag::Control);
+    sim.eventMonitors.setModifierFlags(ModifierFlag::Control);
     const auto node = clipNode();
     ASSERT_TRUE(node.childrenProvider);
     const int before = open.hydrationBuildCount();
@@ -168,7 +168,7 @@ TEST(CustomMenuApp, ThePanelAndTheStatusMenuShareOneSubmenuBuilderThatReadsTheHe
     EXPECT_EQ(open.hydrationBuildCount(), before + 1);
 
     // A new build of the panel's rows starts afresh, with the keys held now.
-    sim.monitors.setModifierFlags(0);
+    sim.eventMonitors.setModifierFlags(0);
     app->menus().customMenu().refreshCustomMenuCache(false, false);
     EXPECT_EQ(pasteRowTitle(clipNode().childrenProvider()), "only clip");
     EXPECT_EQ(open.hydrationBuildCount(), before + 2);

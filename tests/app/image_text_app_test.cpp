@@ -113,7 +113,7 @@ TEST(ImageTextApp, AnAnswerRebuildsTheClosedMenuTellsTheShownPanelAndLeavesAnOpe
             ASSERT_TRUE(f.app->menus().customMenu().isPopoverShown());
         }
         if (c.menuOpen) {
-            f.sim.presenter.popUp(f.app->menu(), {});
+            f.sim.menuPresenter.popUp(f.app->menu(), {});
             ASSERT_TRUE(f.app->menus().statusMenu().rootMenuIsOpen());
         }
         f.sim.loop.runPending();

@@ -35,7 +35,7 @@ struct SearchFixture {
         sim.advance(1.0);
     }
     void open() {
-        sim.presenter.popUp(menus->assembly.menu(), {});
+        sim.menuPresenter.popUp(menus->assembly.menu(), {});
         sim.loop.runPending();
     }
     SimMenuSearchFieldView* field() const {
@@ -82,7 +82,7 @@ TEST(MenuSearchTyping, EachKeystrokeRefreshesTheRowsBelowTheFieldOnTheNextTurn) 
     EXPECT_EQ(f.menus->assembly.menu()->itemAt(0), searchRow);
     EXPECT_EQ(f.field(), field);
     EXPECT_EQ(f.sim.menuItemViews.searchRowsMade, rowsMade);
-    EXPECT_TRUE(f.sim.presenter.isOpen());
+    EXPECT_TRUE(f.sim.menuPresenter.isOpen());
 
     // Deleting back to nothing shows the whole menu again.
     for (int i = 0; i < 4; ++i) field->backspace();
@@ -145,7 +145,7 @@ TEST(MenuSearchTyping, InOptionModeTheNewRowsGetSubmenusAndControlRetitlesThem) 
     f.open();
     // Alt went down, but the poll has not seen it yet: the rows are built plain and then given
     // placeholders by the refresh, which finds option mode on.
-    f.sim.monitors.setModifierFlags(ModifierFlag::Option);
+    f.sim.eventMonitors.setModifierFlags(ModifierFlag::Option);
     f.type("beta");
     f.sim.loop.runPending();
     EXPECT_TRUE(f.menus->assembly.statusMenu().isOptionModeActiveInOpenMenu());
@@ -161,11 +161,11 @@ TEST(MenuSearchTyping, InOptionModeTheNewRowsGetSubmenusAndControlRetitlesThem) 
     f.sim.loop.runPending();
     for (std::size_t i = from; i < from + 2; ++i) EXPECT_TRUE(f.menus->assembly.menu()->itemAt(i)->submenu());
 
-    f.sim.monitors.setModifierFlags(ModifierFlag::Control);
+    f.sim.eventMonitors.setModifierFlags(ModifierFlag::Control);
     KeyEvent control;
     control.type = EventType::flagsChanged;
     control.modifierFlags = ModifierFlag::Control;
-    f.sim.monitors.deliverLocal(control);
+    f.sim.eventMonitors.deliverLocal(control);
     f.field()->backspace();
     f.field()->backspace();
     f.sim.loop.runPending();
@@ -195,19 +195,19 @@ TEST(MenuSearchTyping, TypedKeysReachTheFieldWhenARowHasTheFocus) {
         f.type("g");
         auto* field = f.field();
         field->focused = false;  // the arrow keys moved the focus to a row
-        const auto through = f.sim.monitors.deliverLocal(c.event);
+        const auto through = f.sim.eventMonitors.deliverLocal(c.event);
         EXPECT_EQ(!through.has_value(), c.routed) << c.name;
         EXPECT_EQ(field->focused, c.routed) << c.name;
         EXPECT_EQ(field->text, c.routed ? "g" + c.event.characters : "g") << c.name;
         if (c.routed) {
             EXPECT_EQ(field->caret, utf16Length(field->text)) << c.name;
         }
-        EXPECT_TRUE(f.sim.presenter.isOpen()) << c.name;
+        EXPECT_TRUE(f.sim.menuPresenter.isOpen()) << c.name;
     }
     // With the field focused the key goes on to it untouched.
     SearchFixture f;
     f.open();
-    EXPECT_TRUE(f.sim.monitors.deliverLocal(typed("b")).has_value());
+    EXPECT_TRUE(f.sim.eventMonitors.deliverLocal(typed("b")).has_value());
     EXPECT_EQ(f.field()->text, "");
 }
 
@@ -216,7 +216,7 @@ TEST(MenuSearchTyping, ReopeningShowsAnEmptyFieldAndUnfilteredSections) {
     f.open();
     f.type("beta");
     EXPECT_FALSE(f.results().empty());
-    f.sim.presenter.simulateDismiss();
+    f.sim.menuPresenter.simulateDismiss();
     f.sim.loop.runPending();
     f.open();
     EXPECT_EQ(f.field()->text, "");

@@ -68,20 +68,20 @@ struct OpenMenuFixture {
         sim.advance(1.0);
     }
     void open() {
-        sim.presenter.popUp(app ? app->menu() : menus->assembly.menu(), {});
+        sim.menuPresenter.popUp(app ? app->menu() : menus->assembly.menu(), {});
         sim.loop.runPending();
     }
     // The modifier keys change: the open menu, which holds the keyboard, hears of it (or, `global`, the
     // desktop's raw input does).
     void holdModifiers(std::uint64_t flags, bool global = false) {
-        sim.monitors.setModifierFlags(flags);
+        sim.eventMonitors.setModifierFlags(flags);
         KeyEvent event;
         event.type = EventType::flagsChanged;
         event.modifierFlags = flags;
         if (global)
-            sim.monitors.deliverGlobal(event);
+            sim.eventMonitors.deliverGlobal(event);
         else
-            sim.monitors.deliverLocal(event);
+            sim.eventMonitors.deliverLocal(event);
         sim.loop.runPending();
     }
     std::int64_t altModeUses() const { return sim.defaults.optionalInteger("altModeUsageCount").value_or(0); }
@@ -93,7 +93,7 @@ struct OpenMenuFixture {
 
 TEST(OpenStatusMenu, OpeningWithAltHeldBuildsTheRichRowsAndCountsNoUse) {
     OpenMenuFixture f(3);
-    f.sim.monitors.setModifierFlags(ModifierFlag::Option);
+    f.sim.eventMonitors.setModifierFlags(ModifierFlag::Option);
     f.open();
     EXPECT_TRUE(f.menus->assembly.statusMenu().isOptionModeActiveInOpenMenu());
     // A rich row is a parent row whose action submenu holds the entry row.
@@ -121,7 +121,7 @@ TEST(OpenStatusMenu, AltWhileOpenAddsPlaceholdersFillsTheHighlightedRowAndHidesT
         EXPECT_TRUE(row->toolTip().has_value());
         tips.push_back(row->toolTip());
     }
-    f.sim.presenter.simulateHighlight(rows[1]);
+    f.sim.menuPresenter.simulateHighlight(rows[1]);
 
     f.holdModifiers(ModifierFlag::Option);
     EXPECT_EQ(f.altModeUses(), 1);
@@ -181,8 +181,8 @@ TEST(OpenStatusMenu, CtrlRetitlesEveryEntryRowWithinOneTickAndReleaseRestoresThe
 
 TEST(OpenStatusMenu, ClosingResetsEveryFieldAndTheVariant) {
     OpenMenuFixture f(3);
-    const auto localBefore = f.sim.monitors.localMonitorCount();
-    const auto globalBefore = f.sim.monitors.globalMonitorCount();
+    const auto localBefore = f.sim.eventMonitors.localMonitorCount();
+    const auto globalBefore = f.sim.eventMonitors.globalMonitorCount();
     const auto timersBefore = f.sim.loop.pendingCount();
     f.menus->assembly.statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
     f.open();
@@ -190,8 +190,8 @@ TEST(OpenStatusMenu, ClosingResetsEveryFieldAndTheVariant) {
     EXPECT_TRUE(open.hasMenuShortcutMonitor());
     EXPECT_TRUE(open.hasModifierMonitors());
     EXPECT_TRUE(open.hasPendingWarmup());
-    EXPECT_EQ(f.sim.monitors.localMonitorCount(), localBefore + 2);
-    EXPECT_EQ(f.sim.monitors.globalMonitorCount(), globalBefore + 1);
+    EXPECT_EQ(f.sim.eventMonitors.localMonitorCount(), localBefore + 2);
+    EXPECT_EQ(f.sim.eventMonitors.globalMonitorCount(), globalBefore + 1);
     f.sim.loop.advance(0.5);  // the warm-up fills the cache
     // Once it has, an open menu where nothing is pressed leaves nothing to run: no poll of the keys.
     EXPECT_EQ(f.sim.loop.pendingCount(), timersBefore);
@@ -200,7 +200,7 @@ TEST(OpenStatusMenu, ClosingResetsEveryFieldAndTheVariant) {
     EXPECT_FALSE(open.suppressedMenuTooltipsByKey().empty());
     const auto generation = open.warmupGeneration();
 
-    f.sim.presenter.simulateDismiss();
+    f.sim.menuPresenter.simulateDismiss();
     EXPECT_FALSE(f.menus->assembly.statusMenu().rootMenuIsOpen());
     EXPECT_FALSE(f.menus->assembly.statusMenu().isOptionModeActiveInOpenMenu());
     EXPECT_EQ(f.menus->assembly.statusMenu().currentMenuVariant(), MenuVariant::main);
@@ -212,8 +212,8 @@ TEST(OpenStatusMenu, ClosingResetsEveryFieldAndTheVariant) {
     EXPECT_FALSE(open.hasModifierMonitors());
     EXPECT_FALSE(open.hasPendingWarmup());
     EXPECT_EQ(open.warmupGeneration(), generation + 1);
-    EXPECT_EQ(f.sim.monitors.localMonitorCount(), localBefore);
-    EXPECT_EQ(f.sim.monitors.globalMonitorCount(), globalBefore);
+    EXPECT_EQ(f.sim.eventMonitors.localMonitorCount(), localBefore);
+    EXPECT_EQ(f.sim.eventMonitors.globalMonitorCount(), globalBefore);
     // Nothing follows the modifier keys any more.
     f.holdModifiers(ModifierFlag::Control);
     for (const auto& row : entryRows(*f.menus->assembly.menu()))
@@ -237,11 +237,11 @@ TEST(OpenStatusMenu, WarmUpRunsSevenBatchesOfFourAndClosingStopsIt) {
     EXPECT_EQ(built(), 28);
 
     // A second opening, closed after two batches: the rest never runs.
-    f.sim.presenter.simulateDismiss();
+    f.sim.menuPresenter.simulateDismiss();
     f.open();
     f.sim.loop.advance(0.151);
     EXPECT_EQ(built(), 36);
-    f.sim.presenter.simulateDismiss();
+    f.sim.menuPresenter.simulateDismiss();
     f.sim.loop.advance(1.0);
     EXPECT_EQ(built(), 36);
 }
@@ -264,7 +264,7 @@ TEST(OpenStatusMenu, TheCacheBuildsOnceAnOpeningAndHandsOutDistinctCopies) {
     gone->setRepresentedObject(std::string("00000000-0000-0000-0000-000000000000"));
     EXPECT_EQ(open.hydrateActionSubmenu(*gone, *f.menus->assembly.menu()), nullptr);
 
-    f.sim.presenter.simulateDismiss();
+    f.sim.menuPresenter.simulateDismiss();
     f.open();
     const auto fresh = topClipRows(*f.menus->assembly.menu()).front();
     ASSERT_TRUE(open.hydrateActionSubmenu(*fresh, *f.menus->assembly.menu()));
@@ -295,17 +295,17 @@ TEST(OpenStatusMenu, KeysTypedIntoTheOpenMenu) {
     for (const auto& c : cases) {
         OpenMenuFixture f(3, "clip number ", OpenMenuCore::application);
         f.open();
-        const int cancelsBefore = f.sim.presenter.cancelTrackingCount();
+        const int cancelsBefore = f.sim.menuPresenter.cancelTrackingCount();
         KeyEvent event;
         event.keyCode = c.keyCode;
         event.characters = c.characters;
         event.charactersIgnoringModifiers = c.characters;
         event.modifierFlags = c.flags;
-        const auto through = f.sim.monitors.deliverLocal(event);
+        const auto through = f.sim.eventMonitors.deliverLocal(event);
         f.sim.advance(1.0);
         EXPECT_EQ(through.has_value(), c.passes) << c.name;
-        EXPECT_EQ(f.sim.presenter.isOpen(), !c.closes) << c.name;
-        EXPECT_EQ(f.sim.presenter.cancelTrackingCount() - cancelsBefore, c.closes ? 1 : 0) << c.name;
+        EXPECT_EQ(f.sim.menuPresenter.isOpen(), !c.closes) << c.name;
+        EXPECT_EQ(f.sim.menuPresenter.cancelTrackingCount() - cancelsBefore, c.closes ? 1 : 0) << c.name;
         int shown = 0;
         for (const auto& window : f.sim.settingsWindows) shown += window->isWindowVisible() ? 1 : 0;
         EXPECT_EQ(shown, c.settingsShown) << c.name;
@@ -393,17 +393,17 @@ struct ShortcutPickFixture {
         sim.advance(1.0);
     }
     void open() {
-        sim.monitors.setModifierFlags(0);
+        sim.eventMonitors.setModifierFlags(0);
         if (panel) {
             EXPECT_TRUE(sim.statusItem.simulateClick());
             EXPECT_TRUE(app->menus().customMenu().isPopoverShown());
         } else {
-            sim.presenter.popUp(app->menu(), {});
+            sim.menuPresenter.popUp(app->menu(), {});
         }
         sim.loop.runPending();
     }
     bool isOpen() const {
-        return panel ? app->menus().customMenu().isPopoverShown() : sim.presenter.isOpen();
+        return panel ? app->menus().customMenu().isPopoverShown() : sim.menuPresenter.isOpen();
     }
 
     bool panel;
@@ -447,13 +447,13 @@ TEST(OpenStatusMenu, CtrlOpensTheEditorOnlyWhenItIsNoPartOfTheChordThatChoseTheR
             ShortcutPickFixture f(panel);
             f.open();
             const auto postedBefore = f.sim.keyEvents.posted().size();
-            f.sim.monitors.setModifierFlags(c.heldWhenHandled);
+            f.sim.eventMonitors.setModifierFlags(c.heldWhenHandled);
             KeyEvent event;
             event.keyCode = *keyCodeForCharacter(c.key);
             event.characters = c.key;
             event.charactersIgnoringModifiers = c.key;
             event.modifierFlags = c.chord;
-            EXPECT_FALSE(f.sim.monitors.deliverLocal(event).has_value());
+            EXPECT_FALSE(f.sim.eventMonitors.deliverLocal(event).has_value());
             f.sim.advance(1.0);
             EXPECT_FALSE(f.isOpen());
             if (c.edits) {
@@ -479,8 +479,8 @@ TEST(OpenStatusMenu, APointerPickWithCtrlHeldOpensTheEditor) {
         itemForKeyEquivalent(*f.app->menu(), "s", ModifierFlag::Control | ModifierFlag::Option);
     ASSERT_TRUE(row);
     ASSERT_EQ(row->action(), MenuAction::pasteRootSnippet);
-    f.sim.monitors.setModifierFlags(ModifierFlag::Control);
-    ASSERT_TRUE(f.sim.presenter.simulateSelect(row));
+    f.sim.eventMonitors.setModifierFlags(ModifierFlag::Control);
+    ASSERT_TRUE(f.sim.menuPresenter.simulateSelect(row));
     f.sim.advance(1.0);
     ASSERT_EQ(f.editor.textCalls.size(), 1u);
     EXPECT_EQ(f.editor.textCalls.back().text, "Sent from my desk");

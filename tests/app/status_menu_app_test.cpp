@@ -29,7 +29,7 @@ TEST(StatusMenuApp, OpeningTheStatusMenuRebuildsItFromTheCopiesMade) {
         sim.pasteboard.simulateCopyString(text);
         sim.advance(1.0);
     }
-    sim.presenter.popUp(app->menu(), {});
+    sim.menuPresenter.popUp(app->menu(), {});
     EXPECT_TRUE(app->menus().statusMenu().rootMenuIsOpen());
     const auto titles = topTitles(*app->menu());
     EXPECT_EQ(std::vector<std::string>(titles.begin(), titles.begin() + 3),
@@ -46,7 +46,7 @@ TEST(StatusMenuApp, OpeningTheStatusMenuRebuildsItFromTheCopiesMade) {
     ASSERT_NE(save, app->menu()->items().end());
     EXPECT_TRUE((*save)->isEnabled());
 
-    sim.presenter.simulateDismiss();
+    sim.menuPresenter.simulateDismiss();
     EXPECT_FALSE(app->menus().statusMenu().rootMenuIsOpen());
 }
 
@@ -62,7 +62,7 @@ TEST(StatusMenuApp, AClipWithAnOverrideShowsItsRealOrderAndPastesItsOwnText) {
     sim.pasteboard.simulateCopyString("other");
     sim.advance(1.0);
 
-    sim.presenter.popUp(app->menu(), {});
+    sim.menuPresenter.popUp(app->menu(), {});
     const auto row = std::find_if(app->menu()->items().begin(), app->menu()->items().end(),
                                   [](const auto& i) { return i->title() == "\u2068invoicefdp.exe\u2069"; });
     ASSERT_NE(row, app->menu()->items().end()) << "the title shows the characters in their real order";
@@ -76,7 +76,7 @@ TEST(StatusMenuApp, OpeningASubmenuDoesNotRebuildTheMenu) {
     SimApp sim;
     auto app = sim.makeApp();
     app->applicationDidFinishLaunching();
-    sim.presenter.popUp(app->menu(), {});
+    sim.menuPresenter.popUp(app->menu(), {});
     const auto before = app->menu()->items();
     MenuItemPtr withSubmenu;
     for (const auto& item : before)
@@ -96,7 +96,7 @@ TEST(StatusMenuApp, ATranslationResultRefillsOnlyTheTranslationSubmenu) {
     app->applicationDidFinishLaunching();
     sim.pasteboard.simulateCopyString("good morning");
     sim.advance(1.0);
-    sim.presenter.popUp(app->menu(), {});
+    sim.menuPresenter.popUp(app->menu(), {});
     const auto before = app->menu()->items();
     const auto translate = translateSubmenuItem(*app->menu());
     ASSERT_TRUE(translate);
@@ -120,12 +120,12 @@ TEST(StatusMenuApp, EachOpeningChoosesOneHintAndKeepsItThroughRebuilds) {
     auto app = sim.makeApp();
     app->applicationDidFinishLaunching();
     for (int opening = 1; opening <= 3; ++opening) {
-        sim.presenter.popUp(app->menu(), {});
+        sim.menuPresenter.popUp(app->menu(), {});
         const auto hint = app->menu()->itemAt(0)->title();
         EXPECT_EQ(hint == texts::hintModifierKeepClipboard(), opening % 2 == 0) << opening;
         app->rebuildMenu();
         EXPECT_EQ(app->menu()->itemAt(0)->title(), hint);
-        sim.presenter.simulateDismiss();
+        sim.menuPresenter.simulateDismiss();
         EXPECT_EQ(sim.defaults.optionalInteger("altHintMenuOpenCount"), opening);
     }
 }
@@ -135,9 +135,9 @@ TEST(StatusMenuApp, TheHotKeyVariantLastsUntilTheMenuCloses) {
     auto app = sim.makeApp();
     app->applicationDidFinishLaunching();
     app->menus().statusMenu().setCurrentMenuVariant(MenuVariant::pasteHotKey);
-    sim.presenter.popUp(app->menu(), {});
+    sim.menuPresenter.popUp(app->menu(), {});
     EXPECT_NE(topTitles(*app->menu()).back(), "Quit Corvane");
-    sim.presenter.simulateDismiss();
+    sim.menuPresenter.simulateDismiss();
     EXPECT_EQ(app->menus().statusMenu().currentMenuVariant(), MenuVariant::main);
     app->rebuildMenu();
     EXPECT_EQ(topTitles(*app->menu()).back(), "Quit Corvane");

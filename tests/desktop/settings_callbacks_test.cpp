@@ -14,33 +14,16 @@
 #include <filesystem>
 
 #include "app/app_delegate.h"
+#include "app/app_ports_builder.h"
 #include "base/files.h"
 #include "corvane_session.h"
-#include "platform/bundle.h"
-#include "platform/desktop/ewmh_workspace.h"
-#include "platform/desktop/exec_terminal.h"
+#include "desktop_app_ports.h"
 #include "platform/desktop/file_user_defaults.h"
-#include "platform/desktop/inotify_folder_watcher.h"
-#include "platform/desktop/product_page_self_updater.h"
-#include "platform/desktop/qt_alerts.h"
-#include "platform/desktop/qt_application.h"
-#include "platform/desktop/qt_asset_catalog.h"
-#include "platform/desktop/qt_event_monitors.h"
-#include "platform/desktop/qt_main_loop.h"
-#include "platform/desktop/qt_menu_presenter.h"
-#include "platform/desktop/qt_status_item.h"
-#include "platform/desktop/thread_serial_queue.h"
-#include "platform/desktop/x11_accessibility.h"
 #include "platform/desktop/x11_hot_keys.h"
-#include "platform/desktop/x11_pasteboard.h"
 #include "platform/desktop/xdg_autostart_login_item.h"
-#include "platform/desktop/xdg_paths.h"
-#include "platform/desktop/xtest_key_events.h"
-#include "platform/loop_notification_center.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
 #include "scoped_env.h"
-#include "texts/catalogue.h"
 
 // Xlib last: its macros must not meet the Qt headers.
 #include <X11/Xlib.h>
@@ -89,56 +72,12 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
     ScopedEnv runtime("XDG_RUNTIME_DIR", (root / "runtime").string());
     ScopedEnv scratch("TMPDIR", (root / "runtime").string());
 
-    QtApplication application(qt);
-    QtMainLoop loop;
-    XdgPaths paths;
-    const fs::path defaultsFile = FileUserDefaults::defaultFile(paths);
-    auto defaults = std::make_unique<FileUserDefaults>(loop, defaultsFile);
-    defaults->set("launchAtLoginPromptShown", true);  // no first-launch offer in the way
-    LoopNotificationCenter notifications(loop);
-    X11Pasteboard pasteboard(loop);
-    EwmhWorkspace workspace;
-    QtMenuPresenter menuPresenter;
-    QtStatusItem statusItem(menuPresenter);
-    QtAlerts alerts;
-    QtEventMonitors eventMonitors;
-    X11Accessibility accessibility;
-    XTestKeyEvents keyEvents;
-    const fs::path entry = XdgAutostartLoginItem::defaultFile(paths);
-    XdgAutostartLoginItem loginItem(entry, texts::appName(), XdgAutostartLoginItem::currentExecutable());
-    ExecTerminal terminal;
-    ProductPageSelfUpdater selfUpdater(loop, *defaults, workspace, std::nullopt);
-    QtAssetCatalog assets;
-    InotifyFolderWatcher folderWatcher;
-
+    testing::DesktopAppPorts ports(qt);
+    const fs::path entry = XdgAutostartLoginItem::defaultFile(ports.paths);
     X11HotKeys hotKeys;
-    auto delegate = std::make_shared<AppDelegate>(
-        AppPorts{.loop = loop,
-                 .defaults = *defaults,
-                 .notifications = notifications,
-                 .paths = paths,
-                 .pasteboard = pasteboard,
-                 .workspace = workspace,
-                 .statusItem = statusItem,
-                 .menuPresenter = menuPresenter,
-                 .alerts = alerts,
-                 .application = application,
-                 .eventMonitors = eventMonitors,
-                 .bundle = mainBundleInfo(),
-                 .accessibility = accessibility,
-                 .keyEvents = keyEvents,
-                 .loginItem = loginItem,
-                 .terminal = terminal,
-                 .selfUpdater = selfUpdater,
-                 .assets = assets,
-                 .makeSerialQueue = [](const std::string& label) -> std::unique_ptr<SerialQueue> {
-                     return std::make_unique<ThreadSerialQueue>(label, ThreadSerialQueue::Priority::normal);
-                 },
-                 .folderWatcher = &folderWatcher,
-                 .textRecognizer = nullptr,
-                 .editBeforePaste = nullptr,
-                 .reviewRequester = nullptr,
-                 .hotKeys = &hotKeys});
+    AppPorts appPorts = appPortsFrom(ports);
+    appPorts.hotKeys = &hotKeys;
+    auto delegate = std::make_shared<AppDelegate>(appPorts);
     // Screenshots land in Pictures/Screenshots once that folder exists.
     const fs::path screenshots = root / "Pictures" / "Screenshots";
     fs::create_directories(screenshots);
@@ -168,9 +107,9 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
 
     // The custom panel cannot show its rows yet: whatever its switch says, the tray icon keeps the menu.
     EXPECT_TRUE(content.onCustomMenuChanged(false));
-    EXPECT_EQ(statusItem.menu(), delegate->menu());
+    EXPECT_EQ(ports.statusItem.menu(), delegate->menu());
     EXPECT_TRUE(content.onCustomMenuChanged(true));
-    EXPECT_EQ(statusItem.menu(), delegate->menu());
+    EXPECT_EQ(ports.statusItem.menu(), delegate->menu());
 
     // A new open-menu chord takes effect at once on the desktop.
     const SnippetShortcut superShiftK{"k", ModifierFlag::Command | ModifierFlag::Shift};
@@ -180,7 +119,7 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
     // Closed the way a user closes it, so the menu's own closing steps run.
     ASSERT_TRUE(testing::typeKey("Escape"));
     EXPECT_TRUE(testing::waitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 20));
-    const auto storedChord = [&] { return defaults->optionalData("openMenuHotKey"); };
+    const auto storedChord = [&] { return ports.defaults->optionalData("openMenuHotKey"); };
     const auto chordBefore = storedChord();
 
     // A chord another client holds is refused, and the stored chord stays as it was.
@@ -244,9 +183,9 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
         content.onOpenMenuHotKeyChanged(SnippetShortcut{"k", ModifierFlag::Command | ModifierFlag::Shift}));
     content.onMenuBarIconChanged(MenuBarIconOption::bolt);
     delegate->applicationWillTerminate();
-    defaults->synchronize();
+    ports.defaults->synchronize();
 
-    FileUserDefaults reread(loop, defaultsFile);
+    FileUserDefaults reread(ports.loop, ports.defaultsFile);
     EXPECT_EQ(reread.optionalBool("hintsEnabled"), false);
     EXPECT_EQ(reread.optionalInteger("clipboardHistoryLimit"), 50);
     EXPECT_EQ(reread.optionalInteger("menuSearchResultLimit"), 7);

@@ -17,35 +17,17 @@
 #include <sstream>
 
 #include "app/app_delegate.h"
+#include "app/app_ports_builder.h"
 #include "base/base64.h"
 #include "base/files.h"
 #include "base/json_fields.h"
+#include "desktop_app_ports.h"
 #include "platform/bundle.h"
-#include "platform/desktop/ewmh_workspace.h"
-#include "platform/desktop/exec_terminal.h"
-#include "platform/desktop/file_user_defaults.h"
-#include "platform/desktop/inotify_folder_watcher.h"
-#include "platform/desktop/product_page_self_updater.h"
-#include "platform/desktop/qt_alerts.h"
-#include "platform/desktop/qt_application.h"
-#include "platform/desktop/qt_asset_catalog.h"
-#include "platform/desktop/qt_event_monitors.h"
-#include "platform/desktop/qt_main_loop.h"
-#include "platform/desktop/qt_menu_presenter.h"
-#include "platform/desktop/qt_status_item.h"
 #include "platform/desktop/tesseract_text_recognizer.h"
-#include "platform/desktop/thread_serial_queue.h"
-#include "platform/desktop/x11_accessibility.h"
-#include "platform/desktop/x11_pasteboard.h"
-#include "platform/desktop/xdg_autostart_login_item.h"
-#include "platform/desktop/xdg_paths.h"
-#include "platform/desktop/xtest_key_events.h"
-#include "platform/loop_notification_center.h"
 #include "qt_app_fixture.h"
 #include "scoped_env.h"
 #include "settings/views/qt_about_settings_page.h"
 #include "settings/views/qt_smart_folders_settings_page.h"
-#include "texts/catalogue.h"
 #include "wait_until.h"
 #include "x_event_marker.h"
 
@@ -119,63 +101,20 @@ bool typeWithXdotool(const std::string& arguments) {
     return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-struct DesktopApp {
+// Made before the ports, which live in its folders.
+struct DesktopAppFolders {
     fs::path root = fs::temp_directory_path() / ("corvane-settings-pages-" + std::to_string(::getpid()));
     ScopedEnv home{"HOME", (root / "home").string()};
     ScopedEnv config{"XDG_CONFIG_HOME", (root / "config").string()};
     ScopedEnv data{"XDG_DATA_HOME", (root / "data").string()};
-    QApplication& qt = testing::ensureQApplication();
-    QtApplication application{qt};
-    QtMainLoop loop;
-    XdgPaths paths;
-    fs::path defaultsFile = FileUserDefaults::defaultFile(paths);
-    std::unique_ptr<FileUserDefaults> defaults = [this] {
-        fs::create_directories(root / "home" / "Pictures" / "Screenshots");
-        auto made = std::make_unique<FileUserDefaults>(loop, defaultsFile);
-        made->set("launchAtLoginPromptShown", true);
-        return made;
-    }();
-    LoopNotificationCenter notifications{loop};
-    X11Pasteboard pasteboard{loop};
-    EwmhWorkspace workspace;
-    QtMenuPresenter menuPresenter;
-    QtStatusItem statusItem{menuPresenter};
-    QtAlerts alerts;
-    QtEventMonitors eventMonitors;
-    X11Accessibility accessibility;
-    XTestKeyEvents keyEvents;
-    XdgAutostartLoginItem loginItem{XdgAutostartLoginItem::defaultFile(paths), texts::appName(),
-                                    XdgAutostartLoginItem::currentExecutable()};
-    ExecTerminal terminal;
-    ProductPageSelfUpdater selfUpdater{loop, *defaults, workspace, std::nullopt};
-    QtAssetCatalog assets;
-    InotifyFolderWatcher folderWatcher;
+};
+
+struct DesktopApp : DesktopAppFolders, testing::DesktopAppPorts {
     std::shared_ptr<AppDelegate> app;
 
-    DesktopApp() {
-        app = std::make_shared<AppDelegate>(AppPorts{
-            .loop = loop,
-            .defaults = *defaults,
-            .notifications = notifications,
-            .paths = paths,
-            .pasteboard = pasteboard,
-            .workspace = workspace,
-            .statusItem = statusItem,
-            .menuPresenter = menuPresenter,
-            .alerts = alerts,
-            .application = application,
-            .eventMonitors = eventMonitors,
-            .bundle = mainBundleInfo(),
-            .accessibility = accessibility,
-            .keyEvents = keyEvents,
-            .loginItem = loginItem,
-            .terminal = terminal,
-            .selfUpdater = selfUpdater,
-            .assets = assets,
-            .makeSerialQueue = [](const std::string& label) -> std::unique_ptr<SerialQueue> {
-                return std::make_unique<ThreadSerialQueue>(label, ThreadSerialQueue::Priority::normal);
-            },
-            .folderWatcher = &folderWatcher});
+    DesktopApp() : DesktopAppPorts(testing::ensureQApplication()) {
+        fs::create_directories(screenshots());
+        app = std::make_shared<AppDelegate>(appPortsFrom(*this));
         app->applicationDidFinishLaunching();
     }
     ~DesktopApp() {
