@@ -299,6 +299,46 @@ TEST(PasteboardSnapshotTest, ABigCopyStillBeingSentIsFinishedAndOneThatStopsIsGi
     }
 }
 
+// A read that gives up on a slow owner leaves its window in place until the owner is done: an owner
+// writing to a window that is gone gets an X error, of which some owners (xclip) die, taking the user's
+// copy with them. What the owner still sends is taken and dropped, pieces included, and the copy is
+// read whole by the next read.
+TEST(PasteboardSnapshotTest, AnOwnerAnsweringAReadGivenUpFinishesUnharmedAndStillServesItsCopy) {
+    std::string text;
+    for (int i = 0; text.size() < 256 * 1024; ++i) text += "row " + std::to_string(i) + " of the slow copy\n";
+    struct Case {
+        const char* name;
+        TestOwner::Behaviour behaviour;
+        int transfers;  // INCR transfers the owner takes to their end for the read given up
+    };
+    const std::vector<Case> cases{
+        {"answer after the stall limit", {.dataDelay = 1200ms}, 0},
+        {"pieces slower than the stall limit", {.pieceBytes = 64 * 1024, .pieceInterval = 500ms}, 1},
+    };
+    X11Pasteboard pasteboard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto before = pasteboard.changeCount();
+        TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", text}}, c.behaviour);
+        awaitChange(pasteboard, before);
+        auto givenUp = pasteboard.snapshot({1000ms, 200ms, 5000ms});
+        ASSERT_TRUE(givenUp.has_value());
+        EXPECT_NE(textOf(*givenUp), text);
+        // The answer (or the rest of the pieces) arrives later, while the application polls as it does.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                pasteboard.changeCount();
+                return owner.answered() >= 2 && owner.finishedTransfers() >= c.transfers;
+            },
+            20));
+        EXPECT_EQ(owner.errors(), 0);
+        EXPECT_EQ(owner.finishedTransfers(), c.transfers);
+        auto whole = pasteboard.snapshot({1000ms, 5000ms, 30000ms});
+        ASSERT_TRUE(whole.has_value());
+        EXPECT_EQ(textOf(*whole), text);
+    }
+}
+
 TEST(PasteboardSnapshotTest, OnePictureOfferedInManyEncodingsIsReadOnce) {
     auto withoutPng = kQtPictureTargets;
     std::erase(withoutPng, "image/png");

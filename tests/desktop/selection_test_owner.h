@@ -35,18 +35,27 @@ class TestOwnerErrors {
         static std::once_flag once;
         std::call_once(once, [] { previous() = XSetErrorHandler(handle); });
         std::lock_guard lock(mutex());
-        displays().insert(display);
+        displays()[display] = 0;
     }
     static void untrack(Display* display) {
         std::lock_guard lock(mutex());
         displays().erase(display);
+    }
+    // How many errors `display` met since it was tracked.
+    static int count(Display* display) {
+        std::lock_guard lock(mutex());
+        auto it = displays().find(display);
+        return it == displays().end() ? 0 : it->second;
     }
 
   private:
     static int handle(Display* display, XErrorEvent* error) {
         {
             std::lock_guard lock(mutex());
-            if (displays().count(display) != 0) return 0;
+            if (auto it = displays().find(display); it != displays().end()) {
+                ++it->second;
+                return 0;
+            }
         }
         return previous() != nullptr ? previous()(display, error) : 0;
     }
@@ -58,9 +67,9 @@ class TestOwnerErrors {
         static std::mutex m;
         return m;
     }
-    static std::set<Display*>& displays() {
-        static std::set<Display*> set;
-        return set;
+    static std::map<Display*, int>& displays() {
+        static std::map<Display*, int> tracked;
+        return tracked;
     }
 };
 
@@ -107,6 +116,12 @@ class TestOwner {
     TestOwner& operator=(const TestOwner&) = delete;
 
     bool owns() const { return owned_; }
+    // The X errors its writes met: a requestor's window that was gone.
+    int errors() const { return TestOwnerErrors::count(display_); }
+    // How many requests it answered (after the delay it was given, if any).
+    int answered() const { return answered_.load(); }
+    // How many INCR transfers it took to their end.
+    int finishedTransfers() const { return finishedTransfers_.load(); }
 
     // How many requests for `target` the owner has seen so far.
     int requestsFor(const std::string& target) const {
@@ -219,7 +234,9 @@ class TestOwner {
             }
         }
         XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
-        XFlush(display_);
+        // Synchronously, so that an error of these writes is counted before the answer is.
+        XSync(display_, False);
+        ++answered_;
     }
 
     // Announces an INCR transfer; the pieces follow each time the requestor deletes the property.
@@ -242,13 +259,16 @@ class TestOwner {
         XChangeProperty(display_, t.requestor, t.property, t.type, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(t.data.data() + t.sent),
                         static_cast<int>(length));
-        XFlush(display_);
+        XSync(display_, False);
         t.sent += length;
         ++t.piece;
         t.wanted = false;
         t.nextPieceAt = Clock::now() + behaviour_.pieceInterval;
         // The piece of length zero that ends the transfer has gone.
-        if (length == 0) transfer_.reset();
+        if (length == 0) {
+            transfer_.reset();
+            ++finishedTransfers_;
+        }
     }
 
     std::string atomName(Atom atom) {
@@ -265,6 +285,8 @@ class TestOwner {
     Atom clipboard_ = 0;
     bool owned_ = false;
     std::atomic<bool> stop_{false};
+    std::atomic<int> finishedTransfers_{0};
+    std::atomic<int> answered_{0};
     std::vector<std::pair<Clock::time_point, XSelectionRequestEvent>> held_;  // owner's thread only
     struct Transfer {
         Window requestor;

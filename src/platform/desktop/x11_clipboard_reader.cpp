@@ -42,16 +42,57 @@ void X11ClipboardReader::openWindow() {
 
 void X11ClipboardReader::replaceWindow() {
     // An owner whose answer came too late may still send it, in INCR pieces even, into our property;
-    // a later read on the same window would take those pieces for its own. Its writes to a window
-    // that is gone fail on its side instead.
-    XDestroyWindow(x_.display(), window_);
+    // a later read on the same window would take those pieces for its own. The old window takes them
+    // and throws them away until the owner is done.
+    abandoned_.push_back({window_, std::chrono::steady_clock::now()});
     openWindow();
     // What the old window still had queued can only be leftovers of the abandoned conversion; the
     // owner changes among them are reported by the next takeOwnerChanges as usual.
 }
 
+void X11ClipboardReader::drainAbandoned(std::chrono::milliseconds budget) {
+    if (abandoned_.empty()) return;
+    using Clock = std::chrono::steady_clock;
+    Display* display = x_.display();
+    auto find = [this](Window window) {
+        return std::find_if(abandoned_.begin(), abandoned_.end(),
+                            [window](const AbandonedWindow& a) { return a.window == window; });
+    };
+    auto isLateSending = [&](const XEvent& e) {
+        if (e.type == PropertyNotify)
+            return e.xproperty.state == PropertyNewValue && e.xproperty.atom == property_ &&
+                   find(e.xproperty.window) != abandoned_.end();
+        return e.type == SelectionNotify && find(e.xselection.requestor) != abandoned_.end();
+    };
+    // A value already there (its notice may have been dropped with other leftovers) is taken too:
+    // deleting it is what an owner sending pieces waits for.
+    for (const auto& a : abandoned_) XDeleteProperty(display, a.window, property_);
+    XSync(display, False);
+    const auto end = Clock::now() + budget;
+    auto until = X11Deadline::min();  // nothing is waited for unless an owner is sending
+    XEvent event;
+    while (x_.waitForEvent(event, isLateSending, until)) {
+        const Window window =
+            event.type == PropertyNotify ? event.xproperty.window : event.xselection.requestor;
+        XDeleteProperty(display, window, property_);
+        XFlush(display);
+        find(window)->lastHeard = Clock::now();
+        // The owner's next piece follows our delete within moments.
+        until = std::min(end, Clock::now() + std::chrono::milliseconds(5));
+    }
+    const auto now = Clock::now();
+    std::erase_if(abandoned_, [&](const AbandonedWindow& a) {
+        if (now - a.lastHeard < kAbandonedWindowQuiet) return false;
+        XDestroyWindow(display, a.window);
+        return true;
+    });
+    XFlush(display);
+}
+
 X11ClipboardReader::~X11ClipboardReader() {
-    if (window_ != None) XDestroyWindow(x_.display(), window_);
+    if (window_ == None) return;
+    for (const auto& a : abandoned_) XDestroyWindow(x_.display(), a.window);
+    XDestroyWindow(x_.display(), window_);
 }
 
 Window X11ClipboardReader::owner() {
@@ -208,6 +249,8 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
 std::vector<X11ClipboardReader::OwnerChange> X11ClipboardReader::takeOwnerChanges(bool roundTrip) {
     std::vector<OwnerChange> changes;
     if (window_ == None) return changes;
+    // Late pieces for abandoned windows are among the events dropped below.
+    drainAbandoned(std::chrono::milliseconds(0));
     Display* display = x_.display();
     if (roundTrip) XSync(display, False);
     while (XPending(display) > 0) {

@@ -77,9 +77,18 @@ class X11ClipboardReader {
     // every change it made before this call is included; without it nothing blocks.
     std::vector<OwnerChange> takeOwnerChanges(bool roundTrip);
 
+    // Takes what owners still send to the windows of abandoned conversions, and lets each such window go
+    // once nothing came for kAbandonedWindowQuiet. Call it now and then (each read does too): an owner
+    // sending in INCR pieces waits for each to be taken, serving nobody else meanwhile. Blocks only while
+    // an owner keeps sending, and then at most `budget`.
+    void drainAbandoned(std::chrono::milliseconds budget = std::chrono::milliseconds(20));
+    static constexpr std::chrono::seconds kAbandonedWindowQuiet{15};
+
   private:
     void openWindow();
-    // Gives up the window after a conversion was abandoned, so nothing late can reach the next one.
+    // Moves on to a new window after a conversion was abandoned, so nothing late can reach the next one.
+    // The old one stays until its owner is done with it: an owner that writes to a window that is gone
+    // gets an X error, and some (xclip) die of it, taking the user's copy with them.
     void replaceWindow();
     // `expectedBytes`: the owner's lower bound on the size, which the buffer is made for at once.
     std::optional<Conversion> receiveIncrementally(Atom type, std::size_t expectedBytes,
@@ -104,6 +113,11 @@ class X11ClipboardReader {
     Atom clipboard_ = None;
     Atom property_ = None;
     Atom incr_ = None;
+    struct AbandonedWindow {
+        Window window = None;
+        std::chrono::steady_clock::time_point lastHeard;
+    };
+    std::vector<AbandonedWindow> abandoned_;
     Window readOwner_ = None;  // the owner whose copy is being read
     bool changeSeen_ = false;  // the owner changed since beginRead
 };

@@ -173,6 +173,10 @@ bool X11Pasteboard::isConnected() const {
 }
 
 std::int64_t X11Pasteboard::changeCount() {
+    // An owner still sending to a read given up is served between reads too (a read in progress does
+    // it itself).
+    if (std::unique_lock readLock(readMutex_, std::try_to_lock); readLock.owns_lock())
+        reader_->drainAbandoned();
     std::lock_guard lock(mutex_);
     absorbOwnerChanges(false);
     return changeCount_;

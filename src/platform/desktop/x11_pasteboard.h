@@ -28,7 +28,8 @@ class X11ChangeWatcher;
 //
 // Thread safety: the count, the reads, snapshot() and the writes may be called from any thread (the
 // announcement handler is set on the main loop). Reads of another client's selection go over a
-// connection of their own, one at a time; changeCount() never waits for them, nor for another client.
+// connection of their own, one at a time; changeCount() never waits for them, nor for another client,
+// except for at most 20 ms while an owner still sends pieces to a read that was given up.
 class X11Pasteboard : public Pasteboard {
   public:
     struct Timeouts {
