@@ -22,7 +22,7 @@
 #include "platform/sim/sim_user_defaults.h"
 #include "platform/sim/sim_workspace.h"
 
-#include "menu_bench_data.h"
+#include "menu_bench_builder.h"
 
 namespace corvane {
 namespace {
@@ -30,12 +30,7 @@ namespace {
 using bench::noisePng;
 using bench::tagsOf;
 
-struct Data {
-    std::vector<RecentClipboardEntry> history;
-    SmartFolderClipboard folders;
-    std::vector<Snippet> rootSnippets;
-    std::vector<SnippetGroup> groups;
-};
+using Data = bench::MenuContent;
 
 const Data& data() {
     static const Data d = [] {
@@ -112,56 +107,22 @@ struct Bench {
     explicit Bench(bool optionMode) {
         defaults.set("clipboardHistoryLimit", 50);
         const auto& d = data();
-        ClipMenuRows::Hooks hooks;
-        hooks.now = [] { return Date::systemNow(); };
-        // The history keeps each image's key once it is computed; so does this.
-        hooks.storageKey = [this](const RecentClipboardEntry& e) {
-            auto it = storageKeys.find(e.id);
-            if (it == storageKeys.end())
-                it = storageKeys.emplace(e.id, storageKeyFor(e.text, e.imagePNGData)).first;
-            return it->second;
-        };
-        hooks.isFolderPinned = [](SmartFolderKind, const std::string&) { return false; };
-        hooks.detectAutoTags = tagsOf;
-        hooks.menuImage = [this](const RecentClipboardEntry& e, std::optional<SmartFolderKind>) {
-            return images.menuImage(e, PinBadge::unpinned);
-        };
-        hooks.sourceLine = [](const RecentClipboardEntry& e) {
-            return recentEntrySourceLine(e, Date::systemNow());
-        };
         builder = std::make_unique<StatusMenuBuilder>(
             menu, SmartPluginRegistry::shared(),
-            StatusMenuBuilder::Ports{loop, defaults, monitors, presenter, &views},
-            StatusMenuBuilder::Sources{
-                .recentClipboard = [&d]() -> const std::vector<RecentClipboardEntry>& { return d.history; },
-                .smartFolderClipboard = [&d]() -> const SmartFolderClipboard& { return d.folders; },
-                .rootSnippets = [&d]() -> const std::vector<Snippet>& { return d.rootSnippets; },
-                .groups = [&d]() -> const std::vector<SnippetGroup>& { return d.groups; },
-                .enabledSmartFolderKinds =
-                    [] {
-                        return std::vector<SmartFolderKind>(kAllSmartFolderKinds.begin(),
-                                                            kAllSmartFolderKinds.end());
-                    },
-                .isMenuSearchEnabled = [] { return true; },
-                .isTranslationEnabled = [] { return true; },
-                .isMenuTimingLogEnabled = [] { return false; },
-                .currentPasteboardTrimmedString = [] { return std::optional<std::string>("clipboard text"); },
-                .translatedClipboardText = [] { return std::optional<std::string>(); },
-                .isTranslatingClipboard = [] { return false; }},
-            hooks, StatusMenuBuilder::Hooks{});
+            StatusMenuBuilder::Ports{loop, defaults, monitors, presenter, &views}, bench::menuSources(d),
+            bench::menuRowHooks(
+                images,
+                // The history keeps each image's key once it is computed; so does this.
+                [this](const RecentClipboardEntry& e) {
+                    auto it = storageKeys.find(e.id);
+                    if (it == storageKeys.end())
+                        it = storageKeys.emplace(e.id, storageKeyFor(e.text, e.imagePNGData)).first;
+                    return it->second;
+                }),
+            StatusMenuBuilder::Hooks{});
         builder->setOptionModeActiveInOpenMenu(optionMode);
         controller = std::make_unique<CustomMenuController>(
-            loop, center,
-            CustomMenuController::Hooks{
-                .checkPasteboard = {},
-                .expireTimedPins = {},
-                .nextMenuHint = [this] { return builder->hints().nextMenuHint(); },
-                .setOpenMenuHintText =
-                    [this](std::optional<std::string> hint) {
-                        builder->hints().setOpenMenuHintText(std::move(hint));
-                    },
-                .openMenuHintText = [this] { return builder->hints().openMenuHintText(); },
-                .buildMainMenu = [this] { return builder->buildDetachedMenu(MenuVariant::main, false, ""); }},
+            loop, center, bench::mirrorHooks(builder),
             MenuMirror::Sources{
                 .recentEntry = [&d](const Uuid& id) -> std::optional<RecentClipboardEntry> {
                     for (const auto& e : d.history)

@@ -43,7 +43,7 @@
 #include "richtext/preview_restyle.h"
 #include "viewkit/resourceless_text_document.h"
 
-#include "menu_bench_data.h"
+#include "menu_bench_builder.h"
 
 namespace corvane {
 namespace {
@@ -151,10 +151,7 @@ struct Fixture {
     ClipImages images{workspace};
     MenuPtr menu = Menu::make();
     std::unique_ptr<StatusMenuBuilder> builder;
-    std::vector<RecentClipboardEntry> history;
-    SmartFolderClipboard folders;
-    std::vector<Snippet> rootSnippets;
-    std::vector<SnippetGroup> groups;
+    bench::MenuContent content;
 
     TimedHtmlConverter html;
     RichTextReader reader{html};
@@ -174,70 +171,35 @@ struct Fixture {
         clip.id = Uuid::random();
         clip.copiedAt = Date::systemNow();
         clip.sourceAppName = "Browser";
-        history.push_back(std::move(clip));
+        content.history.push_back(std::move(clip));
         for (int i = 0; i < 12; ++i) {
             RecentClipboardEntry e;
             e.id = Uuid::random();
             e.copiedAt = Date::systemNow();
             e.sourceAppName = "Editor";
             e.text = "git log --oneline --graph --decorate " + std::to_string(i);
-            history.push_back(std::move(e));
+            content.history.push_back(std::move(e));
         }
-        for (const auto& e : history) {
+        for (const auto& e : content.history) {
             const auto tags = bench::tagsOf(e.text);
             for (auto kind : kAllSmartFolderKinds)
-                if (SmartPluginRegistry::shared().folderMatches(kind, tags)) folders[kind].push_back(e);
+                if (SmartPluginRegistry::shared().folderMatches(kind, tags))
+                    content.folders[kind].push_back(e);
         }
 
-        ClipMenuRows::Hooks hooks;
-        hooks.now = [] { return Date::systemNow(); };
-        hooks.storageKey = [](const RecentClipboardEntry& e) {
-            return storageKeyFor(e.text, e.imagePNGData);
-        };
-        hooks.isFolderPinned = [](SmartFolderKind, const std::string&) { return false; };
-        hooks.detectAutoTags = bench::tagsOf;
-        hooks.menuImage = [this](const RecentClipboardEntry& e, std::optional<SmartFolderKind>) {
-            return images.menuImage(e, PinBadge::unpinned);
-        };
-        hooks.sourceLine = [](const RecentClipboardEntry& e) {
-            return recentEntrySourceLine(e, Date::systemNow());
-        };
         builder = std::make_unique<StatusMenuBuilder>(
             menu, SmartPluginRegistry::shared(),
             StatusMenuBuilder::Ports{loop, defaults, monitors, presenter, &views},
-            StatusMenuBuilder::Sources{
-                .recentClipboard = [this]() -> const std::vector<RecentClipboardEntry>& { return history; },
-                .smartFolderClipboard = [this]() -> const SmartFolderClipboard& { return folders; },
-                .rootSnippets = [this]() -> const std::vector<Snippet>& { return rootSnippets; },
-                .groups = [this]() -> const std::vector<SnippetGroup>& { return groups; },
-                .enabledSmartFolderKinds =
-                    [] {
-                        return std::vector<SmartFolderKind>(kAllSmartFolderKinds.begin(),
-                                                            kAllSmartFolderKinds.end());
-                    },
-                .isMenuSearchEnabled = [] { return true; },
-                .isTranslationEnabled = [] { return true; },
-                .isMenuTimingLogEnabled = [] { return false; },
-                .currentPasteboardTrimmedString = [] { return std::optional<std::string>("clipboard text"); },
-                .translatedClipboardText = [] { return std::optional<std::string>(); },
-                .isTranslatingClipboard = [] { return false; }},
-            hooks, StatusMenuBuilder::Hooks{});
+            bench::menuSources(content),
+            bench::menuRowHooks(
+                images, [](const RecentClipboardEntry& e) { return storageKeyFor(e.text, e.imagePNGData); }),
+            StatusMenuBuilder::Hooks{});
         controller = std::make_unique<CustomMenuController>(
-            loop, center,
-            CustomMenuController::Hooks{
-                .checkPasteboard = {},
-                .expireTimedPins = {},
-                .nextMenuHint = [this] { return builder->hints().nextMenuHint(); },
-                .setOpenMenuHintText =
-                    [this](std::optional<std::string> hint) {
-                        builder->hints().setOpenMenuHintText(std::move(hint));
-                    },
-                .openMenuHintText = [this] { return builder->hints().openMenuHintText(); },
-                .buildMainMenu = [this] { return builder->buildDetachedMenu(MenuVariant::main, false, ""); }},
+            loop, center, bench::mirrorHooks(builder),
             MenuMirror::Sources{
                 // Like the history, a copy of the clip.
                 .recentEntry = [this](const Uuid& id) -> std::optional<RecentClipboardEntry> {
-                    for (const auto& e : history)
+                    for (const auto& e : content.history)
                         if (e.id == id) return e;
                     return std::nullopt;
                 },

@@ -23,7 +23,7 @@
 #include "platform/sim/sim_user_defaults.h"
 #include "platform/sim/sim_workspace.h"
 
-#include "menu_bench_data.h"
+#include "menu_bench_builder.h"
 
 namespace corvane {
 namespace {
@@ -31,12 +31,7 @@ namespace {
 using bench::noisePng;
 using bench::tagsOf;
 
-struct Data {
-    std::vector<RecentClipboardEntry> history;
-    SmartFolderClipboard folders;
-    std::vector<Snippet> rootSnippets;
-    std::vector<SnippetGroup> groups;
-};
+using Data = bench::MenuContent;
 
 const Data& data() {
     static const Data d = [] {
@@ -122,43 +117,20 @@ struct Bench {
     explicit Bench(bool optionMode, const Data& d = data(),
                    std::optional<SharedText> translation = std::nullopt) {
         defaults.set("clipboardHistoryLimit", 50);
-        ClipMenuRows::Hooks hooks;
-        hooks.now = [] { return Date::systemNow(); };
-        // The history keeps each image's key once it is computed; so does this.
-        hooks.storageKey = [this](const RecentClipboardEntry& e) {
-            auto it = storageKeys.find(e.id);
-            if (it == storageKeys.end())
-                it = storageKeys.emplace(e.id, storageKeyFor(e.text, e.imagePNGData)).first;
-            return it->second;
-        };
-        hooks.isFolderPinned = [](SmartFolderKind, const std::string&) { return false; };
-        hooks.detectAutoTags = tagsOf;
-        hooks.menuImage = [this](const RecentClipboardEntry& e, std::optional<SmartFolderKind>) {
-            return images.menuImage(e, PinBadge::unpinned);
-        };
-        hooks.sourceLine = [](const RecentClipboardEntry& e) {
-            return recentEntrySourceLine(e, Date::systemNow());
-        };
         builder = std::make_unique<StatusMenuBuilder>(
             menu, SmartPluginRegistry::shared(),
             StatusMenuBuilder::Ports{loop, defaults, monitors, presenter, &views},
-            StatusMenuBuilder::Sources{
-                .recentClipboard = [&d]() -> const std::vector<RecentClipboardEntry>& { return d.history; },
-                .smartFolderClipboard = [&d]() -> const SmartFolderClipboard& { return d.folders; },
-                .rootSnippets = [&d]() -> const std::vector<Snippet>& { return d.rootSnippets; },
-                .groups = [&d]() -> const std::vector<SnippetGroup>& { return d.groups; },
-                .enabledSmartFolderKinds =
-                    [] {
-                        return std::vector<SmartFolderKind>(kAllSmartFolderKinds.begin(),
-                                                            kAllSmartFolderKinds.end());
-                    },
-                .isMenuSearchEnabled = [] { return true; },
-                .isTranslationEnabled = [] { return true; },
-                .isMenuTimingLogEnabled = [] { return false; },
-                .currentPasteboardTrimmedString = [] { return std::optional<std::string>("clipboard text"); },
-                .translatedClipboardText = [translation] { return translation; },
-                .isTranslatingClipboard = [] { return false; }},
-            hooks, StatusMenuBuilder::Hooks{});
+            bench::menuSources(d, std::move(translation)),
+            bench::menuRowHooks(
+                images,
+                // The history keeps each image's key once it is computed; so does this.
+                [this](const RecentClipboardEntry& e) {
+                    auto it = storageKeys.find(e.id);
+                    if (it == storageKeys.end())
+                        it = storageKeys.emplace(e.id, storageKeyFor(e.text, e.imagePNGData)).first;
+                    return it->second;
+                }),
+            StatusMenuBuilder::Hooks{});
         builder->setOptionModeActiveInOpenMenu(optionMode);
     }
 };
