@@ -101,9 +101,9 @@ BENCHMARK(BM_OpenMenuWithCombiningMarksClip)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);
 
-void BM_OpenCustomPanelTwentyBigTexts(benchmark::State& state) {
-    bench::AppCoreDesk desk;
-    for (int i = 0; i < 20; ++i) copy(desk, bigText(2u << 20, i));
+// Opens the panel over what `desk` holds once to warm it, then at each iteration, counting the context
+// switches of every thread per opening and the resident memory after.
+void measurePanelOpenings(benchmark::State& state, bench::AppCoreDesk& desk) {
     desk.advance(2.0);
     desk.openCustomPanel();
     double switches = 0;
@@ -115,6 +115,12 @@ void BM_OpenCustomPanelTwentyBigTexts(benchmark::State& state) {
     state.counters["contextSwitchesPerOpening"] = switches / double(state.iterations());
     state.counters["rssMiB"] = bench::residentMiB();
 }
+
+void BM_OpenCustomPanelTwentyBigTexts(benchmark::State& state) {
+    bench::AppCoreDesk desk;
+    for (int i = 0; i < 20; ++i) copy(desk, bigText(2u << 20, i));
+    measurePanelOpenings(state, desk);
+}
 BENCHMARK(BM_OpenCustomPanelTwentyBigTexts)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCustomPanelTwentyPictures(benchmark::State& state) {
@@ -124,16 +130,7 @@ void BM_OpenCustomPanelTwentyPictures(benchmark::State& state) {
             {PasteboardItem{{{PasteboardType::Png, SharedBytes(bench::noisePng(unsigned(i)))}}}});
         desk.advance(1.0);
     }
-    desk.advance(2.0);
-    desk.openCustomPanel();
-    double switches = 0;
-    for (auto _ : state) {
-        const double before = contextSwitches();
-        desk.openCustomPanel();
-        switches += contextSwitches() - before;
-    }
-    state.counters["contextSwitchesPerOpening"] = switches / double(state.iterations());
-    state.counters["rssMiB"] = bench::residentMiB();
+    measurePanelOpenings(state, desk);
 }
 BENCHMARK(BM_OpenCustomPanelTwentyPictures)->Unit(benchmark::kMillisecond);
 
