@@ -20,6 +20,7 @@
 #include "editors/views/qt_editor_views.h"
 #include "helper_window.h"
 #include "paste/paste_engine.h"
+#include "paste_engine_hooks.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/qt_event_monitors.h"
 #include "platform/desktop/qt_main_loop.h"
@@ -118,18 +119,7 @@ class EditBeforePasteDesktopTest : public ::testing::Test {
 
     PasteEngine engine{
         PasteEngine::Ports{loop, pasteboard, workspace, accessibility, keyEvents, editor, achievements},
-        PasteEngine::Hooks{.adoptPasteboardChangeCount = nullptr,
-                           .markPasteboardChangeIgnored = nullptr,
-                           .capturePasteboardItems = [this] { return io.capturePasteboardItems(); },
-                           .writeClipToPasteboard =
-                               [this](const std::vector<PasteboardItem>& items, const std::string& text) {
-                                   io.writeClipToPasteboard(items, text);
-                               },
-                           .lastFocusedApplication = [this] { return remembered; },
-                           .lastFocusedElement = [this] { return element; },
-                           .showPastePermissionAlert = nullptr,
-                           .incrementUsage = nullptr,
-                           .suspendHotKeys = nullptr}};
+        testing::desktopPasteEngineHooks(io, remembered, element)};
 };
 
 TEST_F(EditBeforePasteDesktopTest, UppercaseAndTrimThenReturnPastesTheConvertedText) {

@@ -12,6 +12,7 @@
 #include "helper_window.h"
 #include "paste/copy_bridge.h"
 #include "paste/paste_engine.h"
+#include "paste_engine_hooks.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/x11_accessibility.h"
@@ -101,18 +102,7 @@ class PasteRoadTest : public ::testing::Test {
 
     PasteEngine engine{
         PasteEngine::Ports{loop, pasteboard, workspace, accessibility, keyEvents, editor, achievements},
-        PasteEngine::Hooks{.adoptPasteboardChangeCount = nullptr,
-                           .markPasteboardChangeIgnored = nullptr,
-                           .capturePasteboardItems = [this] { return io.capturePasteboardItems(); },
-                           .writeClipToPasteboard =
-                               [this](const std::vector<PasteboardItem>& items, const std::string& text) {
-                                   io.writeClipToPasteboard(items, text);
-                               },
-                           .lastFocusedApplication = [this] { return remembered; },
-                           .lastFocusedElement = [this] { return element; },
-                           .showPastePermissionAlert = nullptr,
-                           .incrementUsage = nullptr,
-                           .suspendHotKeys = nullptr}};
+        testing::desktopPasteEngineHooks(io, remembered, element)};
     CopyBridge bridge{CopyBridge::Ports{loop, pasteboard, workspace, accessibility, keyEvents},
                       CopyBridge::Hooks{.lastFocusedApplication = [this] { return remembered; },
                                         .lastFocusedElement = [this] { return element; },
