@@ -297,7 +297,9 @@ TEST(CaptureEndToEnd, ABigTextFollowedHalfASecondLaterByAnotherCopyIsRecordedToo
 }
 
 // The application that copied quits: the clipboard still gives what it copied, served by Corvane, and
-// that is not taken for a new copy; a secret copy, never recorded, goes with its application.
+// that is not taken for a new copy; a secret copy, never recorded, goes with its application. A copy made
+// after the quit shows where Corvane stands: it reads the clipboard's changes in order, so once that copy
+// is recorded, whatever the copy before it and the quit gave has been recorded too.
 TEST(CaptureEndToEnd, ACopyOutlivesTheApplicationThatMadeItUnlessItWasSecret) {
     testing::ensureQApplication();
     CorvaneSession session;
@@ -319,18 +321,22 @@ TEST(CaptureEndToEnd, ACopyOutlivesTheApplicationThatMadeItUnlessItWasSecret) {
           {"application/x-nspasteboard-concealed-type", ""}},
          ""},
     };
+    auto texts = [&] {
+        std::vector<std::string> out;
+        if (auto history = session.history())
+            for (const auto& entry : (*history)["entries"]) out.push_back(entry.value("text", std::string()));
+        return out;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const auto before = texts();
         auto owner = std::make_unique<testing::TestOwner>(c.offers);
         ASSERT_TRUE(owner->owns());
         // Read by Corvane (the secret one too: its types are listed, its data never asked for).
         ASSERT_TRUE(waitUntil([&] { return owner->requestsFor("TARGETS") > 0; }, 10));
-        if (c.expectedAfterQuit.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        } else {
+        if (!c.expectedAfterQuit.empty()) {
             ASSERT_TRUE(session.waitForHistoryText(c.expectedAfterQuit));
         }
-        const auto entries = session.history().value_or(JsonValue())["entries"].size();
         owner.reset();
         EXPECT_TRUE(waitUntil([&] { return testing::clipboardText() == c.expectedAfterQuit; }, 5))
             << testing::clipboardText();
@@ -338,8 +344,15 @@ TEST(CaptureEndToEnd, ACopyOutlivesTheApplicationThatMadeItUnlessItWasSecret) {
             EXPECT_EQ(testing::run("xclip", {"-o", "-selection", "clipboard", "-t", "text/html"}),
                       "<i>copied before quitting</i>");
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_EQ(session.history().value_or(JsonValue())["entries"].size(), entries);
+
+        const std::string next = std::string("the copy after ") + c.name;
+        testing::TestOwner after({{"TARGETS", {}}, {"UTF8_STRING", next}});
+        ASSERT_TRUE(after.owns());
+        ASSERT_TRUE(session.waitForHistoryText(next));
+        std::vector<std::string> expected{next};
+        if (!c.expectedAfterQuit.empty()) expected.push_back(c.expectedAfterQuit);
+        expected.insert(expected.end(), before.begin(), before.end());
+        EXPECT_EQ(texts(), expected);
     }
     EXPECT_EQ(session.terminate(), 0);
 }

@@ -26,6 +26,7 @@
 #include "platform/desktop/mime_types.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "qt_app_fixture.h"
+#include "tool_runs.h"
 
 // Xlib last: its macros (None, Bool, Status, …) must not meet the Qt headers.
 #include <X11/Xatom.h>
@@ -337,6 +338,41 @@ TEST(PasteboardSnapshotTest, AnOwnerAnsweringAReadGivenUpFinishesUnharmedAndStil
         ASSERT_TRUE(whole.has_value());
         EXPECT_EQ(textOf(*whole), text);
     }
+}
+
+// A copy kept for when its owner quits is served by the pasteboard itself once the owner is gone, and
+// taking the clipboard over for it is no change: the next copy made is counted as the one change after it.
+TEST(PasteboardSnapshotTest, ACopyKeptWhenItsOwnerQuitsIsServedWithoutCountingAsAChange) {
+    const std::string text = "kept after its owner quit";
+    X11Pasteboard pasteboard;
+    const auto before = pasteboard.changeCount();
+    auto owner =
+        std::make_unique<TestOwner>(std::vector<TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", text}});
+    awaitChange(pasteboard, before);
+    auto snap = pasteboard.snapshot(SnapshotDeadlines::within(5s));
+    ASSERT_TRUE(snap.has_value());
+    ASSERT_EQ(textOf(*snap), text);
+    pasteboard.keepCopyWhenOwnerLeaves(snap->changeCount, snap->items);
+
+    owner.reset();
+    // The application polls the count as it does; that is where an owner's leaving is noticed.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            pasteboard.changeCount();
+            return testing::clipboardText() == text;
+        },
+        10))
+        << testing::clipboardText();
+    EXPECT_EQ(pasteboard.changeCount(), snap->changeCount);
+
+    // The server tells of the take-over before the next claim, so once that claim is counted every
+    // notice of the take-over has been taken too.
+    TestOwner next({{"TARGETS", {}}, {"UTF8_STRING", "the next copy"}});
+    awaitChange(pasteboard, snap->changeCount);
+    EXPECT_EQ(pasteboard.changeCount(), snap->changeCount + 1);
+    auto nextSnap = pasteboard.snapshot(SnapshotDeadlines::within(5s));
+    ASSERT_TRUE(nextSnap.has_value());
+    EXPECT_EQ(textOf(*nextSnap), "the next copy");
 }
 
 TEST(PasteboardSnapshotTest, OnePictureOfferedInManyEncodingsIsReadOnce) {
