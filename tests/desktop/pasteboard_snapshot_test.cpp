@@ -238,8 +238,9 @@ TEST(PasteboardSnapshotTest, ACopyReplacedDuringTheReadKeepsWhatItsOwnerSentAndT
 }
 
 // A big copy sent in pieces is finished when another copy is made meanwhile, as long as its owner keeps
-// sending; an owner that falls silent then no longer holds up the newer copy, while one that falls
-// silent with nobody else on the clipboard is given the whole stall limit.
+// sending, at its own pace too (a busy machine makes an owner slow to answer and slow with each piece);
+// an owner that falls silent then no longer holds up the newer copy, while one that falls silent with
+// nobody else on the clipboard is given the whole stall limit.
 TEST(PasteboardSnapshotTest, ABigCopyStillBeingSentIsFinishedAndOneThatStopsIsGivenUpForTheNewerCopy) {
     std::string big;
     for (int i = 0; big.size() < (1u << 20); ++i) big += "line " + std::to_string(i) + " of the big copy\n";
@@ -250,9 +251,13 @@ TEST(PasteboardSnapshotTest, ABigCopyStillBeingSentIsFinishedAndOneThatStopsIsGi
         bool expectBig;
         bool expectOwnerStopped;
         std::chrono::milliseconds stall;
+        std::chrono::milliseconds answerDelay{0};
+        std::size_t pieceBytes = 64 * 1024;
+        std::chrono::milliseconds pieceInterval{10};
     };
     const std::vector<Case> cases{
         {"sending on after a newer copy", -1, true, true, false, 10000ms},
+        {"sending on slowly after a newer copy", -1, true, true, false, 10000ms, 700ms, 256 * 1024, 600ms},
         {"silent after a newer copy", 4, true, false, true, 10000ms},
         {"silent with nobody else on the clipboard", 4, false, false, false, 1500ms},
     };
@@ -262,14 +267,15 @@ TEST(PasteboardSnapshotTest, ABigCopyStillBeingSentIsFinishedAndOneThatStopsIsGi
         auto before = pasteboard.changeCount();
         std::unique_ptr<TestOwner> next;
         TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", big}},
-                        {.interrupt =
+                        {.dataDelay = c.answerDelay,
+                         .interrupt =
                              [&](TestOwner&) {
                                  if (c.newerCopy)
                                      next = std::make_unique<TestOwner>(std::vector<TestOwner::Offer>{
                                          {"TARGETS", {}}, {"UTF8_STRING", "newer copy"}});
                              },
-                         .pieceBytes = 64 * 1024,
-                         .pieceInterval = 10ms,
+                         .pieceBytes = c.pieceBytes,
+                         .pieceInterval = c.pieceInterval,
                          .interruptAtPiece = 2,
                          .piecesBeforeSilence = c.piecesBeforeSilence});
         awaitChange(pasteboard, before);
@@ -343,6 +349,7 @@ TEST(PasteboardSnapshotTest, AnOwnerAnsweringAReadGivenUpFinishesUnharmedAndStil
 // A copy kept for when its owner quits is served by the pasteboard itself once the owner is gone, and
 // taking the clipboard over for it is no change: the next copy made is counted as the one change after it.
 TEST(PasteboardSnapshotTest, ACopyKeptWhenItsOwnerQuitsIsServedWithoutCountingAsAChange) {
+    testing::ensureQApplication();  // xclip reads the clipboard through QProcess
     const std::string text = "kept after its owner quit";
     X11Pasteboard pasteboard;
     const auto before = pasteboard.changeCount();

@@ -103,6 +103,11 @@ Window X11ClipboardReader::owner() {
 void X11ClipboardReader::beginRead(Window owner) {
     readOwner_ = owner;
     changeSeen_ = false;
+    slowestStep_ = std::chrono::milliseconds(0);
+}
+
+std::chrono::milliseconds X11ClipboardReader::silenceAllowance() const {
+    return std::max(kSilenceAfterNewerCopy, slowestStep_ * kPaceFactor);
 }
 
 std::optional<std::vector<std::string>> X11ClipboardReader::targets(X11Deadline deadline, Miss* miss) {
@@ -145,15 +150,21 @@ std::optional<X11ClipboardReader::Miss> X11ClipboardReader::waitFollowingOwner(
     XEvent& out, const std::function<bool(const XEvent&)>& matches, std::chrono::milliseconds stepTimeout,
     X11Deadline deadline, bool reclaimEnds) {
     using Clock = std::chrono::steady_clock;
+    const auto stepStart = Clock::now();
     const auto stepEnd = stepDeadline(stepTimeout, deadline);
-    auto silentSince = Clock::now();
+    auto silentSince = stepStart;
     for (;;) {
         auto until = stepEnd;
-        if (changeSeen_) until = std::min(until, silentSince + kSilenceAfterNewerCopy);
+        if (changeSeen_) until = std::min(until, silentSince + silenceAllowance());
         if (!x_.waitForEvent(
                 out, [&](const XEvent& e) { return matches(e) || isClipboardOwnerEvent(e); }, until))
             return changeSeen_ && until < stepEnd ? Miss::ownerStopped : Miss::timedOut;
-        if (!isClipboardOwnerEvent(out)) return std::nullopt;
+        if (!isClipboardOwnerEvent(out)) {
+            slowestStep_ =
+                std::max(slowestStep_,
+                         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stepStart));
+            return std::nullopt;
+        }
         if (noteOwnerChange(out, reclaimEnds)) return Miss::ownerChanged;
         // The owner's silence counts from the moment another copy was made.
         silentSince = Clock::now();

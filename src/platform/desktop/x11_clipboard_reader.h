@@ -61,12 +61,18 @@ class X11ClipboardReader {
     };
     // The owner's data for one target, or nothing (and why, when `miss` is given). A transfer in INCR
     // pieces gets `stepTimeout` for every piece, and never runs past `deadline`. Once another client
-    // holds the clipboard, the owner of the copy being read is given kSilenceAfterNewerCopy per step:
-    // one still sending keeps going, one that stopped no longer holds up the newer copy. No request is
-    // made once the owner changed during the read: it would reach the new owner.
+    // holds the clipboard, the owner of the copy being read is given silenceAllowance() per step: one
+    // still sending keeps going, one that stopped no longer holds up the newer copy. No request is made
+    // once the owner changed during the read: it would reach the new owner.
     std::optional<Conversion> convert(const std::string& target, std::chrono::milliseconds stepTimeout,
                                       X11Deadline deadline, Miss* miss = nullptr);
     static constexpr std::chrono::milliseconds kSilenceAfterNewerCopy{500};
+    // The silence allowed per step once another client holds the clipboard: kSilenceAfterNewerCopy, or
+    // kPaceFactor times the owner's slowest step of this read when that is longer. An owner kept slow by
+    // a busy machine (a big answer prepared, each piece written late) is still sending at its own pace,
+    // not stopped; one that stopped is given up after a few of its own steps.
+    std::chrono::milliseconds silenceAllowance() const;
+    static constexpr int kPaceFactor = 3;
 
     struct OwnerChange {
         Window owner = None;    // the new owner, None when the old one went away
@@ -120,6 +126,8 @@ class X11ClipboardReader {
     std::vector<AbandonedWindow> abandoned_;
     Window readOwner_ = None;  // the owner whose copy is being read
     bool changeSeen_ = false;  // the owner changed since beginRead
+    // The longest the owner took to answer a request or to send a piece since beginRead.
+    std::chrono::milliseconds slowestStep_{0};
 };
 
 }  // namespace corvane
