@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,42 +52,27 @@ class AccessibilityBus {
     }
 
     // Turns accessibility on and brings the accessibility bus and its registry up; isUp() tells whether
-    // that worked.
+    // that worked, and why not() what went wrong.
     void turnOn() {
         if (!sessionUp_ || up_) return;
-        // Accessibility on, as a desktop with a screen reader or the accessibility setting has it. The
-        // call starts the launcher; it answers once the setting is taken.
-        if (runCommand({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                        "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
-                        "variant:boolean:true"}) != 0)
-            return;
-        const auto launcher =
-            replyValue({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                        "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
-                        "string:org.a11y.Bus"},
-                       "uint32 ");
-        if (!launcher) return;
-        launcher_ = std::stoi(*launcher);
-        // The accessibility bus itself: the launcher starts it on the first request for its address and
-        // answers once it runs and is noted on the X root.
-        const auto bus = replyValue({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                                     "/org/a11y/bus", "org.a11y.Bus.GetAddress"},
-                                    "string \"");
-        if (!bus || bus->size() < 2) return;
-        const std::string accessibilityBus = bus->substr(0, bus->size() - 1);
-        // The registry the applications join: started by activation, it answers once it owns its name.
-        if (!replyValue(
-                {"dbus-send", "--bus=" + accessibilityBus, "--print-reply", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.StartServiceByName",
-                 "string:org.a11y.atspi.Registry", "uint32:0"},
-                "uint32 "))
-            return;
-        // The launcher's note on the X root, where an accessibility library looks first. This process
-        // read its session bus address when it started, before this session existed, so its own reads
-        // find the bus there only. (Not in AT_SPI_BUS_ADDRESS: a Qt application started with it joins
-        // that bus but never registers there.)
-        const auto noted = replyValue({"xprop", "-root", "AT_SPI_BUS"}, "= \"");
-        up_ = noted && noted->rfind(accessibilityBus, 0) == 0;
+        // The launcher ends when its bus ends; on a loaded machine a bus it had just started was seen
+        // gone before its registry could be started there. Another launcher, activated by the next
+        // request, starts a bus of its own.
+        for (int attempt = 1; attempt <= 3 && !up_; ++attempt) {
+            if (tryTurningOn()) {
+                up_ = true;
+            } else if (launcher_ > 0) {
+                ::kill(launcher_, SIGTERM);
+                waitUntil([&] { return !isRunning(launcher_); }, std::chrono::seconds(10));
+                launcher_ = -1;
+            }
+        }
+    }
+
+    // What the session bus and the programs it started printed (the launcher says there why it could not
+    // start its bus), with the steps that failed.
+    std::string whyNot() const {
+        return failures_ + (runtime_.empty() ? std::string() : readAll(runtime_ + "/session-bus.log"));
     }
     ~AccessibilityBus() {
         if (launcher_ > 0) {
@@ -114,6 +100,54 @@ class AccessibilityBus {
     bool isUp() const { return up_; }
 
   private:
+    bool failed(const std::string& step) {
+        failures_ += step + " failed\n";
+        return false;
+    }
+
+    // One try: the status, the launcher, its bus, the registry there and the note on the X root.
+    bool tryTurningOn() {
+        // Accessibility on, as a desktop with a screen reader or the accessibility setting has it. The
+        // call starts the launcher; it answers once the setting is taken.
+        if (runCommand({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                        "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
+                        "variant:boolean:true"}) != 0)
+            return failed("setting the accessibility status");
+        const auto launcher =
+            replyValue({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                        "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                        "string:org.a11y.Bus"},
+                       "uint32 ");
+        if (!launcher) return failed("finding the launcher");
+        launcher_ = std::stoi(*launcher);
+        // The accessibility bus itself: the launcher starts it on the first request for its address and
+        // answers once it runs and is noted on the X root.
+        const auto bus = replyValue({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                                     "/org/a11y/bus", "org.a11y.Bus.GetAddress"},
+                                    "string \"");
+        if (!bus || bus->size() < 2) return failed("asking the launcher for its bus");
+        const std::string accessibilityBus = bus->substr(0, bus->size() - 1);
+        // The registry the applications join: started by activation, it answers once it owns its name.
+        if (!replyValue(
+                {"dbus-send", "--bus=" + accessibilityBus, "--print-reply", "--dest=org.freedesktop.DBus",
+                 "/org/freedesktop/DBus", "org.freedesktop.DBus.StartServiceByName",
+                 "string:org.a11y.atspi.Registry", "uint32:0"},
+                "uint32 "))
+            return failed("starting the registry on " + accessibilityBus);
+        // The launcher's note on the X root, where an accessibility library looks first. This process
+        // read its session bus address when it started, before this session existed, so its own reads
+        // find the bus there only. (Not in AT_SPI_BUS_ADDRESS: a Qt application started with it joins
+        // that bus but never registers there.)
+        const auto noted = replyValue({"xprop", "-root", "AT_SPI_BUS"}, "= \"");
+        if (!noted || noted->rfind(accessibilityBus, 0) != 0) return failed("finding the bus on the X root");
+        return true;
+    }
+
+    static std::string readAll(const std::string& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
     static std::optional<std::string> environment(const char* name) {
         const char* value = std::getenv(name);
         return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
@@ -143,8 +177,10 @@ class AccessibilityBus {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 3);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        // Its notes on activations (and those of the buses it starts) are no test output.
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // Its notes on activations, and what the programs it starts print, are no test output; they are
+        // kept for whyNot().
+        const std::string log = runtime_ + "/session-bus.log";
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         std::vector<std::string> argv{"dbus-daemon", "--session", "--nofork", "--nopidfile",
                                       "--print-address=3"};
         std::vector<char*> args;
@@ -200,6 +236,7 @@ class AccessibilityBus {
     pid_t launcher_ = -1;
     bool sessionUp_ = false;
     bool up_ = false;
+    std::string failures_;
     std::string runtime_;
     std::optional<std::string> previousSession_;
 };

@@ -61,7 +61,7 @@ struct AppendFixture : ::testing::Test {
         testing::ensureQApplication();
         if (onTheBus()) {
             bus = std::make_unique<testing::AccessibilityBus>();
-            ASSERT_TRUE(bus->isUp());
+            ASSERT_TRUE(bus->isUp()) << bus->whyNot();
         }
         ASSERT_TRUE(session.start());
     }
@@ -173,7 +173,7 @@ TEST(AppendEndToEnd, AnAccessibilityBusThatStartsAfterCorvaneIsRead) {
     CorvaneSession session;
     ASSERT_TRUE(session.start());
     bus.turnOn();
-    ASSERT_TRUE(bus.isUp());
+    ASSERT_TRUE(bus.isUp()) << bus.whyNot();
     ASSERT_TRUE(copyWithXclip("first part"));
     ASSERT_TRUE(session.waitForHistoryText("first part"));
     HelperWindow helper(HelperWindowOptions("append source", "second part"));

@@ -188,7 +188,7 @@ TEST_F(X11AccessibilityTest, TheAccessibilityBusGivesTheFocusedObjectsSelectionA
     }
 
     testing::AccessibilityBus bus;
-    ASSERT_TRUE(bus.isUp());
+    ASSERT_TRUE(bus.isUp()) << bus.whyNot();
     X11Accessibility onTheBus;
     HelperWindowOptions options("Selection", "the selected words");
     options.ownsPrimary = true;
