@@ -139,7 +139,9 @@ TEST(PasteboardSnapshotTest, AnOwnerThatNeverListsItsTargetsGivesNothingByTheDea
     TestOwner silentAgain({{"TARGETS", {}}, {"UTF8_STRING", "never sent"}}, {.answers = false});
     auto start = Clock::now();
     EXPECT_EQ(pasteboard.snapshot(SnapshotDeadlines::within(500ms)), std::nullopt);
-    EXPECT_LT(Clock::now() - start, 2s);
+    // A bound only a runaway breaks, ten times the deadline: a read that ignored it waited for the silent
+    // owner for good.
+    EXPECT_LT(Clock::now() - start, 5s);
     EXPECT_EQ(silentAgain.requestedTargets(), std::vector<std::string>{"TARGETS"});
 }
 

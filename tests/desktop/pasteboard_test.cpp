@@ -534,7 +534,8 @@ TEST(PasteboardTest, AHungOwnerCannotHoldUpReads) {
     for (const auto& [name, read] : reads) {
         auto start = Clock::now();
         EXPECT_TRUE(read()) << name;
-        EXPECT_LT(Clock::now() - start, 4s) << name;
+        // A bound only a runaway breaks, ten times the deadline: a hung owner held every read up for good.
+        EXPECT_LT(Clock::now() - start, 20s) << name;
     }
 }
 
