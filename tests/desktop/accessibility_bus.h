@@ -52,7 +52,7 @@ class AccessibilityBus {
     }
 
     // Turns accessibility on and brings the accessibility bus and its registry up; isUp() tells whether
-    // that worked, and why not() what went wrong.
+    // that worked, and whyNot() what went wrong.
     void turnOn() {
         if (!sessionUp_ || up_) return;
         // The launcher ends when its bus ends; on a loaded machine a bus it had just started was seen
