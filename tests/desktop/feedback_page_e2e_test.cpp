@@ -13,6 +13,7 @@
 #include "base/files.h"
 #include "base/json_fields.h"
 #include "corvane_session.h"
+#include "corvane_windows.h"
 #include "platform/desktop/curl_http_client.h"
 #include "platform/desktop/os_release_version.h"
 #include "platform/desktop/qt_main_loop.h"
@@ -188,8 +189,8 @@ QImage windowImage(WId window) {
         QImage::Format_RGB32);
 }
 
-// The middle of the editor: the rows of white wider than anything else on the page, at their centre.
-std::optional<QPoint> editorCentre(const QImage& image) {
+// The editor: the rows of white wider than anything else on the page, from the first to the last.
+std::optional<QRect> editorArea(const QImage& image) {
     std::vector<int> rows;
     int left = 0;
     int right = 0;
@@ -211,7 +212,16 @@ std::optional<QPoint> editorCentre(const QImage& image) {
         }
     }
     if (rows.size() < 100) return std::nullopt;
-    return QPoint((left + right) / 2, rows[rows.size() / 2]);
+    return QRect(QPoint(left, rows.front()), QPoint(right, rows.back()));
+}
+
+// Pixels of the dark text typed into `area`.
+int darkPixels(const QImage& image, const QRect& area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y)
+        for (int x = area.left(); x <= area.right() && x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) ++count;
+    return count;
 }
 
 // Pixels of the red the page uses for a failure.
@@ -238,19 +248,31 @@ TEST(FeedbackShowE2eTest, ShowFeedbackOpensThePageAndSendSaysThereIsNoAddress) {
     ASSERT_TRUE(testing::waitUntil(
         [&] { return (window = windowNamed(QStringLiteral("Corvane Settings"))) != 0; }, 20))
         << log();
-    std::optional<QPoint> editor;
-    ASSERT_TRUE(
-        testing::waitUntil([&] { return (editor = editorCentre(windowImage(window))).has_value(); }, 20));
+    // The window manager can still resize the window after it shows: the editor is where two looks,
+    // each after corvane has handled every X event sent to it before, find it.
+    std::optional<QRect> editor;
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            testing::waitForCorvaneToHandleEarlierXEvents();
+            const auto now = editorArea(windowImage(window));
+            const bool settled = now && now == editor;
+            editor = now;
+            return settled;
+        },
+        20));
     EXPECT_EQ(redPixels(windowImage(window)), 0);
     // The window is raised and focused when shown; typed keys reach it once it holds the X input focus.
     ASSERT_TRUE(testing::waitUntil(
         [&] { return testing::outputOf("xdotool", {"getwindowfocus"}) == std::to_string(window); }, 20));
     ASSERT_TRUE(
         testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
-                          QString::number(editor->x()), QString::number(editor->y()), QStringLiteral("click"),
-                          QStringLiteral("1")}));
+                          QString::number(editor->center().x()), QString::number(editor->center().y()),
+                          QStringLiteral("click"), QStringLiteral("1")}));
     ASSERT_TRUE(testing::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
                                   QStringLiteral("Hello from CI")}));
+    // The text shows in the editor before Tab leaves it (an empty message leaves Send disabled).
+    ASSERT_TRUE(testing::waitUntil([&] { return darkPixels(windowImage(window), *editor) > 100; }, 20))
+        << "the typed text did not reach the editor";
     // Tab leaves the editor for Send; Space presses it.
     ASSERT_TRUE(testing::typeKey(QStringLiteral("Tab")));
     ASSERT_TRUE(testing::typeKey(QStringLiteral("space")));
