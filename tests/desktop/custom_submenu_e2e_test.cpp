@@ -102,8 +102,10 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     ASSERT_TRUE(
         testing::xdotool({"mousemove", QString::number(shown->left() + 300), QString::number(rowMid(1))}));
     ASSERT_TRUE(hover({shown->left() + 302, rowMid(1)}));
-    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(1)); }, 10));
-    ASSERT_EQ(bubbles().size(), 1u);
+    // The switch moves the one bubble and lays it out anew: it is done once that bubble alone is shown,
+    // beside the new row.
+    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(1)) && bubbles().size() == 1u; }, 10))
+        << bubbles().size() << " bubbles";
 
     // "Paste and keep clipboard" in the strip pastes the second clip and leaves the clipboard alone.
     ASSERT_TRUE(testing::clickAt(keepClipboardButton(firstBubble())));
