@@ -121,16 +121,7 @@ struct Bench {
             menu, SmartPluginRegistry::shared(),
             StatusMenuBuilder::Ports{loop, defaults, monitors, presenter, &views},
             bench::menuSources(d, std::move(translation)),
-            bench::menuRowHooks(
-                images,
-                // The history keeps each image's key once it is computed; so does this.
-                [this](const RecentClipboardEntry& e) {
-                    auto it = storageKeys.find(e.id);
-                    if (it == storageKeys.end())
-                        it = storageKeys.emplace(e.id, storageKeyFor(e.text, e.imagePNGData)).first;
-                    return it->second;
-                }),
-            StatusMenuBuilder::Hooks{});
+            bench::menuRowHooks(images, bench::keptStorageKeys(storageKeys)), StatusMenuBuilder::Hooks{});
         builder->setOptionModeActiveInOpenMenu(optionMode);
     }
 };

@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "clips/clip_model.h"
 #include "custommenu/custom_menu_controller.h"
 #include "menu/clip_images.h"
 #include "menu/status_menu_builder.h"
@@ -25,6 +27,16 @@ struct MenuContent {
 };
 
 // The clip rows' hooks: thumbnails from `images`, each clip's key from `storageKey`, no folder pins.
+// A clip's storage key, computed once per clip and kept in `keys`, as the history keeps it.
+inline std::function<std::string(const RecentClipboardEntry&)> keptStorageKeys(
+    std::unordered_map<Uuid, std::string>& keys) {
+    return [&keys](const RecentClipboardEntry& e) {
+        auto it = keys.find(e.id);
+        if (it == keys.end()) it = keys.emplace(e.id, storageKeyFor(e.text, e.imagePNGData)).first;
+        return it->second;
+    };
+}
+
 inline ClipMenuRows::Hooks menuRowHooks(ClipImages& images,
                                         std::function<std::string(const RecentClipboardEntry&)> storageKey) {
     ClipMenuRows::Hooks hooks;
