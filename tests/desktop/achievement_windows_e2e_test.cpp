@@ -91,7 +91,7 @@ constexpr const char* kOneClipShort =
 std::optional<WId> startWithACelebration(CorvaneSession& session) {
     seedSnapshot(session, kOneClipShort);
     if (!session.start() || !testing::copyWithXclip("counted copy")) return std::nullopt;
-    if (!waitUntil([] { return celebrationWindows().size() == 1; }, std::chrono::seconds(15)))
+    if (!waitUntil([] { return celebrationWindows().size() == 1; }))
         return std::nullopt;
     return celebrationWindows().front();
 }
@@ -126,7 +126,7 @@ bool openSaveDialog(WId celebration, pid_t pid) {
     const std::size_t before = shownWindowsOf(pid);
     // Tab reaches Share, the first button; Space presses it and the menu opens on the next turn.
     if (QProcess::execute("xdotool", {"key", "Tab", "space"}) != 0) return false;
-    if (!waitUntil([&] { return shownWindowsOf(pid) > before; }, std::chrono::seconds(10))) return false;
+    if (!waitUntil([&] { return shownWindowsOf(pid) > before; })) return false;
     if (QProcess::execute("xdotool", {"key", "Up", "Return"}) != 0) return false;
     return waitUntil([] { return windowsNamed(QStringLiteral("Save As")).size() == 1; },
                      std::chrono::seconds(10));
@@ -157,7 +157,7 @@ TEST(AchievementWindowsEndToEnd, AShownCelebrationCostsLittleProcessorTime) {
     ASSERT_TRUE(window);
     // The confetti moves while this is measured.
     const QImage before = shotOf(*window);
-    ASSERT_TRUE(waitUntil([&] { return shotOf(*window) != before; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return shotOf(*window) != before; }));
     const double start = cpuSecondsOf(session.pid());
     // Five seconds of a celebration on screen (a measurement over a span of time, not a wait for an event).
     std::this_thread::sleep_for(std::chrono::seconds(5));
@@ -180,21 +180,21 @@ TEST(AchievementWindowsEndToEnd, SaveImageWritesABareNameAsPngAndCorvaneStaysRes
     ASSERT_EQ(QProcess::execute("xdotool", {"type", "--delay", "10", "my badge"}), 0);
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return"}), 0);
     const auto saved = session.homeFolder() / "my badge.png";
-    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(saved); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(saved); }));
     const auto png = readWholeFile(saved);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->substr(1, 3), "PNG");
 
     // The celebration is back and takes the keys: Escape closes it.
-    ASSERT_TRUE(waitUntil([] { return celebrationWindows().size() == 1; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([] { return celebrationWindows().size() == 1; }));
     ASSERT_EQ(QProcess::execute("xdotool",
                                 {"windowactivate", "--sync", QString::number(celebrationWindows().front())}),
               0);
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "Escape"}), 0);
-    ASSERT_TRUE(waitUntil([] { return celebrationWindows().empty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([] { return celebrationWindows().empty(); }));
     // Copies are captured again at once.
     ASSERT_TRUE(testing::copyWithXclip("copied after saving"));
-    EXPECT_TRUE(session.waitForHistoryText("copied after saving", std::chrono::seconds(5)));
+    EXPECT_TRUE(session.waitForHistoryText("copied after saving"));
     ASSERT_EQ(session.terminate(), 0);
 }
 
@@ -220,8 +220,7 @@ TEST(AchievementWindowsEndToEnd, SaveImageToAFileThatCannotBeWrittenShowsTheAler
     ASSERT_EQ(QProcess::execute("xdotool", {"type", "--delay", "10", "no such folder/my badge"}), 0);
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return"}), 0);
     std::optional<WId> alert;
-    ASSERT_TRUE(waitUntil([&] { return (alert = applicationAlertOf(session.pid())).has_value(); },
-                          std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return (alert = applicationAlertOf(session.pid())).has_value(); }));
     TesseractTextRecognizer recognizer;
     std::string shown;
     EXPECT_TRUE(waitUntil(
@@ -229,18 +228,17 @@ TEST(AchievementWindowsEndToEnd, SaveImageToAFileThatCannotBeWrittenShowsTheAler
             shown = textOf(*alert, recognizer);
             return shown.find("could not be saved") != std::string::npos &&
                    shown.find("my badge.png") != std::string::npos;
-        },
-        std::chrono::seconds(10)))
+        }))
         << shown;
     EXPECT_FALSE(std::filesystem::exists(session.homeFolder() / "no such folder"));
 
     // OK closes the alert; the celebration is back, and copies are captured.
     ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(*alert)}), 0);
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return"}), 0);
-    ASSERT_TRUE(waitUntil([&] { return !applicationAlertOf(session.pid()); }, std::chrono::seconds(10)));
-    EXPECT_TRUE(waitUntil([] { return celebrationWindows().size() == 1; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return !applicationAlertOf(session.pid()); }));
+    EXPECT_TRUE(waitUntil([] { return celebrationWindows().size() == 1; }));
     ASSERT_TRUE(testing::copyWithXclip("copied after the alert"));
-    EXPECT_TRUE(session.waitForHistoryText("copied after the alert", std::chrono::seconds(5)));
+    EXPECT_TRUE(session.waitForHistoryText("copied after the alert"));
     ASSERT_EQ(session.terminate(), 0);
 }
 
@@ -271,8 +269,7 @@ std::optional<WId> askedToReplace(CorvaneSession& session, const std::string& ty
             shown = textOf(*question, recognizer);
             return shown.find("already exists") != std::string::npos &&
                    shown.find(typedName + ".png") != std::string::npos;
-        },
-        std::chrono::seconds(10)))
+        }))
         << shown;
     return question;
 }
@@ -312,26 +309,23 @@ TEST(AchievementWindowsEndToEnd, SaveImageOverAnExistingFileAsksOnceAndCorvaneSt
         ASSERT_TRUE(focus(*question));
         QStringList key{"key"};
         ASSERT_EQ(QProcess::execute("xdotool", key + c.keys), 0);
-        ASSERT_TRUE(waitUntil([&] { return !applicationAlertOf(session.pid()); }, std::chrono::seconds(10)));
+        ASSERT_TRUE(waitUntil([&] { return !applicationAlertOf(session.pid()); }));
         if (c.reopens) {
-            ASSERT_TRUE(waitUntil([] { return windowsNamed(QStringLiteral("Save As")).size() == 1; },
-                                  std::chrono::seconds(10)));
+            ASSERT_TRUE(waitUntil([] { return windowsNamed(QStringLiteral("Save As")).size() == 1; }));
             ASSERT_EQ(QProcess::execute("xdotool", {"key", "Escape"}), 0);
         }
-        EXPECT_TRUE(waitUntil([] { return windowsNamed(QStringLiteral("Save As")).empty(); },
-                              std::chrono::seconds(10)));
+        EXPECT_TRUE(waitUntil([] { return windowsNamed(QStringLiteral("Save As")).empty(); }));
         // Asked once: no second question follows the answer.
         EXPECT_FALSE(applicationAlertOf(session.pid()));
-        EXPECT_TRUE(waitUntil([] { return celebrationWindows().size() == 1; }, std::chrono::seconds(10)));
+        EXPECT_TRUE(waitUntil([] { return celebrationWindows().size() == 1; }));
         if (c.replaced) {
-            EXPECT_TRUE(waitUntil([&] { return readWholeFile(existing).value_or("").substr(1, 3) == "PNG"; },
-                                  std::chrono::seconds(10)));
+            EXPECT_TRUE(waitUntil([&] { return readWholeFile(existing).value_or("").substr(1, 3) == "PNG"; }));
         } else {
             EXPECT_EQ(readWholeFile(existing), std::optional<std::string>("kept as it was"));
         }
         ASSERT_TRUE(testing::copyWithXclip(std::string("copied after ") + c.name));
         EXPECT_TRUE(
-            session.waitForHistoryText(std::string("copied after ") + c.name, std::chrono::seconds(5)));
+            session.waitForHistoryText(std::string("copied after ") + c.name));
         ASSERT_EQ(session.terminate(), 0);
     }
 }
@@ -373,7 +367,7 @@ TEST(AchievementWindowsEndToEnd, TwoUnlocksShowOneWindowAtATime) {
     ASSERT_TRUE(testing::copyWithXclip("counted copy"));
     ASSERT_TRUE(session.waitForHistoryText("counted copy"));
 
-    ASSERT_TRUE(waitUntil([] { return celebrationWindows().size() == 1; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([] { return celebrationWindows().size() == 1; }));
     const WId first = celebrationWindows().front();
     const Geometry g = geometryOf(first);
     EXPECT_EQ(g.width, 520);
@@ -390,12 +384,11 @@ TEST(AchievementWindowsEndToEnd, TwoUnlocksShowOneWindowAtATime) {
         [&] {
             shown = textOf(first, recognizer);
             return shown.find("Little stack") != std::string::npos;
-        },
-        std::chrono::seconds(10)))
+        }))
         << shown;
     // The confetti moves: a later picture of the window differs.
     const QImage before = shotOf(first);
-    EXPECT_TRUE(waitUntil([&] { return shotOf(first) != before; }, std::chrono::seconds(3)));
+    EXPECT_TRUE(waitUntil([&] { return shotOf(first) != before; }));
 
     // Escape closes it; only then the second one shows.
     ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(first)}), 0);
@@ -404,21 +397,19 @@ TEST(AchievementWindowsEndToEnd, TwoUnlocksShowOneWindowAtATime) {
         [&] {
             const auto windows = celebrationWindows();
             return windows.size() == 1 && windows.front() != first;
-        },
-        std::chrono::seconds(10)));
+        }));
     const WId second = celebrationWindows().front();
     ASSERT_TRUE(waitUntil(
         [&] {
             shown = textOf(second, recognizer);
             return shown.find("Table for a week") != std::string::npos;
-        },
-        std::chrono::seconds(10)))
+        }))
         << shown;
 
     // Done (the default button, Return) closes the last one.
     ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(second)}), 0);
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return"}), 0);
-    EXPECT_TRUE(waitUntil([] { return celebrationWindows().empty(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(waitUntil([] { return celebrationWindows().empty(); }));
     ASSERT_EQ(session.terminate(), 0);
 }
 

@@ -89,8 +89,7 @@ TEST(AchievementsEndToEnd, ACopyMovesTheStoredSnapshotAndStampsWhatItReaches) {
         [&] {
             snapshot = storedSnapshot(session);
             return snapshot && snapshot->value("clipsCaptured", 0) >= 250;
-        },
-        5));
+        }));
     EXPECT_EQ(snapshot->value("clipsCaptured", 0), 250);
     EXPECT_EQ((*snapshot)["activeDayKeys"].size(), 7u);
     EXPECT_EQ((*snapshot)["sourceBundleIDs"], JsonValue::array({"NotesHelper"}));
@@ -119,8 +118,7 @@ TEST(AchievementsEndToEnd, AnUnreadableStoredValueIsKeptAsideByteForByte) {
         [&] {
             kept = storedEntry(session, std::string(kKey) + ".unreadable");
             return kept.has_value();
-        },
-        5));
+        }));
     ASSERT_TRUE((*kept)["value"].is_string());
     auto bytes = base64Decode((*kept)["value"].get<std::string>());
     ASSERT_TRUE(bytes.has_value());

@@ -233,8 +233,7 @@ TEST(AppEndToEnd, AtIdleTheMainThreadSleeps) {
                 quietSince = std::chrono::steady_clock::now();
             }
             return std::chrono::steady_clock::now() - quietSince >= std::chrono::seconds(2);
-        },
-        std::chrono::seconds(30)));
+        }));
     const auto cpuBefore = testing::cpuSeconds(session.pid());
     const auto switchesBefore = testing::mainThreadSwitches(session.pid());
     ASSERT_TRUE(cpuBefore && switchesBefore);

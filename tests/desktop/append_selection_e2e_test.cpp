@@ -39,7 +39,7 @@ using testing::waitUntil;
 std::string xdotoolOutput(const QStringList& arguments) {
     QProcess xdotool;
     xdotool.start("xdotool", arguments);
-    waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 5);
+    waitUntil([&] { return xdotool.state() == QProcess::NotRunning; });
     return xdotool.readAllStandardOutput().toStdString();
 }
 
@@ -77,19 +77,19 @@ struct AppendFixture : ::testing::Test {
         ASSERT_TRUE(copyWithXclip("first part"));
         ASSERT_TRUE(session.waitForHistoryText("first part"));
         HelperWindow helper(HelperWindowOptions("append source", "second  part"));
-        ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+        ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
         for (const char* key : {"End", "shift+Home", "End"}) ASSERT_TRUE(typeKey(key));
         ASSERT_EQ(testing::run("xclip", {"-o", "-selection", "primary"}), "second  part");
 
         ASSERT_TRUE(typeKey("super+shift+a"));
-        EXPECT_TRUE(waitUntil([&] { return occurrences(log(), kFailed) == 1; }, 10)) << log();
+        EXPECT_TRUE(waitUntil([&] { return occurrences(log(), kFailed) == 1; })) << log();
         EXPECT_EQ(clipboardText(), "first part");
         EXPECT_EQ(log().find(kCaptured), std::string::npos) << log();
         EXPECT_EQ(log().find("appended"), std::string::npos) << log();
 
         ASSERT_TRUE(typeKey("shift+Home"));
         ASSERT_TRUE(typeKey("super+shift+a"));
-        EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; }, 10))
+        EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; }))
             << clipboardText();
         EXPECT_TRUE(session.waitForHistoryText("first part second part"));
         EXPECT_NE(log().find(realRoad), std::string::npos) << log();
@@ -110,12 +110,12 @@ TEST_F(AppendOnTheBus, TheSelectionIsJoinedToTheClipboardAndRecordedOnce) {
     ASSERT_TRUE(session.waitForHistoryText("first part"));
     HelperWindowOptions options("append source", "second  part");
     HelperWindow helper(options);
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
 
     ASSERT_TRUE(typeKey("super+shift+a"));
     const auto pressed = std::chrono::steady_clock::now();
     // The confirmation shows centred on the screen, then goes by itself a little over a second later.
-    ASSERT_TRUE(waitUntil([] { return !confirmationWindow().empty(); }, 10));
+    ASSERT_TRUE(waitUntil([] { return !confirmationWindow().empty(); }));
     const std::string geometry =
         xdotoolOutput({"getwindowgeometry", "--shell", QString::fromStdString(confirmationWindow())});
     const auto value = [&](const std::string& key) {
@@ -126,12 +126,12 @@ TEST_F(AppendOnTheBus, TheSelectionIsJoinedToTheClipboardAndRecordedOnce) {
     EXPECT_EQ(value("WIDTH"), 410) << geometry;
     EXPECT_NEAR(value("X") + value("WIDTH") / 2.0, screen.center().x(), 2) << geometry;
     EXPECT_NEAR(value("Y") + value("HEIGHT") / 2.0, screen.center().y(), 40) << geometry;
-    EXPECT_TRUE(waitUntil([] { return confirmationWindow().empty(); }, 10));
+    EXPECT_TRUE(waitUntil([] { return confirmationWindow().empty(); }));
     EXPECT_GT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(1150));
-    EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; }, 10)) << clipboardText();
+    EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; })) << clipboardText();
     EXPECT_TRUE(session.waitForHistoryText("first part second part"));
     EXPECT_TRUE(waitUntil(
-        [&] { return log().find("[Corvane AppendCopy] appended 11 characters") != std::string::npos; }, 10))
+        [&] { return log().find("[Corvane AppendCopy] appended 11 characters") != std::string::npos; }))
         << log();
     EXPECT_EQ(occurrences(history(), "\"first part second part\""), 1u);
     EXPECT_NE(log().find("[Corvane AppendCopy] hotkey received"), std::string::npos);
@@ -147,21 +147,21 @@ TEST_F(AppendOnTheBus, AppendingAGtkEntrysSelectionAgainAndAgainLeavesCorvaneAns
     ASSERT_TRUE(copyWithXclip("first part"));
     ASSERT_TRUE(session.waitForHistoryText("first part"));
     testing::GtkEntryWindow entry("gtk append source", "gtk words");
-    ASSERT_TRUE(waitUntil([&] { return entry.isReady(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return entry.isReady(); }));
     std::string expected = "first part";
     for (std::size_t round = 1; round <= 3; ++round) {
         ASSERT_TRUE(typeKey("super+shift+a"));
         expected += " gtk words";
-        EXPECT_TRUE(waitUntil([&] { return clipboardText() == expected; }, 10))
+        EXPECT_TRUE(waitUntil([&] { return clipboardText() == expected; }))
             << round << ": " << clipboardText();
         EXPECT_TRUE(waitUntil(
-            [&] { return occurrences(log(), "[Corvane AppendCopy] appended 9 characters") == round; }, 10))
+            [&] { return occurrences(log(), "[Corvane AppendCopy] appended 9 characters") == round; }))
             << log();
     }
     EXPECT_EQ(occurrences(log(), kCaptured), 3u) << log();
     EXPECT_TRUE(session.waitForHistoryText(expected));
     ASSERT_TRUE(typeKey("super+shift+v"));
-    EXPECT_TRUE(waitUntil([] { return testing::corvaneMenuIsOpen(); }, 10));
+    EXPECT_TRUE(waitUntil([] { return testing::corvaneMenuIsOpen(); }));
     ASSERT_TRUE(typeKey("Escape"));
     EXPECT_EQ(session.terminate(), 0);
 }
@@ -177,9 +177,9 @@ TEST(AppendEndToEnd, AnAccessibilityBusThatStartsAfterCorvaneIsRead) {
     ASSERT_TRUE(copyWithXclip("first part"));
     ASSERT_TRUE(session.waitForHistoryText("first part"));
     HelperWindow helper(HelperWindowOptions("append source", "second part"));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
     ASSERT_TRUE(typeKey("super+shift+a"));
-    EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; }, 10)) << clipboardText();
+    EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; })) << clipboardText();
     const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
     EXPECT_NE(log().find(kCaptured), std::string::npos) << log();
     EXPECT_EQ(session.terminate(), 0);
@@ -204,11 +204,11 @@ TEST_F(AppendFixture, AnXtermFamilySelectionIsReadFromPrimaryAndLoggedSo) {
     options.ownsPrimary = true;
     options.windowClass = "XTerm";
     HelperWindow helper(options);
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
 
     ASSERT_TRUE(typeKey("super+shift+a"));
-    EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; }, 10)) << clipboardText();
-    EXPECT_TRUE(waitUntil([&] { return occurrences(log(), kFromPrimary) == 1; }, 10)) << log();
+    EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; })) << clipboardText();
+    EXPECT_TRUE(waitUntil([&] { return occurrences(log(), kFromPrimary) == 1; })) << log();
     EXPECT_EQ(log().find(kCaptured), std::string::npos) << log();
     EXPECT_EQ(session.terminate(), 0);
 }
@@ -217,7 +217,7 @@ TEST_F(AppendFixture, WithNothingSelectedTheClipboardStays) {
     ASSERT_TRUE(copyWithXclip("first part"));
     ASSERT_TRUE(session.waitForHistoryText("first part"));
     HelperWindow helper(HelperWindowOptions("append source", ""));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
 
     ASSERT_TRUE(typeKey("super+shift+a"));
     EXPECT_TRUE(waitUntil(
@@ -225,8 +225,7 @@ TEST_F(AppendFixture, WithNothingSelectedTheClipboardStays) {
             return log().find(
                        "[Corvane AppendCopy] failed: selection did not reach the "
                        "pasteboard") != std::string::npos;
-        },
-        10))
+        }))
         << log();
     EXPECT_EQ(clipboardText(), "first part");
     EXPECT_EQ(session.terminate(), 0);
@@ -259,15 +258,15 @@ TEST(AppendEndToEnd, AnAppendToAMegabyteClipboardLeavesTheMenuHotKeyQuick) {
     ASSERT_TRUE(copyWithXclip(big));
     // Read by Corvane before the test reads it too: xclip sends a text this long in pieces and, while
     // it does, drops every other request, so two readers at once leave one of them unanswered.
-    ASSERT_TRUE(session.waitForHistoryText(big, 30.0));
+    ASSERT_TRUE(session.waitForHistoryText(big));
     ASSERT_EQ(clipboardText().size(), big.size());
     HelperWindow helper(HelperWindowOptions("append source", "appended words"));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
 
     ASSERT_TRUE(typeKey("super+shift+a"));
     const auto appendPressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(waitUntil(
-        [&] { return log().find("[Corvane AppendCopy] appended 14 characters") != std::string::npos; }, 20))
+        [&] { return log().find("[Corvane AppendCopy] appended 14 characters") != std::string::npos; }))
         << log().substr(0, 4000);
     // Bounds only a runaway breaks, ten times the expected figures: the short-clipboard append takes
     // about half a second, most of it the copy's looks; the menu opens within a fifth of one. A history
@@ -275,7 +274,7 @@ TEST(AppendEndToEnd, AnAppendToAMegabyteClipboardLeavesTheMenuHotKeyQuick) {
     EXPECT_LT(std::chrono::steady_clock::now() - appendPressed, std::chrono::seconds(5));
     ASSERT_TRUE(typeKey("super+shift+v"));
     const auto pressed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitUntil([] { return testing::corvaneMenuIsOpen(); }, 10));
+    ASSERT_TRUE(waitUntil([] { return testing::corvaneMenuIsOpen(); }));
     EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(2));
 
     ASSERT_TRUE(typeKey("Escape"));
@@ -294,10 +293,10 @@ TEST_F(AppendFixture, AConcealedSecretIsNeverJoined) {
     HelperWindowOptions options("append source", "second  part");
     options.ownsPrimary = true;
     HelperWindow helper(options);
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
 
     ASSERT_TRUE(typeKey("super+shift+a"));
-    EXPECT_TRUE(waitUntil([] { return clipboardText() == "second part"; }, 10)) << clipboardText();
+    EXPECT_TRUE(waitUntil([] { return clipboardText() == "second part"; })) << clipboardText();
     EXPECT_TRUE(session.waitForHistoryText("second part"));
     EXPECT_EQ(history().find("hunter2"), std::string::npos);
     EXPECT_EQ(session.terminate(), 0);

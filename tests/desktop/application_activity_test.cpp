@@ -38,8 +38,8 @@ TEST(ApplicationActivityDesktop, ResigningActiveMeansTheFocusLeftEveryWindowOfOu
 
     // Another client's window takes the focus: that is a resignation.
     HelperWindow helper(HelperWindowOptions("elsewhere", "text"));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
-    EXPECT_TRUE(waitUntil([&] { return resigned == 1; }, 10));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
+    EXPECT_TRUE(waitUntil([&] { return resigned == 1; }));
     application.removeDidResignActiveObserver(token);
 }
 

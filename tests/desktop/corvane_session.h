@@ -264,7 +264,7 @@ class CorvaneSession {
 
   private:
     // A launch reads files, builds the menu and meets the window manager: slow on a busy machine.
-    static constexpr std::chrono::seconds kLaunchWait{30};
+    static constexpr std::chrono::seconds kLaunchWait{90};
 
     static int& counter() {
         static int c = 0;

@@ -48,7 +48,7 @@ class CurlHttpClientTest : public ::testing::Test {
     HttpResult roundTrip(HttpRequest request) {
         std::optional<HttpResult> answer;
         client_->send(std::move(request), [&](HttpResult result) { answer = std::move(result); });
-        EXPECT_TRUE(testing::waitUntil([&] { return answer.has_value(); }, 30.0));
+        EXPECT_TRUE(testing::waitUntil([&] { return answer.has_value(); }));
         return answer.value_or(HttpError{HttpErrorKind::other, std::nullopt});
     }
 
@@ -57,7 +57,7 @@ class CurlHttpClientTest : public ::testing::Test {
         std::optional<FeedbackResult> outcome;
         feedback.submit(CorvaneFeedbackKind::featureRequest, message,
                         [&](FeedbackResult r) { outcome = std::move(r); });
-        EXPECT_TRUE(testing::waitUntil([&] { return outcome.has_value(); }, 30.0));
+        EXPECT_TRUE(testing::waitUntil([&] { return outcome.has_value(); }));
         return outcome.value_or(FeedbackFailure(HttpError{}));
     }
 

@@ -68,11 +68,11 @@ TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
     CorvaneSession session;
     ASSERT_TRUE(testing::startWithCustomPanel(session, {"alpha one", "beta two", "gamma three"}));
     HelperWindow helper(HelperWindowOptions("panel target", ""));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
     // Whether the panel opened; placed at the pointer: its top edge there.
     const auto open = [&] {
         const bool opened =
-            testing::movePointer({300, 200}) && typeKey("super+shift+v") && waitUntil(panelShown, 20);
+            testing::movePointer({300, 200}) && typeKey("super+shift+v") && waitUntil(panelShown);
         EXPECT_TRUE(panelGeometry().contains(",200")) << panelGeometry().toStdString();
         return opened;
     };
@@ -81,34 +81,34 @@ TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
     ASSERT_TRUE(open());
     ASSERT_TRUE(testing::xdotool({"type", "--delay", "30", "beta"}));
     ASSERT_TRUE(typeKey("Return"));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "beta two"; }, 15)) << helper.text();
-    EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "beta two"; })) << helper.text();
+    EXPECT_TRUE(waitUntil([] { return !panelShown(); }));
 
     // Escape closes it and pastes nothing.
     ASSERT_TRUE(open());
     ASSERT_TRUE(typeKey("Escape"));
-    EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
+    EXPECT_TRUE(waitUntil([] { return !panelShown(); }));
 
     // The arrow keys choose a row: the clips stand newest first, under their (unselectable) header.
     ASSERT_TRUE(open());
     for (const char* key : {"Down", "Down"}) ASSERT_TRUE(typeKey(key));
     ASSERT_TRUE(typeKey("Return"));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "beta twobeta two"; }, 15)) << helper.text();
-    EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "beta twobeta two"; })) << helper.text();
+    EXPECT_TRUE(waitUntil([] { return !panelShown(); }));
 
     // Super+1 pastes the first clip and closes the panel.
     ASSERT_TRUE(open());
     ASSERT_TRUE(typeKey("super+1"));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "beta twobeta twogamma three"; }, 15))
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "beta twobeta twogamma three"; }))
         << helper.text();
-    EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
+    EXPECT_TRUE(waitUntil([] { return !panelShown(); }));
 
     // A press elsewhere closes it at once (also in its first moments) and pastes nothing.
     ASSERT_TRUE(open());
     ASSERT_TRUE(testing::movePointer({900, 600}));
     const auto closingPress = std::chrono::steady_clock::now();
     ASSERT_TRUE(testing::xdotool({"mousedown", "1"}));
-    EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
+    EXPECT_TRUE(waitUntil([] { return !panelShown(); }));
     ASSERT_TRUE(testing::xdotool({"mouseup", "1"}));
     EXPECT_EQ(helper.text(), "beta twobeta twogamma three");
 
@@ -117,16 +117,16 @@ TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
     testing::putTrayHostPanelBack();
     ASSERT_TRUE(testing::waitForEarlierXEvents());
     std::optional<QPoint> icon;
-    ASSERT_TRUE(waitUntil([&] { return (icon = trayIconCentre()).has_value() && icon->x() < 1280; }, 20));
+    ASSERT_TRUE(waitUntil([&] { return (icon = trayIconCentre()).has_value() && icon->x() < 1280; }));
     // A click within the dismissal window of the press that closed the panel counts as that press's
     // own second half and opens nothing: this one comes after it.
     const auto dismissalWindow =
         std::chrono::milliseconds(static_cast<int>(CustomMenuController::kDismissalWindow * 1000) + 100);
     waitUntil([&] { return std::chrono::steady_clock::now() - closingPress > dismissalWindow; }, 5);
     ASSERT_TRUE(testing::clickAt(*icon));
-    ASSERT_TRUE(waitUntil(panelShown, 20));
+    ASSERT_TRUE(waitUntil(panelShown));
     ASSERT_TRUE(testing::clickAt(*icon));
-    EXPECT_TRUE(waitUntil([] { return !panelShown(); }, 10));
+    EXPECT_TRUE(waitUntil([] { return !panelShown(); }));
     EXPECT_TRUE(testing::waitForEarlierXEvents());
     ASSERT_TRUE(testing::waitForCorvaneToHandleEarlierXEvents());
     EXPECT_FALSE(panelShown());
@@ -140,22 +140,22 @@ TEST(CustomPanelEndToEnd, ASecondHotKeyOpeningTakesTheKeyboard) {
     CorvaneSession session;
     ASSERT_TRUE(testing::startWithCustomPanel(session, {"XY marks the spot", "another clip"}));
     HelperWindow helper(HelperWindowOptions("focus target", ""));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
     ASSERT_TRUE(testing::movePointer({300, 200}));
     ASSERT_TRUE(typeKey("super+shift+v"));
-    ASSERT_TRUE(waitUntil(panelShown, 20));
+    ASSERT_TRUE(waitUntil(panelShown));
     ASSERT_TRUE(typeKey("Escape"));
-    ASSERT_TRUE(waitUntil([] { return !panelShown(); }, 10));
+    ASSERT_TRUE(waitUntil([] { return !panelShown(); }));
 
     ASSERT_TRUE(typeKey("super+shift+v"));
-    ASSERT_TRUE(waitUntil(panelShown, 20));
+    ASSERT_TRUE(waitUntil(panelShown));
     // Off the panel, over the (full-screen) target window, which would get the keys under a pointer focus.
     ASSERT_TRUE(testing::movePointer({900, 600}));
     ASSERT_FALSE(panelGeometry().isEmpty());
     ASSERT_TRUE(testing::xdotool({"type", "--delay", "30", "XY"}));
     // Only the clip that the typed search finds is pasted by Return.
     ASSERT_TRUE(typeKey("Return"));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "XY marks the spot"; }, 15)) << helper.text();
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "XY marks the spot"; })) << helper.text();
     EXPECT_EQ(session.terminate(), 0);
 }
 

@@ -65,7 +65,7 @@ TEST(CustomPanelPasteEndToEnd, PicksFromThePanelOpenedAtTheTrayArriveInTheFocuse
         waitUntil([&] { return std::chrono::steady_clock::now() - lastClick > doubleClickInterval; }, 5);
         const bool clicked = testing::clickAt(*icon);
         lastClick = std::chrono::steady_clock::now();
-        return clicked && waitUntil([&] { return (panel = shownPanel()).has_value(); }, 20);
+        return clicked && waitUntil([&] { return (panel = shownPanel()).has_value(); });
     };
     const auto closed = [] { return !shownPanel().has_value(); };
     // Rows of the panel: the search row (38) and its divider (1), the "Recent clips" header (23), then
@@ -76,34 +76,34 @@ TEST(CustomPanelPasteEndToEnd, PicksFromThePanelOpenedAtTheTrayArriveInTheFocuse
 
     const auto pasteByEachRoad = [&](const PasteTarget& target) {
         SCOPED_TRACE(target.name);
-        ASSERT_TRUE(waitUntil(target.isReady, 20));
+        ASSERT_TRUE(waitUntil(target.isReady));
 
         // Return on the clip a typed search found.
         ASSERT_TRUE(openAtTray());
         ASSERT_TRUE(testing::xdotool({"type", "--delay", "30", "beta"}));
         ASSERT_TRUE(typeKey("Return"));
-        EXPECT_TRUE(waitUntil([&] { return target.text() == "beta two"; }, 15)) << target.text();
-        ASSERT_TRUE(waitUntil(closed, 10));
+        EXPECT_TRUE(waitUntil([&] { return target.text() == "beta two"; })) << target.text();
+        ASSERT_TRUE(waitUntil(closed));
 
         // A click on the third clip's row.
         ASSERT_TRUE(openAtTray());
         ASSERT_TRUE(testing::clickAt(clipRow(2)));
-        EXPECT_TRUE(waitUntil([&] { return target.text() == "beta twoalpha one"; }, 15)) << target.text();
-        ASSERT_TRUE(waitUntil(closed, 10));
+        EXPECT_TRUE(waitUntil([&] { return target.text() == "beta twoalpha one"; })) << target.text();
+        ASSERT_TRUE(waitUntil(closed));
 
         // Super+1 for the first clip.
         ASSERT_TRUE(openAtTray());
         ASSERT_TRUE(typeKey("super+1"));
-        EXPECT_TRUE(waitUntil([&] { return target.text() == "beta twoalpha onegamma three"; }, 15))
+        EXPECT_TRUE(waitUntil([&] { return target.text() == "beta twoalpha onegamma three"; }))
             << target.text();
-        ASSERT_TRUE(waitUntil(closed, 10));
+        ASSERT_TRUE(waitUntil(closed));
 
         // Closed by Escape, the panel gives the keyboard back as well: what is typed next arrives.
         ASSERT_TRUE(openAtTray());
         ASSERT_TRUE(typeKey("Escape"));
-        ASSERT_TRUE(waitUntil(closed, 10));
+        ASSERT_TRUE(waitUntil(closed));
         ASSERT_TRUE(typeKey("x"));
-        EXPECT_TRUE(waitUntil([&] { return target.text() == "beta twoalpha onegamma threex"; }, 15))
+        EXPECT_TRUE(waitUntil([&] { return target.text() == "beta twoalpha onegamma threex"; }))
             << target.text();
     };
 
@@ -126,10 +126,10 @@ TEST(CustomPanelFooterEndToEnd, SuperCommaOpensTheSettingsAndSuperQQuits) {
     CorvaneSession session;
     ASSERT_TRUE(testing::startWithCustomPanel(session, {"one clip"}));
     testing::TkEntryWindow target("footer target");
-    ASSERT_TRUE(waitUntil([&] { return target.isReady(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return target.isReady(); }));
     const auto open = [] {
         return testing::movePointer({300, 200}) && typeKey("super+shift+v") &&
-               waitUntil([] { return shownPanel().has_value(); }, 20);
+               waitUntil([] { return shownPanel().has_value(); });
     };
     const auto settingsWindow = [] {
         return testing::programOutput("xdotool", {"search", "--onlyvisible", "--name", "Corvane Settings"})
@@ -138,12 +138,12 @@ TEST(CustomPanelFooterEndToEnd, SuperCommaOpensTheSettingsAndSuperQQuits) {
 
     ASSERT_TRUE(open());
     ASSERT_TRUE(typeKey("super+comma"));
-    EXPECT_TRUE(waitUntil([] { return !shownPanel().has_value(); }, 10));
-    EXPECT_TRUE(waitUntil([&] { return !settingsWindow().isEmpty(); }, 20));
+    EXPECT_TRUE(waitUntil([] { return !shownPanel().has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return !settingsWindow().isEmpty(); }));
 
     ASSERT_TRUE(open());
     ASSERT_TRUE(typeKey("super+q"));
-    EXPECT_EQ(session.waitForExit(std::chrono::seconds(20)), 0);
+    EXPECT_EQ(session.waitForExit(testing::kDefaultWait), 0);
     EXPECT_TRUE(target.text().empty()) << target.text();
 }
 

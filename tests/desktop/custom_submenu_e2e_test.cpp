@@ -73,16 +73,16 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     ASSERT_TRUE(
         testing::startWithCustomPanel(session, {"https://example.com/docs", "alpha one", "beta two"}));
     HelperWindow helper(HelperWindowOptions("submenu target", ""));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
     std::optional<QRect> shown;
     // Whether the panel opened at `at`; the steps after it measure from `shown`.
     const auto open = [&](QPoint at) {
         return testing::movePointer(at) && typeKey("super+shift+v") &&
-               waitUntil([&] { return (shown = panel()).has_value(); }, 20);
+               waitUntil([&] { return (shown = panel()).has_value(); });
     };
     const auto closeAll = [&] {
         ASSERT_TRUE(typeKey("Escape"));
-        ASSERT_TRUE(waitUntil([] { return !panel() && bubbles().empty(); }, 10));
+        ASSERT_TRUE(waitUntil([] { return !panel() && bubbles().empty(); }));
     };
     // Rows of the first column: the search row (38) and its divider (1), the "Recent clips" header (23),
     // then the clips newest first (24 each), a row to save the clipboard, a separator, the "Smart
@@ -95,7 +95,7 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     ASSERT_TRUE(open({300, 200}));
     ASSERT_TRUE(hover({shown->left() + 150, rowMid(0)}));
     QRect seen;
-    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0), &seen); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0), &seen); }));
     EXPECT_EQ(seen.left(), shown->right() + 1 - 1) << "overlaps the panel by one point";
 
     // Moving on to rest on the next row switches to its bubble.
@@ -104,27 +104,27 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     ASSERT_TRUE(hover({shown->left() + 302, rowMid(1)}));
     // The switch moves the one bubble and lays it out anew: it is done once that bubble alone is shown,
     // beside the new row.
-    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(1)) && bubbles().size() == 1u; }, 10))
+    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(1)) && bubbles().size() == 1u; }))
         << bubbles().size() << " bubbles";
 
     // "Paste and keep clipboard" in the strip pastes the second clip and leaves the clipboard alone.
     ASSERT_TRUE(testing::clickAt(keepClipboardButton(firstBubble())));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha one"; }, 15)) << helper.text();
-    EXPECT_TRUE(waitUntil([] { return !panel(); }, 10));
-    EXPECT_TRUE(waitUntil([] { return clipboardString() == "beta two"; }, 10))
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha one"; })) << helper.text();
+    EXPECT_TRUE(waitUntil([] { return !panel(); }));
+    EXPECT_TRUE(waitUntil([] { return clipboardString() == "beta two"; }))
         << clipboardString().toStdString();
 
     // A second-level bubble: the links folder, its clip, then that clip's paste option.
     ASSERT_TRUE(open({300, 200}));
     ASSERT_TRUE(hover({shown->left() + 150, linksMid()}));
-    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(linksMid()); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(linksMid()); }));
     const QRect folder = firstBubble();
     // Into the folder's bubble along its only row, a clip row 24 high below 8 of padding.
     const int clipRowMid = folder.top() + 8 + 12;
     for (int x = shown->right() - 40; x < folder.left() + 200; x += 40)
         ASSERT_TRUE(testing::movePointer({x, linksMid()}));
     ASSERT_TRUE(hover({folder.left() + 200, clipRowMid}));
-    ASSERT_TRUE(waitUntil([&] { return bubbles().size() == 2; }, 10));
+    ASSERT_TRUE(waitUntil([&] { return bubbles().size() == 2; }));
     std::optional<QRect> clipBubble;
     for (const QRect& b : bubbles())
         if (b != folder) clipBubble = b;
@@ -133,10 +133,10 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     for (int x = folder.left() + 240; x < clipBubble->left() + 60; x += 40)
         ASSERT_TRUE(testing::movePointer({x, clipRowMid}));
     ASSERT_TRUE(testing::clickAt(keepClipboardButton(*clipBubble)));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha onehttps://example.com/docs"; }, 15))
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha onehttps://example.com/docs"; }))
         << helper.text();
-    EXPECT_TRUE(waitUntil([] { return !panel() && bubbles().empty(); }, 10));
-    EXPECT_TRUE(waitUntil([] { return clipboardString() == "beta two"; }, 10))
+    EXPECT_TRUE(waitUntil([] { return !panel() && bubbles().empty(); }));
+    EXPECT_TRUE(waitUntil([] { return clipboardString() == "beta two"; }))
         << clipboardString().toStdString();
 
     // The keyboard: Down selects the first clip, Right opens its bubble with the preview card selected,
@@ -144,16 +144,16 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     ASSERT_TRUE(open({300, 200}));
     ASSERT_TRUE(typeKey("Down"));
     ASSERT_TRUE(typeKey("Right"));
-    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0)); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0)); }));
     ASSERT_TRUE(typeKey("Return"));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha onehttps://example.com/docsbeta two"; }, 15))
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha onehttps://example.com/docsbeta two"; }))
         << helper.text();
-    EXPECT_TRUE(waitUntil([] { return !panel() && bubbles().empty(); }, 10));
+    EXPECT_TRUE(waitUntil([] { return !panel() && bubbles().empty(); }));
 
     // Near the right edge of the screen the bubble opens on the left of its row.
     ASSERT_TRUE(open({1270, 200}));
     ASSERT_TRUE(hover({shown->left() + 150, rowMid(0)}));
-    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0), &seen); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0), &seen); }));
     EXPECT_EQ(seen.right(), shown->left() + 1 - 1);
     closeAll();
     EXPECT_EQ(session.terminate(), 0);
@@ -176,7 +176,7 @@ TEST(CustomSubmenuEndToEnd, ABubbleAfterATallerOneIsAsHighAsWhenOpenedFirst) {
     ASSERT_TRUE(testing::startWithCustomPanel(session, clips));
     std::optional<QRect> shown;
     ASSERT_TRUE(testing::movePointer({300, 200}) && typeKey("super+shift+v") &&
-                waitUntil([&] { return (shown = panel()).has_value(); }, 20));
+                waitUntil([&] { return (shown = panel()).has_value(); }));
     // The clips newest first under the "Recent clips" header: the short one, then the tall one.
     const auto rowMid = [&](int clip) { return shown->top() + 39 + 23 + 24 * clip + 12; };
     const auto restOn = [&](int clip) {
@@ -188,19 +188,19 @@ TEST(CustomSubmenuEndToEnd, ABubbleAfterATallerOneIsAsHighAsWhenOpenedFirst) {
     // A clip's bubble holds its preview card and the strip of paste options, far above the 44 of an
     // empty one; the window is read once the server has its final size and place.
     ASSERT_TRUE(hover({shown->left() + 150, rowMid(0)}));
-    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0)) && firstBubble().height() > 150; }, 10));
+    ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0)) && firstBubble().height() > 150; }));
     const int firstHeight = firstBubble().height();
     ASSERT_TRUE(restOn(1));
     EXPECT_TRUE(
-        waitUntil([&] { return bubbleAtRow(rowMid(1)) && firstBubble().height() > firstHeight + 60; }, 10))
+        waitUntil([&] { return bubbleAtRow(rowMid(1)) && firstBubble().height() > firstHeight + 60; }))
         << firstBubble().height() << " for the tall clip";
     ASSERT_TRUE(restOn(0));
     EXPECT_TRUE(
-        waitUntil([&] { return bubbleAtRow(rowMid(0)) && firstBubble().height() == firstHeight; }, 10))
+        waitUntil([&] { return bubbleAtRow(rowMid(0)) && firstBubble().height() == firstHeight; }))
         << firstBubble().height() << " instead of " << firstHeight;
     ASSERT_EQ(bubbles().size(), 1u);
     ASSERT_TRUE(typeKey("Escape"));
-    EXPECT_TRUE(waitUntil([] { return !panel() && bubbles().empty(); }, 10));
+    EXPECT_TRUE(waitUntil([] { return !panel() && bubbles().empty(); }));
     EXPECT_EQ(session.terminate(), 0);
 }
 

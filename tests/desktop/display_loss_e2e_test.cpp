@@ -33,7 +33,7 @@ TEST(DisplayLossE2E, KillingTheServerEndsCorvaneWithStatusZeroAndItsHistoryWritt
     ASSERT_TRUE(session.waitForHistoryText("the last copy"));
 
     server.kill();
-    const std::optional<int> status = session.waitForExit(std::chrono::seconds(10));
+    const std::optional<int> status = session.waitForExit(testing::kDefaultWait);
     ASSERT_TRUE(status.has_value()) << "still running without its X server";
     EXPECT_EQ(*status, 0);
     // Every change was written before, so the shutdown had nothing to add; the history is whole.

@@ -68,8 +68,7 @@ class EditBeforePasteDesktopTest : public ::testing::Test {
                 if (!helper->isReady() || !app || app->processIdentifier != helper->pid()) return false;
                 remembered = app;
                 return true;
-            },
-            10));
+            }));
         if (remembered) element = AccessibilityElement{remembered->processIdentifier, remembered->windowId};
         return helper;
     }
@@ -95,7 +94,7 @@ class EditBeforePasteDesktopTest : public ::testing::Test {
         });
         std::optional<PasteOutcome> outcome;
         engine.pasteEntry(clip, true, false, false, [&](PasteOutcome o) { outcome = o; });
-        waitUntil([&] { return outcome.has_value(); }, 5);
+        waitUntil([&] { return outcome.has_value(); });
         return outcome;
     }
 

@@ -159,7 +159,7 @@ TEST(ExecutableTest, ASecondInstanceLeavesAtOnceAndTheFirstKeepsRunning) {
     CorvaneProcess first(homes, "first");
     ASSERT_GT(first.pid(), 0);
     ASSERT_TRUE(waitUntilHoldsLock(first, 30s)) << first.standardError();
-    ASSERT_TRUE(waitUntil([&] { return first.hasLaunched(); }, 30s)) << first.standardError();
+    ASSERT_TRUE(waitUntil([&] { return first.hasLaunched(); })) << first.standardError();
 
     CorvaneProcess second(homes, "second");
     ASSERT_GT(second.pid(), 0);

@@ -246,7 +246,7 @@ TEST(FeedbackShowE2eTest, ShowFeedbackOpensThePageAndSendSaysThereIsNoAddress) {
     const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
     WId window = 0;
     ASSERT_TRUE(testing::waitUntil(
-        [&] { return (window = windowNamed(QStringLiteral("Corvane Settings"))) != 0; }, 20))
+        [&] { return (window = windowNamed(QStringLiteral("Corvane Settings"))) != 0; }))
         << log();
     // The window manager can still resize the window after it shows: the editor is where two looks,
     // each after corvane has handled every X event sent to it before, find it.
@@ -258,12 +258,11 @@ TEST(FeedbackShowE2eTest, ShowFeedbackOpensThePageAndSendSaysThereIsNoAddress) {
             const bool settled = now && now == editor;
             editor = now;
             return settled;
-        },
-        20));
+        }));
     EXPECT_EQ(redPixels(windowImage(window)), 0);
     // The window is raised and focused when shown; typed keys reach it once it holds the X input focus.
     ASSERT_TRUE(testing::waitUntil(
-        [&] { return testing::outputOf("xdotool", {"getwindowfocus"}) == std::to_string(window); }, 20));
+        [&] { return testing::outputOf("xdotool", {"getwindowfocus"}) == std::to_string(window); }));
     ASSERT_TRUE(
         testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
                           QString::number(editor->center().x()), QString::number(editor->center().y()),
@@ -271,12 +270,12 @@ TEST(FeedbackShowE2eTest, ShowFeedbackOpensThePageAndSendSaysThereIsNoAddress) {
     ASSERT_TRUE(testing::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
                                   QStringLiteral("Hello from CI")}));
     // The text shows in the editor before Tab leaves it (an empty message leaves Send disabled).
-    ASSERT_TRUE(testing::waitUntil([&] { return darkPixels(windowImage(window), *editor) > 100; }, 20))
+    ASSERT_TRUE(testing::waitUntil([&] { return darkPixels(windowImage(window), *editor) > 100; }))
         << "the typed text did not reach the editor";
     // Tab leaves the editor for Send; Space presses it.
     ASSERT_TRUE(testing::typeKey(QStringLiteral("Tab")));
     ASSERT_TRUE(testing::typeKey(QStringLiteral("space")));
-    EXPECT_TRUE(testing::waitUntil([&] { return redPixels(windowImage(window)) > 100; }, 20))
+    EXPECT_TRUE(testing::waitUntil([&] { return redPixels(windowImage(window)) > 100; }))
         << "no red failure line appeared";
     saveScreenshot("feedback-not-configured");
     EXPECT_FALSE(session.hasExited());

@@ -40,7 +40,7 @@ using testing::waitUntil;
 std::string trimmedXdotoolOutput(const QStringList& arguments) {
     QProcess xdotool;
     xdotool.start("xdotool", arguments);
-    waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 5);
+    waitUntil([&] { return xdotool.state() == QProcess::NotRunning; });
     return xdotool.readAllStandardOutput().trimmed().toStdString();
 }
 
@@ -81,7 +81,7 @@ class SettingsWindowSession {
 
     bool start() {
         tabsOnPage_ = 0;
-        return session.start() && waitUntil([&] { return !window().empty(); }, 20) && focus();
+        return session.start() && waitUntil([&] { return !window().empty(); }) && focus();
     }
     std::string window() const {
         const std::string found =
@@ -94,7 +94,7 @@ class SettingsWindowSession {
             return false;
         // Typed keys reach the window once it holds the X input focus, which may follow the activation
         // late on a busy machine.
-        return waitUntil([&] { return trimmedXdotoolOutput({"getwindowfocus"}) == id; }, 20);
+        return waitUntil([&] { return trimmedXdotoolOutput({"getwindowfocus"}) == id; });
     }
     // From the feedback page the window opens at, up to the top of the sidebar, then down to `entry`,
     // then Tab into the page.
@@ -175,33 +175,33 @@ TEST(GeneralSettingsEndToEnd, ARecordedOpenMenuHotKeyReplacesTheOldOneOnTheDeskt
     ASSERT_TRUE(s.start()) << s.log();
     ASSERT_TRUE(s.openPage(shortcuts));
     ASSERT_TRUE(typeKey("space"));  // Record on "Open menu"
-    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kReleased) == 1; }, 10)) << s.log();
+    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kReleased) == 1; })) << s.log();
 
     // Shift alone cannot make a global hot key: nothing is stored and the row goes on recording.
     ASSERT_TRUE(typeKey("shift+k"));
     ASSERT_TRUE(typeKey("super+shift+k"));
-    ASSERT_TRUE(waitUntil([&] { return s.storedShortcut("openMenuHotKey").has_value(); }, 10)) << s.log();
+    ASSERT_TRUE(waitUntil([&] { return s.storedShortcut("openMenuHotKey").has_value(); })) << s.log();
     EXPECT_EQ(*s.storedShortcut("openMenuHotKey"), (JsonValue{{"key", "k"}, {"modifiersRawValue", 1179648}}));
-    EXPECT_TRUE(waitUntil([&] { return occurrences(s.log(), kRestored) == 1; }, 10)) << s.log();
+    EXPECT_TRUE(waitUntil([&] { return occurrences(s.log(), kRestored) == 1; })) << s.log();
 
     // Recording again, Escape ends it and the window stays open.
     ASSERT_TRUE(s.focus());
     ASSERT_TRUE(typeKey("space"));
-    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kReleased) == 2; }, 10)) << s.log();
+    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kReleased) == 2; })) << s.log();
     ASSERT_TRUE(typeKey("Escape"));
-    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kRestored) == 2; }, 10)) << s.log();
+    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kRestored) == 2; })) << s.log();
     EXPECT_FALSE(s.window().empty());
     EXPECT_EQ(*s.storedShortcut("openMenuHotKey"), (JsonValue{{"key", "k"}, {"modifiersRawValue", 1179648}}));
 
     // Over another application's window, the new chord opens the menu and the old one does nothing.
     HelperWindow helper(HelperWindowOptions("hot key target", "text"));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
     const std::size_t before = s.visibleWindows();
     ASSERT_TRUE(typeKey("super+shift+v"));
     ASSERT_TRUE(testing::waitForCorvaneToHandleEarlierXEvents());
     EXPECT_EQ(s.visibleWindows(), before);
     ASSERT_TRUE(typeKey("super+shift+k"));
-    EXPECT_TRUE(waitUntil([&] { return s.visibleWindows() > before; }, 10));
+    EXPECT_TRUE(waitUntil([&] { return s.visibleWindows() > before; }));
     ASSERT_TRUE(typeKey("Escape"));
     EXPECT_EQ(s.session.terminate(), 0);
 }
@@ -212,18 +212,18 @@ TEST(GeneralSettingsEndToEnd, ARecordingLeftForAnotherWindowEndsAndTheHotKeysWor
     ASSERT_TRUE(s.start()) << s.log();
     ASSERT_TRUE(s.openPage(shortcuts));
     ASSERT_TRUE(typeKey("space"));  // Record on "Open menu"
-    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kReleased) == 1; }, 10)) << s.log();
+    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kReleased) == 1; })) << s.log();
 
     // The user goes to another application without finishing the recording.
     HelperWindow helper(HelperWindowOptions("elsewhere", "text"));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
-    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kRestored) == 1; }, 10)) << s.log();
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
+    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kRestored) == 1; })) << s.log();
     EXPECT_FALSE(s.storedShortcut("openMenuHotKey").has_value());
 
     // The default chord opens the menu over that window again.
     const std::size_t before = s.visibleWindows();
     ASSERT_TRUE(typeKey("super+shift+v"));
-    EXPECT_TRUE(waitUntil([&] { return s.visibleWindows() > before; }, 10));
+    EXPECT_TRUE(waitUntil([&] { return s.visibleWindows() > before; }));
     ASSERT_TRUE(typeKey("Escape"));
     EXPECT_EQ(s.session.terminate(), 0);
 }
@@ -238,7 +238,7 @@ TEST(GeneralSettingsEndToEnd, AChordAnotherClientHoldsReachesTheRecorderAndIsRef
     ASSERT_TRUE(s.start()) << s.log();
     ASSERT_TRUE(s.openPage(shortcuts));
     ASSERT_TRUE(typeKey("space"));  // Record on "Open menu"
-    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kReleased) == 1; }, 10)) << s.log();
+    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kReleased) == 1; })) << s.log();
     ASSERT_TRUE(typeKey("super+shift+k"));
     // The recording ends on that chord; it cannot be registered (stored for a moment, then), so the row
     // springs back to Super+Shift+V and says why.
@@ -247,8 +247,7 @@ TEST(GeneralSettingsEndToEnd, AChordAnotherClientHoldsReachesTheRecorderAndIsRef
             return occurrences(
                        s.log(),
                        "[Corvane Settings] Shift+Super+K is marked as in use by another application") >= 1;
-        },
-        10))
+        }))
         << s.log();
     EXPECT_EQ(occurrences(s.log(), "registration failed id=1 "), 1u) << s.log();
     const JsonValue springBack{{"key", "v"}, {"modifiersRawValue", 1179648}};
@@ -257,16 +256,15 @@ TEST(GeneralSettingsEndToEnd, AChordAnotherClientHoldsReachesTheRecorderAndIsRef
         [&] {
             const auto stored = s.storedShortcut("openMenuHotKey");
             return !stored || stored == springBack;
-        },
-        10))
+        }))
         << encodeJson(s.storedShortcut("openMenuHotKey").value_or(JsonValue())) << s.log();
 
     // The old chord still opens the menu over another window.
     HelperWindow helper(HelperWindowOptions("hot key target", "text"));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
     const std::size_t before = s.visibleWindows();
     ASSERT_TRUE(typeKey("super+shift+v"));
-    EXPECT_TRUE(waitUntil([&] { return s.visibleWindows() > before; }, 10)) << s.log();
+    EXPECT_TRUE(waitUntil([&] { return s.visibleWindows() > before; })) << s.log();
     ASSERT_TRUE(typeKey("Escape"));
     EXPECT_EQ(s.session.terminate(), 0);
 }
@@ -284,7 +282,7 @@ TEST(GeneralSettingsEndToEnd, AnOpenMenuChordHeldBeforeTheLaunchIsMarkedOnItsRow
     // The page is built whenever the sidebar passes over it: the row says so at least once.
     constexpr const char* kMarked =
         "[Corvane Settings] Shift+Super+V is marked as in use by another application";
-    EXPECT_TRUE(waitUntil([&] { return occurrences(s.log(), kMarked) >= 1; }, 10)) << s.log();
+    EXPECT_TRUE(waitUntil([&] { return occurrences(s.log(), kMarked) >= 1; })) << s.log();
     // Only that row: the other hot keys registered.
     EXPECT_EQ(occurrences(s.log(), "is marked as in use by another application"),
               occurrences(s.log(), kMarked))
@@ -299,10 +297,10 @@ TEST(GeneralSettingsEndToEnd, UnderARussianLayoutTheKeyIsRecordedByItsPosition) 
     ASSERT_TRUE(s.start()) << s.log();
     ASSERT_TRUE(s.openPage(shortcuts));
     ASSERT_TRUE(typeKey("space"));
-    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kReleased) == 1; }, 10)) << s.log();
+    ASSERT_TRUE(waitUntil([&] { return occurrences(s.log(), kReleased) == 1; })) << s.log();
     // The key that types "л" under the Russian layout is K's.
     ASSERT_TRUE(typeKey("super+shift+Cyrillic_el"));
-    ASSERT_TRUE(waitUntil([&] { return s.storedShortcut("openMenuHotKey").has_value(); }, 10)) << s.log();
+    ASSERT_TRUE(waitUntil([&] { return s.storedShortcut("openMenuHotKey").has_value(); })) << s.log();
     EXPECT_EQ(*s.storedShortcut("openMenuHotKey"), (JsonValue{{"key", "k"}, {"modifiersRawValue", 1179648}}));
     EXPECT_EQ(s.session.terminate(), 0);
     ASSERT_EQ(std::system("setxkbmap -layout us"), 0);
@@ -318,15 +316,15 @@ TEST(GeneralSettingsEndToEnd, SwitchesAndSteppersStoreTheirValuesAtOnce) {
     // General: Start at login on, then off; "Use standard menu" on.
     ASSERT_TRUE(s.openPage(general));
     ASSERT_TRUE(typeKey("space"));
-    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(autostart); }, 10));
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(autostart); }));
     ASSERT_TRUE(typeKey("space"));
-    EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(autostart); }, 10));
+    EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(autostart); }));
     ASSERT_TRUE(s.tab());
     ASSERT_TRUE(typeKey("space"));
-    EXPECT_TRUE(waitUntil([&] { return s.stored("customMenuEnabled") == JsonValue(false); }, 10));
+    EXPECT_TRUE(waitUntil([&] { return s.stored("customMenuEnabled") == JsonValue(false); }));
     // The tray icon as it is before another icon is chosen.
     std::optional<QImage> iconBefore;
-    ASSERT_TRUE(waitUntil([&] { return (iconBefore = trayIconPixels()).has_value(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return (iconBefore = trayIconPixels()).has_value(); }));
 
     // Clipboard: with 30 clips, four steps down from 5 keep one.
     for (int i = 1; i <= 30; ++i) {
@@ -337,26 +335,24 @@ TEST(GeneralSettingsEndToEnd, SwitchesAndSteppersStoreTheirValuesAtOnce) {
     ASSERT_TRUE(s.openPage(clipboard));
     ASSERT_TRUE(s.tab());
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(typeKey("Down"));
-    EXPECT_TRUE(waitUntil([&] { return s.stored("clipboardHistoryLimit") == JsonValue(1); }, 10)) << s.log();
+    EXPECT_TRUE(waitUntil([&] { return s.stored("clipboardHistoryLimit") == JsonValue(1); })) << s.log();
     EXPECT_TRUE(waitUntil(
         [&] {
             auto history = s.session.history();
             return history && history->contains("entries") && (*history)["entries"].size() == 4;
-        },
-        10));
+        }));
 
     // Appearance: the tray icon's picker, down to Bolt, the last of the six.
     ASSERT_TRUE(s.openPage(appearance));
     ASSERT_TRUE(s.tab());
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(typeKey("Down"));
-    EXPECT_TRUE(waitUntil([&] { return s.stored("support.selectedIcon") == JsonValue("bolt"); }, 10))
+    EXPECT_TRUE(waitUntil([&] { return s.stored("support.selectedIcon") == JsonValue("bolt"); }))
         << s.log();
     EXPECT_TRUE(waitUntil(
         [&] {
             const std::optional<QImage> icon = trayIconPixels();
             return icon && *icon != *iconBefore;
-        },
-        10));
+        }));
 
     // After a restart the page is built from what was stored: one step up from 1 stores 2.
     EXPECT_EQ(s.session.terminate(), 0);
@@ -364,7 +360,7 @@ TEST(GeneralSettingsEndToEnd, SwitchesAndSteppersStoreTheirValuesAtOnce) {
     ASSERT_TRUE(s.openPage(clipboard));
     ASSERT_TRUE(s.tab());
     ASSERT_TRUE(typeKey("Up"));
-    EXPECT_TRUE(waitUntil([&] { return s.stored("clipboardHistoryLimit") == JsonValue(2); }, 10)) << s.log();
+    EXPECT_TRUE(waitUntil([&] { return s.stored("clipboardHistoryLimit") == JsonValue(2); })) << s.log();
     EXPECT_EQ(s.session.terminate(), 0);
 }
 
@@ -376,7 +372,7 @@ bool dialogIsShown(pid_t pid) {
         if (trimmedXdotoolOutput({"getwindowname", window}) != "Corvane") continue;
         QProcess xprop;
         xprop.start("xprop", {"-id", window, "_NET_WM_WINDOW_TYPE"});
-        waitUntil([&] { return xprop.state() == QProcess::NotRunning; }, 5);
+        waitUntil([&] { return xprop.state() == QProcess::NotRunning; });
         if (xprop.readAllStandardOutput().contains("_NET_WM_WINDOW_TYPE_DIALOG")) return true;
     }
     return false;
@@ -392,15 +388,15 @@ TEST(GeneralSettingsEndToEnd, ARefusedStartAtLoginShowsTheAlertAndTheSwitchIsOff
     ASSERT_TRUE(s.start()) << s.log();
     ASSERT_TRUE(s.openPage(general));
     ASSERT_TRUE(typeKey("space"));
-    ASSERT_TRUE(waitUntil([&] { return dialogIsShown(s.session.pid()); }, 10)) << s.log();
+    ASSERT_TRUE(waitUntil([&] { return dialogIsShown(s.session.pid()); })) << s.log();
     ASSERT_TRUE(typeKey("Return"));
-    ASSERT_TRUE(waitUntil([&] { return !dialogIsShown(s.session.pid()); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return !dialogIsShown(s.session.pid()); }));
 
     // With the folder usable again, one Space turns the switch on: it had sprung back to off.
     std::filesystem::remove(config / "autostart");
     ASSERT_TRUE(s.focus());
     ASSERT_TRUE(typeKey("space"));
-    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(entry); }, 10)) << s.log();
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(entry); })) << s.log();
     EXPECT_EQ(s.session.terminate(), 0);
 }
 

@@ -61,14 +61,14 @@ TEST(HotKeysEndToEnd, QuickPasteRefusalsAndATakenCombination) {
         ASSERT_TRUE(session.waitForHistoryText(text));
     }
     HelperWindow helper(HelperWindowOptions("quick paste target", "before"));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
 
     // The second visible clip is the older copy.
     ASSERT_TRUE(typeKey("ctrl+super+2"));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha"; }, 10)) << helper.text();
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha"; })) << helper.text();
     // The bare letter was not taken from the desktop.
     ASSERT_TRUE(typeKey("v"));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "alphav"; }, 10)) << helper.text();
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "alphav"; })) << helper.text();
     XCloseDisplay(other);
     EXPECT_EQ(session.terminate(), 0);
 }
@@ -76,7 +76,7 @@ TEST(HotKeysEndToEnd, QuickPasteRefusalsAndATakenCombination) {
 std::string clipboardOutput(const QStringList& extra) {
     QProcess xclip;
     xclip.start("xclip", QStringList{"-o", "-selection", "clipboard"} + extra);
-    waitUntil([&] { return xclip.state() == QProcess::NotRunning; }, 5);
+    waitUntil([&] { return xclip.state() == QProcess::NotRunning; });
     return xclip.readAllStandardOutput().toStdString();
 }
 
@@ -98,15 +98,15 @@ TEST(HotKeysEndToEnd, PlainPasteAndQuickPasteWithAltGiveTheClipboardBack) {
     ASSERT_TRUE(session.waitForHistoryText("plain words"));
 
     HelperWindow helper(HelperWindowOptions("plain paste target", ""));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
     ASSERT_TRUE(typeKey("ctrl+shift+v"));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "plain words"; }, 10)) << helper.text();
-    EXPECT_TRUE(waitUntil(offersHtml, 10));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "plain words"; })) << helper.text();
+    EXPECT_TRUE(waitUntil(offersHtml));
 
     // The second visible clip, with Alt: pasted, and the rich clipboard comes back afterwards.
     ASSERT_TRUE(typeKey("ctrl+super+alt+2"));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "plain wordsolder clip"; }, 10)) << helper.text();
-    EXPECT_TRUE(waitUntil([&] { return offersHtml() && clipboardOutput({}) == "plain words"; }, 10))
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "plain wordsolder clip"; })) << helper.text();
+    EXPECT_TRUE(waitUntil([&] { return offersHtml() && clipboardOutput({}) == "plain words"; }))
         << clipboardOutput({});
     EXPECT_EQ(session.terminate(), 0);
 }
@@ -132,11 +132,11 @@ TEST(HotKeysEndToEnd, OverAnXtermTheKeptAndThePlainClipsStayOnTheClipboard) {
     options.windowClass = "XTerm";
     options.actsAsTerminal = true;
     HelperWindow xterm(options);
-    ASSERT_TRUE(waitUntil([&] { return xterm.isReady() && xterm.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return xterm.isReady() && xterm.hasFocused(); }));
 
     // The second visible clip, with Alt (keep the clipboard).
     ASSERT_TRUE(typeKey("ctrl+super+alt+2"));
-    ASSERT_TRUE(waitUntil([&] { return notTaken() == 1; }, 10)) << log();
+    ASSERT_TRUE(waitUntil([&] { return notTaken() == 1; })) << log();
     // A second, with this process still answering for the clipboard it owns.
     waitUntil([] { return false; }, 1.0);
     EXPECT_EQ(clipboardText(), "alpha");
@@ -148,7 +148,7 @@ TEST(HotKeysEndToEnd, OverAnXtermTheKeptAndThePlainClipsStayOnTheClipboard) {
     QGuiApplication::clipboard()->setMimeData(rich);
     ASSERT_TRUE(session.waitForHistoryText("plain words"));
     ASSERT_TRUE(typeKey("ctrl+shift+v"));
-    ASSERT_TRUE(waitUntil([&] { return notTaken() == 2; }, 10)) << log();
+    ASSERT_TRUE(waitUntil([&] { return notTaken() == 2; })) << log();
     waitUntil([] { return false; }, 1.0);
     EXPECT_EQ(clipboardText(), "plain words");
     EXPECT_FALSE(offersHtml());
@@ -166,7 +166,7 @@ TEST(HotKeysEndToEnd, PlainPasteReachesATkEntry) {
     CorvaneSession session;
     ASSERT_TRUE(session.start());
     testing::TkEntryWindow entry("tk plain paste target");
-    ASSERT_TRUE(waitUntil([&] { return entry.isReady(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return entry.isReady(); }));
     // The plain paste gives the clipboard back a moment after the chord; the next copy waits for that,
     // as a copy made at the same instant may lose the clipboard to it.
     std::size_t givenBack = 0;
@@ -187,7 +187,7 @@ TEST(HotKeysEndToEnd, PlainPasteReachesATkEntry) {
         ASSERT_TRUE(session.waitForHistoryText(plain));
         ASSERT_TRUE(typeKey("ctrl+shift+v"));
         expected += plain;
-        EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; }, 10)) << entry.text() << "\n"
+        EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; })) << entry.text() << "\n"
                                                                              << entry.keys();
         ASSERT_TRUE(waitForGiveBack());
 
@@ -200,14 +200,14 @@ TEST(HotKeysEndToEnd, PlainPasteReachesATkEntry) {
         ASSERT_TRUE(session.waitForHistoryText(words));
         ASSERT_TRUE(typeKey("ctrl+shift+v"));
         expected += words;
-        EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; }, 10)) << entry.text() << "\n"
+        EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; })) << entry.text() << "\n"
                                                                              << entry.keys();
         ASSERT_TRUE(waitForGiveBack());
     }
     // The newest clip through its quick-paste key, into the same entry.
     ASSERT_TRUE(typeKey("ctrl+super+1"));
     expected += "rich words 3";
-    EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; }, 10)) << entry.text();
+    EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; })) << entry.text();
     EXPECT_EQ(session.terminate(), 0);
 }
 
@@ -221,7 +221,7 @@ TEST(HotKeysEndToEnd, PlainPasteReachesTkWhileTheHotKeysModifiersAreStillHeld) {
     CorvaneSession session;
     ASSERT_TRUE(session.start());
     testing::TkEntryWindow entry("tk held keys");
-    ASSERT_TRUE(waitUntil([&] { return entry.isReady(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return entry.isReady(); }));
     ASSERT_TRUE(copyWithXclip("held plain"));
     ASSERT_TRUE(session.waitForHistoryText("held plain"));
 
@@ -229,7 +229,7 @@ TEST(HotKeysEndToEnd, PlainPasteReachesTkWhileTheHotKeysModifiersAreStillHeld) {
     keyboard.key("Shift_L", true);
     keyboard.key("v", true);
     keyboard.key("v", false);
-    EXPECT_TRUE(waitUntil([&] { return entry.text() == "held plain"; }, 10)) << entry.text() << "\n"
+    EXPECT_TRUE(waitUntil([&] { return entry.text() == "held plain"; })) << entry.text() << "\n"
                                                                              << entry.keys();
     keyboard.key("Shift_L", false);
     keyboard.key("Control_L", false);
@@ -239,7 +239,7 @@ TEST(HotKeysEndToEnd, PlainPasteReachesTkWhileTheHotKeysModifiersAreStillHeld) {
     keyboard.key("Super_L", true);
     keyboard.key("1", true);
     keyboard.key("1", false);
-    EXPECT_TRUE(waitUntil([&] { return entry.text() == "held plainheld plain"; }, 10)) << entry.text();
+    EXPECT_TRUE(waitUntil([&] { return entry.text() == "held plainheld plain"; })) << entry.text();
     keyboard.key("Control_L", false);
     keyboard.key("Super_L", false);
     EXPECT_EQ(session.terminate(), 0);

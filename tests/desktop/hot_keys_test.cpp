@@ -51,7 +51,7 @@ bool lockOn(const char* indicator) {
 
 bool setLock(const char* indicator, const QString& key, bool on) {
     if (lockOn(indicator) != on && !typeKey(key)) return false;
-    return waitUntil([&] { return lockOn(indicator) == on; }, 5);
+    return waitUntil([&] { return lockOn(indicator) == on; });
 }
 
 class HotKeysTest : public ::testing::Test {
@@ -91,7 +91,7 @@ TEST_F(HotKeysTest, AGrabFiresWithAndWithoutTheLockKeys) {
         ASSERT_TRUE(setLock("Caps Lock", "Caps_Lock", c.capsLock));
         fired.clear();
         ASSERT_TRUE(typeKey("super+shift+v"));
-        EXPECT_TRUE(waitUntil([&] { return !fired.empty(); }, 5));
+        EXPECT_TRUE(waitUntil([&] { return !fired.empty(); }));
         EXPECT_EQ(fired, (std::vector<HotKeyIdentifier>{{kSignature, 1}}));
     }
 }
@@ -112,32 +112,32 @@ TEST_F(HotKeysTest, ACombinationAnotherClientHoldsIsRefusedWithBadAccess) {
     XCloseDisplay(other);
     grab(*keyCodeForCharacter("t"), kCmd | kShift, 3);
     ASSERT_TRUE(typeKey("super+shift+t"));
-    EXPECT_TRUE(waitUntil([&] { return fired.size() == 1; }, 5));
+    EXPECT_TRUE(waitUntil([&] { return fired.size() == 1; }));
     EXPECT_EQ(fired.front().id, 3u);
 }
 
 TEST_F(HotKeysTest, AReleasedGrabGivesTheKeyBackToTheFocusedWindow) {
     HelperWindow helper(HelperWindowOptions("released grab", "text"));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
     const HotKeyRef ref = grab(*keyCodeForCharacter("v"), kCtrl | kShift, 4);
     ASSERT_TRUE(typeKey("ctrl+shift+v"));
-    ASSERT_TRUE(waitUntil([&] { return fired.size() == 1; }, 5));
+    ASSERT_TRUE(waitUntil([&] { return fired.size() == 1; }));
     hotKeys.unregisterHotKey(ref);
     ASSERT_TRUE(typeKey("ctrl+shift+v"));
-    EXPECT_TRUE(waitUntil([&] { return helper.received() == "ctrl+shift+v\n"; }, 5)) << helper.received();
+    EXPECT_TRUE(waitUntil([&] { return helper.received() == "ctrl+shift+v\n"; })) << helper.received();
     EXPECT_EQ(fired.size(), 1u);
 }
 
 TEST_F(HotKeysTest, WhileSuspendedOurOwnChordPassesThrough) {
     HelperWindow helper(HelperWindowOptions("suspended", "text"));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
     grab(*keyCodeForCharacter("v"), kCtrl | kShift, 4);
     hotKeys.setSuspended(true);
     ASSERT_TRUE(typeKey("ctrl+shift+v"));
-    EXPECT_TRUE(waitUntil([&] { return helper.received() == "ctrl+shift+v\n"; }, 5)) << helper.received();
+    EXPECT_TRUE(waitUntil([&] { return helper.received() == "ctrl+shift+v\n"; })) << helper.received();
     hotKeys.setSuspended(false);
     ASSERT_TRUE(typeKey("ctrl+shift+v"));
-    EXPECT_TRUE(waitUntil([&] { return fired.size() == 1; }, 5));
+    EXPECT_TRUE(waitUntil([&] { return fired.size() == 1; }));
     EXPECT_EQ(helper.received(), "ctrl+shift+v\n");
 }
 
@@ -152,7 +152,7 @@ TEST_F(HotKeysTest, AHotKeyPressedJustBeforeARoundTripOfOursStillArrives) {
               0);
     hotKeys.setSuspended(true);
     hotKeys.setSuspended(false);
-    EXPECT_TRUE(waitUntil([&] { return !fired.empty(); }, 5));
+    EXPECT_TRUE(waitUntil([&] { return !fired.empty(); }));
     EXPECT_EQ(fired, (std::vector<HotKeyIdentifier>{{kSignature, 5}}));
 }
 
@@ -208,14 +208,13 @@ TEST_F(HotKeysTest, AHeldHotKeyActsOnceAndItsPasteReachesTheWindowWhileHeld) {
             remembered = workspace.frontmostApplication();
             return helper.isReady() && helper.hasFocused() && remembered &&
                    remembered->processIdentifier == helper.pid();
-        },
-        10));
+        }));
     grab(*keyCodeForCharacter("1"), kCmd | kCtrl, 100);
     {
         // Held with quick key repeat: the repeats reach our grab and are passed over.
         QuickKeyRepeat quickRepeat;
         ASSERT_TRUE(xdotool({"keydown", "ctrl+super+1"}));
-        EXPECT_TRUE(waitUntil([&] { return hotKeys.repeatsIgnored() >= 3; }, 5));
+        EXPECT_TRUE(waitUntil([&] { return hotKeys.repeatsIgnored() >= 3; }));
         // The digit first: released after the modifiers, its next quick repeat would type a bare "1".
         ASSERT_TRUE(xdotool({"keyup", "1"}));
         ASSERT_TRUE(xdotool({"keyup", "ctrl+super"}));
@@ -228,7 +227,7 @@ TEST_F(HotKeysTest, AHeldHotKeyActsOnceAndItsPasteReachesTheWindowWhileHeld) {
         engine.pasteText("quick paste", false, false);
     });
     ASSERT_TRUE(xdotool({"keydown", "ctrl+super+1"}));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "quick paste"; }, 5)) << helper.text();
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "quick paste"; })) << helper.text();
     ASSERT_TRUE(xdotool({"keyup", "ctrl+super+1"}));
     EXPECT_EQ(fired.size(), 2u);
     EXPECT_EQ(helper.received(), "ctrl+v\n");

@@ -58,7 +58,7 @@ QByteArray runForBytes(const QString& program, const QStringList& arguments, con
         process.write(input);
         process.closeWriteChannel();
     }
-    waitUntil([&] { return process.state() == QProcess::NotRunning; }, 5);
+    waitUntil([&] { return process.state() == QProcess::NotRunning; });
     return process.readAllStandardOutput();
 }
 
@@ -98,8 +98,7 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
                 if (!helper->isReady() || !app || app->processIdentifier != helper->pid()) return false;
                 remembered = app;
                 return true;
-            },
-            10));
+            }));
         return helper;
     }
 
@@ -127,7 +126,7 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
         std::optional<PasteOutcome> outcome;
         engine.pasteEntry(PasteClip{Uuid::random(), "", {}, SharedBytes(png)}, true, false, false,
                           [&](PasteOutcome o) { outcome = o; });
-        waitUntil([&] { return outcome.has_value(); }, 5);
+        waitUntil([&] { return outcome.has_value(); });
         return outcome;
     }
 

@@ -101,7 +101,7 @@ TEST_F(KeyEventsTest, TheCopyChordCopiesTheSelectionOfTheWindowInFront) {
         ASSERT_TRUE(waitForFront(workspace, helper)) << c.what;
 
         ASSERT_EQ(keyEvents.postChord(StandardChord::copy), ChordResult::posted) << c.what;
-        EXPECT_TRUE(waitUntil([&] { return !helper.received().empty(); }, 5)) << c.what;
+        EXPECT_TRUE(waitUntil([&] { return !helper.received().empty(); })) << c.what;
         EXPECT_EQ(helper.received(), c.expectedChord) << c.what;
         std::string copied;
         EXPECT_TRUE(waitUntil([&] {
@@ -133,7 +133,7 @@ TEST_F(KeyEventsTest, TheKeyboardFocusHandedToAWindowArrivesThere) {
         dropKeyboardFocus();
         EXPECT_FALSE(keyEvents.isKeyboardFocusIn(front->windowId));
         ASSERT_TRUE(keyEvents.giveKeyboardFocus(front->windowId));
-        EXPECT_TRUE(waitUntil([&] { return keyEvents.isKeyboardFocusIn(front->windowId); }, 5));
+        EXPECT_TRUE(waitUntil([&] { return keyEvents.isKeyboardFocusIn(front->windowId); }));
     };
     std::uint64_t gone = 0;
     {

@@ -44,22 +44,21 @@ TEST(KeyboardLayoutsEndToEnd, CycleHotKeyConvertsTheSelectionAndSwitchesTheGroup
     const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
 
     HelperWindow helper(HelperWindowOptions("layout target", "ghbdtn"));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
     ASSERT_TRUE(typeKey("ctrl+shift+x"));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "привет"; }, 10)) << helper.text();
-    EXPECT_TRUE(waitUntil([&] { return lockedGroup(display) == 1; }, 10));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "привет"; })) << helper.text();
+    EXPECT_TRUE(waitUntil([&] { return lockedGroup(display) == 1; }));
     EXPECT_TRUE(session.waitForHistoryText("привет"));
 
     // Back on the US group, the field now has nothing selected: the copy brings nothing, so nothing is
     // converted, pasted or switched.
     XkbLockGroup(display, XkbUseCoreKbd, 0);
-    ASSERT_TRUE(waitUntil([&] { return lockedGroup(display) == 0; }, 10));
+    ASSERT_TRUE(waitUntil([&] { return lockedGroup(display) == 0; }));
     ASSERT_TRUE(typeKey("ctrl+shift+x"));
     EXPECT_TRUE(waitUntil(
         [&] {
             return occurrences(log(), "[Corvane KeyboardLayouts] cycle: the copy brought no selection") == 1;
-        },
-        10))
+        }))
         << log();
     EXPECT_EQ(helper.text(), "привет");
     EXPECT_EQ(lockedGroup(display), 0);
@@ -88,15 +87,14 @@ TEST(KeyboardLayoutsEndToEnd, ALayoutSetWhileCorvaneRunsIsUsed) {
     const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
 
     HelperWindow helper(HelperWindowOptions("layout target", "ghbdtn"));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
     ASSERT_TRUE(typeKey("ctrl+shift+x"));
     EXPECT_TRUE(waitUntil(
         [&] {
             return occurrences(log(),
                                "[Corvane KeyboardLayouts] cycle: no other layout reads the selection "
                                "differently") == 1;
-        },
-        10))
+        }))
         << log();
     EXPECT_EQ(helper.text(), "ghbdtn");
 
@@ -104,12 +102,11 @@ TEST(KeyboardLayoutsEndToEnd, ALayoutSetWhileCorvaneRunsIsUsed) {
     EXPECT_TRUE(waitUntil(
         [&] {
             return occurrences(log(), "[Corvane KeyboardLayouts] the keyboard layouts changed: us, ru") == 1;
-        },
-        10))
+        }))
         << log();
     ASSERT_TRUE(typeKey("ctrl+shift+x"));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "привет"; }, 10)) << helper.text() << log();
-    EXPECT_TRUE(waitUntil([&] { return lockedGroup(display) == 1; }, 10));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "привет"; })) << helper.text() << log();
+    EXPECT_TRUE(waitUntil([&] { return lockedGroup(display) == 1; }));
     EXPECT_TRUE(session.waitForHistoryText("привет"));
 
     EXPECT_EQ(session.terminate(), 0);

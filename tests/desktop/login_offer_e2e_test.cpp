@@ -31,8 +31,7 @@ TEST(LoginOfferEndToEnd, AcceptingTheFirstLaunchOfferWritesTheAutostartEntryOnce
         [&] {
             auto front = workspace.frontmostApplication();
             return front && front->processIdentifier == session.pid();
-        },
-        std::chrono::seconds(30)));
+        }));
     EXPECT_FALSE(std::filesystem::exists(entry));
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return"}), 0);
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(entry); }));

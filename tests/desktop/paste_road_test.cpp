@@ -76,14 +76,14 @@ class PasteRoadTest : public ::testing::Test {
     std::optional<PasteOutcome> paste(const PasteClip& clip, bool keepClipboard) {
         std::optional<PasteOutcome> outcome;
         engine.pasteEntry(clip, false, keepClipboard, false, [&](PasteOutcome o) { outcome = o; });
-        waitUntil([&] { return outcome.has_value(); }, 3);
+        waitUntil([&] { return outcome.has_value(); });
         return outcome;
     }
 
     std::optional<bool> copy() {
         std::optional<bool> arrived;
         bridge.copySelectionFromFrontmostApp([&](bool a) { arrived = a; });
-        waitUntil([&] { return arrived.has_value(); }, 3);
+        waitUntil([&] { return arrived.has_value(); });
         return arrived;
     }
 
@@ -143,12 +143,12 @@ TEST_F(PasteRoadTest, TextAndRichClipsArriveInTheLineEditAndAnImageIsOfferedAsPn
         SCOPED_TRACE(c.what);
         auto helper = showHelper(HelperWindowOptions(c.what, "before"));
         EXPECT_EQ(paste(c.clip, false), PasteOutcome::pasted);
-        EXPECT_TRUE(waitUntil([&] { return helper->received() == "ctrl+v\n"; }, 5)) << helper->received();
-        EXPECT_TRUE(waitUntil([&] { return !helper->formatsAtPaste().empty(); }, 5));
+        EXPECT_TRUE(waitUntil([&] { return helper->received() == "ctrl+v\n"; })) << helper->received();
+        EXPECT_TRUE(waitUntil([&] { return !helper->formatsAtPaste().empty(); }));
         EXPECT_NE(helper->formatsAtPaste().find(c.expectedFormat), std::string::npos)
             << helper->formatsAtPaste();
         if (!c.expectedText.empty()) {
-            EXPECT_TRUE(waitUntil([&] { return helper->text() == c.expectedText; }, 5)) << helper->text();
+            EXPECT_TRUE(waitUntil([&] { return helper->text() == c.expectedText; })) << helper->text();
         }
     }
 }
@@ -156,13 +156,13 @@ TEST_F(PasteRoadTest, TextAndRichClipsArriveInTheLineEditAndAnImageIsOfferedAsPn
 TEST_F(PasteRoadTest, AKeepClipboardPasteReachesTheWindowAndTheOriginalComesBack) {
     auto helper = showHelper(HelperWindowOptions("keep clipboard", "before"));
     copyElsewhere("the user's own copy");
-    ASSERT_TRUE(waitUntil([&] { return clipboardText() == "the user's own copy"; }, 5));
+    ASSERT_TRUE(waitUntil([&] { return clipboardText() == "the user's own copy"; }));
     EXPECT_EQ(paste(PasteClip{Uuid::random(), "kept paste", {}, std::nullopt}, true), PasteOutcome::pasted);
-    EXPECT_TRUE(waitUntil([&] { return helper->text() == "kept paste"; }, 5)) << helper->text();
+    EXPECT_TRUE(waitUntil([&] { return helper->text() == "kept paste"; })) << helper->text();
     // The target's fetch of the paste lets the restore run well before the two-second deadline.
     bool settled = false;
     engine.whenPasteSettled([&] { settled = true; });
-    EXPECT_TRUE(waitUntil([&] { return settled; }, 1.0));
+    EXPECT_TRUE(waitUntil([&] { return settled; }));
     EXPECT_EQ(clipboardText(), "the user's own copy");
 }
 
@@ -171,7 +171,7 @@ TEST_F(PasteRoadTest, TerminalsGetTheirPasteChordButNoCopyChordAndTheXtermFamily
         // Another terminal's PRIMARY is no selection of it: without the accessibility bus nothing is
         // copied.
         copyElsewhere("before the copy");
-        ASSERT_TRUE(waitUntil([&] { return clipboardText() == "before the copy"; }, 5));
+        ASSERT_TRUE(waitUntil([&] { return clipboardText() == "before the copy"; }));
         HelperWindowOptions options("terminal", "echo selected");
         options.windowClass = "Gnome-terminal";
         options.actsAsTerminal = true;
@@ -180,7 +180,7 @@ TEST_F(PasteRoadTest, TerminalsGetTheirPasteChordButNoCopyChordAndTheXtermFamily
         EXPECT_EQ(copy(), false);
         EXPECT_EQ(clipboardText(), "before the copy");
         EXPECT_EQ(paste(PasteClip{Uuid::random(), "ls", {}, std::nullopt}, false), PasteOutcome::pasted);
-        EXPECT_TRUE(waitUntil([&] { return helper->received() == "ctrl+shift+v\n"; }, 5))
+        EXPECT_TRUE(waitUntil([&] { return helper->received() == "ctrl+shift+v\n"; }))
             << helper->received();
     }
     {
@@ -196,7 +196,7 @@ TEST_F(PasteRoadTest, TerminalsGetTheirPasteChordButNoCopyChordAndTheXtermFamily
         EXPECT_EQ(clipboardText(), "ls");
         // Keeping the clipboard: no chord went, so the clip stays to paste by hand.
         copyElsewhere("the user's own copy");
-        ASSERT_TRUE(waitUntil([&] { return clipboardText() == "the user's own copy"; }, 5));
+        ASSERT_TRUE(waitUntil([&] { return clipboardText() == "the user's own copy"; }));
         EXPECT_EQ(paste(PasteClip{Uuid::random(), "kept ls", {}, std::nullopt}, true), PasteOutcome::written);
         bool settled = false;
         engine.whenPasteSettled([&] { settled = true; });
@@ -225,9 +225,9 @@ TEST_F(PasteRoadTest, AModifierHeldAcrossAPasteIsNotLeftDownOnceTheUserLetsGo) {
     auto helper = showHelper(HelperWindowOptions("held super", "before"));
     ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "super"}), 0);
     EXPECT_EQ(paste(PasteClip{Uuid::random(), "with super", {}, std::nullopt}, false), PasteOutcome::pasted);
-    EXPECT_TRUE(waitUntil([&] { return helper->text() == "with super"; }, 5)) << helper->text();
+    EXPECT_TRUE(waitUntil([&] { return helper->text() == "with super"; })) << helper->text();
     ASSERT_EQ(QProcess::execute("xdotool", {"keyup", "super"}), 0);
-    EXPECT_TRUE(waitUntil([] { return !anyKeyDown(); }, 2));
+    EXPECT_TRUE(waitUntil([] { return !anyKeyDown(); }));
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ class ReviewPromptEndToEnd : public ::testing::Test {
         session.setBinary(CORVANE_WITH_PRODUCT_PAGE_BINARY);
         ASSERT_TRUE(session.start());
         const auto launched = std::chrono::steady_clock::now();
-        ASSERT_TRUE(waitUntil([&] { return alertIsShown(session.pid()); }, std::chrono::seconds(30)));
+        ASSERT_TRUE(waitUntil([&] { return alertIsShown(session.pid()); }));
         // Put off by its delay, not shown during the launch.
         EXPECT_GE(std::chrono::steady_clock::now() - launched, std::chrono::milliseconds(1500));
     }
@@ -135,8 +135,7 @@ class ReviewPromptEndToEnd : public ::testing::Test {
             [&] {
                 return testing::occurrences(readWholeFile(session.logFile()).value_or(""), kNotDueLine) >
                        checks_;
-            },
-            std::chrono::seconds(30)));
+            }));
         const std::string text = "copied after the check " + std::to_string(++checks_);
         ASSERT_TRUE(copyWithXclip(text));
         ASSERT_TRUE(session.waitForHistoryText(text));
@@ -160,8 +159,7 @@ TEST_F(ReviewPromptEndToEnd, TheQuestionFromTheFirstThresholdToNeverAgain) {
             shown = alertText(session.pid(), recognizer);
             return std::ranges::all_of(
                 lines, [&](const auto& line) { return shown.find(line) != std::string::npos; });
-        },
-        std::chrono::seconds(20)))
+        }))
         << shown;
 
     // The first button, "Rate", has the focus; Tab moves it to "Remind me later" and space presses it.
@@ -201,19 +199,19 @@ TEST_F(ReviewPromptEndToEnd, APasteFromTheMenuReachesTheWindowAndTheQuestionFoll
     expectNoAlert();
 
     HelperWindow helper(HelperWindowOptions("review paste target", ""));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
     ASSERT_TRUE(copyWithXclip("the thousandth use"));
     ASSERT_TRUE(session.waitForHistoryText("the thousandth use"));
     // The open-menu hot key, then the newest clip's key equivalent in the open menu.
     ASSERT_TRUE(testing::typeKey("super+shift+v"));
-    ASSERT_TRUE(waitUntil([] { return testing::corvaneMenuIsOpen(); }, 20));
+    ASSERT_TRUE(waitUntil([] { return testing::corvaneMenuIsOpen(); }));
     ASSERT_TRUE(testing::typeKey("super+1"));
 
     // The paste that makes the question due still arrives whole: the question waits until the paste
     // road is idle (unit-tested), and its alert never takes the paste's keystroke. The window reads the
     // pasted text on its own time, so the two moments are not compared here.
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "the thousandth use"; }, 20)) << helper.text();
-    EXPECT_TRUE(waitUntil([&] { return alertIsShown(session.pid()); }, 20));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "the thousandth use"; })) << helper.text();
+    EXPECT_TRUE(waitUntil([&] { return alertIsShown(session.pid()); }));
     EXPECT_EQ(session.terminate(), 0);
 }
 

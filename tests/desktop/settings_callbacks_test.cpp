@@ -115,10 +115,10 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
     const SnippetShortcut superShiftK{"k", ModifierFlag::Command | ModifierFlag::Shift};
     EXPECT_TRUE(content.onOpenMenuHotKeyChanged(superShiftK));
     ASSERT_TRUE(testing::typeKey("super+shift+k"));
-    EXPECT_TRUE(testing::waitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 20));
+    EXPECT_TRUE(testing::waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
     // Closed the way a user closes it, so the menu's own closing steps run.
     ASSERT_TRUE(testing::typeKey("Escape"));
-    EXPECT_TRUE(testing::waitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 20));
+    EXPECT_TRUE(testing::waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
     const auto storedChord = [&] { return ports.defaults->optionalData("openMenuHotKey"); };
     const auto chordBefore = storedChord();
 
@@ -142,8 +142,7 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
                 const auto history =
                     readWholeFile(delegate->history().clipboardHistoryFileURL()).value_or("");
                 return history.find("\"" + text + "\"") != std::string::npos;
-            },
-            20));
+            }));
     }
     const auto storedCopies = [&] {
         const auto history = readWholeFile(delegate->history().clipboardHistoryFileURL()).value_or("");
@@ -154,7 +153,7 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
         return count;
     };
     EXPECT_TRUE(content.onClipboardHistoryLimitChanged(2));
-    EXPECT_TRUE(testing::waitUntil([&] { return storedCopies() == 8; }, 5)) << storedCopies();
+    EXPECT_TRUE(testing::waitUntil([&] { return storedCopies() == 8; })) << storedCopies();
 
     // A screenshot saved just before a settings change still becomes a clip: the change leaves the
     // folder watcher running rather than starting it again after the file has landed.
@@ -171,7 +170,7 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
             delegate->history().recentClipboard().begin(), delegate->history().recentClipboard().end(),
             [](const auto& clip) { return clip.sourceAppName == "Screenshot" && clip.imagePNGData; });
     };
-    EXPECT_TRUE(testing::waitUntil([&] { return screenshotClips() == 1; }, 10)) << screenshotClips();
+    EXPECT_TRUE(testing::waitUntil([&] { return screenshotClips() == 1; })) << screenshotClips();
 
     // Values stored through the callbacks survive the orderly shutdown.
     EXPECT_TRUE(content.onHintsChanged(false));

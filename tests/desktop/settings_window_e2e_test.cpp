@@ -60,7 +60,7 @@ TEST_P(SettingsWindowEndToEnd, CtrlWClosesTheWindowByKeyPosition) {
     session.setArguments({"--show-feedback"});
     ASSERT_TRUE(session.start());
     const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
-    ASSERT_TRUE(waitUntil([] { return settingsWindowVisible(); }, 20)) << log();
+    ASSERT_TRUE(waitUntil([] { return settingsWindowVisible(); })) << log();
     // The window has the keyboard focus once the window manager gave it.
     ASSERT_TRUE(waitUntil(
         [] {
@@ -69,11 +69,10 @@ TEST_P(SettingsWindowEndToEnd, CtrlWClosesTheWindowByKeyPosition) {
                        {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
             name.waitForFinished();
             return name.readAllStandardOutput().trimmed() == "Corvane Settings";
-        },
-        20));
+        }));
 
     pressCtrlAndKeyAtW(display);
-    EXPECT_TRUE(waitUntil([] { return !settingsWindowVisible(); }, 20)) << log();
+    EXPECT_TRUE(waitUntil([] { return !settingsWindowVisible(); })) << log();
     EXPECT_FALSE(session.hasExited());
 
     EXPECT_EQ(session.terminate(), 0);

@@ -35,8 +35,7 @@ TEST(SettingsWindowPlacement, CentredOnOpeningAndLeftWhereTheUserMovedIt) {
         [&] {
             QApplication::processEvents();
             return widget->isVisible() && widget->geometry().topLeft() == centred;
-        },
-        10))
+        }))
         << widget->geometry().x() << "," << widget->geometry().y();
 
     widget->move(30, 40);
@@ -44,8 +43,7 @@ TEST(SettingsWindowPlacement, CentredOnOpeningAndLeftWhereTheUserMovedIt) {
         [&] {
             QApplication::processEvents();
             return widget->geometry().topLeft() == QPoint(30, 40);
-        },
-        10));
+        }));
     controller->show(SettingsSelection::of(Page::clipboard));
     QApplication::processEvents();
     EXPECT_EQ(widget->geometry().topLeft(), QPoint(30, 40));
@@ -56,8 +54,7 @@ TEST(SettingsWindowPlacement, CentredOnOpeningAndLeftWhereTheUserMovedIt) {
         [&] {
             QApplication::processEvents();
             return widget->isVisible() && widget->geometry().topLeft() == centred;
-        },
-        10));
+        }));
     widget->close();
     QApplication::processEvents();
 }

@@ -32,8 +32,7 @@ TEST(SourceAppEndToEnd, AClipFromAWindowTitledLikeADocumentCarriesTheApplication
         [&] {
             auto front = workspace.frontmostApplication();
             return front && front->processIdentifier == window.pid();
-        },
-        10));
+        }));
     ASSERT_TRUE(session.start());
 
     // start() returned once the launch was done: this copy counts.

@@ -70,13 +70,13 @@ bool openStatusMenuFromTray(CorvaneSession& session) {
     if (!waitUntil([&] { return (icon = testing::corvaneTrayIconCentre()).has_value() && icon->x() < 1280; },
                    20))
         return false;
-    return clickAt(*icon) && waitUntil([&] { return testing::corvaneMenuIsOpen(); }, 20);
+    return clickAt(*icon) && waitUntil([&] { return testing::corvaneMenuIsOpen(); });
 }
 
 // Opens the hot-key menu with the pointer at `pointer`; true once it shows.
 bool openMenuAtPointer(QPoint pointer) {
     return testing::movePointer(pointer) && typeKey("super+shift+v") &&
-           waitUntil([] { return testing::corvaneMenuIsOpen(); }, 20);
+           waitUntil([] { return testing::corvaneMenuIsOpen(); });
 }
 
 // Moves the highlight with the arrow key from the search field to the `count`th selectable row below
@@ -85,7 +85,7 @@ bool openSubmenuOfRow(int count) {
     QStringList keys{"key", "--delay", "20"};
     for (int i = 0; i < count; ++i) keys << "Down";
     keys << "Right";
-    return testing::xdotool(keys) && waitUntil([] { return testing::corvaneMenuFrames().size() == 2; }, 20);
+    return testing::xdotool(keys) && waitUntil([] { return testing::corvaneMenuFrames().size() == 2; });
 }
 
 bool menusClosed() {
@@ -110,13 +110,13 @@ TEST(StatusMenuEndToEnd, AFooterKeyEquivalentPicksItsRowInTheOpenMenu) {
     testing::putTrayHostPanelBack();
     std::optional<QPoint> icon;
     ASSERT_TRUE(waitUntil(
-        [&] { return (icon = testing::corvaneTrayIconCentre()).has_value() && icon->x() < 1280; }, 20));
+        [&] { return (icon = testing::corvaneTrayIconCentre()).has_value() && icon->x() < 1280; }));
     ASSERT_TRUE(clickAt(*icon));
-    ASSERT_TRUE(waitUntil([&] { return testing::corvaneMenuIsOpen(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return testing::corvaneMenuIsOpen(); }));
 
     // "Quit Corvane" carries Super+Q: the key picks the row, and corvane ends as a quit ends it.
     ASSERT_TRUE(typeKey("super+q"));
-    EXPECT_EQ(session.waitForExit(std::chrono::seconds(20)), std::optional<int>(0));
+    EXPECT_EQ(session.waitForExit(testing::kDefaultWait), std::optional<int>(0));
 }
 
 // A word typed while the pointer rests on "More clips", its submenu open, filters the menu, every letter
@@ -129,7 +129,7 @@ TEST(StatusMenuEndToEnd, TypingWithASubmenuOpenFiltersTheMenuAndSuperOnePastesTh
     ASSERT_TRUE(
         startWithHistory(session, 3, {"yellow lorry", "a clip", "hello there", "older clip", "hello again"}));
     testing::HelperWindow helper(testing::HelperWindowOptions("menu target", ""));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
 
     // Where the row lies: its submenu, opened from the keyboard, starts level with it. The arrow keys
     // take the focus off the search field, so the menu is then opened anew at the same spot.
@@ -143,15 +143,15 @@ TEST(StatusMenuEndToEnd, TypingWithASubmenuOpenFiltersTheMenuAndSuperOnePastesTh
     ASSERT_GT(rowY, origin.y());
     ASSERT_TRUE(typeKey("Escape"));
     ASSERT_TRUE(typeKey("Escape"));
-    ASSERT_TRUE(waitUntil(menusClosed, 10));
+    ASSERT_TRUE(waitUntil(menusClosed));
 
     ASSERT_TRUE(openMenuAtPointer(origin));
     ASSERT_TRUE(testing::movePointer({origin.x() + 60, rowY}));
-    ASSERT_TRUE(waitUntil([] { return testing::corvaneMenuFrames().size() == 2; }, 20));
+    ASSERT_TRUE(waitUntil([] { return testing::corvaneMenuFrames().size() == 2; }));
     ASSERT_TRUE(testing::xdotool({"type", "--delay", "30", "hello"}));
     ASSERT_TRUE(typeKey("super+1"));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "hello there"; }, 15)) << helper.text();
-    EXPECT_TRUE(waitUntil(menusClosed, 10));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "hello there"; })) << helper.text();
+    EXPECT_TRUE(waitUntil(menusClosed));
     EXPECT_EQ(session.terminate(), 0);
 }
 
@@ -172,12 +172,12 @@ TEST(StatusMenuEndToEnd, ASnippetsOwnShortcutWithCtrlPastesItWithoutTheEditor) {
     })"));
     ASSERT_TRUE(startWithHistory(session, 3, {"a clip"}));
     testing::HelperWindow helper(testing::HelperWindowOptions("menu target", ""));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
 
     ASSERT_TRUE(openMenuAtPointer({300, 200}));
     ASSERT_TRUE(typeKey("ctrl+alt+s"));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "Sent from my desk"; }, 15)) << helper.text();
-    EXPECT_TRUE(waitUntil(menusClosed, 10));
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "Sent from my desk"; })) << helper.text();
+    EXPECT_TRUE(waitUntil(menusClosed));
     EXPECT_EQ(session.terminate(), 0);
 }
 
@@ -228,7 +228,7 @@ TEST(StatusMenuEndToEnd, ALongHistoryOpensNoMenuWiderThanAThirdOfTheScreenOrTall
     ASSERT_TRUE(openSubmenuOfRow(51));
     EXPECT_TRUE(allWithin()) << frames();
     ASSERT_TRUE(typeKey("Escape"));
-    ASSERT_TRUE(waitUntil([] { return testing::corvaneMenuFrames().size() == 1; }, 10));
+    ASSERT_TRUE(waitUntil([] { return testing::corvaneMenuFrames().size() == 1; }));
 
     // A word that matches nothing leaves a short menu; cleared, the long menu is back within the screen.
     const auto oneMenuTallerThanHalfTheScreen = [&](bool taller) {
@@ -236,23 +236,23 @@ TEST(StatusMenuEndToEnd, ALongHistoryOpensNoMenuWiderThanAThirdOfTheScreenOrTall
         return frames.size() == 1 && (frames.front().height() > screen.height() / 2) == taller;
     };
     ASSERT_TRUE(testing::xdotool({"type", "--delay", "30", "hello"}));
-    ASSERT_TRUE(waitUntil([&] { return oneMenuTallerThanHalfTheScreen(false); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return oneMenuTallerThanHalfTheScreen(false); }));
     ASSERT_TRUE(typeKey("ctrl+a"));
     ASSERT_TRUE(typeKey("BackSpace"));
     // The long menu back, and no submenu opened by itself ("More clips" was highlighted before).
-    ASSERT_TRUE(waitUntil([&] { return oneMenuTallerThanHalfTheScreen(true); }, 20)) << frames();
+    ASSERT_TRUE(waitUntil([&] { return oneMenuTallerThanHalfTheScreen(true); })) << frames();
     EXPECT_TRUE(allWithin()) << frames();
     // The wide titles a search finds in the open menu stay within the bound as well.
     ASSERT_TRUE(testing::xdotool({"type", "--delay", "30", "W 13"}));
-    ASSERT_TRUE(waitUntil([&] { return oneMenuTallerThanHalfTheScreen(false); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return oneMenuTallerThanHalfTheScreen(false); }));
     EXPECT_TRUE(allWithin()) << frames();
     ASSERT_TRUE(typeKey("Escape"));
-    ASSERT_TRUE(waitUntil(menusClosed, 10));
+    ASSERT_TRUE(waitUntil(menusClosed));
 
     ASSERT_TRUE(openMenuAtPointer({400, screen.bottom() - 100}));
     EXPECT_TRUE(allWithin()) << frames();
     ASSERT_TRUE(typeKey("Escape"));
-    EXPECT_TRUE(waitUntil(menusClosed, 10));
+    EXPECT_TRUE(waitUntil(menusClosed));
     EXPECT_EQ(session.terminate(), 0);
 }
 
@@ -267,7 +267,7 @@ TEST(StatusMenuEndToEnd, AnEmptyMenuIsNarrowAndOpensUpwardToThePointer) {
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_LE(frames.front().width(), 420);
     ASSERT_TRUE(typeKey("Escape"));
-    ASSERT_TRUE(waitUntil(menusClosed, 10));
+    ASSERT_TRUE(waitUntil(menusClosed));
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QPoint pointer(400, screen.bottom() - 100);
@@ -278,13 +278,12 @@ TEST(StatusMenuEndToEnd, AnEmptyMenuIsNarrowAndOpensUpwardToThePointer) {
             frames = testing::corvaneMenuFrames();
             return frames.size() == 1 && frames.front().left() == pointer.x() &&
                    std::abs(frames.front().bottom() + 1 - pointer.y()) <= 2;
-        },
-        10))
+        }))
         << frames.size() << " " << (frames.empty() ? 0 : frames.front().bottom() + 1);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_LE(frames.front().width(), 420);
     ASSERT_TRUE(typeKey("Escape"));
-    EXPECT_TRUE(waitUntil(menusClosed, 10));
+    EXPECT_TRUE(waitUntil(menusClosed));
     EXPECT_EQ(session.terminate(), 0);
 }
 

@@ -22,7 +22,7 @@ inline std::string run(const QString& program, const QStringList& arguments, con
         process.write(input);
         process.closeWriteChannel();
     }
-    waitUntil([&] { return process.state() == QProcess::NotRunning; }, 5);
+    waitUntil([&] { return process.state() == QProcess::NotRunning; });
     return process.readAllStandardOutput().toStdString();
 }
 

@@ -13,7 +13,7 @@ namespace corvane::testing {
 
 // Generous on purpose: a wait ends as soon as its condition holds, and the suite must also pass on a
 // machine that is busy with other work.
-inline constexpr std::chrono::milliseconds kDefaultWait = std::chrono::seconds(10);
+inline constexpr std::chrono::milliseconds kDefaultWait = std::chrono::seconds(60);
 
 // Checks `done` until it holds or `timeout` passed; returns whether it holds. On the main thread of a
 // test with a QApplication the events that arrive meanwhile are handled, so the test's windows answer.

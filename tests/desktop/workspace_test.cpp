@@ -113,13 +113,12 @@ TEST(WorkspaceTest, ObserversHearOfAnotherProcessBecomingActiveUntilRemoved) {
     std::vector<std::int32_t> seen;
     const auto token = workspace.addActivationObserver([&](std::int32_t pid) { seen.push_back(pid); });
     testing::HelperWindow helper(testing::HelperWindowOptions("activation target", ""));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
     EXPECT_TRUE(waitUntil(
         [&] {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             return std::find(seen.begin(), seen.end(), helper.pid()) != seen.end();
-        },
-        std::chrono::seconds(20)));
+        }));
     workspace.removeActivationObserver(token);
     seen.clear();
     TestWindow window(QStringLiteral("Corvane workspace test, later"));
@@ -134,7 +133,7 @@ TEST(WorkspaceTest, TheSameActiveWindowWrittenAgainIsNoActivation) {
     testing::ensureQApplication();
     EwmhWorkspace workspace;
     testing::HelperWindow helper(testing::HelperWindowOptions("active again", ""));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
     ASSERT_TRUE(waitUntil([&] {
         const auto front = workspace.frontmostApplication();
         return front && front->processIdentifier == helper.pid();
@@ -157,8 +156,7 @@ TEST(WorkspaceTest, TheSameActiveWindowWrittenAgainIsNoActivation) {
         [&] {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             return !seen.empty();
-        },
-        std::chrono::seconds(20)));
+        }));
     EXPECT_EQ(seen, std::vector<std::int32_t>{getpid()});
     workspace.removeActivationObserver(token);
 }
