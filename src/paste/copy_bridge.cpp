@@ -54,7 +54,7 @@ void CopyBridge::copyNow(std::int64_t countBefore, Completion completion) {
 
 void CopyBridge::look(std::int64_t countBefore, double copiedAt, Completion completion) {
     if (ports_.pasteboard.changeCount() != countBefore) return completion(true);
-    const double left = copiedAt + kLookDeadline - ports_.loop.uptime();
+    const double left = copiedAt + lookDeadline_ - ports_.loop.uptime();
     // Half a nanosecond of slack: the virtual clock lands on the deadline exactly.
     if (left <= 1e-9) return completion(false);
     ports_.loop.postAfter(

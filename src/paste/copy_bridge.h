@@ -50,12 +50,15 @@ class CopyBridge {
         std::function<void(bool)> suspendHotKeys;
     };
 
-    CopyBridge(Ports ports, Hooks hooks) : ports_(ports), hooks_(std::move(hooks)) {}
+    // `lookDeadline` is longer only in a test on a real display, where a starved machine may take more
+    // than kLookDeadline to answer a chord that it does answer.
+    CopyBridge(Ports ports, Hooks hooks, double lookDeadline = kLookDeadline)
+        : ports_(ports), hooks_(std::move(hooks)), lookDeadline_(lookDeadline) {}
     CopyBridge(const CopyBridge&) = delete;
     CopyBridge& operator=(const CopyBridge&) = delete;
 
     // Each call is independent; none cancels another. The completion runs on the main loop, at the
-    // latest kLookDeadline after the copy (never when this bridge is gone first).
+    // latest the look deadline after the copy (never when this bridge is gone first).
     void copySelectionFromFrontmostApp(Completion completion);
     // Focuses the element (its window on X11) and copies.
     void focusElementAndCopy(const AccessibilityElement& element, std::int32_t pid, std::int64_t countBefore,
@@ -67,6 +70,7 @@ class CopyBridge {
 
     Ports ports_;
     Hooks hooks_;
+    double lookDeadline_;
     Liveness liveness_;
 };
 

@@ -92,13 +92,12 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
 
     std::unique_ptr<HelperWindow> showHelper() {
         auto helper = std::make_unique<HelperWindow>(HelperWindowOptions("target", "before"));
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                auto app = workspace.frontmostApplication();
-                if (!helper->isReady() || !app || app->processIdentifier != helper->pid()) return false;
-                remembered = app;
-                return true;
-            }));
+        EXPECT_TRUE(waitUntil([&] {
+            auto app = workspace.frontmostApplication();
+            if (!helper->isReady() || !app || app->processIdentifier != helper->pid()) return false;
+            remembered = app;
+            return true;
+        }));
         return helper;
     }
 
@@ -271,15 +270,13 @@ TEST_F(ImageEditBeforePasteDesktopTest, AHugeCustomWidthIsHeldAndAnOversizedRend
 TEST_F(ImageEditBeforePasteDesktopTest, APictureInsideTheCapsOpensAndOnePastThemIsRefusedBySize) {
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        shown = waitUntil(
-            [&] {
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (auto* panel = qobject_cast<QtModalPanel*>(top); panel && panel->isVisible())
-                        if (auto* view = panel->findChild<ImageEditBeforePasteAccessoryView*>())
-                            return view->preview()->badgeText() == "8000 × 5000";
-                return false;
-            },
-            30);
+        shown = waitUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* panel = qobject_cast<QtModalPanel*>(top); panel && panel->isVisible())
+                    if (auto* view = panel->findChild<ImageEditBeforePasteAccessoryView*>())
+                        return view->preview()->badgeText() == "8000 × 5000";
+            return false;
+        });
         QtModalPanel::stopInnermostModal(-1001);
     });
     EXPECT_FALSE(imageEditor.presentImageEditBeforePaste(testing_png::plainPng(8000, 5000)));

@@ -80,6 +80,8 @@ class PasteRoadTest : public ::testing::Test {
         return outcome;
     }
 
+    static constexpr double kCopyLookDeadline = 8.0;
+
     std::optional<bool> copy() {
         std::optional<bool> arrived;
         bridge.copySelectionFromFrontmostApp([&](bool a) { arrived = a; });
@@ -113,7 +115,10 @@ class PasteRoadTest : public ::testing::Test {
                                                 return *s;
                                             return std::nullopt;
                                         },
-                                        .suspendHotKeys = nullptr}};
+                                        .suspendHotKeys = nullptr},
+                      // A starved machine may answer the copy chord later than a user's would; a copy
+                      // that brings nothing waits this out, so it stays well under the tests' own wait.
+                      kCopyLookDeadline};
 };
 
 TEST_F(PasteRoadTest, TextAndRichClipsArriveInTheLineEditAndAnImageIsOfferedAsPng) {
@@ -180,8 +185,7 @@ TEST_F(PasteRoadTest, TerminalsGetTheirPasteChordButNoCopyChordAndTheXtermFamily
         EXPECT_EQ(copy(), false);
         EXPECT_EQ(clipboardText(), "before the copy");
         EXPECT_EQ(paste(PasteClip{Uuid::random(), "ls", {}, std::nullopt}, false), PasteOutcome::pasted);
-        EXPECT_TRUE(waitUntil([&] { return helper->received() == "ctrl+shift+v\n"; }))
-            << helper->received();
+        EXPECT_TRUE(waitUntil([&] { return helper->received() == "ctrl+shift+v\n"; })) << helper->received();
     }
     {
         HelperWindowOptions options("xterm family", "selected in xterm");

@@ -226,20 +226,24 @@ TEST_F(X11AccessibilityTest, TheAccessibilityBusGivesTheFocusedObjectsSelectionA
 // started; one whose answer outgrows its bound is given up too; both are logged, and the caller gets
 // nothing and goes on.
 TEST(AtspiSelectionTest, AReadGivesWhatTheReaderAnswersAndGivesUpOneThatRunsAwayWithALogLine) {
+    // Only the case that tests the time limit keeps the real one; the others allow what a starved
+    // machine may take to start a shell, so that each shows the outcome it is about.
+    constexpr auto kRunaway = std::chrono::seconds(60);
     struct Case {
         const char* name;
         std::string script;
         std::optional<std::string> read;
         std::string logged;  // empty: nothing
+        std::chrono::milliseconds timeout;
     };
     const std::vector<Case> cases{
-        {"answers", "printf 'the selected\\nwords'", "the selected\nwords", ""},
-        {"exposes nothing selected", "exit 0", "", ""},
-        {"not exposed", "exit 1", std::nullopt, ""},
+        {"answers", "printf 'the selected\\nwords'", "the selected\nwords", "", kRunaway},
+        {"exposes nothing selected", "exit 0", "", "", kRunaway},
+        {"not exposed", "exit 1", std::nullopt, "", kRunaway},
         {"never ends", "exec sleep 60", std::nullopt,
-         "the selection read of process 4242 gave up after 2000 ms"},
+         "the selection read of process 4242 gave up after 2000 ms", AtspiSelection::kReadTimeout},
         {"answers too much", "exec head -c 17000000 /dev/zero", std::nullopt,
-         "the selection of process 4242 is over 16777216 bytes: not read"},
+         "the selection of process 4242 is over 16777216 bytes: not read", kRunaway},
     };
     const auto folder =
         std::filesystem::temp_directory_path() / ("corvane-reader-" + std::to_string(::getpid()));
@@ -256,13 +260,13 @@ TEST(AtspiSelectionTest, AReadGivesWhatTheReaderAnswersAndGivesUpOneThatRunsAway
         std::filesystem::permissions(reader, std::filesystem::perms::owner_all);
         std::vector<std::string> lines;
         setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
-        AtspiSelection selection(reader.string());
+        AtspiSelection selection(reader.string(), c.timeout);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(selection.focusedSelection(4242), c.read) << c.name;
         const auto took = std::chrono::steady_clock::now() - start;
         setLogSink(nullptr);
         // Ten times the bound only if the give-up ran away.
-        EXPECT_LT(took, AtspiSelection::kReadTimeout * 10) << c.name;
+        EXPECT_LT(took, c.timeout * 10) << c.name;
         if (c.logged.empty()) {
             EXPECT_TRUE(lines.empty()) << c.name << ": " << (lines.empty() ? "" : lines[0]);
         } else {

@@ -34,8 +34,9 @@ std::string defaultReaderPath() {
 
 }  // namespace
 
-AtspiSelection::AtspiSelection(std::string readerPath)
-    : readerPath_(readerPath.empty() ? defaultReaderPath() : std::move(readerPath)) {}
+AtspiSelection::AtspiSelection(std::string readerPath, std::chrono::milliseconds readTimeout)
+    : readerPath_(readerPath.empty() ? defaultReaderPath() : std::move(readerPath)),
+      readTimeout_(readTimeout) {}
 
 bool AtspiSelection::sessionHasBus() {
     const auto set = [](const char* name) {
@@ -55,7 +56,7 @@ std::optional<std::string> AtspiSelection::focusedSelection(std::int32_t process
     if (processIdentifier <= 0 || !sessionHasBus()) return std::nullopt;
     static const std::atomic<bool> never{false};
     PipedProcessOptions options;
-    options.deadline = std::chrono::steady_clock::now() + kReadTimeout;
+    options.deadline = std::chrono::steady_clock::now() + readTimeout_;
     options.maxOutput = kMaxSelectionBytes;
     auto run = runPipedProcess({readerPath_, std::to_string(processIdentifier)}, "", never, options);
     if (!run.started) {
@@ -66,7 +67,7 @@ std::optional<std::string> AtspiSelection::focusedSelection(std::int32_t process
     if (run.timedOut) {
         logFormat(
             "Accessibility", "the selection read of process %d gave up after %lld ms",
-            {static_cast<std::int64_t>(processIdentifier), static_cast<std::int64_t>(kReadTimeout.count())});
+            {static_cast<std::int64_t>(processIdentifier), static_cast<std::int64_t>(readTimeout_.count())});
         return std::nullopt;
     }
     if (run.outputTooLong) {

@@ -26,7 +26,10 @@ class AtspiSelection {
     static constexpr std::size_t kMaxSelectionBytes = 16u * 1024u * 1024u;
 
     // `readerPath` empty: the reader beside the running executable, else the one this build made.
-    explicit AtspiSelection(std::string readerPath = {});
+    // `readTimeout` is longer only where a test must tell the size limit from the time limit on a
+    // starved machine.
+    explicit AtspiSelection(std::string readerPath = {},
+                            std::chrono::milliseconds readTimeout = kReadTimeout);
     AtspiSelection(const AtspiSelection&) = delete;
     AtspiSelection& operator=(const AtspiSelection&) = delete;
 
@@ -42,6 +45,7 @@ class AtspiSelection {
 
   private:
     std::string readerPath_;
+    std::chrono::milliseconds readTimeout_;
 };
 
 }  // namespace corvane
