@@ -105,7 +105,8 @@ TEST(CustomMenuApp, ASubmittedSearchPastesTheOlderClipThatMatchesAndAltKeepsTheC
         shown.onPerform(command);
         sim.advance(CustomMenuController::kPerformDelay);
         EXPECT_EQ(sim.pasteboard.string(), "needle seven");
-        sim.advance(1.0);
+        sim.advance(3.0);
+        EXPECT_EQ(sim.keyEvents.posted(), std::vector<StandardChord>{StandardChord::paste});
         EXPECT_EQ(sim.pasteboard.string(), c.clipboardAfter);
     }
 }
