@@ -33,11 +33,16 @@ bool isLazySubmenuAction(const std::optional<MenuAction>& action) {
                       *action == MenuAction::pasteGroupSnippet);
 }
 
-// The first entry row of a submenu that is enabled and has an action: what a click on the parent runs.
+// What a click on a row with a submenu runs: the first enabled paste row of a clip's or snippet's action
+// submenu, the entry row that names its paste mode. A folder of clips or snippets (older clips, a smart
+// folder, a snippet group) holds entry rows too, each of another clip, and has none: a click opens it,
+// and a submitted search goes on into the rows of it that match.
 const MenuItem* primarySource(const MenuItem& item) {
     if (!item.submenu()) return nullptr;
     for (const auto& child : item.submenu()->items())
-        if (child->tag() == entryItemTag && child->isEnabled() && child->action()) return child.get();
+        if (child->tag() == entryItemTag && child->isEnabled() && child->action() &&
+            pasteModeOfMenuItem(child->representedObject()))
+            return child.get();
     return nullptr;
 }
 

@@ -82,6 +82,10 @@ bool MenuPasteActions::controlHeld() const {
     return (ports_.monitors.currentModifierFlags() & ModifierFlag::Control) != 0;
 }
 
+bool MenuPasteActions::optionHeld() const {
+    return (ports_.monitors.currentModifierFlags() & ModifierFlag::Option) != 0;
+}
+
 void MenuPasteActions::rebuildMenu() {
     if (hooks_.rebuildMenu) hooks_.rebuildMenu();
 }
@@ -140,7 +144,7 @@ void MenuPasteActions::pasteRecentSnippet(const MenuItem& sender) {
     if (!id) return;
     const auto clip = hooks_.recentEntry(*id);
     if (!clip) return;
-    hooks_.pasteEntry(*clip, controlHeld(), false, false, countClipUse(clip->id, smartFolder));
+    hooks_.pasteEntry(*clip, controlHeld(), optionHeld(), false, countClipUse(clip->id, smartFolder));
     rebuildMenu();
 }
 
@@ -185,7 +189,7 @@ void MenuPasteActions::pasteRootSnippet(const MenuItem& sender) {
     const Snippet* snippet = rootSnippet(*id);
     if (snippet == nullptr) return;
     const std::string text = snippet->text;
-    hooks_.pasteText(text, controlHeld(), false, countRootSnippetUse(*id));
+    hooks_.pasteText(text, controlHeld(), optionHeld(), countRootSnippetUse(*id));
     rebuildMenu();
 }
 
@@ -215,7 +219,7 @@ void MenuPasteActions::pasteGroupSnippet(const MenuItem& sender) {
     const Snippet* snippet = groupSnippet(*group, *id);
     if (snippet == nullptr) return;
     const std::string text = snippet->text;
-    hooks_.pasteText(text, controlHeld(), false, countGroupSnippetUse(*group, *id));
+    hooks_.pasteText(text, controlHeld(), optionHeld(), countGroupSnippetUse(*group, *id));
     rebuildMenu();
 }
 

@@ -94,7 +94,10 @@ class MenuPasteActions {
     std::function<void()> menuShortcutAction(const std::string& key, std::uint64_t modifierFlags);
 
   private:
+    // The keys held at the pick of a clip or snippet row (the paste-mode rows go by their mode alone):
+    // Ctrl opens the editor first, Alt keeps the clipboard as it was, as the menu's hint tells.
     bool controlHeld() const;
+    bool optionHeld() const;
     // Counts a clip's use once its paste happened.
     PasteEngine::OutcomeHandler countClipUse(const Uuid& clip, bool smartFolder);
     PasteEngine::OutcomeHandler countRootSnippetUse(const Uuid& snippet);

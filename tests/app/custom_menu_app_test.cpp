@@ -4,6 +4,7 @@
 
 #include "app_fixture.h"
 #include "menu/menu_tags.h"
+#include "platform/key_codes.h"
 #include "platform/modifiers.h"
 #include "texts/catalogue.h"
 
@@ -62,6 +63,52 @@ TEST(CustomMenuApp, ARowCommandPastesItsClipThroughTheDelegate) {
     older->command->perform();
     sim.advance(1.0);
     EXPECT_EQ(sim.pasteboard.string(), "older");
+}
+
+// Return in the panel's search field pastes the first clip that matches, also one that only the older
+// clips' folder holds; with Alt held at Return the clipboard is put back as it was, as the hint says.
+TEST(CustomMenuApp, ASubmittedSearchPastesTheOlderClipThatMatchesAndAltKeepsTheClipboard) {
+    struct Case {
+        const char* name;
+        std::uint64_t heldWithReturn;
+        std::string clipboardAfter;
+    };
+    const std::vector<Case> cases = {
+        {"Return", 0, "needle seven"},
+        {"Alt+Return", ModifierFlag::Option, "clip one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimApp sim;
+        sim.defaults.set("hintsEnabled", false);
+        sim.defaults.set("translationEnabled", false);
+        auto app = sim.makeApp();
+        app->applicationDidFinishLaunching();
+        // Eight clips, five shown: "needle seven" is the oldest but one, among the older clips.
+        for (const char* text : {"oldest clip", "needle seven", "older clip", "clip five", "clip four",
+                                 "clip three", "clip two", "clip one"}) {
+            sim.pasteboard.simulateCopyString(text);
+            sim.advance(1.0);
+        }
+        ASSERT_TRUE(sim.statusItem.simulateClick());
+        sim.advance(0.1);
+        const auto& shown = sim.customMenuContent.made.back();
+        KeyEvent enter;
+        enter.type = EventType::keyDown;
+        enter.keyCode = KeyCode::Return;
+        enter.characters = enter.charactersIgnoringModifiers = "\r";
+        enter.modifierFlags = c.heldWithReturn;
+        ASSERT_TRUE(sim.eventMonitors.deliverLocal(enter).has_value());  // on to the search field
+        const auto command =
+            firstCustomMenuCommand("needle", filterCustomMenuNodes("needle", shown.onReload()));
+        ASSERT_TRUE(command);
+        shown.onPerform(command);
+        sim.advance(CustomMenuController::kPerformDelay);
+        EXPECT_EQ(sim.pasteboard.string(), "needle seven");
+        sim.advance(3.0);
+        EXPECT_EQ(sim.keyEvents.posted(), std::vector<StandardChord>{StandardChord::paste});
+        EXPECT_EQ(sim.pasteboard.string(), c.clipboardAfter);
+    }
 }
 
 // The panel is what a default profile shows for the status menu: its openings count as menu openings,

@@ -139,6 +139,75 @@ TEST(CustomMenuNode, SubmittedSearchRunsTheFirstEnabledCommandDepthFirst) {
     EXPECT_EQ(calls, 0);
 }
 
+// Return in the search field runs the first command of the filtered list: a folder of clips or snippets
+// (older clips, a smart folder, a snippet group) has no command of its own, so the search goes on into
+// the rows of it that match, whether they match by title or by tool tip. A folder that matches by its own
+// title runs only a row of it that matches too, and a disabled row's rows are never run.
+TEST(CustomMenuNode, ASubmittedSearchRunsTheFirstMatchingRowInsideFolders) {
+    auto target = std::make_shared<RecordingTarget>();
+    int calls = 0;
+    // A clip or snippet row as mirrored: its paste is its own command and its default, with its action
+    // submenu built when opened.
+    const auto entryRow = [&](std::string title, std::optional<std::string> tip = std::nullopt) {
+        auto row = lazy(title, &calls);
+        row.toolTip = std::move(tip);
+        row.command = commandFor(target, MenuAction::pasteRecentSnippet, title);
+        row.primaryCommand = row.command;
+        return row;
+    };
+    const auto leafRow = [&](std::string title) {
+        auto row = titledRow(title);
+        row.command = commandFor(target, MenuAction::addFromClipboardToGroup, title);
+        return row;
+    };
+    const auto header = disabled("Recent clips");
+    const auto moreClips = titledRow(
+        "More clips (3)", {entryRow("older five"), entryRow("needle seven"), entryRow("oldest eight")});
+    const auto linksFolder =
+        titledRow("Links (2)", {entryRow("https://a.example/one"), entryRow("https://needle.example")});
+    const auto mineGroup =
+        titledRow("Mine (2)", {entryRow("Greeting", "Hello there"), entryRow("Sign-off", "Kind regards"),
+                               plainSeparator(), leafRow("Save clipboard to this group")});
+    const auto workGroup = titledRow("Work (2)", {entryRow("Reply", "Thanks, noted"), plainSeparator(),
+                                                  leafRow("Save clipboard to this group")});
+    const auto homeworkGroup = titledRow("Homework (1)", {entryRow("Homework note", "due Friday")});
+    struct Case {
+        const char* name;
+        std::string query;
+        std::vector<CustomMenuNode> list;
+        std::optional<std::string> runs;  // the represented object of the command run
+    };
+    const std::vector<Case> cases = {
+        {"a match among the older clips", "needle", {header, entryRow("alpha"), moreClips}, "needle seven"},
+        {"the first match of a smart folder",
+         "needle",
+         {header, linksFolder, moreClips},
+         "https://needle.example"},
+        {"a snippet of a group found by its text", "regards", {header, mineGroup}, "Sign-off"},
+        {"a folder matching by its own title alone runs none of its rows",
+         "work",
+         {workGroup, leafRow("Workspace settings")},
+         "Workspace settings"},
+        {"a folder matching by its own title runs its row that matches",
+         "homework",
+         {workGroup, homeworkGroup},
+         "Homework note"},
+        {"a disabled row's matching rows are passed over",
+         "needle",
+         {disabled("Needles", {entryRow("needle one")}), moreClips},
+         "needle seven"},
+        {"a blank query runs the first row of the first folder", " ", {header, moreClips}, "older five"},
+        {"nothing matches", "zebra", {header, moreClips, linksFolder, mineGroup}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto command = firstCustomMenuCommand(c.query, filterCustomMenuNodes(c.query, c.list));
+        const std::optional<std::string> runs =
+            command ? std::optional(std::any_cast<std::string>(command->representedObject())) : std::nullopt;
+        EXPECT_EQ(runs, c.runs) << c.name;
+    }
+    EXPECT_EQ(calls, 0);  // action submenus are never built for a search
+}
+
 TEST(CustomMenuNode, TrimDropsSeparatorsAtTheEndsInARowAndAfterAHint) {
     auto hint = titledRow("Hint");
     hint.presentation = CustomMenuNodePresentation::hint();

@@ -634,7 +634,8 @@ TEST(CustomMenuPanel, ShowingRefreshesTheCacheAndTellsTheShownPanel) {
 }
 
 // A pick runs once the panel has gone, with the modifier keys of the key press or click that chose it,
-// however soon they are let go: Ctrl held with the pick opens the editor every time.
+// however soon they are let go: Ctrl held with the pick opens the editor every time, Alt keeps the
+// clipboard every time.
 TEST(CustomMenuPanel, APickRunsAfterThePanelWithTheModifiersItWasChosenWith) {
     struct ModifierRecorder : MenuActionTarget {
         EventMonitors* monitors = nullptr;
@@ -659,6 +660,15 @@ TEST(CustomMenuPanel, APickRunsAfterThePanelWithTheModifiersItWasChosenWith) {
              return click;
          }(),
          ModifierFlag::Control},
+        {"Alt+Return", key(EventType::keyDown, KeyCode::Return, "\r", ModifierFlag::Option),
+         ModifierFlag::Option},
+        {"an Alt+click",
+         [] {
+             KeyEvent click = pressIn({});
+             click.modifierFlags = ModifierFlag::Option;
+             return click;
+         }(),
+         ModifierFlag::Option},
         {"a plain Return while Ctrl is still down at the server",
          key(EventType::keyDown, KeyCode::Return, "\r", 0), 0},
     };

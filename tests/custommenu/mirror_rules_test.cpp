@@ -109,6 +109,45 @@ TEST(MirrorRules, PasteOptionsShowOnlyInsideSubmenus) {
                                             " [option:clipboard] cmd=pasteTranslatedClipboard"}));
 }
 
+// A click on a row with a submenu runs a clip's or snippet's default paste only when the submenu is
+// that clip's action submenu (its paste row names a paste mode); a folder of other clips' rows runs
+// nothing of its own.
+TEST(MirrorRules, OnlyAnActionSubmenuGivesItsRowAPrimaryCommand) {
+    HandMenu f;
+    const auto folder = [](std::string title, std::vector<MenuItemPtr> rows) {
+        auto parent = item(std::move(title));
+        auto sub = Menu::make();
+        for (auto& row : rows) sub->addItem(row);
+        parent->setSubmenu(sub);
+        return parent;
+    };
+    const auto entry = [](std::string title, MenuAction action, std::string object, bool enabled = true) {
+        auto row = item(std::move(title), action, entryItemTag, enabled);
+        row->setRepresentedObject(std::move(object));
+        return row;
+    };
+    f.built->addItem(folder("More clips (2)", {entry("older five", MenuAction::pasteRecentSnippet, "C5"),
+                                               entry("needle seven", MenuAction::pasteRecentSnippet, "C7")}));
+    f.built->addItem(
+        folder("Links (1)", {entry("link", MenuAction::pasteRecentSnippet, "smartRecent:links|C1")}));
+    f.built->addItem(
+        folder("Mine (1)", {entry("Sign-off", MenuAction::pasteGroupSnippet, "G1|S1"),
+                            item(texts::menuAddClipboardToGroup(), MenuAction::addFromClipboardToGroup)}));
+    // A clip row with its action submenu built (as option mode builds it): the paste row is the default.
+    f.built->addItem(
+        folder("clip with actions",
+               {item("Unknown app", {}, 0, false),
+                entry("disabled paste", MenuAction::pasteRecentSnippetWithMode, "C1|normal", false),
+                entry("Paste", MenuAction::pasteRecentSnippetWithMode, "C1|normal"),
+                item(texts::menuPasteKeepClipboardNow(), MenuAction::pasteRecentSnippetWithMode)}));
+    std::vector<std::string> primaries;
+    for (const auto& node : f.refreshed())
+        primaries.push_back(node.title + ": " +
+                            (node.primaryCommand ? node.primaryCommand->title() : "none"));
+    EXPECT_EQ(primaries, (std::vector<std::string>{"More clips (2): none", "Links (1): none",
+                                                   "Mine (1): none", "clip with actions: Paste"}));
+}
+
 TEST(MirrorRules, AnEmptyStatusMenuGivesAnEmptyCache) {
     HandMenu f;
     EXPECT_TRUE(f.refreshed().empty());

@@ -233,7 +233,7 @@ TEST(CaptureEndToEnd, AKillDuringContinuousCopyingLosesAtMostTheLastTwoSeconds) 
     }
     const auto killedAt = Clock::now();
     ASSERT_EQ(::kill(session.pid(), SIGKILL), 0);
-    ASSERT_TRUE(waitUntil([&] { return session.hasExited(); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return session.hasExited(); }));
 
     // The write bound is 2 s after the recording; the capture itself is allowed a little before it.
     const auto kept = std::chrono::milliseconds(2000 + 300);
@@ -264,7 +264,7 @@ TEST(CaptureEndToEnd, AHugeTextOfNumbersIsCapturedAndTheNextCopyFollowsPromptly)
     // Captured within 2 s and written by the debounced write 0.35 s later; the bound is one only a
     // runaway breaks.
     ASSERT_TRUE(owner.copy("text the copy after the numbers"));
-    EXPECT_TRUE(session.waitForHistoryText("the copy after the numbers", 23.5));
+    EXPECT_TRUE(session.waitForHistoryText("the copy after the numbers"));
     EXPECT_EQ(session.terminate(), 0);
 }
 
@@ -333,12 +333,12 @@ TEST(CaptureEndToEnd, ACopyOutlivesTheApplicationThatMadeItUnlessItWasSecret) {
         auto owner = std::make_unique<testing::TestOwner>(c.offers);
         ASSERT_TRUE(owner->owns());
         // Read by Corvane (the secret one too: its types are listed, its data never asked for).
-        ASSERT_TRUE(waitUntil([&] { return owner->requestsFor("TARGETS") > 0; }, 10));
+        ASSERT_TRUE(waitUntil([&] { return owner->requestsFor("TARGETS") > 0; }));
         if (!c.expectedAfterQuit.empty()) {
             ASSERT_TRUE(session.waitForHistoryText(c.expectedAfterQuit));
         }
         owner.reset();
-        EXPECT_TRUE(waitUntil([&] { return testing::clipboardText() == c.expectedAfterQuit; }, 5))
+        EXPECT_TRUE(waitUntil([&] { return testing::clipboardText() == c.expectedAfterQuit; }))
             << testing::clipboardText();
         if (!c.expectedAfterQuit.empty()) {
             EXPECT_EQ(testing::run("xclip", {"-o", "-selection", "clipboard", "-t", "text/html"}),

@@ -338,8 +338,7 @@ TEST(PasteboardSnapshotTest, AnOwnerAnsweringAReadGivenUpFinishesUnharmedAndStil
             [&] {
                 pasteboard.changeCount();
                 return owner.answered() >= 2 && owner.finishedTransfers() >= c.transfers;
-            },
-            20));
+            }));
         EXPECT_EQ(owner.errors(), 0);
         EXPECT_EQ(owner.finishedTransfers(), c.transfers);
         auto whole = pasteboard.snapshot({1000ms, 5000ms, 30000ms});
@@ -369,8 +368,7 @@ TEST(PasteboardSnapshotTest, ACopyKeptWhenItsOwnerQuitsIsServedWithoutCountingAs
         [&] {
             pasteboard.changeCount();
             return testing::clipboardText() == text;
-        },
-        10))
+        }))
         << testing::clipboardText();
     EXPECT_EQ(pasteboard.changeCount(), snap->changeCount);
 
@@ -481,12 +479,12 @@ TEST(PasteboardSnapshotTest, APictureCopiedByAQtProgramComesAsOnePng) {
     auto before = pasteboard.changeCount();
     ASSERT_TRUE(giveQtAFreshServerTime());
     app.clipboard()->setImage(picture);
-    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before; }));
 
     // The owner here is this very process, so its event loop must run while the snapshot is taken.
     auto pending =
         std::async(std::launch::async, [&] { return pasteboard.snapshot(SnapshotDeadlines::within(5s)); });
-    ASSERT_TRUE(waitUntil([&] { return pending.wait_for(0s) == std::future_status::ready; }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return pending.wait_for(0s) == std::future_status::ready; }));
     auto snap = pending.get();
     ASSERT_TRUE(snap.has_value());
     ASSERT_EQ(typesOf(*snap), std::vector<std::string>{PasteboardType::Png});

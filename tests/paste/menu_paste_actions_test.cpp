@@ -159,6 +159,42 @@ TEST_F(MenuPasteActionsTest, ControlHeldEditsAndOnlyAPasteThatHappenedIsCounted)
     }
 }
 
+// The keys held at the pick of a clip or snippet row: Ctrl opens the editor first, Alt keeps the
+// clipboard as it was, both do both; Shift and Super change nothing. A paste-mode row goes by its mode.
+TEST_F(MenuPasteActionsTest, HeldKeysAtThePickEditOrKeepTheClipboard) {
+    const std::string a = alpha.id.uuidString();
+    struct Case {
+        std::uint64_t held;
+        MenuAction action;
+        std::string object;
+        std::string pasted;
+    };
+    using A = MenuAction;
+    const std::string rootId = root.uuidString();
+    const std::string groupId = group.uuidString() + "|" + groupSnippet.uuidString();
+    const std::vector<Case> cases = {
+        {kAlt, A::pasteRecentSnippet, a, "entry alpha keep"},
+        {kAlt, A::pasteRecentSnippet, "smartRecent:links|" + a, "entry alpha keep"},
+        {kAlt, A::pasteRootSnippet, rootId, "text root text keep"},
+        {kAlt, A::pasteGroupSnippet, groupId, "text group text keep"},
+        {kCtrl | kAlt, A::pasteRecentSnippet, a, "entry alpha edit keep"},
+        {kCtrl | kAlt, A::pasteGroupSnippet, groupId, "text group text edit keep"},
+        {kShift | kCmd, A::pasteRecentSnippet, a, "entry alpha"},
+        {kShift | kCmd, A::pasteRootSnippet, rootId, "text root text"},
+        {kAlt, A::pasteRecentSnippetWithMode, a + "|normal", "entry alpha"},
+        {kCtrl | kAlt, A::pasteRecentSnippetWithMode, a + "|plainText", "text alpha"},
+        {kAlt, A::pasteRootSnippetWithMode, rootId + "|withEdit", "entry root text edit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(menuActionName(c.action)) + " " + c.object + " held " +
+                     std::to_string(c.held));
+        monitors.setModifierFlags(c.held);
+        pastes.clear();
+        send(c.action, c.object);
+        EXPECT_EQ(pastes, std::vector<std::string>{c.pasted});
+    }
+}
+
 TEST_F(MenuPasteActionsTest, AddingTheClipboardTextAsASnippet) {
     struct Case {
         std::optional<std::string> trimmedClipboard;
