@@ -264,7 +264,7 @@ TEST(CaptureEndToEnd, AHugeTextOfNumbersIsCapturedAndTheNextCopyFollowsPromptly)
     // Captured within 2 s and written by the debounced write 0.35 s later; the bound is one only a
     // runaway breaks.
     ASSERT_TRUE(owner.copy("text the copy after the numbers"));
-    EXPECT_TRUE(session.waitForHistoryText("the copy after the numbers"));
+    EXPECT_TRUE(session.waitForHistoryText("the copy after the numbers", 23.5));
     EXPECT_EQ(session.terminate(), 0);
 }
 
