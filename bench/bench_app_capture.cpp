@@ -94,14 +94,20 @@ void BM_TextCaptureToWritten(benchmark::State& state) {
         app.resetPeak();
         const double cpuBefore = app.mainThreadCpu();
         const auto copied = Clock::now();
-        owner().writeString(text);
+        if (!owner().writeString(text)) {
+            state.SkipWithError("the clipboard refused the copy");
+            return;
+        }
         if (!app.waitForWritten(marker, bytes, 300)) {
             state.SkipWithError("the big text was not written");
             return;
         }
         state.counters["writtenS"] = secondsSince(copied);
         const auto next = Clock::now();
-        owner().writeString("the copy after the big one");
+        if (!owner().writeString("the copy after the big one")) {
+            state.SkipWithError("the clipboard refused the copy");
+            return;
+        }
         if (!app.waitForWritten("the copy after the big one", bytes, 60)) {
             state.SkipWithError("the next copy was not written");
             return;
@@ -139,14 +145,20 @@ void BM_CombiningMarksClipThenNormalCopy(benchmark::State& state) {
         for (int i = 0; i < 1'000'000; ++i) marks += "\xCC\x81";
         const double cpuBefore = app.mainThreadCpu();
         const auto copied = Clock::now();
-        owner().writeString(marks);
+        if (!owner().writeString(marks)) {
+            state.SkipWithError("the clipboard refused the copy");
+            return;
+        }
         if (!app.waitForWritten("a\xCC\x81\xCC\x81", marks.size(), 120)) {
             state.SkipWithError("the accents were not written");
             return;
         }
         state.counters["writtenS"] = secondsSince(copied);
         const auto next = Clock::now();
-        owner().writeString("the normal copy after the accents");
+        if (!owner().writeString("the normal copy after the accents")) {
+            state.SkipWithError("the clipboard refused the copy");
+            return;
+        }
         if (!app.waitForWritten("the normal copy after the accents", marks.size(), 120)) {
             state.SkipWithError("the normal copy was not written after the accents");
             return;
@@ -169,7 +181,10 @@ void BM_ResidentAfterTwentyTwoMBTexts(benchmark::State& state) {
         const double before = app.residentMiB();
         for (int i = 0; i < 20; ++i) {
             const std::string marker = "END-OF-TEXT-" + std::to_string(i) + "-";
-            owner().writeString(bench::bigText(2u << 20, marker));
+            if (!owner().writeString(bench::bigText(2u << 20, marker))) {
+                state.SkipWithError("the clipboard refused the copy");
+                return;
+            }
             if (!app.waitForWritten(marker, 2u << 20, 60)) {
                 state.SkipWithError("a text was not written");
                 return;
@@ -197,7 +212,10 @@ void BM_ResidentAfterTwentyScreenshots(benchmark::State& state) {
         }
         const double before = app.residentMiB();
         for (std::size_t i = 0; i < shots.size(); ++i) {
-            owner().writeItems({PasteboardItem{{{PasteboardType::Png, SharedBytes(shots[i])}}}});
+            if (!owner().writeItems({PasteboardItem{{{PasteboardType::Png, SharedBytes(shots[i])}}}})) {
+                state.SkipWithError("the clipboard refused the copy");
+                return;
+            }
             const std::size_t images = i + 1;
             if (!waitFor(
                     [&] {

@@ -166,7 +166,10 @@ void launchCopyAndQuit(benchmark::State& state, App& app) {
     for (int copy = 1; copy <= 2; ++copy) {
         const std::string marker = "short copy " + std::to_string(copy) + " after the launch";
         const auto copied = Clock::now();
-        owner().writeString(marker);
+        if (!owner().writeString(marker)) {
+            state.SkipWithError("the clipboard refused the copy");
+            return;
+        }
         if (!app.waitForRecorded(marker, 120)) {
             state.SkipWithError("a copy was not written");
             return;
@@ -281,7 +284,10 @@ void BM_BigTextOverScreenshots(benchmark::State& state) {
         const auto copied = Clock::now();
         const double copiedWall =
             std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-        owner().writeString(text);
+        if (!owner().writeString(text)) {
+            state.SkipWithError("the clipboard refused the copy");
+            return;
+        }
         // The file is replaced whole, so its head holding the text's head shows the whole text written.
         if (!app.waitForRecorded(text.substr(0, 40), 120)) {
             state.SkipWithError("the big text was not written");
@@ -293,7 +299,10 @@ void BM_BigTextOverScreenshots(benchmark::State& state) {
         state.counters["bigRecordedS"] = app.newestRecordedAt() - copiedWall;
         state.counters["fileMB"] = static_cast<double>(fs::file_size(app.historyFile())) / (1 << 20);
         const auto next = Clock::now();
-        owner().writeString("the copy after the big one");
+        if (!owner().writeString("the copy after the big one")) {
+            state.SkipWithError("the clipboard refused the copy");
+            return;
+        }
         if (!app.waitForRecorded("the copy after the big one", 120)) {
             state.SkipWithError("the next copy was not written");
             return;

@@ -91,7 +91,7 @@ struct PictureOwner {
             item.payloadByType.emplace_back(type, type == PasteboardType::Png ? SharedBytes(png) : raw);
         }
         item.payloadByType.emplace_back(PasteboardType::String, bytesFromString("screenshot.png"));
-        ready = owner.writeItems({item});
+        ready = static_cast<bool>(owner.writeItems({item}));
     }
     SharedBytes png;
     X11Pasteboard owner;

@@ -1,10 +1,16 @@
 #include "app/capture_assembly.h"
 
 #include "app/analysis_text.h"
+#include "base/log.h"
 #include "capture/screenshot_import.h"
 #include "paste/edited_image_item.h"
 
 namespace corvane {
+namespace {
+
+constexpr std::string_view kPasteboardLogArea = "Pasteboard";
+
+}  // namespace
 
 CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistry& registry,
                                  const std::filesystem::path& dataFolder,
@@ -77,14 +83,21 @@ AnalysisText CaptureAssembly::analysisText(const RecentClipboardEntry& entry) {
 }
 
 void CaptureAssembly::copyEditedImage(const Bytes& pngData) {
-    pasteboardMonitor_.io().writeClipToPasteboard({editedImageItem(pngData)}, "");
+    if (auto written = pasteboardMonitor_.io().writeClipToPasteboard({editedImageItem(pngData)}, "");
+        !written) {
+        logError(kPasteboardLogArea, "the edited image is not copied: " + written.whyNot());
+        return;
+    }
     pasteboardMonitor_.adoptPasteboardChangeCount(pasteboard_.changeCount() - 1);
     pasteboardMonitor_.captureClipboard(false);
 }
 
 void CaptureAssembly::copyOwnItems(const std::vector<PasteboardItem>& items) {
     if (items.empty()) return;
-    pasteboard_.writeItems(items);
+    if (auto written = pasteboard_.writeItems(items); !written) {
+        logError(kPasteboardLogArea, "nothing is copied: " + written.whyNot());
+        return;
+    }
     pasteboardMonitor_.markPasteboardChangeIgnored(pasteboard_.changeCount());
 }
 

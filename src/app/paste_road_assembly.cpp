@@ -105,7 +105,7 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               .markPasteboardChangeIgnored = [this](std::int64_t count) { capture_.pasteboardMonitor().markPasteboardChangeIgnored(count); },
               .capturePasteboardItems = [this] { return capture_.pasteboardMonitor().io().capturePasteboardItems(); },
               .writeClipToPasteboard = [this](const std::vector<PasteboardItem>& items, const SharedText& text) {
-                  capture_.pasteboardMonitor().io().writeClipToPasteboard(items, text);
+                  return capture_.pasteboardMonitor().io().writeClipToPasteboard(items, text);
               },
               .lastFocusedApplication = [this] { return focusTracker_.lastFocusedApplication(); },
               .lastFocusedElement = [this] { return focusTracker_.lastFocusedElement(); },
@@ -163,6 +163,7 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                   copyBridge_.copySelectionFromFrontmostApp(std::move(done));
               },
               .captureClipboardForced = [this] { capture_.pasteboardMonitor().captureClipboard(true); },
+              .markPasteboardChangeIgnored = [this](std::int64_t count) { capture_.pasteboardMonitor().markPasteboardChangeIgnored(count); },
               .recordAppendCopy = [&achievements] { achievements.recordAppendCopy(); },
               .showAppendCopyHUD = [this](const std::string& joined) { appendCopyConfirmation_.showAppendCopyHUD(joined); },
           }) {}

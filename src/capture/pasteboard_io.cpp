@@ -146,9 +146,10 @@ std::optional<SharedText> pasteboardText(const std::vector<ClipboardSnapshotItem
     return std::nullopt;
 }
 
-void PasteboardIO::writeClipToPasteboard(const std::vector<ClipboardSnapshotItem>& items,
-                                         const SharedText& text) {
-    pasteboard_.clearContents();
+PasteboardWriteResult PasteboardIO::writeClipToPasteboard(const std::vector<ClipboardSnapshotItem>& items,
+                                                          const SharedText& text) {
+    // Each write replaces the whole content: a clear before it would leave the clipboard empty when the
+    // write is refused.
     if (!items.empty()) {
         auto written = items;
         if (!text.empty()) {
@@ -163,10 +164,10 @@ void PasteboardIO::writeClipToPasteboard(const std::vector<ClipboardSnapshotItem
                 pairs.emplace_back(PasteboardType::String, SharedBytes(text));
             }
         }
-        pasteboard_.writeItems(written);
-        return;
+        return pasteboard_.writeItems(written);
     }
-    if (!text.empty()) pasteboard_.writeString(text);
+    if (!text.empty()) return pasteboard_.writeString(text);
+    return pasteboard_.writeItems({});
 }
 
 std::optional<std::string> PasteboardIO::currentPasteboardString() {

@@ -25,10 +25,11 @@ class PasteboardIO {
 
     // Every item with the data of each of its types, in pasteboard order.
     std::vector<ClipboardSnapshotItem> capturePasteboardItems();
-    // Clears the pasteboard and writes the items (the text goes on the first item as its plain
-    // string when not empty), or the text alone when there are no items. The text is written from its
-    // own buffer.
-    void writeClipToPasteboard(const std::vector<ClipboardSnapshotItem>& items, const SharedText& text);
+    // Replaces the pasteboard's content with the items (the text goes on the first item as its plain
+    // string when not empty), or the text alone when there are no items, or nothing when there is
+    // neither. The text is written from its own buffer. A refused write leaves the content as it was.
+    [[nodiscard]] PasteboardWriteResult writeClipToPasteboard(const std::vector<ClipboardSnapshotItem>& items,
+                                                              const SharedText& text);
     // The plain string of one snapshot of the pasteboard, unchanged; nothing when there is none, it is
     // empty, the content is concealed or the owner did not answer.
     std::optional<std::string> currentPasteboardString();

@@ -1,5 +1,6 @@
 #include "paste/append_selection.h"
 
+#include <memory>
 #include <string_view>
 
 #include "base/log.h"
@@ -21,8 +22,9 @@ void AppendSelection::appendSelectionToClipboard() {
         logLine(kLogArea, "blocked: Accessibility is unavailable");
         return;
     }
-    const std::string previous = previousText();
-    const std::int64_t before = ports_.pasteboard.changeCount();
+    auto previous = std::make_shared<Previous>();
+    previous->text = previousText();
+    previous->changeCount = ports_.pasteboard.changeCount();
     if (hooks_.suppressClipboardCapture) hooks_.suppressClipboardCapture(kCaptureSuppression);
 
     const auto selection = hooks_.selectedText ? hooks_.selectedText() : std::nullopt;
@@ -30,22 +32,25 @@ void AppendSelection::appendSelectionToClipboard() {
         logLine(kLogArea, selection->source == SelectedTextSource::primarySelection
                               ? "captured selection from the terminal's PRIMARY selection"
                               : "captured selection through Accessibility");
-        appendTextToClipboard(selection->text, previous);
+        appendTextToClipboard(selection->text, *previous);
         return;
     }
 
+    // The application's copy replaces the clipboard before the join.
+    previous->items = ports_.pasteboard.items();
     const auto front = ports_.workspace.frontmostApplication();
     if (front && front->processIdentifier != ports_.workspace.currentProcessIdentifier() &&
         ports_.accessibility.pressCopyMenuItem(front->processIdentifier)) {
         logDebug(kLogArea, "invoked the application's Copy menu item");
-        pollForCopiedSelection(previous, before, kMenuItemLooks);
+        pollForCopiedSelection(previous, kMenuItemLooks);
         return;
     }
 
     logLine(kLogArea, "falling back to a synthetic Command-C");
-    auto look = [this, weak = liveness_.weak(), previous, before](bool /*arrived*/) {
+    auto look = [this, weak = liveness_.weak(),
+                 previous = std::shared_ptr<const Previous>(previous)](bool /*arrived*/) {
         if (weak.expired()) return;
-        pollForCopiedSelection(previous, before, kCopyBridgeLooks);
+        pollForCopiedSelection(previous, kCopyBridgeLooks);
     };
     if (hooks_.copySelectionFromFrontmostApp) {
         hooks_.copySelectionFromFrontmostApp(std::move(look));
@@ -54,37 +59,63 @@ void AppendSelection::appendSelectionToClipboard() {
     }
 }
 
-void AppendSelection::pollForCopiedSelection(const std::string& previous, std::int64_t before,
+void AppendSelection::pollForCopiedSelection(const std::shared_ptr<const Previous>& previous,
                                              int attemptsLeft) {
-    if (ports_.pasteboard.changeCount() != before) {
-        const auto copied = ports_.pasteboard.string();
-        if (copied && !isBlank(*copied)) {
-            appendTextToClipboard(*copied, previous);
-            return;
-        }
+    const bool changed = ports_.pasteboard.changeCount() != previous->changeCount;
+    const auto copied = changed ? ports_.pasteboard.string() : std::nullopt;
+    if (copied && !isBlank(*copied)) {
+        appendTextToClipboard(*copied, *previous);
+        return;
     }
     if (attemptsLeft >= 1) {
-        ports_.loop.postAfter(kLookInterval, [this, weak = liveness_.weak(), previous, before, attemptsLeft] {
+        ports_.loop.postAfter(kLookInterval, [this, weak = liveness_.weak(), previous, attemptsLeft] {
             if (weak.expired()) return;
-            pollForCopiedSelection(previous, before, attemptsLeft - 1);
+            pollForCopiedSelection(previous, attemptsLeft - 1);
         });
         return;
+    }
+    // Blanks copied (a double click between two words) are no selection, and never stay on the
+    // clipboard in place of what it held. Anything else that arrived (an image) is the user's copy.
+    if (copied) {
+        if (auto putBack = putBackPrevious(*previous); putBack && *putBack) {
+            logLine(kLogArea, "the copied blanks gave way to what the clipboard held before");
+        } else if (putBack) {
+            logError(kLogArea, "the copied blanks stay on the clipboard: " + putBack->whyNot());
+        }
     }
     logLine(kLogArea, "failed: selection did not reach the pasteboard");
 }
 
-void AppendSelection::appendTextToClipboard(const std::string& selection, const std::string& previous) {
-    const std::string p = collapseWhitespace(previous);
+void AppendSelection::appendTextToClipboard(const std::string& selection, const Previous& previous) {
+    const std::string p = collapseWhitespace(previous.text);
     const std::string s = collapseWhitespace(selection);
     if (s.empty()) return;
     const std::string joined = p.empty() ? s : p + " " + s;
 
-    ports_.pasteboard.clearContents();
-    ports_.pasteboard.writeString(joined);
+    // The write replaces the whole content; a refused one leaves it as it was.
+    if (auto written = ports_.pasteboard.writeString(joined); !written) {
+        std::string line = "failed: the clipboard could not be written: " + written.whyNot();
+        if (auto putBack = putBackPrevious(previous); putBack && *putBack) {
+            line += "; what it held before the copy is put back";
+        } else if (putBack) {
+            line += "; the copied selection stays on it, what it held before could not be put back: " +
+                    putBack->whyNot();
+        }
+        logError(kLogArea, line);
+        return;
+    }
     if (hooks_.captureClipboardForced) hooks_.captureClipboardForced();
     if (hooks_.recordAppendCopy) hooks_.recordAppendCopy();
     if (hooks_.showAppendCopyHUD) hooks_.showAppendCopyHUD(joined);
     logLine(kLogArea, "appended " + std::to_string(graphemeCount(s)) + " characters");
+}
+
+std::optional<PasteboardWriteResult> AppendSelection::putBackPrevious(const Previous& previous) {
+    if (!previous.items || ports_.pasteboard.changeCount() == previous.changeCount) return std::nullopt;
+    auto written = ports_.pasteboard.writeItems(*previous.items);
+    if (written && hooks_.markPasteboardChangeIgnored)
+        hooks_.markPasteboardChangeIgnored(ports_.pasteboard.changeCount());
+    return written;
 }
 
 std::string AppendSelection::previousText() {

@@ -2,12 +2,16 @@
 // so that several selections collect into one clip. The selection is taken in the least intrusive way
 // that works: read through Accessibility (in a terminal of the xterm family, its PRIMARY selection), then
 // the application's own Copy menu item where the desktop can press it (X11 cannot), then the copy bridge.
+// An append that fails leaves the clipboard as it was: the copy roads put back what the application's
+// copy replaced, and a refused write is logged as an error, with nothing recorded, counted or confirmed.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/liveness.h"
 #include "platform/accessibility.h"
@@ -44,8 +48,19 @@ class AppendSelection {
         // Records the pasteboard as a new clip at once (adopting its change count) and asks for its
         // translation again.
         std::function<void()> captureClipboardForced;
+        // The count is our own write (what the clipboard held put back): the poll adopts it without a clip.
+        std::function<void(std::int64_t)> markPasteboardChangeIgnored;
         std::function<void()> recordAppendCopy;
         std::function<void(const std::string& joined)> showAppendCopyHUD;
+    };
+
+    // What the clipboard held when the action began: its text as it counts for joining, its change
+    // count and, once a copy road is taken (the application's copy replaces the clipboard before the
+    // join), every item, to be put back when the append fails.
+    struct Previous {
+        std::string text;
+        std::int64_t changeCount = 0;
+        std::optional<std::vector<PasteboardItem>> items;
     };
 
     AppendSelection(Ports ports, Hooks hooks) : ports_(ports), hooks_(std::move(hooks)) {}
@@ -54,17 +69,21 @@ class AppendSelection {
 
     // Each call runs to its end on its own; a second call during the looks starts a second action.
     void appendSelectionToClipboard();
-    // Appends the pasteboard's text once it changed from `before` and holds more than blanks; looks
-    // again `attemptsLeft` more times.
-    void pollForCopiedSelection(const std::string& previous, std::int64_t before, int attemptsLeft);
+    // Appends the pasteboard's text once it changed from the previous count and holds more than blanks;
+    // looks again `attemptsLeft` more times. When the looks run out on blank text that the copy put
+    // there, what the clipboard held is put back.
+    void pollForCopiedSelection(const std::shared_ptr<const Previous>& previous, int attemptsLeft);
     // Writes the collapsed previous text and the collapsed selection, joined by one blank, as the
     // clipboard's plain text. An empty selection writes nothing.
-    void appendTextToClipboard(const std::string& selection, const std::string& previous);
+    void appendTextToClipboard(const std::string& selection, const Previous& previous);
 
   private:
     // The clipboard's text as it counts for joining: none for a concealed copy (a secret is never
     // written into a recorded clip) or a clipboard without text.
     std::string previousText();
+    // Puts the previous items back when a copy road was taken and the clipboard changed since the
+    // action began: how that write went, or nothing when there was nothing to put back.
+    std::optional<PasteboardWriteResult> putBackPrevious(const Previous& previous);
 
     Ports ports_;
     Hooks hooks_;

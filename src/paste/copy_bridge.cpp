@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/log.h"
+
 namespace corvane {
 
 void CopyBridge::copySelectionFromFrontmostApp(Completion completion) {
@@ -42,7 +44,11 @@ void CopyBridge::copyNow(std::int64_t countBefore, Completion completion) {
     if (result == ChordResult::notTaken) {
         // A terminal: its selection as Accessibility reads it, if it gives one.
         auto text = hooks_.selectionReadWithoutCopy ? hooks_.selectionReadWithoutCopy() : std::nullopt;
-        if (text && !text->empty()) ports_.pasteboard.writeString(*text);
+        if (text && !text->empty()) {
+            // A refusal leaves the clipboard unchanged, so the looks below report that nothing arrived.
+            if (auto written = ports_.pasteboard.writeString(*text); !written)
+                logError(kLogArea, "the terminal's selection is not copied: " + written.whyNot());
+        }
     }
     const double copiedAt = ports_.loop.uptime();
     ports_.loop.postAfter(kFirstLook, [this, weak = liveness_.weak(), countBefore, copiedAt,

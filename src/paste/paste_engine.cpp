@@ -49,11 +49,8 @@ void PasteEngine::pasteEntry(const PasteClip& entry, bool withEdit, bool keepCli
     if (entry.payloadItems.empty() && entry.text.empty()) return nothing("the clip is empty");
     const bool rich = !entry.payloadItems.empty();
     const PasteRecord record{static_cast<std::int64_t>(graphemeCount(entry.text)), !rich, rich};
-    runPasteWrite(
-        [this, &entry] {
-            if (hooks_.writeClipToPasteboard) hooks_.writeClipToPasteboard(entry.payloadItems, entry.text);
-        },
-        keepClipboard, record, std::move(done));
+    runPasteWrite([this, &entry] { return writeClip(entry.payloadItems, entry.text); }, keepClipboard, record,
+                  std::move(done));
 }
 
 void PasteEngine::pasteText(const SharedText& original, bool withEdit, bool keepClipboard,
@@ -76,22 +73,26 @@ void PasteEngine::pasteText(const SharedText& original, bool withEdit, bool keep
         return;
     }
     const PasteRecord record{static_cast<std::int64_t>(graphemeCount(text)), plain, false};
-    runPasteWrite([this, &text] { ports_.pasteboard.writeString(text); }, keepClipboard, record,
+    runPasteWrite([this, &text] { return ports_.pasteboard.writeString(text); }, keepClipboard, record,
                   std::move(done));
 }
 
 void PasteEngine::pasteEditedImage(const Bytes& pngData, bool keepClipboard, OutcomeHandler done) {
     const PasteboardItem item = editedImageItem(pngData);
     // Written the way a clip is (with no text), so the poll takes it as our own write.
-    runPasteWrite(
-        [this, &item] {
-            if (hooks_.writeClipToPasteboard) hooks_.writeClipToPasteboard({item}, "");
-        },
-        keepClipboard, {0, false, true}, std::move(done));
+    runPasteWrite([this, &item] { return writeClip({item}, ""); }, keepClipboard, {0, false, true},
+                  std::move(done));
 }
 
-void PasteEngine::runPasteWrite(const std::function<void()>& write, bool keepClipboard, PasteRecord record,
-                                OutcomeHandler done) {
+PasteboardWriteResult PasteEngine::writeClip(const std::vector<PasteboardItem>& items,
+                                             const SharedText& text) {
+    if (!hooks_.writeClipToPasteboard)
+        return PasteboardWriteResult::refused("nothing writes clips to the clipboard");
+    return hooks_.writeClipToPasteboard(items, text);
+}
+
+void PasteEngine::runPasteWrite(const std::function<PasteboardWriteResult()>& write, bool keepClipboard,
+                                PasteRecord record, OutcomeHandler done) {
     auto run = std::make_shared<Run>();
     run->record = record;
     run->done = std::move(done);
@@ -106,7 +107,14 @@ void PasteEngine::runPasteWrite(const std::function<void()>& write, bool keepCli
             if (hooks_.capturePasteboardItems) run->snapshot.items = hooks_.capturePasteboardItems();
         }
     }
-    // Any earlier restore is now either taken over or moot (the write below makes its count stale).
+    if (hooks_.adoptPasteboardChangeCount) hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
+    if (auto written = write(); !written) {
+        // The clipboard holds what it held: pasting now would paste that instead.
+        logError(kLogArea, "nothing pasted: the clipboard could not be written: " + written.whyNot());
+        if (run->done) run->done(PasteOutcome::nothingWritten);
+        return;
+    }
+    // Any earlier restore is now either taken over or moot (the write made its count stale).
     if (pendingRestore_) {
         RunPtr earlier = std::move(pendingRestore_);
         pendingRestore_.reset();
@@ -114,8 +122,6 @@ void PasteEngine::runPasteWrite(const std::function<void()>& write, bool keepCli
         earlier->restorePending = false;
         settleIfDone(earlier);
     }
-    if (hooks_.adoptPasteboardChangeCount) hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
-    write();
     run->expected = pasteboard.changeCount();
     if (hooks_.markPasteboardChangeIgnored) hooks_.markPasteboardChangeIgnored(run->expected);
     ++inFlight_;
@@ -310,10 +316,10 @@ void PasteEngine::restoreClipboardSnapshot(const ClipboardSnapshot& snapshot, st
         return;
     }
     if (hooks_.adoptPasteboardChangeCount) hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
-    if (snapshot.items.empty()) {
-        pasteboard.clearContents();
-    } else {
-        pasteboard.writeItems(snapshot.items);
+    // No items empties the clipboard, as it was before the paste.
+    if (auto written = pasteboard.writeItems(snapshot.items); !written) {
+        logError(kLogArea, "the clipboard is not given back: " + written.whyNot());
+        return;
     }
     if (hooks_.markPasteboardChangeIgnored) hooks_.markPasteboardChangeIgnored(pasteboard.changeCount());
     logLine(kLogArea, "the clipboard is given back");

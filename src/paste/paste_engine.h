@@ -80,7 +80,10 @@ class PasteEngine {
         // The count is our own write: the poll adopts it without a clip.
         std::function<void(std::int64_t)> markPasteboardChangeIgnored;
         std::function<std::vector<PasteboardItem>()> capturePasteboardItems;
-        std::function<void(const std::vector<PasteboardItem>&, const SharedText&)> writeClipToPasteboard;
+        // Replaces the pasteboard's content with a clip; a refusal leaves it as it was. Without this hook
+        // nothing can be written and every clip paste is refused.
+        std::function<PasteboardWriteResult(const std::vector<PasteboardItem>&, const SharedText&)>
+            writeClipToPasteboard;
         // The remembered application (with its window) and its focused element.
         std::function<std::optional<RunningApplication>()> lastFocusedApplication;
         std::function<std::optional<AccessibilityElement>()> lastFocusedElement;
@@ -104,21 +107,24 @@ class PasteEngine {
 
     // The write road every paste shares, for pastes built elsewhere: snapshot when keeping the
     // clipboard (taking over a pending one), adopt the count, `write`, mark the result as our own, the
-    // chord, the restore. The achievement record is made only when the paste happened.
+    // chord, the restore. The achievement record is made only when the paste happened. A refused write
+    // ends the paste there, logged as an error: no chord, nothing counted, and a pending restore of an
+    // earlier paste goes on as before.
     struct PasteRecord {
         std::int64_t characters = 0;
         bool plain = false;
         bool rich = false;
     };
-    void runPasteWrite(const std::function<void()>& write, bool keepClipboard, PasteRecord record,
-                       OutcomeHandler done);
+    void runPasteWrite(const std::function<PasteboardWriteResult()>& write, bool keepClipboard,
+                       PasteRecord record, OutcomeHandler done);
 
     void incrementUsage(const Uuid& id);
     // Whether we may post key events; the first refusal shows the alert, later ones do not until a
     // check has found the permission granted again.
     bool ensureAccessibilityPermission();
     bool hasShownPastePermissionAlert() const { return hasShownPastePermissionAlert_; }
-    // Puts a snapshot back unless anyone has written since `expected`.
+    // Puts a snapshot back unless anyone has written since `expected`; a refused write is logged as an
+    // error and leaves the pasted content.
     void restoreClipboardSnapshot(const ClipboardSnapshot& snapshot, std::int64_t expected);
     // Posts the paste chord (key code 9) or the copy chord (8); any other code posts nothing.
     ChordResult postCommandKeyStroke(int keyCode);
@@ -135,6 +141,8 @@ class PasteEngine {
   private:
     struct Run;
     using RunPtr = std::shared_ptr<Run>;
+
+    PasteboardWriteResult writeClip(const std::vector<PasteboardItem>& items, const SharedText& text);
 
     void pasteIntoFrontmostApp(const RunPtr& run);
     bool refocusLastFocusedApp(const RunPtr& run);

@@ -94,6 +94,24 @@ struct ClipboardSnapshot {
     std::int64_t changeCount = 0;
 };
 
+// What became of a write: the content is the pasteboard's, or the pasteboard refused it and still holds
+// what it held before; `whyNot` then says why, in words fit for a log line.
+class [[nodiscard]] PasteboardWriteResult {
+  public:
+    static PasteboardWriteResult written() { return PasteboardWriteResult(true, {}); }
+    static PasteboardWriteResult refused(std::string whyNot) {
+        return PasteboardWriteResult(false, std::move(whyNot));
+    }
+
+    explicit operator bool() const { return written_; }
+    const std::string& whyNot() const { return whyNot_; }
+
+  private:
+    PasteboardWriteResult(bool written, std::string whyNot) : written_(written), whyNot_(std::move(whyNot)) {}
+    bool written_;
+    std::string whyNot_;
+};
+
 class Pasteboard {
   public:
     virtual ~Pasteboard() = default;
@@ -115,10 +133,11 @@ class Pasteboard {
 
     // Empties the pasteboard and takes ownership of it; returns the new change count.
     virtual std::int64_t clearContents() = 0;
-    // Replaces the content with these items (each keeps all of its pairs, in order).
-    virtual bool writeItems(const std::vector<PasteboardItem>& items) = 0;
+    // Replaces the content with these items (each keeps all of its pairs, in order); no items empties
+    // it. A refused write leaves the content as it was, so no caller clears the pasteboard before a write.
+    [[nodiscard]] virtual PasteboardWriteResult writeItems(const std::vector<PasteboardItem>& items) = 0;
     // Replaces the content with a plain string, kept in the text's own buffer.
-    virtual bool writeString(const SharedText& text) = 0;
+    [[nodiscard]] virtual PasteboardWriteResult writeString(const SharedText& text) = 0;
 
     // A running count of the data requests of other clients that our own content has served (lists of
     // types and timestamps not counted): a rise tells that a paste target has fetched it. Nothing when

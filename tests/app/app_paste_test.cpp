@@ -104,7 +104,7 @@ TEST(AppPasteTest, OwnCopiesOfOurWindowsAreNotRecordedAsClips) {
     EXPECT_EQ(road.achievements.snapshot().clipsCaptured, 0);
 
     // A later copy by someone else is recorded as usual.
-    sim.pasteboard.writeString("from elsewhere");
+    ASSERT_TRUE(sim.pasteboard.writeString("from elsewhere"));
     sim.drainQueues();
     sim.advance(2.0);
     ASSERT_EQ(road.capture.history().recentClipboard().size(), 1u);

@@ -62,7 +62,7 @@ TEST(PasteboardIO, WriteClipPutsTheTextOnTheFirstItemOnly) {
     const PasteboardItem html{{{PasteboardType::Html, bytesFromString("<b>x</b>")},
                                {PasteboardType::String, bytesFromString("old")}}};
     const PasteboardItem png{{{PasteboardType::Png, bytesFromString("png")}}};
-    io.writeClipToPasteboard({html, png, png}, "new text");
+    ASSERT_TRUE(io.writeClipToPasteboard({html, png, png}, "new text"));
     auto items = pasteboard.items();
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].payloadByType.size(), 2u);
@@ -92,9 +92,23 @@ TEST(PasteboardIO, WriteClipCases) {
         SimPasteboard pasteboard;
         pasteboard.simulateCopyString("before");
         PasteboardIO io(pasteboard);
-        io.writeClipToPasteboard(c.items, c.text);
+        ASSERT_TRUE(io.writeClipToPasteboard(c.items, c.text)) << c.name;
         EXPECT_EQ(pasteboard.items(), c.expected) << c.name;
-        EXPECT_EQ(pasteboard.writes().front().kind, SimPasteboard::Write::Kind::clear) << c.name;
+        // One write replaces the content: no clear before it that a refused write would leave behind.
+        ASSERT_EQ(pasteboard.writes().size(), 1u) << c.name;
+        EXPECT_EQ(pasteboard.writes().front().items, c.expected) << c.name;
+
+        // Refused, the same write leaves the clipboard as it was and says why.
+        SimPasteboard refusing;
+        refusing.simulateCopyString("before");
+        refusing.refuseWrites("held by another client");
+        const auto count = refusing.changeCount();
+        PasteboardIO refused(refusing);
+        const auto result = refused.writeClipToPasteboard(c.items, c.text);
+        EXPECT_FALSE(result) << c.name;
+        EXPECT_EQ(result.whyNot(), "held by another client") << c.name;
+        EXPECT_EQ(refusing.string(), "before") << c.name;
+        EXPECT_EQ(refusing.changeCount(), count) << c.name;
     }
 }
 
@@ -116,7 +130,7 @@ TEST(PasteboardIO, AClipsTextIsWrittenFromItsOwnBuffer) {
     for (const auto& c : cases) {
         SimPasteboard pasteboard;
         PasteboardIO io(pasteboard);
-        io.writeClipToPasteboard(c.items, text);
+        ASSERT_TRUE(io.writeClipToPasteboard(c.items, text)) << c.name;
         const auto items = pasteboard.items();
         ASSERT_FALSE(items.empty()) << c.name;
         const SharedBytes* plain = items[0].dataForType(PasteboardType::String);

@@ -86,7 +86,7 @@ TEST_F(PasteboardMonitorTest, SeveralCopiesWithinOneIntervalGiveOneClipOfTheLast
 
 TEST_F(PasteboardMonitorTest, OwnWriteIsAdoptedWithoutAClipEvenInsideTheSuppressionWindow) {
     monitor->suppressClipboardCapture(1.2);
-    pasteboard.writeString("our paste");
+    ASSERT_TRUE(pasteboard.writeString("our paste"));
     monitor->markPasteboardChangeIgnored(pasteboard.changeCount());
     advance(0.8);
     EXPECT_TRUE(monitor->ignoredPasteboardChangeCounts().empty());
@@ -96,7 +96,7 @@ TEST_F(PasteboardMonitorTest, OwnWriteIsAdoptedWithoutAClipEvenInsideTheSuppress
 }
 
 TEST_F(PasteboardMonitorTest, UserCopyAfterOwnWriteIsCapturedAndOwnCountStays) {
-    pasteboard.writeString("our paste");
+    ASSERT_TRUE(pasteboard.writeString("our paste"));
     const auto own = pasteboard.changeCount();
     monitor->markPasteboardChangeIgnored(own);
     pasteboard.simulateCopyString("user copy");
@@ -400,7 +400,7 @@ TEST_F(PasteboardMonitorTest, AnOwnWriteLandingWhileAReadIsQueuedIsNotRecorded) 
     pasteboard.simulateCopyString("user copy");
     loop.advance(0.06);
     EXPECT_EQ(queue.pendingCount(), 1u);
-    pasteboard.writeString("our paste");
+    ASSERT_TRUE(pasteboard.writeString("our paste"));
     monitor->markPasteboardChangeIgnored(pasteboard.changeCount());
     advance(2.0);
     EXPECT_TRUE(captured.empty());
@@ -481,7 +481,7 @@ TEST_F(PasteboardMonitorTest, DataThatDidNotComeInTimeIsNamedInTheLog) {
 TEST_F(PasteboardMonitorTest, AnOwnWriteAdoptedAfterADisturbedReadIsNotReadAgain) {
     pasteboard.simulateCopyString("user copy");
     pasteboard.duringNextSnapshot([&] {
-        pasteboard.writeString("our paste");
+        ASSERT_TRUE(pasteboard.writeString("our paste"));
         monitor->markPasteboardChangeIgnored(pasteboard.changeCount());
     });
     advance(2.0);

@@ -2,7 +2,8 @@
 // through the accessibility bus of a private D-Bus session or copied with a checked Ctrl+C, is joined to
 // the clipboard's text and recorded once; text that is no longer highlighted is never appended, though
 // the window still owns PRIMARY; nothing is written without a selection, a concealed secret is never
-// joined, and a megabyte of clipboard text keeps corvane answering.
+// joined, a write the X server refuses leaves the clipboard as it was, and a megabyte of clipboard text
+// keeps corvane answering.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -23,6 +24,9 @@
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
 #include "tool_runs.h"
+
+// Xlib's macros must not meet the Qt headers above.
+#include <X11/Xlib.h>
 
 namespace corvane {
 namespace {
@@ -210,6 +214,67 @@ TEST_F(AppendFixture, AnXtermFamilySelectionIsReadFromPrimaryAndLoggedSo) {
     EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; })) << clipboardText();
     EXPECT_TRUE(waitUntil([&] { return occurrences(log(), kFromPrimary) == 1; })) << log();
     EXPECT_EQ(log().find(kCaptured), std::string::npos) << log();
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// Destroys the window that owns CLIPBOARD, as any X client may. Its owner can claim nothing with it
+// from then on: the X server gives it no timestamp.
+bool destroyClipboardOwnerWindow() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    const Window owner = XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
+    if (owner != None) XDestroyWindow(display, owner);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return owner != None;
+}
+
+// Corvane owns the clipboard after one append; once its window is gone, its next write is refused. The
+// append then leaves the clipboard to the copy made since, records, counts and confirms nothing, and
+// says why in one line.
+TEST_F(AppendFixture, AnAppendWhoseWriteIsRefusedLeavesTheClipboardAsItWas) {
+    ASSERT_TRUE(copyWithXclip("first part"));
+    ASSERT_TRUE(session.waitForHistoryText("first part"));
+    HelperWindowOptions options("append terminal", "second  part");
+    options.ownsPrimary = true;
+    options.windowClass = "XTerm";
+    HelperWindow helper(options);
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(typeKey("super+shift+a"));
+    ASSERT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; }, 10)) << clipboardText();
+    ASSERT_TRUE(session.waitForHistoryText("first part second part"));
+    ASSERT_TRUE(waitUntil([] { return confirmationWindow().empty(); }, 10));
+
+    ASSERT_TRUE(destroyClipboardOwnerWindow());
+    ASSERT_TRUE(copyWithXclip("third part"));
+    ASSERT_TRUE(session.waitForHistoryText("third part"));
+    ASSERT_TRUE(typeKey("super+shift+a"));
+    constexpr const char* kRefused = "[Corvane AppendCopy] failed: the clipboard could not be written: ";
+    ASSERT_TRUE(waitUntil([&] { return occurrences(log(), kRefused) == 1; }, 10)) << log();
+    EXPECT_TRUE(confirmationWindow().empty());
+    EXPECT_EQ(clipboardText(), "third part");
+    EXPECT_EQ(occurrences(log(), "[Corvane AppendCopy] appended"), 1u) << log();
+    EXPECT_EQ(occurrences(log(), kFromPrimary), 2u) << log();
+    EXPECT_EQ(history().find("third part second part"), std::string::npos);
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// A double click between two words selects the blank there; its copy is no selection, and what the
+// clipboard held comes back in its place.
+TEST_F(AppendFixture, ACopiedBlankGivesWayToWhatTheClipboardHeld) {
+    ASSERT_TRUE(copyWithXclip("first part"));
+    ASSERT_TRUE(session.waitForHistoryText("first part"));
+    HelperWindow helper(HelperWindowOptions("append source", " "));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+
+    ASSERT_TRUE(typeKey("super+shift+a"));
+    EXPECT_TRUE(waitUntil([&] { return occurrences(log(), kFailed) == 1; }, 10)) << log();
+    EXPECT_EQ(occurrences(
+                  log(), "[Corvane AppendCopy] the copied blanks gave way to what the clipboard held before"),
+              1u)
+        << log();
+    EXPECT_EQ(clipboardText(), "first part");
+    EXPECT_EQ(log().find("appended"), std::string::npos) << log();
     EXPECT_EQ(session.terminate(), 0);
 }
 

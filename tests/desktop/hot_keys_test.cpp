@@ -190,17 +190,18 @@ TEST_F(HotKeysTest, AHeldHotKeyActsOnceAndItsPasteReachesTheWindowWhileHeld) {
     std::optional<RunningApplication> remembered;
     PasteEngine engine{
         PasteEngine::Ports{loop, pasteboard, workspace, accessibility, keyEvents, editor, achievements},
-        PasteEngine::Hooks{
-            .adoptPasteboardChangeCount = nullptr,
-            .markPasteboardChangeIgnored = nullptr,
-            .capturePasteboardItems = [&] { return io.capturePasteboardItems(); },
-            .writeClipToPasteboard = [&](const std::vector<PasteboardItem>& items,
-                                         const std::string& text) { io.writeClipToPasteboard(items, text); },
-            .lastFocusedApplication = [&] { return remembered; },
-            .lastFocusedElement = nullptr,
-            .showPastePermissionAlert = nullptr,
-            .incrementUsage = nullptr,
-            .suspendHotKeys = [&](bool suspended) { hotKeys.setSuspended(suspended); }}};
+        PasteEngine::Hooks{.adoptPasteboardChangeCount = nullptr,
+                           .markPasteboardChangeIgnored = nullptr,
+                           .capturePasteboardItems = [&] { return io.capturePasteboardItems(); },
+                           .writeClipToPasteboard =
+                               [&](const std::vector<PasteboardItem>& items, const std::string& text) {
+                                   return io.writeClipToPasteboard(items, text);
+                               },
+                           .lastFocusedApplication = [&] { return remembered; },
+                           .lastFocusedElement = nullptr,
+                           .showPastePermissionAlert = nullptr,
+                           .incrementUsage = nullptr,
+                           .suspendHotKeys = [&](bool suspended) { hotKeys.setSuspended(suspended); }}};
 
     HelperWindow helper(HelperWindowOptions("held hot key", "before"));
     ASSERT_TRUE(waitUntil(

@@ -85,7 +85,7 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
         // The size fields write numbers the locale's way; this test reads them in English.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         imageEditor.setCopyEditedImage([this](const Bytes& png) {
-            io.writeClipToPasteboard({editedImageItem(png)}, "");
+            EXPECT_TRUE(io.writeClipToPasteboard({editedImageItem(png)}, ""));
             ++copies;
         });
     }
@@ -157,9 +157,10 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
             .adoptPasteboardChangeCount = nullptr,
             .markPasteboardChangeIgnored = [this](std::int64_t count) { ownWrites.push_back(count); },
             .capturePasteboardItems = [this] { return io.capturePasteboardItems(); },
-            .writeClipToPasteboard = [this](
-                                         const std::vector<PasteboardItem>& items,
-                                         const std::string& text) { io.writeClipToPasteboard(items, text); },
+            .writeClipToPasteboard =
+                [this](const std::vector<PasteboardItem>& items, const std::string& text) {
+                    return io.writeClipToPasteboard(items, text);
+                },
             .lastFocusedApplication = [this] { return remembered; },
             .lastFocusedElement =
                 [this] {

@@ -15,17 +15,18 @@ namespace corvane::testing {
 inline PasteEngine::Hooks desktopPasteEngineHooks(PasteboardIO& io,
                                                   const std::optional<RunningApplication>& remembered,
                                                   const std::optional<AccessibilityElement>& element) {
-    return PasteEngine::Hooks{
-        .adoptPasteboardChangeCount = nullptr,
-        .markPasteboardChangeIgnored = nullptr,
-        .capturePasteboardItems = [&io] { return io.capturePasteboardItems(); },
-        .writeClipToPasteboard = [&io](const std::vector<PasteboardItem>& items,
-                                       const std::string& text) { io.writeClipToPasteboard(items, text); },
-        .lastFocusedApplication = [&remembered] { return remembered; },
-        .lastFocusedElement = [&element] { return element; },
-        .showPastePermissionAlert = nullptr,
-        .incrementUsage = nullptr,
-        .suspendHotKeys = nullptr};
+    return PasteEngine::Hooks{.adoptPasteboardChangeCount = nullptr,
+                              .markPasteboardChangeIgnored = nullptr,
+                              .capturePasteboardItems = [&io] { return io.capturePasteboardItems(); },
+                              .writeClipToPasteboard =
+                                  [&io](const std::vector<PasteboardItem>& items, const std::string& text) {
+                                      return io.writeClipToPasteboard(items, text);
+                                  },
+                              .lastFocusedApplication = [&remembered] { return remembered; },
+                              .lastFocusedElement = [&element] { return element; },
+                              .showPastePermissionAlert = nullptr,
+                              .incrementUsage = nullptr,
+                              .suspendHotKeys = nullptr};
 }
 
 }  // namespace corvane::testing

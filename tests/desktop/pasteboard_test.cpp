@@ -589,6 +589,41 @@ TEST(PasteboardTest, ClearContentsReturnsTheNewCountAndLeavesNothing) {
     EXPECT_EQ(pasteboard.string(), std::nullopt);
 }
 
+// Another client destroys the window through which we own the clipboard (any X client may): the server
+// gives no timestamp for a claim with it from then on. Each write is refused with why, and the copy
+// made meanwhile stays on the clipboard.
+TEST(PasteboardTest, ARefusedClaimSaysWhyAndLeavesTheClipboardToItsOwner) {
+    X11Pasteboard pasteboard;
+    ASSERT_TRUE(pasteboard.writeString("ours"));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window ours = XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
+    ASSERT_NE(ours, static_cast<Window>(None));
+    XDestroyWindow(display, ours);
+    XSync(display, False);
+    XCloseDisplay(display);
+    XclipCopy copy(bytesFromString("theirs"));
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.string() == "theirs"; }));
+    const auto count = pasteboard.changeCount();
+
+    const std::vector<std::pair<const char*, std::function<PasteboardWriteResult()>>> writes{
+        {"writeString", [&] { return pasteboard.writeString("refused text"); }},
+        {"writeItems",
+         [&] {
+             return pasteboard.writeItems(
+                 {PasteboardItem{{{PasteboardType::Html, bytesFromString("<b>no</b>")}}}});
+         }},
+    };
+    for (const auto& [name, write] : writes) {
+        const auto result = write();
+        EXPECT_FALSE(result) << name;
+        EXPECT_EQ(result.whyNot(), "the X server gave no timestamp for the claim to the clipboard within 1 s")
+            << name;
+        EXPECT_EQ(pasteboard.string(), "theirs") << name;
+        EXPECT_EQ(pasteboard.changeCount(), count) << name;
+    }
+}
+
 TEST(PasteboardTest, AnUnseenCopyBeforeAnOwnWriteIsCountedOnceAndNotAfterIt) {
     X11Pasteboard pasteboard;
     auto before = pasteboard.changeCount();

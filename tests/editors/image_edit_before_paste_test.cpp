@@ -344,8 +344,7 @@ TEST(PasteEditedImageTest, WrittenAsOurOwnCountedAndRestoredThroughThePasteRoad)
             .writeClipToPasteboard =
                 [&](const std::vector<PasteboardItem>& items, const std::string& text) {
                     writtenTexts.push_back(text);
-                    pasteboard.clearContents();
-                    pasteboard.writeItems(items);
+                    return pasteboard.writeItems(items);
                 },
             .lastFocusedApplication = nullptr,
             .lastFocusedElement = nullptr,

@@ -47,6 +47,7 @@ class AppendSelectionTest : public ::testing::Test {
     int bridgeCalls = 0;
     std::vector<double> suppressions;
     int forcedCaptures = 0;
+    std::vector<std::int64_t> ignored;
     int appendCopiesRecorded = 0;
     std::vector<std::string> confirmations;
     std::vector<std::string> logged;
@@ -69,6 +70,7 @@ class AppendSelectionTest : public ::testing::Test {
                     loop.postAfter(0.1, [this, done, before] { done(pasteboard.changeCount() != before); });
                 },
             .captureClipboardForced = [this] { ++forcedCaptures; },
+            .markPasteboardChangeIgnored = [this](std::int64_t count) { ignored.push_back(count); },
             .recordAppendCopy = [this] { ++appendCopiesRecorded; },
             .showAppendCopyHUD = [this](const std::string& joined) { confirmations.push_back(joined); },
         }};
@@ -144,13 +146,22 @@ TEST_F(AppendSelectionTest, ThePasteboardIsLookedAtUntilTheCopyArrivesOrTheLooks
         std::vector<PasteboardItem> copied;
         bool appended;
         double lastLineAt;
+        std::string clipboardAfter;
     };
     const auto text = [](const std::string& s) { return std::vector<PasteboardItem>{testing::textItem(s)}; };
     const Case cases[] = {
-        {"the 9th look", 0.575, text("second  part"), true, 0.58},
-        {"after the 9th look", 0.585, text("second  part"), false, 0.58},
-        {"only blanks arrive", 0, text("  \n  "), false, 0.58},
-        {"an image without text arrives", 0, {itemOf({{PasteboardType::Png, "png bytes"}})}, false, 0.58},
+        {"the 9th look", 0.575, text("second  part"), true, 0.58, "first part second part"},
+        {"after the 9th look", 0.585, text("second  part"), false, 0.58, "second  part"},
+        // Blanks copied (a double click between two words) give way to what the clipboard held.
+        {"only blanks arrive", 0, text("  \n  "), false, 0.58, "first part"},
+        {"a single blank arrives", 0, text(" "), false, 0.58, "first part"},
+        // A copy of something else is the user's: it stays, to be recorded after the quiet time.
+        {"an image without text arrives",
+         0,
+         {itemOf({{PasteboardType::Png, "png bytes"}})},
+         false,
+         0.58,
+         "<no text>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,7 +184,40 @@ TEST_F(AppendSelectionTest, ThePasteboardIsLookedAtUntilTheCopyArrivesOrTheLooks
         EXPECT_EQ(logged.front(), kFallback);
         EXPECT_EQ(logged.back(), c.appended ? "appended 11 characters" : kFailed);
         EXPECT_NEAR(loggedAt.back() - start, c.lastLineAt, 1e-6);
-        EXPECT_EQ(contentOf(pasteboard) == "first part second part", c.appended);
+        EXPECT_EQ(contentOf(pasteboard), c.clipboardAfter);
+        // What was put back is our own write, never a new clip.
+        if (c.clipboardAfter == "first part") {
+            EXPECT_EQ(ignored.back(), pasteboard.changeCount());
+            EXPECT_EQ(logged.end()[-2], "the copied blanks gave way to what the clipboard held before");
+        }
+    }
+}
+
+// The join is refused after the application's copy replaced the clipboard: every item it held comes
+// back as it was, formatting and secrecy mark included, and nothing is recorded, counted or confirmed.
+TEST_F(AppendSelectionTest, ARefusedJoinPutsBackEveryItemTheCopyReplaced) {
+    const std::vector<PasteboardItem> held[] = {
+        {itemOf({{PasteboardType::Html, "<b>first</b> part"}, {PasteboardType::String, "first part"}})},
+        {itemOf({{PasteboardType::String, "hunter2"}, {PasteboardType::Concealed, ""}})},
+        {},
+    };
+    for (const auto& items : held) {
+        SCOPED_TRACE(items.empty() ? "<empty>" : stringFromBytes(items[0].payloadByType[0].second));
+        logged.clear();
+        pasteboard.simulateCopy(items);
+        bridgeCopies = "second part";
+        pasteboard.refuseWrites("held by another client", 0, 1);
+        append.appendSelectionToClipboard();
+        loop.advance(2);
+        EXPECT_EQ(pasteboard.items(), items);
+        EXPECT_EQ(ignored.back(), pasteboard.changeCount());
+        EXPECT_EQ(logged,
+                  (Lines{kFallback,
+                         "failed: the clipboard could not be written: held by another client; what it held "
+                         "before the copy is put back"}));
+        EXPECT_EQ(forcedCaptures, 0);
+        EXPECT_EQ(appendCopiesRecorded, 0);
+        EXPECT_TRUE(confirmations.empty());
     }
 }
 
@@ -215,7 +259,7 @@ TEST_F(AppendSelectionTest, TheCollapsedTextsAreJoinedRecordedCountedAndConfirme
 
 TEST_F(AppendSelectionTest, ASelectionThatCollapsesToNothingWritesNothing) {
     const auto count = pasteboard.changeCount();
-    append.appendTextToClipboard(" \n ", "first part");
+    append.appendTextToClipboard(" \n ", {"first part", count, std::nullopt});
     EXPECT_EQ(pasteboard.changeCount(), count);
     EXPECT_TRUE(logged.empty());
     EXPECT_EQ(forcedCaptures, 0);

@@ -618,6 +618,22 @@ TEST_F(PasteFixture, TwoQuickKeepClipboardPastesEndWithTheUsersOriginalContent) 
     EXPECT_FALSE(engine.isPasteInFlight());
 }
 
+// The second paste's write is refused: the first paste goes on as if alone, its restore included.
+TEST_F(PasteFixture, ARefusedPasteLeavesTheRestoreOfAnEarlierOneAsItWas) {
+    engine.pasteText("first", false, true);
+    loop.advance(0.05);
+    pasteboard.refuseWrites("held by another client", 0, 1);
+    std::optional<PasteOutcome> second;
+    engine.pasteText("second", false, true, [&](PasteOutcome outcome) { second = outcome; });
+    EXPECT_EQ(second, PasteOutcome::nothingWritten);
+    EXPECT_EQ(contentOf(pasteboard), "first");
+    loop.advance(3);
+    EXPECT_EQ(contentOf(pasteboard), "original");
+    EXPECT_EQ(keyEvents.posted().size(), 1u);
+    EXPECT_EQ(achievements.snapshot().pastes, 1);
+    EXPECT_FALSE(engine.isPasteInFlight());
+}
+
 TEST_F(PasteFixture, AnEmptyPasteboardIsRestoredEmpty) {
     pasteboard.clearContents();
     engine.pasteEntry(richClip("clip"), false, true, false);

@@ -51,14 +51,13 @@ class PasteFixture : public ::testing::Test {
             .writeClipToPasteboard =
                 [this](const std::vector<PasteboardItem>& items, const std::string& text) {
                     if (items.empty()) {
-                        pasteboard.writeString(text);
-                        return;
+                        return pasteboard.writeString(text);
                     }
                     auto written = items;
                     if (!text.empty())
                         written.front().payloadByType.emplace_back(PasteboardType::String,
                                                                    bytesFromString(text));
-                    pasteboard.writeItems(written);
+                    return pasteboard.writeItems(written);
                 },
             .lastFocusedApplication = [this] { return rememberedApp; },
             .lastFocusedElement = [this] { return rememberedElement; },

@@ -15,6 +15,34 @@ PasteboardItem item(std::vector<std::pair<std::string, std::string>> pairs) {
     return out;
 }
 
+// Writes 1 and 2 go through, 3 and 4 are refused, 5 goes through again.
+TEST(SimPasteboardTest, RefusedWritesLeaveContentAndCountAndSayWhy) {
+    SimPasteboard pasteboard(100);
+    pasteboard.simulateCopyString("theirs");
+    pasteboard.refuseWrites("held by another client", 2, 2);
+    std::vector<bool> written;
+    std::vector<std::string> reasons;
+    for (const char* text : {"one", "two", "three", "four", "five"}) {
+        const auto result = pasteboard.writeString(text);
+        written.push_back(static_cast<bool>(result));
+        reasons.push_back(result.whyNot());
+    }
+    EXPECT_THAT(written, ElementsAre(true, true, false, false, true));
+    EXPECT_THAT(reasons, ElementsAre("", "", "held by another client", "held by another client", ""));
+    EXPECT_EQ(pasteboard.refusedWrites(), 2);
+    EXPECT_EQ(pasteboard.writes().size(), 3u);
+    EXPECT_EQ(pasteboard.changeCount(), 104);
+    EXPECT_EQ(pasteboard.string(), "five");
+
+    pasteboard.refuseWrites("held by another client");
+    EXPECT_EQ(pasteboard.clearContents(), 104);
+    EXPECT_FALSE(pasteboard.writeItems({}));
+    EXPECT_EQ(pasteboard.string(), "five");
+    pasteboard.acceptWrites();
+    EXPECT_TRUE(pasteboard.writeItems({}));
+    EXPECT_EQ(pasteboard.changeCount(), 105);
+}
+
 TEST(SimPasteboardTest, EveryChangeRaisesTheCountByOneAndOnlyOwnWritesAreRecorded) {
     SimPasteboard pasteboard(100);
     EXPECT_EQ(pasteboard.changeCount(), 100);
@@ -49,7 +77,7 @@ TEST(SimPasteboardTest, ItemsRoundTripWithEveryTypeInOrder) {
               {PasteboardType::String, "hi"},
               {"com.example.custom", ""}}),
     };
-    pasteboard.writeItems(items);
+    ASSERT_TRUE(pasteboard.writeItems(items));
     EXPECT_EQ(pasteboard.items(), items);
 
     pasteboard.simulateCopy(items);
@@ -91,7 +119,7 @@ TEST(SimPasteboardTest, ConcealedLastsUntilTheNextChange) {
     EXPECT_TRUE(pasteboard.isConcealed());
     EXPECT_EQ(pasteboard.string(), "hunter2");
 
-    pasteboard.writeString("ours");
+    ASSERT_TRUE(pasteboard.writeString("ours"));
     EXPECT_FALSE(pasteboard.isConcealed());
 
     // A copy that carries the marker type itself counts as concealed too.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/log.h"
 #include "base/text.h"
 #include "platform/desktop/mime_types.h"
 #include "platform/desktop/qt_image_formats.h"
@@ -15,6 +16,8 @@ namespace corvane {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kLogArea = "Pasteboard";
 
 // A wait for the owner may take all the time the read has left: a program that encodes a large
 // picture only when asked takes a while to answer, and no single step needs a shorter bound.
@@ -207,7 +210,12 @@ void X11Pasteboard::absorbOwnerChanges(bool roundTrip) {
 bool X11Pasteboard::takeOverKeptCopy() {
     KeptCopy kept = std::move(*keptCopy_);
     keptCopy_.reset();
-    if (!owner_->isRunning() || !owner_->own(targetsToServe(kept.pairs, {}))) return false;
+    if (!owner_->isRunning()) return false;
+    if (auto claimed = owner_->own(targetsToServe(kept.pairs, {})); !claimed) {
+        logError(kLogArea,
+                 "the copy of an application that quit is not kept on the clipboard: " + claimed.whyNot());
+        return false;
+    }
     // The claim's own notice is ours and so never counted.
     ownPairs_ = std::move(kept.pairs);
     return true;
@@ -223,14 +231,15 @@ void X11Pasteboard::keepCopyWhenOwnerLeaves(std::int64_t changeCount, std::vecto
     absorbOwnerChanges(false);
 }
 
-bool X11Pasteboard::publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised) {
-    if (!isConnected()) return false;
+PasteboardWriteResult X11Pasteboard::publish(Pairs pairs,
+                                             const std::vector<PromisedPasteboardData>& promised) {
+    if (!isConnected()) return PasteboardWriteResult::refused("there is no connection to the X server");
     // Our own content is served anyway; once another copy replaces it, that copy is kept in turn.
     keptCopy_.reset();
     auto targets = targetsToServe(pairs, promised);
     // Count every change made before ours first, so that none of them is counted after our write.
     absorbOwnerChanges(true);
-    if (!owner_->own(std::move(targets))) return false;
+    if (auto claimed = owner_->own(std::move(targets)); !claimed) return claimed;
     ownPairs_ = std::move(pairs);
     ++changeCount_;
     // The owner's thread has had the server confirm the claim, so after one more round trip the
@@ -238,7 +247,7 @@ bool X11Pasteboard::publish(Pairs pairs, const std::vector<PromisedPasteboardDat
     pendingOwnClaims_ = 1;
     absorbOwnerChanges(true);
     pendingOwnClaims_ = 0;
-    return true;
+    return PasteboardWriteResult::written();
 }
 
 X11Pasteboard::ReadDeadlines X11Pasteboard::ReadDeadlines::within(Deadline deadline) {
@@ -379,11 +388,13 @@ bool X11Pasteboard::isConcealed() {
 
 std::int64_t X11Pasteboard::clearContents() {
     std::lock_guard lock(mutex_);
-    publish({});
+    // No caller learns of a refusal here, so it is told in the log.
+    if (auto cleared = publish({}); !cleared)
+        logError(kLogArea, "the clipboard is not cleared: " + cleared.whyNot());
     return changeCount_;
 }
 
-bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
+PasteboardWriteResult X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     std::vector<PromisedPasteboardData> promised;
     for (const auto& item : items)
         for (const auto& promise : item.promisedByType) promised.push_back(promise);
@@ -391,7 +402,7 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     return publish(pairsOf(items), promised);
 }
 
-bool X11Pasteboard::writeString(const SharedText& text) {
+PasteboardWriteResult X11Pasteboard::writeString(const SharedText& text) {
     std::lock_guard lock(mutex_);
     return publish({{PasteboardType::String, SharedBytes(text)}});
 }

@@ -59,8 +59,8 @@ class X11Pasteboard : public Pasteboard {
     std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines) override;
 
     std::int64_t clearContents() override;
-    bool writeItems(const std::vector<PasteboardItem>& items) override;
-    bool writeString(const SharedText& text) override;
+    PasteboardWriteResult writeItems(const std::vector<PasteboardItem>& items) override;
+    PasteboardWriteResult writeString(const SharedText& text) override;
     bool setChangeAnnouncementHandler(std::function<void()> handler) override;
     // Counted by the selection owner on its serving thread; our own reads are left out.
     std::optional<std::uint64_t> servedDataRequestCount() override;
@@ -91,7 +91,7 @@ class X11Pasteboard : public Pasteboard {
                                                      std::int64_t changeCount);
     bool unchangedSince(unsigned long ownerWindow, std::int64_t changeCount);
 
-    bool publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised = {});
+    PasteboardWriteResult publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised = {});
     void absorbOwnerChanges(bool roundTrip);
     // Claims the clipboard with the kept copy; false when that failed.
     bool takeOverKeptCopy();

@@ -42,14 +42,14 @@ X11SelectionOwner::~X11SelectionOwner() {
         wake();
         thread_.join();
     }
-    for (auto& command : commands_) command->done.set_value(false);
+    for (auto& command : commands_) command->done.set_value("the clipboard's owner was shut down");
     if (window_ != None) XDestroyWindow(x_.display(), window_);
     if (x_.isOpen()) XFlush(x_.display());
     if (wakeFd_ >= 0) close(wakeFd_);
 }
 
-bool X11SelectionOwner::own(std::vector<Target> targets) {
-    if (!isRunning()) return false;
+PasteboardWriteResult X11SelectionOwner::own(std::vector<Target> targets) {
+    if (!isRunning()) return PasteboardWriteResult::refused("the clipboard's owner could not start");
     auto command = std::make_shared<Command>();
     command->targets = std::move(targets);
     auto done = command->done.get_future();
@@ -58,8 +58,26 @@ bool X11SelectionOwner::own(std::vector<Target> targets) {
         commands_.push_back(command);
     }
     wake();
-    if (done.wait_for(kOwnTimeout) != std::future_status::ready) return false;
-    return done.get();
+    if (done.wait_for(kOwnTimeout) != std::future_status::ready) {
+        {
+            std::lock_guard lock(mutex_);
+            // Not sent yet: it never will be, so the clipboard stays as it is.
+            if (!command->sent) {
+                command->abandoned = true;
+                return PasteboardWriteResult::refused(
+                    "the X server did not confirm the claim to the clipboard within " +
+                    std::to_string(kOwnTimeout.count()) + " s");
+            }
+        }
+        // Sent: the server's answer, which is due now, tells whether the clipboard changed.
+        if (done.wait_for(kOwnTimeout) != std::future_status::ready)
+            return PasteboardWriteResult::refused(
+                "the X server did not answer the claim to the clipboard within " +
+                std::to_string(2 * kOwnTimeout.count()) + " s");
+    }
+    std::string whyNot = done.get();
+    if (whyNot.empty()) return PasteboardWriteResult::written();
+    return PasteboardWriteResult::refused(std::move(whyNot));
 }
 
 void X11SelectionOwner::wake() {
@@ -99,17 +117,30 @@ void X11SelectionOwner::run() {
 
 void X11SelectionOwner::takeOwnership(Command& command) {
     Display* display = x_.display();
+    // Whether the caller gave up on the claim; with `sending`, a claim it still waits for is marked as
+    // sent, so that it waits for the server's answer from then on.
+    const auto abandoned = [&command, this](bool sending) {
+        std::lock_guard lock(mutex_);
+        if (command.abandoned) {
+            command.done.set_value("given up");
+        } else {
+            command.sent = sending;
+        }
+        return command.abandoned;
+    };
+    if (abandoned(false)) return;
     // A real timestamp, not CurrentTime: requestors compare it, and it orders our claim against others.
     auto now = x_.serverTime(window_, std::chrono::steady_clock::now() + std::chrono::seconds(1));
     if (!now) {
-        command.done.set_value(false);
+        command.done.set_value("the X server gave no timestamp for the claim to the clipboard within 1 s");
         return;
     }
+    if (abandoned(true)) return;
     XSetSelectionOwner(display, clipboard_, window_, *now);
     if (XGetSelectionOwner(display, clipboard_) != window_) {
         owned_ = false;
         content_.clear();
-        command.done.set_value(false);
+        command.done.set_value("the X server kept another client as the clipboard's owner");
         return;
     }
     content_.clear();
@@ -120,7 +151,7 @@ void X11SelectionOwner::takeOwnership(Command& command) {
     }
     owned_ = true;
     ownedAt_ = *now;
-    command.done.set_value(true);
+    command.done.set_value({});
 }
 
 void X11SelectionOwner::handle(const XEvent& event) {

@@ -20,6 +20,7 @@
 #include "base/bytes.h"
 #include "base/shared_bytes.h"
 #include "platform/desktop/x11_private_connection.h"
+#include "platform/pasteboard.h"
 
 namespace corvane {
 
@@ -43,8 +44,9 @@ class X11SelectionOwner {
     Window window() const { return window_; }
 
     // Takes CLIPBOARD (again, when we hold it already) to serve these targets, besides TARGETS, TIMESTAMP
-    // and MULTIPLE. Returns once the server has made us the owner; false when it did not.
-    bool own(std::vector<Target> targets);
+    // and MULTIPLE. Returns once the server has made us the owner, or with why not. A claim that the
+    // server has not confirmed in time is given up: unless it had reached the server, it is never made.
+    PasteboardWriteResult own(std::vector<Target> targets);
 
     // Data requests answered so far (TARGETS, TIMESTAMP and the MULTIPLE wrapper not counted), each
     // counted when its answer starts; a transfer under way keeps its data even when the content is
@@ -55,7 +57,11 @@ class X11SelectionOwner {
   private:
     struct Command {
         std::vector<Target> targets;
-        std::promise<bool> done;
+        // Empty once we own the selection, else why not.
+        std::promise<std::string> done;
+        // Under mutex_: the caller gave up waiting; the claim is sent to the server.
+        bool abandoned = false;
+        bool sent = false;
     };
     struct ServedTarget {
         Atom name = None;

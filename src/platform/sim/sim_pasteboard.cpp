@@ -35,7 +35,20 @@ void SimPasteboard::announce() {
     if (announcementHandler_) announcementHandler_();
 }
 
+std::optional<std::string> SimPasteboard::refusal() {
+    if (!refusal_) return std::nullopt;
+    if (writesBeforeRefusal_ > 0) {
+        --writesBeforeRefusal_;
+        return std::nullopt;
+    }
+    ++refused_;
+    auto why = refusal_;
+    if (refusalsLeft_ > 0 && --refusalsLeft_ == 0) refusal_.reset();
+    return why;
+}
+
 std::int64_t SimPasteboard::clearContents() {
+    if (refusal()) return changeCount_;
     items_.clear();
     concealed_ = false;
     ++changeCount_;
@@ -52,20 +65,22 @@ void SimPasteboard::keepPromises() {
     }
 }
 
-bool SimPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
+PasteboardWriteResult SimPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
+    if (auto why = refusal()) return PasteboardWriteResult::refused(std::move(*why));
     items_ = items;
     concealed_ = false;
     ++changeCount_;
     record(Write::Kind::items);
-    return true;
+    return PasteboardWriteResult::written();
 }
 
-bool SimPasteboard::writeString(const SharedText& text) {
+PasteboardWriteResult SimPasteboard::writeString(const SharedText& text) {
+    if (auto why = refusal()) return PasteboardWriteResult::refused(std::move(*why));
     items_ = {stringItem(text)};
     concealed_ = false;
     ++changeCount_;
     record(Write::Kind::string);
-    return true;
+    return PasteboardWriteResult::written();
 }
 
 std::optional<PasteboardSnapshot> SimPasteboard::snapshot(SnapshotDeadlines) {

@@ -2,6 +2,8 @@
 // applications", and a record of every write our own code makes.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/pasteboard.h"
@@ -44,8 +46,18 @@ class SimPasteboard : public Pasteboard {
 
     // Each clear and each write raises the change count by one.
     std::int64_t clearContents() override;
-    bool writeItems(const std::vector<PasteboardItem>& items) override;
-    bool writeString(const SharedText& text) override;
+    PasteboardWriteResult writeItems(const std::vector<PasteboardItem>& items) override;
+    PasteboardWriteResult writeString(const SharedText& text) override;
+    // After the next `afterWrites` writes (and clears), `howMany` of them are refused with `whyNot`, as
+    // by a clipboard that another client holds on to: the content and the change count stay, and nothing
+    // is recorded in writes(). acceptWrites() ends it.
+    void refuseWrites(std::string whyNot, int afterWrites = 0, int howMany = -1) {
+        refusal_ = std::move(whyNot);
+        writesBeforeRefusal_ = afterWrites;
+        refusalsLeft_ = howMany;
+    }
+    void acceptWrites() { refusal_.reset(); }
+    int refusedWrites() const { return refused_; }
 
     // Another application copies: the content is replaced and the change count rises by one. These
     // are not recorded in writes(). Return the new change count.
@@ -78,6 +90,8 @@ class SimPasteboard : public Pasteboard {
     const std::vector<Write>& writes() const { return writes_; }
 
   private:
+    // The reason to refuse this write, counting it; nothing when it may go ahead.
+    std::optional<std::string> refusal();
     void record(Write::Kind kind);
     void announce();
     std::function<void()> announcementHandler_;
@@ -96,6 +110,10 @@ class SimPasteboard : public Pasteboard {
     std::vector<Write> writes_;
     std::uint64_t served_ = 0;
     bool cannotTell_ = false;
+    std::optional<std::string> refusal_;
+    int writesBeforeRefusal_ = 0;
+    int refusalsLeft_ = -1;  // -1: every write from then on
+    int refused_ = 0;
 };
 
 }  // namespace corvane
