@@ -146,10 +146,9 @@ int QtAlerts::runModal(const AlertRequest& request) {
     AlertBox box;
     box.setIcon(iconFor(request.style));
     box.setTextFormat(Qt::PlainText);
-    // The explanation can quote outside text (a copied command): shown as written, never as markup.
-    if (auto* informative = informativeLabel(box)) informative->setTextFormat(Qt::PlainText);
     box.setTexts(QString::fromStdString(request.messageText),
                  QString::fromStdString(request.informativeText));
+    // The explanation can quote outside text (a copied command): shown as written, never as markup.
     if (auto* informative = informativeLabel(box)) informative->setTextFormat(Qt::PlainText);
     box.setAccessibleName(QString::fromStdString(request.messageText));
     box.setAccessibleDescription(QString::fromStdString(request.informativeText));
