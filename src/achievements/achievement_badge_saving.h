@@ -1,5 +1,6 @@
 // Saving an achievement's badge as a PNG file the user picks: the file dialog, the write, and an alert
-// when the file cannot be written (rather than a dialog that closes as if it had worked).
+// when the file cannot be written (rather than a dialog that closes as if it had worked), the reason
+// going to the log.
 #pragma once
 
 #include <filesystem>

@@ -137,8 +137,11 @@ struct DesktopPorts {
     TextEditBeforePaste editBeforePaste{
         {application, modalPanels, eventMonitors, loop, editorViews, &imageEditBeforePaste}};
     QtScreens screens;
-    TextcatLanguageRecognizer languageRecognizer;
     ApertiumTranslator translator;
+    // A sentence is told to be in a language an installed pair translates from whenever that language
+    // fits it nearly as well as the closest one.
+    TextcatLanguageRecognizer languageRecognizer{"/usr/share/libexttextcat/",
+                                                 [this] { return translator.sourceLanguages(); }};
     QtMenuItemViewFactory menuItemViews;
     QtHtmlConverter htmlConverter;
     QtPanelWindows panelWindows{&screens};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "paste/hot_key_shortcuts.h"
 #include "platform/modifiers.h"
 #include "platform/physical_keys.h"
@@ -22,7 +23,12 @@ bool AppSettingsBridge::isLaunchAtLoginEnabled() {
 }
 std::optional<std::string> AppSettingsBridge::setLaunchAtLogin(bool enabled) {
     const auto result = enabled ? parts_.loginItem.registerItem() : parts_.loginItem.unregisterItem();
-    if (!result.ok) return result.errorDescription;
+    if (!result.ok) {
+        logError("Login item", std::string(enabled ? "the launch-at-login entry could not be written: "
+                                                   : "the launch-at-login entry could not be removed: ") +
+                                   result.errorDescription);
+        return result.errorDescription;
+    }
     parts_.menus.rebuildMenu();
     return std::nullopt;
 }

@@ -39,9 +39,10 @@ void SystemIntegration::promptLaunchAtLoginIfNeeded() {
     });
     if (answer != kAlertFirstButtonReturn) return;
     const auto result = ports_.loginItem.registerItem();
-    if (!result.ok)
-        showAlert(texts::errorLaunchAtLoginTitle(),
-                  texts::errorLaunchAtLoginMessage() + "\n\n" + result.errorDescription);
+    if (result.ok) return;
+    logError("Login item", "the launch-at-login entry could not be written: " + result.errorDescription);
+    showAlert(texts::errorLaunchAtLoginTitle(),
+              texts::errorLaunchAtLoginMessage() + "\n\n" + result.errorDescription);
 }
 
 void SystemIntegration::openAccessibilitySettings() {
@@ -69,7 +70,8 @@ void SystemIntegration::showPastePermissionAlert(const std::vector<PastePermissi
 void SystemIntegration::runInTerminal(const std::string& command, bool runNow) {
     const std::string trimmedCommand = trimmed(command);
     if (trimmedCommand.empty()) return;
-    // A terminal that does not start is not reported: the user sees no window and can try again.
+    // A terminal that does not start is logged with its reason by the terminal itself; no alert: the user
+    // sees no window and can try again.
     if (runNow) {
         ports_.terminal.runCommand(trimmedCommand);
     } else {

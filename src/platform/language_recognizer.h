@@ -9,9 +9,10 @@ namespace corvane {
 class LanguageRecognizer {
   public:
     virtual ~LanguageRecognizer() = default;
-    // The one language the text is written in, as a language identifier ("en", "zh-CN"); none when the
-    // recognizer is unsure (a text too short, or several languages fit about equally well). Called from
-    // one background queue at a time.
+    // The language the text is written in, as a language identifier ("en", "zh-CN"): of the languages
+    // that fit it about equally well, the one a translation can start from, else the closest; none when
+    // the recognizer cannot tell (a text too short, or too many languages fit it). Called from one
+    // background queue at a time.
     virtual std::optional<std::string> dominantLanguage(const std::string& text) = 0;
 };
 

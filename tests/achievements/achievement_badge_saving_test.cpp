@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "achievements/achievement_badge_saving.h"
 #include "base/files.h"
+#include "base/log.h"
 #include "platform/sim/sim_alerts.h"
 #include "platform/sim/sim_file_dialogs.h"
 #include "texts/catalogue.h"
@@ -53,10 +56,17 @@ TEST_F(BadgeSaving, ACancelWritesNothingAndShowsNothing) {
     EXPECT_TRUE(alerts.requests().empty());
 }
 
-TEST_F(BadgeSaving, AFileThatCannotBeWrittenShowsAnAlertNamingIt) {
+TEST_F(BadgeSaving, AFileThatCannotBeWrittenShowsAnAlertNamingItAndLogsWhy) {
     const fs::path unwritable = folder / "no-such-folder" / "badge.png";
     dialogs.answer(unwritable);
-    EXPECT_EQ(saveAchievementBadge(dialogs, alerts, "Little stack", png), BadgeSaveResult::failed);
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    const auto result = saveAchievementBadge(dialogs, alerts, "Little stack", png);
+    setLogSink(nullptr);
+    EXPECT_EQ(result, BadgeSaveResult::failed);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find((folder / "no-such-folder").string()), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find(std::strerror(ENOENT)), std::string::npos) << logged[0];
     ASSERT_EQ(alerts.requests().size(), 1u);
     const auto& alert = alerts.requests().front();
     EXPECT_EQ(alert.messageText, texts::achievementShareSaveFailedTitle());

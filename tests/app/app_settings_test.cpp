@@ -4,6 +4,7 @@
 
 #include "app_fixture.h"
 #include "base/files.h"
+#include "base/log.h"
 #include "history/history_file.h"
 
 namespace corvane {
@@ -49,7 +50,13 @@ TEST(AppSettings, LaunchAtLoginGoesThroughTheLoginItemAndAFailureShowsOneAlert) 
     EXPECT_TRUE(a.root().launchAtLoginEnabled);
 
     a.sim.loginItem.setFailure("The autostart folder is read-only");
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) {
+        if (line.find("read-only") != std::string_view::npos) logged.emplace_back(line);
+    });
     EXPECT_FALSE(root.onLaunchAtLoginChanged(false));
+    setLogSink(nullptr);
+    EXPECT_EQ(logged.size(), 1u) << "the reason is logged once";
     ASSERT_EQ(a.sim.alerts.requests().size(), alertsBefore + 1);
     const auto& alert = a.sim.alerts.requests().back();
     EXPECT_EQ(alert.messageText, "Start at login could not be changed");

@@ -1,5 +1,6 @@
 // The question asked when a save would write over an existing file: it names the file and its folder,
-// offers Replace first and Cancel, and reads the answer; anything but a button cancels the save.
+// offers Replace first and Cancel, the default and escape button, and reads the answer; an alert ended
+// without an answer cancels the save.
 #include <gtest/gtest.h>
 
 #include "app/file_replace_question.h"
@@ -18,7 +19,7 @@ TEST(FileReplaceQuestion, NamesTheFileAndMapsEachAnswer) {
     const Case cases[] = {
         {"Replace", kAlertFirstButtonReturn, ReplaceAnswer::replace},
         {"Cancel", kAlertFirstButtonReturn + 1, ReplaceAnswer::chooseAnother},
-        {"dismissed (Escape, closed, quitting)", kAlertDismissed, ReplaceAnswer::cancel},
+        {"ended without an answer (quitting)", kAlertDismissed, ReplaceAnswer::cancel},
     };
     const std::filesystem::path file = "/home/ada/Pictures/Little stack.png";
     for (const Case& c : cases) {
@@ -35,6 +36,9 @@ TEST(FileReplaceQuestion, NamesTheFileAndMapsEachAnswer) {
         EXPECT_EQ(request.informativeText, texts::fileReplaceMessage("/home/ada/Pictures"));
         EXPECT_NE(request.informativeText.find("/home/ada/Pictures"), std::string::npos);
         EXPECT_EQ(request.buttons, (std::vector<std::string>{texts::actionReplace(), texts::actionCancel()}));
+        // Return and Escape both press Cancel: back to the save dialog, nothing written over.
+        EXPECT_EQ(request.defaultButton, 1u);
+        EXPECT_EQ(request.cancelButton, std::optional<std::size_t>(1));
     }
 }
 

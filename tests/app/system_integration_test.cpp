@@ -117,7 +117,12 @@ TEST_F(SystemIntegrationTest, LaunchAtLoginIsOfferedOnceWhileTheItemIsOff) {
 
 TEST_F(SystemIntegrationTest, AFailedRegistrationIsExplainedWithTheErrorsDescription) {
     loginItem.setFailure("Permission denied");
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
     system.promptLaunchAtLoginIfNeeded();
+    setLogSink(nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("Permission denied"), std::string::npos) << logged[0];
     ASSERT_EQ(alerts.requests().size(), 2u);
     const auto& error = alerts.requests()[1];
     EXPECT_EQ(error.style, AlertStyle::warning);

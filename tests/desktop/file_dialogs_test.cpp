@@ -4,18 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
+#include "app/file_replace_question.h"
 #include "base/files.h"
+#include "platform/desktop/qt_alerts.h"
 #include "platform/desktop/qt_file_dialogs.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
+#include "texts/catalogue.h"
 
 namespace corvane {
 namespace {
@@ -249,6 +256,110 @@ TEST(QtFileDialogs, AMissingFileKeepsTheOpenDialogWithoutABoxOverIt) {
     check->start();
     EXPECT_EQ(dialogs.chooseJsonFileToOpen(), std::nullopt);
     EXPECT_TRUE(onlyTheDialog);
+}
+
+// Every accessible name under `object`, depth first.
+void collectAccessibleNames(QAccessibleInterface* object, QStringList& names, int depth = 0) {
+    if (!object || depth > 12) return;
+    names << object->text(QAccessible::Name);
+    for (int i = 0; i < object->childCount(); ++i) collectAccessibleNames(object->child(i), names, depth + 1);
+}
+
+// Whether the label shows its whole text: as high as its wrapped lines need, inside the box.
+bool showsWholeText(QMessageBox* box, const char* name) {
+    auto* label = box->findChild<QLabel*>(QLatin1String(name));
+    if (!label || !label->isVisible()) return false;
+    const QRect inBox(label->mapTo(box, QPoint()), label->size());
+    if (!box->rect().contains(inBox)) return false;
+    // A label that does not wrap needs its whole line; one that wraps, the height of its lines.
+    if (!label->wordWrap()) return label->sizeHint().width() <= label->width();
+    return label->heightForWidth(label->width()) <= label->height();
+}
+
+TEST(QtFileDialogs, TheReplaceQuestionShowsItsWholeTextAndOnlyReplaceWritesOver) {
+    testing::ensureQApplication();
+    // The name a group export proposes, long enough that a box of the message box's own size cuts it.
+    const std::string name = "Work-Notes- 2024 — Corvane Group.json";
+    struct Case {
+        const char* what;
+        QString answer;  // "@key" typed, else the button clicked
+        bool replaced;   // else the save dialog comes back, then Escape leaves it
+    };
+    const Case cases[] = {
+        {"Return", QStringLiteral("@Return"), false},
+        {"Escape", QStringLiteral("@Escape"), false},
+        {"Cancel", QStringLiteral("Cancel"), false},
+        {"Replace", QStringLiteral("Replace"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        const fs::path existing = folder.path / name;
+        std::ofstream(existing) << "{}";
+        QtAlerts alerts;
+        QtFileDialogs dialogs(replaceQuestionThrough(alerts));
+        int dialogsShown = 0;
+        int questionsShown = 0;
+        bool wholeTitle = false;
+        bool wholeExplanation = false;
+        QStringList names;
+        QString title;
+        QTimer poll;
+        poll.setInterval(20);
+        QWidget* handled = nullptr;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == handled || !modal->isVisible() || !modal->isActiveWindow()) return;
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                handled = modal;
+                // The first time into the folder of the existing file with the proposed name; the second
+                // time (back from the question) away.
+                if (++dialogsShown == 1) {
+                    dialog->setDirectory(QString::fromStdString(folder.path.string()));
+                    if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                        field->setText(QString::fromStdString(existing.string()));
+                    testing::typeKey(QStringLiteral("Return"));
+                } else {
+                    testing::typeKey(QStringLiteral("Escape"));
+                }
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                handled = modal;
+                ++questionsShown;
+                title = box->text();
+                wholeTitle = showsWholeText(box, "qt_msgbox_label");
+                wholeExplanation = showsWholeText(box, "qt_msgbox_informativelabel");
+                collectAccessibleNames(QAccessible::queryAccessibleInterface(box), names);
+                if (c.answer.startsWith(QLatin1Char('@'))) {
+                    testing::typeKey(c.answer.mid(1));
+                    return;
+                }
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == c.answer)
+                        testing::clickAt(button->mapToGlobal(button->rect().center()));
+            }
+        });
+        poll.start();
+        const auto answer = dialogs.chooseJsonFileToSave(name);
+        poll.stop();
+        EXPECT_EQ(questionsShown, 1);
+        EXPECT_TRUE(title.contains(QString::fromStdString(name).left(10))) << title.toStdString();
+        EXPECT_TRUE(wholeTitle) << "the title is cut";
+        EXPECT_TRUE(wholeExplanation) << "the explanation is cut";
+        const QString shownTitle = QString::fromStdString(texts::fileReplaceTitle(name));
+        const QString explanation = QString::fromStdString(texts::fileReplaceMessage(folder.path.string()));
+        for (const QString& expected :
+             {shownTitle, explanation, QStringLiteral("Replace"), QStringLiteral("Cancel")})
+            EXPECT_TRUE(names.contains(expected)) << "not read out: " << expected.toStdString() << " among "
+                                                  << names.join(QStringLiteral(" | ")).toStdString();
+        if (c.replaced) {
+            EXPECT_EQ(answer, std::optional<fs::path>(existing));
+            EXPECT_EQ(dialogsShown, 1);
+        } else {
+            EXPECT_EQ(answer, std::nullopt);
+            EXPECT_EQ(dialogsShown, 2) << "back to the save dialog";
+        }
+        EXPECT_EQ(readWholeFile(existing), std::optional<std::string>("{}"));
+    }
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "corvane_session.h"
 #include "platform/desktop/exec_terminal.h"
 
@@ -79,7 +82,20 @@ TEST_F(TerminalTest, XTerminalEmulatorIsTheDefaultAndAMissingTerminalIsAFailure)
     auto byDefault = terminalNamed(std::nullopt);
     EXPECT_EQ(byDefault.arguments("ls", true).front(), "x-terminal-emulator");
     EXPECT_EQ(terminalNamed(std::string()).arguments("ls", true).front(), "x-terminal-emulator");
-    EXPECT_FALSE(terminalNamed((root / "no such terminal").string()).runCommand("ls"));
+    // Each failed start is logged once, naming the terminal and the reason.
+    const std::string missing = (root / "no such terminal").string();
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    const bool ran = terminalNamed(missing).runCommand("ls");
+    const bool typed = terminalNamed(missing).typeCommand("ls");
+    setLogSink(nullptr);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(typed);
+    ASSERT_EQ(logged.size(), 2u);
+    for (const auto& line : logged) {
+        EXPECT_NE(line.find(missing), std::string::npos) << line;
+        EXPECT_NE(line.find(std::strerror(ENOENT)), std::string::npos) << line;
+    }
 }
 
 TEST_F(TerminalTest, TheRunScriptRunsTheCommandOnceAndThenStartsTheUsersShell) {

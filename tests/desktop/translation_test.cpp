@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -128,33 +129,95 @@ TEST(ApertiumTranslator, CancellingMidWayKillsTheWholeProcessGroup) {
     EXPECT_TRUE(waitUntil([&] { return liveMembersOfGroup(group.load()) == 0; }));
 }
 
-TEST(TextcatLanguageRecognizer, NamesTheLanguageOfASentenceAndNoneWhenUnsure) {
-    TextcatLanguageRecognizer recognizer;
-    ASSERT_TRUE(recognizer.isLoaded());
+// The recognizer as the application wires it: the languages of the installed pairs are preferred.
+struct WiredRecognizer {
+    ApertiumTranslator translator;
+    TextcatLanguageRecognizer recognizer{"/usr/share/libexttextcat/",
+                                         [this] { return translator.sourceLanguages(); }};
+};
+
+TEST(TextcatLanguageRecognizer, TellsTheLanguageOfOrdinarySentences) {
+    WiredRecognizer wired;
+    ASSERT_TRUE(wired.recognizer.isLoaded());
+    const auto sources = wired.translator.sourceLanguages();
+    for (const char* language : {"en", "es", "fr", "ru", "uk"})
+        ASSERT_NE(std::find(sources.begin(), sources.end(), language), sources.end()) << language;
     struct Case {
         const char* text;
         std::optional<std::string> language;
     };
     const Case cases[] = {
-        {"The weather is lovely today and we are going for a long walk in the park.", "en"},
-        {"Le temps est magnifique aujourd'hui et nous allons faire une longue promenade dans le parc.", "fr"},
-        {"Das Wetter ist heute herrlich und wir machen einen langen Spaziergang im Park.", "de"},
-        {"Вчера вечером мы долго гуляли по набережной, разговаривали о работе и смотрели, как солнце "
-         "медленно "
-         "садится за реку.",
-         "ru"},
+        // Languages an installed pair translates from.
+        {"Mi abuela vive en una casa grande cerca del mar.", "es"},
+        {"El perro come la manzana en la casa.", "es"},
+        {"Mañana vamos a comprar pan y leche en la tienda.", "es"},
+        {"¿Dónde está la estación de tren más cercana?", "es"},
+        {"Necesito terminar este informe antes del viernes.", "es"},
+        {"Nous allons au marché avec nos enfants demain matin.", "fr"},
+        {"Le chat dort sur le canapé depuis ce matin.", "fr"},
+        {"Je voudrais réserver une table pour deux personnes ce soir.", "fr"},
+        {"Pouvez-vous m'aider à porter ces valises, s'il vous plaît?", "fr"},
+        {"Мы пойдём в магазин завтра утром с детьми.", "ru"},
+        {"Я люблю читать книги по вечерам дома.", "ru"},
+        {"Моя бабушка живёт в большом доме у моря.", "ru"},
+        {"Где находится ближайшая станция метро?", "ru"},
+        {"Ми підемо до магазину завтра вранці з дітьми.", "uk"},
+        {"Моя бабуся живе у великому будинку біля моря.", "uk"},
+        {"Де знаходиться найближча станція метро?", "uk"},
+        {"Сьогодні дуже холодно, тому я залишився вдома.", "uk"},
+        {"My grandmother lives in a big house near the sea.", "en"},
+        {"Please send me the report before Friday afternoon.", "en"},
+        {"Where is the nearest train station from here?", "en"},
+        // Languages no installed pair translates from keep their own name.
+        {"Meine Großmutter wohnt in einem großen Haus am Meer.", "de"},
+        {"A minha avó mora numa casa grande perto do mar.", "pt"},
+        {"Mijn grootmoeder woont in een groot huis aan zee.", "nl"},
         {"今日はとても良い天気なので、公園まで長い散歩に出かけます。", "ja"},
-        {"Hello", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(recognizer.dominantLanguage(c.text), c.language) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(wired.recognizer.dominantLanguage(c.text), c.language) << c.text;
 }
 
-TEST(TextcatLanguageRecognizer, ReadsClassificationAnswers) {
-    EXPECT_EQ(languageOfClassification("[en--utf8]"), "en");
-    EXPECT_EQ(languageOfClassification("[zh-CN-utf8]"), "zh-CN");
-    for (const char* unsure : {"SHORT", "UNKNOWN", "[en--utf8][de--utf8]", "[]", ""})
-        EXPECT_EQ(languageOfClassification(unsure), std::nullopt) << unsure;
+TEST(TextcatLanguageRecognizer, WithoutPreferredLanguagesTheClosestFingerprintWins) {
+    TextcatLanguageRecognizer recognizer;
+    ASSERT_TRUE(recognizer.isLoaded());
+    // Several close candidates: the closest one, not none.
+    EXPECT_EQ(recognizer.dominantLanguage("Mi abuela vive en una casa grande cerca del mar."), "es");
+    EXPECT_EQ(recognizer.dominantLanguage("Das Wetter ist heute herrlich und wir machen einen langen "
+                                          "Spaziergang im Park."),
+              "de");
+    EXPECT_EQ(TextcatLanguageRecognizer("/nonexistent").dominantLanguage("The cat sleeps."), std::nullopt);
+}
+
+TEST(TextcatLanguageRecognizer, ChoosesFromTheRankingAndThePreferredDistances) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<LanguageDistance> ranked;
+        std::vector<LanguageDistance> preferred;
+        std::optional<std::string> language;
+    };
+    const Case cases[] = {
+        {"the closest without preferences", "x", {{"rm", 100}, {"fr", 101}}, {}, "rm"},
+        {"a preferred one nearly as close", "x", {{"it", 1000}}, {{"es", 1040}, {"en", 1300}}, "es"},
+        {"the closest preferred one", "x", {{"rue", 1000}}, {{"ru", 1010}, {"uk", 1004}}, "uk"},
+        {"a preferred one too far", "x", {{"pt", 1000}}, {{"es", 1080}}, "pt"},
+        {"own letters reach further", "ñ", {{"pt", 1000}}, {{"es", 1080}}, "es"},
+        {"lacked letters rule a preferred one out", "ї", {{"rue", 1000}}, {{"ru", 1001}, {"uk", 1100}}, "uk"},
+        {"lacked letters rule a ranked one out", "ы", {{"uk", 1000}, {"ru", 1020}}, {}, "ru"},
+        {"all ruled out: the closest", "ы", {{"uk", 1000}}, {}, "uk"},
+        {"no ranking", "x", {}, {{"es", 1}}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chooseLanguage(c.text, c.ranked, c.preferred), c.language) << c.what;
+}
+
+TEST(TextcatLanguageRecognizer, ReadsFingerprintNames) {
+    EXPECT_EQ(languageOfFingerprintName("en--utf8"), "en");
+    EXPECT_EQ(languageOfFingerprintName("zh-CN-utf8"), "zh-CN");
+    EXPECT_EQ(languageOfFingerprintName("haw-utf8"), "haw");
+    for (const char* unreadable : {"", "--utf8", "[en--utf8]", "en utf8"})
+        EXPECT_EQ(languageOfFingerprintName(unreadable), std::nullopt) << unreadable;
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "helper_window.h"
 #include "lock_holder.h"
 #include "platform/bundle.h"
@@ -363,11 +366,19 @@ TEST(WorkspaceTest, OpenUrlFailsForASchemeWithoutAHandlerAndStartsNothing) {
     EXPECT_EQ(readAll(tools.queries()), "x-scheme-handler/nohandler\n");
 }
 
-TEST(WorkspaceTest, OpenUrlFailsWhenXdgOpenIsMissing) {
+TEST(WorkspaceTest, OpenUrlFailsWhenXdgOpenIsMissingAndLogsWhyOnce) {
     TempDir empty;
     ScopedEnv path("PATH", empty.path().string());
     EwmhWorkspace workspace;
-    EXPECT_FALSE(workspace.openUrl("https://example.com"));
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    const bool opened = workspace.openUrl("https://example.com/private/page");
+    setLogSink(nullptr);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("xdg-open"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find(std::strerror(ENOENT)), std::string::npos) << logged[0];
+    EXPECT_EQ(logged[0].find("private"), std::string::npos) << "the address itself stays out of the log";
 }
 
 }  // namespace

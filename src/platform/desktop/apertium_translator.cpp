@@ -1,5 +1,7 @@
 #include "platform/desktop/apertium_translator.h"
 
+#include <algorithm>
+
 #include "platform/desktop/piped_process.h"
 
 namespace corvane {
@@ -30,6 +32,14 @@ std::vector<ApertiumMode> ApertiumTranslator::installedModes() {
 
 std::vector<std::string> ApertiumTranslator::route(const std::string& source, const std::string& target) {
     return apertiumRoute(installedModes(), source, target);
+}
+
+std::vector<std::string> ApertiumTranslator::sourceLanguages() {
+    std::vector<std::string> languages;
+    for (const auto& mode : installedModes())
+        if (std::find(languages.begin(), languages.end(), mode.source) == languages.end())
+            languages.push_back(mode.source);
+    return languages;
 }
 
 TranslationAvailability ApertiumTranslator::availability(const std::string& source,

@@ -29,6 +29,9 @@ class ApertiumTranslator : public Translator {
     std::optional<std::string> translate(const std::string& source, const std::string& target,
                                          const std::string& text,
                                          const std::atomic<bool>& cancelled) override;
+    // The languages an installed mode translates from ("en", "es"), each once, in the listing's order;
+    // empty without an engine.
+    std::vector<std::string> sourceLanguages();
 
   private:
     static constexpr std::chrono::seconds kListingLifetime{30};

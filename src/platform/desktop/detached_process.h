@@ -8,7 +8,7 @@
 namespace corvane {
 
 // Starts arguments[0] (looked up in $PATH unless it holds a slash) with the rest as its arguments.
-// False when it could not be started.
-bool startDetachedProcess(const std::vector<std::string>& arguments);
+// False when it could not be started; `failure` then learns why (the system's error text).
+bool startDetachedProcess(const std::vector<std::string>& arguments, std::string* failure = nullptr);
 
 }  // namespace corvane

@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -44,13 +45,17 @@ std::string processName(std::int32_t pid) {
 }
 
 // Starts a program with an argument vector (no shell ever sees the arguments) and reaps it from a
-// detached thread, so it neither blocks the caller nor lingers as a zombie.
-bool spawnDetached(const std::vector<std::string>& arguments) {
+// detached thread, so it neither blocks the caller nor lingers as a zombie. On failure, `failure` learns
+// the system's error text.
+bool spawnDetached(const std::vector<std::string>& arguments, std::string& failure) {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    if (const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ); rc != 0) {
+        failure = std::strerror(rc);
+        return false;
+    }
     std::thread([pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -289,7 +294,13 @@ bool EwmhWorkspace::openUrl(const std::string& url) {
             return false;
         }
     }
-    return spawnDetached({"xdg-open", url});
+    std::string failure;
+    if (spawnDetached({"xdg-open", url}, failure)) return true;
+    // The address itself can be private (a copied link): the log names its kind only.
+    const auto scheme = schemeOf(url);
+    logError("Workspace", "xdg-open could not be started to open " +
+                              (scheme ? *scheme + ": an address" : std::string("a file")) + ": " + failure);
+    return false;
 }
 
 std::int32_t EwmhWorkspace::currentProcessIdentifier() const {

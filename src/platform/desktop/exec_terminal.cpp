@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/log.h"
 #include "platform/desktop/detached_process.h"
 
 namespace corvane {
@@ -20,12 +21,20 @@ std::vector<std::string> ExecTerminal::arguments(const std::string& command, boo
     return {terminal, "-e", "bash", "-c", runNow ? kRunScript : kTypeScript, kScriptName, command};
 }
 
+bool ExecTerminal::start(const std::vector<std::string>& arguments) {
+    std::string failure;
+    if (startDetachedProcess(arguments, &failure)) return true;
+    // The user sees no window and nothing else: the log says which terminal and why.
+    logError("Terminal", "the terminal " + arguments.front() + " could not be started: " + failure);
+    return false;
+}
+
 bool ExecTerminal::runCommand(const std::string& command) {
-    return startDetachedProcess(arguments(command, true));
+    return start(arguments(command, true));
 }
 
 bool ExecTerminal::typeCommand(const std::string& command) {
-    return startDetachedProcess(arguments(command, false));
+    return start(arguments(command, false));
 }
 
 }  // namespace corvane

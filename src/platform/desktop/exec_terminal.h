@@ -1,6 +1,6 @@
 // The user's terminal emulator ($TERMINAL, else x-terminal-emulator) started with `-e` and an argument
 // vector. A small fixed bash script does the work; the command is its first argument, so it is never
-// part of any script text.
+// part of any script text. A terminal that cannot be started is logged with the reason.
 #pragma once
 
 #include <functional>
@@ -36,6 +36,9 @@ class ExecTerminal : public Terminal {
     std::vector<std::string> arguments(const std::string& command, bool runNow) const;
 
   private:
+    // Starts the terminal; a failure is logged with its reason.
+    bool start(const std::vector<std::string>& arguments);
+
     Environment environment_;
 };
 

@@ -1,38 +1,192 @@
 #include "platform/desktop/textcat_language_recognizer.h"
 
+#include <sys/mman.h>
 #include <textcat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 namespace corvane {
+namespace {
 
-std::optional<std::string> languageOfClassification(const std::string& classification) {
-    if (classification.size() < 3 || classification.front() != '[' || classification.back() != ']')
-        return std::nullopt;
-    std::string name = classification.substr(1, classification.size() - 2);
-    if (name.find_first_of("[]") != std::string::npos) return std::nullopt;  // several candidates
-    // The names read "<language>-<country>-<encoding>", the country possibly empty.
-    const std::string suffix = "-utf8";
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        name.resize(name.size() - suffix.size());
-    while (!name.empty() && name.back() == '-') name.pop_back();
-    if (name.empty()) return std::nullopt;
-    return name;
+// A preferred language this much further than the closest of all still wins; one whose own letters the
+// text has wins from further away. Close relatives come within a few hundredths on short sentences,
+// while languages of different families (Portuguese and Spanish, Dutch and English) stay further apart.
+constexpr double kPreferredMargin = 1.05;
+constexpr double kPreferredMarginWithOwnLetters = 1.15;
+
+struct Letters {
+    const char* language;
+    std::vector<std::string> letters;
+};
+
+// Letters that a language's alphabet lacks.
+const std::vector<Letters>& lackedLetters() {
+    static const std::vector<Letters> table = {
+        {"ru", {"і", "І", "ї", "Ї", "є", "Є", "ґ", "Ґ"}},
+        {"uk", {"ы", "Ы", "э", "Э", "ъ", "Ъ", "ё", "Ё"}},
+    };
+    return table;
 }
 
-TextcatLanguageRecognizer::TextcatLanguageRecognizer(std::string dataFolder) {
-    if (!dataFolder.empty() && dataFolder.back() != '/') dataFolder += '/';
-    handle_ = special_textcat_Init((dataFolder + "fpdb.conf").c_str(), dataFolder.c_str());
+// Letters that, among the languages most often installed for translation, only this one writes.
+const std::vector<Letters>& ownLetters() {
+    static const std::vector<Letters> table = {
+        {"uk", {"ї", "Ї", "є", "Є", "ґ", "Ґ", "і", "І"}},
+        {"ru", {"ы", "Ы", "э", "Э", "ъ", "Ъ", "ё", "Ё"}},
+        {"es", {"ñ", "Ñ", "¿", "¡"}},
+    };
+    return table;
+}
+
+bool hasAnyOf(const std::string& text, const std::vector<Letters>& table, const std::string& language) {
+    for (const auto& entry : table) {
+        if (language != entry.language) continue;
+        for (const auto& letter : entry.letters)
+            if (text.find(letter) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool ruledOut(const std::string& text, const std::string& language) {
+    return hasAnyOf(text, lackedLetters(), language);
+}
+
+}  // namespace
+
+std::optional<std::string> chooseLanguage(const std::string& text,
+                                          const std::vector<LanguageDistance>& ranked,
+                                          const std::vector<LanguageDistance>& preferred) {
+    if (ranked.empty()) return std::nullopt;
+    const double closest = ranked.front().distance;
+    const LanguageDistance* best = nullptr;
+    for (const auto& candidate : preferred) {
+        if (ruledOut(text, candidate.language)) continue;
+        const double margin = hasAnyOf(text, ownLetters(), candidate.language)
+                                  ? kPreferredMarginWithOwnLetters
+                                  : kPreferredMargin;
+        if (candidate.distance > closest * margin) continue;
+        if (!best || candidate.distance < best->distance) best = &candidate;
+    }
+    if (best) return best->language;
+    for (const auto& candidate : ranked)
+        if (!ruledOut(text, candidate.language)) return candidate.language;
+    return ranked.front().language;
+}
+
+std::optional<std::string> languageOfFingerprintName(const std::string& name) {
+    // The names read "<language>-<country>-<encoding>", the country possibly empty.
+    std::string language = name;
+    if (language.find_first_of("[] \t") != std::string::npos) return std::nullopt;
+    const std::string suffix = "-utf8";
+    if (language.size() > suffix.size() &&
+        language.compare(language.size() - suffix.size(), suffix.size(), suffix) == 0)
+        language.resize(language.size() - suffix.size());
+    while (!language.empty() && language.back() == '-') language.pop_back();
+    if (language.empty()) return std::nullopt;
+    return language;
+}
+
+struct TextcatLanguageRecognizer::Classifier {
+    void* handle = nullptr;
+    candidate_t* output = nullptr;
+    ~Classifier() {
+        if (output) textcat_ReleaseClassifyFullOutput(handle, output);
+        if (handle) textcat_Done(handle);
+    }
+};
+
+namespace {
+
+// The ranking of one classification, closest first; empty when the text is too short or too many
+// languages fit it about equally.
+std::vector<LanguageDistance> classify(void* handle, candidate_t* output, const std::string& text) {
+    std::vector<LanguageDistance> ranked;
+    const int count = textcat_ClassifyFull(handle, text.data(), text.size(), output);
+    for (int i = 0; i < count; ++i) {
+        if (!output[i].name) continue;
+        if (auto language = languageOfFingerprintName(output[i].name))
+            ranked.push_back({*language, output[i].score});
+    }
+    return ranked;
+}
+
+}  // namespace
+
+TextcatLanguageRecognizer::TextcatLanguageRecognizer(
+    std::string dataFolder, std::function<std::vector<std::string>()> preferredLanguages)
+    : dataFolder_(std::move(dataFolder)), preferredLanguages_(std::move(preferredLanguages)) {
+    if (!dataFolder_.empty() && dataFolder_.back() != '/') dataFolder_ += '/';
+    const std::string conf = dataFolder_ + "fpdb.conf";
+    handle_ = special_textcat_Init(conf.c_str(), dataFolder_.c_str());
+    if (handle_) output_ = textcat_GetClassifyFullOutput(handle_);
+    // "<file> <name>" per line, "#" starting a comment.
+    std::ifstream in(conf);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line.front() == '#') continue;
+        std::istringstream fields(line);
+        std::string file, name;
+        if (!(fields >> file >> name)) continue;
+        if (auto language = languageOfFingerprintName(name)) fingerprintNames_.emplace(*language, line);
+    }
 }
 
 TextcatLanguageRecognizer::~TextcatLanguageRecognizer() {
+    preferred_.clear();
+    if (output_) textcat_ReleaseClassifyFullOutput(handle_, static_cast<candidate_t*>(output_));
     if (handle_) textcat_Done(handle_);
+}
+
+std::unique_ptr<TextcatLanguageRecognizer::Classifier> TextcatLanguageRecognizer::loadSingle(
+    const std::string& language) const {
+    auto entry = fingerprintNames_.find(language);
+    if (entry == fingerprintNames_.end()) return nullptr;
+    // The library reads its list of fingerprints from a file: a one-line list in memory serves.
+    const int fd = memfd_create("corvane-textcat", MFD_CLOEXEC);
+    if (fd < 0) return nullptr;
+    const std::string list = entry->second + "\n";
+    const bool written = ::write(fd, list.data(), list.size()) == static_cast<ssize_t>(list.size());
+    auto classifier = std::make_unique<Classifier>();
+    if (written) {
+        const std::string path = "/proc/self/fd/" + std::to_string(fd);
+        classifier->handle = special_textcat_Init(path.c_str(), dataFolder_.c_str());
+    }
+    ::close(fd);
+    if (!classifier->handle) return nullptr;
+    classifier->output = textcat_GetClassifyFullOutput(classifier->handle);
+    if (!classifier->output) return nullptr;
+    return classifier;
+}
+
+void TextcatLanguageRecognizer::updatePreferred() {
+    if (!preferredLanguages_) return;
+    const auto wanted = preferredLanguages_();
+    const std::set<std::string> languages(wanted.begin(), wanted.end());
+    std::erase_if(preferred_, [&](const auto& entry) { return !languages.count(entry.first); });
+    for (const auto& language : languages) {
+        if (preferred_.count(language)) continue;
+        // A language without a fingerprint is kept as none, so that it is not looked for again.
+        preferred_.emplace(language, loadSingle(language));
+    }
 }
 
 std::optional<std::string> TextcatLanguageRecognizer::dominantLanguage(const std::string& text) {
     std::lock_guard lock(mutex_);
-    if (!handle_ || text.empty()) return std::nullopt;
-    const char* answer = textcat_Classify(handle_, text.data(), text.size());
-    if (!answer) return std::nullopt;
-    return languageOfClassification(answer);
+    if (!handle_ || !output_ || text.empty()) return std::nullopt;
+    const auto ranked = classify(handle_, static_cast<candidate_t*>(output_), text);
+    if (ranked.empty()) return std::nullopt;
+    updatePreferred();
+    std::vector<LanguageDistance> preferred;
+    for (const auto& [language, classifier] : preferred_) {
+        if (!classifier) continue;
+        const auto own = classify(classifier->handle, classifier->output, text);
+        if (!own.empty()) preferred.push_back({language, own.front().distance});
+    }
+    return chooseLanguage(text, ranked, preferred);
 }
 
 }  // namespace corvane

@@ -1,20 +1,46 @@
 // Language recognition with libexttextcat and its packaged language fingerprints.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/language_recognizer.h"
 
 namespace corvane {
 
-// One classifier handle for the life of the object (loading the fingerprints takes a moment). A text
-// is given a language only when the classifier names exactly one; "SHORT", "UNKNOWN" and several
-// candidates give none.
+// How far a text is from one language's fingerprint: the lower, the closer.
+struct LanguageDistance {
+    std::string language;  // "es", "zh-CN"
+    int distance = 0;
+    bool operator==(const LanguageDistance&) const = default;
+};
+
+// The language of a text from the classifier's ranking. `ranked`: the languages the classifier found
+// closest, closest first; `preferred`: the distance of every language to prefer (those an installed pair
+// translates from). A preferred language wins when it is nearly as close as the closest of all, since
+// the fingerprints of close relatives (Spanish and Italian, Ukrainian and Rusyn) are often a hair apart
+// on a short sentence; otherwise the closest wins. Letters a language's alphabet lacks rule it out (a
+// text with "ї" is no Russian, one with "ы" no Ukrainian), and letters only a language has let it win
+// from further away. None when the ranking is empty.
+std::optional<std::string> chooseLanguage(const std::string& text,
+                                          const std::vector<LanguageDistance>& ranked,
+                                          const std::vector<LanguageDistance>& preferred);
+
+// One classifier handle over every fingerprint for the life of the object (loading them takes a moment),
+// and one over each preferred language, made again when the preferred languages change. A text too short
+// or that too many languages fit has no language.
 class TextcatLanguageRecognizer : public LanguageRecognizer {
   public:
-    // `dataFolder` holds "fpdb.conf" and the fingerprints it names.
-    explicit TextcatLanguageRecognizer(std::string dataFolder = "/usr/share/libexttextcat/");
+    // `dataFolder` holds "fpdb.conf" and the fingerprints it names. `preferredLanguages` names the
+    // languages to prefer (language codes such as "es"); it is asked at every recognition, from the
+    // recognizer's queue.
+    explicit TextcatLanguageRecognizer(std::string dataFolder = "/usr/share/libexttextcat/",
+                                       std::function<std::vector<std::string>()> preferredLanguages = {});
     ~TextcatLanguageRecognizer() override;
     TextcatLanguageRecognizer(const TextcatLanguageRecognizer&) = delete;
     TextcatLanguageRecognizer& operator=(const TextcatLanguageRecognizer&) = delete;
@@ -23,12 +49,23 @@ class TextcatLanguageRecognizer : public LanguageRecognizer {
     bool isLoaded() const { return handle_ != nullptr; }
 
   private:
+    struct Classifier;
+    // The classifier over one fingerprint file of the data folder; none when it cannot be loaded.
+    std::unique_ptr<Classifier> loadSingle(const std::string& language) const;
+    void updatePreferred();
+
     std::mutex mutex_;
+    std::string dataFolder_;
+    std::function<std::vector<std::string>()> preferredLanguages_;
     void* handle_ = nullptr;
+    void* output_ = nullptr;
+    // The fingerprint names of the data folder by language ("es--utf8" for "es").
+    std::map<std::string, std::string> fingerprintNames_;
+    std::map<std::string, std::unique_ptr<Classifier>> preferred_;
 };
 
-// A classification's answer as a language identifier: "[en--utf8]" gives "en", "[zh-CN-utf8]" gives
-// "zh-CN"; none for "SHORT", "UNKNOWN", several candidates or anything unreadable.
-std::optional<std::string> languageOfClassification(const std::string& classification);
+// A fingerprint's name as a language identifier: "en--utf8" gives "en", "zh-CN-utf8" gives "zh-CN"; none
+// for an empty or unreadable name.
+std::optional<std::string> languageOfFingerprintName(const std::string& name);
 
 }  // namespace corvane
