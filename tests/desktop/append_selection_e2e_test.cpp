@@ -239,18 +239,18 @@ TEST_F(AppendFixture, AnAppendWhoseWriteIsRefusedLeavesTheClipboardAsItWas) {
     options.ownsPrimary = true;
     options.windowClass = "XTerm";
     HelperWindow helper(options);
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
     ASSERT_TRUE(typeKey("super+shift+a"));
-    ASSERT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; }, 10)) << clipboardText();
+    ASSERT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; })) << clipboardText();
     ASSERT_TRUE(session.waitForHistoryText("first part second part"));
-    ASSERT_TRUE(waitUntil([] { return confirmationWindow().empty(); }, 10));
+    ASSERT_TRUE(waitUntil([] { return confirmationWindow().empty(); }));
 
     ASSERT_TRUE(destroyClipboardOwnerWindow());
     ASSERT_TRUE(copyWithXclip("third part"));
     ASSERT_TRUE(session.waitForHistoryText("third part"));
     ASSERT_TRUE(typeKey("super+shift+a"));
     constexpr const char* kRefused = "[Corvane AppendCopy] failed: the clipboard could not be written: ";
-    ASSERT_TRUE(waitUntil([&] { return occurrences(log(), kRefused) == 1; }, 10)) << log();
+    ASSERT_TRUE(waitUntil([&] { return occurrences(log(), kRefused) == 1; })) << log();
     EXPECT_TRUE(confirmationWindow().empty());
     EXPECT_EQ(clipboardText(), "third part");
     EXPECT_EQ(occurrences(log(), "[Corvane AppendCopy] appended"), 1u) << log();
@@ -265,10 +265,10 @@ TEST_F(AppendFixture, ACopiedBlankGivesWayToWhatTheClipboardHeld) {
     ASSERT_TRUE(copyWithXclip("first part"));
     ASSERT_TRUE(session.waitForHistoryText("first part"));
     HelperWindow helper(HelperWindowOptions("append source", " "));
-    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
 
     ASSERT_TRUE(typeKey("super+shift+a"));
-    EXPECT_TRUE(waitUntil([&] { return occurrences(log(), kFailed) == 1; }, 10)) << log();
+    EXPECT_TRUE(waitUntil([&] { return occurrences(log(), kFailed) == 1; })) << log();
     EXPECT_EQ(occurrences(
                   log(), "[Corvane AppendCopy] the copied blanks gave way to what the clipboard held before"),
               1u)
