@@ -113,9 +113,57 @@ FileWriteResult writeFileAtomically(const fs::path& path, const std::vector<std:
         mode);
 }
 
+class AtomicFileSink final : public FileContentSink {
+  public:
+    explicit AtomicFileSink(int fd) : fd_(fd) {}
+    bool write(std::string_view bytes) override { return writeAll(fd_, bytes); }
+    bool copy(const FileReader& from, std::uint64_t offset, std::uint64_t length) override {
+        if (from.fd_ < 0) return false;
+        auto at = static_cast<off_t>(offset);
+        while (length > 0) {
+            // In the kernel: no copy through this process (and none at all where the file system shares
+            // the blocks).
+            const ssize_t n = ::copy_file_range(from.fd_, &at, fd_, nullptr, length, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return n < 0 && copyThroughMemory(from.fd_, at, length);
+            length -= static_cast<std::uint64_t>(n);
+        }
+        return true;
+    }
+
+  private:
+    // Where the kernel cannot copy between these files (another file system, an old kernel).
+    bool copyThroughMemory(int from, off_t at, std::uint64_t length) {
+        std::string buffer(std::min<std::uint64_t>(length, 1 << 20), '\0');
+        while (length > 0) {
+            const ssize_t n =
+                ::pread(from, buffer.data(), std::min<std::uint64_t>(length, buffer.size()), at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || !writeAll(fd_, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+                return false;
+            at += n;
+            length -= static_cast<std::uint64_t>(n);
+        }
+        return true;
+    }
+
+    int fd_;
+};
+
 FileWriteResult writeFileAtomically(const fs::path& path,
                                     const std::function<bool(const FileContentWriter& write)>& produce,
                                     fs::perms mode) {
+    return writeFileAtomicallyThrough(
+        path,
+        [&produce](FileContentSink& sink) {
+            return produce([&sink](std::string_view piece) { return sink.write(piece); });
+        },
+        mode);
+}
+
+FileWriteResult writeFileAtomicallyThrough(const fs::path& path,
+                                           const std::function<bool(FileContentSink& sink)>& produce,
+                                           fs::perms mode) {
     if (!path.has_filename()) return failedWrite("cannot write", path, EISDIR);
     const std::optional<fs::path> end = followSymlinks(path);
     if (!end) return failedWrite("cannot write", path, ELOOP);
@@ -133,7 +181,8 @@ FileWriteResult writeFileAtomically(const fs::path& path,
     if (fd < 0) return failedWrite("cannot create a temporary file in", folder, errno);
 
     FileWriteResult result;
-    if (!produce([fd](std::string_view piece) { return writeAll(fd, piece); })) {
+    AtomicFileSink sink(fd);
+    if (!produce(sink)) {
         result = failedWrite("cannot write", temporary, errno);
     } else if (::fchmod(fd, static_cast<mode_t>(mode & fs::perms::mask)) != 0) {
         result = failedWrite("cannot set the permissions of", temporary, errno);

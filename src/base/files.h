@@ -71,6 +71,8 @@ std::optional<FileStamp> fileStamp(int fd);
 
 // A regular file open for reading at chosen places (a link followed; a device or FIFO is never read).
 class FileReader {
+    friend class AtomicFileSink;
+
   public:
     explicit FileReader(const std::filesystem::path& path);
     ~FileReader();
@@ -86,6 +88,21 @@ class FileReader {
     int fd_ = -1;
     std::optional<FileStamp> stamp_;
 };
+
+// What a producer writes a file's content with: bytes, and ranges of another file, which are copied by
+// the kernel where it can (never through the process's memory).
+class FileContentSink {
+  public:
+    virtual ~FileContentSink() = default;
+    virtual bool write(std::string_view bytes) = 0;
+    // Appends `length` bytes of `from` at `offset`; false when they cannot all be read or written.
+    virtual bool copy(const FileReader& from, std::uint64_t offset, std::uint64_t length) = 0;
+};
+// writeFileAtomically with the content made through a sink.
+FileWriteResult writeFileAtomicallyThrough(const std::filesystem::path& path,
+                                           const std::function<bool(FileContentSink& sink)>& produce,
+                                           std::filesystem::perms mode = std::filesystem::perms::owner_read |
+                                                                         std::filesystem::perms::owner_write);
 
 // The content of a regular file; nullopt when it is missing, not a regular file or cannot be read. A
 // device or FIFO is never opened. `stamp`, when given, receives the version that was read.

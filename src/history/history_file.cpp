@@ -141,6 +141,9 @@ std::shared_ptr<const std::string> sharedText(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// The history file a write replaces, open for reading: the pictures' texts are copied from it.
 class PreviousHistoryFile {
   public:
     explicit PreviousHistoryFile(const std::filesystem::path& file) : reader_(file) {}
@@ -154,22 +157,11 @@ class PreviousHistoryFile {
                reader_.readAt(span.offset + span.length, &after, 1) == 1 && after == '"';
     }
 
-    // Hands the bytes of `span` to `write`; false when reading or writing fails.
-    bool copy(const HistoryFileSpan& span, const FileContentWriter& write) {
-        constexpr std::size_t kChunk = 1 << 20;
-        if (buffer_.size() < kChunk) buffer_.resize(kChunk);
-        std::uint64_t at = span.offset;
-        const std::uint64_t end = span.offset + span.length;
-        while (at < end) {
-            const long n = reader_.readAt(at, buffer_.data(), std::min<std::uint64_t>(kChunk, end - at));
-            if (n <= 0) {
-                failed_ = true;
-                return false;
-            }
-            if (!write(std::string_view(buffer_.data(), static_cast<std::size_t>(n)))) return false;
-            at += static_cast<std::uint64_t>(n);
-        }
-        return true;
+    // Appends the bytes of `span` to what `sink` writes; false when reading or writing fails.
+    bool copy(const HistoryFileSpan& span, FileContentSink& sink) {
+        if (sink.copy(reader_, span.offset, span.length)) return true;
+        failed_ = true;
+        return false;
     }
 
     // A copy failed part way: the write is to be made again without this file.
@@ -178,8 +170,9 @@ class PreviousHistoryFile {
   private:
     FileReader reader_;
     bool failed_ = false;
-    std::string buffer_;
 };
+
+}  // namespace
 
 HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(
     const PersistedRecentClipboardEntry& record, std::shared_ptr<HistoryFileImage> image) {
@@ -380,16 +373,22 @@ struct PlacedImage {
 FileWriteResult writePieces(const std::filesystem::path& file, const HistoryFilePieces& pieces,
                             PreviousHistoryFile* previous, std::vector<PlacedImage>& placed) {
     placed.clear();
-    return writeFileAtomically(file, [&](const FileContentWriter& write) {
+    return writeFileAtomicallyThrough(file, [&](FileContentSink& sink) {
         std::uint64_t at = 0;
         const FileContentWriter counted = [&](std::string_view bytes) {
             at += bytes.size();
-            return write(bytes);
+            return sink.write(bytes);
         };
         for (const auto& piece : pieces) {
             const std::uint64_t start = at;
-            if (!piece.writeTo(counted, previous)) return false;
-            if (piece.image()) placed.push_back({piece.image().get(), start, at - start});
+            const auto& image = piece.image();
+            if (image && previous && image->inFile && previous->holds(*image->inFile)) {
+                if (!previous->copy(*image->inFile, sink)) return false;
+                at += image->inFile->length;
+            } else if (!piece.writeTo(counted)) {
+                return false;
+            }
+            if (image) placed.push_back({image.get(), start, at - start});
         }
         return true;
     });
@@ -424,13 +423,9 @@ FileWriteResult writeHistoryFile(const std::filesystem::path& file, const Histor
     return written;
 }
 
-bool HistoryFilePiece::writeTo(const FileContentWriter& write, PreviousHistoryFile* previous) const {
+bool HistoryFilePiece::writeTo(const FileContentWriter& write) const {
     if (bytes_) return write(*bytes_);
-    if (image_) {
-        if (previous && image_->inFile && previous->holds(*image_->inFile))
-            return previous->copy(*image_->inFile, write);
-        return writeEncodedImage(image_->png, write);
-    }
+    if (image_) return writeEncodedImage(image_->png, write);
     // Slices end before a byte that starts a character, so each escapes as it would within the whole.
     constexpr std::size_t kSlice = 256 * 1024;
     std::string_view rest = text_;

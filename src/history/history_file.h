@@ -63,14 +63,12 @@ struct ClipboardHistoryStoreData {
 
 std::string encodeHistory(const ClipboardHistoryStoreData& data);
 
-// The history file a write replaces, open for reading: the pictures' texts are copied from it.
-class PreviousHistoryFile;
-
 // One piece of the file's text: bytes written as they are, a clip's text written as the inside of a JSON
 // string, or a picture's Base64 text. A text is escaped a bounded slice at a time while the piece is
-// written, so writing a long text costs no second copy of it. A picture's text is copied from the file
-// being replaced when that file holds it (it is ours, written by this process or read at launch and
-// checked then), and otherwise encoded a slice at a time: no encoded copy of a picture is ever kept.
+// written, so writing a long text costs no second copy of it. A picture's text is encoded a slice at a
+// time, or, by writeHistoryFile, copied from the file being replaced when that file holds it (it is
+// ours, written by this process or read at launch and checked then): no encoded copy of a picture is
+// ever kept.
 class HistoryFilePiece {
   public:
     HistoryFilePiece(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
@@ -84,9 +82,8 @@ class HistoryFilePiece {
         piece.image_ = std::move(image);
         return piece;
     }
-    // Hands the piece's bytes to `write` in order; false as soon as `write` does (or, for a picture,
-    // the copy from `previous` fails part way).
-    bool writeTo(const FileContentWriter& write, PreviousHistoryFile* previous = nullptr) const;
+    // Hands the piece's bytes to `write` in order; false as soon as `write` does.
+    bool writeTo(const FileContentWriter& write) const;
     // The bytes written as they are; null for a text or a picture.
     const std::string* bytes() const { return bytes_.get(); }
     const std::shared_ptr<const std::string>& sharedBytes() const { return bytes_; }
