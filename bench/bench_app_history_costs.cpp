@@ -2,13 +2,15 @@
 // this process: the launch, how long a copy takes to reach the history file, and how long a SIGTERM
 // takes to end the process, with resident memory at its peak and after. The cases: a history holding one
 // image record of 300 MB; a settings file of a million keys; a text of 50 MB copied over a history of 20
-// screenshots. A copy should reach the file within 2 s in each, and the quit take at most 3 s. Each case
-// starts its own corvane in private folders ($CORVANE_BENCH_APP names another build to run). Needs
-// $DISPLAY (scripts/run-benchmarks.sh starts Xvfb).
+// screenshots; ten short copies over a history of 200 clips with 20 screenshots, read at launch (the
+// processor time each copy costs, the write of the whole history included). A copy should reach the file
+// within 2 s in each, and the quit take at most 3 s. Each case starts its own corvane in private folders
+// ($CORVANE_BENCH_APP names another build to run). Needs $DISPLAY (scripts/run-benchmarks.sh starts Xvfb).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +64,8 @@ class App {
     }
 
     double residentMiB() const { return bench::residentMiB(corvane_.pid()); }
+    // Processor time of all its threads, in nanoseconds' precision.
+    double runSeconds() const { return bench::processRunSeconds(corvane_.pid()); }
     double peakResidentMiB() const { return bench::peakResidentMiB(corvane_.pid()); }
     // Starts a new peak from the present resident size.
     void resetPeak() const { bench::resetPeakResident(corvane_.pid()); }
@@ -316,6 +320,83 @@ void BM_BigTextOverScreenshots(benchmark::State& state) {
 BENCHMARK(BM_BigTextOverScreenshots)
     ->ArgName("MB")
     ->Arg(50)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// Waits until `app` has used no processor time for a few looks in a row (its work for the last event is
+// done); false after `limit` s.
+bool waitUntilIdle(const App& app, double limit) {
+    double last = app.runSeconds();
+    int quiet = 0;
+    return waitFor(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const double now = app.runSeconds();
+            quiet = now - last < 0.0005 ? quiet + 1 : 0;
+            last = now;
+            return quiet >= 3;
+        },
+        limit);
+}
+
+// Ten short copies over a history of 200 clips of which `pictures` are screenshots, read at launch: the
+// processor time corvane spends on each copy (its capture, the history's update and the write of the
+// whole file), as the median and the largest of the ten, and resident memory after them.
+void BM_ShortCopiesOverScreenshotsReadAtLaunch(benchmark::State& state) {
+    const auto pictures = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        App app;
+        {
+            ClipboardHistoryStoreData data;
+            for (unsigned i = 0; i < 200; ++i) {
+                const int age = 1000 - static_cast<int>(i);
+                data.entries.push_back(
+                    i % 9 == 0 && i / 9 < pictures
+                        ? imageRecord(bench::desktopScreenshotPNG(i), age)
+                        : textRecord("an older text clip number " + std::to_string(i), age));
+            }
+            if (!writeHistory(app.historyFile(), data)) {
+                state.SkipWithError("cannot write the history");
+                return;
+            }
+        }
+        // The largest history limit: 200 stored clips.
+        createPrivateFolders(app.defaultsFile().parent_path());
+        writeFileAtomically(app.defaultsFile(),
+                            R"({"launchAtLoginPromptShown": {"type": "bool", "value": true},)"
+                            R"( "clipboardHistoryLimit": {"type": "integer", "value": 50}})");
+        state.counters["fileMB"] = static_cast<double>(fs::file_size(app.historyFile())) / (1 << 20);
+        if (app.launch() < 0 || !waitUntilIdle(app, 60)) {
+            state.SkipWithError("corvane did not launch");
+            return;
+        }
+        state.counters["launchedMiB"] = app.residentMiB();
+        std::vector<double> costs;
+        for (int copy = 1; copy <= 10; ++copy) {
+            const std::string marker = "short copy " + std::to_string(copy) + " over the screenshots";
+            const double before = app.runSeconds();
+            owner().writeString(marker);
+            if (!app.waitForRecorded(marker, 120) || !waitUntilIdle(app, 60)) {
+                state.SkipWithError("a copy was not written");
+                return;
+            }
+            costs.push_back(app.runSeconds() - before);
+        }
+        std::sort(costs.begin(), costs.end());
+        state.counters["copyMedianCpuMs"] = (costs[4] + costs[5]) / 2 * 1000;
+        state.counters["copyMaxCpuMs"] = costs.back() * 1000;
+        state.counters["residentMiB"] = app.residentMiB();
+        // The file written last reads back to the records written before the launch and the copies.
+        std::optional<std::string> written = readWholeFile(app.historyFile());
+        const auto decoded = written ? decodeHistory(*written) : std::nullopt;
+        state.counters["recordsAfter"] = decoded ? static_cast<double>(decoded->entries.size()) : -1;
+        state.counters["quitS"] = app.quit();
+    }
+}
+BENCHMARK(BM_ShortCopiesOverScreenshotsReadAtLaunch)
+    ->ArgName("pictures")
+    ->Arg(20)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

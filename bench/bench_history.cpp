@@ -1,11 +1,12 @@
 // Recording a clip (and a text of 50 MB) into a full history, and writing and reading a history of 200 clips
 // of which 50 are 1 MB images: a whole write, the write after one text copy, and the main thread's share of a
-// write.
+// write. Also the write after one text copy when the history, with 20 screenshots, was read at launch.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <random>
 
+#include "app_bench_support.h"
 #include "history/clip_history.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_serial_queue.h"
@@ -127,6 +128,51 @@ void BM_WriteAfterOneTextCopy(benchmark::State& state) {
         static_cast<double>(std::filesystem::file_size(f.history->clipboardHistoryFileURL()));
 }
 BENCHMARK(BM_WriteAfterOneTextCopy)->Unit(benchmark::kMillisecond);
+
+// The write after one text copy when the history was read at launch: 200 clips of which 20 are 1920×1080
+// screenshots. The pictures' texts are the file's already, so each write should cost little more than
+// with texts alone (the processor time of the whole process is measured: the write runs on the write
+// queue).
+void BM_WriteAfterOneTextCopyOverScreenshotsReadAtLaunch(benchmark::State& state) {
+    Fixture f;
+    {
+        ClipboardHistoryStoreData data;
+        for (unsigned i = 0; i < 200; ++i) {
+            PersistedRecentClipboardEntry record;
+            record.id = Uuid::random();
+            record.copiedAt = Date::fromSecondsSince1970(1.7e9 - i);
+            if (i % 9 == 0 && i / 9 < 20) {
+                record.imagePNGData = SharedBytes(bench::desktopScreenshotPNG(i));
+                record.autoTags = {"image"};
+            } else {
+                record.text = textOfLength(200, static_cast<int>(i));
+                record.autoTags = {"text"};
+            }
+            data.entries.push_back(std::move(record));
+        }
+        HistoryFileEncoder encoder;
+        if (!writeHistoryFile(f.history->clipboardHistoryFileURL(), encoder.encode(data))) {
+            state.SkipWithError("cannot write the history");
+            return;
+        }
+    }
+    f.history->loadClipboardHistory();
+    f.queue.drain();
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.history->recordClipboardEntry(textOfLength(200, 300000 + i++), {}, std::nullopt, "Editor",
+                                        std::string("org.example.Editor"));
+        state.ResumeTiming();
+        f.history->persistHistoryNow(true);
+    }
+    state.counters["clips"] = static_cast<double>(f.history->recentClipboard().size());
+    state.counters["bytes"] =
+        static_cast<double>(std::filesystem::file_size(f.history->clipboardHistoryFileURL()));
+}
+BENCHMARK(BM_WriteAfterOneTextCopyOverScreenshotsReadAtLaunch)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WriteHistoryFile(benchmark::State& state) {
     Fixture f;

@@ -1,6 +1,7 @@
 // Resident memory of the clip history after recording 20 screenshot-sized PNG images and writing the
-// history file, as the screenshot import and the capture record them. Its own program, so no other
-// benchmark's allocations count.
+// history file, as the screenshot import and the capture record them; and after reading a history of 20
+// such screenshots at launch and writing it after a short copy. Its own program, so no other benchmark's
+// allocations count.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -46,6 +47,47 @@ void BM_ResidentAfterTwentyScreenshots(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ResidentAfterTwentyScreenshots)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ResidentAfterReadingTwentyScreenshotsAtLaunch(benchmark::State& state) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("corvane-bench-loaded-" + std::to_string(::getpid()));
+    const auto file = dir / "clipboard-history.json";
+    std::filesystem::create_directories(dir);
+    double pngBytes = 0;
+    {
+        ClipboardHistoryStoreData data;
+        for (unsigned i = 0; i < 20; ++i) {
+            PersistedRecentClipboardEntry record;
+            record.id = Uuid::random();
+            record.imagePNGData = SharedBytes(bench::desktopScreenshotPNG(i));
+            record.autoTags = {"image"};
+            record.copiedAt = Date::fromSecondsSince1970(1.7e9 - i);
+            pngBytes += static_cast<double>(record.imagePNGData->size());
+            data.entries.push_back(std::move(record));
+        }
+        HistoryFileEncoder encoder;
+        writeHistoryFile(file, encoder.encode(data));
+    }
+    const double before = bench::residentMiB();
+    for (auto _ : state) {
+        SimMainLoop loop;
+        SimUserDefaults defaults;
+        SimSerialQueue queue(loop, "write");
+        ClipHistory history(loop, defaults, SmartPluginRegistry::shared(), file, &queue,
+                            ClipHistory::Hooks{});
+        history.loadClipboardHistory();
+        queue.drain();
+        history.recordClipboardEntry("a short copy", {}, std::nullopt, "Editor",
+                                     std::string("org.example.Editor"));
+        history.persistHistoryNow(true);
+        state.counters["residentMiB"] = bench::residentMiB();
+        state.counters["addedMiB"] = bench::residentMiB() - before;
+        state.counters["pngMiB"] = pngBytes / (1 << 20);
+        state.counters["fileMiB"] = static_cast<double>(std::filesystem::file_size(file)) / (1 << 20);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ResidentAfterReadingTwentyScreenshotsAtLaunch)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane

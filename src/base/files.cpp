@@ -113,9 +113,57 @@ FileWriteResult writeFileAtomically(const fs::path& path, const std::vector<std:
         mode);
 }
 
+class AtomicFileSink final : public FileContentSink {
+  public:
+    explicit AtomicFileSink(int fd) : fd_(fd) {}
+    bool write(std::string_view bytes) override { return writeAll(fd_, bytes); }
+    bool copy(const FileReader& from, std::uint64_t offset, std::uint64_t length) override {
+        if (from.fd_ < 0) return false;
+        auto at = static_cast<off_t>(offset);
+        while (length > 0) {
+            // In the kernel: no copy through this process (and none at all where the file system shares
+            // the blocks).
+            const ssize_t n = ::copy_file_range(from.fd_, &at, fd_, nullptr, length, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return n < 0 && copyThroughMemory(from.fd_, at, length);
+            length -= static_cast<std::uint64_t>(n);
+        }
+        return true;
+    }
+
+  private:
+    // Where the kernel cannot copy between these files (another file system, an old kernel).
+    bool copyThroughMemory(int from, off_t at, std::uint64_t length) {
+        std::string buffer(std::min<std::uint64_t>(length, 1 << 20), '\0');
+        while (length > 0) {
+            const ssize_t n =
+                ::pread(from, buffer.data(), std::min<std::uint64_t>(length, buffer.size()), at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || !writeAll(fd_, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+                return false;
+            at += n;
+            length -= static_cast<std::uint64_t>(n);
+        }
+        return true;
+    }
+
+    int fd_;
+};
+
 FileWriteResult writeFileAtomically(const fs::path& path,
                                     const std::function<bool(const FileContentWriter& write)>& produce,
                                     fs::perms mode) {
+    return writeFileAtomicallyThrough(
+        path,
+        [&produce](FileContentSink& sink) {
+            return produce([&sink](std::string_view piece) { return sink.write(piece); });
+        },
+        mode);
+}
+
+FileWriteResult writeFileAtomicallyThrough(const fs::path& path,
+                                           const std::function<bool(FileContentSink& sink)>& produce,
+                                           fs::perms mode) {
     if (!path.has_filename()) return failedWrite("cannot write", path, EISDIR);
     const std::optional<fs::path> end = followSymlinks(path);
     if (!end) return failedWrite("cannot write", path, ELOOP);
@@ -133,7 +181,8 @@ FileWriteResult writeFileAtomically(const fs::path& path,
     if (fd < 0) return failedWrite("cannot create a temporary file in", folder, errno);
 
     FileWriteResult result;
-    if (!produce([fd](std::string_view piece) { return writeAll(fd, piece); })) {
+    AtomicFileSink sink(fd);
+    if (!produce(sink)) {
         result = failedWrite("cannot write", temporary, errno);
     } else if (::fchmod(fd, static_cast<mode_t>(mode & fs::perms::mask)) != 0) {
         result = failedWrite("cannot set the permissions of", temporary, errno);
@@ -157,7 +206,76 @@ bool entryExists(const fs::path& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-std::optional<std::string> readWholeFile(const fs::path& path) {
+namespace {
+
+FileStamp stampOf(const struct stat& info) {
+    return FileStamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                     static_cast<std::uint64_t>(info.st_size),
+                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+// The name part after ".tmp-" that mkostemp makes: six letters or digits.
+bool isTemporarySuffix(std::string_view suffix) {
+    return suffix.size() == 6 && std::all_of(suffix.begin(), suffix.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
+}
+
+}  // namespace
+
+std::optional<FileStamp> fileStamp(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return stampOf(info);
+}
+
+std::optional<FileStamp> fileStamp(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return stampOf(info);
+}
+
+FileReader::FileReader(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd_ >= 0) stamp_ = fileStamp(fd_);
+}
+
+FileReader::~FileReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+long FileReader::readAt(std::uint64_t offset, char* into, std::size_t size) const {
+    if (!stamp_) return -1;
+    while (true) {
+        const ssize_t n = ::pread(fd_, into, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        return static_cast<long>(n);
+    }
+}
+
+std::vector<fs::path> removeStaleTemporaries(const fs::path& file) {
+    std::vector<fs::path> removed;
+    if (!file.has_filename()) return removed;
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const std::string prefix = "." + file.filename().string() + ".tmp-";
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            !isTemporarySuffix(std::string_view(name).substr(prefix.size())))
+            continue;
+        // Never a link (what it points at is not ours) nor anything another user made.
+        struct stat info {};
+        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        if (::unlink(it->path().c_str()) == 0) removed.push_back(it->path());
+    }
+    return removed;
+}
+
+std::optional<std::string> readWholeFile(const fs::path& path, FileStamp* stamp) {
     // Only a regular file is opened: opening a device can have effects of its own. O_NONBLOCK keeps a
     // FIFO put in its place meanwhile from hanging the caller; regular files ignore it.
     struct stat info {};
@@ -168,6 +286,7 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
         ::close(fd);
         return std::nullopt;
     }
+    if (stamp) *stamp = stampOf(info);
     std::string content(static_cast<std::size_t>(info.st_size) + 1, '\0');
     std::size_t used = 0;
     while (true) {

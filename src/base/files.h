@@ -2,6 +2,7 @@
 // moving an unreadable file out of the way before it is written over.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -56,9 +57,61 @@ FileWriteResult writeFileAtomically(const std::filesystem::path& path,
                                     std::filesystem::perms mode = std::filesystem::perms::owner_read |
                                                                   std::filesystem::perms::owner_write);
 
+// One version of a file: a file replaced (as writeFileAtomically does) or changed in place has another.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the regular file at `path` (links followed); nullopt for anything else.
+std::optional<FileStamp> fileStamp(const std::filesystem::path& path);
+std::optional<FileStamp> fileStamp(int fd);
+
+// A regular file open for reading at chosen places (a link followed; a device or FIFO is never read).
+class FileReader {
+    friend class AtomicFileSink;
+
+  public:
+    explicit FileReader(const std::filesystem::path& path);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // The version that is open; nullopt when nothing could be opened.
+    const std::optional<FileStamp>& stamp() const { return stamp_; }
+    // Reads up to `size` bytes at `offset`: the count read, 0 at the end of the file, -1 on an error.
+    long readAt(std::uint64_t offset, char* into, std::size_t size) const;
+
+  private:
+    int fd_ = -1;
+    std::optional<FileStamp> stamp_;
+};
+
+// What a producer writes a file's content with: bytes, and ranges of another file, which are copied by
+// the kernel where it can (never through the process's memory).
+class FileContentSink {
+  public:
+    virtual ~FileContentSink() = default;
+    virtual bool write(std::string_view bytes) = 0;
+    // Appends `length` bytes of `from` at `offset`; false when they cannot all be read or written.
+    virtual bool copy(const FileReader& from, std::uint64_t offset, std::uint64_t length) = 0;
+};
+// writeFileAtomically with the content made through a sink.
+FileWriteResult writeFileAtomicallyThrough(const std::filesystem::path& path,
+                                           const std::function<bool(FileContentSink& sink)>& produce,
+                                           std::filesystem::perms mode = std::filesystem::perms::owner_read |
+                                                                         std::filesystem::perms::owner_write);
+
 // The content of a regular file; nullopt when it is missing, not a regular file or cannot be read. A
-// device or FIFO is never opened.
-std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+// device or FIFO is never opened. `stamp`, when given, receives the version that was read.
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, FileStamp* stamp = nullptr);
+
+// Removes the temporary files writeFileAtomically left beside `file` when the process died while writing
+// (".<name>.tmp-XXXXXX", regular files of ours, in the folder of `file` itself): only at a start, when no
+// write of ours can be running. The paths removed.
+std::vector<std::filesystem::path> removeStaleTemporaries(const std::filesystem::path& file);
 
 // Whether anything stands at `path`: a symbolic link counts even when it leads nowhere.
 bool entryExists(const std::filesystem::path& path);

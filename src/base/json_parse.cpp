@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json_details.h"
 #include "base/json_fields.h"
 #include "base/json_string_scan.h"
 #include "base/utf8.h"
@@ -17,8 +18,11 @@ using json_scan::skipPlain;
 // string runs in bulk: a history with fifty inline images is tens of megabytes of Base64.
 class Parser {
   public:
-    explicit Parser(std::string_view text)
-        : p_(reinterpret_cast<const unsigned char*>(text.data())), end_(p_ + text.size()) {}
+    Parser(std::string_view text, JsonDecodeDetails* details)
+        : start_(reinterpret_cast<const unsigned char*>(text.data())),
+          p_(start_),
+          end_(p_ + text.size()),
+          details_(details) {}
 
     bool parseDocument(JsonValue& out) {
         if (end_ - p_ >= 3 && p_[0] == 0xEF && p_[1] == 0xBB && p_[2] == 0xBF) p_ += 3;  // byte order mark
@@ -76,9 +80,16 @@ class Parser {
                 return parseObject(out, depth + 1);
             case '[':
                 return parseArray(out, depth + 1);
-            case '"':
+            case '"': {
                 out = std::string();
-                return parseString(out.get_ref<std::string&>());
+                auto& string = out.get_ref<std::string&>();
+                const unsigned char* opening = p_;
+                if (!parseString(string)) return false;
+                if (details_ && string.size() >= details_->stringSpansFrom)
+                    details_->stringSpans.push_back({&string, static_cast<std::size_t>(opening + 1 - start_),
+                                                     static_cast<std::size_t>(p_ - 1 - (opening + 1))});
+                return true;
+            }
             case 't':
                 out = true;
                 return parseLiteral("true");
@@ -110,20 +121,68 @@ class Parser {
         skipWhitespace();
         if (consume('}')) return true;
         std::string key;
+        path_.push_back({&key, 0});
         while (true) {
             key.clear();
             if (p_ == end_ || *p_ != '"' || !parseString(key)) return false;
             skipWhitespace();
             if (!consume(':')) return false;
             skipWhitespace();
-            JsonValue& slot = object[key];
-            slot = nullptr;  // a repeated key: the last value wins
-            if (!parseValue(slot, depth)) return false;
+            auto [member, added] = object.try_emplace(key);
+            if (added) {
+                if (!parseValue(member->second, depth)) return false;
+            } else if (!parseRepeatedValue(member->second, depth)) {
+                return false;
+            }
             skipWhitespace();
-            if (consume('}')) return true;
+            if (consume('}')) break;
             if (!consume(',')) return false;
             skipWhitespace();
         }
+        path_.pop_back();
+        return true;
+    }
+
+    static bool holdsNothing(const JsonValue& value) {
+        switch (value.type()) {
+            case JsonValue::value_t::null:
+            case JsonValue::value_t::discarded:
+                return true;
+            case JsonValue::value_t::string:
+                return value.get_ref<const std::string&>().empty();
+            case JsonValue::value_t::array:
+            case JsonValue::value_t::object:
+                return value.empty();
+            default:
+                return false;
+        }
+    }
+
+    // Another value of a key the object has already: the first that holds something is kept.
+    bool parseRepeatedValue(JsonValue& kept, int depth) {
+        const std::size_t spansBefore = details_ ? details_->stringSpans.size() : 0;
+        JsonValue again;
+        if (!parseValue(again, depth)) return false;
+        if (holdsNothing(kept) && !holdsNothing(again)) {
+            kept = std::move(again);  // the strings move with their values: their spans stay right
+        } else if (details_) {
+            details_->stringSpans.resize(spansBefore);  // the strings of the value left out are gone
+        }
+        if (details_) details_->repeatedKeys.push_back(currentPath());
+        return true;
+    }
+
+    std::string currentPath() const {
+        std::string path;
+        for (const auto& step : path_) {
+            if (step.key) {
+                if (!path.empty()) path += '.';
+                path += *step.key;
+            } else {
+                path += '[' + std::to_string(step.index) + ']';
+            }
+        }
+        return path;
     }
 
     bool parseArray(JsonValue& out, int depth) {
@@ -133,14 +192,18 @@ class Parser {
         auto& array = out.get_ref<JsonValue::array_t&>();
         skipWhitespace();
         if (consume(']')) return true;
+        path_.push_back({nullptr, 0});
         while (true) {
+            path_.back().index = array.size();
             array.emplace_back();
             if (!parseValue(array.back(), depth)) return false;
             skipWhitespace();
-            if (consume(']')) return true;
+            if (consume(']')) break;
             if (!consume(',')) return false;
             skipWhitespace();
         }
+        path_.pop_back();
+        return true;
     }
 
     // At the opening quote.
@@ -280,16 +343,34 @@ class Parser {
         return true;
     }
 
+    // A step of the path to the value being read: a member's key, or an element's index.
+    struct PathStep {
+        const std::string* key;
+        std::size_t index;
+    };
+
+    const unsigned char* start_;
     const unsigned char* p_;
     const unsigned char* end_;
+    JsonDecodeDetails* details_;
+    std::vector<PathStep> path_;
 };
 
 }  // namespace
 
 std::optional<JsonValue> decodeJson(std::string_view text) {
     JsonValue value;
-    if (!Parser(text).parseDocument(value)) return std::nullopt;
+    if (!Parser(text, nullptr).parseDocument(value)) return std::nullopt;
     return value;
+}
+
+std::optional<JsonValue> decodeJson(std::string_view text, JsonDecodeDetails& details) {
+    details.repeatedKeys.clear();
+    details.stringSpans.clear();
+    JsonValue value;
+    if (!Parser(text, &details).parseDocument(value)) return std::nullopt;
+    // The value is moved into the optional; its strings stay where they are.
+    return std::optional<JsonValue>(std::move(value));
 }
 
 }  // namespace corvane

@@ -400,6 +400,10 @@ std::optional<std::size_t> ClipHistory::indexOfHashedKey(const std::vector<Recen
 
 void ClipHistory::loadClipboardHistory() {
     loaded_ = true;
+    // Left by a write the process died in (a big history's can be tens of megabytes); at the launch's
+    // load no write of ours is running.
+    for (const auto& removed : removeStaleTemporaries(historyFile_))
+        logLine("History", "removed the unfinished write " + removed.string());
     recentClipboard_.clear();
     smartFolderClipboard_.clear();
     imageStorageKeyCache_.clear();
@@ -418,12 +422,11 @@ void ClipHistory::loadClipboardHistory() {
     // A quit writes only what changed, so a history that is not the file's is written once soon.
     if (loaded.differsFromFile || recentClipboard_.size() != restored) scheduleHistoryPersist();
     // The encoder learns the records now, in the background, rather than at the first copy's write: the
-    // pictures bring the file's Base64 texts along, and a picture without one is encoded now (a big
-    // picture takes seconds).
+    // pictures bring along where the file holds their texts, for the first write to copy them.
     auto records = recordsFromClips(recentClipboard_);
     for (auto& record : records.entries)
-        if (auto text = loaded.imageTexts.find(record.id); text != loaded.imageTexts.end())
-            record.imageBase64 = text->second;
+        if (auto place = loaded.imagesInFile.find(record.id); place != loaded.imagesInFile.end())
+            record.imageInFile = place->second;
     if (writeQueue_)
         writeQueue_->async([data = std::move(records), encoder = encoder_] {
             try {

@@ -5,6 +5,7 @@
 
 #include "base/base64.h"
 #include "base/files.h"
+#include "base/json_details.h"
 #include "base/json_fields.h"
 #include "base/log.h"
 
@@ -71,26 +72,24 @@ bool sameRecord(const PersistedRecentClipboardEntry& a, const PersistedRecentCli
            a.pinned == b.pinned && a.pinnedUntil == b.pinnedUntil && a.usageCount == b.usageCount;
 }
 
-// The Base64 text as the codec writes it inside a string: of its alphabet only "/" is escaped ("\\/").
-// Made a slice at a time, so a big picture needs no second, unescaped copy of its text.
-std::shared_ptr<const std::string> escapedBase64(const SharedBytes& image) {
+// Writes the Base64 text of `png` as the codec writes it inside a string: of its alphabet only "/" is
+// escaped ("\\/"). Made a slice at a time, so a big picture needs no whole copy of its text.
+bool writeEncodedImage(const SharedBytes& png, const FileContentWriter& write) {
     // Slices of a multiple of 3 bytes encode to slices of the whole Base64 text.
     constexpr std::size_t kSlice = 3 * 64 * 1024;
-    const std::uint8_t* data = image.data();
-    const std::size_t plainSize = (image.size() + 2) / 3 * 4;
-    auto escaped = std::make_shared<std::string>();
-    // One "/" in 64 characters on average; a text with more grows the string.
-    escaped->reserve(plainSize + plainSize / 48);
-    for (std::size_t at = 0; at < image.size(); at += kSlice) {
-        const std::string plain = base64Encode(data + at, std::min(kSlice, image.size() - at));
+    std::string escaped;
+    for (std::size_t at = 0; at < png.size(); at += kSlice) {
+        const std::string plain = base64Encode(png.data() + at, std::min(kSlice, png.size() - at));
+        escaped.clear();
         std::string_view rest = plain;
         for (auto slash = rest.find('/'); slash != std::string_view::npos; slash = rest.find('/')) {
-            escaped->append(rest.substr(0, slash)).append("\\/");
+            escaped.append(rest.substr(0, slash)).append("\\/");
             rest.remove_prefix(slash + 1);
         }
-        escaped->append(rest);
+        escaped.append(rest);
+        if (!write(escaped)) return false;
     }
-    return escaped;
+    return true;
 }
 
 // Whether `text` is the Base64 text encoding `image` gives. The text decoded to the image, and the
@@ -103,13 +102,37 @@ bool isCanonicalBase64Of(std::string_view text, const SharedBytes& image) {
     return text.substr(text.size() - 4) == base64Encode(image.data() + image.size() - rest, rest);
 }
 
-// Moves the record's Base64 text out of the document into the record, when it can stand for the image.
-void keepImageText(PersistedRecentClipboardEntry& entry, JsonValue& record) {
+// Whether `raw`, a string's bytes in the file, is `decoded` (Base64 text) written as the codec writes it:
+// every "/" escaped, nothing else.
+bool isWrittenAsTheCodecWrites(std::string_view raw, std::string_view decoded) {
+    std::size_t at = 0;
+    for (char c : decoded) {
+        if (c == '/') {
+            if (raw.compare(at, 2, "\\/") != 0) return false;
+            at += 2;
+        } else {
+            if (at >= raw.size() || raw[at] != c) return false;
+            ++at;
+        }
+    }
+    return at == raw.size();
+}
+
+// Notes where the file holds the record's picture, when that text is exactly what writing the picture
+// gives, so that the first write can copy it from there.
+void notePlaceInFile(PersistedRecentClipboardEntry& entry, const JsonValue& record, std::string_view text,
+                     const std::unordered_map<const std::string*, const JsonStringSpan*>& spans,
+                     const FileStamp& file) {
     if (!entry.imagePNGData) return;
     auto field = record.find("imagePNGData");
     if (field == record.end() || !field->is_string()) return;
-    auto& text = field->get_ref<std::string&>();
-    if (isCanonicalBase64Of(text, *entry.imagePNGData)) entry.imageBase64 = SharedText(std::move(text));
+    const auto& decoded = field->get_ref<const std::string&>();
+    auto span = spans.find(&decoded);
+    if (span == spans.end()) return;
+    const std::string_view raw = text.substr(span->second->offset, span->second->length);
+    if (!isCanonicalBase64Of(decoded, *entry.imagePNGData) || !isWrittenAsTheCodecWrites(raw, decoded))
+        return;
+    entry.imageInFile = HistoryFileSpan{file, span->second->offset, span->second->length};
 }
 
 std::shared_ptr<const std::string> sharedText(std::string_view text) {
@@ -118,25 +141,52 @@ std::shared_ptr<const std::string> sharedText(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// The history file a write replaces, open for reading: the pictures' texts are copied from it.
+class PreviousHistoryFile {
+  public:
+    explicit PreviousHistoryFile(const std::filesystem::path& file) : reader_(file) {}
+
+    // Whether this file is the version `span` was taken from, and holds a string there.
+    bool holds(const HistoryFileSpan& span) const {
+        if (!reader_.stamp() || failed_ || !(*reader_.stamp() == span.file) || span.offset == 0) return false;
+        char before = 0;
+        char after = 0;
+        return reader_.readAt(span.offset - 1, &before, 1) == 1 && before == '"' &&
+               reader_.readAt(span.offset + span.length, &after, 1) == 1 && after == '"';
+    }
+
+    // Appends the bytes of `span` to what `sink` writes; false when reading or writing fails.
+    bool copy(const HistoryFileSpan& span, FileContentSink& sink) {
+        if (sink.copy(reader_, span.offset, span.length)) return true;
+        failed_ = true;
+        return false;
+    }
+
+    // A copy failed part way: the write is to be made again without this file.
+    bool failed() const { return failed_; }
+
+  private:
+    FileReader reader_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
 HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(
-    const PersistedRecentClipboardEntry& record, std::optional<HistoryFilePiece> image) {
+    const PersistedRecentClipboardEntry& record, std::shared_ptr<HistoryFileImage> image) {
     EncodedRecord out;
     out.record = record;
     if (record.imagePNGData) {
-        if (image) {
-            out.image = std::move(image);
-        } else if (!record.imageBase64.empty()) {
-            // Escaped while written: of the Base64 alphabet only "/" is.
-            out.image = HistoryFilePiece::escaped(record.imageBase64);
-        } else {
-            out.image = HistoryFilePiece(escapedBase64(*record.imagePNGData));
-        }
+        out.image = image ? std::move(image)
+                          : std::make_shared<HistoryFileImage>(
+                                HistoryFileImage{*record.imagePNGData, record.imageInFile});
     }
     // Encoded with an empty image and an empty text; their slots are cut open afterwards.
     auto bare = record;
     if (bare.imagePNGData) bare.imagePNGData = SharedBytes();
     bare.text = SharedText();
-    bare.imageBase64 = SharedText();
     const std::string flat = encodeJson(bare.toJson());
     std::string text;
     text.reserve(flat.size() + 64);
@@ -151,7 +201,7 @@ HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(
         return at + slot.size();
     };
     std::vector<std::pair<std::size_t, HistoryFilePiece>> inserted;
-    if (out.image) inserted.emplace_back(slotEnd(kImageSlot), *out.image);
+    if (out.image) inserted.emplace_back(slotEnd(kImageSlot), HistoryFilePiece::image(out.image));
     if (!record.text.empty())
         inserted.emplace_back(slotEnd(kTextSlot), HistoryFilePiece::escaped(record.text));
     std::sort(inserted.begin(), inserted.end(),
@@ -190,7 +240,7 @@ HistoryFilePieces HistoryFileEncoder::encode(const ClipboardHistoryStoreData& da
             // Another use count or pin keeps the picture's text: only the record's other fields change.
             const bool sameImageBefore = previous && record.imagePNGData &&
                                          sameImage(previous->record.imagePNGData, record.imagePNGData);
-            encoded = encodeRecord(record, sameImageBefore ? previous->image : std::nullopt);
+            encoded = encodeRecord(record, sameImageBefore ? previous->image : nullptr);
         }
         pieces.emplace_back(pieces.size() == 1 ? firstSeparator : separator);
         pieces.insert(pieces.end(), encoded.pieces.begin(), encoded.pieces.end());
@@ -201,19 +251,25 @@ HistoryFilePieces HistoryFileEncoder::encode(const ClipboardHistoryStoreData& da
     return pieces;
 }
 
-std::optional<DecodedHistory> decodeHistory(std::string_view text) {
-    auto document = decodeJson(text);
+std::optional<DecodedHistory> decodeHistory(std::string_view text, const FileStamp& file) {
+    JsonDecodeDetails details;
+    // Pictures only: a small one costs next to nothing to encode again.
+    details.stringSpansFrom = 4096;
+    auto document = decodeJson(text, details);
     if (!document || !document->is_object()) return std::nullopt;
     auto it = document->find("entries");
     if (it == document->end() || !it->is_array()) return std::nullopt;
+    std::unordered_map<const std::string*, const JsonStringSpan*> spans;
+    for (const auto& span : details.stringSpans) spans.emplace(span.value, &span);
     DecodedHistory out;
+    out.repeatedKeys = std::move(details.repeatedKeys);
     out.entries.reserve(it->size());
     std::size_t index = 0;
     for (auto& record : *it) {
         try {
             JsonObjectReader reader(record, "entries[" + std::to_string(index) + "]");
             out.entries.push_back(PersistedRecentClipboardEntry::fromJson(reader));
-            keepImageText(out.entries.back(), record);
+            notePlaceInFile(out.entries.back(), record, text, spans, file);
         } catch (const JsonDecodeError& error) {
             ++out.undecodableRecords;
             logError("History", std::string("record left out: ") + error.what());
@@ -237,17 +293,28 @@ HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now) {
             logError("History", std::string(why) + " and cannot be moved aside; it will not be written over");
         }
     };
-    auto contents = readWholeFile(file);
-    auto decoded = contents ? decodeHistory(*contents) : std::nullopt;
+    FileStamp stamp;
+    auto contents = readWholeFile(file, &stamp);
+    auto decoded = contents ? decodeHistory(*contents, stamp) : std::nullopt;
     if (!decoded) {
         result.status = HistoryReadResult::Status::unreadable;
         keepAside(contents ? "history file cannot be decoded" : "history file cannot be read");
         return result;
     }
     result.entries = std::move(decoded->entries);
-    if (decoded->undecodableRecords > 0) {
+    if (decoded->undecodableRecords > 0 || !decoded->repeatedKeys.empty()) {
         result.status = HistoryReadResult::Status::partiallyLoaded;
-        keepAside(std::to_string(decoded->undecodableRecords) + " history record(s) cannot be decoded");
+        std::string why;
+        if (decoded->undecodableRecords > 0)
+            why = std::to_string(decoded->undecodableRecords) + " history record(s) cannot be decoded";
+        if (!decoded->repeatedKeys.empty()) {
+            why += why.empty() ? "the history file" : ", and the file";
+            why += " repeats keys (of each the first value that holds something was read):";
+            for (const auto& key : decoded->repeatedKeys) why += " " + key;
+        }
+        keepAside(why);
+        // The file moved aside is no longer where the write will look for the pictures' texts.
+        for (auto& entry : result.entries) entry.imageInFile.reset();
     } else {
         result.status = HistoryReadResult::Status::loaded;
     }
@@ -292,19 +359,73 @@ bool HistoryFileWriter::write(const HistoryFilePieces& encoded) {
     return true;
 }
 
+namespace {
+
+// Where a write put a picture's text.
+struct PlacedImage {
+    HistoryFileImage* image;
+    std::uint64_t offset;
+    std::uint64_t length;
+};
+
+// One attempt: `previous` gives the pictures' texts it holds; where each picture's text went is noted in
+// `placed`.
+FileWriteResult writePieces(const std::filesystem::path& file, const HistoryFilePieces& pieces,
+                            PreviousHistoryFile* previous, std::vector<PlacedImage>& placed) {
+    placed.clear();
+    return writeFileAtomicallyThrough(file, [&](FileContentSink& sink) {
+        std::uint64_t at = 0;
+        const FileContentWriter counted = [&](std::string_view bytes) {
+            at += bytes.size();
+            return sink.write(bytes);
+        };
+        for (const auto& piece : pieces) {
+            const std::uint64_t start = at;
+            const auto& image = piece.image();
+            if (image && previous && image->inFile && previous->holds(*image->inFile)) {
+                if (!previous->copy(*image->inFile, sink)) return false;
+                at += image->inFile->length;
+            } else if (!piece.writeTo(counted)) {
+                return false;
+            }
+            if (image) placed.push_back({image.get(), start, at - start});
+        }
+        return true;
+    });
+}
+
+}  // namespace
+
 FileWriteResult writeHistoryFile(const std::filesystem::path& file, const HistoryFilePieces& pieces) {
     if (std::error_code ec = createPrivateFolders(file.parent_path())) {
         return FileWriteResult{"cannot create the folder " + file.parent_path().string() + ": " +
                                ec.message()};
     }
-    return writeFileAtomically(file, [&pieces](const FileContentWriter& write) {
-        return std::all_of(pieces.begin(), pieces.end(),
-                           [&write](const HistoryFilePiece& piece) { return piece.writeTo(write); });
-    });
+    std::vector<PlacedImage> placed;
+    FileWriteResult written;
+    {
+        PreviousHistoryFile previous(file);
+        written = writePieces(file, pieces, &previous, placed);
+        // The file being replaced could not be read after all: its pictures are encoded instead.
+        if (!written && previous.failed()) written = writePieces(file, pieces, nullptr, placed);
+    }
+    // A failed write leaves the old file, and with it the places the pictures knew. After a write, the
+    // next one copies the pictures' texts from this version of the file.
+    if (!written) return written;
+    const auto stamp = fileStamp(file);
+    for (const auto& place : placed) {
+        if (stamp) {
+            place.image->inFile = HistoryFileSpan{*stamp, place.offset, place.length};
+        } else {
+            place.image->inFile.reset();
+        }
+    }
+    return written;
 }
 
 bool HistoryFilePiece::writeTo(const FileContentWriter& write) const {
     if (bytes_) return write(*bytes_);
+    if (image_) return writeEncodedImage(image_->png, write);
     // Slices end before a byte that starts a character, so each escapes as it would within the whole.
     constexpr std::size_t kSlice = 256 * 1024;
     std::string_view rest = text_;

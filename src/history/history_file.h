@@ -20,6 +20,21 @@
 
 namespace corvane {
 
+// Where one version of the history file holds a picture's text: the bytes between the quotes of its
+// "imagePNGData", as written ("/" escaped).
+struct HistoryFileSpan {
+    FileStamp file;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+};
+
+// A picture of the history as the file holds it: its PNG, and where the last file written (or the file
+// read at launch) holds its text, if it does. Only the write queue reads and sets the place.
+struct HistoryFileImage {
+    SharedBytes png;
+    std::optional<HistoryFileSpan> inFile;
+};
+
 struct PersistedRecentClipboardEntry {
     Uuid id;
     // Shared with the clip it was made from, as the image: taking a record copies neither.
@@ -32,10 +47,10 @@ struct PersistedRecentClipboardEntry {
     bool pinned = false;
     std::optional<Date> pinnedUntil;
     std::int64_t usageCount = 0;
-    // A record read from the file: the image's Base64 text as the file held it, kept when it is exactly
-    // what encoding the image gives, so the first write after a launch need not encode a big picture
-    // again. Empty otherwise; never part of the record's JSON.
-    SharedText imageBase64;
+    // A record read from the file: where the file holds the image's text, when it is exactly what
+    // writing the image gives, so that a write can copy it from there rather than encode the picture
+    // again. Never part of the record's JSON.
+    std::optional<HistoryFileSpan> imageInFile;
 
     JsonValue toJson() const;
     static PersistedRecentClipboardEntry fromJson(const JsonObjectReader& reader);
@@ -48,9 +63,12 @@ struct ClipboardHistoryStoreData {
 
 std::string encodeHistory(const ClipboardHistoryStoreData& data);
 
-// One piece of the file's text: bytes written as they are, or a clip's text written as the inside of a
-// JSON string. The text is escaped a bounded slice at a time while the piece is written, so writing a
-// long text costs no second copy of it.
+// One piece of the file's text: bytes written as they are, a clip's text written as the inside of a JSON
+// string, or a picture's Base64 text. A text is escaped a bounded slice at a time while the piece is
+// written, so writing a long text costs no second copy of it. A picture's text is encoded a slice at a
+// time, or, by writeHistoryFile, copied from the file being replaced when that file holds it (it is
+// ours, written by this process or read at launch and checked then): no encoded copy of a picture is
+// ever kept.
 class HistoryFilePiece {
   public:
     HistoryFilePiece(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
@@ -59,29 +77,37 @@ class HistoryFilePiece {
         piece.text_ = std::move(text);
         return piece;
     }
+    static HistoryFilePiece image(std::shared_ptr<HistoryFileImage> image) {
+        HistoryFilePiece piece(nullptr);
+        piece.image_ = std::move(image);
+        return piece;
+    }
     // Hands the piece's bytes to `write` in order; false as soon as `write` does.
     bool writeTo(const FileContentWriter& write) const;
-    // The bytes written as they are; null for a text.
+    // The bytes written as they are; null for a text or a picture.
     const std::string* bytes() const { return bytes_.get(); }
     const std::shared_ptr<const std::string>& sharedBytes() const { return bytes_; }
+    // The picture; null for the other pieces.
+    const std::shared_ptr<HistoryFileImage>& image() const { return image_; }
 
   private:
     std::shared_ptr<const std::string> bytes_;
     SharedText text_;
+    std::shared_ptr<HistoryFileImage> image_;
 };
 
 // The file's text as pieces to be written one after the other.
 using HistoryFilePieces = std::vector<HistoryFilePiece>;
 
 // Encodes the history file for repeated writes: the encoded form of each record is kept and reused
-// while the record is unchanged, so a write after one new clip encodes that clip only. An image's
-// Base64 text is kept as long as the record holds the same image buffer (a record whose use count or
-// pin changed keeps it), so a picture is encoded once, not at every write; it costs a third more than
-// the picture while the picture is in the history. A record read from the file brings its text along
-// (`imageBase64`), so a picture loaded at launch is not encoded at all. A clip's text is not kept encoded: it
-// is escaped from the clip's own shared text while the file is written. The result is byte for byte what
-// encodeHistory gives. One owner at a time (the write queue); records that leave the history leave the
-// cache at the next call.
+// while the record is unchanged, so a write after one new clip encodes that clip only. A picture is one
+// piece (HistoryFileImage) kept as long as the record holds the same image buffer (a record whose use
+// count or pin changed keeps it): once a write has put its text in the file, the next write copies the
+// text from there, so a picture is encoded once at most and its text is never held in memory. A record
+// read from the file brings its place along (`imageInFile`), so a picture loaded at launch is not encoded
+// at all. A clip's text is not kept encoded: it is escaped from the clip's own shared text while the
+// file is written. The result is byte for byte what encodeHistory gives. One owner at a time (the write
+// queue); records that leave the history leave the cache at the next call.
 class HistoryFileEncoder {
   public:
     HistoryFilePieces encode(const ClipboardHistoryStoreData& data);
@@ -91,12 +117,12 @@ class HistoryFileEncoder {
         PersistedRecentClipboardEntry record;
         // The record's encoded form: its JSON with the image and the text in their places.
         HistoryFilePieces pieces;
-        // The image's Base64 text (one of the pieces), when the record has an image.
-        std::optional<HistoryFilePiece> image;
+        // The picture (one of the pieces), when the record has an image.
+        std::shared_ptr<HistoryFileImage> image;
     };
-    // `image`: the image's text when it is known already (the same image buffer was encoded before).
+    // `image`: the record's picture when it is known already (the same image buffer was encoded before).
     static EncodedRecord encodeRecord(const PersistedRecentClipboardEntry& record,
-                                      std::optional<HistoryFilePiece> image);
+                                      std::shared_ptr<HistoryFileImage> image);
 
     std::unordered_map<Uuid, EncodedRecord> records_;
 };
@@ -105,9 +131,13 @@ struct DecodedHistory {
     std::vector<PersistedRecentClipboardEntry> entries;
     // How many records could not be decoded and were left out.
     std::size_t undecodableRecords = 0;
+    // The keys an object of the document repeats, by path ("entries", "entries[2].text"). Of each the
+    // first value that holds something was read (see decodeJson).
+    std::vector<std::string> repeatedKeys;
 };
 // Nothing when the document is not JSON or has no "entries" array; otherwise every record that decodes.
-std::optional<DecodedHistory> decodeHistory(std::string_view text);
+// The records' `imageInFile` give places in `text`, stamped `file`.
+std::optional<DecodedHistory> decodeHistory(std::string_view text, const FileStamp& file = {});
 
 // What reading the history file at launch found.
 struct HistoryReadResult {
@@ -122,11 +152,14 @@ struct HistoryReadResult {
     }
 };
 
-// Reads the file. A file that exists but cannot be read or decoded, wholly or in part, is moved aside
-// (so the next write cannot replace it) and the move is logged.
+// Reads the file. A file that exists but cannot be read or decoded, wholly or in part (a record left out,
+// a key repeated), is moved aside (so the next write cannot replace it) and the move is logged.
 HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now);
 // Writes atomically (mode 0600), creating a missing folder privately (0700); the reason on failure.
 FileWriteResult writeHistoryFile(const std::filesystem::path& file, const std::string& encoded);
+// The same from pieces. The pictures' texts are copied from the file being replaced where it holds them,
+// and each picture learns where the new file holds its text.
+FileWriteResult writeHistoryFile(const std::filesystem::path& file, const HistoryFilePieces& pieces);
 
 // The one writer of the history file. While a damaged file that could not be moved aside at launch is
 // still in place, every write first tries the move again and is refused (and logged) while it fails, so
@@ -146,6 +179,5 @@ class HistoryFileWriter {
     std::mutex mutex_;
     std::optional<Date> damagedFileFoundAt_;
 };
-FileWriteResult writeHistoryFile(const std::filesystem::path& file, const HistoryFilePieces& pieces);
 
 }  // namespace corvane

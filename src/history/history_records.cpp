@@ -76,7 +76,7 @@ LoadedHistory loadHistoryClips(const std::filesystem::path& file, Date now, cons
     restored.reserve(read.entries.size());
     for (const auto& record : read.entries) {
         if (auto e = clipFromRecord(record, detectTags)) restored.push_back(std::move(*e));
-        if (!record.imageBase64.empty()) loaded.imageTexts.emplace(record.id, record.imageBase64);
+        if (record.imageInFile) loaded.imagesInFile.emplace(record.id, *record.imageInFile);
     }
     StorageKeySet seen;
     auto clips = uniqueByStorageKey(restored, seen, storageKey);

@@ -40,9 +40,9 @@ struct LoadedHistory {
     // The clips are not what the file holds (records left out, merged or added): the file should be
     // written again even if nothing changes.
     bool differsFromFile = false;
-    // The Base64 texts of the file's pictures by clip, for the first write to reuse (see
-    // PersistedRecentClipboardEntry::imageBase64).
-    std::unordered_map<Uuid, SharedText> imageTexts;
+    // Where the file holds its pictures' texts, by clip, for the first write to copy them from (see
+    // PersistedRecentClipboardEntry::imageInFile).
+    std::unordered_map<Uuid, HistoryFileSpan> imagesInFile;
 };
 
 // Reads the history file and restores its clips: one per storage key, the permanently pinned keys

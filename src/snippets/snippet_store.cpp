@@ -63,6 +63,9 @@ SnippetStore::SnippetStore(fs::path fileURL, Date now) : fileURL_(std::move(file
 }
 
 void SnippetStore::load(Date now) {
+    // Left by a save the process died in; at a start no save of ours is running.
+    for (const auto& removed : removeStaleTemporaries(fileURL_))
+        logLine(kLogArea, "removed the unfinished save " + removed.string());
     // First launch: an empty library, nothing written yet. A link that leads nowhere is not that: it is
     // kept aside below like any file that cannot be read.
     if (!entryExists(fileURL_)) return;
@@ -72,15 +75,20 @@ void SnippetStore::load(Date now) {
     if (library) {
         rootSnippets_ = std::move(library->data.rootSnippets);
         groups_ = std::move(library->data.groups);
-        if (library->skippedRecords.empty()) return;
+        if (library->skippedRecords.empty() && library->repeatedKeys.empty()) return;
         for (const std::string& record : library->skippedRecords) {
             logError(kLogArea, fileURL_.string() + ": left out the record " + record);
         }
+        for (const std::string& key : library->repeatedKeys) {
+            logError(kLogArea, fileURL_.string() + ": the key " + key +
+                                   " is repeated; read the first of its values that holds something");
+        }
     }
     // The user's library must not be lost to the first save: keep the file under another name.
-    const std::string why = !contents ? "cannot be read"
-                            : library ? "has records that cannot be decoded"
-                                      : "cannot be decoded";
+    const std::string why = !contents                          ? "cannot be read"
+                            : !library                         ? "cannot be decoded"
+                            : !library->skippedRecords.empty() ? "has records that cannot be decoded"
+                                                               : "repeats keys";
     if (const auto aside = moveAside(fileURL_, now)) {
         logError(kLogArea, fileURL_.string() + " " + why + "; kept as " + aside->string());
         // What did load is written back at once, so it does not depend on a later change being saved.

@@ -1,5 +1,6 @@
 #include "snippets/store_data.h"
 
+#include "base/json_details.h"
 #include "base/json_fields.h"
 
 namespace corvane {
@@ -88,9 +89,11 @@ std::optional<StoreData> decodeLibraryText(std::string_view text) {
 }
 
 std::optional<StoredLibrary> decodeStoredLibrary(std::string_view text) {
-    std::optional<JsonValue> document = decodeJson(text);
+    JsonDecodeDetails details;
+    std::optional<JsonValue> document = decodeJson(text, details);
     if (!document) return std::nullopt;
     StoredLibrary library;
+    library.repeatedKeys = std::move(details.repeatedKeys);
     if (document->is_array()) {
         library.data.groups = decodeGroups(*document, "", library);
         return library;

@@ -36,6 +36,9 @@ struct StoredLibrary {
     StoreData data;
     // One line per record left out: where it was ("groups[1].snippets[0]") and why.
     std::vector<std::string> skippedRecords;
+    // The keys an object of the document repeats, by path ("groups", "groups[0].name"); of each the first
+    // value that holds something was read.
+    std::vector<std::string> repeatedKeys;
 };
 
 // Reads "snippets.json" so that one damaged record does not cost the rest: as decodeLibraryText, except

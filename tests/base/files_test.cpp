@@ -235,5 +235,36 @@ TEST_F(FilesTest, MovingALinkAsideMovesTheLinkItselfAndLeavesWhatItPointsAt) {
     }
 }
 
+TEST_F(FilesTest, AStartRemovesOnlyTheTemporariesAnUnfinishedWriteOfThatFileLeft) {
+    const fs::path file = folder_ / "clipboard-history.json";
+    writePlain(file, "{}");
+    // What a write killed before its rename leaves, and names that only look alike.
+    writePlain(folder_ / ".clipboard-history.json.tmp-a1B2c3", std::string(100000, 'x'));
+    writePlain(folder_ / ".clipboard-history.json.tmp-ZZZZZZ", "");
+    writePlain(folder_ / ".clipboard-history.json.tmp-abc", "too short a suffix");
+    writePlain(folder_ / ".clipboard-history.json.tmp-abc-de", "not what the writer makes");
+    writePlain(folder_ / ".snippets.json.tmp-a1B2c3", "another file's");
+    writePlain(folder_ / "clipboard-history.json.tmp-a1B2c3", "no leading dot");
+    fs::create_directory(folder_ / ".clipboard-history.json.tmp-folder");
+    // A link by the writer's name: neither it nor what it points at is touched.
+    writePlain(folder_ / "elsewhere", "not ours to remove");
+    fs::create_symlink(folder_ / "elsewhere", folder_ / ".clipboard-history.json.tmp-LiNk00");
+
+    const auto removed = removeStaleTemporaries(file);
+    std::vector<std::string> removedNames;
+    for (const auto& path : removed) removedNames.push_back(path.filename());
+    std::sort(removedNames.begin(), removedNames.end());
+    EXPECT_EQ(removedNames, (std::vector<std::string>{".clipboard-history.json.tmp-ZZZZZZ",
+                                                      ".clipboard-history.json.tmp-a1B2c3"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{
+                           ".clipboard-history.json.tmp-LiNk00", ".clipboard-history.json.tmp-abc",
+                           ".clipboard-history.json.tmp-abc-de", ".clipboard-history.json.tmp-folder",
+                           ".snippets.json.tmp-a1B2c3", "clipboard-history.json",
+                           "clipboard-history.json.tmp-a1B2c3", "elsewhere"}));
+    EXPECT_EQ(readWholeFile(folder_ / "elsewhere"), "not ours to remove");
+    // A missing folder has nothing to remove.
+    EXPECT_TRUE(removeStaleTemporaries(folder_ / "missing" / "snippets.json").empty());
+}
+
 }  // namespace
 }  // namespace corvane

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/json_details.h"
+
 namespace corvane {
 namespace {
 
@@ -272,7 +274,7 @@ TEST(Json, DecoderAgreesWithNlohmannOnStandardJson) {
     const char* texts[] = {
         R"({"a": [1, -2, 3.25, -0.5e-3, 1e2, 18446744073709551615, -9223372036854775808], "b": {"c": null}})",
         R"(["\u0041\u00e9\u20ac\ud83d\ude00", "\\\/\"", "", "日本語", "\u0000", {}, [], [[]]])",
-        R"({"dup": 1, "dup": 2, "z": true, "a": false})",
+        R"({"z": true, "a": false})",
         "  \n\t 123456789012345678901234567890 ",  // too big for an integer: a double
         "{\"a\" : 1 ,}",
         "[1 2]",
@@ -339,6 +341,74 @@ TEST(Json, NestingDeeperThanItCanSafelyFollowIsOneDiscardedValue) {
     EXPECT_EQ((*object)["before"], 1);
     EXPECT_EQ((*object)["after"], "x");
     EXPECT_EQ(discardedLevel((*object)["deep"]), kJsonMaxDepth - 1);
+}
+
+TEST(Json, ARepeatedKeyIsReportedWithItsPathAndTheFirstValueThatHoldsSomethingIsKept) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* kept;  // the document as read
+        std::vector<std::string> repeated;
+    };
+    const Case cases[] = {
+        {"records, then an empty list",
+         R"({"entries": [1, 2], "entries": []})",
+         R"({"entries": [1, 2]})",
+         {"entries"}},
+        {"an empty list, then records",
+         R"({"entries": [], "entries": [3]})",
+         R"({"entries": [3]})",
+         {"entries"}},
+        {"both hold something: the first",
+         R"({"entries": [1], "entries": [2, 3]})",
+         R"({"entries": [1]})",
+         {"entries"}},
+        {"null, empty text and empty object give way",
+         R"({"a": null, "a": "", "a": {}, "a": "x", "a": "y"})",
+         R"({"a": "x"})",
+         {"a", "a", "a", "a"}},
+        {"nothing anywhere: the first", R"({"a": [], "a": {}})", R"({"a": []})", {"a"}},
+        {"inside a record",
+         R"({"entries": [{"id": 1}, {"text": "a", "id": 2, "text": "b"}]})",
+         R"({"entries": [{"id": 1}, {"text": "a", "id": 2}]})",
+         {"entries[1].text"}},
+        {"deeper",
+         R"([{"a": {"b": [0, {"c": 1, "c": 2}]}}])",
+         R"([{"a": {"b": [0, {"c": 1}]}}])",
+         {"[0].a.b[1].c"}},
+        {"the same key in two objects is no repetition",
+         R"([{"a": 1}, {"a": 2}])",
+         R"([{"a": 1}, {"a": 2}])",
+         {}},
+    };
+    for (const auto& c : cases) {
+        JsonDecodeDetails details;
+        const auto decoded = decodeJson(c.text, details);
+        ASSERT_TRUE(decoded) << c.name;
+        EXPECT_EQ(*decoded, JsonValue::parse(c.kept)) << c.name;
+        EXPECT_EQ(details.repeatedKeys, c.repeated) << c.name;
+        // Without details the same value is read.
+        EXPECT_EQ(decodeJson(c.text), decoded) << c.name;
+    }
+}
+
+TEST(Json, LongStringsOfTheResultKnowWhereTheTextHoldsThem) {
+    const std::string text =
+        R"({"big": "abc\/def", "small": "ab", "key repeated": "ABCDEFGH", "key repeated": "left out",)"
+        R"( "list": ["12345678", "x"]})";
+    JsonDecodeDetails details;
+    details.stringSpansFrom = 7;
+    const auto decoded = decodeJson(text, details);
+    ASSERT_TRUE(decoded);
+    std::vector<std::pair<std::string, std::string>> found;  // the value, and the text at its place
+    for (const auto& span : details.stringSpans)
+        found.emplace_back(*span.value, text.substr(span.offset, span.length));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"abc/def", R"(abc\/def)"}, {"ABCDEFGH", R"(ABCDEFGH)"}, {"12345678", "12345678"}};
+    EXPECT_EQ(found, expected);
+    // The pointers are the result's own strings.
+    EXPECT_EQ(details.stringSpans[0].value, &(*decoded)["big"].get_ref<const std::string&>());
+    EXPECT_EQ(details.stringSpans[2].value, &(*decoded)["list"][0].get_ref<const std::string&>());
 }
 
 TEST(Json, IntegerFieldsTakeWholeNumbersWithinRange) {

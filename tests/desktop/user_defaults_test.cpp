@@ -316,6 +316,40 @@ TEST_F(FileUserDefaultsTest, AKeyThatCannotBeDecodedIsDroppedWhileTheOthersLoad)
     }
 }
 
+TEST_F(FileUserDefaultsTest, ARepeatedKeyKeepsItsFirstValueThatHoldsSomethingAndTheFileIsKeptAside) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::int64_t limit;
+        std::string repeated;  // as logged
+    };
+    const Case cases[] = {
+        {"at the top, the value first",
+         R"({"visibleLimit": {"type": "integer", "value": 30}, "visibleLimit": {}})", 30, "\"visibleLimit\""},
+        {"at the top, an empty value first",
+         R"({"visibleLimit": {}, "visibleLimit": {"type": "integer", "value": 40}})", 40, "\"visibleLimit\""},
+        {"inside an entry", R"({"visibleLimit": {"type": "integer", "value": 50, "value": 60}})", 50,
+         "\"visibleLimit.value\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder own;
+        const fs::path path = own.path() / "corvane" / "defaults.json";
+        writeText(path, c.content);
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        FileUserDefaults defaults(loop, path);
+        setLogSink(nullptr);
+        EXPECT_EQ(defaults.integerForKey("visibleLimit"), c.limit);
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const std::string& line) {
+            return line.find(c.repeated + " (repeated") != std::string::npos;
+        }));
+        const std::vector<fs::path> files = filesIn(path.parent_path());
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(readWholeFile(path.parent_path() / files[1]), c.content);
+    }
+}
+
 TEST_F(FileUserDefaultsTest, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver) {
     // A name so long that the aside name does not fit in a folder entry: the move fails.
     const fs::path path = folder.path() / (std::string(235, 'd') + ".json");

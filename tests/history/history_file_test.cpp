@@ -340,6 +340,90 @@ TEST_F(HistoryTest, ARecordThatCannotBeDecodedLeavesTheOthersLoaded) {
     EXPECT_TRUE(keptAside);
 }
 
+std::string textRecord(int n, const std::string& extra = "") {
+    char id[40];
+    std::snprintf(id, sizeof id, "E621E1F8-C36C-495A-93FC-%012d", n);
+    return std::string(R"({"id":")") + id + R"(","text":"clip )" + std::to_string(n) +
+           R"(","autoTags":[],"copiedAt":)" + std::to_string(n) + R"(,"pinned":false,"usageCount":0)" +
+           extra + "}";
+}
+
+std::string records(int first, int last) {
+    std::string out;
+    for (int n = first; n <= last; ++n) out += (out.empty() ? "" : ",") + textRecord(n);
+    return out;
+}
+
+TEST_F(HistoryTest, ARepeatedKeyIsDamageTheFileIsKeptAsideAndWhatCanBeReadLoads) {
+    struct Case {
+        const char* name;
+        std::string document;
+        std::vector<std::string> loaded;
+        std::string repeated;  // as logged
+    };
+    auto clips = [](int first, int last) {
+        std::vector<std::string> out;
+        for (int n = first; n <= last; ++n) out.push_back("clip " + std::to_string(n));
+        return out;
+    };
+    const Case cases[] = {
+        {"ten records, then an empty list", R"({"entries":[)" + records(1, 10) + R"(],"entries":[]})",
+         clips(1, 10), "entries"},
+        {"an empty list, then the records", R"({"entries":[],"entries":[)" + records(1, 3) + "]}",
+         clips(1, 3), "entries"},
+        {"two lists: the first",
+         R"({"entries":[)" + records(1, 2) + R"(],"entries":[)" + records(3, 4) + "]}", clips(1, 2),
+         "entries"},
+        {"inside a record",
+         R"({"entries":[)" + textRecord(1, R"(,"text":"again")") + "," + textRecord(2) + "]}", clips(1, 2),
+         "entries[0].text"},
+    };
+    const auto file = history->clipboardHistoryFileURL();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(file.parent_path());
+        writeFile(file, c.document);
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        history->loadClipboardHistory();
+        setLogSink(nullptr);
+        EXPECT_EQ(texts(), c.loaded);
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const std::string& line) {
+            return line.find("repeats keys") != std::string::npos &&
+                   line.find(" " + c.repeated) != std::string::npos;
+        }));
+        std::vector<std::filesystem::path> aside;
+        for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
+            if (e.path().filename().string().rfind("clipboard-history.json.unreadable-", 0) == 0)
+                aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readWholeFile(aside[0]), c.document);
+        // What loaded is written again soon, and the original stays aside.
+        settle();
+        auto written = decodeHistory(readWholeFile(file).value_or(""));
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->entries.size(), c.loaded.size());
+        EXPECT_TRUE(written->repeatedKeys.empty());
+        EXPECT_EQ(readWholeFile(aside[0]), c.document);
+    }
+}
+
+TEST_F(HistoryTest, TheLoadRemovesWhatAWriteKilledBeforeItsRenameLeft) {
+    const auto file = history->clipboardHistoryFileURL();
+    writeFile(file, kGolden);
+    const auto leftOver = file.parent_path() / ".clipboard-history.json.tmp-Q7x2Lp";
+    writeFile(leftOver, std::string(kGolden).substr(0, 100));
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    history->loadClipboardHistory();
+    setLogSink(nullptr);
+    EXPECT_FALSE(entryExists(leftOver));
+    EXPECT_EQ(history->recentClipboard().size(), 2u);
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const std::string& line) {
+        return line.find(leftOver.filename().string()) != std::string::npos;
+    }));
+}
+
 TEST_F(HistoryTest, AMissingFileIsAnEmptyStartThatWritesNothing) {
     history->loadClipboardHistory();
     EXPECT_TRUE(history->recentClipboard().empty());
@@ -407,11 +491,25 @@ std::string joined(const HistoryFilePieces& pieces) {
     return out;
 }
 
-// The piece that holds a record's image text: the one longer than any other part of these records.
-const std::string* imagePiece(const HistoryFilePieces& pieces, std::size_t atLeast) {
+// A piece that holds at least `atLeast` bytes as they are (a picture's or a long text's encoded copy).
+const std::string* longBytesPiece(const HistoryFilePieces& pieces, std::size_t atLeast) {
     for (const auto& piece : pieces)
         if (piece.bytes() && piece.bytes()->size() >= atLeast) return piece.bytes();
     return nullptr;
+}
+
+// The picture of the pieces (the one record with an image), or null.
+const HistoryFileImage* imageOf(const HistoryFilePieces& pieces) {
+    for (const auto& piece : pieces)
+        if (piece.image()) return piece.image().get();
+    return nullptr;
+}
+
+// The picture's Base64 text as the codec writes it in a string.
+std::string escapedBase64(const SharedBytes& png) {
+    std::string out;
+    for (char c : base64Encode(png.data(), png.size())) out += c == '/' ? "\\/" : std::string(1, c);
+    return out;
 }
 
 TEST(HistoryFileEncoder, WritesWhatTheCodecWritesEncodingEachPictureOnce) {
@@ -429,8 +527,8 @@ TEST(HistoryFileEncoder, WritesWhatTheCodecWritesEncodingEachPictureOnce) {
     link.autoTags = {"url"};
     link.sourceAppName = "Browser";
 
-    // Whether the step's write holds the picture's text made by an earlier write (the very same string,
-    // so not encoded again), a text made for this write, or no picture.
+    // Whether the step's write holds the picture made by an earlier write (the very same piece, which
+    // the file written last holds already, so not encoded again), a picture new to this write, or none.
     enum class Picture { kept, encoded, none };
     struct Step {
         const char* name;
@@ -467,13 +565,15 @@ TEST(HistoryFileEncoder, WritesWhatTheCodecWritesEncodingEachPictureOnce) {
     };
     HistoryFileEncoder encoder;
     ClipboardHistoryStoreData data;
-    const std::string* previous = nullptr;
-    std::vector<HistoryFilePieces> written;  // keeps each write's strings alive for the comparison
+    const HistoryFileImage* previous = nullptr;
+    std::vector<HistoryFilePieces> written;  // keeps each write's pictures alive for the comparison
     for (const auto& step : steps) {
         step.change(data);
         written.push_back(encoder.encode(data));
         EXPECT_EQ(joined(written.back()), encodeHistory(data)) << step.name;
-        const std::string* text = imagePiece(written.back(), big.size());
+        // No picture is held encoded.
+        EXPECT_EQ(longBytesPiece(written.back(), big.size()), nullptr) << step.name;
+        const HistoryFileImage* text = imageOf(written.back());
         switch (step.picture) {
             case Picture::kept:
                 EXPECT_TRUE(text != nullptr && text == previous) << step.name;
@@ -521,57 +621,149 @@ TEST(HistoryFileEncoder, WritesLongTextsAsTheCodecDoesWithoutKeepingThemEncoded)
         const auto pieces = encoder.encode(data);
         EXPECT_EQ(joined(pieces), encodeHistory(data)) << c.name;
         // No piece holds the text as bytes: it is escaped from the record's own text when written.
-        EXPECT_EQ(imagePiece(pieces, c.text.size()), nullptr) << c.name;
+        EXPECT_EQ(longBytesPiece(pieces, c.text.size()), nullptr) << c.name;
     }
 }
 
-TEST(HistoryFileEncoder, APictureReadFromTheFileIsWrittenFromTheFilesOwnTextWhenItIsCanonical) {
-    // Base64 texts as a file may hold them: each decodes, but only the canonical ones are what encoding
-    // the picture gives ("QR==" and "QUJ=" carry stray bits in their last group).
+TEST(HistoryFileEncoder, APictureReadFromTheFileKnowsItsPlaceThereWhenTheFileHoldsWhatWritingItGives) {
+    // Base64 texts as a file may hold them: each decodes, but only the canonical ones written with every
+    // "/" escaped are what writing the picture gives ("QR==" and "QUJ=" carry stray bits in their last
+    // group). Small pictures are not worth a place: they cost next to nothing to encode.
     struct Case {
         const char* name;
         std::string base64;
-        bool reused;
+        bool placed;
     };
-    const std::string many = [] {
-        Bytes bytes(400000);  // many "/" to escape
-        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 13 + i / 97);
-        return base64Encode(bytes);
-    }();
+    Bytes bytes(399999);  // many "/" to escape, and no padding
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 13 + i / 97);
+    const std::string plain = base64Encode(bytes);
+    std::string many;
+    for (char c : plain) many += c == '/' ? "\\/" : std::string(1, c);
+    char first[8];
+    std::snprintf(first, sizeof first, "\\u%04X", static_cast<unsigned>(many[0]));
     const Case cases[] = {
         {"no padding, many slashes", many, true},
-        {"one byte", "QQ==", true},
-        {"two bytes", "QUI=", true},
-        {"stray bits after one byte", "QR==", false},
-        {"stray bits after two bytes", "QUJ=", false},
-        {"slash escaped in the file", "\\/\\/\\/\\/", true},
+        {"one byte more", many + "QQ==", true},
+        {"two bytes more", many + "QUI=", true},
+        {"stray bits after one byte", many + "QR==", false},
+        {"stray bits after two bytes", many + "QUJ=", false},
+        {"slashes not escaped", plain, false},
+        {"a letter escaped", first + many.substr(1), false},
+        {"a small picture", "QUI=", false},
     };
     for (const auto& c : cases) {
-        const std::string file =
+        const std::string text =
             "{\"entries\": [{\"id\": \"0F8E2A6C-1B7D-4E39-9A5C-3D2F1E0B9C8A\", "
             "\"text\": \"\", \"imagePNGData\": \"" +
             c.base64 +
             "\", \"autoTags\": [\"image\"], \"copiedAt\": 787061000, "
             "\"pinned\": false, \"usageCount\": 0}]}";
-        auto decoded = decodeHistory(file);
+        auto decoded = decodeHistory(text);
         ASSERT_TRUE(decoded && decoded->entries.size() == 1) << c.name;
         const auto& record = decoded->entries.front();
         ASSERT_TRUE(record.imagePNGData) << c.name;
-        EXPECT_EQ(!record.imageBase64.empty(), c.reused) << c.name;
-        ClipboardHistoryStoreData data;
-        data.entries = decoded->entries;
-        HistoryFileEncoder encoder;
-        const auto pieces = encoder.encode(data);
-        // Byte for byte what encoding the picture gives, whichever text was used.
-        EXPECT_EQ(joined(pieces), encodeHistory(data)) << c.name;
-        // A reused text is escaped while written: no piece holds an encoded copy of the picture.
-        std::string encoded;
-        for (char ch : base64Encode(record.imagePNGData->data(), record.imagePNGData->size()))
-            encoded += ch == '/' ? "\\/" : std::string(1, ch);
-        const bool encodedCopy = std::any_of(
-            pieces.begin(), pieces.end(),
-            [&](const HistoryFilePiece& piece) { return piece.bytes() && *piece.bytes() == encoded; });
-        EXPECT_NE(encodedCopy, c.reused) << c.name;
+        ASSERT_EQ(record.imageInFile.has_value(), c.placed) << c.name;
+        if (record.imageInFile) {
+            EXPECT_EQ(text.substr(record.imageInFile->offset, record.imageInFile->length),
+                      escapedBase64(*record.imagePNGData))
+                << c.name;
+        }
+    }
+}
+
+// A history read at launch with pictures (some as writing them gives, some not), then written after a
+// capture, a use and meanwhile a file replaced by someone else: each file written is byte for byte what
+// the codec writes, and each picture knows where the new file holds its text.
+TEST(HistoryFileWriter, TheFilesWrittenAreWhatTheCodecWritesWhereverThePicturesComeFrom) {
+    testing::TempHome home;
+    const auto file = home.root() / "data" / "clipboard-history.json";
+    auto picture = [](unsigned seed, std::size_t size) {
+        Bytes png(size);
+        for (std::size_t i = 0; i < png.size(); ++i) png[i] = static_cast<std::uint8_t>(i * seed + i / 89);
+        PersistedRecentClipboardEntry record;
+        record.id = Uuid::random();
+        record.imagePNGData = SharedBytes(std::move(png));
+        record.autoTags = {"image"};
+        record.copiedAt = Date::fromSecondsSinceReferenceDate(787061000 + seed);
+        return record;
+    };
+    PersistedRecentClipboardEntry text;
+    text.id = Uuid::random();
+    text.text = "a text \"imagePNGData\" : \" with / and \xC3\xA9";
+    text.autoTags = {"text"};
+
+    ClipboardHistoryStoreData data;
+    data.entries = {text, picture(7, 300001), picture(11, 250000), picture(13, 200002)};
+    std::string atLaunch = encodeHistory(data);
+    // The last picture written with its "/" unescaped: it is encoded at the first write.
+    const std::string third = escapedBase64(*data.entries[3].imagePNGData);
+    std::string plain = third;
+    for (auto at = plain.find("\\/"); at != std::string::npos; at = plain.find("\\/", at)) plain.erase(at, 1);
+    atLaunch.replace(atLaunch.find(third), third.size(), plain);
+    writeFile(file, atLaunch);
+
+    auto read = readHistoryFile(file, Date::fromSecondsSince1970(1.8e9));
+    ASSERT_EQ(read.status, HistoryReadResult::Status::loaded);
+    ASSERT_EQ(read.entries.size(), 4u);
+    EXPECT_TRUE(read.entries[1].imageInFile && read.entries[2].imageInFile);
+    EXPECT_FALSE(read.entries[3].imageInFile);
+
+    HistoryFileEncoder encoder;
+    ClipboardHistoryStoreData current;
+    current.entries = read.entries;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the records read at launch", [] {}},
+        {"a picture captured", [&] { current.entries.insert(current.entries.begin(), picture(17, 180000)); }},
+        {"a picture used", [&] { current.entries[2].usageCount = 2; }},
+        {"a text copied",
+         [&] {
+             auto copy = text;
+             copy.id = Uuid::random();
+             copy.text = "short copy";
+             current.entries.insert(current.entries.begin(), copy);
+         }},
+        {"the file replaced by someone else",
+         [&] {
+             // The same text in a new file: not the version the pictures were placed in.
+             const auto same = readWholeFile(file).value_or("");
+             std::filesystem::remove(file);
+             writeFile(file, same);
+         }},
+        {"a picture removed", [&] { current.entries.erase(current.entries.begin() + 2); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        // Records as the history hands them over: without places, the encoder keeps those it learnt.
+        ClipboardHistoryStoreData handed = current;
+        for (auto& record : handed.entries) record.imageInFile.reset();
+        const auto pieces = encoder.encode(&step == &steps[0] ? current : handed);
+        ASSERT_TRUE(writeHistoryFile(file, pieces)) << step.name;
+        const std::string written = readWholeFile(file).value_or("");
+        EXPECT_EQ(written, encodeHistory(current)) << step.name;
+        const auto stamp = fileStamp(file);
+        for (const auto& piece : pieces) {
+            if (!piece.image()) continue;
+            const auto& place = piece.image()->inFile;
+            ASSERT_TRUE(place && stamp && place->file == *stamp) << step.name;
+            EXPECT_EQ(written.substr(place->offset - 1, place->length + 2),
+                      "\"" + escapedBase64(piece.image()->png) + "\"")
+                << step.name;
+        }
+    }
+    // The file written last reads back to the same records.
+    auto again = readHistoryFile(file, Date::fromSecondsSince1970(1.8e9));
+    ASSERT_EQ(again.entries.size(), current.entries.size());
+    for (std::size_t i = 0; i < again.entries.size(); ++i) {
+        EXPECT_EQ(again.entries[i].id, current.entries[i].id);
+        EXPECT_EQ(again.entries[i].imagePNGData.has_value(), current.entries[i].imagePNGData.has_value());
+        if (!again.entries[i].imagePNGData) continue;
+        const ByteView read = again.entries[i].imagePNGData->bytes();
+        const ByteView held = current.entries[i].imagePNGData->bytes();
+        EXPECT_TRUE(std::equal(read.begin(), read.end(), held.begin(), held.end()));
     }
 }
 

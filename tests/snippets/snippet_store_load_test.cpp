@@ -171,6 +171,61 @@ TEST_F(SnippetStoreLoad, ARecordThatCannotBeDecodedIsLeftOutAndTheOthersLoad) {
     EXPECT_EQ(written(), encodeStoreData({store->rootSnippets(), store->groups()}));
 }
 
+TEST_F(SnippetStoreLoad, ARepeatedKeyIsReadAsDamageKeepingTheFirstValueThatHoldsSomething) {
+    const std::string work =
+        R"({"id": "5E1F0000-0000-4000-8000-000000000010", "name": "Work", "snippets": []})";
+    const std::string home =
+        R"({"id": "5E1F0000-0000-4000-8000-000000000011", "name": "Home", "snippets": []})";
+    const std::string kept =
+        R"({"id": "5E1F0000-0000-4000-8000-000000000001", "text": "kept", "title": "Kept", "usageCount": 1})";
+    struct Case {
+        const char* name;
+        std::string library;
+        std::vector<std::string> groups;
+        std::vector<std::string> roots;
+        std::string repeated;
+    };
+    const Case cases[] = {
+        {"groups, then an empty list",
+         R"({"rootSnippets": [], "groups": [)" + work + "," + home + R"(], "groups": []})",
+         {"Work", "Home"},
+         {},
+         "groups"},
+        {"an empty list, then groups",
+         R"({"groups": [], "rootSnippets": [], "groups": [)" + home + "]}",
+         {"Home"},
+         {},
+         "groups"},
+        {"root snippets twice",
+         R"({"groups": [], "rootSnippets": [)" + kept + R"(], "rootSnippets": []})",
+         {},
+         {"kept"},
+         "rootSnippets"},
+        {"inside a group",
+         R"({"rootSnippets": [], "groups": [{"id": "5E1F0000-0000-4000-8000-000000000010", "name": "Work",)"
+         R"( "name": "Other", "snippets": []}]})",
+         {"Work"},
+         {},
+         "groups[0].name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder.path());
+        fs::create_directories(folder.path());
+        writeLibrary(c.library);
+        testing::LogCapture log;
+        auto store = open();
+        EXPECT_EQ(testing::namesOf(store->groups()), c.groups);
+        EXPECT_EQ(testing::textsOf(store->rootSnippets()), c.roots);
+        EXPECT_TRUE(log.contains("the key " + c.repeated + " is repeated"));
+        // The original is kept aside, and what loaded is already on disk.
+        const auto aside = movedAside(folder.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readWholeFile(aside[0]), c.library);
+        EXPECT_EQ(written(), encodeStoreData({store->rootSnippets(), store->groups()}));
+    }
+}
+
 TEST(SnippetStoreDamagedFile, IsNeverWrittenOverWhileItCannotBeMovedAside) {
     // A name so long that the aside name does not fit in a folder entry: the move fails.
     testing::TempFolder temp;

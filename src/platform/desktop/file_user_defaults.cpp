@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/json_details.h"
 #include "base/json_fields.h"
 #include "base/log.h"
 
@@ -164,7 +165,8 @@ ReadOutcome readDefaultsFile(const fs::path& file, DefaultsValue::Dictionary& va
         problem = "cannot be read";
         return ReadOutcome::unreadable;
     }
-    std::optional<JsonValue> json = decodeJson(*text);
+    JsonDecodeDetails details;
+    std::optional<JsonValue> json = decodeJson(*text, details);
     if (!json) {
         problem = "not valid JSON";
         return ReadOutcome::unreadable;
@@ -180,6 +182,10 @@ ReadOutcome readDefaultsFile(const fs::path& file, DefaultsValue::Dictionary& va
             droppedKeys.push_back("\"" + it.key() + "\" (" + e.what() + ")");
         }
     }
+    // A repeated key is damage too: the first of its values that holds something is read, the others
+    // are dropped and the file is kept aside like one with a key that cannot be decoded.
+    for (const auto& key : details.repeatedKeys)
+        droppedKeys.push_back("\"" + key + "\" (repeated: the values after the one read)");
     return ReadOutcome::decoded;
 }
 
@@ -206,6 +212,9 @@ fs::path FileUserDefaults::defaultFile(const Paths& paths) {
 }
 
 void FileUserDefaults::load() {
+    // Left by a write the process died in; at a start no write of ours is running.
+    for (const auto& removed : removeStaleTemporaries(file_))
+        logLine("Defaults", "removed the unfinished write " + removed.string());
     std::string problem;
     std::vector<std::string> droppedKeys;
     const ReadOutcome outcome = readDefaultsFile(file_, values_, droppedKeys, problem);
