@@ -491,7 +491,8 @@ TEST(CaptureEndToEnd, AnOwnerThatNeverFinishesSendingHoldsUpNoNewerCopy) {
         // Given up for the newer copy, or at the largest clip when the owner sends that much first.
         EXPECT_EQ(logLinesWith(session, "when a newer copy was made") +
                       logLinesWith(session, "passed the largest clip Corvane keeps"),
-                  ++givenUp);
+                  ++givenUp)
+            << readWholeFile(session.logFile()).value_or("");
         const double peakMiB = peak.stop();
         std::cout << c.name << ": peak resident " << peakMiB << " MiB\n";
         EXPECT_LT(peakMiB, 500) << "MiB resident while an owner kept sending";

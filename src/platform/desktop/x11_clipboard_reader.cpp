@@ -136,8 +136,10 @@ std::optional<X11ClipboardReader::Miss> X11ClipboardReader::noteOwnerChange(cons
     const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
     if (!changeSeen_) changeSeenAt_ = std::chrono::steady_clock::now();
     changeSeen_ = true;
-    // The owner's window or client is gone: it will not answer any more.
-    if (notify.subtype != XFixesSetSelectionOwnerNotify) return Miss::ownerGone;
+    // The owner's window or client is gone: it will not answer any more. (Another owner's going is a
+    // change like any other.)
+    if (notify.subtype != XFixesSetSelectionOwnerNotify)
+        return notify.owner == readOwner_ ? std::optional(Miss::ownerGone) : std::nullopt;
     // A new claim by the same window: an answer it has yet to give would be of its newer copy.
     if (reclaimEnds && notify.owner == readOwner_) return Miss::ownerChanged;
     return std::nullopt;
@@ -162,8 +164,11 @@ std::optional<X11ClipboardReader::Miss> X11ClipboardReader::waitFollowingOwner(
     auto silentSince = Clock::now();
     for (;;) {
         auto until = stepEnd;
-        if (changeSeen_)
+        if (changeSeen_) {
+            // Checked before the queue is: an owner that never stops has its next piece there at once.
+            if (Clock::now() >= changeSeenAt_ + kNewerCopyGrace) return Miss::newerCopy;
             until = std::min({until, silentSince + kSilenceAfterNewerCopy, changeSeenAt_ + kNewerCopyGrace});
+        }
         if (!x_.waitForEvent(
                 out, [&](const XEvent& e) { return matches(e) || isClipboardOwnerEvent(e); }, until))
             return changeSeen_ && until < stepEnd ? Miss::newerCopy : Miss::timedOut;
