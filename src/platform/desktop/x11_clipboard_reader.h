@@ -34,7 +34,7 @@ class X11ClipboardReader {
 
     // Why a conversion gave nothing.
     enum class Miss {
-        refused,  // the owner answered that it has no such data, or gave data of another type
+        refused,  // the owner answered that it has no such data
         timedOut,
         // Another client made a newer copy while the owner of the copy being read had not finished:
         // it fell silent, or was still sending kNewerCopyGrace after the newer copy was made.
@@ -69,7 +69,7 @@ class X11ClipboardReader {
     // The owner's data for one target, or nothing (and why, when `miss` is given). An owner alone on
     // the clipboard is waited for until `deadline`, however slow its answer or its INCR pieces come (a
     // busy machine starves a program that encodes a big picture): only a newer copy ends the wait
-    // early. `stepTimeout` bounds each step only where owner changes go unseen (no XFixes). Once
+    // early (or its going away). `stepTimeout` bounds each step only where owner changes go unseen. Once
     // another client holds the clipboard, the read goes on only while the owner keeps sending (at
     // most kSilenceAfterNewerCopy between pieces) and never longer than kNewerCopyGrace after the newer
     // copy was made, so the newer copy is never held back behind it. No request is made once the owner
