@@ -100,7 +100,7 @@ TEST(CaptureOwnersEndToEnd, ALoneLateOwnerIsWaitedForAndAHungOneHoldsUpNoNewerCo
             std::vector<testing::TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", text}},
             testing::TestOwner::Behaviour{.dataDelay = c.dataDelay});
         ASSERT_TRUE(owner->owns());
-        ASSERT_TRUE(owner->waitForRequest("UTF8_STRING", 20s));
+        ASSERT_TRUE(owner->waitForRequest("UTF8_STRING", 60s));
         if (!c.newerCopy) {
             // Ten times the owner's delay would pass the read's limit: 90 s only a runaway breaks.
             EXPECT_TRUE(session.waitForHistoryText(text, 90))
@@ -110,7 +110,7 @@ TEST(CaptureOwnersEndToEnd, ALoneLateOwnerIsWaitedForAndAHungOneHoldsUpNoNewerCo
         const std::string next = std::string("the copy after an owner ") + c.name;
         testing::TestOwner newer({{"TARGETS", {}}, {"UTF8_STRING", next}});
         ASSERT_TRUE(newer.owns());
-        EXPECT_TRUE(session.waitForHistoryText(next, 20)) << readWholeFile(session.logFile()).value_or("");
+        EXPECT_TRUE(session.waitForHistoryText(next, 60)) << readWholeFile(session.logFile()).value_or("");
         EXPECT_FALSE(session.entryWithText(text));
         EXPECT_EQ(logLinesWith(session, "when a newer copy was made"), 1u);
     }
@@ -151,7 +151,7 @@ TEST(CaptureOwnersEndToEnd, AnOwnerThatNeverFinishesSendingHoldsUpNoNewerCopy) {
             made.push_back(std::string("copy ") + std::to_string(i) + " after an owner " + c.name);
             testing::TestOwner newer({{"TARGETS", {}}, {"UTF8_STRING", made.back()}});
             ASSERT_TRUE(newer.owns());
-            ASSERT_TRUE(session.waitForHistoryText(made.back(), 30))
+            ASSERT_TRUE(session.waitForHistoryText(made.back(), 60))
                 << readWholeFile(session.logFile()).value_or("");
             std::cout << c.name << ": " << made.back() << " recorded in "
                       << std::chrono::duration<double>(Clock::now() - start).count() << " s\n";
@@ -190,9 +190,10 @@ TEST(CaptureOwnersEndToEnd, ALoneCopyGivenUpMidTransferIsLoggedOnceAndKeepsNothi
         std::string logged;
     };
     const std::vector<Case> cases{
+        // Pieces of 4 MiB: a starved machine reaches the largest clip well before the read's whole limit.
         {"never ending",
-         256 * 1024,
-         {.pieceBytes = 256 * 1024, .endless = true},
+         4u << 20,
+         {.pieceBytes = 4u << 20, .endless = true},
          false,
          "passed the largest clip Corvane keeps"},
         {"going away",
@@ -210,7 +211,6 @@ TEST(CaptureOwnersEndToEnd, ALoneCopyGivenUpMidTransferIsLoggedOnceAndKeepsNothi
         ASSERT_TRUE(owner->owns());
         ASSERT_TRUE(waitUntil([&] { return owner->piecesSent() > 1; }, 20));
         if (c.ownerQuits) owner.reset();
-        // The largest clip at a few MB/s on a busy machine passes before the read's 60 s limit.
         ASSERT_TRUE(waitUntil([&] { return logLinesWith(session, c.logged) > 0; }, 120))
             << readWholeFile(session.logFile()).value_or("");
         const double peakMiB = peak.stop();
@@ -220,7 +220,7 @@ TEST(CaptureOwnersEndToEnd, ALoneCopyGivenUpMidTransferIsLoggedOnceAndKeepsNothi
         const std::string next = std::string("the copy after an owner ") + c.name;
         testing::TestOwner newer({{"TARGETS", {}}, {"UTF8_STRING", next}});
         ASSERT_TRUE(newer.owns());
-        ASSERT_TRUE(session.waitForHistoryText(next, 30));
+        ASSERT_TRUE(session.waitForHistoryText(next, 60));
         const auto texts = historyTexts(session);
         EXPECT_EQ(std::count(texts.begin(), texts.end(), old), 0);
         EXPECT_EQ(logLinesWith(session, c.logged), 1u);

@@ -109,6 +109,7 @@ Window X11ClipboardReader::owner() {
 
 void X11ClipboardReader::beginRead(Window owner) {
     readOwner_ = owner;
+    currentOwner_ = owner;
     changeSeen_ = false;
 }
 
@@ -136,10 +137,15 @@ std::optional<X11ClipboardReader::Miss> X11ClipboardReader::noteOwnerChange(cons
     const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
     if (!changeSeen_) changeSeenAt_ = std::chrono::steady_clock::now();
     changeSeen_ = true;
-    // The owner's window or client is gone: it will not answer any more. (Another owner's going is a
-    // change like any other.)
-    if (notify.subtype != XFixesSetSelectionOwnerNotify)
-        return notify.owner == readOwner_ ? std::optional(Miss::ownerGone) : std::nullopt;
+    // The owner's window or client is gone: it will not answer any more. (A newer owner's going is a
+    // change like any other.) Which window went is told by the claims seen, not by the event, whose
+    // owner some servers have cleared by then.
+    if (notify.subtype != XFixesSetSelectionOwnerNotify) {
+        const bool readOwnerGone = currentOwner_ == readOwner_;
+        currentOwner_ = None;
+        return readOwnerGone ? std::optional(Miss::ownerGone) : std::nullopt;
+    }
+    currentOwner_ = notify.owner;
     // A new claim by the same window: an answer it has yet to give would be of its newer copy.
     if (reclaimEnds && notify.owner == readOwner_) return Miss::ownerChanged;
     return std::nullopt;

@@ -134,8 +134,9 @@ class X11ClipboardReader {
         std::chrono::steady_clock::time_point abandonedAt;
     };
     std::vector<AbandonedWindow> abandoned_;
-    Window readOwner_ = None;                             // the owner whose copy is being read
-    bool changeSeen_ = false;                             // the owner changed since beginRead
+    Window readOwner_ = None;     // the owner whose copy is being read
+    Window currentOwner_ = None;  // the owner since beginRead, as the changes seen tell
+    bool changeSeen_ = false;     // the owner changed since beginRead
     std::chrono::steady_clock::time_point changeSeenAt_;  // when changeSeen_ became true
     std::size_t largestAnswer_;
 };
