@@ -15,8 +15,9 @@ class PasteboardIO {
   public:
     // How long one read of the pasteboard waits for the owner to list its types.
     static constexpr std::chrono::milliseconds kSnapshotDeadline{1000};
-    // A capture, off the main thread, waits for the data as long as the owner keeps answering: a Qt
-    // program takes seconds of CPU to encode a 4K picture as PNG, more on a busy machine.
+    // A capture, off the main thread, waits for the data of an owner alone on the clipboard for up to
+    // kCaptureTransfer: a Qt program takes seconds of CPU to encode a 4K picture as PNG, many more on a
+    // busy machine. Only where newer copies go unseen does silence for kCaptureStall end it sooner.
     static constexpr std::chrono::milliseconds kCaptureStall{10000};
     static constexpr std::chrono::milliseconds kCaptureTransfer{60000};
     static constexpr SnapshotDeadlines kCaptureDeadlines{kSnapshotDeadline, kCaptureStall, kCaptureTransfer};

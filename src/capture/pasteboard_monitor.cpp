@@ -18,7 +18,7 @@ CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& re
     if (!snapshot->lateType.empty()) {
         outcome.kind = Kind::dataLate;
         outcome.lateType = snapshot->lateType;
-        outcome.ownerStopped = snapshot->ownerStopped;
+        outcome.shortfall = snapshot->shortfall;
         return outcome;
     }
     if (snapshot->ownerChanged) {
@@ -179,20 +179,32 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
                                       std::to_string(PasteboardIO::kSnapshotDeadline.count()) +
                                       " ms; change " + std::to_string(changeCount) + " is not captured");
             return;
-        case Kind::dataLate:
-            if (outcome.ownerStopped) {
-                logLine("Pasteboard", "the clipboard owner stopped sending " + outcome.lateType +
-                                          " data once a newer copy was made; change " +
-                                          std::to_string(changeCount) + " is not captured");
-                return;
+        case Kind::dataLate: {
+            const std::string change = "change " + std::to_string(changeCount) + " is not captured";
+            using Shortfall = PasteboardSnapshot::Shortfall;
+            switch (outcome.shortfall) {
+                case Shortfall::newerCopy:
+                    logLine("Pasteboard", "the clipboard owner had not sent all of its " + outcome.lateType +
+                                              " data when a newer copy was made; " + change);
+                    return;
+                case Shortfall::ownerGone:
+                    logError("Pasteboard", "the clipboard owner went away before it had sent all of its " +
+                                               outcome.lateType + " data; " + change);
+                    return;
+                case Shortfall::tooLarge:
+                    logLine("Pasteboard", "the clipboard owner's " + outcome.lateType +
+                                              " data passed the largest clip Corvane keeps (" +
+                                              std::to_string(kLargestClipBytes >> 20) + " MiB); " + change);
+                    return;
+                case Shortfall::timedOut:
+                    break;
             }
-            logLine("Pasteboard", "the clipboard owner listed its types but sent no " + outcome.lateType +
-                                      " data for " +
-                                      std::to_string(PasteboardIO::kCaptureStall.count() / 1000) +
-                                      " s (or not all of it within " +
-                                      std::to_string(PasteboardIO::kCaptureTransfer.count() / 1000) +
-                                      " s); change " + std::to_string(changeCount) + " is not captured");
+            logLine("Pasteboard", "the clipboard owner listed its types but did not send all of its " +
+                                      outcome.lateType + " data within " +
+                                      std::to_string(PasteboardIO::kCaptureTransfer.count() / 1000) + " s; " +
+                                      change);
             return;
+        }
         case Kind::ownerChanged:
             // Only while nothing newer was adopted meanwhile (an own write, a suppression window).
             if (pasteboardChangeCount_ == changeCount) {

@@ -49,7 +49,7 @@ struct CaptureOutcome {
     Kind kind = Kind::nothing;
     CapturedClip clip;
     std::string lateType;
-    bool ownerStopped = false;  // with dataLate: the owner fell silent once a newer copy was made
+    PasteboardSnapshot::Shortfall shortfall = PasteboardSnapshot::Shortfall::timedOut;  // with dataLate
 };
 
 // Reads the pasteboard once for the change `changeCount` and turns it into a clip: the text, the

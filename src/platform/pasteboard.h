@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -28,6 +29,10 @@ inline constexpr const char* Webp = "org.webmproject.webp";
 // Marks a copy that a password manager asked clipboard tools not to keep.
 inline constexpr const char* Concealed = "org.nspasteboard.ConcealedType";
 }  // namespace PasteboardType
+
+// The largest clip Corvane keeps, in bytes of one type's data: a read of the pasteboard gives up a copy
+// whose data passes it, and keeps nothing of that copy.
+inline constexpr std::size_t kLargestClipBytes = std::size_t{256} << 20;
 
 // Data of a type that is made only when a reader asks for it: a form of a large picture that few readers
 // want and that takes long to make. `make` runs at most once per write, on the thread that answers the
@@ -65,17 +70,24 @@ struct PasteboardSnapshot {
     // apart: nothing was kept (no items), and the caller reads again at its next step instead of taking
     // the change as done. A copy replaced once some of its types were read keeps those, unmarked.
     bool ownerChanged = false;
-    // The owner listed its types but did not send the data of this one in time: nothing was kept (no
-    // items). Empty otherwise.
+    // The owner listed its types but the data of this one did not come (why: `shortfall`): nothing was
+    // kept (no items). Empty otherwise.
     std::string lateType;
-    // With lateType: the owner fell silent once another application had made a newer copy.
-    bool ownerStopped = false;
+    enum class Shortfall {
+        timedOut,   // not all of it within the read's limits
+        newerCopy,  // another application made a newer copy before the owner had sent it all
+        ownerGone,  // the owner's window or connection went away before it had sent it all
+        tooLarge,   // it passed kLargestClipBytes
+    };
+    Shortfall shortfall = Shortfall::timedOut;
 };
 
 // How long one read of the whole pasteboard waits for its owner. The list of types decides whether the
 // copy is secret and is due within `types`. Making the data can take an owner much longer (a large
-// picture encoded as PNG on a busy machine), so the transfer ends only after `stall` without any
-// answer or piece from the owner, or `transfer` after the read began.
+// picture encoded as PNG on a busy machine), so the transfer ends `transfer` after the read began. An
+// owner that is alone on the pasteboard and still there is given all of that time, however long it is
+// silent; a newer copy ends the read early. Where the pasteboard cannot see newer copies being made,
+// the transfer also ends after `stall` without any answer or piece from the owner.
 struct SnapshotDeadlines {
     std::chrono::milliseconds types;
     std::chrono::milliseconds stall;

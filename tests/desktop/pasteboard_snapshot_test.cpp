@@ -32,6 +32,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "platform/desktop/x11_clipboard_reader.h"
 #include "selection_test_owner.h"
 #include "wait_until.h"
 
@@ -145,10 +146,11 @@ TEST(PasteboardSnapshotTest, AnOwnerThatNeverListsItsTargetsGivesNothingByTheDea
     EXPECT_EQ(silentAgain.requestedTargets(), std::vector<std::string>{"TARGETS"});
 }
 
-TEST(PasteboardSnapshotTest, TheDataHasItsOwnDeadlineThatTheOwnersAnswerKeepsAlive) {
+TEST(PasteboardSnapshotTest, TheDataHasItsOwnDeadlineWhoseWholeTimeALoneOwnerIsGiven) {
     // The owner lists its types at once and sends the text 1.5 s later, as a program that encodes a big
-    // picture does. Only the list of types is bound by the short deadline; the transfer ends after its
-    // stall limit without an answer, or its whole limit, and says which type was late.
+    // picture does. Only the list of types is bound by the short deadline; an owner alone on the
+    // clipboard is waited for as long as the transfer's whole limit allows, however long it is silent
+    // (a busy machine starves it), and a read that ends says which type was late.
     struct Case {
         const char* name;
         SnapshotDeadlines deadlines;
@@ -157,7 +159,7 @@ TEST(PasteboardSnapshotTest, TheDataHasItsOwnDeadlineThatTheOwnersAnswerKeepsAli
     const std::vector<Case> cases{
         {"one deadline for all", SnapshotDeadlines::within(1000ms), false},
         {"a stall limit longer than the owner's delay", {1000ms, 10000ms, 60000ms}, true},
-        {"a stall limit shorter than the owner's delay", {1000ms, 500ms, 60000ms}, false},
+        {"a stall limit shorter than the owner's delay", {1000ms, 500ms, 60000ms}, true},
         {"a whole limit shorter than the owner's delay", {1000ms, 10000ms, 1200ms}, false},
     };
     X11Pasteboard pasteboard;
@@ -175,6 +177,7 @@ TEST(PasteboardSnapshotTest, TheDataHasItsOwnDeadlineThatTheOwnersAnswerKeepsAli
             EXPECT_EQ(stringFromBytes(*snap->items[0].dataForType(PasteboardType::String)), "made slowly");
         } else {
             EXPECT_EQ(snap->lateType, PasteboardType::String);
+            EXPECT_EQ(snap->shortfall, PasteboardSnapshot::Shortfall::timedOut);
             EXPECT_TRUE(snap->items.empty());
         }
     }
@@ -239,72 +242,121 @@ TEST(PasteboardSnapshotTest, ACopyReplacedDuringTheReadKeepsWhatItsOwnerSentAndT
     }
 }
 
-// A big copy sent in pieces is finished when another copy is made meanwhile, as long as its owner keeps
-// sending, at its own pace too (a busy machine makes an owner slow to answer and slow with each piece);
-// an owner that falls silent then no longer holds up the newer copy, while one that falls silent with
-// nobody else on the clipboard is given the whole stall limit.
-TEST(PasteboardSnapshotTest, ABigCopyStillBeingSentIsFinishedAndOneThatStopsIsGivenUpForTheNewerCopy) {
+// A big copy sent in pieces is finished when another copy is made meanwhile only if it ends soon after:
+// the newer copy is never held back behind an owner that falls silent, drips its pieces or never ends
+// its transfer. An owner that falls silent with nobody else on the clipboard is given the whole limit.
+TEST(PasteboardSnapshotTest, ABigCopyIsFinishedBesideANewerCopyOnlyWhenItEndsSoonAfter) {
     std::string big;
     for (int i = 0; big.size() < (1u << 20); ++i) big += "line " + std::to_string(i) + " of the big copy\n";
+    using Shortfall = PasteboardSnapshot::Shortfall;
     struct Case {
         const char* name;
-        int piecesBeforeSilence;  // -1: the owner sends every piece
+        TestOwner::Behaviour behaviour;
         bool newerCopy;
-        bool expectBig;
-        bool expectOwnerStopped;
-        std::chrono::milliseconds stall;
-        std::chrono::milliseconds answerDelay{0};
-        std::size_t pieceBytes = 64 * 1024;
-        std::chrono::milliseconds pieceInterval{10};
+        std::optional<Shortfall> expectedShortfall;  // nothing: the big copy is read whole
+        std::chrono::milliseconds transfer{60000};
     };
     const std::vector<Case> cases{
-        {"sending on after a newer copy", -1, true, true, false, 10000ms},
-        {"sending on slowly after a newer copy", -1, true, true, false, 10000ms, 700ms, 256 * 1024, 600ms},
-        {"silent after a newer copy", 4, true, false, true, 10000ms},
-        {"silent with nobody else on the clipboard", 4, false, false, false, 1500ms},
+        {"sending on after a newer copy",
+         {.pieceBytes = 64 * 1024, .pieceInterval = 10ms},
+         true,
+         std::nullopt},
+        {"silent after a newer copy",
+         {.pieceBytes = 64 * 1024, .pieceInterval = 10ms, .piecesBeforeSilence = 4},
+         true,
+         Shortfall::newerCopy},
+        {"dripping after a newer copy",
+         {.pieceBytes = 4 * 1024, .pieceInterval = 1500ms},
+         true,
+         Shortfall::newerCopy},
+        {"never ending after a newer copy",
+         {.pieceBytes = 64 * 1024, .pieceInterval = 10ms, .endless = true},
+         true,
+         Shortfall::newerCopy},
+        {"silent with nobody else on the clipboard",
+         {.pieceBytes = 64 * 1024, .pieceInterval = 10ms, .piecesBeforeSilence = 4},
+         false,
+         Shortfall::timedOut,
+         1500ms},
     };
     X11Pasteboard pasteboard;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto before = pasteboard.changeCount();
         std::unique_ptr<TestOwner> next;
-        TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", big}},
-                        {.dataDelay = c.answerDelay,
-                         .interrupt =
-                             [&](TestOwner&) {
-                                 if (c.newerCopy)
-                                     next = std::make_unique<TestOwner>(std::vector<TestOwner::Offer>{
-                                         {"TARGETS", {}}, {"UTF8_STRING", "newer copy"}});
-                             },
-                         .pieceBytes = c.pieceBytes,
-                         .pieceInterval = c.pieceInterval,
-                         .interruptAtPiece = 2,
-                         .piecesBeforeSilence = c.piecesBeforeSilence});
+        TestOwner::Behaviour behaviour = c.behaviour;
+        behaviour.interruptAtPiece = 2;
+        behaviour.interrupt = [&](TestOwner&) {
+            if (c.newerCopy)
+                next = std::make_unique<TestOwner>(
+                    std::vector<TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", "newer copy"}});
+        };
+        TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", big}}, behaviour);
         awaitChange(pasteboard, before);
         const auto start = Clock::now();
-        auto snap = pasteboard.snapshot({1000ms, c.stall, 60000ms});
+        auto snap = pasteboard.snapshot({1000ms, 10000ms, c.transfer});
         const auto took = Clock::now() - start;
         ASSERT_TRUE(snap.has_value());
         EXPECT_FALSE(snap->ownerChanged);
-        if (c.expectBig) {
+        if (!c.expectedShortfall) {
             EXPECT_EQ(snap->lateType, "");
             EXPECT_EQ(textOf(*snap), big);
         } else {
             EXPECT_EQ(snap->lateType, PasteboardType::String);
+            EXPECT_EQ(snap->shortfall, *c.expectedShortfall);
             EXPECT_TRUE(snap->items.empty());
         }
-        EXPECT_EQ(snap->ownerStopped, c.expectOwnerStopped);
-        // Silence after a newer copy ends the read about half a second after it, not after the stall
-        // limit; the bound is one only a runaway breaks.
-        if (c.expectOwnerStopped) {
-            EXPECT_LT(took, 5000ms);
-        }
+        // A newer copy ends the read at most a second and a half after it was made, not after the stall
+        // or whole limit; the bound is one only a runaway breaks.
         if (c.newerCopy) {
-            auto newer = pasteboard.snapshot({1000ms, c.stall, 60000ms});
+            EXPECT_LT(took, 15000ms);
+            auto newer = pasteboard.snapshot({1000ms, 10000ms, 60000ms});
             ASSERT_TRUE(newer.has_value());
             EXPECT_EQ(textOf(*newer), "newer copy");
         }
         next.reset();
+    }
+}
+
+// A read takes at most the largest clip kept: an owner whose data passes it, in one answer, by its own
+// word at the start of a transfer in pieces or only as the pieces come (one that never ends), is given up
+// then, and nothing it sent is kept.
+TEST(PasteboardSnapshotTest, AnAnswerPastTheLargestSizeIsGivenUp) {
+    constexpr std::size_t kLargest = 1u << 20;
+    const std::string fits(kLargest, 'f');
+    const std::string past(kLargest + 1, 'p');
+    struct Case {
+        const char* name;
+        std::string data;
+        TestOwner::Behaviour behaviour;
+        bool expectData;
+    };
+    const std::vector<Case> cases{
+        {"one answer at the limit", fits, {}, true},
+        {"one answer past the limit", past, {}, false},
+        {"pieces up to the limit", fits, {.pieceBytes = 64 * 1024}, true},
+        {"pieces announced past the limit", past, {.pieceBytes = 64 * 1024}, false},
+        {"pieces that never end",
+         std::string(64 * 1024, 'e'),
+         {.pieceBytes = 64 * 1024, .endless = true},
+         false},
+    };
+    X11ClipboardReader reader(kLargest);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", c.data}}, c.behaviour);
+        ASSERT_TRUE(owner.owns());
+        reader.takeOwnerChanges(true);
+        reader.beginRead(reader.owner());
+        X11ClipboardReader::Miss miss = X11ClipboardReader::Miss::refused;
+        auto answer = reader.convert("UTF8_STRING", 60000ms, Clock::now() + 60000ms, &miss);
+        if (c.expectData) {
+            ASSERT_TRUE(answer.has_value());
+            EXPECT_EQ(answer->data, c.data);
+        } else {
+            EXPECT_FALSE(answer.has_value());
+            EXPECT_EQ(miss, X11ClipboardReader::Miss::tooLarge);
+        }
     }
 }
 
@@ -321,8 +373,8 @@ TEST(PasteboardSnapshotTest, AnOwnerAnsweringAReadGivenUpFinishesUnharmedAndStil
         int transfers;  // INCR transfers the owner takes to their end for the read given up
     };
     const std::vector<Case> cases{
-        {"answer after the stall limit", {.dataDelay = 1200ms}, 0},
-        {"pieces slower than the stall limit", {.pieceBytes = 64 * 1024, .pieceInterval = 500ms}, 1},
+        {"answer after the read's limit", {.dataDelay = 1200ms}, 0},
+        {"pieces past the read's limit", {.pieceBytes = 64 * 1024, .pieceInterval = 500ms}, 1},
     };
     X11Pasteboard pasteboard;
     for (const auto& c : cases) {
@@ -330,7 +382,7 @@ TEST(PasteboardSnapshotTest, AnOwnerAnsweringAReadGivenUpFinishesUnharmedAndStil
         auto before = pasteboard.changeCount();
         TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", text}}, c.behaviour);
         awaitChange(pasteboard, before);
-        auto givenUp = pasteboard.snapshot({1000ms, 200ms, 5000ms});
+        auto givenUp = pasteboard.snapshot({1000ms, 200ms, 1000ms});
         ASSERT_TRUE(givenUp.has_value());
         EXPECT_NE(textOf(*givenUp), text);
         // The answer (or the rest of the pieces) arrives later, while the application polls as it does.

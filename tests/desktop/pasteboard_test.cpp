@@ -449,6 +449,25 @@ TEST(PasteboardTest, ReadsEveryOfferedTargetInOfferOrderLeavingOutRefusedOnes) {
          {{PasteboardType::String, "café"}},
          "café"},
         {"nothing given", {{"TARGETS", std::nullopt}, {"image/png", std::nullopt}}, {}, std::nullopt},
+        // Numbers are no text: an answer of another type than the target names is taken as a refusal.
+        {"text answered as INTEGER beside a STRING",
+         {{"TARGETS", std::nullopt},
+          {"UTF8_STRING", std::string("\x01\0\0\0\x02\0\0\0", 8), "INTEGER", 32},
+          {"STRING", "plain"}},
+         {{PasteboardType::String, "plain"}},
+         "plain"},
+        {"text answered as INTEGER only",
+         {{"TARGETS", std::nullopt}, {"UTF8_STRING", std::string("\x01\0\0\0", 4), "INTEGER", 32}},
+         {},
+         std::nullopt},
+        {"TEXT answered as UTF8_STRING",
+         {{"TARGETS", std::nullopt}, {"TEXT", "chosen", "UTF8_STRING"}},
+         {{PasteboardType::String, "chosen"}},
+         "chosen"},
+        {"markup answered as STRING",
+         {{"TARGETS", std::nullopt}, {"UTF8_STRING", "text"}, {"text/html", "<b>x</b>", "STRING"}},
+         {{PasteboardType::String, "text"}},
+         "text"},
     };
     X11Pasteboard pasteboard;
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 // A CLIPBOARD owner written with plain Xlib for the desktop tests, for copies no tool makes: any list of
 // targets, an owner that answers TARGETS late or never, one that changes hands while it is read, one that
-// sends its data in INCR pieces and may fall silent partway. It counts every request it sees. Include it
+// sends its data in INCR pieces and may fall silent partway, drip them slowly or never end, one that
+// answers with data of another type. It counts every request it sees. Include it
 // after the Qt headers (Xlib's macros must not meet them).
 #pragma once
 
@@ -12,6 +13,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -85,6 +88,7 @@ struct TestOwnerBehaviour {
     std::chrono::milliseconds pieceInterval{0};
     int interruptAtPiece = -1;     // runs `interrupt` before sending this piece (counted from 0) instead
     int piecesBeforeSilence = -1;  // at least zero: the owner sends that many pieces, then nothing more
+    bool endless = false;          // the data is sent over and over: the final empty piece never comes
 };
 
 class TestOwner {
@@ -92,6 +96,8 @@ class TestOwner {
     struct Offer {
         std::string target;
         std::optional<std::string> data;  // nothing: the owner refuses this target
+        std::string answerType = {};      // the type the data is given as; empty: the target itself
+        int answerFormat = 8;
     };
     using Behaviour = TestOwnerBehaviour;
 
@@ -122,6 +128,8 @@ class TestOwner {
     int answered() const { return answered_.load(); }
     // How many INCR transfers it took to their end.
     int finishedTransfers() const { return finishedTransfers_.load(); }
+    // How many INCR pieces it has sent, in every transfer.
+    int piecesSent() const { return piecesSent_.load(); }
 
     // How many requests for `target` the owner has seen so far.
     int requestsFor(const std::string& target) const {
@@ -226,9 +234,24 @@ class TestOwner {
                     reply.xselection.property = request.property;
                     break;
                 }
-                XChangeProperty(display_, request.requestor, request.property, request.target, 8,
-                                PropModeReplace, reinterpret_cast<const unsigned char*>(offer.data->data()),
-                                static_cast<int>(offer.data->size()));
+                const Atom type = offer.answerType.empty()
+                                      ? request.target
+                                      : XInternAtom(display_, offer.answerType.c_str(), False);
+                // Format-32 items go to Xlib as longs.
+                std::vector<long> items;
+                const unsigned char* bytes = reinterpret_cast<const unsigned char*>(offer.data->data());
+                int count = static_cast<int>(offer.data->size());
+                if (offer.answerFormat == 32) {
+                    for (std::size_t i = 0; i + 4 <= offer.data->size(); i += 4) {
+                        std::int32_t item = 0;
+                        std::memcpy(&item, offer.data->data() + i, 4);
+                        items.push_back(item);
+                    }
+                    bytes = reinterpret_cast<const unsigned char*>(items.data());
+                    count = static_cast<int>(items.size());
+                }
+                XChangeProperty(display_, request.requestor, request.property, type, offer.answerFormat,
+                                PropModeReplace, bytes, count);
                 reply.xselection.property = request.property;
                 break;
             }
@@ -255,6 +278,7 @@ class TestOwner {
             transfer_.reset();
             return;
         }
+        if (behaviour_.endless && t.sent == t.data.size()) t.sent = 0;
         const std::size_t length = std::min(behaviour_.pieceBytes, t.data.size() - t.sent);
         XChangeProperty(display_, t.requestor, t.property, t.type, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(t.data.data() + t.sent),
@@ -262,6 +286,7 @@ class TestOwner {
         XSync(display_, False);
         t.sent += length;
         ++t.piece;
+        ++piecesSent_;
         t.wanted = false;
         t.nextPieceAt = Clock::now() + behaviour_.pieceInterval;
         // The piece of length zero that ends the transfer has gone.
@@ -287,6 +312,7 @@ class TestOwner {
     std::atomic<bool> stop_{false};
     std::atomic<int> finishedTransfers_{0};
     std::atomic<int> answered_{0};
+    std::atomic<int> piecesSent_{0};
     std::vector<std::pair<Clock::time_point, XSelectionRequestEvent>> held_;  // owner's thread only
     struct Transfer {
         Window requestor;

@@ -109,6 +109,12 @@ std::optional<std::string> pasteboardTypeForSelectionTarget(const std::string& t
     return target;
 }
 
+bool answerFitsTarget(const std::string& target, const std::string& type) {
+    if (type == target || normalizedMime(type) == normalizedMime(target)) return true;
+    return isPlainTextTarget(target) &&
+           (type == SelectionTarget::Utf8String || type == SelectionTarget::String);
+}
+
 bool isImageSelectionTarget(const std::string& target) {
     std::string mime = normalizedMime(target);
     return mime.rfind("image/", 0) == 0 || target == "PIXMAP" || target == "BITMAP" ||

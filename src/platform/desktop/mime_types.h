@@ -32,6 +32,11 @@ bool isSelectionProtocolTarget(const std::string& target);
 // The plain-text targets in the order a reader prefers them; a writer offers all of them, in this order.
 const std::vector<std::string>& plainTextSelectionTargets();
 
+// Whether an owner's answer of type `type` is data of `target`: the type the target names (MIME types
+// compared as such), or for a plain-text target either text encoding a reader decodes (UTF8_STRING,
+// STRING). An answer of any other type (INTEGER for a text target) is no data of the target.
+bool answerFitsTarget(const std::string& target, const std::string& type);
+
 // One pasteboard type to read and the offered targets that can give it, the preferred one first.
 struct SelectionReadStep {
     std::string pasteboardType;

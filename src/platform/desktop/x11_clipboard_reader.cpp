@@ -13,7 +13,7 @@ X11Deadline stepDeadline(std::chrono::milliseconds step, X11Deadline deadline) {
 
 }  // namespace
 
-X11ClipboardReader::X11ClipboardReader() {
+X11ClipboardReader::X11ClipboardReader(std::size_t largestAnswer) : largestAnswer_(largestAnswer) {
     if (!x_.isOpen()) return;
     Display* display = x_.display();
     clipboard_ = x_.atom("CLIPBOARD");
@@ -44,7 +44,8 @@ void X11ClipboardReader::replaceWindow() {
     // An owner whose answer came too late may still send it, in INCR pieces even, into our property;
     // a later read on the same window would take those pieces for its own. The old window takes them
     // and throws them away until the owner is done.
-    abandoned_.push_back({window_, std::chrono::steady_clock::now()});
+    const auto now = std::chrono::steady_clock::now();
+    abandoned_.push_back({window_, now, now});
     openWindow();
     // What the old window still had queued can only be leftovers of the abandoned conversion; the
     // owner changes among them are reported by the next takeOwnerChanges as usual.
@@ -58,6 +59,9 @@ void X11ClipboardReader::drainAbandoned(std::chrono::milliseconds budget) {
         return std::find_if(abandoned_.begin(), abandoned_.end(),
                             [window](const AbandonedWindow& a) { return a.window == window; });
     };
+    const auto fed = [start = Clock::now()](const AbandonedWindow& a) {
+        return start - a.abandonedAt < kAbandonedWindowFed;
+    };
     auto isLateSending = [&](const XEvent& e) {
         if (e.type == PropertyNotify)
             return e.xproperty.state == PropertyNewValue && e.xproperty.atom == property_ &&
@@ -66,7 +70,8 @@ void X11ClipboardReader::drainAbandoned(std::chrono::milliseconds budget) {
     };
     // A value already there (its notice may have been dropped with other leftovers) is taken too:
     // deleting it is what an owner sending pieces waits for.
-    for (const auto& a : abandoned_) XDeleteProperty(display, a.window, property_);
+    for (const auto& a : abandoned_)
+        if (fed(a)) XDeleteProperty(display, a.window, property_);
     XSync(display, False);
     const auto end = Clock::now() + budget;
     auto until = X11Deadline::min();  // nothing is waited for unless an owner is sending
@@ -74,9 +79,11 @@ void X11ClipboardReader::drainAbandoned(std::chrono::milliseconds budget) {
     while (x_.waitForEvent(event, isLateSending, until)) {
         const Window window =
             event.type == PropertyNotify ? event.xproperty.window : event.xselection.requestor;
+        auto abandoned = find(window);
+        if (!fed(*abandoned)) continue;
         XDeleteProperty(display, window, property_);
         XFlush(display);
-        find(window)->lastHeard = Clock::now();
+        abandoned->lastHeard = Clock::now();
         // The owner's next piece follows our delete within moments.
         until = std::min(end, Clock::now() + std::chrono::milliseconds(5));
     }
@@ -102,12 +109,8 @@ Window X11ClipboardReader::owner() {
 
 void X11ClipboardReader::beginRead(Window owner) {
     readOwner_ = owner;
+    currentOwner_ = owner;
     changeSeen_ = false;
-    slowestStep_ = std::chrono::milliseconds(0);
-}
-
-std::chrono::milliseconds X11ClipboardReader::silenceAllowance() const {
-    return std::max(kSilenceAfterNewerCopy, slowestStep_ * kPaceFactor);
 }
 
 std::optional<std::vector<std::string>> X11ClipboardReader::targets(X11Deadline deadline, Miss* miss) {
@@ -129,13 +132,23 @@ bool X11ClipboardReader::isClipboardOwnerEvent(const XEvent& event) const {
     return reinterpret_cast<const XFixesSelectionNotifyEvent&>(event).selection == clipboard_;
 }
 
-bool X11ClipboardReader::noteOwnerChange(const XEvent& event, bool reclaimEnds) {
+std::optional<X11ClipboardReader::Miss> X11ClipboardReader::noteOwnerChange(const XEvent& event,
+                                                                            bool reclaimEnds) {
     const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+    if (!changeSeen_) changeSeenAt_ = std::chrono::steady_clock::now();
     changeSeen_ = true;
-    // The owner's window or client is gone: it will not answer any more.
-    if (notify.subtype != XFixesSetSelectionOwnerNotify) return true;
+    // The owner's window or client is gone: it will not answer any more. (A newer owner's going is a
+    // change like any other.) Which window went is told by the claims seen, not by the event, whose
+    // owner some servers have cleared by then.
+    if (notify.subtype != XFixesSetSelectionOwnerNotify) {
+        const bool readOwnerGone = currentOwner_ == readOwner_;
+        currentOwner_ = None;
+        return readOwnerGone ? std::optional(Miss::ownerGone) : std::nullopt;
+    }
+    currentOwner_ = notify.owner;
     // A new claim by the same window: an answer it has yet to give would be of its newer copy.
-    return reclaimEnds && notify.owner == readOwner_;
+    if (reclaimEnds && notify.owner == readOwner_) return Miss::ownerChanged;
+    return std::nullopt;
 }
 
 void X11ClipboardReader::noteQueuedOwnerChanges() {
@@ -150,22 +163,23 @@ std::optional<X11ClipboardReader::Miss> X11ClipboardReader::waitFollowingOwner(
     XEvent& out, const std::function<bool(const XEvent&)>& matches, std::chrono::milliseconds stepTimeout,
     X11Deadline deadline, bool reclaimEnds) {
     using Clock = std::chrono::steady_clock;
-    const auto stepStart = Clock::now();
-    const auto stepEnd = stepDeadline(stepTimeout, deadline);
-    auto silentSince = stepStart;
+    // With owner changes seen, an owner alone on the clipboard and still there is waited for as long
+    // as the whole read may take: one kept slow by a busy machine is not taken for one that hangs, and
+    // one that does hang holds up no newer copy, which ends the wait below.
+    const auto stepEnd = hasXFixes_ ? deadline : stepDeadline(stepTimeout, deadline);
+    auto silentSince = Clock::now();
     for (;;) {
         auto until = stepEnd;
-        if (changeSeen_) until = std::min(until, silentSince + silenceAllowance());
+        if (changeSeen_) {
+            // Checked before the queue is: an owner that never stops has its next piece there at once.
+            if (Clock::now() >= changeSeenAt_ + kNewerCopyGrace) return Miss::newerCopy;
+            until = std::min({until, silentSince + kSilenceAfterNewerCopy, changeSeenAt_ + kNewerCopyGrace});
+        }
         if (!x_.waitForEvent(
                 out, [&](const XEvent& e) { return matches(e) || isClipboardOwnerEvent(e); }, until))
-            return changeSeen_ && until < stepEnd ? Miss::ownerStopped : Miss::timedOut;
-        if (!isClipboardOwnerEvent(out)) {
-            slowestStep_ =
-                std::max(slowestStep_,
-                         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stepStart));
-            return std::nullopt;
-        }
-        if (noteOwnerChange(out, reclaimEnds)) return Miss::ownerChanged;
+            return changeSeen_ && until < stepEnd ? Miss::newerCopy : Miss::timedOut;
+        if (!isClipboardOwnerEvent(out)) return std::nullopt;
+        if (auto why = noteOwnerChange(out, reclaimEnds)) return why;
         // The owner's silence counts from the moment another copy was made.
         silentSince = Clock::now();
     }
@@ -217,6 +231,10 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
         return receiveIncrementally(targetAtom, bound.empty() ? 0 : bound.front(), stepTimeout, deadline,
                                     miss);
     }
+    if (property->data.size() > largestAnswer_) {
+        *miss = Miss::tooLarge;
+        return std::nullopt;
+    }
     return Conversion{x_.atomName(property->type), stringFromBytes(property->data)};
 }
 
@@ -225,11 +243,18 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
     Miss* miss) {
     // Reading (and so deleting) the INCR property told the owner to send the first piece. Each piece is
     // a new value of our property, which we delete in turn; a piece of length zero ends the transfer.
+    // An owner whose own lower bound is past the limit is given up at once; the abandoned window
+    // takes what it still sends.
+    auto giveUp = [&](Miss why) -> std::optional<Conversion> {
+        *miss = why;
+        replaceWindow();
+        return std::nullopt;
+    };
+    if (expectedBytes > largestAnswer_) return giveUp(Miss::tooLarge);
     Conversion result{x_.atomName(type), {}};
     // A buffer grown piece by piece would end up to twice the size of what it holds, for as long as the
-    // clip is kept. The bound is the owner's word only: past 1 GiB the buffer grows as pieces come.
-    constexpr std::size_t kLargestReservation = std::size_t{1} << 30;
-    result.data.reserve(std::min(expectedBytes, kLargestReservation));
+    // clip is kept. The bound is the owner's word only, and the pages are taken only as pieces fill them.
+    result.data.reserve(expectedBytes);
     auto isNewPiece = [&](const XEvent& e) {
         return e.type == PropertyNotify && e.xproperty.window == window_ && e.xproperty.atom == property_ &&
                e.xproperty.state == PropertyNewValue;
@@ -238,14 +263,16 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
         XEvent event;
         // The owner chose what to send when it answered: a new claim of its own does not change the
         // pieces of this transfer.
-        if (auto why = waitFollowingOwner(event, isNewPiece, stepTimeout, deadline, false)) {
-            *miss = *why;
-            replaceWindow();
-            return std::nullopt;
-        }
+        if (auto why = waitFollowingOwner(event, isNewPiece, stepTimeout, deadline, false))
+            return giveUp(*why);
         auto piece = x_.readProperty(window_, property_, true);
         // A notification whose value we already took along with an earlier one finds nothing.
         if (!piece) continue;
+        // An owner that never ends its transfer is given up at the limit, and what it sent goes at once.
+        if (piece->data.size() > largestAnswer_ - result.data.size()) {
+            result = {};
+            return giveUp(Miss::tooLarge);
+        }
         if (piece->data.empty()) {
             // More room than data (a bound too high, or growth past it) is not kept with the clip.
             if (result.data.capacity() - result.data.size() > result.data.size() / 8)

@@ -1,5 +1,5 @@
 // Reads the CLIPBOARD selection (INCR pieces included) on a connection of its own with a deadline on
-// every wait, and reports the owner changes XFixes announces on that connection.
+// every wait and a bound on the size, and reports the owner changes XFixes announces on that connection.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -11,12 +11,14 @@
 
 #include "base/bytes.h"
 #include "platform/desktop/x11_private_connection.h"
+#include "platform/pasteboard.h"
 
 namespace corvane {
 
 class X11ClipboardReader {
   public:
-    X11ClipboardReader();
+    // `largestAnswer`: the most bytes one conversion takes; an answer past it is given up.
+    explicit X11ClipboardReader(std::size_t largestAnswer = kLargestClipBytes);
     ~X11ClipboardReader();
     X11ClipboardReader(const X11ClipboardReader&) = delete;
     X11ClipboardReader& operator=(const X11ClipboardReader&) = delete;
@@ -34,8 +36,13 @@ class X11ClipboardReader {
     enum class Miss {
         refused,  // the owner answered that it has no such data
         timedOut,
-        // Another client took the clipboard and the owner of the copy being read fell silent.
-        ownerStopped,
+        // Another client made a newer copy while the owner of the copy being read had not finished:
+        // it fell silent, or was still sending kNewerCopyGrace after the newer copy was made.
+        newerCopy,
+        // The owner's window or client went away before it finished.
+        ownerGone,
+        // The answer passed the largest size a conversion takes.
+        tooLarge,
         // The owner changed before the request reached it, or the same window claimed the clipboard
         // again before answering: the answer could be of the newer copy, so none is taken.
         ownerChanged,
@@ -59,20 +66,18 @@ class X11ClipboardReader {
         // The bytes as they came, in a string: a text read is kept in the very buffer it was read into.
         std::string data;
     };
-    // The owner's data for one target, or nothing (and why, when `miss` is given). A transfer in INCR
-    // pieces gets `stepTimeout` for every piece, and never runs past `deadline`. Once another client
-    // holds the clipboard, the owner of the copy being read is given silenceAllowance() per step: one
-    // still sending keeps going, one that stopped no longer holds up the newer copy. No request is made
-    // once the owner changed during the read: it would reach the new owner.
+    // The owner's data for one target, or nothing (and why, when `miss` is given). An owner alone on
+    // the clipboard is waited for until `deadline`, however slow its answer or its INCR pieces come (a
+    // busy machine starves a program that encodes a big picture): only a newer copy ends the wait
+    // early (or its going away). `stepTimeout` bounds each step only where owner changes go unseen. Once
+    // another client holds the clipboard, the read goes on only while the owner keeps sending (at
+    // most kSilenceAfterNewerCopy between pieces) and never longer than kNewerCopyGrace after the newer
+    // copy was made, so the newer copy is never held back behind it. No request is made once the owner
+    // changed during the read: it would reach the new owner.
     std::optional<Conversion> convert(const std::string& target, std::chrono::milliseconds stepTimeout,
                                       X11Deadline deadline, Miss* miss = nullptr);
     static constexpr std::chrono::milliseconds kSilenceAfterNewerCopy{500};
-    // The silence allowed per step once another client holds the clipboard: kSilenceAfterNewerCopy, or
-    // kPaceFactor times the owner's slowest step of this read when that is longer. An owner kept slow by
-    // a busy machine (a big answer prepared, each piece written late) is still sending at its own pace,
-    // not stopped; one that stopped is given up after a few of its own steps.
-    std::chrono::milliseconds silenceAllowance() const;
-    static constexpr int kPaceFactor = 3;
+    static constexpr std::chrono::milliseconds kNewerCopyGrace{1500};
 
     struct OwnerChange {
         Window owner = None;    // the new owner, None when the old one went away
@@ -89,6 +94,10 @@ class X11ClipboardReader {
     // an owner keeps sending, and then at most `budget`.
     void drainAbandoned(std::chrono::milliseconds budget = std::chrono::milliseconds(20));
     static constexpr std::chrono::seconds kAbandonedWindowQuiet{15};
+    // An owner still sending this long after its read was given up is fed no more: one that never ends
+    // its transfer would otherwise keep the server and us busy for good. It waits for a delete that
+    // never comes, which harms no owner, and its window goes once it has been quiet.
+    static constexpr std::chrono::seconds kAbandonedWindowFed{60};
 
   private:
     void openWindow();
@@ -106,9 +115,9 @@ class X11ClipboardReader {
                                            std::chrono::milliseconds stepTimeout, X11Deadline deadline,
                                            bool reclaimEnds);
     bool isClipboardOwnerEvent(const XEvent& event) const;
-    // Takes an owner change of this read into account; true when it ends a wait for an answer that
-    // could now be the newer copy's.
-    bool noteOwnerChange(const XEvent& event, bool reclaimEnds);
+    // Takes an owner change of this read into account; gives the reason when it ends a wait (the owner
+    // is gone, or an answer it has yet to give could now be the newer copy's).
+    std::optional<Miss> noteOwnerChange(const XEvent& event, bool reclaimEnds);
     // Takes the owner changes the server queued for us up to now.
     void noteQueuedOwnerChanges();
 
@@ -122,12 +131,14 @@ class X11ClipboardReader {
     struct AbandonedWindow {
         Window window = None;
         std::chrono::steady_clock::time_point lastHeard;
+        std::chrono::steady_clock::time_point abandonedAt;
     };
     std::vector<AbandonedWindow> abandoned_;
-    Window readOwner_ = None;  // the owner whose copy is being read
-    bool changeSeen_ = false;  // the owner changed since beginRead
-    // The longest the owner took to answer a request or to send a piece since beginRead.
-    std::chrono::milliseconds slowestStep_{0};
+    Window readOwner_ = None;     // the owner whose copy is being read
+    Window currentOwner_ = None;  // the owner since beginRead, as the changes seen tell
+    bool changeSeen_ = false;     // the owner changed since beginRead
+    std::chrono::steady_clock::time_point changeSeenAt_;  // when changeSeen_ became true
+    std::size_t largestAnswer_;
 };
 
 }  // namespace corvane

@@ -101,13 +101,17 @@ std::vector<X11SelectionOwner::Target> targetsToServe(
 std::optional<std::string> readFirst(X11ClipboardReader& reader, const std::vector<std::string>& targets,
                                      std::chrono::milliseconds stall, Clock::time_point transferDeadline,
                                      X11ClipboardReader::Miss& miss) {
-    // A target the owner refuses passes the turn to the next; one it does not answer in time ends the
-    // read, since the owner can no longer be trusted to answer the others either.
+    // A target the owner refuses (or answers with data of another type) passes the turn to the next;
+    // one it does not answer in time ends the read, since the owner can no longer be trusted to answer
+    // the others either.
     for (const auto& target : targets) {
         // Every answer or INCR piece of the owner restarts the stall limit.
         auto answer = reader.convert(target, stall, transferDeadline, &miss);
         if (!answer && miss != X11ClipboardReader::Miss::refused) return std::nullopt;
-        if (!answer) continue;
+        if (!answer || !answerFitsTarget(target, answer->type)) {
+            miss = X11ClipboardReader::Miss::refused;
+            continue;
+        }
         if (target == SelectionTarget::String || answer->type == SelectionTarget::String)
             return utf8FromStringTarget(std::move(answer->data));
         return std::move(answer->data);
@@ -303,8 +307,12 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
     const Deadline deadline = deadlines.types;
     using Miss = X11ClipboardReader::Miss;
     Miss miss = Miss::refused;
+    // The owner changed (or went away) before it said what it offers: nothing of its copy is known.
+    const auto changedUnderTheRead = [](Miss miss) {
+        return miss == Miss::ownerChanged || miss == Miss::newerCopy || miss == Miss::ownerGone;
+    };
     auto targets = reader_->targets(deadline, &miss);
-    if (!targets && (miss == Miss::ownerChanged || miss == Miss::ownerStopped)) {
+    if (!targets && changedUnderTheRead(miss)) {
         snap.ownerChanged = true;
         return snap;
     }
@@ -315,8 +323,9 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
     } else if (offers(*targets, SelectionTarget::KdePasswordHint)) {
         if (auto answer = reader_->convert(SelectionTarget::KdePasswordHint, untilDeadline(deadline),
                                            deadline, &miss)) {
-            hint = std::move(answer->data);
-        } else if (miss == Miss::ownerChanged || miss == Miss::ownerStopped) {
+            if (answerFitsTarget(SelectionTarget::KdePasswordHint, answer->type))
+                hint = std::move(answer->data);
+        } else if (changedUnderTheRead(miss)) {
             snap.ownerChanged = true;
             return snap;
         } else if (miss == Miss::timedOut) {
@@ -337,7 +346,8 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
         Miss stepMiss = Miss::refused;
         if (auto data = readFirst(*reader_, step.targets, deadlines.stall, deadlines.transfer, stepMiss)) {
             item.payloadByType.emplace_back(step.pasteboardType, readBytes(std::move(*data)));
-        } else if (stepMiss == Miss::ownerChanged) {
+        } else if (stepMiss == Miss::ownerChanged ||
+                   (stepMiss == Miss::ownerGone && !item.payloadByType.empty())) {
             // The types read so far are the copy's own; the rest cannot be asked for any more. With none
             // read, nothing of this copy is left to keep.
             if (item.payloadByType.empty()) snap.ownerChanged = true;
@@ -345,8 +355,12 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
         } else if (stepMiss != Miss::refused) {
             // An owner too slow for the deadline gives nothing: a read with some types missing is never
             // handed out as the content.
+            using Shortfall = PasteboardSnapshot::Shortfall;
             snap.lateType = step.pasteboardType;
-            snap.ownerStopped = stepMiss == Miss::ownerStopped;
+            snap.shortfall = stepMiss == Miss::newerCopy   ? Shortfall::newerCopy
+                             : stepMiss == Miss::ownerGone ? Shortfall::ownerGone
+                             : stepMiss == Miss::tooLarge  ? Shortfall::tooLarge
+                                                           : Shortfall::timedOut;
             return snap;
         }
     }

@@ -1,0 +1,233 @@
+// Capturing copies of owners that are slow, hung, never finish sending or go away while they send, with
+// the whole application under Xvfb and owners written with Xlib: a lone owner is waited for, a newer copy
+// is never held back behind an old one, and a copy given up is said so once in the log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/files.h"
+#include "corvane_session.h"
+#include "qt_app_fixture.h"
+
+// Xlib last: its macros (None, Bool, Status, …) must not meet the Qt headers.
+#include "selection_test_owner.h"
+
+namespace corvane {
+namespace capture_owners {
+
+using namespace std::chrono_literals;
+using testing::CorvaneSession;
+using testing::waitUntil;
+using Clock = std::chrono::steady_clock;
+
+// Resident size of a process in MiB; -1 when it cannot be read.
+double residentMiBOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+// The largest resident size of a process, looked at every 50 ms from construction to stop().
+class PeakResident {
+  public:
+    explicit PeakResident(pid_t pid)
+        : thread_([this, pid] {
+              while (!stop_) {
+                  const double now = residentMiBOf(pid);
+                  if (now > peak_) peak_ = now;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+          }) {}
+    ~PeakResident() { stop(); }
+    double stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        return peak_;
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::atomic<double> peak_{0};
+    std::thread thread_;
+};
+
+std::vector<std::string> historyTexts(const CorvaneSession& session) {
+    std::vector<std::string> out;
+    if (auto history = session.history())
+        for (const auto& entry : (*history)["entries"]) out.push_back(entry.value("text", std::string()));
+    return out;
+}
+
+// How many lines of corvane's log hold `phrase`.
+std::size_t logLinesWith(const CorvaneSession& session, const std::string& phrase) {
+    const std::string log = readWholeFile(session.logFile()).value_or("");
+    std::size_t count = 0;
+    for (auto at = log.find(phrase); at != std::string::npos; at = log.find(phrase, at + phrase.size()))
+        ++count;
+    return count;
+}
+
+// An owner alone on the clipboard is waited for however late it sends its data, within the read's whole
+// limit: a busy machine starves a program that prepares a big copy, and that copy is the user's. One that
+// never sends it holds up no newer copy: it is given up once the newer copy is made.
+TEST(CaptureOwnersEndToEnd, ALoneLateOwnerIsWaitedForAndAHungOneHoldsUpNoNewerCopy) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds dataDelay;
+        bool newerCopy;
+    };
+    const std::vector<Case> cases{
+        {"answering after 15 s", 15s, false},
+        {"never answering", std::chrono::hours(1), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string("the copy of an owner ") + c.name;
+        auto owner = std::make_unique<testing::TestOwner>(
+            std::vector<testing::TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", text}},
+            testing::TestOwner::Behaviour{.dataDelay = c.dataDelay});
+        ASSERT_TRUE(owner->owns());
+        ASSERT_TRUE(owner->waitForRequest("UTF8_STRING", 60s));
+        if (!c.newerCopy) {
+            // Ten times the owner's delay would pass the read's limit: 90 s only a runaway breaks.
+            EXPECT_TRUE(session.waitForHistoryText(text, 90))
+                << readWholeFile(session.logFile()).value_or("");
+            continue;
+        }
+        const std::string next = std::string("the copy after an owner ") + c.name;
+        testing::TestOwner newer({{"TARGETS", {}}, {"UTF8_STRING", next}});
+        ASSERT_TRUE(newer.owns());
+        EXPECT_TRUE(session.waitForHistoryText(next, 60)) << readWholeFile(session.logFile()).value_or("");
+        EXPECT_FALSE(session.entryWithText(text));
+        EXPECT_EQ(logLinesWith(session, "when a newer copy was made"), 1u);
+    }
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// An owner still sending an old copy never holds a newer one back: whether its transfer never ends or
+// drips along, the old read is given up once a newer copy is made (and said so once), every copy made
+// after it is recorded in the order made, and Corvane's memory does not grow with what the old owner
+// keeps sending.
+TEST(CaptureOwnersEndToEnd, AnOwnerThatNeverFinishesSendingHoldsUpNoNewerCopy) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        testing::TestOwner::Behaviour behaviour;
+    };
+    const std::vector<Case> cases{
+        {"never ending", 256 * 1024, {.pieceBytes = 256 * 1024, .endless = true}},
+        {"dripping", 1u << 20, {.pieceBytes = 4 * 1024, .pieceInterval = 1500ms}},
+    };
+    std::size_t givenUp = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PeakResident peak(session.pid());
+        const std::string old(c.bytes, 'o');
+        auto owner = std::make_unique<testing::TestOwner>(
+            std::vector<testing::TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", old}}, c.behaviour);
+        ASSERT_TRUE(owner->owns());
+        ASSERT_TRUE(waitUntil([&] { return owner->piecesSent() > 0; }, 20));
+        // The user's pace, not a wait for a result: a copy 1 s into the transfer, then every 2 s.
+        std::this_thread::sleep_for(1s);
+        std::vector<std::string> made;
+        for (int i = 1; i <= 3; ++i) {
+            const auto start = Clock::now();
+            made.push_back(std::string("copy ") + std::to_string(i) + " after an owner " + c.name);
+            testing::TestOwner newer({{"TARGETS", {}}, {"UTF8_STRING", made.back()}});
+            ASSERT_TRUE(newer.owns());
+            ASSERT_TRUE(session.waitForHistoryText(made.back(), 60))
+                << readWholeFile(session.logFile()).value_or("");
+            std::cout << c.name << ": " << made.back() << " recorded in "
+                      << std::chrono::duration<double>(Clock::now() - start).count() << " s\n";
+            std::this_thread::sleep_until(start + 2s);
+        }
+        const auto texts = historyTexts(session);
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
+                  std::vector<std::string>(made.rbegin(), made.rend()));
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), old), 0);
+        // Given up for the newer copy, or at the largest clip when the owner sends that much first.
+        EXPECT_EQ(logLinesWith(session, "when a newer copy was made") +
+                      logLinesWith(session, "passed the largest clip Corvane keeps"),
+                  ++givenUp)
+            << readWholeFile(session.logFile()).value_or("");
+        const double peakMiB = peak.stop();
+        std::cout << c.name << ": peak resident " << peakMiB << " MiB\n";
+        EXPECT_LT(peakMiB, 500) << "MiB resident while an owner kept sending";
+        owner.reset();
+    }
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// A copy given up with nobody else on the clipboard is said so once in the log and nothing of it is kept:
+// one whose owner never ends its transfer at the largest clip Corvane keeps (its memory going no
+// further), one whose owner goes away while sending it as an error. The next copy is recorded as usual.
+TEST(CaptureOwnersEndToEnd, ALoneCopyGivenUpMidTransferIsLoggedOnceAndKeepsNothing) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        testing::TestOwner::Behaviour behaviour;
+        bool ownerQuits;
+        std::string logged;
+    };
+    const std::vector<Case> cases{
+        // Pieces of 4 MiB: a starved machine reaches the largest clip well before the read's whole limit.
+        {"never ending",
+         4u << 20,
+         {.pieceBytes = 4u << 20, .endless = true},
+         false,
+         "passed the largest clip Corvane keeps"},
+        {"going away",
+         1u << 20,
+         {.pieceBytes = 4 * 1024, .pieceInterval = 300ms},
+         true,
+         "went away before it had sent all of its"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PeakResident peak(session.pid());
+        const std::string old(c.bytes, 'o');
+        auto owner = std::make_unique<testing::TestOwner>(
+            std::vector<testing::TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", old}}, c.behaviour);
+        ASSERT_TRUE(owner->owns());
+        ASSERT_TRUE(waitUntil([&] { return owner->piecesSent() > 1; }, 20));
+        if (c.ownerQuits) owner.reset();
+        ASSERT_TRUE(waitUntil([&] { return logLinesWith(session, c.logged) > 0; }, 120))
+            << readWholeFile(session.logFile()).value_or("");
+        const double peakMiB = peak.stop();
+        std::cout << c.name << ": peak resident " << peakMiB << " MiB\n";
+        EXPECT_LT(peakMiB, 500) << "MiB resident while an owner kept sending";
+
+        const std::string next = std::string("the copy after an owner ") + c.name;
+        testing::TestOwner newer({{"TARGETS", {}}, {"UTF8_STRING", next}});
+        ASSERT_TRUE(newer.owns());
+        ASSERT_TRUE(session.waitForHistoryText(next, 60));
+        const auto texts = historyTexts(session);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), old), 0);
+        EXPECT_EQ(logLinesWith(session, c.logged), 1u);
+        owner.reset();
+    }
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+}  // namespace capture_owners
+}  // namespace corvane
