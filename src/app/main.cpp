@@ -306,9 +306,12 @@ int main(int argc, char** argv) {
                 return application.environment(name);
             }).preferredLanguages;
     }
-    // The snippet page's archive dialogs.
+    // The snippet page's archive dialogs, and the queue its imports are merged on: declared after the
+    // loop, so the queue's running merge is joined before the loop it posts to goes.
     QtFileDialogs snippetFileDialogs(replaceQuestionThrough(desktop.alerts));
     settingsPageDependencies.snippetFileDialogs = &snippetFileDialogs;
+    ThreadSerialQueue snippetImportQueue{"com.hollowmintstudio.Corvane.snippet-import"};
+    settingsPageDependencies.snippetImportQueue = &snippetImportQueue;
     settingsPageDependencies.achievementStore = &delegate->achievementStore();
     settingsPageDependencies.achievementShare = achievementShare;
     settingsPageDependencies.translucentWindows = isCompositorRunning();

@@ -44,6 +44,8 @@ struct SettingsPageDependencies {
     std::vector<std::string> preferredLanguages;
     // The open and save dialogs of snippet archives (none: the snippet page offers no transfers).
     FileDialogs* snippetFileDialogs = nullptr;
+    // Where the snippet page reads, decodes and merges an archive, off the main thread (none: on it).
+    SerialQueue* snippetImportQueue = nullptr;
     // The achievements page: the one store and where Share copies go (as our own clipboard writes); its
     // updates are coalesced on `mainLoop`. No achievements page without a store and a loop.
     CorvaneAchievementStore* achievementStore = nullptr;
