@@ -62,7 +62,7 @@ void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDep
             SettingsPageKind::root,
             [monitors = dependencies.eventMonitors, application = dependencies.application,
              transfers = SnippetSectionPageView::Transfers{.dialogs = dependencies.snippetFileDialogs,
-                                                           .mainLoop = dependencies.mainLoop,
+                                                           .mainLoop = dependencies.snippetImportLoop,
                                                            .importQueue = dependencies.snippetImportQueue}](
                 const SettingsPageContext& context) -> SettingsPage* {
                 return new SnippetSectionPageView(
