@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "achievements/achievement_badge_saving.h"
@@ -162,6 +163,38 @@ struct DesktopPorts {
     };
 };
 
+// The loop as the snippet import's queue sees it. A merge still running when the process ends is left
+// to it (the queue waits only a moment), so what it hands over then must neither reach a loop that is
+// gone nor be taken apart on its thread: once closed, a posted block is let go with the process.
+class ImportResultLoop final : public MainLoop {
+  public:
+    void open(MainLoop& loop) {
+        std::lock_guard lock(mutex_);
+        loop_ = &loop;
+    }
+    void close() {
+        std::lock_guard lock(mutex_);
+        loop_ = nullptr;
+    }
+    void post(std::function<void()> block) override {
+        std::lock_guard lock(mutex_);
+        if (loop_ == nullptr) {
+            static_cast<void>(new std::function<void()>(std::move(block)));
+            return;
+        }
+        loop_->post(std::move(block));
+    }
+    // Only posting is offered to the queue's blocks.
+    WorkItemPtr postAfter(double, std::function<void()>) override { return nullptr; }
+    RepeatingTimerPtr scheduleRepeating(double, std::function<void()>) override { return nullptr; }
+    Date now() const override { return Date::systemNow(); }
+    double uptime() const override { return 0; }
+
+  private:
+    std::mutex mutex_;
+    MainLoop* loop_ = nullptr;
+};
+
 }  // namespace
 }  // namespace corvane
 
@@ -309,9 +342,17 @@ int main(int argc, char** argv) {
                 return application.environment(name);
             }).preferredLanguages;
     }
-    // The snippet page's archive dialogs.
+    // The snippet page's archive dialogs, and the queue its imports are merged on: declared after the
+    // loop, so the queue's running merge is joined before the loop it posts to goes.
     QtFileDialogs snippetFileDialogs(replaceQuestionThrough(desktop.alerts));
     settingsPageDependencies.snippetFileDialogs = &snippetFileDialogs;
+    // Never destroyed: a merge left running at the end may still post to it.
+    static ImportResultLoop importResultLoop;
+    importResultLoop.open(loop);
+    ThreadSerialQueue snippetImportQueue{"com.hollowmintstudio.Corvane.snippet-import",
+                                         ThreadSerialQueue::Priority::background};
+    settingsPageDependencies.snippetImportQueue = &snippetImportQueue;
+    settingsPageDependencies.snippetImportLoop = &importResultLoop;
     settingsPageDependencies.achievementStore = &delegate->achievementStore();
     settingsPageDependencies.achievementShare = achievementShare;
     settingsPageDependencies.translucentWindows = isCompositorRunning();
@@ -336,5 +377,6 @@ int main(int argc, char** argv) {
     });
 
     QApplication::exec();
+    importResultLoop.close();
     return 0;
 }

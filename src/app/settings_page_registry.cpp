@@ -61,9 +61,12 @@ void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDep
         registry.add(
             SettingsPageKind::root,
             [monitors = dependencies.eventMonitors, application = dependencies.application,
-             dialogs = dependencies.snippetFileDialogs](const SettingsPageContext& context) -> SettingsPage* {
+             transfers = SnippetSectionPageView::Transfers{.dialogs = dependencies.snippetFileDialogs,
+                                                           .mainLoop = dependencies.snippetImportLoop,
+                                                           .importQueue = dependencies.snippetImportQueue}](
+                const SettingsPageContext& context) -> SettingsPage* {
                 return new SnippetSectionPageView(
-                    context, std::make_shared<SnippetShortcutRecorder>(*monitors, *application), dialogs);
+                    context, std::make_shared<SnippetShortcutRecorder>(*monitors, *application), transfers);
             });
     }
     if (dependencies.achievementStore != nullptr && dependencies.mainLoop != nullptr)

@@ -44,6 +44,10 @@ struct SettingsPageDependencies {
     std::vector<std::string> preferredLanguages;
     // The open and save dialogs of snippet archives (none: the snippet page offers no transfers).
     FileDialogs* snippetFileDialogs = nullptr;
+    // Where the snippet page reads, decodes and merges an archive off the main thread, and the loop its
+    // result is posted to (without both: on the main thread).
+    SerialQueue* snippetImportQueue = nullptr;
+    MainLoop* snippetImportLoop = nullptr;
     // The achievements page: the one store and where Share copies go (as our own clipboard writes); its
     // updates are coalesced on `mainLoop`. No achievements page without a store and a loop.
     CorvaneAchievementStore* achievementStore = nullptr;

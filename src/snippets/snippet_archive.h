@@ -58,10 +58,6 @@ struct SnippetImportSummary {
     std::int64_t snippetCount = 0;  // snippets added
     std::int64_t groupCount = 0;    // groups added as new groups (not those merged into)
     std::optional<Uuid> groupID;    // one-group import: the group that received the snippets
-    // Entries left out because the library refuses them as the pages would: snippets with a blank text
-    // or a text their list already has under another id, and groups with a blank name (with their
-    // snippets).
-    std::int64_t skippedCount = 0;
 };
 
 }  // namespace corvane

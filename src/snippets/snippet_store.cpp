@@ -101,6 +101,18 @@ void SnippetStore::load(Date now) {
 }
 
 bool SnippetStore::save() {
+    ++revision_;
+    std::string bytes;
+    try {
+        bytes = encodeStoreData(StoreData{rootSnippets_, groups_});
+    } catch (const JsonEncodeError& e) {
+        logError(kLogArea, std::string("not saved: ") + e.what());
+        return false;
+    }
+    return writeLibrary(bytes);
+}
+
+bool SnippetStore::writeLibrary(const std::string& bytes) {
     if (unreadableFileFoundAt_) {
         if (entryExists(fileURL_) && !moveAside(fileURL_, *unreadableFileFoundAt_)) {
             logError(kLogArea,
@@ -108,13 +120,6 @@ bool SnippetStore::save() {
             return false;
         }
         unreadableFileFoundAt_.reset();
-    }
-    std::string bytes;
-    try {
-        bytes = encodeStoreData(StoreData{rootSnippets_, groups_});
-    } catch (const JsonEncodeError& e) {
-        logError(kLogArea, std::string("not saved: ") + e.what());
-        return false;
     }
     if (std::error_code failed = createPrivateFolders(fileURL_.parent_path())) {
         logError(kLogArea, "not saved: cannot create the folder " + fileURL_.parent_path().string() + ": " +

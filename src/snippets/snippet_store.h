@@ -106,6 +106,9 @@ class SnippetStore {
 
     // ---- Archives -----------------------------------------------------------------------------------
     // Failures throw SnippetArchiveException; an import that throws leaves the library as it was.
+    // Imported snippets and groups keep every field as the archive has them (texts are not compared),
+    // except a custom shortcut that no recorder forms, which is dropped and logged, and usage counts,
+    // which are read clamped like the library's own.
 
     // The archive of one group (pack groups too); groupNotFound for an unknown id.
     std::string exportGroupArchive(const Uuid& groupID) const;
@@ -116,31 +119,51 @@ class SnippetStore {
     // the pack: it turns the pack on when it is off (counted as an added group with its snippets) and its
     // usage counts reach the pack's snippets of the same text, the larger count winning; imports never
     // add snippets to a pack group. Pack ids naming no pack are dropped. A user group merges into the
-    // user group of the same id or name; one that is appended under a name another group has (a pack
-    // group's) takes the first free "<name> 2", "<name> 3", …. Throws saveFailed, restoring the
-    // library, when it cannot be written.
+    // first user group of the same id or name (isSameGroup); one that is appended under a name another
+    // group has (a pack group's) takes the first free "<name> 2", "<name> 3", …. Throws saveFailed,
+    // leaving the library as it was, when it cannot be written.
     SnippetImportSummary importArchive(std::string_view bytes);
     // The same for a document of exactly one group (else singleGroupRequired); root snippets are ignored.
     // The summary names the group that received it: for a pack's group, the installed pack group.
     SnippetImportSummary importGroupArchive(std::string_view bytes);
     // Equal ids, or names equal ignoring case.
     static bool isSameGroup(const SnippetGroup& existing, const SnippetGroup& incoming);
-    // Appends the incoming snippets whose ids `target` lacks; an incoming custom shortcut already used in
-    // the list (counting those appended before it) is cleared. An incoming snippet whose text the list
-    // already has (again counting those appended before it) is left out and counted in `skipped`. The
-    // number appended.
-    static std::int64_t mergeSnippets(std::vector<Snippet> incoming, std::vector<Snippet>& target,
-                                      std::int64_t* skipped = nullptr);
-    // Decodes an archive and brings every entry to what the library itself would accept: texts and
-    // titles trimmed, a blank title made from the text, control characters removed from titles and group
-    // names, shortcuts no recorder can form dropped; snippets with a blank text and groups with a blank
-    // name (pack groups aside) are left out and counted in `skipped`. `oneGroup`: a document of exactly
-    // one group is required (else singleGroupRequired). Touches no store: safe on any thread. Throws as
-    // the imports do.
-    static StoreData decodeImport(std::string_view bytes, bool oneGroup, std::int64_t& skipped);
-    // The imports above on an already decoded document (from decodeImport), with what it skipped.
-    SnippetImportSummary importDecoded(StoreData incoming, std::int64_t skipped);
-    SnippetImportSummary importDecodedGroup(StoreData incoming, std::int64_t skipped);
+    // Appends the incoming snippets whose ids `target` lacks (an incoming id seen before in the same
+    // call counts as known); an incoming custom shortcut already used in the list (counting those
+    // appended before it) is cleared. The number appended.
+    static std::int64_t mergeSnippets(std::vector<Snippet> incoming, std::vector<Snippet>& target);
+
+    // The import in steps, so that the costly ones can run off the main thread while the store itself
+    // stays on it: decodeImport and prepareImport touch no store and run on any thread; snapshot and
+    // adoptImport run on the store's thread.
+    //
+    // Decodes a document as the imports read it. `oneGroup`: exactly one group is required (else
+    // singleGroupRequired). Throws as the imports do.
+    static StoreData decodeImport(std::string_view bytes, bool oneGroup);
+    // The library as it is now, and the revision that tells whether it changed since.
+    struct LibrarySnapshot {
+        StoreData data;
+        std::uint64_t revision = 0;
+    };
+    LibrarySnapshot snapshot() const;
+    // The merge of importArchive (or importGroupArchive when `oneGroup`) into `library`, in place; its
+    // cost grows with the sizes of the library and the document, one lookup per incoming entry.
+    static SnippetImportSummary mergeImport(StoreData& library, StoreData incoming, bool oneGroup);
+    // A snapshot with a document merged into it, and the file bytes of the result (none when it could
+    // not be encoded, which adopting reports as saveFailed).
+    struct PreparedImport {
+        StoreData library;
+        SnippetImportSummary summary;
+        std::optional<std::string> bytes;
+        std::uint64_t revision = 0;
+    };
+    static PreparedImport prepareImport(LibrarySnapshot snapshot, StoreData incoming, bool oneGroup);
+    // Makes a prepared import the library: writes its bytes, then takes its lists. False, changing
+    // nothing, when the library changed since the snapshot (the import is then prepared again from a
+    // new one). Throws saveFailed, changing nothing, when the file cannot be written.
+    bool adoptImport(PreparedImport& prepared);
+    // The imports above on an already decoded document (from decodeImport), all on this thread.
+    SnippetImportSummary importDecoded(StoreData incoming, bool oneGroup);
 
   private:
     void load(Date now);
@@ -155,17 +178,9 @@ class SnippetStore {
     SnippetGroup* findFirstPackGroup(SnippetPack pack);
     SnippetGroup& installPack(SnippetPack pack);
 
-    // Archive helpers. ImportRenames pairs an incoming group name with the group appended for it under
-    // another name, so later namesakes in the same import join that group.
-    using ImportRenames = std::vector<std::pair<std::string, Uuid>>;
-    SnippetGroup* importTarget(const SnippetGroup& incoming, const ImportRenames& renames);
-    // `name`, or the first of "<name> 2", "<name> 3", … that no group and no `reserved` name has.
-    std::string freeGroupName(const std::string& name, const std::vector<std::string>& reserved) const;
-    SnippetGroup& appendImportedGroup(SnippetGroup incoming, const std::vector<std::string>& reserved,
-                                      ImportRenames& renames, SnippetImportSummary& summary);
-    // Turns the pack on when needed and carries the usage counts over; the pack group's id.
-    Uuid importPackGroup(SnippetPack pack, const SnippetGroup& incoming, SnippetImportSummary& summary);
-    void saveImportOrRestore(StoreData before);
+    // Writes the library's file bytes, once a damaged file has been kept aside; false (logged) when it
+    // cannot.
+    bool writeLibrary(const std::string& bytes);
 
     std::filesystem::path fileURL_;
     std::vector<Snippet> rootSnippets_;
@@ -173,6 +188,8 @@ class SnippetStore {
     // Set while a damaged "snippets.json" still waits to be moved aside (the first try failed); no save
     // may replace it until it is.
     std::optional<Date> unreadableFileFoundAt_;
+    // Moves on at every save: a snapshot taken at one revision no longer matches the library after it.
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 // The archive operations of the snippet store: exporting one group, and importing a library or one
 // group into the library.
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,6 +14,10 @@
 
 namespace corvane {
 namespace {
+
+constexpr std::string_view kArchiveLogArea = "Snippets";
+// One archive may carry thousands of entries that need the same repair: the log names the first few.
+constexpr std::int64_t kLoggedRepairs = 20;
 
 [[noreturn]] void fail(SnippetArchiveError error) {
     throw SnippetArchiveException(error);
@@ -30,52 +35,212 @@ std::optional<SnippetPack> incomingPack(SnippetGroup& group) {
     return std::nullopt;
 }
 
-// A name as the menus can show it on one line: control characters removed, then trimmed.
-std::string cleanedName(std::string_view name) {
-    return trimmed(withoutControlCharacters(name));
+std::set<SnippetPack> packsCarriedBy(const std::vector<SnippetGroup>& groups) {
+    std::set<SnippetPack> packs;
+    for (const SnippetGroup& group : groups) {
+        if (!group.packID) continue;
+        if (auto pack = snippetPackFromRaw(*group.packID)) packs.insert(*pack);
+    }
+    return packs;
 }
 
-// The snippet as addRootSnippet and the recorder would have made it; false when its text is blank.
-bool admitImportedSnippet(Snippet& snippet) {
-    snippet.text = trimmed(snippet.text);
-    if (snippet.text.empty()) return false;
-    snippet.title = cleanedName(snippet.title);
-    if (snippet.title.empty()) snippet.title = defaultSnippetTitle(snippet.text);
-    if (snippet.customShortcut && !ShortcutRecorder::isRecordable(*snippet.customShortcut))
-        snippet.customShortcut.reset();
-    snippet.usageCount = std::clamp<std::int64_t>(snippet.usageCount, 0, kMaxSnippetUsageCount);
-    return true;
-}
+// What an import changes of the entries it reads. Everything arrives as the archive has it, except
+// what the program could not use: a shortcut no recorder forms could never be typed and would only
+// shadow a real one, so it is dropped. Each change is logged; the summary the user sees stays the
+// counts of what was added.
+class ImportRepairs {
+  public:
+    ~ImportRepairs() {
+        if (count_ > kLoggedRepairs) {
+            logLine(kArchiveLogArea, "import: " + std::to_string(count_ - kLoggedRepairs) +
+                                         " more snippets lost a shortcut that no recorder forms");
+        }
+    }
 
-void admitImportedSnippets(std::vector<Snippet>& snippets, std::int64_t& skipped) {
-    const auto refused = std::remove_if(snippets.begin(), snippets.end(),
-                                        [](Snippet& snippet) { return !admitImportedSnippet(snippet); });
-    skipped += static_cast<std::int64_t>(snippets.end() - refused);
-    snippets.erase(refused, snippets.end());
-}
+    void repair(std::vector<Snippet>& snippets, const std::string& path) {
+        for (std::size_t i = 0; i < snippets.size(); ++i) {
+            Snippet& snippet = snippets[i];
+            if (!snippet.customShortcut || ShortcutRecorder::isRecordable(*snippet.customShortcut)) continue;
+            snippet.customShortcut.reset();
+            if (++count_ <= kLoggedRepairs) {
+                logLine(kArchiveLogArea, "import: " + path + "[" + std::to_string(i) + "] (" +
+                                             snippet.id.uuidString() +
+                                             ") arrives without its shortcut, which no recorder forms");
+            }
+        }
+    }
+
+  private:
+    std::int64_t count_ = 0;
+};
+
+// One import's merge into a library. Whether an incoming group is one the library has is decided by
+// ids and by group-name keys (groupNameKey, the comparison of isSameGroup), each made once and kept in
+// hash tables, and each receiving list keeps the ids and shortcuts it holds: every incoming group and
+// snippet then costs a few lookups, whatever the size of the library.
+class ImportMerge {
+  public:
+    ImportMerge(StoreData& library, std::vector<std::string> reservedNames) : library_(library) {
+        for (const std::string& name : reservedNames) takenNames_.insert(groupNameKey(name));
+        for (std::size_t i = 0; i < library_.groups.size(); ++i) enter(i);
+    }
+
+    std::int64_t mergeRoots(std::vector<Snippet> incoming) {
+        ListIndex index = indexOf(library_.rootSnippets);
+        return merge(std::move(incoming), library_.rootSnippets, index);
+    }
+
+    // Where the incoming group goes, with what it added counted in `summary`; the receiving group's id.
+    Uuid importGroup(SnippetGroup incoming, SnippetImportSummary& summary) {
+        if (auto pack = incomingPack(incoming)) return importPackGroup(*pack, incoming, summary);
+        const std::string key = groupNameKey(incoming.name);
+        if (auto target = userGroupFor(incoming.id, key)) {
+            summary.snippetCount +=
+                merge(std::move(incoming.snippets), library_.groups[*target].snippets, listIndex(*target));
+            return library_.groups[*target].id;
+        }
+        ++summary.groupCount;
+        return appendGroup(std::move(incoming), key, summary);
+    }
+
+  private:
+    struct ListIndex {
+        std::unordered_set<Uuid> ids;
+        std::unordered_set<SnippetShortcut> shortcuts;
+    };
+
+    static ListIndex indexOf(const std::vector<Snippet>& list) {
+        ListIndex index;
+        index.ids.reserve(list.size());
+        for (const Snippet& snippet : list) {
+            index.ids.insert(snippet.id);
+            if (snippet.customShortcut) index.shortcuts.insert(*snippet.customShortcut);
+        }
+        return index;
+    }
+
+    // mergeSnippets with the list's index kept from one incoming group to the next.
+    static std::int64_t merge(std::vector<Snippet> incoming, std::vector<Snippet>& target, ListIndex& index) {
+        std::int64_t added = 0;
+        for (Snippet& snippet : incoming) {
+            if (!index.ids.insert(snippet.id).second) continue;  // already there; that one is not updated
+            if (snippet.customShortcut && !index.shortcuts.insert(*snippet.customShortcut).second) {
+                snippet.customShortcut.reset();
+            }
+            target.push_back(std::move(snippet));
+            ++added;
+        }
+        return added;
+    }
+
+    ListIndex& listIndex(std::size_t group) {
+        auto it = lists_.find(group);
+        if (it == lists_.end()) it = lists_.emplace(group, indexOf(library_.groups[group].snippets)).first;
+        return it->second;
+    }
+
+    // The group at `i` joins the lookups; only the first group of an id or a name answers for it.
+    void enter(std::size_t i) {
+        const SnippetGroup& group = library_.groups[i];
+        std::string key = groupNameKey(group.name);
+        ids_.insert(group.id);
+        if (group.isPackGroup()) {
+            if (auto pack = snippetPackFromRaw(*group.packID)) firstPackGroup_.emplace(*pack, i);
+        } else {
+            userByID_.emplace(group.id, i);
+            userByName_.emplace(key, i);
+        }
+        takenNames_.insert(std::move(key));
+    }
+
+    // The first user group with the id or the name. Pack groups never receive imported snippets: they
+    // are rebuilt from their tables, which would drop them. Then a group that this import appended under
+    // another name receives its namesakes.
+    std::optional<std::size_t> userGroupFor(const Uuid& id, const std::string& key) const {
+        std::optional<std::size_t> first;
+        if (auto it = userByID_.find(id); it != userByID_.end()) first = it->second;
+        if (auto it = userByName_.find(key); it != userByName_.end()) {
+            if (!first || it->second < *first) first = it->second;
+        }
+        if (first) return first;
+        if (auto it = renamed_.find(key); it != renamed_.end()) return it->second;
+        return std::nullopt;
+    }
+
+    // `name`, or the first of "<name> 2", "<name> 3", … that no group and no reserved name has.
+    std::string freeName(const std::string& name, const std::string& key) const {
+        if (!takenNames_.contains(key)) return name;
+        for (int number = 2;; ++number) {
+            std::string candidate = name + " " + std::to_string(number);
+            if (!takenNames_.contains(groupNameKey(candidate))) return candidate;
+        }
+    }
+
+    Uuid appendGroup(SnippetGroup incoming, const std::string& key, SnippetImportSummary& summary) {
+        // An id that matched no user group can only belong to a pack group; two groups must not share
+        // one. A name that another group already has (a pack group's, as user groups of that name were
+        // merged into) would give the library two groups that createGroup and renameGroup refuse.
+        SnippetGroup group = SnippetGroup::make(freeName(incoming.name, key));
+        if (!ids_.contains(incoming.id)) group.id = incoming.id;
+        const std::size_t at = library_.groups.size();
+        if (group.name != incoming.name) renamed_.emplace(key, at);
+        // Through the merge, so the new group holds no repeated ids or shortcuts.
+        ListIndex index;
+        summary.snippetCount += merge(std::move(incoming.snippets), group.snippets, index);
+        library_.groups.push_back(std::move(group));
+        lists_.emplace(at, std::move(index));
+        enter(at);
+        return library_.groups[at].id;
+    }
+
+    // An exported pack group stands for its pack: the pack is turned on when it is off, and what the
+    // incoming group adds is how often each of the pack's snippets was used.
+    Uuid importPackGroup(SnippetPack pack, const SnippetGroup& incoming, SnippetImportSummary& summary) {
+        auto installed = firstPackGroup_.find(pack);
+        if (installed == firstPackGroup_.end()) {
+            for (SnippetGroup& group : makeGroup(pack)) {
+                library_.groups.push_back(std::move(group));
+                enter(library_.groups.size() - 1);
+            }
+            installed = firstPackGroup_.find(pack);
+            ++summary.groupCount;
+            summary.snippetCount +=
+                static_cast<std::int64_t>(library_.groups[installed->second].snippets.size());
+        }
+        SnippetGroup& group = library_.groups[installed->second];
+        std::unordered_map<std::string, std::int64_t, CanonicalHash, CanonicalEqual> usage;
+        for (const Snippet& snippet : incoming.snippets) {
+            auto [it, inserted] = usage.try_emplace(snippet.text, snippet.usageCount);
+            if (!inserted) it->second = std::max(it->second, snippet.usageCount);
+        }
+        for (Snippet& snippet : group.snippets) {
+            if (auto it = usage.find(snippet.text); it != usage.end()) {
+                snippet.usageCount = std::max(snippet.usageCount, it->second);
+            }
+        }
+        return group.id;
+    }
+
+    StoreData& library_;
+    std::unordered_set<Uuid> ids_;                             // of every group
+    std::unordered_set<std::string> takenNames_;               // name keys of every group, and reserved ones
+    std::unordered_map<Uuid, std::size_t> userByID_;           // first user group of each id
+    std::unordered_map<std::string, std::size_t> userByName_;  // first user group of each name key
+    std::unordered_map<std::string, std::size_t> renamed_;     // incoming name key -> group appended for it
+    std::map<SnippetPack, std::size_t> firstPackGroup_;
+    std::unordered_map<std::size_t, ListIndex> lists_;  // receiving groups, by position
+};
 
 }  // namespace
 
-StoreData SnippetStore::decodeImport(std::string_view bytes, bool oneGroup, std::int64_t& skipped) {
+StoreData SnippetStore::decodeImport(std::string_view bytes, bool oneGroup) {
     StoreData incoming = decodeArchive(bytes);
     if (oneGroup && incoming.groups.size() != 1) fail(SnippetArchiveError::singleGroupRequired);
-    admitImportedSnippets(incoming.rootSnippets, skipped);
-    std::vector<SnippetGroup> groups;
-    groups.reserve(incoming.groups.size());
-    for (SnippetGroup& group : incoming.groups) {
-        // A known pack's group stands for the pack: its own name and texts come from the pack's table.
-        const bool knownPack = group.packID && snippetPackFromRaw(*group.packID);
-        if (!knownPack) {
-            group.name = cleanedName(group.name);
-            if (group.name.empty()) {
-                skipped += 1 + static_cast<std::int64_t>(group.snippets.size());
-                continue;
-            }
-        }
-        admitImportedSnippets(group.snippets, skipped);
-        groups.push_back(std::move(group));
+    ImportRepairs repairs;
+    repairs.repair(incoming.rootSnippets, "rootSnippets");
+    for (std::size_t i = 0; i < incoming.groups.size(); ++i) {
+        repairs.repair(incoming.groups[i].snippets, "groups[" + std::to_string(i) + "].snippets");
     }
-    incoming.groups = std::move(groups);
     return incoming;
 }
 
@@ -104,172 +269,76 @@ bool SnippetStore::isSameGroup(const SnippetGroup& existing, const SnippetGroup&
     return existing.id == incoming.id || groupNamesEqual(existing.name, incoming.name);
 }
 
-std::int64_t SnippetStore::mergeSnippets(std::vector<Snippet> incoming, std::vector<Snippet>& target,
-                                         std::int64_t* skipped) {
-    std::unordered_set<Uuid> ids;
-    std::unordered_set<SnippetShortcut> shortcuts;
-    std::unordered_set<std::string, CanonicalHash, CanonicalEqual> texts;
-    for (const Snippet& snippet : target) {
-        ids.insert(snippet.id);
-        texts.insert(snippet.text);
-        if (snippet.customShortcut) shortcuts.insert(*snippet.customShortcut);
-    }
-    std::int64_t added = 0;
-    for (Snippet& snippet : incoming) {
-        if (!ids.insert(snippet.id).second) continue;  // already there; the existing one is not updated
-        // Two snippets of one list with the same text are what addRootSnippet refuses.
-        if (!texts.insert(snippet.text).second) {
-            if (skipped) ++*skipped;
-            continue;
-        }
-        if (snippet.customShortcut && !shortcuts.insert(*snippet.customShortcut).second) {
-            snippet.customShortcut.reset();
-        }
-        target.push_back(std::move(snippet));
-        ++added;
-    }
+std::int64_t SnippetStore::mergeSnippets(std::vector<Snippet> incoming, std::vector<Snippet>& target) {
+    StoreData library{std::move(target), {}};
+    const std::int64_t added = ImportMerge(library, {}).mergeRoots(std::move(incoming));
+    target = std::move(library.rootSnippets);
     return added;
 }
 
-SnippetGroup* SnippetStore::importTarget(const SnippetGroup& incoming, const ImportRenames& renames) {
-    // Pack groups are rebuilt from their tables at load, so user snippets merged into them would vanish.
-    auto it = std::find_if(groups_.begin(), groups_.end(), [&](const SnippetGroup& existing) {
-        return !existing.isPackGroup() && isSameGroup(existing, incoming);
-    });
-    if (it != groups_.end()) return &*it;
-    // A group appended earlier by this import under a free name still receives its namesakes.
-    for (const auto& [name, id] : renames) {
-        if (groupNamesEqual(name, incoming.name)) return findGroup(id);
-    }
-    return nullptr;
-}
-
-std::string SnippetStore::freeGroupName(const std::string& name,
-                                        const std::vector<std::string>& reserved) const {
-    auto taken = [&](const std::string& candidate) {
-        return std::any_of(groups_.begin(), groups_.end(),
-                           [&](const SnippetGroup& g) { return groupNamesEqual(g.name, candidate); }) ||
-               std::any_of(reserved.begin(), reserved.end(),
-                           [&](const std::string& r) { return groupNamesEqual(r, candidate); });
-    };
-    if (!taken(name)) return name;
-    for (int number = 2;; ++number) {
-        std::string candidate = name + " " + std::to_string(number);
-        if (!taken(candidate)) return candidate;
-    }
-}
-
-SnippetGroup& SnippetStore::appendImportedGroup(SnippetGroup incoming,
-                                                const std::vector<std::string>& reserved,
-                                                ImportRenames& renames, SnippetImportSummary& summary) {
-    // An id that matched no user group can only belong to a pack group; two groups must not share one.
-    const bool idTaken = std::any_of(groups_.begin(), groups_.end(),
-                                     [&](const SnippetGroup& g) { return g.id == incoming.id; });
-    // A name that another group already has (a pack group's, as user groups of that name were merged
-    // into) would give the library two groups that createGroup and renameGroup refuse.
-    SnippetGroup group = SnippetGroup::make(freeGroupName(incoming.name, reserved));
-    if (!idTaken) group.id = incoming.id;
-    if (group.name != incoming.name) renames.emplace_back(std::move(incoming.name), group.id);
-    // Through the merge, so the new group holds no repeated ids or shortcuts.
-    summary.snippetCount +=
-        mergeSnippets(std::move(incoming.snippets), group.snippets, &summary.skippedCount);
-    groups_.push_back(std::move(group));
-    return groups_.back();
-}
-
-Uuid SnippetStore::importPackGroup(SnippetPack pack, const SnippetGroup& incoming,
-                                   SnippetImportSummary& summary) {
-    SnippetGroup* installed = findFirstPackGroup(pack);
-    if (installed == nullptr) {
-        // An exported pack group stands for the pack: it is turned on here as it would be on its page.
-        installed = &installPack(pack);
-        ++summary.groupCount;
-        summary.snippetCount += static_cast<std::int64_t>(installed->snippets.size());
-    }
-    // The pack's snippets come from its table; what the incoming group adds is how often each was used.
-    std::unordered_map<std::string, std::int64_t, CanonicalHash, CanonicalEqual> usage;
-    for (const Snippet& snippet : incoming.snippets) {
-        auto [it, inserted] = usage.try_emplace(snippet.text, snippet.usageCount);
-        if (!inserted) it->second = std::max(it->second, snippet.usageCount);
-    }
-    for (Snippet& snippet : installed->snippets) {
-        if (auto it = usage.find(snippet.text); it != usage.end()) {
-            snippet.usageCount = std::max(snippet.usageCount, it->second);
-        }
-    }
-    return installed->id;
-}
-
-void SnippetStore::saveImportOrRestore(StoreData before) {
-    if (save()) return;
-    // Reported as a failed import, so the library goes back to what the user had.
-    rootSnippets_ = std::move(before.rootSnippets);
-    groups_ = std::move(before.groups);
-    fail(SnippetArchiveError::saveFailed);
-}
-
-SnippetImportSummary SnippetStore::importArchive(std::string_view bytes) {
-    std::int64_t skipped = 0;
-    StoreData incoming = decodeImport(bytes, false, skipped);
-    return importDecoded(std::move(incoming), skipped);
-}
-
-SnippetImportSummary SnippetStore::importDecoded(StoreData incoming, std::int64_t skipped) {
-    StoreData before{rootSnippets_, groups_};
+SnippetImportSummary SnippetStore::mergeImport(StoreData& library, StoreData incoming, bool oneGroup) {
     SnippetImportSummary summary;
-    summary.skippedCount = skipped;
-    summary.snippetCount =
-        mergeSnippets(std::move(incoming.rootSnippets), rootSnippets_, &summary.skippedCount);
+    if (oneGroup) {
+        if (incoming.groups.size() != 1) fail(SnippetArchiveError::singleGroupRequired);
+        // Root snippets beside the one group are not part of it.
+        ImportMerge merge(library, {});
+        summary.groupID = merge.importGroup(std::move(incoming.groups.front()), summary);
+        return summary;
+    }
     // The names of packs this import turns on are kept free for them, whatever the order of the groups.
     std::vector<std::string> reserved;
-    const std::set<SnippetPack> enabled = enabledSnippetPacks();
+    const std::set<SnippetPack> enabled = packsCarriedBy(library.groups);
     for (SnippetGroup& group : incoming.groups) {
         if (auto pack = incomingPack(group); pack && !enabled.contains(*pack)) {
             reserved.push_back(localizedTitle(*pack));
         }
     }
-    ImportRenames renames;
-    for (SnippetGroup& group : incoming.groups) {
-        if (auto pack = incomingPack(group)) {
-            importPackGroup(*pack, group, summary);
-        } else if (SnippetGroup* target = importTarget(group, renames)) {
-            summary.snippetCount +=
-                mergeSnippets(std::move(group.snippets), target->snippets, &summary.skippedCount);
-        } else {
-            appendImportedGroup(std::move(group), reserved, renames, summary);
-            ++summary.groupCount;
-        }
-    }
-    saveImportOrRestore(std::move(before));
+    ImportMerge merge(library, std::move(reserved));
+    summary.snippetCount = merge.mergeRoots(std::move(incoming.rootSnippets));
+    for (SnippetGroup& group : incoming.groups) merge.importGroup(std::move(group), summary);
     return summary;
+}
+
+SnippetStore::LibrarySnapshot SnippetStore::snapshot() const {
+    return LibrarySnapshot{StoreData{rootSnippets_, groups_}, revision_};
+}
+
+SnippetStore::PreparedImport SnippetStore::prepareImport(LibrarySnapshot snapshot, StoreData incoming,
+                                                         bool oneGroup) {
+    PreparedImport prepared;
+    prepared.revision = snapshot.revision;
+    prepared.library = std::move(snapshot.data);
+    prepared.summary = mergeImport(prepared.library, std::move(incoming), oneGroup);
+    try {
+        prepared.bytes = encodeStoreData(prepared.library);
+    } catch (const JsonEncodeError& e) {
+        logError(kArchiveLogArea, std::string("import not saved: ") + e.what());
+    }
+    return prepared;
+}
+
+bool SnippetStore::adoptImport(PreparedImport& prepared) {
+    if (prepared.revision != revision_) return false;
+    // Written first: a library that cannot be written stays in memory as the user had it.
+    if (!prepared.bytes || !writeLibrary(*prepared.bytes)) fail(SnippetArchiveError::saveFailed);
+    ++revision_;
+    rootSnippets_ = std::move(prepared.library.rootSnippets);
+    groups_ = std::move(prepared.library.groups);
+    return true;
+}
+
+SnippetImportSummary SnippetStore::importArchive(std::string_view bytes) {
+    return importDecoded(decodeImport(bytes, false), false);
 }
 
 SnippetImportSummary SnippetStore::importGroupArchive(std::string_view bytes) {
-    std::int64_t skipped = 0;
-    StoreData incoming = decodeImport(bytes, true, skipped);
-    return importDecodedGroup(std::move(incoming), skipped);
+    return importDecoded(decodeImport(bytes, true), true);
 }
 
-SnippetImportSummary SnippetStore::importDecodedGroup(StoreData incoming, std::int64_t skipped) {
-    // A document whose one group was refused (a blank name) holds no group to import.
-    if (incoming.groups.size() != 1) fail(SnippetArchiveError::singleGroupRequired);
-    SnippetGroup& group = incoming.groups.front();
-    StoreData before{rootSnippets_, groups_};
-    SnippetImportSummary summary;
-    summary.skippedCount = skipped;
-    ImportRenames renames;
-    if (auto pack = incomingPack(group)) {
-        summary.groupID = importPackGroup(*pack, group, summary);
-    } else if (SnippetGroup* target = importTarget(group, renames)) {
-        summary.snippetCount =
-            mergeSnippets(std::move(group.snippets), target->snippets, &summary.skippedCount);
-        summary.groupID = target->id;
-    } else {
-        summary.groupID = appendImportedGroup(std::move(group), {}, renames, summary).id;
-        summary.groupCount = 1;
-    }
-    saveImportOrRestore(std::move(before));
-    return summary;
+SnippetImportSummary SnippetStore::importDecoded(StoreData incoming, bool oneGroup) {
+    PreparedImport prepared = prepareImport(snapshot(), std::move(incoming), oneGroup);
+    adoptImport(prepared);  // the revision is this store's own: it cannot have moved meanwhile
+    return prepared.summary;
 }
 
 }  // namespace corvane

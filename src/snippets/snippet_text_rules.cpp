@@ -39,6 +39,12 @@ std::string defaultSnippetTitle(std::string_view text) {
     return truncateMiddle(trimmed(spaced), kDefaultTitleLimit, kDefaultTitleTail);
 }
 
+std::string groupNameKey(std::string_view name) {
+    std::string key;
+    caselessKey(name).toUTF8String(key);
+    return key;
+}
+
 bool groupNamesEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
     return caselessKey(a) == caselessKey(b);

@@ -14,5 +14,8 @@ std::string defaultSnippetTitle(std::string_view text);
 // Whether two group names are equal ignoring case: full Unicode case folding, and canonically
 // equivalent spellings count as equal ("Straße" equals "STRASSE", "é" equals "e" + U+0301).
 bool groupNamesEqual(std::string_view a, std::string_view b);
+// The form of a group name that groupNamesEqual compares: two names are equal exactly when their keys
+// are. For looking many names up at once without comparing each pair.
+std::string groupNameKey(std::string_view name);
 
 }  // namespace corvane

@@ -380,61 +380,104 @@ void SnippetPageModel::importLibraryFromPanel() {
     importFromPanel(false);
 }
 
-SnippetPageModel::DecodedImport SnippetPageModel::decodeImportFile(const std::filesystem::path& path,
-                                                                   bool oneGroup) {
-    DecodedImport decoded;
-    decoded.path = path;
-    const auto bytes = readArchiveFile(path, &decoded.failure);
-    if (!bytes) return decoded;
+std::optional<StoreData> SnippetPageModel::decodeImportFile(const std::filesystem::path& path, bool oneGroup,
+                                                            std::string& failure) {
+    const auto bytes = readArchiveFile(path, &failure);
+    if (!bytes) return std::nullopt;
     try {
-        decoded.data = SnippetStore::decodeImport(*bytes, oneGroup, decoded.skipped);
+        return SnippetStore::decodeImport(*bytes, oneGroup);
     } catch (const std::exception& error) {
-        decoded.data.reset();
-        decoded.failure = error.what();
+        failure = error.what();
+        return std::nullopt;
     }
-    return decoded;
 }
 
 void SnippetPageModel::importFromPanel(bool oneGroup) {
     if (!ports_.dialogs || importing_) return;
     const auto path = ports_.dialogs->chooseJsonFileToOpen();
     if (!path) return;
-    if (!ports_.background) return finishImport(decodeImportFile(*path, oneGroup), oneGroup);
-    // A large archive takes seconds to read and decode: that runs off the main thread while the page
-    // shows it is busy, and the decoded library is merged in one step when it arrives. The model stays
+    if (!ports_.background) {
+        std::string failure;
+        auto incoming = decodeImportFile(*path, oneGroup, failure);
+        if (!incoming) return transferFailed("import of", *path, failure);
+        SnippetImportSummary summary;
+        try {
+            summary = viewModel->store->importDecoded(std::move(*incoming), oneGroup);
+        } catch (const std::exception& error) {
+            return transferFailed("import of", *path, error.what());
+        }
+        return importCompleted(summary, oneGroup);
+    }
+    // A large archive takes a while to read, decode and merge: that runs off the main thread while the
+    // page shows it is busy, and the merged library is taken in one step when it arrives. The model stays
     // alive until then, so an import the user asked for lands even when the page has closed meanwhile.
     importing_ = true;
     changed();
-    ports_.background([self = shared_from_this(), path = *path, oneGroup] {
-        auto decoded = std::make_shared<DecodedImport>(decodeImportFile(path, oneGroup));
-        self->ports_.post([self, decoded, oneGroup] {
-            self->importing_ = false;
-            self->finishImport(std::move(*decoded), oneGroup);
-        });
-    });
+    auto job = std::make_shared<ImportJob>();
+    job->path = *path;
+    job->oneGroup = oneGroup;
+    prepareImportInBackground(std::move(job));
 }
 
-void SnippetPageModel::finishImport(DecodedImport decoded, bool oneGroup) {
-    if (!decoded.data) return transferFailed("import of", decoded.path, decoded.failure);
-    SnippetImportSummary summary;
-    try {
-        summary = oneGroup ? viewModel->store->importDecodedGroup(std::move(*decoded.data), decoded.skipped)
-                           : viewModel->store->importDecoded(std::move(*decoded.data), decoded.skipped);
-    } catch (const std::exception& error) {
-        // Every archive error, a library that could not be written included, leaves the library as it was.
-        return transferFailed("import of", decoded.path, error.what());
+void SnippetPageModel::prepareImportInBackground(std::shared_ptr<ImportJob> job) {
+    ++job->attempts;
+    // Taken here, on the store's thread; the merge works on this copy.
+    auto snapshot = viewModel->store->snapshot();
+    // Whatever the worker holds of the page goes with the block it posts, so the page is let go on the
+    // main thread.
+    std::function<void()> arrived = [self = shared_from_this(), job] { self->adoptPreparedImport(job); };
+    ports_.background(
+        [post = ports_.post, job, snapshot = std::move(snapshot), arrived = std::move(arrived)]() mutable {
+            if (!job->incoming) job->incoming = decodeImportFile(job->path, job->oneGroup, job->failure);
+            if (job->incoming) {
+                try {
+                    // The decoded document is kept for another try should the library change meanwhile.
+                    job->prepared =
+                        SnippetStore::prepareImport(std::move(snapshot), *job->incoming, job->oneGroup);
+                } catch (const std::exception& error) {
+                    job->failure = error.what();
+                }
+            }
+            post(std::move(arrived));
+        });
+}
+
+void SnippetPageModel::adoptPreparedImport(const std::shared_ptr<ImportJob>& job) {
+    if (!job->prepared) {
+        importing_ = false;
+        return transferFailed("import of", job->path, job->failure);
     }
+    std::optional<SnippetImportSummary> summary;
+    try {
+        if (viewModel->store->adoptImport(*job->prepared)) {
+            summary = job->prepared->summary;
+        } else if (job->attempts < kImportAttempts) {
+            // The library changed while the import was merged: merge again into what it is now.
+            job->prepared.reset();
+            return prepareImportInBackground(job);
+        } else {
+            // A library that keeps changing under the merge takes it here, at once.
+            summary = viewModel->store->importDecoded(std::move(*job->incoming), job->oneGroup);
+        }
+    } catch (const std::exception& error) {
+        importing_ = false;
+        // Every archive error, a library that could not be written included, leaves the library as it was.
+        return transferFailed("import of", job->path, error.what());
+    }
+    importing_ = false;
+    importCompleted(*summary, job->oneGroup);
+}
+
+void SnippetPageModel::importCompleted(const SnippetImportSummary& summary, bool oneGroup) {
     if (viewModel->onDataChanged) viewModel->onDataChanged();
     viewModel->reloadSnippets();
     if (oneGroup && summary.groupID) {
         viewModel->selection.set(SettingsSelection::group(*summary.groupID));
         viewModel->selectedSidebar.set(SettingsSidebarItem::of(SettingsPageKind::root));
     }
-    std::string message =
-        texts::settingsSnippetsImportCompleteFormat(summary.snippetCount, summary.groupCount);
-    if (summary.skippedCount > 0)
-        message += " " + texts::settingsSnippetsImportSkippedFormat(summary.skippedCount);
-    transferAlert_ = TransferAlert::make(texts::settingsSnippetsImportCompleteTitle(), message);
+    transferAlert_ = TransferAlert::make(
+        texts::settingsSnippetsImportCompleteTitle(),
+        texts::settingsSnippetsImportCompleteFormat(summary.snippetCount, summary.groupCount));
     syncScopeWithSelection();
     changed();
 }

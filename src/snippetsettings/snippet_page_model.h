@@ -14,7 +14,7 @@
 
 #include "platform/file_dialogs.h"
 #include "settings/settings_view_model.h"
-#include "snippets/store_data.h"
+#include "snippets/snippet_store.h"
 #include "snippetsettings/shortcut_recording.h"
 #include "snippetsettings/snippet_detail_card_model.h"
 #include "snippetsettings/snippet_group_menu.h"
@@ -61,8 +61,11 @@ class SnippetPageModel : public std::enable_shared_from_this<SnippetPageModel> {
     // A change was accepted but "snippets.json" could not be written.
     bool showSaveFailedAlert() const { return showSaveFailedAlert_; }
     const std::optional<TransferAlert>& transferAlert() const { return transferAlert_; }
-    // An archive is being read and decoded off the main thread; a further import waits for it.
+    // An archive is being read, decoded and merged off the main thread; a further import waits for it.
     bool isImporting() const { return importing_; }
+    // How often an import is merged off the main thread while the library keeps changing under it,
+    // before it is merged on the main thread.
+    static constexpr int kImportAttempts = 3;
     EditorMode editorMode() const { return editorMode_; }
     const SnippetScope& selectedScope() const { return selectedScope_; }
     SnippetSettingsPage selectedPage() const { return selectedPage_; }
@@ -153,15 +156,22 @@ class SnippetPageModel : public std::enable_shared_from_this<SnippetPageModel> {
     void scopeDidChange(const SnippetScope& scope);
     void pageDidChange(SnippetSettingsPage page);
     void importFromPanel(bool oneGroup);
-    // What reading and decoding an archive file gave: none when the file or the document was refused.
-    struct DecodedImport {
+    // An import under way off the main thread: the file, what the worker made of it, and how often the
+    // merge was made.
+    struct ImportJob {
         std::filesystem::path path;
-        std::optional<StoreData> data;
-        std::int64_t skipped = 0;
-        std::string failure;  // why there is no data
+        bool oneGroup = false;
+        int attempts = 0;
+        std::optional<StoreData> incoming;  // the decoded document
+        std::optional<SnippetStore::PreparedImport> prepared;
+        std::string failure;  // why there is nothing prepared
     };
-    static DecodedImport decodeImportFile(const std::filesystem::path& path, bool oneGroup);
-    void finishImport(DecodedImport decoded, bool oneGroup);
+    // Reads and decodes the archive file; none, with why in `failure`, when it is refused.
+    static std::optional<StoreData> decodeImportFile(const std::filesystem::path& path, bool oneGroup,
+                                                     std::string& failure);
+    void prepareImportInBackground(std::shared_ptr<ImportJob> job);
+    void adoptPreparedImport(const std::shared_ptr<ImportJob>& job);
+    void importCompleted(const SnippetImportSummary& summary, bool oneGroup);
     // Logs why the import or export of `path` failed and shows the one alert every such failure shows.
     void transferFailed(std::string_view operation, const std::filesystem::path& path,
                         std::string_view reason);

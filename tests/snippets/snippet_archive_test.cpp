@@ -2,6 +2,8 @@
 // snippets and groups into a library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "base/json_fields.h"
@@ -65,25 +67,24 @@ TEST(SnippetArchiveDecode, EveryDocumentForm) {
     }
 }
 
-TEST(SnippetArchiveMerge, SkipsKnownIdsAndTextsAndClearsShortcutsAlreadyInTheList) {
+TEST(SnippetArchiveMerge, SkipsKnownIdsAndClearsShortcutsAlreadyInTheListButNeverComparesTexts) {
     std::vector<Snippet> target{snippet("5E1F0000-0000-4000-8000-000000000001", "kept", kCmdA)};
     std::vector<Snippet> incoming{
         snippet("5E1F0000-0000-4000-8000-000000000001", "would replace"),   // known id: skipped, not updated
-        snippet("5E1F0000-0000-4000-8000-000000000002", "kept"),            // same text: refused
+        snippet("5E1F0000-0000-4000-8000-000000000002", "kept"),            // same text, new id: added
         snippet("5E1F0000-0000-4000-8000-000000000005", "a again", kCmdA),  // shortcut taken
         snippet("5E1F0000-0000-4000-8000-000000000003", "d first", kCmdD),
         snippet("5E1F0000-0000-4000-8000-000000000004", "d second", kCmdD),  // taken by the one before it
-        snippet("5E1F0000-0000-4000-8000-000000000006", "d first"),          // text of the one before
         snippet("5E1F0000-0000-4000-8000-000000000003", "repeat"),           // repeated incoming id
     };
-    std::int64_t skipped = 0;
-    EXPECT_EQ(SnippetStore::mergeSnippets(incoming, target, &skipped), 3);
-    EXPECT_EQ(skipped, 2);
-    ASSERT_EQ(testing::textsOf(target), (std::vector<std::string>{"kept", "a again", "d first", "d second"}));
+    EXPECT_EQ(SnippetStore::mergeSnippets(incoming, target), 4);
+    ASSERT_EQ(testing::textsOf(target),
+              (std::vector<std::string>{"kept", "kept", "a again", "d first", "d second"}));
     EXPECT_EQ(target[0].customShortcut, kCmdA);
-    EXPECT_FALSE(target[1].customShortcut);
-    EXPECT_EQ(target[2].customShortcut, kCmdD);
-    EXPECT_FALSE(target[3].customShortcut);
+    EXPECT_EQ(target[1].id, uuid("5E1F0000-0000-4000-8000-000000000002"));
+    EXPECT_FALSE(target[2].customShortcut);
+    EXPECT_EQ(target[3].customShortcut, kCmdD);
+    EXPECT_FALSE(target[4].customShortcut);
 }
 
 TEST(SnippetArchiveMerge, SameGroupByIdOrNameIgnoringCase) {
@@ -412,87 +413,314 @@ TEST_F(SnippetArchiveImport, AOneGroupImportNeedsExactlyOneGroup) {
     EXPECT_TRUE(store->rootSnippets().empty()) << "root snippets beside the group are ignored";
 }
 
-// One hostile root snippet or group at a time, in a library archive: what the library keeps of it.
-TEST_F(SnippetArchiveImport, EachHostileEntryIsRefusedOrRepairedAsThePagesWould) {
+// One archive at a time into a library holding the root snippet "Existing" (Cmd-A) and the group
+// "Work": what the library holds afterwards and what the summary says. Entries arrive as the archive
+// has them; only a shortcut no recorder forms is dropped and a usage count out of range clamped.
+TEST_F(SnippetArchiveImport, ImportedEntriesArriveAsTheArchiveHasThem) {
     struct Case {
         const char* name;
-        std::string rootSnippet;  // one entry of "rootSnippets", or empty
-        std::string group;        // one entry of "groups", or empty
-        std::int64_t added, groups, skipped;
-        std::function<void(const SnippetStore&)> check;
+        std::string rootSnippets;  // the entries of "rootSnippets"
+        std::string groups;        // the entries of "groups"
+        std::int64_t added, groupsAdded;
+        // The root snippets after the import, then each group's name and texts.
+        std::vector<std::string> roots;
+        std::vector<std::pair<std::string, std::vector<std::string>>> library;
+        std::function<void(const SnippetStore&)> check = nullptr;
     };
-    auto root = [](std::string fields) {
-        return R"({"id":"5E1F0000-0000-4000-8000-0000000000A1",)" + fields + "}";
+    auto root = [](const char* id, std::string fields) {
+        return std::string(R"({"id":"5E1F0000-0000-4000-8000-0000000000)") + id + R"(",)" + fields + "}";
     };
-    auto group = [](std::string name, std::string snippets = "") {
-        return R"({"id":"5E1F0000-0000-4000-8000-0000000000B1","name":)" + name + R"(,"snippets":[)" +
-               snippets + "]}";
+    auto group = [](const char* id, std::string name, std::string snippets) {
+        return std::string(R"({"id":"5E1F0000-0000-4000-8000-0000000000)") + id + R"(","name":)" + name +
+               R"(,"snippets":[)" + snippets + "]}";
     };
-    const std::string plain = R"("title":"t","text":"hello","usageCount":1)";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> justWork{{"Work", {}}};
     const Case cases[] = {
-        {"empty text", root(R"("title":"t","text":"","usageCount":0)"), "", 0, 0, 1, nullptr},
-        {"blank text", root(R"("title":"t","text":" \n\t ","usageCount":0)"), "", 0, 0, 1, nullptr},
-        {"text padded", root(R"("title":"t","text":"  hello \n","usageCount":0)"), "", 1, 0, 0,
-         [](const SnippetStore& s) { EXPECT_EQ(s.rootSnippets().back().text, "hello"); }},
-        {"text the library has", root(R"("title":"t","text":"Existing","usageCount":0)"), "", 0, 0, 1,
-         nullptr},
-        {"blank title", root(R"("title":"  ","text":"Kind regards","usageCount":0)"), "", 1, 0, 0,
-         [](const SnippetStore& s) { EXPECT_EQ(s.rootSnippets().back().title, "Kind regards"); }},
-        {"title with controls", root(R"("title":"a\u001b[2Jb\u0000c","text":"x","usageCount":0)"), "", 1, 0,
-         0, [](const SnippetStore& s) { EXPECT_EQ(s.rootSnippets().back().title, "a[2Jbc"); }},
-        {"unrecordable shortcut",
-         root(plain + R"(,"customShortcut":{"key":"abc","modifiersRawValue":18446744073709551615})"), "", 1,
-         0, 0, [](const SnippetStore& s) { EXPECT_FALSE(s.rootSnippets().back().customShortcut); }},
-        {"shortcut without a modifier",
-         root(plain + R"(,"customShortcut":{"key":"a","modifiersRawValue":0})"), "", 1, 0, 0,
+        {"a trailing line break is kept",
+         root("A1", R"("title":"sig","text":"Regards,\nAnn\n")"),
+         "",
+         1,
+         0,
+         {"Existing", "Regards,\nAnn\n"},
+         justWork,
+         [](const SnippetStore& s) { EXPECT_EQ(s.rootSnippets().back().title, "sig"); }},
+        {"leading spaces are kept",
+         root("A1", R"("title":"  indented","text":"    return 0;")"),
+         "",
+         1,
+         0,
+         {"Existing", "    return 0;"},
+         justWork,
+         [](const SnippetStore& s) { EXPECT_EQ(s.rootSnippets().back().title, "  indented"); }},
+        {"the same text under a new id is added",
+         root("A1", R"("title":"again","text":"Existing")"),
+         "",
+         1,
+         0,
+         {"Existing", "Existing"},
+         justWork},
+        {"an id the library has is not added again",
+         root("E0", R"("title":"newer","text":"Existing, edited","usageCount":9)"),
+         "",
+         0,
+         0,
+         {"Existing"},
+         justWork,
+         [](const SnippetStore& s) { EXPECT_EQ(s.rootSnippets().front().usageCount, 0) << "not updated"; }},
+        {"a repeated id: the first one counts",
+         root("A1", R"("title":"t","text":"first")") + "," + root("A1", R"("title":"t","text":"second")"),
+         "",
+         1,
+         0,
+         {"Existing", "first"},
+         justWork},
+        {"a repeated shortcut: the first one keeps it",
+         root("A1", R"("title":"t","text":"one","customShortcut":{"key":"k","modifiersRawValue":1048576})") +
+             "," +
+             root("A2",
+                  R"("title":"t","text":"two","customShortcut":{"key":"k","modifiersRawValue":1048576})"),
+         "",
+         2,
+         0,
+         {"Existing", "one", "two"},
+         justWork,
+         [](const SnippetStore& s) {
+             EXPECT_EQ(s.rootSnippets()[1].customShortcut, (SnippetShortcut{"k", ModifierFlag::Command}));
+             EXPECT_FALSE(s.rootSnippets()[2].customShortcut);
+         }},
+        {"a shortcut the library uses arrives without it",
+         root("A1", R"("title":"t","text":"x","customShortcut":{"key":"a","modifiersRawValue":1048576})"),
+         "",
+         1,
+         0,
+         {"Existing", "x"},
+         justWork,
          [](const SnippetStore& s) { EXPECT_FALSE(s.rootSnippets().back().customShortcut); }},
-        {"recordable shortcut", root(plain + R"(,"customShortcut":{"key":"k","modifiersRawValue":1179648})"),
-         "", 1, 0, 0,
+        {"empty text and title arrive as they are",
+         root("A1", R"("title":"","text":"")"),
+         "",
+         1,
+         0,
+         {"Existing", ""},
+         justWork},
+        {"a group of the same name in other case receives the snippets",
+         "",
+         group("B1", R"("WORK")", root("A1", R"("title":"t","text":"  padded\n")")),
+         1,
+         0,
+         {"Existing"},
+         {{"Work", {"  padded\n"}}}},
+        {"a new group keeps its name as written",
+         "",
+         group("B1", R"(" Notes\n")", root("A1", R"("title":"t","text":"n")")),
+         1,
+         1,
+         {"Existing"},
+         {{"Work", {}}, {" Notes\n", {"n"}}},
+         [](const SnippetStore& s) {
+             EXPECT_EQ(s.groups().back().id, uuid("5E1F0000-0000-4000-8000-0000000000B1"));
+         }},
+        {"a shortcut no recorder forms is dropped",
+         root(
+             "A1",
+             R"("title":"t","text":"x","customShortcut":{"key":"abc","modifiersRawValue":18446744073709551615})"),
+         "",
+         1,
+         0,
+         {"Existing", "x"},
+         justWork,
+         [](const SnippetStore& s) { EXPECT_FALSE(s.rootSnippets().back().customShortcut); }},
+        {"a shortcut without a modifier is dropped",
+         root("A1", R"("title":"t","text":"x","customShortcut":{"key":"a","modifiersRawValue":0})"),
+         "",
+         1,
+         0,
+         {"Existing", "x"},
+         justWork,
+         [](const SnippetStore& s) { EXPECT_FALSE(s.rootSnippets().back().customShortcut); }},
+        {"a recordable shortcut is kept",
+         root("A1", R"("title":"t","text":"x","customShortcut":{"key":"k","modifiersRawValue":1179648})"),
+         "",
+         1,
+         0,
+         {"Existing", "x"},
+         justWork,
          [](const SnippetStore& s) {
              EXPECT_EQ(s.rootSnippets().back().customShortcut,
                        (SnippetShortcut{"k", ModifierFlag::Command | ModifierFlag::Shift}));
          }},
-        {"usage count at INT64_MAX", root(R"("title":"t","text":"x","usageCount":9223372036854775807)"), "",
-         1, 0, 0,
+        {"a usage count at INT64_MAX is clamped",
+         root("A1", R"("title":"t","text":"x","usageCount":9223372036854775807)"),
+         "",
+         1,
+         0,
+         {"Existing", "x"},
+         justWork,
          [](const SnippetStore& s) { EXPECT_EQ(s.rootSnippets().back().usageCount, kMaxSnippetUsageCount); }},
-        {"negative usage count", root(R"("title":"t","text":"x","usageCount":-5)"), "", 1, 0, 0,
+        {"a negative usage count is clamped",
+         root("A1", R"("title":"t","text":"x","usageCount":-5)"),
+         "",
+         1,
+         0,
+         {"Existing", "x"},
+         justWork,
          [](const SnippetStore& s) { EXPECT_EQ(s.rootSnippets().back().usageCount, 0); }},
-        {"blank group name", "", group(R"("  \t")", root(plain)), 0, 0, 2, nullptr},
-        {"group name of controls only", "", group(R"("\u0000\u001b\u0085")"), 0, 0, 1, nullptr},
-        {"NUL and ESC in a group name", "", group(R"("Wo\u0000rk\u001b")", root(plain)), 1, 1, 0,
-         [](const SnippetStore& s) { EXPECT_EQ(s.groups().back().name, "Work"); }},
-        {"bidi override kept for the menus to isolate", "", group(R"("\u202Eabc")"), 0, 1, 0,
-         [](const SnippetStore& s) {
-             EXPECT_EQ(s.groups().back().name,
-                       "\u202E"
-                       "abc");
-         }},
-        {"blank text inside a group", "", group(R"("G")", root(R"("title":"t","text":"","usageCount":0)")), 0,
-         1, 1, [](const SnippetStore& s) { EXPECT_TRUE(s.groups().back().snippets.empty()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::TempFolder folder;
+        const StoreData library{
+            {snippet("5E1F0000-0000-4000-8000-0000000000E0", "Existing", kCmdA)},
+            {SnippetGroup{uuid("5E1F0000-0000-4000-8000-0000000000C0"), "Work", {}, {}, {}, {}}}};
+        ASSERT_TRUE(writeFileAtomically(folder.path() / "snippets.json", encodeStoreData(library)));
         SnippetStore store(folder.path() / "snippets.json", testing::kLoadTime);
-        ASSERT_TRUE(store.addRootSnippet("Existing", std::nullopt));
         const std::string bytes = R"({"format":"com.corvane.snippets","version":1,"rootSnippets":[)" +
-                                  c.rootSnippet + R"(],"groups":[)" + c.group + "]}";
+                                  c.rootSnippets + R"(],"groups":[)" + c.groups + "]}";
         const SnippetImportSummary summary = store.importArchive(bytes);
         EXPECT_EQ(summary.snippetCount, c.added);
-        EXPECT_EQ(summary.groupCount, c.groups);
-        EXPECT_EQ(summary.skippedCount, c.skipped);
+        EXPECT_EQ(summary.groupCount, c.groupsAdded);
+        EXPECT_EQ(testing::textsOf(store.rootSnippets()), c.roots);
+        std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+        for (const SnippetGroup& g : store.groups())
+            groups.emplace_back(g.name, testing::textsOf(g.snippets));
+        EXPECT_EQ(groups, c.library);
         if (c.check) c.check(store);
+        SnippetStore reopened(folder.path() / "snippets.json", testing::kLoadTime);
+        EXPECT_EQ(encodeStoreData({reopened.rootSnippets(), reopened.groups()}),
+                  encodeStoreData({store.rootSnippets(), store.groups()}))
+            << "saved as it is";
     }
 }
 
-TEST_F(SnippetArchiveImport, AOneGroupDocumentWhoseGroupIsRefusedImportsNothing) {
+TEST_F(SnippetArchiveImport, ADroppedShortcutIsLoggedWhereItWas) {
+    auto store = open();
+    testing::LogCapture log;
+    store->importArchive(R"({"format":"com.corvane.snippets","version":1,"rootSnippets":[],"groups":[{"id":)"
+                         R"("5E1F0000-0000-4000-8000-0000000000B1","name":"G","snippets":[{"id":)"
+                         R"("5E1F0000-0000-4000-8000-0000000000A1","title":"t","text":"x",)"
+                         R"("customShortcut":{"key":"\u001b","modifiersRawValue":1048576}}]}]})");
+    EXPECT_TRUE(
+        log.contains("groups[0].snippets[0] (5E1F0000-0000-4000-8000-0000000000A1) arrives without "
+                     "its shortcut"))
+        << ::testing::PrintToString(log.lines);
+}
+
+TEST_F(SnippetArchiveImport, AOneGroupDocumentWithABlankGroupNameImportsThatGroup) {
     auto store = open();
     const std::string bytes =
         R"({"format":"com.corvane.snippets","version":1,"rootSnippets":[],)"
         R"("groups":[{"id":"5E1F0000-0000-4000-8000-0000000000B1","name":" ","snippets":[]}]})";
-    EXPECT_EQ(archiveError([&] { store->importGroupArchive(bytes); }),
-              SnippetArchiveError::singleGroupRequired);
-    EXPECT_TRUE(store->groups().empty());
+    const SnippetImportSummary summary = store->importGroupArchive(bytes);
+    EXPECT_EQ(summary.groupCount, 1);
+    EXPECT_EQ(summary.groupID, uuid("5E1F0000-0000-4000-8000-0000000000B1"));
+    EXPECT_EQ(testing::namesOf(store->groups()), std::vector<std::string>{" "});
+}
+
+// The import's merge as plainly as it can be written: every incoming group is compared with every group
+// of the library, one pair at a time. The hashed merge must give the same library and summary.
+SnippetImportSummary plainMerge(StoreData& library, StoreData incoming) {
+    SnippetImportSummary summary;
+    summary.snippetCount =
+        SnippetStore::mergeSnippets(std::move(incoming.rootSnippets), library.rootSnippets);
+    for (SnippetGroup& group : incoming.groups) {
+        auto found = std::find_if(library.groups.begin(), library.groups.end(),
+                                  [&](const SnippetGroup& g) { return SnippetStore::isSameGroup(g, group); });
+        if (found != library.groups.end()) {
+            summary.snippetCount += SnippetStore::mergeSnippets(std::move(group.snippets), found->snippets);
+            continue;
+        }
+        SnippetGroup appended{group.id, group.name, {}, {}, {}, {}};
+        summary.snippetCount += SnippetStore::mergeSnippets(std::move(group.snippets), appended.snippets);
+        library.groups.push_back(std::move(appended));
+        ++summary.groupCount;
+    }
+    return summary;
+}
+
+Uuid numberedID(int kind, int n) {
+    char text[40];
+    std::snprintf(text, sizeof text, "5E1F%04X-0000-4000-8000-%012X", kind, n);
+    return uuid(text);
+}
+
+SnippetGroup numberedGroup(int n, std::string name, std::vector<Snippet> snippets = {}) {
+    return SnippetGroup{numberedID(1, n), std::move(name), std::move(snippets), {}, {}, {}};
+}
+
+Snippet numberedSnippet(int n, std::string text, std::optional<SnippetShortcut> shortcut = std::nullopt) {
+    return Snippet{numberedID(2, n), "t", std::move(text), std::nullopt, std::move(shortcut), 0};
+}
+
+TEST(SnippetArchiveMerge, LargeArchivesMergeAsTheOneByOneComparisonWould) {
+    struct Shape {
+        const char* name;
+        StoreData library;
+        StoreData incoming;
+        std::int64_t snippetCount, groupCount;
+        std::size_t groupsAfter;
+    };
+    std::vector<Shape> shapes;
+    {
+        // 3,000 new groups among which some names and ids the library already has.
+        Shape shape{"many groups", {}, {}, 3'000, 2'990, 10 + 2'990};
+        for (int i = 0; i < 10; ++i)
+            shape.library.groups.push_back(numberedGroup(i, "Existing " + std::to_string(i)));
+        for (int i = 0; i < 3'000; ++i) {
+            // Groups 5 to 9 have a library group's id, 10 to 14 a library group's name in capitals.
+            std::string name =
+                i >= 10 && i < 15 ? "EXISTING " + std::to_string(i - 10) : "Group " + std::to_string(i);
+            SnippetGroup group = numberedGroup(i >= 5 && i < 10 ? i : 10'000 + i, std::move(name),
+                                               {numberedSnippet(i, "text " + std::to_string(i))});
+            shape.incoming.groups.push_back(std::move(group));
+        }
+        shapes.push_back(std::move(shape));
+    }
+    {
+        // One name in every spelling that compares equal: all 2,000 end in the library's group.
+        Shape shape{"one name repeated", {}, {}, 2'000, 0, 1};
+        shape.library.groups.push_back(numberedGroup(0, "Stra\u00DFe caf\u00E9"));
+        const char* spellings[] = {"STRASSE CAF\u00C9", "strasse cafe\u0301", "Stra\u00DFe Caf\u00E9",
+                                   "sTrAsSe CAFE\u0301"};
+        for (int i = 0; i < 2'000; ++i) {
+            shape.incoming.groups.push_back(numberedGroup(
+                1 + i, spellings[i % 4],
+                {numberedSnippet(i, "same text", SnippetShortcut{"1", ModifierFlag::Command})}));
+        }
+        shapes.push_back(std::move(shape));
+    }
+    {
+        // Many snippets in few groups, with ids and shortcuts repeated across groups and texts repeated
+        // everywhere: a repeated id is added once, a shortcut kept by its first snippet only.
+        // Inbox takes groups 1, 3, 5, 7 (2,000 ids), Outbox is group 0 with 2 (2,000), roots 4,000 ids.
+        Shape shape{"many snippets", {}, {}, 2'000 + 2'000 + 4'000, 1, 2};
+        shape.library.groups.push_back(numberedGroup(0, "Inbox", {numberedSnippet(0, "x")}));
+        for (int g = 0; g < 8; ++g) {
+            std::vector<Snippet> snippets;
+            for (int i = 0; i < 1'000; ++i) {
+                snippets.push_back(
+                    numberedSnippet((g % 4) * 1'000 + i, "x",
+                                    SnippetShortcut{std::string(1, 'a' + i % 26), ModifierFlag::Control}));
+            }
+            shape.incoming.groups.push_back(
+                numberedGroup(100 + g, g % 2 ? "INBOX" : "Outbox", std::move(snippets)));
+        }
+        for (int i = 0; i < 5'000; ++i)
+            shape.incoming.rootSnippets.push_back(numberedSnippet(i % 4'000, "r"));
+        shapes.push_back(std::move(shape));
+    }
+    for (Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        StoreData expected = shape.library;
+        const SnippetImportSummary plain = plainMerge(expected, shape.incoming);
+        StoreData merged = shape.library;
+        const SnippetImportSummary summary = SnippetStore::mergeImport(merged, shape.incoming, false);
+        EXPECT_EQ(summary.snippetCount, plain.snippetCount);
+        EXPECT_EQ(summary.groupCount, plain.groupCount);
+        EXPECT_EQ(encodeStoreData(merged), encodeStoreData(expected));
+        EXPECT_EQ(summary.snippetCount, shape.snippetCount);
+        EXPECT_EQ(summary.groupCount, shape.groupCount);
+        EXPECT_EQ(merged.groups.size(), shape.groupsAfter);
+    }
 }
 
 TEST_F(SnippetArchiveImport, UsageCountsStopAtTheirMaximum) {

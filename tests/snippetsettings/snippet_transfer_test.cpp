@@ -36,6 +36,18 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::vector<std::string> textsOf(const std::vector<Snippet>& snippets) {
+    std::vector<std::string> texts;
+    for (const Snippet& snippet : snippets) texts.push_back(snippet.text);
+    return texts;
+}
+
+std::vector<std::string> namesOf(const std::vector<SnippetGroup>& groups) {
+    std::vector<std::string> names;
+    for (const SnippetGroup& group : groups) names.push_back(group.name);
+    return names;
+}
+
 std::string groupArchive(const std::vector<SnippetGroup>& groups) {
     SnippetArchive archive;
     archive.groups = groups;
@@ -263,42 +275,86 @@ TEST(SnippetTransfers, EveryFailedTransferLogsWhatFailedOnWhichFileAndWhy) {
     }
 }
 
-TEST(SnippetTransfers, ALibraryImportDecodesOffTheMainThreadAndReportsWhatItSkipped) {
-    TransferFixture f;
+// A page whose imports go to a background the test runs when it chooses.
+struct BackgroundTransferFixture : TransferFixture {
     std::vector<std::function<void()>> background;
-    auto page = SnippetPageModel::make(
-        f.viewModel, AppThemePreset::coffee, f.recorder,
+    std::shared_ptr<SnippetPageModel> page = SnippetPageModel::make(
+        viewModel, AppThemePreset::coffee, recorder,
         SnippetPageModel::Ports{
-            .post = [&f](std::function<void()> block) { f.posted.push_back(std::move(block)); },
-            .dialogs = &f.dialogs,
+            .post = [this](std::function<void()> block) { posted.push_back(std::move(block)); },
+            .dialogs = &dialogs,
             .locale = "en_US",
-            .background = [&](std::function<void()> block) { background.push_back(std::move(block)); }});
-    page->pageDidAppear();
-    const std::string bytes =
-        R"({"format":"com.corvane.snippets","version":1,"rootSnippets":[)"
-        R"({"id":"5E1F0000-0000-4000-8000-0000000000A1","title":"t","text":" "},)"
-        R"({"id":"5E1F0000-0000-4000-8000-0000000000A2","title":"t","text":"kept",)"
-        R"("usageCount":9223372036854775807}],"groups":[)"
-        R"({"id":"5E1F0000-0000-4000-8000-0000000000B1","name":"Wo\u0000rk","snippets":[]}]})";
-    f.dialogs.answer(f.file("hostile.json", bytes));
-    page->importLibraryFromPanel();
-    ASSERT_EQ(background.size(), 1u);
-    EXPECT_TRUE(page->isImporting());
-    page->importLibraryFromPanel();  // a second import waits for the first
-    EXPECT_EQ(background.size(), 1u);
-    EXPECT_TRUE(f.store->rootSnippets().empty()) << "nothing lands before the decoded library arrives";
+            .background = [this](std::function<void()> block) { background.push_back(std::move(block)); }});
+    BackgroundTransferFixture() { page->pageDidAppear(); }
+    void runBackground() {
+        auto blocks = std::move(background);
+        background.clear();
+        for (auto& block : blocks) block();
+    }
+};
 
-    background.front()();
-    EXPECT_TRUE(f.store->rootSnippets().empty());
+const std::string kPaddedArchive =
+    R"({"format":"com.corvane.snippets","version":1,"rootSnippets":[)"
+    R"({"id":"5E1F0000-0000-4000-8000-0000000000A1","title":"sig","text":"Regards,\nAnn\n"},)"
+    R"({"id":"5E1F0000-0000-4000-8000-0000000000A2","title":"t","text":"keep me",)"
+    R"("usageCount":9223372036854775807}],"groups":[)"
+    R"({"id":"5E1F0000-0000-4000-8000-0000000000B1","name":" Work ","snippets":[]}]})";
+
+TEST(SnippetTransfers, ALibraryImportIsDecodedAndMergedOffTheMainThread) {
+    BackgroundTransferFixture f;
+    f.addRoot("keep me");
+    const std::string before = f.library();
+    f.dialogs.answer(f.file("padded.json", kPaddedArchive));
+    f.page->importLibraryFromPanel();
+    ASSERT_EQ(f.background.size(), 1u);
+    EXPECT_TRUE(f.page->isImporting());
+    f.page->importLibraryFromPanel();  // a second import waits for the first
+    EXPECT_EQ(f.background.size(), 1u);
+
+    f.runBackground();
+    EXPECT_EQ(f.store->rootSnippets().size(), 1u) << "nothing lands before the merged library arrives";
+    EXPECT_EQ(f.library(), before) << "nor is anything written";
     f.runPosted();
-    EXPECT_FALSE(page->isImporting());
-    ASSERT_TRUE(page->transferAlert());
-    EXPECT_EQ(page->transferAlert()->message, "Snippets added: 1. Groups added: 1. Skipped: 1.");
-    ASSERT_EQ(f.store->rootSnippets().size(), 1u);
-    EXPECT_EQ(f.store->rootSnippets()[0].usageCount, kMaxSnippetUsageCount);
-    ASSERT_EQ(f.store->groups().size(), 1u);
-    EXPECT_EQ(f.store->groups()[0].name, "Work");
+    EXPECT_FALSE(f.page->isImporting());
+    ASSERT_TRUE(f.page->transferAlert());
+    EXPECT_EQ(f.page->transferAlert()->message, "Snippets added: 2. Groups added: 1.");
+    EXPECT_EQ(textsOf(f.store->rootSnippets()),
+              (std::vector<std::string>{"keep me", "Regards,\nAnn\n", "keep me"}));
+    EXPECT_EQ(f.store->rootSnippets()[2].usageCount, kMaxSnippetUsageCount);
+    EXPECT_EQ(namesOf(f.store->groups()), std::vector<std::string>{" Work "});
+    EXPECT_EQ(f.viewModel->rootSnippets.get().size(), 3u) << "the page shows the new library";
     EXPECT_EQ(f.dataChanged, 1);
+    EXPECT_NE(f.library(), before);
+}
+
+TEST(SnippetTransfers, AnImportIsMergedAgainWhenTheLibraryChangedMeanwhile) {
+    for (int changes : {1, SnippetPageModel::kImportAttempts}) {
+        SCOPED_TRACE(changes);
+        BackgroundTransferFixture f;
+        f.dialogs.answer(f.file("padded.json", kPaddedArchive));
+        f.page->importLibraryFromPanel();
+        for (int i = 0; i < changes; ++i) {
+            ASSERT_EQ(f.background.size(), 1u);
+            f.runBackground();
+            // The user adds a snippet while the merge runs: that merge no longer fits the library.
+            f.addRoot("typed meanwhile " + std::to_string(i));
+            f.runPosted();
+        }
+        // Merged again from the library as it is now, off the main thread until the last try, which
+        // merges on it.
+        if (changes < SnippetPageModel::kImportAttempts) {
+            ASSERT_EQ(f.background.size(), 1u);
+            f.runBackground();
+            f.runPosted();
+        }
+        EXPECT_TRUE(f.background.empty());
+        EXPECT_FALSE(f.page->isImporting());
+        ASSERT_TRUE(f.page->transferAlert());
+        EXPECT_EQ(f.page->transferAlert()->message, "Snippets added: 2. Groups added: 1.");
+        EXPECT_EQ(f.store->rootSnippets().size(), static_cast<std::size_t>(changes) + 2);
+        EXPECT_EQ(f.store->rootSnippets().back().text, "keep me");
+        EXPECT_EQ(f.library(), encodeStoreData({f.store->rootSnippets(), f.store->groups()}));
+    }
 }
 
 TEST(SnippetTransfers, AGroupImportSelectsTheGroupAndCountsWhatItAdded) {

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 
@@ -27,17 +26,24 @@ QString pageText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-SnippetPageModel::Ports qtPorts(FileDialogs* dialogs) {
-    return SnippetPageModel::Ports{
-        .post =
-            [](std::function<void()> block) {
-                QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block),
-                                          Qt::QueuedConnection);
-            },
-        .dialogs = dialogs,
-        .locale = std::string(),
-        .background =
-            [](std::function<void()> block) { QThreadPool::globalInstance()->start(std::move(block)); }};
+SnippetPageModel::Ports qtPorts(const SnippetSectionPageView::Transfers& transfers) {
+    SnippetPageModel::Ports ports{.post =
+                                      [](std::function<void()> block) {
+                                          QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                                                    std::move(block), Qt::QueuedConnection);
+                                      },
+                                  .dialogs = transfers.dialogs,
+                                  .locale = std::string(),
+                                  .background = nullptr};
+    // The application's own loop and queue: the queue is joined before the loop goes, so a result can
+    // always be posted, and one that arrives after the loop stopped is dropped with it.
+    if (MainLoop* loop = transfers.mainLoop; loop && transfers.importQueue) {
+        ports.post = [loop](std::function<void()> block) { loop->post(std::move(block)); };
+        ports.background = [queue = transfers.importQueue](std::function<void()> block) {
+            queue->async(std::move(block));
+        };
+    }
+    return ports;
 }
 
 // Room for a two-line message on two lines: the box's own width would wrap it into many short ones.
@@ -56,11 +62,11 @@ struct AlertTexts {
 
 SnippetSectionPageView::SnippetSectionPageView(const SettingsPageContext& context,
                                                std::shared_ptr<ShortcutRecording> recorder,
-                                               FileDialogs* dialogs, QWidget* parent)
+                                               Transfers transfers, QWidget* parent)
     : SettingsPage(parent),
       context_(context),
       model_(
-          SnippetPageModel::make(context.viewModel, context.theme, std::move(recorder), qtPorts(dialogs))) {
+          SnippetPageModel::make(context.viewModel, context.theme, std::move(recorder), qtPorts(transfers))) {
     setObjectName(QStringLiteral("snippetSectionPage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

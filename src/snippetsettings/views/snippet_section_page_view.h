@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/main_loop.h"
 #include "snippetsettings/snippet_page_model.h"
 #include "viewkit/settings_page.h"
 
@@ -34,9 +35,16 @@ class GeneralSettingRow;
 
 class SnippetSectionPageView : public SettingsPage {
   public:
-    // `dialogs` (may be null: no transfers) must outlive the page.
+    // What the archive transfers use, each of which must outlive the page: the dialogs (none: no
+    // transfers), and the main loop and the queue an import is read, decoded and merged on (without both,
+    // an import runs in place on the main thread).
+    struct Transfers {
+        FileDialogs* dialogs = nullptr;
+        MainLoop* mainLoop = nullptr;
+        SerialQueue* importQueue = nullptr;
+    };
     SnippetSectionPageView(const SettingsPageContext& context, std::shared_ptr<ShortcutRecording> recorder,
-                           FileDialogs* dialogs, QWidget* parent = nullptr);
+                           Transfers transfers, QWidget* parent = nullptr);
     ~SnippetSectionPageView() override;
 
     void pageWillDisappear() override;

@@ -60,7 +60,8 @@ struct ViewFixture : testing::PageFixture {
                                     .theme = AppThemePreset::pizza,
                                     .heroIconSet = HeroIconSetOption::classic,
                                     .assets = nullptr};
-        view = std::make_unique<SnippetSectionPageView>(context, recorder, &dialogs);
+        view = std::make_unique<SnippetSectionPageView>(
+            context, recorder, SnippetSectionPageView::Transfers{.dialogs = &dialogs});
         view->resize(640, 800);
         view->show();
         QApplication::processEvents();
