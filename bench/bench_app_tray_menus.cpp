@@ -5,7 +5,9 @@
 // application's processor time per opening (open, close with Escape, the work that follows), also with
 // a settings file that holds 10,000 recognised image texts (every opening counts in the settings, which
 // are written again); and its processor time and wakeups per second while a menu stays open and nothing
-// is pressed.
+// is pressed. The open-menu hot key (Super+Shift+V) with the pointer resting where the panel opens: the
+// press to the panel's MapNotify, the processor time and context switches of each opening and how many
+// windows it mapped (the panel alone, unless the pointer moves onto a row).
 //
 // The program runs itself again under scripts/with-xvfb.sh (its own Xvfb, which picks a free display
 // number, matchbox and trayer), so it never clicks on the display of the person who runs it. It skips
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -220,6 +223,38 @@ class Observer {
         return pressed;
     }
 
+    // Moves the pointer to `x`, `y` and presses Super+Shift+V there; the time the chord went out.
+    Clock::time_point pressOpenMenuHotKey(int x, int y) {
+        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+        XSync(display_, False);
+        const KeyCode super = XKeysymToKeycode(display_, XK_Super_L);
+        const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+        const KeyCode v = XKeysymToKeycode(display_, XK_v);
+        const auto pressed = Clock::now();
+        XTestFakeKeyEvent(display_, super, True, CurrentTime);
+        XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display_, v, True, CurrentTime);
+        XTestFakeKeyEvent(display_, v, False, CurrentTime);
+        XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+        XTestFakeKeyEvent(display_, super, False, CurrentTime);
+        XFlush(display_);
+        return pressed;
+    }
+
+    // How many of corvane's menu windows mapped since the last call (or the last drain).
+    int menuWindowsMapped() {
+        XSync(display_, False);
+        int mapped = 0;
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == MapNotify && event.xmap.override_redirect &&
+                corvane::testing::isCorvaneMenuWindow(event.xmap.window))
+                ++mapped;
+        }
+        return mapped;
+    }
+
     void pressEscape() {
         const KeyCode escape = XKeysymToKeycode(display_, XK_Escape);
         XTestFakeKeyEvent(display_, escape, True, CurrentTime);
@@ -266,6 +301,33 @@ class Observer {
 
     Display* display_;
 };
+
+// Voluntary and involuntary context switches of every thread the process has now.
+double contextSwitches(pid_t pid) {
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "status");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                total += std::atof(line.c_str() + line.find(':') + 1);
+    }
+    return total;
+}
+
+// Timeslices by thread name ("corvane", "Thread (pooled)", …), to tell whose the switches are.
+std::map<std::string, double> timeslicesByThreadName(pid_t pid) {
+    std::map<std::string, double> byName;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        byName[name] += bench::readSchedstat(task.path() / "schedstat").timeslices;
+    }
+    return byName;
+}
 
 double median(std::vector<double> values) {
     if (values.empty()) return -1;
@@ -400,6 +462,86 @@ BENCHMARK(BM_TrayClickToVisible)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Opens the panel with the open-menu hot key, the pointer resting at the screen's centre (the panel of a
+// 200-clip history opens over it), and closes it with Escape, kOpenings times: the press to visible (the
+// panel's MapNotify) in milliseconds, the processor time of each cycle until the application rests again
+// (the ticks of /proc and the threads' schedstat, all threads and the main thread), the context switches
+// of all threads, the menu windows each opening mapped, and the resident memory afterwards.
+void BM_HotKeyToVisible(benchmark::State& state) {
+    state.SetLabel("custom panel at the resting pointer");
+    for (auto _ : state) {
+        App app(true, true);
+        if (!app.ready()) {
+            state.SkipWithError("corvane did not launch with its tray icon shown");
+            return;
+        }
+        Observer observer;
+        if (!iconToClick(state, app, observer)) return;
+        std::vector<double> visibleMs, cpuMs, runMs, mainMs, switches, windows;
+        std::map<std::string, double> slicesByName;
+        for (int i = 0; i < kOpenings; ++i) {
+            observer.drain();
+            const double cpuBefore = app.cpu();
+            const double runBefore = processRunSeconds(app.pid());
+            const double mainBefore = mainThreadRunSeconds(app.pid());
+            const double switchesBefore = contextSwitches(app.pid());
+            const auto namesBefore = timeslicesByThreadName(app.pid());
+            const auto pressed = observer.pressOpenMenuHotKey(640, 400);
+            const auto mapped = observer.waitForMenuMap(10);
+            if (!mapped) {
+                state.SkipWithError("the panel did not show after the open-menu hot key");
+                return;
+            }
+            visibleMs.push_back(std::chrono::duration<double, std::milli>(mapped->second - pressed).count());
+            app.waitUntilQuiet(0.2, 3);
+            windows.push_back(1 + observer.menuWindowsMapped());
+            const std::size_t closes = app.timingLines("close");
+            observer.pressEscape();
+            if (!observer.waitForUnmap(mapped->first, 10) ||
+                !waitFor([&] { return app.timingLines("close") > closes; }, 10)) {
+                state.SkipWithError("Escape did not close the panel");
+                return;
+            }
+            app.waitUntilQuiet(0.3, 5);
+            cpuMs.push_back((app.cpu() - cpuBefore) * 1000);
+            runMs.push_back((processRunSeconds(app.pid()) - runBefore) * 1000);
+            mainMs.push_back((mainThreadRunSeconds(app.pid()) - mainBefore) * 1000);
+            switches.push_back(contextSwitches(app.pid()) - switchesBefore);
+            // The first opening builds what the others reuse: the names count the others only.
+            if (i > 0)
+                for (const auto& [name, slices] : timeslicesByThreadName(app.pid()))
+                    slicesByName[name] += slices - (namesBefore.count(name) ? namesBefore.at(name) : 0.0);
+        }
+        state.counters["firstVisibleMs"] = visibleMs.front();
+        state.counters["firstRunMs"] = runMs.front();
+        state.counters["visibleMedianMs"] = median(visibleMs);
+        state.counters["visibleMaxMs"] = maximum(visibleMs);
+        state.counters["cpuPerOpeningMedianMs"] = median(cpuMs);
+        state.counters["runPerOpeningMedianMs"] = median(runMs);
+        state.counters["runPerOpeningMaxMs"] = maximum(runMs);
+        state.counters["mainThreadPerOpeningMedianMs"] = median(mainMs);
+        state.counters["switchesPerOpeningMedian"] = median(switches);
+        state.counters["windowsMappedPerOpeningMedian"] = median(windows);
+        state.counters["firstPaintMedianMs"] = median(app.timingValues("first-paint"));
+        state.counters["residentMiB"] = residentMiB(app.pid());
+        if (std::getenv("CORVANE_BENCH_VERBOSE") != nullptr) {
+            std::fprintf(stderr, "hot key visible ms:");
+            for (double v : visibleMs) std::fprintf(stderr, " %.1f", v);
+            std::fprintf(stderr, "\nhot key run ms:");
+            for (double v : runMs) std::fprintf(stderr, " %.1f", v);
+            std::fprintf(stderr, "\nhot key switches:");
+            for (double v : switches) std::fprintf(stderr, " %.0f", v);
+            std::fprintf(stderr, "\nhot key windows mapped:");
+            for (double v : windows) std::fprintf(stderr, " %.0f", v);
+            std::fprintf(stderr, "\ntimeslices per opening by thread:");
+            for (const auto& [name, slices] : slicesByName)
+                std::fprintf(stderr, " %s=%.1f", name.c_str(), slices / (kOpenings - 1));
+            std::fprintf(stderr, "\n");
+        }
+    }
+}
+BENCHMARK(BM_HotKeyToVisible)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The menu opened from the tray icon and left open with nothing pressed: the application's processor
 // time per second over kOpenIdleSeconds, from the moment the opening's own work is done (or a second

@@ -5,7 +5,10 @@
 //  - one opening of the status menu and of the panel with that clip in a history of short ones;
 //  - one opening of the panel over twenty texts of 2 MB, and over twenty pictures of 1 MB, with the
 //    context switches of all the process's threads per opening (Qt's thread pool among them: its raster
-//    engine fills large areas in parallel) and the resident memory after the openings.
+//    engine fills large areas in parallel) and the resident memory after the openings;
+//  - hovering the row of a text clip of 64 KB, 1 MB and 15 MB (lines of about 2,000 characters) until its
+//    tool tip shows, in the open status menu and in the open panel (where the entry also opens the row's
+//    submenu), and how wide the tool tip is and how many characters it holds.
 // The CPU column is the main thread's time: the benchmarks run on it.
 #include <benchmark/benchmark.h>
 
@@ -13,7 +16,14 @@
 #include <fstream>
 #include <string>
 
+#include <QEnterEvent>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QToolTip>
+
 #include "app_core_desk.h"
+#include "custommenu/views/immediate_menu_hover_view.h"
 #include "menu_bench_data.h"
 #include "process_memory.h"
 
@@ -133,6 +143,108 @@ void BM_OpenCustomPanelTwentyPictures(benchmark::State& state) {
     measurePanelOpenings(state, desk);
 }
 BENCHMARK(BM_OpenCustomPanelTwentyPictures)->Unit(benchmark::kMillisecond);
+
+// The open panel's root view, when there is one.
+CustomMenuView* openPanelView() {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* view = qobject_cast<CustomMenuView*>(widget); view && view->isVisible()) return view;
+    return nullptr;
+}
+
+// What a tool tip showed: its width in pixels and the length of its text.
+struct ShownToolTip {
+    int width = 0;
+    qsizetype characters = 0;
+};
+
+// Shows the tool tip `widget` shows at `local`, then hides it at once (a hidden tool tip is made anew
+// the next time).
+ShownToolTip showToolTip(QWidget* widget, QPoint local) {
+    QHelpEvent help(QEvent::ToolTip, local, widget->mapToGlobal(local));
+    QApplication::sendEvent(widget, &help);
+    QApplication::processEvents();
+    ShownToolTip shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* tip = qobject_cast<QLabel*>(top); tip && tip->isVisible() && top->inherits("QTipLabel"))
+            shown = {tip->width(), tip->text().size()};
+    QToolTip::showText(QPoint(), QString());
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return shown;
+}
+
+// Lines of about 2,000 characters: a log whose line breaks were lost.
+std::string longLines(std::size_t bytes) {
+    std::string text = bigText(bytes, 7);
+    std::size_t line = 0;
+    for (char& c : text)
+        if (c == '\n' && ++line % 40 != 0) c = ' ';
+    return text;
+}
+
+// customPanel 0: the status menu's row, its tool tip; 1: the panel's row, entered (its submenu opens and
+// is painted), then its tool tip. range(0): the clip's size in KB.
+void BM_HoverBigTextClip(benchmark::State& state) {
+    const bool customPanel = state.range(1) == 1;
+    bench::AppCoreDesk desk;
+    desk.defaults.set("customMenuEnabled", customPanel);
+    copyShortTexts(desk, 20);
+    copy(desk, "hover marker " + longLines(std::size_t(state.range(0)) << 10));
+    desk.advance(2.0);
+    ShownToolTip tip;
+    if (!customPanel) {
+        desk.openStatusMenu();
+        desk.menuPresenter.popUp(desk.app->menu(), {200, 100});
+        QApplication::processEvents();
+        QMenu* menu = desk.menuPresenter.openQMenu();
+        QAction* row = nullptr;
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>{})
+            if (action->toolTip().contains(QStringLiteral("hover marker"))) row = action;
+        if (!row) {
+            state.SkipWithError("no row of the big clip");
+            return;
+        }
+        const QPoint at = menu->actionGeometry(row).center();
+        for (auto _ : state) tip = showToolTip(menu, at);
+        desk.menuPresenter.cancelTracking();
+    } else {
+        desk.app->menus().customMenu().showCustomMenu(ScreenPoint{200, 100});
+        QApplication::processEvents();
+        CustomMenuView* view = openPanelView();
+        ImmediateMenuHoverView* row = nullptr;
+        for (const CustomMenuNode& node : view ? view->nodes() : std::vector<CustomMenuNode>{})
+            if (node.title.find("hover marker") != std::string::npos)
+                row = view->column()->standardRow(node.id);
+        if (!row) {
+            state.SkipWithError("no row of the big clip");
+            return;
+        }
+        const QPoint at = row->rect().center();
+        for (auto _ : state) {
+            QEnterEvent enter(at, row->mapTo(row->window(), QPointF(at)), row->mapToGlobal(QPointF(at)));
+            QApplication::sendEvent(row, &enter);
+            QApplication::processEvents();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top != row->window() && !top->inherits("QTipLabel")) {
+                    QPixmap painted = top->grab();
+                    benchmark::DoNotOptimize(painted);
+                }
+            tip = showToolTip(row, at);
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(row, &leave);
+            view->column()->model().closeSubmenus();
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        desk.app->menus().customMenu().closeCustomMenu();
+    }
+    state.counters["toolTipWidth"] = tip.width;
+    state.counters["toolTipChars"] = double(tip.characters);
+}
+BENCHMARK(BM_HoverBigTextClip)
+    ->ArgNames({"KB", "customPanel"})
+    ->ArgsProduct({{64, 1024, 15360}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane

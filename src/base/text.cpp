@@ -1,5 +1,7 @@
 #include "base/text.h"
 
+#include "base/tool_tip_text.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
@@ -494,6 +496,87 @@ std::string withBoundedClusters(std::string_view text, std::size_t maxCodePoints
     if (copied == 0) return std::string(s);
     out.append(s.substr(copied));
     return out;
+}
+
+namespace {
+
+// The most bytes of a text a tool tip looks at: far more than its lines can show of any real text.
+constexpr std::size_t kToolTipScanBytes = 32 * 1024;
+
+bool isLineBreakCluster(std::string_view cluster) {
+    if (cluster == "\n" || cluster == "\r" || cluster == "\r\n" || cluster == "\v" || cluster == "\f")
+        return true;
+    // NEL, LINE SEPARATOR, PARAGRAPH SEPARATOR.
+    return cluster == "\u0085" || cluster == "\u2028" || cluster == "\u2029";
+}
+
+}  // namespace
+
+std::string toolTipHead(std::string_view text) {
+    std::size_t scanned = std::min(text.size(), kToolTipScanBytes);
+    while (scanned < text.size() && scanned > 0 && isUtf8Continuation(text[scanned])) --scanned;
+    Utf8Input in(text.substr(0, scanned));
+    const std::string_view s = in.view();
+    GraphemeWalker walker(s);
+    std::string out;
+    std::size_t lines = 0;
+    bool cut = false;
+    const auto emit = [&](std::string_view line) {
+        if (lines == kToolTipLines) return false;
+        if (lines > 0) out += '\n';
+        out += line;
+        ++lines;
+        return true;
+    };
+    std::string line;
+    std::size_t characters = 0;
+    // Where the current line may be broken: just before and just after its last blank, and how many
+    // characters stand up to it; blankEnd is 0 while the line has none.
+    std::size_t blankStart = 0, blankEnd = 0, blankCharacters = 0;
+    std::size_t at = 0;
+    while (at < s.size()) {
+        const std::size_t next = walker.next(at);
+        const std::string_view cluster = s.substr(at, next - at);
+        if (isLineBreakCluster(cluster)) {
+            if (!emit(line)) {
+                cut = true;
+                break;
+            }
+            line.clear();
+            characters = 0;
+            blankEnd = 0;
+            at = next;
+            continue;
+        }
+        if (characters == kToolTipLineCharacters) {
+            bool kept;
+            if (blankEnd > 0 && blankStart > 0) {
+                kept = emit(std::string_view(line).substr(0, blankStart));
+                line.erase(0, blankEnd);
+                characters -= blankCharacters;
+            } else {
+                kept = emit(line);
+                line.clear();
+                characters = 0;
+            }
+            blankEnd = 0;
+            if (!kept) {
+                cut = true;
+                break;
+            }
+        }
+        line += cluster;
+        ++characters;
+        if (cluster == " " || cluster == "\t") {
+            blankStart = line.size() - cluster.size();
+            blankEnd = line.size();
+            blankCharacters = characters;
+        }
+        at = next;
+    }
+    if (!cut && (!line.empty() || lines == 0) && !emit(line)) cut = true;
+    if (cut || at < s.size() || scanned < text.size()) out += "\u2026";
+    return bidiSafe(withBoundedClusters(out));
 }
 
 std::string withoutControlCharacters(std::string_view text) {

@@ -220,6 +220,22 @@ void CustomMenuColumnModel::closeSubmenus() {
     changed();
 }
 
+void CustomMenuColumnModel::startAgain(std::vector<CustomMenuNode> nodes,
+                                       std::function<void(CustomMenuCommandPtr)> onPerform) {
+    cancelPendingHover();
+    submenuPresenter_->dismiss();
+    config_.nodes = std::move(nodes);
+    config_.onPerform = std::move(onPerform);
+    openSubmenuID_.reset();
+    hoveredNodeID_.reset();
+    keyboardNavigationActive_ = false;
+    keyboardFocusedNodeID_.reset();
+    previousPointerPosition_.reset();
+    currentPointerPosition_.reset();
+    changed();
+    appear();
+}
+
 bool CustomMenuColumnModel::isHighlighted(const std::string& nodeID) const {
     return hoveredNodeID_ == nodeID || openSubmenuID_ == nodeID ||
            (keyboardNavigationActive_ && keyboardFocusedNodeID_ == nodeID);

@@ -74,6 +74,10 @@ class CustomMenuColumnModel {
     void disappear();
     // "Close every submenu": hover and open-submenu lights go, the keyboard selection stays.
     void closeSubmenus();
+    // The column shown again at another opening of the panel, over rows that show the same: it takes
+    // that opening's nodes and command runner, and starts as a new column does (no light, no keyboard
+    // selection, no pointer positions, no submenu).
+    void startAgain(std::vector<CustomMenuNode> nodes, std::function<void(CustomMenuCommandPtr)> onPerform);
 
     // The row's light: hovered, its submenu open, or keyboard-selected.
     bool isHighlighted(const std::string& nodeID) const;

@@ -60,6 +60,22 @@ ScreenRect customMenuPopoverFrame(const ScreenRect& anchor, const std::optional<
     return frame;
 }
 
+std::string previewShownText(std::string_view text) {
+    std::string shown;
+    std::size_t start = 0;
+    for (int line = 0; line < kPreviewMaxLines && start <= text.size(); ++line) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::size_t cut = std::min(end, start + kPreviewLineBytes);
+        while (cut > start && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        if (line > 0) shown += '\n';
+        shown.append(text.substr(start, cut - start));
+        start = end + 1;
+    }
+    return shown;
+}
+
 double multilinePreviewHeight(const CustomMenuNode& node, double width,
                               const CustomMenuTextMeasurer* measurer) {
     const double layoutWidth = std::max(width - 20 - (node.shortcut ? 42 : 0), 100.0);
@@ -70,7 +86,7 @@ double multilinePreviewHeight(const CustomMenuNode& node, double width,
             text = measurer->richTextHeight(*node.attributedPreview, layoutWidth, kPreviewMaxLines);
         } else {
             const std::string& source = node.toolTip ? *node.toolTip : node.title;
-            text = measurer->plainTextHeight(source, 13, layoutWidth, kPreviewMaxLines);
+            text = measurer->plainTextHeight(previewShownText(source), 13, layoutWidth, kPreviewMaxLines);
         }
     }
     text = std::clamp(std::ceil(text), line, line * kPreviewMaxLines);

@@ -46,6 +46,13 @@ std::optional<Screen> customMenuScreen(const std::vector<Screen>& screens, std::
 ScreenRect customMenuPopoverFrame(const ScreenRect& anchor, const std::optional<Screen>& screen, double width,
                                   double height);
 
+// What a text preview card lays out of a text that may be very long: its first kPreviewMaxLines lines,
+// each cut after kPreviewLineBytes bytes (at a character's start). A card shows at most that many lines
+// and no line of it holds that much, so it looks the same, while laying out a long clip whole cost
+// the card (and its height estimate) as much as the clip is long.
+inline constexpr std::size_t kPreviewLineBytes = 4096;
+std::string previewShownText(std::string_view text);
+
 double multilinePreviewHeight(const CustomMenuNode& node, double width,
                               const CustomMenuTextMeasurer* measurer);
 double imagePreviewHeight(const CustomMenuNode& node, double width);

@@ -84,16 +84,18 @@ CustomMenuCommandPtr firstCustomMenuCommand(std::string_view query,
 }
 
 std::vector<CustomMenuNode> trimMenuNodeSeparators(std::vector<CustomMenuNode> nodes) {
-    std::vector<CustomMenuNode> kept;
-    kept.reserve(nodes.size());
-    for (auto& node : nodes) {
-        if (node.isSeparator &&
-            (kept.empty() || kept.back().isSeparator || kept.back().presentation.isHint()))
+    // In place: a list without a separator to drop (the usual case) moves no node.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].isSeparator &&
+            (kept == 0 || nodes[kept - 1].isSeparator || nodes[kept - 1].presentation.isHint()))
             continue;
-        kept.push_back(std::move(node));
+        if (kept != i) nodes[kept] = std::move(nodes[i]);
+        ++kept;
     }
-    while (!kept.empty() && kept.back().isSeparator) kept.pop_back();
-    return kept;
+    while (kept > 0 && nodes[kept - 1].isSeparator) --kept;
+    nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(kept), nodes.end());
+    return nodes;
 }
 
 namespace {
@@ -114,8 +116,10 @@ bool sameCommand(const CustomMenuCommandPtr& a, const CustomMenuCommandPtr& b) {
            a->representedObject().type() == b->representedObject().type();
 }
 
-bool sameRow(const CustomMenuNode& a, const CustomMenuNode& b) {
-    return a.id == b.id && a.title == b.title && a.toolTip == b.toolTip && a.isEnabled == b.isEnabled &&
+bool sameRow(const CustomMenuNode& a, const CustomMenuNode& b, bool anyHintText = false) {
+    const bool sameTitle =
+        a.title == b.title || (anyHintText && a.presentation.isHint() && b.presentation.isHint());
+    return a.id == b.id && sameTitle && a.toolTip == b.toolTip && a.isEnabled == b.isEnabled &&
            a.isSeparator == b.isSeparator && a.state == b.state && a.shortcut == b.shortcut &&
            a.presentation == b.presentation && a.attributedPreview == b.attributedPreview &&
            static_cast<bool>(a.childrenProvider) == static_cast<bool>(b.childrenProvider) &&
@@ -130,6 +134,14 @@ bool sameCustomMenuRows(const std::vector<CustomMenuNode>& a, const std::vector<
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (!sameRow(a[i], b[i])) return false;
+    return true;
+}
+
+bool sameCustomMenuRowsButHintText(const std::vector<CustomMenuNode>& a,
+                                   const std::vector<CustomMenuNode>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!sameRow(a[i], b[i], true)) return false;
     return true;
 }
 

@@ -142,6 +142,10 @@ CustomMenuCommandPtr firstCustomMenuCommand(std::string_view query, const std::v
 // commands (action, title, tag, state, target) and submenus. A rebuild that shows the same can keep
 // the views already made from the first list. Represented objects are compared by type only.
 bool sameCustomMenuRows(const std::vector<CustomMenuNode>& a, const std::vector<CustomMenuNode>& b);
+// The same, except that the text of hint rows may differ (every opening draws the next hint): views made
+// from one list show the other once their hint rows take its text.
+bool sameCustomMenuRowsButHintText(const std::vector<CustomMenuNode>& a,
+                                   const std::vector<CustomMenuNode>& b);
 
 // Drops leading separators, repeated ones, those right after a hint row and trailing ones.
 std::vector<CustomMenuNode> trimMenuNodeSeparators(std::vector<CustomMenuNode> nodes);

@@ -230,15 +230,20 @@ MenuItemPtr ClipMenuRows::makeRecentClipMenuItem(const RecentClipboardEntry& ent
                                     {MenuAction::openRecentURL, MenuAction::callRecentPhoneNumber,
                                      MenuAction::openRecentJiraIssue, MenuAction::openRecentPullRequest});
 
+    // A text longer than what its row shows is no word typed in the wrong layout: converting megabytes
+    // (and keeping them) whenever the row's submenu opens would cost seconds for rows nobody picks.
+    const bool offersVariants = entry.text.size() <= 2 * kShownTextEdge;
     if (!kind) {
         if (addedContext) {
-            if (hooks_.hasKeyboardLayoutVariants && hooks_.hasKeyboardLayoutVariants(entry.text))
+            if (offersVariants && hooks_.hasKeyboardLayoutVariants &&
+                hooks_.hasKeyboardLayoutVariants(entry.text))
                 submenu->addItem(MenuItem::separator());
-            if (hooks_.keyboardVariantMenuItems) hooks_.keyboardVariantMenuItems(*submenu, entry.text);
+            if (offersVariants && hooks_.keyboardVariantMenuItems)
+                hooks_.keyboardVariantMenuItems(*submenu, entry.text);
             submenu->addItem(MenuItem::separator());
         } else {
-            const bool addedVariants =
-                hooks_.keyboardVariantMenuItems && hooks_.keyboardVariantMenuItems(*submenu, entry.text);
+            const bool addedVariants = offersVariants && hooks_.keyboardVariantMenuItems &&
+                                       hooks_.keyboardVariantMenuItems(*submenu, entry.text);
             if (addedRecognised || addedVariants) submenu->addItem(MenuItem::separator());
         }
     } else if (addedRecognised || addedContext) {

@@ -5,6 +5,7 @@
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 #include <map>
 #include <memory>
@@ -26,6 +27,9 @@ namespace {
 
 // Symbols are drawn for 18 × 18 point rows unless the image asks for another size.
 constexpr double kSymbolPoints = 18;
+// Drawings up to this many device pixels (an icon, a thumbnail) are kept once drawn; bigger ones are
+// drawn whenever asked.
+constexpr int kKeptDrawingPixels = 128 * 128;
 
 struct TintColors {
     QColor normal;
@@ -57,9 +61,12 @@ std::shared_ptr<QSvgRenderer> svgForAsset(const std::string& name) {
 // (template images).
 class ImageIconEngine final : public QIconEngine {
   public:
-    ImageIconEngine(std::shared_ptr<QSvgRenderer> svg, QIcon themed, std::shared_ptr<const QImage> bitmap,
-                    QSize natural, std::optional<TintColors> tint)
-        : svg_(std::move(svg)),
+    // `source` names what is drawn (the asset, the theme icon or the bitmap), so that every icon of the
+    // same picture shares what was drawn of it.
+    ImageIconEngine(QString source, std::shared_ptr<QSvgRenderer> svg, QIcon themed,
+                    std::shared_ptr<const QImage> bitmap, QSize natural, std::optional<TintColors> tint)
+        : source_(std::move(source)),
+          svg_(std::move(svg)),
           themed_(std::move(themed)),
           bitmap_(std::move(bitmap)),
           natural_(natural),
@@ -74,20 +81,17 @@ class ImageIconEngine final : public QIconEngine {
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return QPixmap::fromImage(render(actualSize(size, mode, state), mode));
+        return drawn(actualSize(size, mode, state), 1.0, mode);
     }
 
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        QPixmap pm = QPixmap::fromImage(render(actualSize(size, mode, state) * scale, mode));
-        pm.setDevicePixelRatio(scale);
-        return pm;
+        return drawn(actualSize(size, mode, state) * scale, scale, mode);
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
         const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-        QImage image = render(rect.size() * dpr, mode);
-        image.setDevicePixelRatio(dpr);
-        painter->drawImage(rect, image);
+        const QPixmap pixmap = drawn(rect.size() * dpr, dpr, mode);
+        if (!pixmap.isNull()) painter->drawPixmap(rect, pixmap);
     }
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {natural_}; }
@@ -97,6 +101,40 @@ class ImageIconEngine final : public QIconEngine {
 
   private:
     ImageIconEngine(const ImageIconEngine&) = default;
+
+    // The colour a template image takes in `mode`.
+    QColor tintFor(QIcon::Mode mode) const {
+        return mode == QIcon::Disabled                              ? tint_->disabled
+               : (mode == QIcon::Active || mode == QIcon::Selected) ? tint_->highlighted
+                                                                    : tint_->normal;
+    }
+
+    // The picture drawn at `size` device pixels for `ratio`: a row's icon is drawn at every paint, so what
+    // was drawn is kept by picture, size, ratio and colour (every row with the same symbol shares it).
+    QPixmap drawn(QSize size, qreal ratio, QIcon::Mode mode) const {
+        if (size.isEmpty()) return {};
+        const bool keep = !source_.isEmpty() && qint64(size.width()) * size.height() <= kKeptDrawingPixels;
+        QString key;
+        if (keep) {
+            const QString colour =
+                tint_ ? QString::number(tintFor(mode).rgba(), 16)
+                      : QString(mode == QIcon::Disabled ? QStringLiteral("faded") : QStringLiteral("own"));
+            key = QStringLiteral("corvane-image|%1|%2x%3|%4x%5|%6|%7")
+                      .arg(source_)
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(natural_.width())
+                      .arg(natural_.height())
+                      .arg(ratio)
+                      .arg(colour);
+            QPixmap found;
+            if (QPixmapCache::find(key, &found)) return found;
+        }
+        QPixmap pixmap = QPixmap::fromImage(render(size, mode));
+        pixmap.setDevicePixelRatio(ratio);
+        if (keep) QPixmapCache::insert(key, pixmap);
+        return pixmap;
+    }
 
     QImage render(QSize size, QIcon::Mode mode) const {
         if (size.isEmpty()) return {};
@@ -120,14 +158,12 @@ class ImageIconEngine final : public QIconEngine {
             // Keep the shape (alpha), replace every colour with the one of the surroundings.
             painter.setOpacity(1.0);
             painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            const QColor colour = mode == QIcon::Disabled                              ? tint_->disabled
-                                  : (mode == QIcon::Active || mode == QIcon::Selected) ? tint_->highlighted
-                                                                                       : tint_->normal;
-            painter.fillRect(image.rect(), colour);
+            painter.fillRect(image.rect(), tintFor(mode));
         }
         return image;
     }
 
+    QString source_;
     std::shared_ptr<QSvgRenderer> svg_;
     QIcon themed_;
     std::shared_ptr<const QImage> bitmap_;
@@ -177,7 +213,14 @@ QIcon iconForImage(const ImageRef& image, const QPalette& palette) {
         tint = TintColors{Qt::black, Qt::black, QColor(0, 0, 0, 100)};
     }
     std::shared_ptr<const QImage> bitmap = (svg || !themed.isNull()) ? nullptr : image.bitmap;
-    return QIcon(new ImageIconEngine(std::move(svg), std::move(themed), std::move(bitmap), natural, tint));
+    // A bitmap's cache key names its pixels for as long as the process runs (a changed or new image gets
+    // a new one), so a thumbnail drawn once is found again by any row that shows it.
+    const QString source = svg ? QStringLiteral("asset:") + QString::fromStdString(image.assetName)
+                           : !themed.isNull()
+                               ? QStringLiteral("theme:") + QIcon::themeName() + '/' + themed.name()
+                               : QStringLiteral("bitmap:") + QString::number(bitmap->cacheKey());
+    return QIcon(
+        new ImageIconEngine(source, std::move(svg), std::move(themed), std::move(bitmap), natural, tint));
 }
 
 QIcon iconForImage(const ImageRef& image) {

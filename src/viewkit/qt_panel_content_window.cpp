@@ -1,11 +1,17 @@
 #include "viewkit/qt_panel_content_window.h"
 
+#include <QCursor>
 #include <QLayout>
 
 namespace corvane {
 
 QtPanelContentWindow::~QtPanelContentWindow() {
     if (content_) content_->deleteLater();
+}
+
+void QtPanelContentWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    pointerAtShow_ = QCursor::pos();
 }
 
 void QtPanelContentWindow::setContentWidget(QWidget* content) {

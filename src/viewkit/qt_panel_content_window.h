@@ -2,8 +2,11 @@
 // whichever window system implements the rest of the panel.
 #pragma once
 
+#include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 #include "platform/panel_windows.h"
 
@@ -23,8 +26,23 @@ class QtPanelContentWindow : public QWidget, public PanelWindow {
     static void releaseContent(QtPanelContentWindow* window, QWidget* content);
     QWidget* contentWidget() const { return content_; }
 
+    // Whether the pointer is still where it was when the window was last shown, as far as the window's
+    // content has reported its moves: a row that the window appeared under has not been entered by the
+    // pointer, which only rests there.
+    bool pointerRestsWhereShown(QPointF global) const {
+        return pointerAtShow_ && *pointerAtShow_ == global.toPoint();
+    }
+    // The content saw the pointer at `global`; once it is elsewhere than at the show, it has moved.
+    void pointerSeenAt(QPointF global) {
+        if (pointerAtShow_ && *pointerAtShow_ != global.toPoint()) pointerAtShow_.reset();
+    }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     QPointer<QWidget> content_;
+    std::optional<QPoint> pointerAtShow_;
 };
 
 }  // namespace corvane

@@ -1,4 +1,6 @@
 #include "base/text.h"
+
+#include "base/tool_tip_text.h"
 #include "grapheme_samples.h"
 
 #include <gtest/gtest.h>
@@ -664,6 +666,64 @@ TEST(ShownText, AVeryLongTextShowsItsHeadAndTailCutBetweenWordsAndCharacters) {
     const std::string shown = shownText(huge);
     EXPECT_EQ(shown.size(), 2 * kShownTextEdge + 1);
     EXPECT_EQ(shown[kShownTextEdge], '\n');
+}
+
+// Every line of a tool tip, split at its line feeds.
+std::vector<std::string> toolTipLines(const std::string& tip) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = tip.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(tip.substr(start, end - start));
+    lines.push_back(tip.substr(start));
+    return lines;
+}
+
+TEST(ToolTipHead, ShowsABoundedHeadOfSmallLongLineAndHugeClips) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string expected;  // empty: only the bounds are checked
+    };
+    const std::string word10 = "abcdefghi ";  // 10 characters with its blank
+    std::string eightyOne;
+    for (int i = 0; i < 8; ++i) eightyOne += word10;
+    eightyOne += "z";  // 81 characters: the last word goes to the next line
+    std::string manyLines;
+    for (int i = 1; i <= 30; ++i) manyLines += "line " + std::to_string(i) + "\n";
+    std::string expectedLines;
+    for (int i = 1; i <= 20; ++i) expectedLines += (i > 1 ? "\n" : "") + ("line " + std::to_string(i));
+    const Case cases[] = {
+        {"a small clip shows whole", "Hello,\n  world", "Hello,\n  world"},
+        {"an empty text", "", ""},
+        {"line breaks of any kind become line feeds", "a\r\nb\rc\u2028d", "a\nb\nc\nd"},
+        {"a long line breaks after its last blank within 80", eightyOne, eightyOne.substr(0, 79) + "\nz"},
+        {"a line without blanks breaks after 80 characters", std::string(170, 'x'),
+         std::string(80, 'x') + "\n" + std::string(80, 'x') + "\n" + std::string(10, 'x')},
+        {"20 lines, then an ellipsis", manyLines, expectedLines + "\u2026"},
+        {"a bidi override cut off stays closed", "\u202Eevil" + std::string(3000, 'x'), ""},
+        {"one line of 2 MB", std::string(2 << 20, 'y'), ""},
+        {"15 MB of short lines",
+         [] {
+             std::string text;
+             while (text.size() < (15u << 20)) text += "10:41:07 worker handled request in 12 ms\n";
+             return text;
+         }(),
+         ""},
+    };
+    for (const auto& c : cases) {
+        const std::string tip = toolTipHead(c.text);
+        if (!c.expected.empty() || c.text.empty()) {
+            EXPECT_EQ(tip, c.expected) << c.what;
+        }
+        const auto lines = toolTipLines(tip);
+        EXPECT_LE(lines.size(), kToolTipLines) << c.what;
+        // 80 characters, the ellipsis and an isolate around a text that held bidi controls.
+        for (const auto& line : lines) EXPECT_LE(graphemeCount(line), kToolTipLineCharacters + 3) << c.what;
+        EXPECT_EQ(bidiSafe(tip), tip) << c.what;
+        if (c.text.size() > 4000) {
+            EXPECT_TRUE(tip.ends_with("\u2026") || tip.ends_with("\u2026\u2069")) << c.what;
+        }
+    }
 }
 
 }  // namespace

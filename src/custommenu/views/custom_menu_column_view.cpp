@@ -2,15 +2,16 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
-#include <QSvgRenderer>
 
 #include "custommenu/views/custom_menu_palette.h"
 #include "custommenu/views/immediate_menu_hover_view.h"
 #include "custommenu/views/paste_option_strip.h"
 #include "custommenu/views/preview_card_row.h"
+#include "viewkit/banded_fill.h"
 #include "viewkit/qt_image.h"
 
 namespace corvane {
@@ -18,6 +19,18 @@ namespace corvane {
 namespace {
 
 constexpr int kHorizontalPadding = 5;
+
+// What the rows of a column lie on: the panel's surface colour.
+class ColumnSurface : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        fillInBands(painter, event->rect(), customMenuColor(customMenuSurfaceColor(), palette()));
+    }
+};
 
 class SeparatorRow : public QWidget {
   public:
@@ -34,25 +47,33 @@ class SeparatorRow : public QWidget {
 // its aspect ratio; 38 × 49 moved down 4 inside a clipped 44 × 48.
 class HintArtwork : public QWidget {
   public:
-    explicit HintArtwork(QWidget* parent) : QWidget(parent) {
+    explicit HintArtwork(QWidget* parent)
+        : QWidget(parent), bulb_(iconForImage(ImageRef{"CustomMenuHintBulb", nullptr, false, 0, 0})) {
         setFixedSize(44, 48);
         setAccessibleName(QString());
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
+        if (bulb_.isNull()) return;
+        // Drawn once per size and pixel ratio and kept (the icon's drawings are shared by every hint
+        // row), then multiplied onto the surface at each paint.
+        const QRectF box(3, 4 - 0.5, 38, 49);
+        const QPixmap pixmap = bulb_.pixmap(box.size().toSize(), devicePixelRatioF());
+        if (pixmap.isNull()) return;
+        const QSizeF fitted = pixmap.deviceIndependentSize();
         QPainter painter(this);
         painter.setClipRect(rect());
         painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-        QSvgRenderer svg(assetResourcePath("CustomMenuHintBulb"));
-        if (!svg.isValid()) return;
-        QRectF box(3, 4 - 0.5, 38, 49);
-        const QSizeF natural = svg.defaultSize();
-        QSizeF fitted = natural.scaled(box.size(), Qt::KeepAspectRatio);
-        svg.render(&painter,
-                   QRectF(box.x() + (box.width() - fitted.width()) / 2,
-                          box.y() + (box.height() - fitted.height()) / 2, fitted.width(), fitted.height()));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(
+            QRectF(box.x() + (box.width() - fitted.width()) / 2,
+                   box.y() + (box.height() - fitted.height()) / 2, fitted.width(), fitted.height()),
+            pixmap, QRectF(pixmap.rect()));
     }
+
+  private:
+    QIcon bulb_;
 };
 
 constexpr double kHintTextPixels = 12.5;
@@ -69,6 +90,7 @@ class HintRow : public QWidget {
         layout->setSpacing(10);
         layout->addWidget(new HintArtwork(this));
         auto* text = new QLabel(QString::fromStdString(hintDisplayText(node.title)), this);
+        text_ = text;
         QFont font = text->font();
         // 12.5: pixel sizes are whole numbers, so the size goes through points (logical 96 dpi).
         font.setPointSizeF(kHintTextPixels * 0.75);
@@ -81,12 +103,20 @@ class HintRow : public QWidget {
         layout->addWidget(text, 1);
     }
 
+    void setTitle(const std::string& title) {
+        const QString shown = QString::fromStdString(hintDisplayText(title));
+        if (text_->text() != shown) text_->setText(shown);
+    }
+
   protected:
     void paintEvent(QPaintEvent* event) override {
         QWidget::paintEvent(event);
         QPainter painter(this);
         painter.fillRect(QRect(0, height() - 1, width(), 1), customMenuSeparatorQColor(palette()));
     }
+
+  private:
+    QLabel* text_ = nullptr;
 };
 
 QLabel* secondaryLabel(const QString& text, int pixelSize, QWidget* parent) {
@@ -161,14 +191,12 @@ CustomMenuColumnView::CustomMenuColumnView(CustomMenuColumnModel::Config config,
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(false);
-    content_ = new QWidget;
-    QPalette surface = palette();
-    surface.setColor(QPalette::Window, customMenuColor(customMenuSurfaceColor(), palette()));
-    content_->setPalette(surface);
-    content_->setAutoFillBackground(true);
+    // The rows lie on the surface colour, painted by the content in strips; the viewport shows what is
+    // under it (the panel's surface) where the content does not reach.
+    content_ = new ColumnSurface;
     setWidget(content_);
-    viewport()->setPalette(surface);
-    viewport()->setAutoFillBackground(true);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setStyle(bandedScrollBarStyle());
     const auto& c = model_.config();
     const double height =
         customMenuColumnHeight(c.nodes, c.width, c.maxHeight, c.verticalPadding, c.bottomPadding, measurer_);
@@ -328,6 +356,18 @@ QWidget* CustomMenuColumnView::makeRow(std::size_t index) {
     view->setGeometry(kHorizontalPadding, slot.y + slot.topPadding, width - 2 * kHorizontalPadding,
                       slot.height);
     return view;
+}
+
+void CustomMenuColumnView::startAgain(std::vector<CustomMenuNode> nodes,
+                                      std::function<void(CustomMenuCommandPtr)> onPerform) {
+    model_.startAgain(std::move(nodes), std::move(onPerform));
+    // The rows show the same, but for the hint this opening drew.
+    const auto& shown = model_.nodes();
+    for (auto& [index, row] : rows_)
+        if (shown[index].presentation.isHint())
+            if (auto* hint = dynamic_cast<HintRow*>(row)) hint->setTitle(shown[index].title);
+    verticalScrollBar()->setValue(0);
+    refreshLights();
 }
 
 ImmediateMenuHoverView* CustomMenuColumnView::standardRow(const std::string& nodeID) const {

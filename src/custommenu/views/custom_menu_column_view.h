@@ -34,6 +34,9 @@ class CustomMenuColumnView : public QScrollArea {
     ImmediateMenuHoverView* standardRow(const std::string& nodeID) const;
     // Return on the keyboard selection: activates the selected row; false when nothing is selected.
     bool activateKeyboardSelection();
+    // Shown again at another opening of the panel over `nodes`, which show the same rows but for the
+    // hint's text: the rows made so far stay, and the column starts as a new one would.
+    void startAgain(std::vector<CustomMenuNode> nodes, std::function<void(CustomMenuCommandPtr)> onPerform);
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTextDocument>
@@ -15,6 +16,7 @@
 #include "custommenu/views/custom_menu_palette.h"
 #include "custommenu/views/rich_clipboard_preview_text.h"
 #include "texts/lookup.h"
+#include "viewkit/banded_fill.h"
 #include "viewkit/qt_image.h"
 #include "viewkit/qt_panel_content_window.h"
 
@@ -23,7 +25,7 @@ namespace corvane {
 CustomMenuView::CustomMenuView(CustomMenuRootArgs args, NotificationCenter* center,
                                CustomSubmenuEnvironment environment, QWidget* parent)
     : QWidget(parent),
-      nodes_(args.nodes),
+      nodes_(std::move(args.nodes)),
       menuHeight_(args.menuHeight),
       args_(std::move(args)),
       center_(center),
@@ -101,7 +103,23 @@ void CustomMenuView::replaceColumn() {
     column_->show();
 }
 
+bool CustomMenuView::startAgain(CustomMenuRootArgs& args) {
+    if (args.menuHeight != menuHeight_ || !sameCustomMenuRowsButHintText(args.nodes, nodes_)) return false;
+    nodes_ = std::move(args.nodes);
+    args_ = std::move(args);
+    args_.nodes.clear();
+    parked_ = false;
+    focusedOnce_ = false;
+    if (!query_.empty())
+        field_->clear();  // a new column for the empty query, as every change of the text makes
+    else
+        column_->startAgain(nodes_, args_.onPerform);
+    return true;
+}
+
 void CustomMenuView::reload() {
+    // A parked view shows nothing; the next opening gives it the rows of its time.
+    if (parked_) return;
     // Open submenus show rows of the old list: they close before the list is replaced.
     if (center_) center_->post(Notification{kCustomMenuShouldCloseSubmenus, nullptr, {}});
     if (args_.onReload) nodes_ = args_.onReload();
@@ -138,9 +156,9 @@ void CustomMenuView::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this] { field_->setFocus(Qt::OtherFocusReason); });
 }
 
-void CustomMenuView::paintEvent(QPaintEvent*) {
+void CustomMenuView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(), customMenuColor(customMenuSurfaceColor(), palette()));
+    fillInBands(painter, event->rect(), customMenuColor(customMenuSurfaceColor(), palette()));
 }
 
 // --- text metrics
@@ -195,7 +213,14 @@ class QtCustomMenuContent : public CustomMenuContent {
   public:
     explicit QtCustomMenuContent(QtPanelContentWindow* window, CustomMenuView* view)
         : window_(window), view_(view) {}
-    ~QtCustomMenuContent() override { QtPanelContentWindow::releaseContent(window_, view_); }
+    // The view stays in its window for the next opening, which mostly shows the same rows: a new root
+    // view with its rows and their pictures at every opening cost as much as the rest of the opening.
+    ~QtCustomMenuContent() override {
+        if (view_ && window_ && window_->contentWidget() == view_)
+            view_->park();
+        else
+            QtPanelContentWindow::releaseContent(window_, view_);
+    }
 
   private:
     QPointer<QtPanelContentWindow> window_;
@@ -208,8 +233,11 @@ std::unique_ptr<CustomMenuContent> QtCustomMenuContentFactory::makeRootContent(P
                                                                                CustomMenuRootArgs args) {
     auto* host = dynamic_cast<QtPanelContentWindow*>(&window);
     if (!host) return nullptr;
-    auto* view = new CustomMenuView(std::move(args), &center_, environment_);
-    host->setContentWidget(view);
+    auto* view = qobject_cast<CustomMenuView*>(host->contentWidget());
+    if (!view || !view->isParked() || !view->startAgain(args)) {
+        view = new CustomMenuView(std::move(args), &center_, environment_);
+        host->setContentWidget(view);
+    }
     return std::make_unique<QtCustomMenuContent>(host, view);
 }
 

@@ -29,6 +29,14 @@ class CustomMenuView : public QWidget {
     void submit();
     void reload();
 
+    // A view kept in its window while the panel is closed, to be shown again at the next opening.
+    bool isParked() const { return parked_; }
+    void park() { parked_ = true; }
+    // The next opening's root view: when `args` show the same rows at the same height (the hint's text
+    // aside), this view takes them, empties its search and starts its column anew, and is no longer
+    // parked; else nothing changes and the result is false.
+    bool startAgain(CustomMenuRootArgs& args);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -47,6 +55,7 @@ class CustomMenuView : public QWidget {
     QLineEdit* field_ = nullptr;
     CustomMenuColumnView* column_ = nullptr;
     bool focusedOnce_ = false;
+    bool parked_ = false;
 };
 
 // Text metrics from the toolkit's fonts and text layout.

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPointer>
 
+#include "base/tool_tip_text.h"
 #include "base/uuid.h"
 #include "custommenu/custom_menu_layout.h"
 #include "custommenu/views/custom_menu_palette.h"
@@ -70,7 +71,9 @@ ImmediateMenuHoverView::~ImmediateMenuHoverView() = default;
 
 void ImmediateMenuHoverView::configure(const CustomMenuNode& node) {
     title_ = QString::fromStdString(collapsedTitle(node.title));
-    setToolTip(QString::fromStdString(node.toolTip ? *node.toolTip : node.title));
+    // The head of a long clip: a tool tip of the whole text would be laid out on every hover, wider
+    // than the screen.
+    setToolTip(QString::fromStdString(toolTipHead(node.toolTip ? *node.toolTip : node.title)));
     checkmark_ = node.state == ControlState::on;
     tinted_ = false;
     if (checkmark_) {
@@ -149,18 +152,37 @@ ScreenPoint ImmediateMenuHoverView::screenPosition(QPointF global) const {
 }
 
 void ImmediateMenuHoverView::enterEvent(QEnterEvent* event) {
-    onPointerMove(screenPosition(event->globalPosition()));
+    const QPointF global = event->globalPosition();
+    onPointerMove(screenPosition(global));
+    // A panel that opens under the pointer puts a row there without the pointer entering it: the row is
+    // entered once the pointer moves (as a tracking area that starts with the pointer inside reports
+    // no entry), so an opening at the pointer lights nothing and opens no submenu by itself.
+    auto* host = dynamic_cast<QtPanelContentWindow*>(window());
+    if (host && host->pointerRestsWhereShown(global)) {
+        entryAwaitsMove_ = true;
+        return;
+    }
+    enter();
+}
+
+void ImmediateMenuHoverView::enter() {
+    entryAwaitsMove_ = false;
     ImmediateMenuHoverRegistry::activate(this, scopeID);
     onHover(true, this);
 }
 
 void ImmediateMenuHoverView::leaveEvent(QEvent*) {
     onPointerMove(screenPosition(QCursor::pos()));
+    entryAwaitsMove_ = false;
     onHover(false, this);
 }
 
 void ImmediateMenuHoverView::mouseMoveEvent(QMouseEvent* event) {
-    onPointerMove(screenPosition(event->globalPosition()));
+    const QPointF global = event->globalPosition();
+    onPointerMove(screenPosition(global));
+    auto* host = dynamic_cast<QtPanelContentWindow*>(window());
+    if (host) host->pointerSeenAt(global);
+    if (entryAwaitsMove_ && (!host || !host->pointerRestsWhereShown(global))) enter();
 }
 
 void ImmediateMenuHoverView::mousePressEvent(QMouseEvent* event) {

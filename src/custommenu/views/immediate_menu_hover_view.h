@@ -60,6 +60,9 @@ class ImmediateMenuHoverView : public QWidget {
 
   private:
     ScreenPoint screenPosition(QPointF global) const;
+    // The pointer entered: this row lights (and every other of its column goes dark), then the column
+    // hears of it.
+    void enter();
 
     std::shared_ptr<CustomSubmenuAnchor> anchor_;
     bool highlighted_ = false;
@@ -70,6 +73,8 @@ class ImmediateMenuHoverView : public QWidget {
     bool checkmark_ = false;
     bool tinted_ = false;
     int repaintRequests_ = 0;
+    // The row appeared under the resting pointer: its entry waits for the pointer to move.
+    bool entryAwaitsMove_ = false;
 };
 
 // Per column (scope), weak references to its row views. A scope whose rows are all gone is forgotten,

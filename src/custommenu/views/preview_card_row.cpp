@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/tool_tip_text.h"
 #include "custommenu/custom_menu_layout.h"
 #include "custommenu/views/custom_menu_palette.h"
 #include "custommenu/views/rich_clipboard_preview_text.h"
@@ -199,7 +200,7 @@ PreviewCardRow::PreviewCardRow(const CustomMenuNode& node, int rowHeight, std::f
 
     if (kind_ == Kind::text) {
         const std::string& help = node.toolTip ? *node.toolTip : node.title;
-        setToolTip(QString::fromStdString(help));
+        setToolTip(QString::fromStdString(toolTipHead(help)));
         setAccessibleName(QString::fromStdString(help));
         card->addWidget(caption("text.quote", texts::customMenuPastePreviewLabel(), this));
         auto* content = new QWidget(this);
@@ -214,7 +215,7 @@ PreviewCardRow::PreviewCardRow(const CustomMenuNode& node, int rowHeight, std::f
             richText_->setValue(previewShownPart(*node.attributedPreview));
             text = richText_;
         } else {
-            text = new PlainPreviewText(QString::fromStdString(help), content);
+            text = new PlainPreviewText(QString::fromStdString(previewShownText(help)), content);
         }
         text->setFixedHeight(contentHeight);
         row->addWidget(text, 1, Qt::AlignTop);

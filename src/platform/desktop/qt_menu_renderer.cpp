@@ -23,6 +23,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/tool_tip_text.h"
 #include "platform/desktop/qt_menu_item_view.h"
 #include "platform/modifiers.h"
 #include "viewkit/qt_image.h"
@@ -406,7 +407,7 @@ void QtMenuRenderer::showPlainRow(const Entry& entry) {
 void QtMenuRenderer::applyToolTip(const Entry& entry) {
     const MenuItem& item = *entry.item;
     if (item.toolTip()) {
-        entry.action->setToolTip(plainToolTip(*item.toolTip()));
+        entry.action->setToolTip(plainToolTip(toolTipHead(*item.toolTip())));
     } else if (entry.kind == Kind::plain && !entry.elidedTitle.isEmpty()) {
         // A shortened title shows whole in the tool tip.
         qsizetype indent = 0;

@@ -1,12 +1,16 @@
-// The custom panel's views offscreen: a row's configuration and its release, one lit row per column,
+// The custom panel's views offscreen: a row's configuration and its release, a row under the resting
+// pointer of a new panel entered only once the pointer moves, one lit row per column,
 // rows made as they come into view, the focused search field, a new column per keystroke and the keys
 // of the search field.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 #include <chrono>
 #include <functional>
 
@@ -14,6 +18,7 @@
 #include "custommenu/views/immediate_menu_hover_view.h"
 #include "platform/loop_notification_center.h"
 #include "platform/sim/sim_main_loop.h"
+#include "viewkit/qt_panel_content_window.h"
 #include "views_fixture.h"
 
 namespace corvane {
@@ -111,6 +116,67 @@ TEST(CustomMenuRowView, AReleaseInsideActivatesAndOneOutsideDoesNot) {
     view.setHighlighted(true);
     view.setHighlighted(true);
     EXPECT_EQ(view.repaintRequests(), 1);
+}
+
+// A panel window of Qt alone: what a row asks of the window it is in.
+class BarePanel : public QtPanelContentWindow {
+  public:
+    BarePanel() { setLayout(new QVBoxLayout); }
+    WindowId windowId() const override { return 0; }
+    void setFrame(const ScreenRect&) override {}
+    ScreenRect frame() const override { return {}; }
+    void show(bool) override { QWidget::show(); }
+    void orderOut() override { hide(); }
+    bool isVisible() const override { return QWidget::isVisible(); }
+    void setParentWindow(PanelWindow*) override {}
+    PanelWindow* parentWindow() const override { return nullptr; }
+    std::vector<PanelWindow*> childWindows() const override { return {}; }
+    void setOnHiddenElsewhere(std::function<void()>) override {}
+    void setOnResignKey(std::function<void()>) override {}
+};
+
+void moveTo(QWidget& widget, QPointF local, QPointF global) {
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
+}
+
+TEST(CustomMenuRowView, ARowThePanelOpensUnderTheRestingPointerIsEnteredOnceThePointerMoves) {
+    app();
+    QCursor::setPos(QPoint(70, 30));
+    std::string scope;
+    {
+        BarePanel panel;
+        auto* row = new ImmediateMenuHoverView;
+        scope = row->scopeID;
+        panel.setContentWidget(row);
+        ImmediateMenuHoverRegistry::registerView(row, row->scopeID);
+        int entries = 0;
+        row->onHover = [&](bool inside, ImmediateMenuHoverView*) { entries += inside ? 1 : 0; };
+        panel.show(false);
+        const QPointF rest = QCursor::pos();
+        // The window appeared under the pointer: no entry, no light, also while moves report the same spot.
+        QEnterEvent appeared(QPointF(5, 5), QPointF(5, 5), rest);
+        QApplication::sendEvent(row, &appeared);
+        moveTo(*row, {5, 5}, rest);
+        EXPECT_EQ(entries, 0);
+        EXPECT_FALSE(row->highlighted());
+        // The pointer moves within the row: now it enters.
+        moveTo(*row, {7, 5}, rest + QPointF(2, 0));
+        EXPECT_EQ(entries, 1);
+        EXPECT_TRUE(row->highlighted());
+        moveTo(*row, {9, 5}, rest + QPointF(4, 0));
+        EXPECT_EQ(entries, 1);
+
+        // Shown again with the pointer elsewhere, an entry from a move counts at once.
+        panel.orderOut();
+        panel.show(false);
+        QEnterEvent moved(QPointF(5, 5), QPointF(5, 5), QCursor::pos() + QPointF(0, 3));
+        QApplication::sendEvent(row, &moved);
+        EXPECT_EQ(entries, 2);
+    }
+    // The row goes with its window, and its scope with it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ImmediateMenuHoverRegistry::views(scope).empty());
 }
 
 TEST(CustomMenuRowView, OneLitRowPerColumnAndScopesGoWithTheirRows) {
