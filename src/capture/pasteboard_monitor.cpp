@@ -175,23 +175,23 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
                 scheduleFollowUpCheck(kPollInterval);
                 return;
             }
-            logLine("Pasteboard", "the clipboard owner did not list its types within " +
-                                      std::to_string(PasteboardIO::kSnapshotDeadline.count()) +
-                                      " ms; change " + std::to_string(changeCount) + " is not captured");
+            logError("Pasteboard", "the clipboard owner did not list its types within " +
+                                       std::to_string(PasteboardIO::kSnapshotDeadline.count()) +
+                                       " ms; change " + std::to_string(changeCount) + " is not captured");
             return;
         case Kind::dataLate:
             if (outcome.ownerStopped) {
-                logLine("Pasteboard", "the clipboard owner stopped sending " + outcome.lateType +
-                                          " data once a newer copy was made; change " +
-                                          std::to_string(changeCount) + " is not captured");
+                logError("Pasteboard", "the clipboard owner stopped sending " + outcome.lateType +
+                                           " data once a newer copy was made; change " +
+                                           std::to_string(changeCount) + " is not captured");
                 return;
             }
-            logLine("Pasteboard", "the clipboard owner listed its types but sent no " + outcome.lateType +
-                                      " data for " +
-                                      std::to_string(PasteboardIO::kCaptureStall.count() / 1000) +
-                                      " s (or not all of it within " +
-                                      std::to_string(PasteboardIO::kCaptureTransfer.count() / 1000) +
-                                      " s); change " + std::to_string(changeCount) + " is not captured");
+            logError("Pasteboard", "the clipboard owner listed its types but sent no " + outcome.lateType +
+                                       " data for " +
+                                       std::to_string(PasteboardIO::kCaptureStall.count() / 1000) +
+                                       " s (or not all of it within " +
+                                       std::to_string(PasteboardIO::kCaptureTransfer.count() / 1000) +
+                                       " s); change " + std::to_string(changeCount) + " is not captured");
             return;
         case Kind::ownerChanged:
             // Only while nothing newer was adopted meanwhile (an own write, a suppression window).

@@ -33,6 +33,8 @@ void AppendSelection::appendSelectionToClipboard() {
         appendTextToClipboard(selection->text, previous);
         return;
     }
+    logDebug(kLogArea, selection ? "the selection read without a copy is blank"
+                                 : "no selection could be read without a copy");
 
     const auto front = ports_.workspace.frontmostApplication();
     if (front && front->processIdentifier != ports_.workspace.currentProcessIdentifier() &&
@@ -70,7 +72,10 @@ void AppendSelection::pollForCopiedSelection(const std::string& previous, std::i
         });
         return;
     }
-    logLine(kLogArea, "failed: selection did not reach the pasteboard");
+    logDebug(kLogArea, ports_.pasteboard.changeCount() == before
+                           ? "the clipboard did not change after the copy"
+                           : "the clipboard changed after the copy but holds no text that is not blank");
+    logError(kLogArea, "failed: selection did not reach the pasteboard");
 }
 
 void AppendSelection::appendTextToClipboard(const std::string& selection, const std::string& previous) {

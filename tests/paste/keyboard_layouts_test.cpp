@@ -239,9 +239,8 @@ TEST(KeyboardLayoutsTest, ALayoutAddedWhileRunningIsUsedOnceTheDesktopTellsOfIt)
 
         f.sources.addCompiledLayouts("ru");
         f.sources.announceSourcesChanged();
-        EXPECT_EQ(
-            changes,
-            (std::vector<std::string>{"[Corvane KeyboardLayouts] the keyboard layouts changed: us, ru\n"}));
+        EXPECT_EQ(changes, (std::vector<std::string>{
+                               "[Corvane KeyboardLayouts] notice: the keyboard layouts changed: us, ru\n"}));
         EXPECT_EQ(f.layouts.keyboardLayoutVariants("ghbdtn"), (Variants{{"ru", "Russian", "привет"}}));
         f.log.clear();
         f.layouts.cycleKeyboardLayout(true);

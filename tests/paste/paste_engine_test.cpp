@@ -522,12 +522,13 @@ TEST_F(PasteFixture, WithoutAChordTheKeptClipboardIsNotPutBack) {
     const Case cases[] = {
         {"a window that takes no paste chord",
          [&] { keyEvents.setResult(StandardChord::paste, ChordResult::notTaken); },
-         "[Corvane Paste] the window in front takes no paste chord; the content stays on the clipboard\n"},
+         "[Corvane Paste] notice: the window in front takes no paste chord; the content stays on the "
+         "clipboard\n"},
         {"a chord that cannot be posted",
          [&] { keyEvents.setResult(StandardChord::paste, ChordResult::failed); },
-         "[Corvane Paste] no paste chord could be posted; the content stays on the clipboard\n"},
+         "[Corvane Paste] error: no paste chord could be posted; the content stays on the clipboard\n"},
         {"no permission to post key events", [&] { accessibility.setTrusted(false); },
-         "[Corvane Paste] key events may not be posted (no permission); the content stays on the "
+         "[Corvane Paste] notice: key events may not be posted (no permission); the content stays on the "
          "clipboard\n"},
     };
     for (const auto& c : cases) {
@@ -556,8 +557,9 @@ TEST_F(PasteFixture, APasteThatWritesNothingSaysWhy) {
     engine.pasteEntry(image, false, false, true);
     engine.pasteText("", false, false);
     setLogSink(nullptr);
-    EXPECT_EQ(lines, (std::vector<std::string>{"[Corvane Paste] nothing pasted: an image has no plain text\n",
-                                               "[Corvane Paste] nothing pasted: the text is empty\n"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[Corvane Paste] notice: nothing pasted: an image has no plain text\n",
+                         "[Corvane Paste] notice: nothing pasted: the text is empty\n"}));
     EXPECT_TRUE(keyEvents.posted().empty());
 }
 
@@ -588,8 +590,9 @@ TEST_F(PasteFixture, TheRestoreSaysWhetherItGaveTheClipboardBack) {
         const char* left;
     };
     const Case cases[] = {
-        {false, "[Corvane Paste] the clipboard is given back\n", "original"},
-        {true, "[Corvane Paste] the clipboard is not given back: it was changed after the paste\n", "newer"},
+        {false, "[Corvane Paste] notice: the clipboard is given back\n", "original"},
+        {true, "[Corvane Paste] notice: the clipboard is not given back: it was changed after the paste\n",
+         "newer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
