@@ -10,7 +10,7 @@ namespace corvane {
 
 namespace {
 
-constexpr std::string_view kLogArea = "KeyboardLayouts";
+constexpr std::string_view kLayoutsLogArea = "KeyboardLayouts";
 
 std::vector<std::string> idsOf(const std::vector<KeyboardLayoutMap>& maps) {
     std::vector<std::string> ids;
@@ -19,7 +19,7 @@ std::vector<std::string> idsOf(const std::vector<KeyboardLayoutMap>& maps) {
 }
 
 // "us, ru", or "none".
-std::string listed(const std::vector<std::string>& ids) {
+std::string layoutList(const std::vector<std::string>& ids) {
     std::string text;
     for (const auto& id : ids) text += (text.empty() ? "" : ", ") + id;
     return text.empty() ? "none" : text;
@@ -45,10 +45,11 @@ void KeyboardLayouts::keyboardInputSourcesChanged() {
     loadKeyboardLayoutMaps();
     const auto after = idsOf(keyboardLayoutMapsCache_);
     if (after == before) {
-        logDebug(kLogArea, "the keyboard settings changed; the layouts are still " + listed(after));
+        logDebug(kLayoutsLogArea,
+                 "the keyboard settings changed; the layouts are still " + layoutList(after));
         return;
     }
-    logLine(kLogArea, "the keyboard layouts changed: " + listed(after));
+    logLine(kLayoutsLogArea, "the keyboard layouts changed: " + layoutList(after));
 }
 
 void KeyboardLayouts::loadKeyboardLayoutMaps() {
@@ -60,16 +61,17 @@ void KeyboardLayouts::loadKeyboardLayoutMaps() {
     for (const auto& source : sources_->enabledKeyboardInputSources()) {
         auto map = makeKeyboardLayoutMap(source);
         if (!map) {
-            logDebug(kLogArea,
+            logDebug(kLayoutsLogArea,
                      "the layout " + source.id + " has no name or no characters for its keys; left out");
             continue;
         }
         if (!seen.insert(map->id).second) continue;
         keyboardLayoutMapsCache_.push_back(std::move(*map));
     }
-    if (logShows(LogLevel::debug, kLogArea))
-        logDebug(kLogArea, "layouts read: " + listed(idsOf(keyboardLayoutMapsCache_)) +
-                               (keyboardLayoutMapsCache_.size() < 2 ? " (variants need two or more)" : ""));
+    if (logShows(LogLevel::debug, kLayoutsLogArea))
+        logDebug(kLayoutsLogArea,
+                 "layouts read: " + layoutList(idsOf(keyboardLayoutMapsCache_)) +
+                     (keyboardLayoutMapsCache_.size() < 2 ? " (variants need two or more)" : ""));
 }
 
 std::optional<std::string> KeyboardLayouts::currentKeyboardInputSourceID() {
@@ -81,12 +83,13 @@ bool KeyboardLayouts::selectKeyboardInputSource(const std::string& id) {
     if (id.empty() || sources_ == nullptr) return false;
     const auto current = currentKeyboardInputSourceID();
     if (current == id) {
-        logDebug(kLogArea, "the layout " + id + " is already the current one");
+        logDebug(kLayoutsLogArea, "the layout " + id + " is already the current one");
         return true;
     }
-    logDebug(kLogArea, "switching the layout from " + current.value_or("an unknown one") + " to " + id);
+    logDebug(kLayoutsLogArea,
+             "switching the layout from " + current.value_or("an unknown one") + " to " + id);
     const bool switched = sources_->selectKeyboardInputSource(id) && currentKeyboardInputSourceID() == id;
-    if (!switched) logError(kLogArea, "the keyboard layout could not be switched to " + id);
+    if (!switched) logError(kLayoutsLogArea, "the keyboard layout could not be switched to " + id);
     return switched;
 }
 
@@ -114,28 +117,28 @@ std::vector<KeyboardLayoutPasteVariant> KeyboardLayouts::keyboardLayoutVariants(
 void KeyboardLayouts::cycleKeyboardLayout(bool selectionArrived) {
     // The copy found nothing selected: whatever the clipboard held before is no selection of the user's.
     if (!selectionArrived) {
-        logLine(kLogArea, "cycle: the copy brought no selection");
+        logLine(kLayoutsLogArea, "cycle: the copy brought no selection");
         return;
     }
     if (hooks_.adoptCopiedChange) hooks_.adoptCopiedChange();
     const auto text =
         hooks_.currentPasteboardTrimmedString ? hooks_.currentPasteboardTrimmedString() : std::nullopt;
     if (!text || text->empty()) {
-        logLine(kLogArea, "cycle: the selection holds no text");
+        logLine(kLayoutsLogArea, "cycle: the selection holds no text");
         return;
     }
     const auto variants = keyboardLayoutVariants(*text);
     if (variants.empty()) {
-        logLine(kLogArea, "cycle: no other layout reads the selection differently");
+        logLine(kLayoutsLogArea, "cycle: no other layout reads the selection differently");
         return;
     }
 
     const auto last = defaults_.optionalString(kLastTargetIDKey);
-    if (logShows(LogLevel::debug, kLogArea)) {
+    if (logShows(LogLevel::debug, kLayoutsLogArea)) {
         std::vector<std::string> targets;
         for (const auto& variant : variants) targets.push_back(variant.targetLayoutID);
-        logDebug(kLogArea, "cycle: the selection reads differently in " + listed(targets) +
-                               "; the last one pasted was " + last.value_or("none"));
+        logDebug(kLayoutsLogArea, "cycle: the selection reads differently in " + layoutList(targets) +
+                                      "; the last one pasted was " + last.value_or("none"));
     }
     std::size_t next = 0;
     if (last) {
@@ -150,7 +153,7 @@ void KeyboardLayouts::cycleKeyboardLayout(bool selectionArrived) {
     selectKeyboardInputSource(chosen.targetLayoutID);
     if (hooks_.pasteText) hooks_.pasteText(chosen.value, false, false);
     if (hooks_.captureClipboard) hooks_.captureClipboard(false);
-    logDebug(kLogArea, "cycle: pasted the selection as " + chosen.targetLayoutID);
+    logDebug(kLayoutsLogArea, "cycle: pasted the selection as " + chosen.targetLayoutID);
 }
 
 }  // namespace corvane
