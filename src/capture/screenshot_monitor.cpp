@@ -91,11 +91,16 @@ class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> 
     // (instead of `watchedMeanwhile`, when one is). What the folder holds by then arrived after the start,
     // so it is imported like any new screenshot.
     void awaitFolder(const std::filesystem::path& folder, const std::filesystem::path& watchedMeanwhile) {
-        std::filesystem::path above = folder.parent_path();
-        std::error_code ec;
-        while (!above.empty() && above != above.parent_path() && !std::filesystem::is_directory(above, ec))
-            above = above.parent_path();
-        const int descriptor = port_.openForEvents(above);
+        std::filesystem::path above = nearestExistingFolderAbove(folder);
+        int descriptor = port_.openForEvents(above);
+        // A folder on the way made meanwhile (as `mkdir -p` does) would report the next one only to
+        // itself: the watch goes down to it.
+        for (auto now = nearestExistingFolderAbove(folder); descriptor >= 0 && now != above;
+             now = nearestExistingFolderAbove(folder)) {
+            port_.closeDescriptor(descriptor);
+            above = now;
+            descriptor = port_.openForEvents(above);
+        }
         if (descriptor < 0) {
             const int why = errno;
             reportOnce("the screenshot folder " + folder.string() + " does not exist, and " + above.string() +
@@ -113,6 +118,7 @@ class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> 
                                         " once it appears");
         }
         awaitedFolder_ = folder;
+        awaitedAbove_ = above;
         awaitedDescriptor_ = descriptor;
         auto source = port_.makeEventSource(descriptor, kFolderEventMask, queue_);
         std::weak_ptr<Watcher> weak = weak_from_this();
@@ -132,9 +138,15 @@ class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> 
             requestRefresh_();
             return;
         }
-        std::error_code ec;
-        if (!std::filesystem::is_directory(awaitedFolder_, ec)) return;
         const auto folder = awaitedFolder_;
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) {
+            if (nearestExistingFolderAbove(folder) == awaitedAbove_) return;
+            // Part of the way was made: wait further down.
+            tearDownAwaiting();
+            awaitFolder(folder, folder == watchedFolder_ ? std::filesystem::path() : watchedFolder_);
+            if (!std::filesystem::is_directory(folder, ec)) return;
+        }
         tearDownAwaiting();
         if (folder != watchedFolder_) {
             // The screenshot tools' folder replaces the desktop folder watched meanwhile.
@@ -143,6 +155,14 @@ class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> 
         }
         awaitedFolder_ = folder;
         if (watchFolder(folder)) scheduleScreenshotScan(folder);
+    }
+
+    static std::filesystem::path nearestExistingFolderAbove(const std::filesystem::path& folder) {
+        std::filesystem::path above = folder.parent_path();
+        std::error_code ec;
+        while (!above.empty() && above != above.parent_path() && !std::filesystem::is_directory(above, ec))
+            above = above.parent_path();
+        return above;
     }
 
     // Logs a line about the folder once while the same thing stays true.
@@ -261,6 +281,7 @@ class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> 
     WorkItemPtr pendingScan_;
     // A screenshot folder that does not exist yet, and the watch on the folder above it.
     std::filesystem::path awaitedFolder_;
+    std::filesystem::path awaitedAbove_;
     std::shared_ptr<FolderEventSource> awaitedSource_;
     int awaitedDescriptor_ = -1;
     // The last line logged about the folder, so that every refresh does not repeat it.

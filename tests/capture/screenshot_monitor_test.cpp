@@ -319,6 +319,33 @@ TEST_F(ScreenshotMonitorTest, AScreenshotFolderMadeAfterTheStartIsWatchedOnceItA
     }
 }
 
+// A folder made a level at a time: the watch goes down each level as it is made.
+TEST_F(ScreenshotMonitorTest, AScreenshotFolderMadeALevelAtATimeIsFollowedDown) {
+    const fs::path shots = home.root() / "Captures" / "Shots";
+    defaults.setDomain(kScreenCaptureDomain, {{"location", "~/Captures/Shots"}});
+    start();
+    const auto watched = [this] {
+        std::set<fs::path> folders;
+        for (const auto& [descriptor, opened] : watcher.openDescriptors()) folders.insert(opened);
+        return folders;
+    };
+    EXPECT_EQ(watched(), std::set<fs::path>{home.root()});
+
+    fs::create_directories(shots.parent_path());
+    watcher.fireEvents(home.root(), FolderEvent::write);
+    settle();
+    EXPECT_EQ(watched(), std::set<fs::path>{shots.parent_path()});
+
+    fs::create_directories(shots);
+    writeImage(shots / "Screenshot_made.png", 9);
+    watcher.fireEvents(shots.parent_path(), FolderEvent::write);
+    settle();
+    advance(ScreenshotMonitor::kScanDelay);
+    EXPECT_EQ(watched(), std::set<fs::path>{shots});
+    EXPECT_EQ(recorded, (std::vector<int>{9}));
+    EXPECT_EQ(watcher.badCloseCount(), 0);
+}
+
 TEST_F(ScreenshotMonitorTest, WatchesTheFolderTheScreenshotToolIsSetTo) {
     fs::create_directories(home.root() / "Shots");
     defaults.setDomain(kScreenCaptureDomain, {{"location", "~/Shots"}});
