@@ -609,6 +609,34 @@ TEST_F(PasteFixture, TheRestoreSaysWhetherItGaveTheClipboardBack) {
     }
 }
 
+// With CORVANE_DEBUG=Paste the paste road tells each of its steps, in order, and never the pasted text.
+TEST_F(PasteFixture, DebugLinesTellEachStepOfThePasteRoad) {
+    std::vector<std::string> lines;
+    setLogDebugAreas("Paste");
+    setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
+    rememberRunningEditor(31);
+    workspace.setFrontmostApplication(*rememberedApp);
+    engine.pasteText("secret clip text", false, true);
+    loop.advance(3);
+    setLogSink(nullptr);
+    setLogDebugAreas("");
+    const std::vector<std::string> steps = {
+        "[Corvane Paste] debug: wrote the plain text of 16 characters to the clipboard (change ",
+        "[Corvane Paste] debug: activating Editor (pid 777, window 0x1f), which was in front before\n",
+        "[Corvane Paste] debug: Editor (pid 777, window 0x1f) is active and has the keyboard focus\n",
+        "[Corvane Paste] debug: the paste chord was posted\n",
+        "[Corvane Paste] debug: the application ",
+        "[Corvane Paste] notice: the clipboard is given back\n",
+    };
+    ASSERT_EQ(lines.size(), steps.size()) << ::testing::PrintToString(lines);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(lines[i].substr(0, steps[i].size()), steps[i]);
+        EXPECT_EQ(lines[i].find("secret"), std::string::npos) << lines[i];
+    }
+    EXPECT_NE(lines[0].find("the 1 item(s) it held are given back after the paste"), std::string::npos)
+        << lines[0];
+}
+
 TEST_F(PasteFixture, TwoQuickKeepClipboardPastesEndWithTheUsersOriginalContent) {
     engine.pasteText("first", false, true);
     loop.advance(0.05);
