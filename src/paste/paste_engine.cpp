@@ -326,10 +326,12 @@ void PasteEngine::checkRestore(const RunPtr& run) {
     const auto served = ports_.pasteboard.servedDataRequestCount();
     const bool fetched = !run->servedAtChord || !served || *served > *run->servedAtChord;
     if (fetched || now >= run->restoreDeadline) {
-        logDebug(kLogArea, fetched ? "the application fetched the pasted content"
-                                   : "the application did not fetch the pasted content within " +
-                                         std::to_string(static_cast<int>(kRestoreDeadline * 1000)) +
-                                         " ms; giving the clipboard back anyway");
+        logDebug(kLogArea, !run->servedAtChord || !served
+                               ? "giving the clipboard back (this clipboard counts no fetches)"
+                           : fetched ? "the application fetched the pasted content; giving the clipboard back"
+                                     : "the application did not fetch the pasted content within " +
+                                           std::to_string(static_cast<int>(kRestoreDeadline * 1000)) +
+                                           " ms; giving the clipboard back anyway");
         return finishRestore(run);
     }
     run->restoreTimer = ports_.loop.postAfter(std::min(kRestorePollInterval, run->restoreDeadline - now),

@@ -625,7 +625,7 @@ TEST_F(PasteFixture, DebugLinesTellEachStepOfThePasteRoad) {
         "[Corvane Paste] debug: activating Editor (pid 777, window 0x1f), which was in front before\n",
         "[Corvane Paste] debug: Editor (pid 777, window 0x1f) is active and has the keyboard focus\n",
         "[Corvane Paste] debug: the paste chord was posted\n",
-        "[Corvane Paste] debug: the application ",
+        "[Corvane Paste] debug: ",
         "[Corvane Paste] notice: the clipboard is given back\n",
     };
     ASSERT_EQ(lines.size(), steps.size()) << ::testing::PrintToString(lines);
