@@ -54,9 +54,7 @@ void BM_AppendContextActionsCached(benchmark::State& state) {
     bases.savePullRequestBaseURLs({"https://github.com/acme/app"});
     TextAnalysisCache cache;
     ContextActionRows rows(cache, bases, {[] { return true; }, nullptr});
-    const ContextActionSelectors selectors{MenuAction::openRecentURL, MenuAction::callRecentPhoneNumber,
-                                           MenuAction::openRecentJiraIssue,
-                                           MenuAction::openRecentPullRequest};
+    const ContextActionSelectors selectors = kRecentClipContextActions;
     cache.textAnalysisSnapshot(kEveryGroup);
     for (auto _ : state) {
         auto menu = Menu::make();

@@ -5,8 +5,11 @@
 #
 # Which library may include which is not written down twice: it is read from the link lines of
 # src/**/CMakeLists.txt (target_link_libraries, followed through the PUBLIC links), so a header may be
-# included exactly when its library is reachable from the including file's library. The link lines in
-# turn are held to the layer rules below, and so are the includes, quoted or in angle brackets:
+# included exactly when its library is reachable from the including file's library. Every include is
+# taken to the file it names the way the compiler finds it, whatever its spelling: quoted, first beside
+# the including file (so "../menu/menu_tags.h" is menu's header), then under src/; in angle brackets,
+# under src/ (so <platform/desktop/x11_pasteboard.h> is the desktop's header). The link lines in turn are
+# held to the layer rules below, and so are the includes:
 #   linked        an included header's library is on the includer's link lines;
 #   base-alone    base/ includes and links nothing of ours outside base/;
 #   no-desktop    only the composition root (src/app/main.cpp) picks platform/desktop/ implementations:
@@ -15,7 +18,8 @@
 #   no-app        app/ is the hub and the composition root: nothing outside app/ includes it;
 #   no-x11        <X11/...> and <xcb/...> only in platform/desktop/;
 #   logic-qt      logic uses no Qt Widgets: Qt in logic is pixel work (QImage, QPainter and what they
-#                 read and write), the headers listed in PIXEL_WORK_QT;
+#                 read and write), the headers listed in PIXEL_WORK_QT, by class (<QImage>, <QtGui/QImage>)
+#                 or by file (<qimage.h>, <QtGui/qimage.h>, the files PIXEL_WORK_QT_FILES lists);
 #   views-apart   only views (and the composition root) include a views/ header;
 #   layers-down   a folder includes only folders of its own layer or below (LAYERS, upper to lower);
 #   no-cycle      no two folders include (or link) each other, directly or round a longer cycle;
@@ -59,6 +63,12 @@ COMPOSITION_ROOT = {"corvane", "corvane_settings_page_registry", "corvane_app_vi
 PIXEL_WORK_QT = {
     "QBuffer", "QByteArray", "QColor", "QImage", "QImageReader", "QImageWriter", "QLinearGradient",
     "QPainter", "QPainterPath", "QPoint", "QPointF", "QRect", "QRectF", "QSize", "QSizeF", "QTransform",
+}
+# The same classes by the lower-case files Qt declares them in (QLinearGradient in qbrush.h, QPointF in
+# qpoint.h, ...). Any other lower-case q*.h is taken for a header of Qt's, as Qt names its files.
+PIXEL_WORK_QT_FILES = {
+    "qbuffer.h", "qbytearray.h", "qcolor.h", "qimage.h", "qimagereader.h", "qimagewriter.h", "qbrush.h",
+    "qpainter.h", "qpainterpath.h", "qpoint.h", "qrect.h", "qsize.h", "qtransform.h",
 }
 
 # Folders reserved to a few includers: the settings window's logic is its own, and src/app hands its
@@ -342,6 +352,38 @@ def layer_rules(source_zone, source_folder, target_zone, target_folder):
 # --- Sources ---------------------------------------------------------------------------------------------
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"]+)[>"]')
+QT_MODULE = re.compile(r"Qt[A-Z]\w*")
+QT_CLASS_HEADER = re.compile(r"Q[A-Za-z0-9_]*")
+QT_FILE_HEADER = re.compile(r"q[a-z0-9_]*\.h")
+
+
+def resolve_include(root, relative, delimiter, included, ours):
+    """The file of ours, relative to the root, that an include names: quoted, beside the including file
+    first and then under src/; in angle brackets, under src/. A header of src/ that does not exist yet
+    (one the build generates) is taken by its folder. None for a header that is not ours."""
+    candidates = []
+    if delimiter == '"':
+        candidates.append(os.path.normpath(os.path.join(os.path.dirname(relative), included)))
+    candidates.append(os.path.normpath(os.path.join("src", included)))
+    for candidate in candidates:
+        if os.path.isfile(os.path.join(root, candidate)):
+            return candidate
+    parts = included.split("/")
+    if len(parts) > 1 and parts[0] in ours and ".." not in parts:
+        return os.path.normpath(os.path.join("src", included))
+    return None
+
+
+def qt_header(included):
+    """(module or None, header name) when the include names a header of Qt's, else None."""
+    parts = included.split("/")
+    name = parts[-1]
+    if not (QT_CLASS_HEADER.fullmatch(name) or QT_FILE_HEADER.fullmatch(name)):
+        return None
+    modules = [part for part in parts[:-1] if QT_MODULE.fullmatch(part)]
+    if len(parts) > 1 and not modules:
+        return None
+    return (modules[-1] if modules else None), name
 # A raw string literal's opening: the prefix before its quote, then the delimiter and parenthesis.
 RAW_PREFIX = re.compile(r"(?:^|[^A-Za-z0-9_])(?:u8|u|U|L)?R$")
 RAW_STRING = re.compile(r'"([^ ()\\\t]{0,16})\(')
@@ -420,24 +462,28 @@ def main(root):
             text = f.read()
         for number, delimiter, included in include_lines(text):
             where = f"{relative}:{number}"
-            if delimiter == "<":
-                what = f"includes <{included}>"
+            spelled = f'<{included}>' if delimiter == "<" else f'"{included}"'
+            header = resolve_include(root, relative, delimiter, included, ours)
+            if header is None:
+                what = f"includes {spelled}"
                 if re.match(r"(X11|xcb)/", included) and source_zone != "desktop":
                     failures.add(where, what, "no-x11",
                                  "Xlib and xcb belong to platform/desktop; the rest reaches X11 through the ports")
-                qt = re.fullmatch(r"(?:(Qt\w*)/)?(Q\w*)", included)
+                qt = qt_header(included)
                 if qt and source_zone in ("logic", "ports", "base", "preferences"):
-                    module, name = qt.group(1), qt.group(2)
-                    if module not in (None, "QtCore", "QtGui") or name not in PIXEL_WORK_QT:
+                    module, name = qt
+                    allowed = PIXEL_WORK_QT if QT_CLASS_HEADER.fullmatch(name) else PIXEL_WORK_QT_FILES
+                    if module not in (None, "QtCore", "QtGui") or name not in allowed:
                         failures.add(where, what, "logic-qt",
                                      "logic uses no Qt Widgets; Qt in logic is pixel work only (QImage, QPainter "
                                      "and the headers PIXEL_WORK_QT lists)")
                 continue
-            first = included.split("/")[0]
-            if first not in ours or "/" not in included:
+            named = os.path.relpath(header, "src")
+            what = f"includes {spelled}" + ("" if named == included else f" ({header})")
+            if header.split(os.sep)[0] != "src":
+                failures.add(where, what, "linked", "the header is outside src/ and belongs to no library")
                 continue
-            what = f'includes "{included}"'
-            header = os.path.normpath(os.path.join("src", included))
+            included = named
             target = build.owner(header)
             if target is None:
                 failures.add(where, what, "linked", "the header belongs to no library of src/**/CMakeLists.txt")

@@ -3,10 +3,11 @@
 // and build AppPorts from it here, so none of them lists the fields again.
 //
 // A member is taken for the field of its name: an object, a reference, a pointer or a unique_ptr to the
-// port. The ports AppPorts needs must be there (a set without one does not compile); the optional ones
-// stay absent (null, empty) when the set has no member of that name, or when its pointer is null. A set
-// that names an optional port otherwise (`monitors` for `eventMonitors`) therefore leaves it out: keep
-// the names of AppPorts. Without a `bundle` member the build's own app information is taken.
+// port. The ports AppPorts needs must be there (a set without one does not compile). The optional ones
+// stay absent (null, empty) when the set has no member of that name, or when its pointer is null, so a
+// set that names an optional port otherwise (`monitors` for `eventMonitors`) leaves it out; a set that
+// must hold every port, the executable's, says so with OptionalPorts::required, and then one misnamed
+// or missing does not compile either. Without a `bundle` member the build's own app information is taken.
 #pragma once
 
 #include <memory>
@@ -52,11 +53,37 @@ const BundleInfo& bundle(PortSet& set) {
         return mainBundleInfo();
 }
 
+// A set with a member for each optional port of AppPorts, under the field's name.
+template <class PortSet>
+concept HasEveryOptionalPort = requires(PortSet& set) {
+    set.folderWatcher;
+    set.textRecognizer;
+    set.editBeforePaste;
+    set.reviewRequester;
+    set.hotKeys;
+    set.menuItemViews;
+    set.makeSettingsWindowController;
+    set.screens;
+    set.languageRecognizer;
+    set.translator;
+    set.makeTranslatePanel;
+    set.keyboardInputSources;
+    set.makeAppendCopyHud;
+    set.htmlConverter;
+    set.panelWindows;
+    set.customMenuContent;
+};
+
 }  // namespace app_ports_builder
 
+// Whether a port set may leave optional ports out (the tests' and benchmarks' sets) or must hold every
+// one of them under its field's name (the executable's).
+enum class OptionalPorts { mayBeLeftOut, required };
+
 // AppPorts over the ports of `set`, which must outlive what is built on them.
-template <class PortSet>
-AppPorts appPortsFrom(PortSet& set) {
+template <OptionalPorts kOptionalPorts = OptionalPorts::mayBeLeftOut, class PortSet>
+requires(kOptionalPorts == OptionalPorts::mayBeLeftOut ||
+         app_ports_builder::HasEveryOptionalPort<PortSet>) AppPorts appPortsFrom(PortSet& set) {
     using app_ports_builder::optionalPort;
     using app_ports_builder::port;
     AppPorts ports{

@@ -92,8 +92,8 @@ namespace corvane {
 namespace {
 
 // The desktop ports the application core runs on, each under the name of its field in AppPorts
-// (appPortsFrom), with what they are made from, in the order they are made: each comes after what it
-// uses, and goes before it.
+// (appPortsFrom, which requires every optional port here: one misnamed does not compile), with what they
+// are made from, in the order they are made: each comes after what it uses, and goes before it.
 struct DesktopPorts {
     DesktopPorts(QtApplication& application, QtMainLoop& loop, TesseractTextRecognizer& textRecognizer)
         : application(application), loop(loop), textRecognizer(textRecognizer) {}
@@ -161,6 +161,8 @@ struct DesktopPorts {
     std::function<std::unique_ptr<AppendCopyHud>()> makeAppendCopyHud = [] {
         return std::make_unique<QtAppendCopyHud>(isCompositorRunning());
     };
+    // Set once the delegate whose settings it shows exists.
+    std::function<std::shared_ptr<SettingsController>()> makeSettingsWindowController;
 };
 
 // The loop as the snippet import's queue sees it. A merge still running when the process ends is left
@@ -238,7 +240,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         case InstanceLock::Outcome::unavailable:
-            logLine("App", "no instance lock could be taken; quitting so that only one copy runs");
+            logError("App", "no instance lock could be taken; quitting so that only one copy runs");
             return 1;
     }
 
@@ -284,9 +286,8 @@ int main(int argc, char** argv) {
                                                typingKeyCodeOfX11Keycode),
             application);
     };
-    AppPorts ports = appPortsFrom(desktop);
-    ports.makeSettingsWindowController = makeSettingsWindowController;
-    delegate = std::make_shared<AppDelegate>(std::move(ports));
+    desktop.makeSettingsWindowController = makeSettingsWindowController;
+    delegate = std::make_shared<AppDelegate>(appPortsFrom<OptionalPorts::required>(desktop));
     // Copy in the image editor records the edited image as a clip, through the delegate's poll.
     desktop.imageEditBeforePaste.setCopyEditedImage(
         [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });

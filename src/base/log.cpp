@@ -88,12 +88,30 @@ void setLogDebugAreas(std::string_view debugAreas) {
     s.debugAreas = debugAreas;
 }
 
+std::string_view logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::error:
+            return "error";
+        case LogLevel::notice:
+            return "notice";
+        case LogLevel::debug:
+            return "debug";
+    }
+    return "notice";
+}
+
+std::string logLineText(LogLevel level, std::string_view area, std::string_view message) {
+    const std::string_view levelName = logLevelName(level);
+    std::string line;
+    line.reserve(area.size() + levelName.size() + message.size() + 14);
+    line.append("[Corvane ").append(area).append("] ").append(levelName).append(": ").append(message);
+    line.append("\n");
+    return line;
+}
+
 void logLine(LogLevel level, std::string_view area, std::string_view message) {
     if (!logShows(level, area)) return;
-    std::string line;
-    line.reserve(area.size() + message.size() + 12);
-    line.append("[Corvane ").append(area).append("] ").append(message).append("\n");
-    emit(LogStream::standardError, line);
+    emit(LogStream::standardError, logLineText(level, area, message));
 }
 
 void logLine(std::string_view area, std::string_view message) {

@@ -1,12 +1,15 @@
-// Diagnostic lines: "[Corvane <area>] <message>" on standard error and the menu timing lines
-// "[MenuPerf] <message>" on standard output, each written whole so lines from threads never mix.
+// Diagnostic lines: "[Corvane <area>] <level>: <message>" on standard error, the level one of "error",
+// "notice" and "debug" (so that a reader or a filter such as `grep '] error:'` tells a failure from the
+// program's ordinary account), and the menu timing lines "[MenuPerf] <message>" on standard output, each
+// written whole so lines from threads never mix.
 //
-// Each line has a level. Errors and notices are always written; debug lines only for the areas named in
-// the environment variable CORVANE_DEBUG, read at the first line: areas separated by commas, case and
-// surrounding spaces ignored ("Paste,KeyboardLayouts"), or "all" for every area.
+// Errors and notices are always written; debug lines only for the areas named in the environment
+// variable CORVANE_DEBUG, read at the first line: areas separated by commas, case and surrounding spaces
+// ignored ("Paste,KeyboardLayouts"), or "all" for every area.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +41,11 @@ void logFormat(LogLevel level, std::string_view area, std::string_view format,
                const std::vector<FormatArg>& args);
 // A notice.
 void logFormat(std::string_view area, std::string_view format, const std::vector<FormatArg>& args);
+
+// The level's word as the lines show it: "error", "notice" or "debug".
+std::string_view logLevelName(LogLevel level);
+// The whole line, trailing "\n" included, that logLine writes for these.
+std::string logLineText(LogLevel level, std::string_view area, std::string_view message);
 
 // Whether a line of `level` in `area` is written when CORVANE_DEBUG holds `debugAreas` (empty when
 // the variable is not set).

@@ -175,16 +175,16 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
                 scheduleFollowUpCheck(kPollInterval);
                 return;
             }
-            logLine("Pasteboard", "the clipboard owner did not list its types within " +
-                                      std::to_string(PasteboardIO::kSnapshotDeadline.count()) +
-                                      " ms; change " + std::to_string(changeCount) + " is not captured");
+            logError("Pasteboard", "the clipboard owner did not list its types within " +
+                                       std::to_string(PasteboardIO::kSnapshotDeadline.count()) +
+                                       " ms; change " + std::to_string(changeCount) + " is not captured");
             return;
         case Kind::dataLate: {
             const std::string change = "change " + std::to_string(changeCount) + " is not captured";
             using Shortfall = PasteboardSnapshot::Shortfall;
             switch (outcome.shortfall) {
                 case Shortfall::newerCopy:
-                    logLine("Pasteboard", "the clipboard owner had not sent all of its " + outcome.lateType +
+                    logError("Pasteboard", "the clipboard owner had not sent all of its " + outcome.lateType +
                                               " data when a newer copy was made; " + change);
                     return;
                 case Shortfall::ownerGone:
@@ -192,14 +192,14 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
                                                outcome.lateType + " data; " + change);
                     return;
                 case Shortfall::tooLarge:
-                    logLine("Pasteboard", "the clipboard owner's " + outcome.lateType +
+                    logError("Pasteboard", "the clipboard owner's " + outcome.lateType +
                                               " data passed the largest clip Corvane keeps (" +
                                               std::to_string(kLargestClipBytes >> 20) + " MiB); " + change);
                     return;
                 case Shortfall::timedOut:
                     break;
             }
-            logLine("Pasteboard", "the clipboard owner listed its types but did not send all of its " +
+            logError("Pasteboard", "the clipboard owner listed its types but did not send all of its " +
                                       outcome.lateType + " data within " +
                                       std::to_string(PasteboardIO::kCaptureTransfer.count() / 1000) + " s; " +
                                       change);

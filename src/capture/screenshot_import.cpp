@@ -42,9 +42,13 @@ std::filesystem::path screenshotDirectoryURL(const std::optional<std::string>& l
         return withoutTrailingSeparator(expandingTilde(*location, paths));
     }
     std::error_code ec;
-    const auto screenshots = paths.picturesFolder() / "Screenshots";
-    if (std::filesystem::is_directory(screenshots, ec)) return withoutTrailingSeparator(screenshots);
+    const auto screenshots = screenshotToolsDirectory(paths);
+    if (std::filesystem::is_directory(screenshots, ec)) return screenshots;
     return withoutTrailingSeparator(paths.desktopFolder());
+}
+
+std::filesystem::path screenshotToolsDirectory(const Paths& paths) {
+    return withoutTrailingSeparator(paths.picturesFolder() / "Screenshots");
 }
 
 bool hasScreenshotToolName(std::string_view fileName) {

@@ -38,6 +38,8 @@ std::optional<std::string> screenshotLocation(const UserDefaults& defaults);
 //   screenshot tools save);
 // - else the desktop folder.
 std::filesystem::path screenshotDirectoryURL(const std::optional<std::string>& location, const Paths& paths);
+// The "Screenshots" folder inside the pictures folder, whether it exists or not.
+std::filesystem::path screenshotToolsDirectory(const Paths& paths);
 
 // Whether a file name is one the Linux desktops' screenshot tools give: "Screenshot from …",
 // "Screenshot_…" or "Screenshot …" with an image extension (in any letter case).

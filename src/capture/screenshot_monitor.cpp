@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -34,17 +36,41 @@ class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> 
     // included: re-seeding would count a screenshot saved a moment ago as known and never import it.
     void startScreenshotMonitoring(const std::optional<std::string>& location, bool restart) {
         const auto folder = screenshotDirectoryURL(location, paths_);
-        if (!restart && source_ && folder == watchedFolder_) return;
+        if (!restart && (source_ || awaitedSource_) && folder == watchedFolder_) return;
         tearDownScreenshotWatcher();
         watchedFolder_ = folder;
         known_.clear();
         for (const auto& file : screenshotFileURLs(folder, port_)) known_.insert(file.string());
+        if (!watchFolder(folder) || (location && !location->empty())) return;
+        // Without a location the screenshot tools' own folder is taken once it exists; until then the
+        // desktop folder is watched, and the tools' folder awaited.
+        const auto toolsFolder = screenshotToolsDirectory(paths_);
+        std::error_code ec;
+        if (toolsFolder != folder && !std::filesystem::is_directory(toolsFolder, ec))
+            awaitFolder(toolsFolder, folder);
+    }
 
+    // Watches `folder` for screenshots; false when it is not watched. A folder that does not exist is
+    // awaited instead (its nearest existing parent is watched until it appears); any other failure is
+    // logged, once for as long as it lasts.
+    bool watchFolder(const std::filesystem::path& folder) {
         const int descriptor = port_.openForEvents(folder);
         if (descriptor < 0) {
-            logFormat(LogLevel::error, "Screenshots", "Could not watch %@", {folder.string()});
-            return;
+            const int why = errno;
+            std::error_code ec;
+            if (!std::filesystem::exists(folder, ec)) {
+                awaitFolder(folder, {});
+            } else {
+                reportOnce("Could not watch " + folder.string() + ": " + std::generic_category().message(why),
+                           LogLevel::error);
+            }
+            return false;
         }
+        if (awaitedFolder_ == folder)
+            reportOnce("the screenshot folder " + folder.string() + " exists now and is watched",
+                       LogLevel::notice);
+        reported_.clear();
+        awaitedFolder_.clear();
         descriptor_ = descriptor;
         auto source = port_.makeEventSource(descriptor, kFolderEventMask, queue_);
         std::weak_ptr<Watcher> weak = weak_from_this();
@@ -56,9 +82,109 @@ class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> 
         });
         source_ = source;
         source->resume();
+        logDebug("Screenshots", "watching " + folder.string() + " (" + std::to_string(known_.size()) +
+                                    " screenshot(s) already there are not imported)");
+        return true;
+    }
+
+    // Watches the nearest existing folder above `folder` until `folder` appears there, then watches it
+    // (instead of `watchedMeanwhile`, when one is). What the folder holds by then arrived after the start,
+    // so it is imported like any new screenshot.
+    void awaitFolder(const std::filesystem::path& folder, const std::filesystem::path& watchedMeanwhile) {
+        std::filesystem::path above = nearestExistingFolderAbove(folder);
+        int descriptor = port_.openForEvents(above);
+        // A folder on the way made meanwhile (as `mkdir -p` does) would report the next one only to
+        // itself: the watch goes down to it.
+        for (auto now = nearestExistingFolderAbove(folder); descriptor >= 0 && now != above;
+             now = nearestExistingFolderAbove(folder)) {
+            port_.closeDescriptor(descriptor);
+            above = now;
+            descriptor = port_.openForEvents(above);
+        }
+        if (descriptor < 0) {
+            const int why = errno;
+            reportOnce("the screenshot folder " + folder.string() + " does not exist, and " + above.string() +
+                           " cannot be watched for it to appear: " + std::generic_category().message(why),
+                       LogLevel::error);
+            return;
+        }
+        if (watchedMeanwhile.empty()) {
+            reportOnce(
+                "the screenshot folder " + folder.string() + " does not exist; it is watched once it appears",
+                LogLevel::notice);
+        } else {
+            logDebug("Screenshots", "the screenshot tools' folder " + folder.string() +
+                                        " does not exist; it replaces " + watchedMeanwhile.string() +
+                                        " once it appears");
+        }
+        awaitedFolder_ = folder;
+        awaitedAbove_ = above;
+        awaitedDescriptor_ = descriptor;
+        auto source = port_.makeEventSource(descriptor, kFolderEventMask, queue_);
+        std::weak_ptr<Watcher> weak = weak_from_this();
+        source->setEventHandler([weak](FolderEventMask events) {
+            if (auto self = weak.lock()) self->handleAwaitedFolderEvent(events);
+        });
+        source->setCancelHandler([weak, weakSource = std::weak_ptr<FolderEventSource>(source), descriptor] {
+            if (auto self = weak.lock()) self->closeAwaitingDescriptor(weakSource, descriptor);
+        });
+        awaitedSource_ = source;
+        source->resume();
+    }
+
+    void handleAwaitedFolderEvent(FolderEventMask events) {
+        if (events & (FolderEvent::rename | FolderEvent::deleted)) {
+            // The folder above moved or went away: start over from the settings.
+            requestRefresh_();
+            return;
+        }
+        const auto folder = awaitedFolder_;
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) {
+            if (nearestExistingFolderAbove(folder) == awaitedAbove_) return;
+            // Part of the way was made: wait further down.
+            tearDownAwaiting();
+            awaitFolder(folder, folder == watchedFolder_ ? std::filesystem::path() : watchedFolder_);
+            if (!std::filesystem::is_directory(folder, ec)) return;
+        }
+        tearDownAwaiting();
+        if (folder != watchedFolder_) {
+            // The screenshot tools' folder replaces the desktop folder watched meanwhile.
+            tearDownScreenshotWatcher();
+            watchedFolder_ = folder;
+        }
+        awaitedFolder_ = folder;
+        if (watchFolder(folder)) scheduleScreenshotScan(folder);
+    }
+
+    static std::filesystem::path nearestExistingFolderAbove(const std::filesystem::path& folder) {
+        std::filesystem::path above = folder.parent_path();
+        std::error_code ec;
+        while (!above.empty() && above != above.parent_path() && !std::filesystem::is_directory(above, ec))
+            above = above.parent_path();
+        return above;
+    }
+
+    // Logs a line about the folder once while the same thing stays true.
+    void reportOnce(const std::string& line, LogLevel level) {
+        if (reported_ == line) return;
+        reported_ = line;
+        logLine(level, "Screenshots", line);
+    }
+
+    void tearDownAwaiting() {
+        if (awaitedSource_) {
+            awaitedSource_->cancel();
+            awaitedSource_.reset();
+        }
+        if (awaitedDescriptor_ >= 0) {
+            port_.closeDescriptor(awaitedDescriptor_);
+            awaitedDescriptor_ = -1;
+        }
     }
 
     void tearDownScreenshotWatcher() {
+        tearDownAwaiting();
         if (pendingScan_) {
             pendingScan_->cancel();
             pendingScan_.reset();
@@ -129,6 +255,14 @@ class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> 
         descriptor_ = -1;
     }
 
+    void closeAwaitingDescriptor(const std::weak_ptr<FolderEventSource>& source, int descriptor) {
+        auto cancelled = source.lock();
+        if (!cancelled || cancelled != awaitedSource_ || descriptor != awaitedDescriptor_ || descriptor < 0)
+            return;
+        port_.closeDescriptor(descriptor);
+        awaitedDescriptor_ = -1;
+    }
+
     const std::set<std::string>& known() const { return known_; }
     int descriptor() const { return descriptor_; }
     bool hasSource() const { return source_ != nullptr; }
@@ -145,6 +279,13 @@ class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> 
     int descriptor_ = -1;
     std::set<std::string> known_;
     WorkItemPtr pendingScan_;
+    // A screenshot folder that does not exist yet, and the watch on the folder above it.
+    std::filesystem::path awaitedFolder_;
+    std::filesystem::path awaitedAbove_;
+    std::shared_ptr<FolderEventSource> awaitedSource_;
+    int awaitedDescriptor_ = -1;
+    // The last line logged about the folder, so that every refresh does not repeat it.
+    std::string reported_;
 };
 
 ScreenshotMonitor::ScreenshotMonitor(MainLoop& loop, const UserDefaults& defaults, const Paths& paths,

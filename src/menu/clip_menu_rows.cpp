@@ -224,11 +224,9 @@ MenuItemPtr ClipMenuRows::makeRecentClipMenuItem(const RecentClipboardEntry& ent
     const bool addedRecognised = hooks_.imageOCRMenuSection && hooks_.imageOCRMenuSection(analysis, *submenu);
 
     const auto contextText = joinedContextText(shownText(entry.text), analysis.text);
-    const bool addedContext =
-        hooks_.appendContextActions &&
-        hooks_.appendContextActions(*submenu, contextText, clipIdentifier(entry.id),
-                                    {MenuAction::openRecentURL, MenuAction::callRecentPhoneNumber,
-                                     MenuAction::openRecentJiraIssue, MenuAction::openRecentPullRequest});
+    const bool addedContext = hooks_.appendContextActions &&
+                              hooks_.appendContextActions(*submenu, contextText, clipIdentifier(entry.id),
+                                                          kRecentClipContextActions);
 
     // A text longer than what its row shows is no word typed in the wrong layout: converting megabytes
     // (and keeping them) whenever the row's submenu opens would cost seconds for rows nobody picks.
@@ -294,15 +292,11 @@ MenuItemPtr ClipMenuRows::makeSnippetMenuItem(const Snippet& snippet, std::uint6
 
     if (hooks_.appendContextActions) {
         if (groupID)
-            hooks_.appendContextActions(
-                *submenu, snippet.text, groupSnippetIdentifier(*groupID, snippet.id),
-                {MenuAction::openGroupSnippetURL, MenuAction::callGroupSnippetPhoneNumber,
-                 MenuAction::openGroupSnippetJiraIssue, MenuAction::openGroupSnippetPullRequest});
+            hooks_.appendContextActions(*submenu, snippet.text, groupSnippetIdentifier(*groupID, snippet.id),
+                                        kGroupSnippetContextActions);
         else
-            hooks_.appendContextActions(
-                *submenu, snippet.text, rootSnippetIdentifier(snippet.id),
-                {MenuAction::openRootSnippetURL, MenuAction::callRootSnippetPhoneNumber,
-                 MenuAction::openRootSnippetJiraIssue, MenuAction::openRootSnippetPullRequest});
+            hooks_.appendContextActions(*submenu, snippet.text, rootSnippetIdentifier(snippet.id),
+                                        kRootSnippetContextActions);
     }
     item->setSubmenu(submenu);
     return item;

@@ -32,13 +32,72 @@ struct AnalysisText {
     bool isRecognizing = false;
 };
 
+// One kind of context action under a type of its own, so that a set of them is given by name: one kind
+// given where another is expected, or left out, does not compile, and neither does an action of another
+// kind (the constructor runs at compile time and refuses it).
+template <class Kind>
+class ContextAction {
+  public:
+    consteval explicit ContextAction(MenuAction action) : action_(action) {
+        if (!Kind::sends(action)) throw "a context action of another kind";
+    }
+    constexpr operator MenuAction() const { return action_; }
+
+  private:
+    MenuAction action_;
+};
+
+struct OpenURLKind {
+    static constexpr bool sends(MenuAction a) {
+        return a == MenuAction::openRecentURL || a == MenuAction::openRootSnippetURL ||
+               a == MenuAction::openGroupSnippetURL;
+    }
+};
+struct CallPhoneNumberKind {
+    static constexpr bool sends(MenuAction a) {
+        return a == MenuAction::callRecentPhoneNumber || a == MenuAction::callRootSnippetPhoneNumber ||
+               a == MenuAction::callGroupSnippetPhoneNumber;
+    }
+};
+struct OpenJiraIssueKind {
+    static constexpr bool sends(MenuAction a) {
+        return a == MenuAction::openRecentJiraIssue || a == MenuAction::openRootSnippetJiraIssue ||
+               a == MenuAction::openGroupSnippetJiraIssue;
+    }
+};
+struct OpenPullRequestKind {
+    static constexpr bool sends(MenuAction a) {
+        return a == MenuAction::openRecentPullRequest || a == MenuAction::openRootSnippetPullRequest ||
+               a == MenuAction::openGroupSnippetPullRequest;
+    }
+};
+using OpenURLAction = ContextAction<OpenURLKind>;
+using CallPhoneNumberAction = ContextAction<CallPhoneNumberKind>;
+using OpenJiraIssueAction = ContextAction<OpenJiraIssueKind>;
+using OpenPullRequestAction = ContextAction<OpenPullRequestKind>;
+
 // The actions that the context rows of a clip, a root snippet or a group snippet send.
 struct ContextActionSelectors {
-    MenuAction openURL;
-    MenuAction callPhoneNumber;
-    MenuAction openJiraIssue;
-    MenuAction openPullRequest;
+    OpenURLAction openURL;
+    CallPhoneNumberAction callPhoneNumber;
+    OpenJiraIssueAction openJiraIssue;
+    OpenPullRequestAction openPullRequest;
 };
+
+inline constexpr ContextActionSelectors kRecentClipContextActions{
+    OpenURLAction{MenuAction::openRecentURL}, CallPhoneNumberAction{MenuAction::callRecentPhoneNumber},
+    OpenJiraIssueAction{MenuAction::openRecentJiraIssue},
+    OpenPullRequestAction{MenuAction::openRecentPullRequest}};
+inline constexpr ContextActionSelectors kRootSnippetContextActions{
+    OpenURLAction{MenuAction::openRootSnippetURL},
+    CallPhoneNumberAction{MenuAction::callRootSnippetPhoneNumber},
+    OpenJiraIssueAction{MenuAction::openRootSnippetJiraIssue},
+    OpenPullRequestAction{MenuAction::openRootSnippetPullRequest}};
+inline constexpr ContextActionSelectors kGroupSnippetContextActions{
+    OpenURLAction{MenuAction::openGroupSnippetURL},
+    CallPhoneNumberAction{MenuAction::callGroupSnippetPhoneNumber},
+    OpenJiraIssueAction{MenuAction::openGroupSnippetJiraIssue},
+    OpenPullRequestAction{MenuAction::openGroupSnippetPullRequest}};
 
 // A key text with its modifier mask, as stored with a snippet or read back from a flat row.
 struct RowShortcut {

@@ -35,6 +35,8 @@ void AppendSelection::appendSelectionToClipboard() {
         appendTextToClipboard(selection->text, *previous);
         return;
     }
+    logDebug(kLogArea, selection ? "the selection read without a copy is blank"
+                                 : "no selection could be read without a copy");
 
     // The application's copy replaces the clipboard before the join.
     previous->items = ports_.pasteboard.items();
@@ -74,6 +76,9 @@ void AppendSelection::pollForCopiedSelection(const std::shared_ptr<const Previou
         });
         return;
     }
+    logDebug(kLogArea, !changed
+                           ? "the clipboard did not change after the copy"
+                           : "the clipboard changed after the copy but holds no text that is not blank");
     // Blanks copied (a double click between two words) are no selection, and never stay on the
     // clipboard in place of what it held. Anything else that arrived (an image) is the user's copy.
     if (copied) {
@@ -83,7 +88,7 @@ void AppendSelection::pollForCopiedSelection(const std::shared_ptr<const Previou
             logError(kLogArea, "the copied blanks stay on the clipboard: " + putBack->whyNot());
         }
     }
-    logLine(kLogArea, "failed: selection did not reach the pasteboard");
+    logError(kLogArea, "failed: selection did not reach the pasteboard");
 }
 
 void AppendSelection::appendTextToClipboard(const std::string& selection, const Previous& previous) {

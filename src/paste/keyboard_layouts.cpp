@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "base/log.h"
 
@@ -9,10 +10,19 @@ namespace corvane {
 
 namespace {
 
+constexpr std::string_view kLayoutsLogArea = "KeyboardLayouts";
+
 std::vector<std::string> idsOf(const std::vector<KeyboardLayoutMap>& maps) {
     std::vector<std::string> ids;
     for (const auto& map : maps) ids.push_back(map.id);
     return ids;
+}
+
+// "us, ru", or "none".
+std::string layoutList(const std::vector<std::string>& ids) {
+    std::string text;
+    for (const auto& id : ids) text += (text.empty() ? "" : ", ") + id;
+    return text.empty() ? "none" : text;
 }
 
 }  // namespace
@@ -34,10 +44,12 @@ void KeyboardLayouts::keyboardInputSourcesChanged() {
     didLoadKeyboardLayoutMapsThisLaunch_ = false;
     loadKeyboardLayoutMaps();
     const auto after = idsOf(keyboardLayoutMapsCache_);
-    if (after == before) return;
-    std::string listed;
-    for (const auto& id : after) listed += (listed.empty() ? "" : ", ") + id;
-    logLine("KeyboardLayouts", "the keyboard layouts changed: " + (listed.empty() ? "none" : listed));
+    if (after == before) {
+        logDebug(kLayoutsLogArea,
+                 "the keyboard settings changed; the layouts are still " + layoutList(after));
+        return;
+    }
+    logLine(kLayoutsLogArea, "the keyboard layouts changed: " + layoutList(after));
 }
 
 void KeyboardLayouts::loadKeyboardLayoutMaps() {
@@ -48,9 +60,18 @@ void KeyboardLayouts::loadKeyboardLayoutMaps() {
     std::set<std::string> seen;
     for (const auto& source : sources_->enabledKeyboardInputSources()) {
         auto map = makeKeyboardLayoutMap(source);
-        if (!map || !seen.insert(map->id).second) continue;
+        if (!map) {
+            logDebug(kLayoutsLogArea,
+                     "the layout " + source.id + " has no name or no characters for its keys; left out");
+            continue;
+        }
+        if (!seen.insert(map->id).second) continue;
         keyboardLayoutMapsCache_.push_back(std::move(*map));
     }
+    if (logShows(LogLevel::debug, kLayoutsLogArea))
+        logDebug(kLayoutsLogArea,
+                 "layouts read: " + layoutList(idsOf(keyboardLayoutMapsCache_)) +
+                     (keyboardLayoutMapsCache_.size() < 2 ? " (variants need two or more)" : ""));
 }
 
 std::optional<std::string> KeyboardLayouts::currentKeyboardInputSourceID() {
@@ -60,9 +81,16 @@ std::optional<std::string> KeyboardLayouts::currentKeyboardInputSourceID() {
 
 bool KeyboardLayouts::selectKeyboardInputSource(const std::string& id) {
     if (id.empty() || sources_ == nullptr) return false;
-    if (currentKeyboardInputSourceID() == id) return true;
-    if (!sources_->selectKeyboardInputSource(id)) return false;
-    return currentKeyboardInputSourceID() == id;
+    const auto current = currentKeyboardInputSourceID();
+    if (current == id) {
+        logDebug(kLayoutsLogArea, "the layout " + id + " is already the current one");
+        return true;
+    }
+    logDebug(kLayoutsLogArea,
+             "switching the layout from " + current.value_or("an unknown one") + " to " + id);
+    const bool switched = sources_->selectKeyboardInputSource(id) && currentKeyboardInputSourceID() == id;
+    if (!switched) logError(kLayoutsLogArea, "the keyboard layout could not be switched to " + id);
+    return switched;
 }
 
 std::vector<KeyboardLayoutPasteVariant> KeyboardLayouts::buildKeyboardLayoutVariants(
@@ -89,23 +117,29 @@ std::vector<KeyboardLayoutPasteVariant> KeyboardLayouts::keyboardLayoutVariants(
 void KeyboardLayouts::cycleKeyboardLayout(bool selectionArrived) {
     // The copy found nothing selected: whatever the clipboard held before is no selection of the user's.
     if (!selectionArrived) {
-        logLine("KeyboardLayouts", "cycle: the copy brought no selection");
+        logLine(kLayoutsLogArea, "cycle: the copy brought no selection");
         return;
     }
     if (hooks_.adoptCopiedChange) hooks_.adoptCopiedChange();
     const auto text =
         hooks_.currentPasteboardTrimmedString ? hooks_.currentPasteboardTrimmedString() : std::nullopt;
     if (!text || text->empty()) {
-        logLine("KeyboardLayouts", "cycle: the selection holds no text");
+        logLine(kLayoutsLogArea, "cycle: the selection holds no text");
         return;
     }
     const auto variants = keyboardLayoutVariants(*text);
     if (variants.empty()) {
-        logLine("KeyboardLayouts", "cycle: no other layout reads the selection differently");
+        logLine(kLayoutsLogArea, "cycle: no other layout reads the selection differently");
         return;
     }
 
     const auto last = defaults_.optionalString(kLastTargetIDKey);
+    if (logShows(LogLevel::debug, kLayoutsLogArea)) {
+        std::vector<std::string> targets;
+        for (const auto& variant : variants) targets.push_back(variant.targetLayoutID);
+        logDebug(kLayoutsLogArea, "cycle: the selection reads differently in " + layoutList(targets) +
+                                      "; the last one pasted was " + last.value_or("none"));
+    }
     std::size_t next = 0;
     if (last) {
         const auto found =
@@ -119,7 +153,7 @@ void KeyboardLayouts::cycleKeyboardLayout(bool selectionArrived) {
     selectKeyboardInputSource(chosen.targetLayoutID);
     if (hooks_.pasteText) hooks_.pasteText(chosen.value, false, false);
     if (hooks_.captureClipboard) hooks_.captureClipboard(false);
-    logDebug("KeyboardLayouts", "cycle: pasted the selection as " + chosen.targetLayoutID);
+    logDebug(kLayoutsLogArea, "cycle: pasted the selection as " + chosen.targetLayoutID);
 }
 
 }  // namespace corvane

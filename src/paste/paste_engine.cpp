@@ -7,6 +7,18 @@
 #include "paste/edited_image_item.h"
 
 namespace corvane {
+namespace {
+
+// "Firefox (pid 412, window 0x3a00007)": the application a paste goes to, as the debug lines name it.
+std::string describedApplication(const RunningApplication& app) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string window;
+    for (std::uint64_t id = app.windowId; id != 0; id >>= 4) window.insert(window.begin(), kHex[id & 0xF]);
+    return (app.localizedName.empty() ? std::string("an application") : app.localizedName) + " (pid " +
+           std::to_string(app.processIdentifier) + (window.empty() ? "" : ", window 0x" + window) + ")";
+}
+
+}  // namespace
 
 struct PasteEngine::Run {
     PasteRecord record;
@@ -123,6 +135,13 @@ void PasteEngine::runPasteWrite(const std::function<PasteboardWriteResult()>& wr
         settleIfDone(earlier);
     }
     run->expected = pasteboard.changeCount();
+    logDebug(kLogArea, std::string("wrote the ") +
+                           (record.rich ? (record.characters > 0 ? "rich text" : "image") : "plain text") +
+                           " of " + std::to_string(record.characters) +
+                           " characters to the clipboard (change " + std::to_string(run->expected) + ")" +
+                           (keepClipboard ? "; the " + std::to_string(run->snapshot.items.size()) +
+                                                " item(s) it held are given back after the paste"
+                                          : ""));
     if (hooks_.markPasteboardChangeIgnored) hooks_.markPasteboardChangeIgnored(run->expected);
     ++inFlight_;
     if (keepClipboard) {
@@ -158,12 +177,22 @@ bool PasteEngine::ensureAccessibilityPermission() {
 
 bool PasteEngine::refocusLastFocusedApp(const RunPtr& run) {
     auto app = hooks_.lastFocusedApplication ? hooks_.lastFocusedApplication() : std::nullopt;
-    if (!app || app->processIdentifier == ports_.workspace.currentProcessIdentifier()) return false;
+    if (!app || app->processIdentifier == ports_.workspace.currentProcessIdentifier()) {
+        logDebug(kLogArea,
+                 "no other application was in front before; the paste chord goes to the active window");
+        return false;
+    }
     const auto running = ports_.workspace.runningApplications();
     const bool alive = std::any_of(running.begin(), running.end(), [&](const RunningApplication& other) {
         return other.processIdentifier == app->processIdentifier;
     });
-    if (!alive || !ports_.workspace.activate(*app)) return false;
+    if (!alive || !ports_.workspace.activate(*app)) {
+        logDebug(kLogArea, describedApplication(*app) +
+                               (alive ? " could not be activated" : " is no longer running") +
+                               "; the paste chord goes to the active window");
+        return false;
+    }
+    logDebug(kLogArea, "activating " + describedApplication(*app) + ", which was in front before");
     auto element = hooks_.lastFocusedElement ? hooks_.lastFocusedElement() : std::nullopt;
     const double deadline = ports_.loop.uptime() + kActivationDeadline;
     ports_.loop.postAfter(kActivationSettleDelay,
@@ -189,14 +218,21 @@ void PasteEngine::waitForActivation(const RunPtr& run, RunningApplication app,
         return;
     }
     if (!active) {
+        const auto front = ports_.workspace.frontmostApplication();
+        logDebug(kLogArea,
+                 "in front after " + std::to_string(static_cast<int>(kActivationDeadline * 1000)) +
+                     " ms: " + (front ? describedApplication(*front) : std::string("no application")));
         logLine(kLogArea, "the remembered window did not become active; pasting into the active window");
         return chordFinished(run, focusElementAndPaste(element, app.processIdentifier));
     }
     // Active as the window manager sees it, but the keyboard may still be where a window of ours left
     // it when it went: the chord would reach whatever window the pointer is over.
     KeyEvents& keys = ports_.keyEvents;
-    if (app.windowId != 0 && !keys.isKeyboardFocusIn(app.windowId) && keys.giveKeyboardFocus(app.windowId))
+    if (app.windowId != 0 && !keys.isKeyboardFocusIn(app.windowId) && keys.giveKeyboardFocus(app.windowId)) {
+        logDebug(kLogArea, describedApplication(app) + " is active; giving its window the keyboard focus");
         return waitForKeyboardFocus(run, std::move(app), std::move(element), now + kKeyboardFocusDeadline);
+    }
+    logDebug(kLogArea, describedApplication(app) + " is active and has the keyboard focus");
     chordFinished(run, focusElementAndPaste(element, app.processIdentifier));
 }
 
@@ -258,7 +294,9 @@ void PasteEngine::chordFinished(const RunPtr& run, ChordResult result, const cha
     } else if (result == ChordResult::notTaken) {
         logLine(kLogArea, "the window in front takes no paste chord; the content stays on the clipboard");
     } else if (result == ChordResult::failed) {
-        logLine(kLogArea, "no paste chord could be posted; the content stays on the clipboard");
+        logError(kLogArea, "no paste chord could be posted; the content stays on the clipboard");
+    } else {
+        logDebug(kLogArea, "the paste chord was posted");
     }
     if (pasted) ports_.achievements.recordPaste(run->record.characters, run->record.plain, run->record.rich);
     if (run->done) run->done(pasted ? PasteOutcome::pasted : PasteOutcome::written);
@@ -293,7 +331,15 @@ void PasteEngine::checkRestore(const RunPtr& run) {
     const double now = ports_.loop.uptime();
     const auto served = ports_.pasteboard.servedDataRequestCount();
     const bool fetched = !run->servedAtChord || !served || *served > *run->servedAtChord;
-    if (fetched || now >= run->restoreDeadline) return finishRestore(run);
+    if (fetched || now >= run->restoreDeadline) {
+        logDebug(kLogArea, !run->servedAtChord || !served
+                               ? "giving the clipboard back (this clipboard counts no fetches)"
+                           : fetched ? "the application fetched the pasted content; giving the clipboard back"
+                                     : "the application did not fetch the pasted content within " +
+                                           std::to_string(static_cast<int>(kRestoreDeadline * 1000)) +
+                                           " ms; giving the clipboard back anyway");
+        return finishRestore(run);
+    }
     run->restoreTimer = ports_.loop.postAfter(std::min(kRestorePollInterval, run->restoreDeadline - now),
                                               [this, weak = liveness_.weak(), run] {
                                                   if (weak.expired()) return;

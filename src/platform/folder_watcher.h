@@ -48,7 +48,8 @@ class FolderWatcher {
   public:
     virtual ~FolderWatcher() = default;
     // Opens the folder for event notification only: a descriptor (0 or more), or -1 when the folder
-    // cannot be watched (missing, not a folder, no permission).
+    // cannot be watched, with errno saying why (ENOENT missing, ENOTDIR not a folder, EACCES no
+    // permission, ENOSPC no watch left, ...).
     virtual int openForEvents(const std::filesystem::path& folder) = 0;
     // Closes a descriptor that openForEvents gave; each is closed exactly once by its owner.
     virtual void closeDescriptor(int descriptor) = 0;

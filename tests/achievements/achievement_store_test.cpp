@@ -258,9 +258,8 @@ TEST_F(StoreFixture, AnUnreadableStoredValueStartsFromZeroAndIsKeptAsideOnce) {
         store->recordPin();
         EXPECT_EQ(defaults.object(kUnreadableKey), c.stored);
         EXPECT_EQ(saved()->pins, 2);
-        EXPECT_EQ(
-            lines,
-            (std::vector<std::string>{"[Corvane Achievements] stored snapshot unreadable; kept aside\n"}));
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             "[Corvane Achievements] error: stored snapshot unreadable; kept aside\n"}));
     }
     // A copy kept aside earlier is never replaced.
     defaults.set(kUnreadableKey, bytesOf("older"));

@@ -15,15 +15,24 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-const ContextActionSelectors kRecentSelectors{MenuAction::openRecentURL, MenuAction::callRecentPhoneNumber,
-                                              MenuAction::openRecentJiraIssue,
-                                              MenuAction::openRecentPullRequest};
-const ContextActionSelectors kRootSelectors{
-    MenuAction::openRootSnippetURL, MenuAction::callRootSnippetPhoneNumber,
-    MenuAction::openRootSnippetJiraIssue, MenuAction::openRootSnippetPullRequest};
-const ContextActionSelectors kGroupSelectors{
-    MenuAction::openGroupSnippetURL, MenuAction::callGroupSnippetPhoneNumber,
-    MenuAction::openGroupSnippetJiraIssue, MenuAction::openGroupSnippetPullRequest};
+const ContextActionSelectors kRecentSelectors = kRecentClipContextActions;
+const ContextActionSelectors kRootSelectors = kRootSnippetContextActions;
+const ContextActionSelectors kGroupSelectors = kGroupSnippetContextActions;
+
+// The four actions are given by kind: all four in their places builds a set; two swapped, one left out
+// or bare actions by position do not compile.
+template <class... Actions>
+concept MakeSelectors = requires(Actions... actions) {
+    ContextActionSelectors{actions...};
+};
+static_assert(
+    MakeSelectors<OpenURLAction, CallPhoneNumberAction, OpenJiraIssueAction, OpenPullRequestAction>);
+static_assert(
+    !MakeSelectors<CallPhoneNumberAction, OpenURLAction, OpenJiraIssueAction, OpenPullRequestAction>);
+static_assert(
+    !MakeSelectors<OpenURLAction, CallPhoneNumberAction, OpenPullRequestAction, OpenJiraIssueAction>);
+static_assert(!MakeSelectors<OpenURLAction, CallPhoneNumberAction, OpenJiraIssueAction>);
+static_assert(!MakeSelectors<MenuAction, MenuAction, MenuAction, MenuAction>);
 
 // "---" for a separator, "# title" for a disabled header, else "title | action | object | symbol".
 Rows describe(const Menu& menu) {

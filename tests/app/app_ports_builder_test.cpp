@@ -29,9 +29,8 @@ struct NoEditBeforePaste : EditBeforePaste {
     std::optional<Bytes> presentImageEditBeforePaste(ByteView) override { return std::nullopt; }
 };
 
-// The simulated application's set with every optional port it leaves out added.
-struct EveryPortSet : SimApp {
-    SimFolderWatcher folderWatcher;
+// The simulated application's set with every optional port it leaves out added but the folder watcher.
+struct EveryPortButFolderWatcherSet : SimApp {
     SimTextRecognizer textRecognizer;
     NoEditBeforePaste editBeforePaste;
     SimReviewRequester reviewRequester;
@@ -50,11 +49,31 @@ struct EveryPortSet : SimApp {
     };
 };
 
+struct EveryPortSet : EveryPortButFolderWatcherSet {
+    SimFolderWatcher folderWatcher;
+};
+// The folder watcher under a name AppPorts does not have.
+struct MisnamedPortSet : EveryPortButFolderWatcherSet {
+    SimFolderWatcher foldersWatcher;
+};
+
+// A set that must hold every optional port builds only when it does, each under its field's name; one
+// that may leave them out builds either way.
+template <OptionalPorts kOptionalPorts, class PortSet>
+concept BuildsAppPorts = requires(PortSet& set) {
+    appPortsFrom<kOptionalPorts>(set);
+};
+static_assert(BuildsAppPorts<OptionalPorts::required, EveryPortSet>);
+static_assert(!BuildsAppPorts<OptionalPorts::required, MisnamedPortSet>);
+static_assert(!BuildsAppPorts<OptionalPorts::required, SimApp>);
+static_assert(BuildsAppPorts<OptionalPorts::mayBeLeftOut, MisnamedPortSet>);
+static_assert(BuildsAppPorts<OptionalPorts::mayBeLeftOut, SimApp>);
+
 using Field = std::tuple<const char*, const void*, const void*>;
 
 TEST(AppPortsBuilder, EveryPortGoesToTheFieldOfItsName) {
     EveryPortSet set;
-    AppPorts ports = appPortsFrom(set);
+    AppPorts ports = appPortsFrom<OptionalPorts::required>(set);
     const std::vector<Field> fields = {
         {"loop", &ports.loop, &set.loop},
         {"defaults", &ports.defaults, &set.defaults},

@@ -47,8 +47,9 @@ TEST_F(SystemIntegrationTest, TheTrustCheckLogsItsAnswerAndPromptsOnlyWhenNotTru
         setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
         check.checkAccessibilityWithPrompt();
         setLogSink(nullptr);
-        EXPECT_EQ(lines, std::vector<std::string>{trusted ? "[Corvane Permissions] accessibility=granted\n"
-                                                          : "[Corvane Permissions] accessibility=denied\n"});
+        EXPECT_EQ(lines,
+                  std::vector<std::string>{trusted ? "[Corvane Permissions] notice: accessibility=granted\n"
+                                                   : "[Corvane Permissions] notice: accessibility=denied\n"});
         EXPECT_EQ(fresh.promptCount(), trusted ? 0 : 1);
     }
 }
@@ -185,9 +186,10 @@ TEST_F(SystemIntegrationTest, OpenSettingsTriesTheAddressesInOrderUntilOneOpens)
         setLogSink(nullptr);
         EXPECT_EQ(freshWorkspace.openedUrls(), opens ? std::vector<std::string>{all[0]} : all);
         // When none opens, the log says so rather than the way ending as if it had worked.
-        const bool toldNoneOpened = std::find(logged.begin(), logged.end(),
-                                              "[Corvane Permissions] no accessibility settings page could be "
-                                              "opened\n") != logged.end();
+        const bool toldNoneOpened =
+            std::find(logged.begin(), logged.end(),
+                      "[Corvane Permissions] notice: no accessibility settings page could be "
+                      "opened\n") != logged.end();
         EXPECT_EQ(toldNoneOpened, !opens);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,21 +27,22 @@ TEST_F(LogTest, WritesTaggedLines) {
     logFormat("Permissions", "accessibility=%@", {"granted"});
     menuPerfLine("rebuildMenu 12.3 ms");
     using L = std::pair<LogStream, std::string>;
-    EXPECT_EQ(lines,
-              (std::vector<L>{
-                  {LogStream::standardError, "[Corvane AppendCopy] hotkey received\n"},
-                  {LogStream::standardError, "[Corvane HotKey] registration failed id=3 status=-9878\n"},
-                  {LogStream::standardError, "[Corvane Permissions] accessibility=granted\n"},
-                  {LogStream::standardOutput, "[MenuPerf] rebuildMenu 12.3 ms\n"},
-              }));
+    EXPECT_EQ(
+        lines,
+        (std::vector<L>{
+            {LogStream::standardError, "[Corvane AppendCopy] notice: hotkey received\n"},
+            {LogStream::standardError, "[Corvane HotKey] notice: registration failed id=3 status=-9878\n"},
+            {LogStream::standardError, "[Corvane Permissions] notice: accessibility=granted\n"},
+            {LogStream::standardOutput, "[MenuPerf] rebuildMenu 12.3 ms\n"},
+        }));
 }
 
 TEST_F(LogTest, LogsAFormatThatDoesNotFitAsItIs) {
     logFormat("Permissions", "accessibility=%@", {});
     logFormat("HotKey", "id=%u", {"not a number"});
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].second, "[Corvane Permissions] accessibility=%@\n");
-    EXPECT_EQ(lines[1].second, "[Corvane HotKey] id=%u\n");
+    EXPECT_EQ(lines[0].second, "[Corvane Permissions] notice: accessibility=%@\n");
+    EXPECT_EQ(lines[1].second, "[Corvane HotKey] notice: id=%u\n");
 }
 
 TEST_F(LogTest, LinesFromManyThreadsStayWhole) {
@@ -62,7 +64,8 @@ TEST_F(LogTest, LinesFromManyThreadsStayWhole) {
         std::size_t end = written.find('\n', start);
         ASSERT_NE(end, std::string::npos);
         std::string line = written.substr(start, end - start);
-        EXPECT_TRUE(line.starts_with("[Corvane Thread] worker ") && line.ends_with(" says hello")) << line;
+        EXPECT_TRUE(line.starts_with("[Corvane Thread] notice: worker ") && line.ends_with(" says hello"))
+            << line;
         start = end + 1;
     }
     EXPECT_EQ(count, kThreads * kLinesEach);
@@ -100,6 +103,52 @@ TEST(Log, ShowsErrorsAndNoticesAlwaysAndDebugLinesOnlyForTheAreasAskedFor) {
     }
 }
 
+// Each line names its area and its level, whichever call wrote it; a debug line is written only when
+// CORVANE_DEBUG names its area.
+TEST_F(LogTest, EachLineCarriesItsAreaAndLevel) {
+    struct Case {
+        std::function<void()> write;
+        std::string_view debugAreas;  // CORVANE_DEBUG
+        std::string line;             // empty: nothing written
+    };
+    const Case cases[] = {
+        {[] { logError("History", "not written: disk full"); }, "",
+         "[Corvane History] error: not written: disk full\n"},
+        {[] { logLine(LogLevel::error, "Status item", "no tray"); }, "",
+         "[Corvane Status item] error: no tray\n"},
+        {[] {
+             logFormat(LogLevel::error, "HotKey", "registration failed id=%u status=%d",
+                       {std::int64_t{6}, std::int64_t{10}});
+         },
+         "", "[Corvane HotKey] error: registration failed id=6 status=10\n"},
+        {[] { logLine("App", "launched, watching the clipboard"); }, "",
+         "[Corvane App] notice: launched, watching the clipboard\n"},
+        {[] { logLine(LogLevel::notice, "Paste", "the clipboard is given back"); }, "all",
+         "[Corvane Paste] notice: the clipboard is given back\n"},
+        {[] { logDebug("Paste", "the paste chord was posted"); }, "", ""},
+        {[] { logDebug("Paste", "the paste chord was posted"); }, "Paste,KeyboardLayouts",
+         "[Corvane Paste] debug: the paste chord was posted\n"},
+        {[] { logDebug("KeyboardLayouts", "switching the layout from us to ru"); }, "paste, keyboardlayouts",
+         "[Corvane KeyboardLayouts] debug: switching the layout from us to ru\n"},
+        {[] { logDebug("KeyboardLayouts", "switching the layout from us to ru"); }, "Paste", ""},
+        {[] { logFormat(LogLevel::debug, "Screenshots", "watching %@", {"/home/a/Desktop"}); }, "ALL",
+         "[Corvane Screenshots] debug: watching /home/a/Desktop\n"},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        setLogDebugAreas(c.debugAreas);
+        c.write();
+        setLogDebugAreas("");
+        if (c.line.empty()) {
+            EXPECT_TRUE(lines.empty()) << "CORVANE_DEBUG=" << c.debugAreas << ": " << lines.front().second;
+        } else {
+            EXPECT_EQ(lines,
+                      (std::vector<std::pair<LogStream, std::string>>{{LogStream::standardError, c.line}}))
+                << "CORVANE_DEBUG=" << c.debugAreas;
+        }
+    }
+}
+
 TEST_F(LogTest, DebugLinesReachTheStreamOnlyForTheAreasAskedFor) {
     setLogDebugAreas("");
     logDebug("Paste", "step one");
@@ -110,16 +159,16 @@ TEST_F(LogTest, DebugLinesReachTheStreamOnlyForTheAreasAskedFor) {
     logFormat(LogLevel::debug, "Paste", "chord %d", {std::int64_t{4}});
     setLogDebugAreas("");
     EXPECT_EQ(lines, (std::vector<std::pair<LogStream, std::string>>{
-                         {LogStream::standardError, "[Corvane History] not written: disk full\n"},
-                         {LogStream::standardError, "[Corvane Paste] step two\n"},
-                         {LogStream::standardError, "[Corvane Paste] chord 4\n"},
+                         {LogStream::standardError, "[Corvane History] error: not written: disk full\n"},
+                         {LogStream::standardError, "[Corvane Paste] debug: step two\n"},
+                         {LogStream::standardError, "[Corvane Paste] debug: chord 4\n"},
                      }));
 }
 
 TEST(Log, WritesToTheRealStreamsWithoutASink) {
     testing::internal::CaptureStderr();
     logLine("Launch", "ready");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Corvane Launch] ready\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Corvane Launch] notice: ready\n");
     testing::internal::CaptureStdout();
     menuPerfLine("open 3 ms");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[MenuPerf] open 3 ms\n");

@@ -4,6 +4,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "../history/temp_home.h"
 #include "base/log.h"
@@ -232,10 +236,114 @@ TEST_F(ScreenshotMonitorTest, AFolderThatCannotBeWatchedIsLoggedAndStillSeedsThe
     watcher.setOpenFails(folder, true);
     start();
     setLogSink(nullptr);
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{"[Corvane Screenshots] Could not watch " + folder.string() + "\n"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"[Corvane Screenshots] error: Could not watch " +
+                                               folder.string() + ": Permission denied\n"}));
     EXPECT_EQ(monitor->screenshotDirectoryFileDescriptor(), -1);
     EXPECT_EQ(monitor->knownScreenshotPaths().size(), 1u);
+}
+
+// A screenshot folder that does not exist at the start (or at a settings change) is said once, and is
+// watched from the moment it appears: what it holds by then is new, and so is what comes after. Without
+// a location, the screenshot tools' folder takes over from the desktop folder the same way.
+TEST_F(ScreenshotMonitorTest, AScreenshotFolderMadeAfterTheStartIsWatchedOnceItAppears) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> location;  // the screenshot tool's setting
+        fs::path awaited;                     // the folder that appears later
+        fs::path watchedMeanwhile;            // what is watched until then (empty for nothing)
+        std::vector<std::string> lines;       // every line logged, in order
+    };
+    const fs::path shots = home.root() / "Captures" / "Shots";
+    const fs::path tools = home.root() / "Pictures" / "Screenshots";
+    const std::vector<Case> cases = {
+        {"a folder the settings name, two levels missing",
+         "~/Captures/Shots",
+         shots,
+         {},
+         {"[Corvane Screenshots] notice: the screenshot folder " + shots.string() +
+              " does not exist; it is watched once it appears\n",
+          "[Corvane Screenshots] notice: the screenshot folder " + shots.string() +
+              " exists now and is watched\n"}},
+        {"the screenshot tools' folder, instead of the desktop folder",
+         std::nullopt,
+         tools,
+         home.root() / "Desktop",
+         {"[Corvane Screenshots] notice: the screenshot folder " + tools.string() +
+          " exists now and is watched\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder.parent_path());
+        fs::remove_all(shots.parent_path());
+        if (!c.watchedMeanwhile.empty()) fs::create_directories(c.watchedMeanwhile);
+        if (c.location) {
+            defaults.setDomain(kScreenCaptureDomain, {{"location", *c.location}});
+        } else {
+            defaults.setDomain(kScreenCaptureDomain, {});
+        }
+        recorded.clear();
+        monitor = makeMonitor();
+        std::vector<std::string> lines;
+        setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
+        start();
+        start();  // a settings change: nothing said again, nothing opened twice
+        std::set<fs::path> watched;
+        for (const auto& [descriptor, opened] : watcher.openDescriptors()) watched.insert(opened);
+        // The nearest existing folder above the awaited one (the home folder for both), and the folder
+        // watched meanwhile.
+        std::set<fs::path> expected{home.root()};
+        if (!c.watchedMeanwhile.empty()) expected.insert(c.watchedMeanwhile);
+        EXPECT_EQ(watched, expected);
+
+        // A screenshot tool makes the folder and saves into it before the folder above reports it.
+        fs::create_directories(c.awaited);
+        writeImage(c.awaited / "Screenshot_first.png", 7);
+        watcher.fireEvents(home.root(), FolderEvent::write);
+        settle();
+        advance(ScreenshotMonitor::kScanDelay);
+        EXPECT_EQ(recorded, (std::vector<int>{7}));
+        ASSERT_EQ(watcher.openDescriptors().size(), 1u);
+        EXPECT_EQ(watcher.openDescriptors().begin()->second, c.awaited);
+
+        writeImage(c.awaited / "Screenshot_second.png", 8);
+        watcher.fireEvents(c.awaited, FolderEvent::write);
+        settle();
+        advance(ScreenshotMonitor::kScanDelay);
+        start();
+        setLogSink(nullptr);
+        EXPECT_EQ(recorded, (std::vector<int>{7, 8}));
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(watcher.badCloseCount(), 0);
+        monitor.reset();
+        EXPECT_TRUE(watcher.openDescriptors().empty());
+    }
+}
+
+// A folder made a level at a time: the watch goes down each level as it is made.
+TEST_F(ScreenshotMonitorTest, AScreenshotFolderMadeALevelAtATimeIsFollowedDown) {
+    const fs::path shots = home.root() / "Captures" / "Shots";
+    defaults.setDomain(kScreenCaptureDomain, {{"location", "~/Captures/Shots"}});
+    start();
+    const auto watched = [this] {
+        std::set<fs::path> folders;
+        for (const auto& [descriptor, opened] : watcher.openDescriptors()) folders.insert(opened);
+        return folders;
+    };
+    EXPECT_EQ(watched(), std::set<fs::path>{home.root()});
+
+    fs::create_directories(shots.parent_path());
+    watcher.fireEvents(home.root(), FolderEvent::write);
+    settle();
+    EXPECT_EQ(watched(), std::set<fs::path>{shots.parent_path()});
+
+    fs::create_directories(shots);
+    writeImage(shots / "Screenshot_made.png", 9);
+    watcher.fireEvents(shots.parent_path(), FolderEvent::write);
+    settle();
+    advance(ScreenshotMonitor::kScanDelay);
+    EXPECT_EQ(watched(), std::set<fs::path>{shots});
+    EXPECT_EQ(recorded, (std::vector<int>{9}));
+    EXPECT_EQ(watcher.badCloseCount(), 0);
 }
 
 TEST_F(ScreenshotMonitorTest, WatchesTheFolderTheScreenshotToolIsSetTo) {

@@ -54,11 +54,11 @@ std::string confirmationWindow() {
     return found.substr(0, found.find('\n'));
 }
 
-constexpr const char* kCaptured = "[Corvane AppendCopy] captured selection through Accessibility";
+constexpr const char* kCaptured = "[Corvane AppendCopy] notice: captured selection through Accessibility";
 constexpr const char* kFromPrimary =
-    "[Corvane AppendCopy] captured selection from the terminal's PRIMARY selection";
-constexpr const char* kFallback = "[Corvane AppendCopy] falling back to a synthetic Command-C";
-constexpr const char* kFailed = "[Corvane AppendCopy] failed: selection did not reach the pasteboard";
+    "[Corvane AppendCopy] notice: captured selection from the terminal's PRIMARY selection";
+constexpr const char* kFallback = "[Corvane AppendCopy] notice: falling back to a synthetic Command-C";
+constexpr const char* kFailed = "[Corvane AppendCopy] error: failed: selection did not reach the pasteboard";
 
 struct AppendFixture : ::testing::Test {
     void SetUp() override {
@@ -135,10 +135,12 @@ TEST_F(AppendOnTheBus, TheSelectionIsJoinedToTheClipboardAndRecordedOnce) {
     EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; })) << clipboardText();
     EXPECT_TRUE(session.waitForHistoryText("first part second part"));
     EXPECT_TRUE(waitUntil(
-        [&] { return log().find("[Corvane AppendCopy] appended 11 characters") != std::string::npos; }))
+        [&] {
+            return log().find("[Corvane AppendCopy] notice: appended 11 characters") != std::string::npos;
+        }))
         << log();
     EXPECT_EQ(occurrences(history(), "\"first part second part\""), 1u);
-    EXPECT_NE(log().find("[Corvane AppendCopy] hotkey received"), std::string::npos);
+    EXPECT_NE(log().find("[Corvane AppendCopy] notice: hotkey received"), std::string::npos);
     EXPECT_NE(log().find(kCaptured), std::string::npos);
     EXPECT_EQ(session.terminate(), 0);
 }
@@ -159,7 +161,7 @@ TEST_F(AppendOnTheBus, AppendingAGtkEntrysSelectionAgainAndAgainLeavesCorvaneAns
         EXPECT_TRUE(waitUntil([&] { return clipboardText() == expected; }))
             << round << ": " << clipboardText();
         EXPECT_TRUE(waitUntil(
-            [&] { return occurrences(log(), "[Corvane AppendCopy] appended 9 characters") == round; }))
+            [&] { return occurrences(log(), "[Corvane AppendCopy] notice: appended 9 characters") == round; }))
             << log();
     }
     EXPECT_EQ(occurrences(log(), kCaptured), 3u) << log();
@@ -288,7 +290,7 @@ TEST_F(AppendFixture, WithNothingSelectedTheClipboardStays) {
     EXPECT_TRUE(waitUntil(
         [&] {
             return log().find(
-                       "[Corvane AppendCopy] failed: selection did not reach the "
+                       "[Corvane AppendCopy] error: failed: selection did not reach the "
                        "pasteboard") != std::string::npos;
         }))
         << log();
@@ -331,7 +333,9 @@ TEST(AppendEndToEnd, AnAppendToAMegabyteClipboardLeavesTheMenuHotKeyQuick) {
     ASSERT_TRUE(typeKey("super+shift+a"));
     const auto appendPressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(waitUntil(
-        [&] { return log().find("[Corvane AppendCopy] appended 14 characters") != std::string::npos; }))
+        [&] {
+            return log().find("[Corvane AppendCopy] notice: appended 14 characters") != std::string::npos;
+        }))
         << log().substr(0, 4000);
     // Bounds only a runaway breaks, ten times the expected figures: the short-clipboard append takes
     // about half a second, most of it the copy's looks; the menu opens within a fifth of one. A history

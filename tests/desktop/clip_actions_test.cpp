@@ -187,10 +187,8 @@ TEST(ClipActionsDesktop, AClipsComposeRowHandsTheMailHandlerNoAttachment) {
         TextAnalysisCache cache;
         ContextActionRows rows(cache, desk.bases, {});
         auto submenu = Menu::make();
-        ASSERT_TRUE(rows.appendContextActions(
-            clip, desk.clipID.uuidString(), *submenu,
-            ContextActionSelectors{MenuAction::openRecentURL, MenuAction::callRecentPhoneNumber,
-                                   MenuAction::openRecentJiraIssue, MenuAction::openRecentPullRequest}));
+        ASSERT_TRUE(
+            rows.appendContextActions(clip, desk.clipID.uuidString(), *submenu, kRecentClipContextActions));
         MenuItemPtr compose;
         for (const auto& item : submenu->items())
             if (item->title() == "Compose email") compose = item;

@@ -107,7 +107,7 @@ class CorvaneSession {
     std::filesystem::path logFile() const { return root_ / "corvane.log"; }
 
     // The line corvane writes once its launch is done and copies start to count.
-    static constexpr const char* kLaunchedLine = "[Corvane App] launched, watching the clipboard\n";
+    static constexpr const char* kLaunchedLine = "[Corvane App] notice: launched, watching the clipboard\n";
 
     // Starts corvane and waits until it is up: holding its single-instance lock, and, unless
     // `untilLaunched` is false (a launch that stops at a modal offer), done with its launch.
@@ -122,7 +122,8 @@ class CorvaneSession {
     }
 
     // The line corvane writes once the tray host has embedded and shown its icon: a click on it counts.
-    static constexpr const char* kTrayIconShownLine = "[Corvane Status item] the tray icon is shown\n";
+    static constexpr const char* kTrayIconShownLine =
+        "[Corvane Status item] notice: the tray icon is shown\n";
 
     // Waits until the running corvane's tray icon is shown (every launch says so once).
     bool waitForTrayIcon(std::chrono::milliseconds limit = kLaunchWait) {

@@ -125,7 +125,8 @@ class CorvaneProcess {
 
     // Whether it wrote the line that ends its launch.
     bool hasLaunched() const {
-        return standardError().find("[Corvane App] launched, watching the clipboard\n") != std::string::npos;
+        return standardError().find("[Corvane App] notice: launched, watching the clipboard\n") !=
+               std::string::npos;
     }
 
     std::string standardError() const { return readWholeFile(stderrPath_).value_or(""); }
@@ -166,7 +167,7 @@ TEST(ExecutableTest, ASecondInstanceLeavesAtOnceAndTheFirstKeepsRunning) {
     std::optional<int> secondStatus = second.waitForExit(30s);
     ASSERT_TRUE(secondStatus.has_value()) << "the second instance is still running";
     EXPECT_EQ(*secondStatus, 0);
-    EXPECT_NE(second.standardError().find("[Corvane App] another instance is running (pid " +
+    EXPECT_NE(second.standardError().find("[Corvane App] notice: another instance is running (pid " +
                                           std::to_string(first.pid()) + ")"),
               std::string::npos)
         << second.standardError();
@@ -194,7 +195,8 @@ TEST(ExecutableTest, ALockHeldByAnotherProcessEndsTheLaunchWithoutTouchingAnythi
     waitpid(holder, nullptr, 0);
     ASSERT_TRUE(status.has_value()) << "runs beside the lock's holder";
     EXPECT_EQ(*status, 0);
-    EXPECT_NE(corvane.standardError().find("[Corvane App] another instance is running"), std::string::npos)
+    EXPECT_NE(corvane.standardError().find("[Corvane App] notice: another instance is running"),
+              std::string::npos)
         << corvane.standardError();
     EXPECT_EQ(readWholeFile(homes.defaultsFile()), std::string(PrivateHomes::kOfferMadeDefaults));
     EXPECT_FALSE(fs::exists(homes.root() / "data" / "CorvaneMenuBar" / "clipboard-history.json"));

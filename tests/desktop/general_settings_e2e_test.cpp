@@ -145,8 +145,8 @@ class SettingsWindowSession {
     int tabsOnPage_ = 0;
 };
 
-constexpr const char* kReleased = "[Corvane Settings] hot keys released while a shortcut is recorded";
-constexpr const char* kRestored = "[Corvane Settings] hot keys registered again after recording";
+constexpr const char* kReleased = "[Corvane Settings] notice: hot keys released while a shortcut is recorded";
+constexpr const char* kRestored = "[Corvane Settings] notice: hot keys registered again after recording";
 
 // Another X client that holds Super+Shift+<key> as a global hot key of its own while it lives.
 class ChordHeldElsewhere {
@@ -244,9 +244,9 @@ TEST(GeneralSettingsEndToEnd, AChordAnotherClientHoldsReachesTheRecorderAndIsRef
     // springs back to Super+Shift+V and says why.
     ASSERT_TRUE(waitUntil(
         [&] {
-            return occurrences(
-                       s.log(),
-                       "[Corvane Settings] Shift+Super+K is marked as in use by another application") >= 1;
+            return occurrences(s.log(),
+                               "[Corvane Settings] notice: Shift+Super+K is marked as in use by another "
+                               "application") >= 1;
         }))
         << s.log();
     EXPECT_EQ(occurrences(s.log(), "registration failed id=1 "), 1u) << s.log();
@@ -281,7 +281,7 @@ TEST(GeneralSettingsEndToEnd, AnOpenMenuChordHeldBeforeTheLaunchIsMarkedOnItsRow
     ASSERT_TRUE(s.openPage(shortcuts));
     // The page is built whenever the sidebar passes over it: the row says so at least once.
     constexpr const char* kMarked =
-        "[Corvane Settings] Shift+Super+V is marked as in use by another application";
+        "[Corvane Settings] notice: Shift+Super+V is marked as in use by another application";
     EXPECT_TRUE(waitUntil([&] { return occurrences(s.log(), kMarked) >= 1; })) << s.log();
     // Only that row: the other hot keys registered.
     EXPECT_EQ(occurrences(s.log(), "is marked as in use by another application"),

@@ -52,9 +52,9 @@ TEST(HotKeysEndToEnd, QuickPasteRefusalsAndATakenCombination) {
     })"));
     ASSERT_TRUE(session.start());
     const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
-    EXPECT_NE(log().find("[Corvane HotKey] refused id=1: a global hot key needs Super, Ctrl or Alt"),
+    EXPECT_NE(log().find("[Corvane HotKey] notice: refused id=1: a global hot key needs Super, Ctrl or Alt"),
               std::string::npos);
-    EXPECT_NE(log().find("[Corvane HotKey] registration failed id=6 status=10"), std::string::npos);
+    EXPECT_NE(log().find("[Corvane HotKey] error: registration failed id=6 status=10"), std::string::npos);
 
     for (const char* text : {"alpha", "beta"}) {
         ASSERT_TRUE(copyWithXclip(text));
@@ -120,9 +120,10 @@ TEST(HotKeysEndToEnd, OverAnXtermTheKeptAndThePlainClipsStayOnTheClipboard) {
     ASSERT_TRUE(session.start());
     const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
     const auto notTaken = [&] {
-        return testing::occurrences(log(),
-                                    "[Corvane Paste] the window in front takes no paste chord; the content "
-                                    "stays on the clipboard");
+        return testing::occurrences(
+            log(),
+            "[Corvane Paste] notice: the window in front takes no paste chord; the content "
+            "stays on the clipboard");
     };
     for (const char* text : {"alpha", "beta"}) {
         ASSERT_TRUE(copyWithXclip(text));
@@ -175,7 +176,8 @@ TEST(HotKeysEndToEnd, PlainPasteReachesATkEntry) {
         return waitUntil(
             [&] {
                 return testing::occurrences(readWholeFile(session.logFile()).value_or(""),
-                                            "[Corvane Paste] the clipboard is given back") >= givenBack;
+                                            "[Corvane Paste] notice: the clipboard is given back") >=
+                       givenBack;
             },
             10);
     };

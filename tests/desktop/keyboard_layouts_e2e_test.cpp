@@ -57,7 +57,8 @@ TEST(KeyboardLayoutsEndToEnd, CycleHotKeyConvertsTheSelectionAndSwitchesTheGroup
     ASSERT_TRUE(typeKey("ctrl+shift+x"));
     EXPECT_TRUE(waitUntil(
         [&] {
-            return occurrences(log(), "[Corvane KeyboardLayouts] cycle: the copy brought no selection") == 1;
+            return occurrences(log(),
+                               "[Corvane KeyboardLayouts] notice: cycle: the copy brought no selection") == 1;
         }))
         << log();
     EXPECT_EQ(helper.text(), "привет");
@@ -92,7 +93,7 @@ TEST(KeyboardLayoutsEndToEnd, ALayoutSetWhileCorvaneRunsIsUsed) {
     EXPECT_TRUE(waitUntil(
         [&] {
             return occurrences(log(),
-                               "[Corvane KeyboardLayouts] cycle: no other layout reads the selection "
+                               "[Corvane KeyboardLayouts] notice: cycle: no other layout reads the selection "
                                "differently") == 1;
         }))
         << log();
@@ -101,7 +102,8 @@ TEST(KeyboardLayoutsEndToEnd, ALayoutSetWhileCorvaneRunsIsUsed) {
     ASSERT_EQ(std::system("setxkbmap -layout us,ru"), 0);
     EXPECT_TRUE(waitUntil(
         [&] {
-            return occurrences(log(), "[Corvane KeyboardLayouts] the keyboard layouts changed: us, ru") == 1;
+            return occurrences(log(),
+                               "[Corvane KeyboardLayouts] notice: the keyboard layouts changed: us, ru") == 1;
         }))
         << log();
     ASSERT_TRUE(typeKey("ctrl+shift+x"));

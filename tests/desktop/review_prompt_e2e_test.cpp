@@ -142,7 +142,7 @@ class ReviewPromptEndToEnd : public ::testing::Test {
         EXPECT_FALSE(alertIsShown(session.pid()));
     }
 
-    static constexpr const char* kNotDueLine = "[Corvane Review] the review question is not due\n";
+    static constexpr const char* kNotDueLine = "[Corvane Review] notice: the review question is not due\n";
     CorvaneSession session;
     std::size_t checks_ = 0;
 };

@@ -90,7 +90,7 @@ TEST_F(SelfUpdaterTest, ACycleStillPendingWhenTheUpdaterGoesNeverBegins) {
     updater.reset();
     loop.advance(ProductPageSelfUpdater::kCycleDelay * 2);
     setLogSink(nullptr);
-    EXPECT_EQ(lines, std::vector<std::string>{"[Corvane Updates] update cycle started\n"});
+    EXPECT_EQ(lines, std::vector<std::string>{"[Corvane Updates] notice: update cycle started\n"});
 }
 
 }  // namespace

@@ -77,9 +77,9 @@ class AppendSelectionTest : public ::testing::Test {
 };
 
 using Lines = std::vector<std::string>;
-const std::string kCaptured = "captured selection through Accessibility";
-const std::string kFallback = "falling back to a synthetic Command-C";
-const std::string kFailed = "failed: selection did not reach the pasteboard";
+const std::string kCaptured = "notice: captured selection through Accessibility";
+const std::string kFallback = "notice: falling back to a synthetic Command-C";
+const std::string kFailed = "error: failed: selection did not reach the pasteboard";
 
 TEST_F(AppendSelectionTest, ASelectionReadThroughAccessibilityIsTakenUnlessItIsBlank) {
     struct Case {
@@ -90,13 +90,14 @@ TEST_F(AppendSelectionTest, ASelectionReadThroughAccessibilityIsTakenUnlessItIsB
     const Case cases[] = {
         {"selection read through Accessibility",
          [](auto& t) { t.axSelection = "new  words"; },
-         {kCaptured, "appended 9 characters"}},
+         {kCaptured, "notice: appended 9 characters"}},
         {"selection of a terminal of the xterm family, read from its PRIMARY",
          [](auto& t) {
              t.axSelection = "ls  -l";
              t.axSource = SelectedTextSource::primarySelection;
          },
-         {"captured selection from the terminal's PRIMARY selection", "appended 5 characters"}},
+         {"notice: captured selection from the terminal's PRIMARY selection",
+          "notice: appended 5 characters"}},
         {"a blank selection is not taken from Accessibility",
          [](auto& t) { t.axSelection = " \n\t "; },
          {kFallback, kFailed}},
@@ -122,7 +123,7 @@ TEST_F(AppendSelectionTest, TheApplicationsCopyMenuItemIsNotAvailableSoTheCopyBr
     bridgeCopies = "second  part";
     append.appendSelectionToClipboard();
     loop.advance(2);
-    EXPECT_EQ(logged, (Lines{kFallback, "appended 11 characters"}));
+    EXPECT_EQ(logged, (Lines{kFallback, "notice: appended 11 characters"}));
     EXPECT_EQ(bridgeCalls, 1);
     EXPECT_EQ(contentOf(pasteboard), "first part second part");
 }
@@ -132,7 +133,7 @@ TEST_F(AppendSelectionTest, WithoutPermissionNothingIsCopiedOrWritten) {
     axSelection = "words";
     append.appendSelectionToClipboard();
     loop.advance(2);
-    EXPECT_EQ(logged, Lines{"blocked: Accessibility is unavailable"});
+    EXPECT_EQ(logged, Lines{"notice: blocked: Accessibility is unavailable"});
     EXPECT_TRUE(suppressions.empty());
     EXPECT_EQ(bridgeCalls, 0);
     EXPECT_EQ(contentOf(pasteboard), "first part");
@@ -182,7 +183,7 @@ TEST_F(AppendSelectionTest, ThePasteboardIsLookedAtUntilTheCopyArrivesOrTheLooks
         loop.advance(2);
         ASSERT_FALSE(logged.empty());
         EXPECT_EQ(logged.front(), kFallback);
-        EXPECT_EQ(logged.back(), c.appended ? "appended 11 characters" : kFailed);
+        EXPECT_EQ(logged.back(), c.appended ? "notice: appended 11 characters" : kFailed);
         EXPECT_NEAR(loggedAt.back() - start, c.lastLineAt, 1e-6);
         EXPECT_EQ(contentOf(pasteboard), c.clipboardAfter);
         // What was put back is our own write, never a new clip.
@@ -250,7 +251,7 @@ TEST_F(AppendSelectionTest, TheCollapsedTextsAreJoinedRecordedCountedAndConfirme
         loop.advance(2);
         EXPECT_EQ(contentOf(pasteboard), c.joined);
         EXPECT_FALSE(pasteboard.isConcealed());
-        EXPECT_EQ(logged, (Lines{kCaptured, "appended 9 characters"}));
+        EXPECT_EQ(logged, (Lines{kCaptured, "notice: appended 9 characters"}));
         EXPECT_EQ(forcedCaptures, 1);
         EXPECT_EQ(appendCopiesRecorded, 1);
         EXPECT_EQ(confirmations, Lines{c.joined});

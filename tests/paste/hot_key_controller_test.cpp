@@ -228,11 +228,11 @@ TEST_F(HotKeyControllerTest, RegistrationFollowsTheStoredShortcutsOrTheDefaults)
         {"Shift only",
          R"({"key":"v","modifiersRawValue":131072})",
          without(1),
-         {"[Corvane HotKey] refused id=1: a global hot key needs Super, Ctrl or Alt\n"}},
+         {"[Corvane HotKey] notice: refused id=1: a global hot key needs Super, Ctrl or Alt\n"}},
         {"no modifier",
          R"({"key":"v","modifiersRawValue":256})",
          without(1),
-         {"[Corvane HotKey] refused id=1: a global hot key needs Super, Ctrl or Alt\n"}},
+         {"[Corvane HotKey] notice: refused id=1: a global hot key needs Super, Ctrl or Alt\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,8 +255,8 @@ TEST_F(HotKeyControllerTest, ATakenCombinationLeavesOnlyThatHotKeyInactive) {
     LogLines log;
     controller.registerHotKeys();
     EXPECT_EQ(log.lines,
-              (std::vector<std::string>{"[Corvane HotKey] registration failed id=1 status=10\n",
-                                        "[Corvane HotKey] registration failed id=101 status=10\n"}));
+              (std::vector<std::string>{"[Corvane HotKey] error: registration failed id=1 status=10\n",
+                                        "[Corvane HotKey] error: registration failed id=101 status=10\n"}));
     EXPECT_EQ(grabs().size(), 4u + 19u);
     EXPECT_TRUE(hotKeys.press(19, kHotKeyCmd | kHotKeyCtrl));  // Ctrl+Super+2 without Alt still works
     // The dead ones are known by id, for the Shortcuts page to mark; releasing the grabs keeps that.
@@ -369,9 +369,10 @@ TEST_F(HotKeyControllerTest, APlainPasteThatFindsNoTextSaysWhy) {
     };
     const std::vector<Case> cases = {
         {std::nullopt, "the clipboard holds a concealed copy",
-         "[Corvane HotKey] plain paste: nothing pasted, the clipboard holds a concealed copy\n"},
-        {std::nullopt, "", "[Corvane HotKey] plain paste: nothing pasted, the clipboard holds no text\n"},
-        {"", "", "[Corvane HotKey] plain paste: nothing pasted, the clipboard holds no text\n"},
+         "[Corvane HotKey] notice: plain paste: nothing pasted, the clipboard holds a concealed copy\n"},
+        {std::nullopt, "",
+         "[Corvane HotKey] notice: plain paste: nothing pasted, the clipboard holds no text\n"},
+        {"", "", "[Corvane HotKey] notice: plain paste: nothing pasted, the clipboard holds no text\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -388,7 +389,7 @@ TEST_F(HotKeyControllerTest, APlainPasteThatFindsNoTextSaysWhy) {
 TEST_F(HotKeyControllerTest, AppendLogsTheHotKey) {
     LogLines log;
     controller.handleHotKey(7);
-    EXPECT_EQ(log.lines, std::vector<std::string>{"[Corvane AppendCopy] hotkey received\n"});
+    EXPECT_EQ(log.lines, std::vector<std::string>{"[Corvane AppendCopy] notice: hotkey received\n"});
 }
 
 TEST_F(HotKeyControllerTest, TheShownMenuIsPlacedAgainWithItsRealSize) {

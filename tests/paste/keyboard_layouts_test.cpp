@@ -239,9 +239,8 @@ TEST(KeyboardLayoutsTest, ALayoutAddedWhileRunningIsUsedOnceTheDesktopTellsOfIt)
 
         f.sources.addCompiledLayouts("ru");
         f.sources.announceSourcesChanged();
-        EXPECT_EQ(
-            changes,
-            (std::vector<std::string>{"[Corvane KeyboardLayouts] the keyboard layouts changed: us, ru\n"}));
+        EXPECT_EQ(changes, (std::vector<std::string>{
+                               "[Corvane KeyboardLayouts] notice: the keyboard layouts changed: us, ru\n"}));
         EXPECT_EQ(f.layouts.keyboardLayoutVariants("ghbdtn"), (Variants{{"ru", "Russian", "привет"}}));
         f.log.clear();
         f.layouts.cycleKeyboardLayout(true);
@@ -303,6 +302,37 @@ TEST(KeyboardLayoutsTest, CyclePastesWithoutSwitchingWhenTheTargetIsCurrentAndEv
     refused.layouts.cycleKeyboardLayout(true);
     EXPECT_EQ(refused.sources.selections(), (std::vector<std::string>{"ru"}));
     EXPECT_EQ(refused.log, (std::vector<std::string>{"adopt", "paste привет", "capture"}));
+}
+
+// With CORVANE_DEBUG=KeyboardLayouts a cycle tells the layouts read, the layouts the selection reads
+// differently in and the switch; a switch the desktop refuses is an error.
+TEST(KeyboardLayoutsTest, DebugLinesTellTheLayoutsTheVariantsAndTheSwitch) {
+    std::vector<std::string> lines;
+    setLogDebugAreas("KeyboardLayouts");
+    setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "switched");
+        lines.clear();
+        Fixture f("us,ru");
+        f.sources.setSelectionIgnored(refused);
+        f.clipboard = "ghbdtn";
+        f.layouts.cycleKeyboardLayout(true);
+        std::vector<std::string> expected = {
+            "[Corvane KeyboardLayouts] debug: layouts read: us, ru\n",
+            "[Corvane KeyboardLayouts] debug: cycle: the selection reads differently in ru; the last one "
+            "pasted "
+            "was none\n",
+            "[Corvane KeyboardLayouts] debug: switching the layout from us to ru\n",
+            "[Corvane KeyboardLayouts] debug: cycle: pasted the selection as ru\n",
+        };
+        if (refused)
+            expected.insert(
+                expected.end() - 1,
+                "[Corvane KeyboardLayouts] error: the keyboard layout could not be switched to ru\n");
+        EXPECT_EQ(lines, expected);
+    }
+    setLogSink(nullptr);
+    setLogDebugAreas("");
 }
 
 }  // namespace

@@ -522,12 +522,13 @@ TEST_F(PasteFixture, WithoutAChordTheKeptClipboardIsNotPutBack) {
     const Case cases[] = {
         {"a window that takes no paste chord",
          [&] { keyEvents.setResult(StandardChord::paste, ChordResult::notTaken); },
-         "[Corvane Paste] the window in front takes no paste chord; the content stays on the clipboard\n"},
+         "[Corvane Paste] notice: the window in front takes no paste chord; the content stays on the "
+         "clipboard\n"},
         {"a chord that cannot be posted",
          [&] { keyEvents.setResult(StandardChord::paste, ChordResult::failed); },
-         "[Corvane Paste] no paste chord could be posted; the content stays on the clipboard\n"},
+         "[Corvane Paste] error: no paste chord could be posted; the content stays on the clipboard\n"},
         {"no permission to post key events", [&] { accessibility.setTrusted(false); },
-         "[Corvane Paste] key events may not be posted (no permission); the content stays on the "
+         "[Corvane Paste] notice: key events may not be posted (no permission); the content stays on the "
          "clipboard\n"},
     };
     for (const auto& c : cases) {
@@ -556,8 +557,9 @@ TEST_F(PasteFixture, APasteThatWritesNothingSaysWhy) {
     engine.pasteEntry(image, false, false, true);
     engine.pasteText("", false, false);
     setLogSink(nullptr);
-    EXPECT_EQ(lines, (std::vector<std::string>{"[Corvane Paste] nothing pasted: an image has no plain text\n",
-                                               "[Corvane Paste] nothing pasted: the text is empty\n"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[Corvane Paste] notice: nothing pasted: an image has no plain text\n",
+                         "[Corvane Paste] notice: nothing pasted: the text is empty\n"}));
     EXPECT_TRUE(keyEvents.posted().empty());
 }
 
@@ -588,8 +590,9 @@ TEST_F(PasteFixture, TheRestoreSaysWhetherItGaveTheClipboardBack) {
         const char* left;
     };
     const Case cases[] = {
-        {false, "[Corvane Paste] the clipboard is given back\n", "original"},
-        {true, "[Corvane Paste] the clipboard is not given back: it was changed after the paste\n", "newer"},
+        {false, "[Corvane Paste] notice: the clipboard is given back\n", "original"},
+        {true, "[Corvane Paste] notice: the clipboard is not given back: it was changed after the paste\n",
+         "newer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -604,6 +607,34 @@ TEST_F(PasteFixture, TheRestoreSaysWhetherItGaveTheClipboardBack) {
         EXPECT_EQ(lines, std::vector<std::string>{c.line});
         EXPECT_EQ(contentOf(pasteboard), c.left);
     }
+}
+
+// With CORVANE_DEBUG=Paste the paste road tells each of its steps, in order, and never the pasted text.
+TEST_F(PasteFixture, DebugLinesTellEachStepOfThePasteRoad) {
+    std::vector<std::string> lines;
+    setLogDebugAreas("Paste");
+    setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
+    rememberRunningEditor(31);
+    workspace.setFrontmostApplication(*rememberedApp);
+    engine.pasteText("secret clip text", false, true);
+    loop.advance(3);
+    setLogSink(nullptr);
+    setLogDebugAreas("");
+    const std::vector<std::string> steps = {
+        "[Corvane Paste] debug: wrote the plain text of 16 characters to the clipboard (change ",
+        "[Corvane Paste] debug: activating Editor (pid 777, window 0x1f), which was in front before\n",
+        "[Corvane Paste] debug: Editor (pid 777, window 0x1f) is active and has the keyboard focus\n",
+        "[Corvane Paste] debug: the paste chord was posted\n",
+        "[Corvane Paste] debug: ",
+        "[Corvane Paste] notice: the clipboard is given back\n",
+    };
+    ASSERT_EQ(lines.size(), steps.size()) << ::testing::PrintToString(lines);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(lines[i].substr(0, steps[i].size()), steps[i]);
+        EXPECT_EQ(lines[i].find("secret"), std::string::npos) << lines[i];
+    }
+    EXPECT_NE(lines[0].find("the 1 item(s) it held are given back after the paste"), std::string::npos)
+        << lines[0];
 }
 
 TEST_F(PasteFixture, TwoQuickKeepClipboardPastesEndWithTheUsersOriginalContent) {

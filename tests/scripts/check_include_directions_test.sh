@@ -38,11 +38,21 @@ cases=(
   'src/platform/sim/sim_alerts.cpp|no-desktop|#include "platform/desktop/qt_alerts.h"'
   'src/app/app_delegate.cpp|no-desktop|#include "platform/desktop/x11_pasteboard.h"'
   'src/app/menus_assembly.cpp|no-x11|#include <X11/Xlib.h>'
-  # Qt Widgets in logic, bare or by module; pixel work keeps its QtGui headers.
+  # Qt Widgets in logic, bare or by module, by class or by file; pixel work keeps its QtGui headers.
   'src/editors/image_renderer.cpp|logic-qt|#include <QWidget>'
   'src/menu/menu_hints.cpp|logic-qt|#include <QtWidgets/QMenu>'
   'src/history/clip_pins.cpp|logic-qt|#include <QApplication>'
+  'src/history/clip_pins.cpp|logic-qt|#include <qwidget.h>'
+  'src/menu/menu_hints.cpp|logic-qt|#include <QtWidgets/qpushbutton.h>'
   'src/menu/menu_hints.cpp|-|#include <QtGui/QImage>'
+  'src/menu/menu_hints.cpp|-|#include <QtGui/qimage.h>'
+  # Our own headers however they are spelled: in angle brackets, relative to the including file, and an
+  # X11 header in quotes.
+  'src/paste/paste_engine.cpp|no-desktop|#include <platform/desktop/x11_pasteboard.h>'
+  'src/capture/pasteboard_monitor.cpp|layers-down|#include "../menu/menu_tags.h"'
+  'src/custommenu/views/custom_menu_view.cpp|no-app|#include "../../app/app_ports.h"'
+  'src/history/clip_history.cpp|no-x11|#include "X11/Xlib.h"'
+  'src/menu/menu_hints.cpp|-|#include "menu_tags.h"'
   # The lower layers.
   'src/base/text.cpp|base-alone|#include "platform/menu.h"'
   'src/platform/menu.cpp|layers-down|#include "menu/menu_hints.h"'
@@ -86,6 +96,19 @@ for entry in "${cases[@]}"; do
     echo "refused as [$rule]: $file: $lines"
   fi
 done
+
+# An exception that no include matches any more is reported, so the list only shrinks.
+excepted=src/snippetsettings/snippet_page_model.h
+cp "$root/$excepted" "$work/$excepted.kept"
+grep -v '#include "settings/settings_view_model.h"' "$root/$excepted" >"$work/$excepted"
+status=0
+output=$("$check" "$work" 2>&1) || status=$?
+mv "$work/$excepted.kept" "$work/$excepted"
+if [ $status -eq 0 ] || ! grep -F "$excepted" <<<"$output" | grep -qF "[exceptions]"; then
+  fail "an exception without its include is not reported by [exceptions]:"$'\n'"$output"
+else
+  echo "refused as [exceptions]: $excepted without its excepted include"
+fi
 
 # Link lines: a library that links a layer above it, and two libraries that link each other.
 link_cases=(

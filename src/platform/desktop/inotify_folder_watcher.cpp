@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <set>
 #include <thread>
 #include <utility>
@@ -27,12 +28,16 @@ std::filesystem::path folderPath(const std::filesystem::path& path) {
 }
 
 constexpr std::uint32_t kWatchedEvents = IN_ONLYDIR | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM |
-                                         IN_DELETE | IN_ATTRIB | IN_MODIFY | IN_DELETE_SELF | IN_MOVE_SELF;
+                                         IN_DELETE | IN_ATTRIB | IN_MODIFY | IN_DELETE_SELF | IN_MOVE_SELF |
+                                         IN_CREATE;
 
 FolderEventMask portEvents(std::uint32_t mask) {
     FolderEventMask events = 0;
     if (mask & (IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_Q_OVERFLOW))
         events |= FolderEvent::write;
+    // A folder made inside is an entry added, complete at once; a file made is reported when it is
+    // closed after writing.
+    if ((mask & IN_CREATE) && (mask & IN_ISDIR)) events |= FolderEvent::write;
     if (mask & IN_ATTRIB) events |= FolderEvent::attrib;
     if (mask & IN_MOVE_SELF) events |= FolderEvent::rename;
     if (mask & (IN_DELETE_SELF | IN_IGNORED | IN_UNMOUNT)) events |= FolderEvent::deleted;
@@ -173,7 +178,9 @@ int InotifyFolderWatcher::openForEvents(const std::filesystem::path& folder) {
     const int descriptor = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (descriptor < 0) return -1;
     if (::inotify_add_watch(descriptor, folder.c_str(), kWatchedEvents) < 0) {
+        const int why = errno;
         ::close(descriptor);
+        errno = why;
         return -1;
     }
     std::lock_guard lock(mutex_);

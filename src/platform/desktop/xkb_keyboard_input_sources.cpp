@@ -129,8 +129,15 @@ std::vector<KeyboardInputSource> XkbKeyboardInputSources::enabledKeyboardInputSo
     const auto ids = groupIDs();
     const XkbKeymapPtr keymap = ids.empty() ? nullptr : serverKeymap();
     if (!keymap) {
-        if (!loggedFailure_)
-            logLine("KeyboardLayouts", "the keyboard layouts of the X server cannot be read");
+        if (!loggedFailure_) {
+            const char* why = !connection_->isOpen() || connection_->isLost()
+                                  ? "there is no connection to the X server"
+                              : !hasXkb_    ? "the X server has no keyboard extension (XKB)"
+                              : ids.empty() ? "the X server names no layouts (_XKB_RULES_NAMES)"
+                                            : "the X server's keymap could not be read";
+            logError("KeyboardLayouts",
+                     std::string("the keyboard layouts of the X server cannot be read: ") + why);
+        }
         loggedFailure_ = true;
         return {};
     }

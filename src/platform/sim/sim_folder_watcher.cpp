@@ -1,6 +1,7 @@
 #include "platform/sim/sim_folder_watcher.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace corvane {
 
@@ -67,7 +68,14 @@ SimFolderWatcher::~SimFolderWatcher() = default;
 
 int SimFolderWatcher::openForEvents(const std::filesystem::path& folder) {
     std::error_code ec;
-    if (failing_.contains(folder) || !std::filesystem::is_directory(folder, ec)) return -1;
+    if (failing_.contains(folder)) {
+        errno = EACCES;
+        return -1;
+    }
+    if (!std::filesystem::is_directory(folder, ec)) {
+        errno = std::filesystem::exists(folder, ec) ? ENOTDIR : ENOENT;
+        return -1;
+    }
     int descriptor = 3;  // 0 to 2 are the standard streams
     while (open_.contains(descriptor)) ++descriptor;
     open_.emplace(descriptor, folder);
