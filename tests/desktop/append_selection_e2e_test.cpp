@@ -251,11 +251,11 @@ TEST_F(AppendFixture, AnAppendWhoseWriteIsRefusedLeavesTheClipboardAsItWas) {
     ASSERT_TRUE(copyWithXclip("third part"));
     ASSERT_TRUE(session.waitForHistoryText("third part"));
     ASSERT_TRUE(typeKey("super+shift+a"));
-    constexpr const char* kRefused = "[Corvane AppendCopy] failed: the clipboard could not be written: ";
+    constexpr const char* kRefused = "[Corvane AppendCopy] error: failed: the clipboard could not be written: ";
     ASSERT_TRUE(waitUntil([&] { return occurrences(log(), kRefused) == 1; })) << log();
     EXPECT_TRUE(confirmationWindow().empty());
     EXPECT_EQ(clipboardText(), "third part");
-    EXPECT_EQ(occurrences(log(), "[Corvane AppendCopy] appended"), 1u) << log();
+    EXPECT_EQ(occurrences(log(), "[Corvane AppendCopy] notice: appended"), 1u) << log();
     EXPECT_EQ(occurrences(log(), kFromPrimary), 2u) << log();
     EXPECT_EQ(history().find("third part second part"), std::string::npos);
     EXPECT_EQ(session.terminate(), 0);
@@ -272,7 +272,7 @@ TEST_F(AppendFixture, ACopiedBlankGivesWayToWhatTheClipboardHeld) {
     ASSERT_TRUE(typeKey("super+shift+a"));
     EXPECT_TRUE(waitUntil([&] { return occurrences(log(), kFailed) == 1; })) << log();
     EXPECT_EQ(occurrences(
-                  log(), "[Corvane AppendCopy] the copied blanks gave way to what the clipboard held before"),
+                  log(), "[Corvane AppendCopy] notice: the copied blanks gave way to what the clipboard held before"),
               1u)
         << log();
     EXPECT_EQ(clipboardText(), "first part");
