@@ -474,7 +474,7 @@ TEST_F(PasteboardMonitorTest, DataThatDidNotComeInTimeIsNamedInTheLog) {
     setLogSink(nullptr);
     EXPECT_TRUE(captured.empty());
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("sent no public.png data"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("did not send all of its public.png data"), std::string::npos) << logged[0];
     EXPECT_NE(logged[0].find("is not captured"), std::string::npos) << logged[0];
 }
 

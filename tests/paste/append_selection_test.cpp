@@ -189,7 +189,8 @@ TEST_F(AppendSelectionTest, ThePasteboardIsLookedAtUntilTheCopyArrivesOrTheLooks
         // What was put back is our own write, never a new clip.
         if (c.clipboardAfter == "first part") {
             EXPECT_EQ(ignored.back(), pasteboard.changeCount());
-            EXPECT_EQ(logged.end()[-2], "the copied blanks gave way to what the clipboard held before");
+            EXPECT_EQ(logged.end()[-2],
+                      "notice: the copied blanks gave way to what the clipboard held before");
         }
     }
 }
@@ -212,10 +213,11 @@ TEST_F(AppendSelectionTest, ARefusedJoinPutsBackEveryItemTheCopyReplaced) {
         loop.advance(2);
         EXPECT_EQ(pasteboard.items(), items);
         EXPECT_EQ(ignored.back(), pasteboard.changeCount());
-        EXPECT_EQ(logged,
-                  (Lines{kFallback,
-                         "failed: the clipboard could not be written: held by another client; what it held "
-                         "before the copy is put back"}));
+        EXPECT_EQ(
+            logged,
+            (Lines{kFallback,
+                   "error: failed: the clipboard could not be written: held by another client; what it held "
+                   "before the copy is put back"}));
         EXPECT_EQ(forcedCaptures, 0);
         EXPECT_EQ(appendCopiesRecorded, 0);
         EXPECT_TRUE(confirmations.empty());
