@@ -185,7 +185,7 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
             switch (outcome.shortfall) {
                 case Shortfall::newerCopy:
                     logError("Pasteboard", "the clipboard owner had not sent all of its " + outcome.lateType +
-                                              " data when a newer copy was made; " + change);
+                                               " data when a newer copy was made; " + change);
                     return;
                 case Shortfall::ownerGone:
                     logError("Pasteboard", "the clipboard owner went away before it had sent all of its " +
@@ -193,16 +193,16 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
                     return;
                 case Shortfall::tooLarge:
                     logError("Pasteboard", "the clipboard owner's " + outcome.lateType +
-                                              " data passed the largest clip Corvane keeps (" +
-                                              std::to_string(kLargestClipBytes >> 20) + " MiB); " + change);
+                                               " data passed the largest clip Corvane keeps (" +
+                                               std::to_string(kLargestClipBytes >> 20) + " MiB); " + change);
                     return;
                 case Shortfall::timedOut:
                     break;
             }
             logError("Pasteboard", "the clipboard owner listed its types but did not send all of its " +
-                                      outcome.lateType + " data within " +
-                                      std::to_string(PasteboardIO::kCaptureTransfer.count() / 1000) + " s; " +
-                                      change);
+                                       outcome.lateType + " data within " +
+                                       std::to_string(PasteboardIO::kCaptureTransfer.count() / 1000) +
+                                       " s; " + change);
             return;
         }
         case Kind::ownerChanged:

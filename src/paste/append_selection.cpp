@@ -76,9 +76,8 @@ void AppendSelection::pollForCopiedSelection(const std::shared_ptr<const Previou
         });
         return;
     }
-    logDebug(kLogArea, !changed
-                           ? "the clipboard did not change after the copy"
-                           : "the clipboard changed after the copy but holds no text that is not blank");
+    logDebug(kLogArea, !changed ? "the clipboard did not change after the copy"
+                                : "the clipboard changed after the copy but holds no text that is not blank");
     // Blanks copied (a double click between two words) are no selection, and never stay on the
     // clipboard in place of what it held. Anything else that arrived (an image) is the user's copy.
     if (copied) {

@@ -91,8 +91,7 @@ constexpr const char* kOneClipShort =
 std::optional<WId> startWithACelebration(CorvaneSession& session) {
     seedSnapshot(session, kOneClipShort);
     if (!session.start() || !testing::copyWithXclip("counted copy")) return std::nullopt;
-    if (!waitUntil([] { return celebrationWindows().size() == 1; }))
-        return std::nullopt;
+    if (!waitUntil([] { return celebrationWindows().size() == 1; })) return std::nullopt;
     return celebrationWindows().front();
 }
 
@@ -223,13 +222,11 @@ TEST(AchievementWindowsEndToEnd, SaveImageToAFileThatCannotBeWrittenShowsTheAler
     ASSERT_TRUE(waitUntil([&] { return (alert = applicationAlertOf(session.pid())).has_value(); }));
     TesseractTextRecognizer recognizer;
     std::string shown;
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            shown = textOf(*alert, recognizer);
-            return shown.find("could not be saved") != std::string::npos &&
-                   shown.find("my badge.png") != std::string::npos;
-        }))
-        << shown;
+    EXPECT_TRUE(waitUntil([&] {
+        shown = textOf(*alert, recognizer);
+        return shown.find("could not be saved") != std::string::npos &&
+               shown.find("my badge.png") != std::string::npos;
+    })) << shown;
     EXPECT_FALSE(std::filesystem::exists(session.homeFolder() / "no such folder"));
 
     // OK closes the alert; the celebration is back, and copies are captured.
@@ -264,13 +261,11 @@ std::optional<WId> askedToReplace(CorvaneSession& session, const std::string& ty
     EXPECT_TRUE(windowsNamed(QStringLiteral("Save As")).empty())
         << "the save dialog closes before the question";
     std::string shown;
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            shown = textOf(*question, recognizer);
-            return shown.find("already exists") != std::string::npos &&
-                   shown.find(typedName + ".png") != std::string::npos;
-        }))
-        << shown;
+    EXPECT_TRUE(waitUntil([&] {
+        shown = textOf(*question, recognizer);
+        return shown.find("already exists") != std::string::npos &&
+               shown.find(typedName + ".png") != std::string::npos;
+    })) << shown;
     return question;
 }
 
@@ -319,13 +314,13 @@ TEST(AchievementWindowsEndToEnd, SaveImageOverAnExistingFileAsksOnceAndCorvaneSt
         EXPECT_FALSE(applicationAlertOf(session.pid()));
         EXPECT_TRUE(waitUntil([] { return celebrationWindows().size() == 1; }));
         if (c.replaced) {
-            EXPECT_TRUE(waitUntil([&] { return readWholeFile(existing).value_or("").substr(1, 3) == "PNG"; }));
+            EXPECT_TRUE(
+                waitUntil([&] { return readWholeFile(existing).value_or("").substr(1, 3) == "PNG"; }));
         } else {
             EXPECT_EQ(readWholeFile(existing), std::optional<std::string>("kept as it was"));
         }
         ASSERT_TRUE(testing::copyWithXclip(std::string("copied after ") + c.name));
-        EXPECT_TRUE(
-            session.waitForHistoryText(std::string("copied after ") + c.name));
+        EXPECT_TRUE(session.waitForHistoryText(std::string("copied after ") + c.name));
         ASSERT_EQ(session.terminate(), 0);
     }
 }
@@ -380,12 +375,10 @@ TEST(AchievementWindowsEndToEnd, TwoUnlocksShowOneWindowAtATime) {
 
     TesseractTextRecognizer recognizer;
     std::string shown;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            shown = textOf(first, recognizer);
-            return shown.find("Little stack") != std::string::npos;
-        }))
-        << shown;
+    ASSERT_TRUE(waitUntil([&] {
+        shown = textOf(first, recognizer);
+        return shown.find("Little stack") != std::string::npos;
+    })) << shown;
     // The confetti moves: a later picture of the window differs.
     const QImage before = shotOf(first);
     EXPECT_TRUE(waitUntil([&] { return shotOf(first) != before; }));
@@ -393,18 +386,15 @@ TEST(AchievementWindowsEndToEnd, TwoUnlocksShowOneWindowAtATime) {
     // Escape closes it; only then the second one shows.
     ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(first)}), 0);
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "Escape"}), 0);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const auto windows = celebrationWindows();
-            return windows.size() == 1 && windows.front() != first;
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto windows = celebrationWindows();
+        return windows.size() == 1 && windows.front() != first;
+    }));
     const WId second = celebrationWindows().front();
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            shown = textOf(second, recognizer);
-            return shown.find("Table for a week") != std::string::npos;
-        }))
-        << shown;
+    ASSERT_TRUE(waitUntil([&] {
+        shown = textOf(second, recognizer);
+        return shown.find("Table for a week") != std::string::npos;
+    })) << shown;
 
     // Done (the default button, Return) closes the last one.
     ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(second)}), 0);

@@ -85,11 +85,10 @@ TEST(AchievementsEndToEnd, ACopyMovesTheStoredSnapshotAndStampsWhatItReaches) {
     const double copiedAt = Date::systemNow().secondsSinceReferenceDate();
 
     std::optional<JsonValue> snapshot;
-    ASSERT_TRUE(testing::waitUntil(
-        [&] {
-            snapshot = storedSnapshot(session);
-            return snapshot && snapshot->value("clipsCaptured", 0) >= 250;
-        }));
+    ASSERT_TRUE(testing::waitUntil([&] {
+        snapshot = storedSnapshot(session);
+        return snapshot && snapshot->value("clipsCaptured", 0) >= 250;
+    }));
     EXPECT_EQ(snapshot->value("clipsCaptured", 0), 250);
     EXPECT_EQ((*snapshot)["activeDayKeys"].size(), 7u);
     EXPECT_EQ((*snapshot)["sourceBundleIDs"], JsonValue::array({"NotesHelper"}));
@@ -114,11 +113,10 @@ TEST(AchievementsEndToEnd, AnUnreadableStoredValueIsKeptAsideByteForByte) {
     ASSERT_TRUE(scene.started);
     ASSERT_TRUE(copyAndWaitUntilRecorded(session));
     std::optional<JsonValue> kept;
-    ASSERT_TRUE(testing::waitUntil(
-        [&] {
-            kept = storedEntry(session, std::string(kKey) + ".unreadable");
-            return kept.has_value();
-        }));
+    ASSERT_TRUE(testing::waitUntil([&] {
+        kept = storedEntry(session, std::string(kKey) + ".unreadable");
+        return kept.has_value();
+    }));
     ASSERT_TRUE((*kept)["value"].is_string());
     auto bytes = base64Decode((*kept)["value"].get<std::string>());
     ASSERT_TRUE(bytes.has_value());

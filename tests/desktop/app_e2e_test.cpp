@@ -225,15 +225,14 @@ TEST(AppEndToEnd, AtIdleTheMainThreadSleeps) {
     // a wake-up, within half a minute.
     auto lastSwitches = testing::mainThreadSwitches(session.pid());
     auto quietSince = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const auto now = testing::mainThreadSwitches(session.pid());
-            if (now != lastSwitches) {
-                lastSwitches = now;
-                quietSince = std::chrono::steady_clock::now();
-            }
-            return std::chrono::steady_clock::now() - quietSince >= std::chrono::seconds(2);
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto now = testing::mainThreadSwitches(session.pid());
+        if (now != lastSwitches) {
+            lastSwitches = now;
+            quietSince = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - quietSince >= std::chrono::seconds(2);
+    }));
     const auto cpuBefore = testing::cpuSeconds(session.pid());
     const auto switchesBefore = testing::mainThreadSwitches(session.pid());
     ASSERT_TRUE(cpuBefore && switchesBefore);

@@ -93,8 +93,7 @@ struct AppendFixture : ::testing::Test {
 
         ASSERT_TRUE(typeKey("shift+Home"));
         ASSERT_TRUE(typeKey("super+shift+a"));
-        EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; }))
-            << clipboardText();
+        EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; })) << clipboardText();
         EXPECT_TRUE(session.waitForHistoryText("first part second part"));
         EXPECT_NE(log().find(realRoad), std::string::npos) << log();
         EXPECT_EQ(occurrences(log(), kFailed), 1u) << log();
@@ -134,11 +133,9 @@ TEST_F(AppendOnTheBus, TheSelectionIsJoinedToTheClipboardAndRecordedOnce) {
     EXPECT_GT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(1150));
     EXPECT_TRUE(waitUntil([] { return clipboardText() == "first part second part"; })) << clipboardText();
     EXPECT_TRUE(session.waitForHistoryText("first part second part"));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return log().find("[Corvane AppendCopy] notice: appended 11 characters") != std::string::npos;
-        }))
-        << log();
+    EXPECT_TRUE(waitUntil([&] {
+        return log().find("[Corvane AppendCopy] notice: appended 11 characters") != std::string::npos;
+    })) << log();
     EXPECT_EQ(occurrences(history(), "\"first part second part\""), 1u);
     EXPECT_NE(log().find("[Corvane AppendCopy] notice: hotkey received"), std::string::npos);
     EXPECT_NE(log().find(kCaptured), std::string::npos);
@@ -160,9 +157,9 @@ TEST_F(AppendOnTheBus, AppendingAGtkEntrysSelectionAgainAndAgainLeavesCorvaneAns
         expected += " gtk words";
         EXPECT_TRUE(waitUntil([&] { return clipboardText() == expected; }))
             << round << ": " << clipboardText();
-        EXPECT_TRUE(waitUntil(
-            [&] { return occurrences(log(), "[Corvane AppendCopy] notice: appended 9 characters") == round; }))
-            << log();
+        EXPECT_TRUE(waitUntil([&] {
+            return occurrences(log(), "[Corvane AppendCopy] notice: appended 9 characters") == round;
+        })) << log();
     }
     EXPECT_EQ(occurrences(log(), kCaptured), 3u) << log();
     EXPECT_TRUE(session.waitForHistoryText(expected));
@@ -251,7 +248,8 @@ TEST_F(AppendFixture, AnAppendWhoseWriteIsRefusedLeavesTheClipboardAsItWas) {
     ASSERT_TRUE(copyWithXclip("third part"));
     ASSERT_TRUE(session.waitForHistoryText("third part"));
     ASSERT_TRUE(typeKey("super+shift+a"));
-    constexpr const char* kRefused = "[Corvane AppendCopy] error: failed: the clipboard could not be written: ";
+    constexpr const char* kRefused =
+        "[Corvane AppendCopy] error: failed: the clipboard could not be written: ";
     ASSERT_TRUE(waitUntil([&] { return occurrences(log(), kRefused) == 1; })) << log();
     EXPECT_TRUE(confirmationWindow().empty());
     EXPECT_EQ(clipboardText(), "third part");
@@ -271,9 +269,11 @@ TEST_F(AppendFixture, ACopiedBlankGivesWayToWhatTheClipboardHeld) {
 
     ASSERT_TRUE(typeKey("super+shift+a"));
     EXPECT_TRUE(waitUntil([&] { return occurrences(log(), kFailed) == 1; })) << log();
-    EXPECT_EQ(occurrences(
-                  log(), "[Corvane AppendCopy] notice: the copied blanks gave way to what the clipboard held before"),
-              1u)
+    EXPECT_EQ(
+        occurrences(
+            log(),
+            "[Corvane AppendCopy] notice: the copied blanks gave way to what the clipboard held before"),
+        1u)
         << log();
     EXPECT_EQ(clipboardText(), "first part");
     EXPECT_EQ(log().find("appended"), std::string::npos) << log();
@@ -287,13 +287,11 @@ TEST_F(AppendFixture, WithNothingSelectedTheClipboardStays) {
     ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
 
     ASSERT_TRUE(typeKey("super+shift+a"));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return log().find(
-                       "[Corvane AppendCopy] error: failed: selection did not reach the "
-                       "pasteboard") != std::string::npos;
-        }))
-        << log();
+    EXPECT_TRUE(waitUntil([&] {
+        return log().find(
+                   "[Corvane AppendCopy] error: failed: selection did not reach the "
+                   "pasteboard") != std::string::npos;
+    })) << log();
     EXPECT_EQ(clipboardText(), "first part");
     EXPECT_EQ(session.terminate(), 0);
 }
@@ -332,11 +330,9 @@ TEST(AppendEndToEnd, AnAppendToAMegabyteClipboardLeavesTheMenuHotKeyQuick) {
 
     ASSERT_TRUE(typeKey("super+shift+a"));
     const auto appendPressed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return log().find("[Corvane AppendCopy] notice: appended 14 characters") != std::string::npos;
-        }))
-        << log().substr(0, 4000);
+    ASSERT_TRUE(waitUntil([&] {
+        return log().find("[Corvane AppendCopy] notice: appended 14 characters") != std::string::npos;
+    })) << log().substr(0, 4000);
     // Bounds only a runaway breaks, ten times the expected figures: the short-clipboard append takes
     // about half a second, most of it the copy's looks; the menu opens within a fifth of one. A history
     // entry of a megabyte worked on whole at each step took many seconds.

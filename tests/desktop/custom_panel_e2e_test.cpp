@@ -99,8 +99,7 @@ TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
     // Super+1 pastes the first clip and closes the panel.
     ASSERT_TRUE(open());
     ASSERT_TRUE(typeKey("super+1"));
-    EXPECT_TRUE(waitUntil([&] { return helper.text() == "beta twobeta twogamma three"; }))
-        << helper.text();
+    EXPECT_TRUE(waitUntil([&] { return helper.text() == "beta twobeta twogamma three"; })) << helper.text();
     EXPECT_TRUE(waitUntil([] { return !panelShown(); }));
 
     // A press elsewhere closes it at once (also in its first moments) and pastes nothing.

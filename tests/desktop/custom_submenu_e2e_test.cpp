@@ -111,8 +111,7 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     ASSERT_TRUE(testing::clickAt(keepClipboardButton(firstBubble())));
     EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha one"; })) << helper.text();
     EXPECT_TRUE(waitUntil([] { return !panel(); }));
-    EXPECT_TRUE(waitUntil([] { return clipboardString() == "beta two"; }))
-        << clipboardString().toStdString();
+    EXPECT_TRUE(waitUntil([] { return clipboardString() == "beta two"; })) << clipboardString().toStdString();
 
     // A second-level bubble: the links folder, its clip, then that clip's paste option.
     ASSERT_TRUE(open({300, 200}));
@@ -136,8 +135,7 @@ TEST(CustomSubmenuEndToEnd, BubblesOpenBesideTheirRowsSwitchAndRunWhatTheyHold) 
     EXPECT_TRUE(waitUntil([&] { return helper.text() == "alpha onehttps://example.com/docs"; }))
         << helper.text();
     EXPECT_TRUE(waitUntil([] { return !panel() && bubbles().empty(); }));
-    EXPECT_TRUE(waitUntil([] { return clipboardString() == "beta two"; }))
-        << clipboardString().toStdString();
+    EXPECT_TRUE(waitUntil([] { return clipboardString() == "beta two"; })) << clipboardString().toStdString();
 
     // The keyboard: Down selects the first clip, Right opens its bubble with the preview card selected,
     // Return pastes it.
@@ -191,12 +189,12 @@ TEST(CustomSubmenuEndToEnd, ABubbleAfterATallerOneIsAsHighAsWhenOpenedFirst) {
     ASSERT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0)) && firstBubble().height() > 150; }));
     const int firstHeight = firstBubble().height();
     ASSERT_TRUE(restOn(1));
-    EXPECT_TRUE(
-        waitUntil([&] { return bubbleAtRow(rowMid(1)) && firstBubble().height() > firstHeight + 60; }))
-        << firstBubble().height() << " for the tall clip";
+    EXPECT_TRUE(waitUntil([&] {
+        return bubbleAtRow(rowMid(1)) && firstBubble().height() > firstHeight + 60;
+    })) << firstBubble().height()
+        << " for the tall clip";
     ASSERT_TRUE(restOn(0));
-    EXPECT_TRUE(
-        waitUntil([&] { return bubbleAtRow(rowMid(0)) && firstBubble().height() == firstHeight; }))
+    EXPECT_TRUE(waitUntil([&] { return bubbleAtRow(rowMid(0)) && firstBubble().height() == firstHeight; }))
         << firstBubble().height() << " instead of " << firstHeight;
     ASSERT_EQ(bubbles().size(), 1u);
     ASSERT_TRUE(typeKey("Escape"));

@@ -62,13 +62,12 @@ class EditBeforePasteDesktopTest : public ::testing::Test {
 
     std::unique_ptr<HelperWindow> showHelper(const std::string& title) {
         auto helper = std::make_unique<HelperWindow>(HelperWindowOptions(title, "before"));
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                auto app = workspace.frontmostApplication();
-                if (!helper->isReady() || !app || app->processIdentifier != helper->pid()) return false;
-                remembered = app;
-                return true;
-            }));
+        EXPECT_TRUE(waitUntil([&] {
+            auto app = workspace.frontmostApplication();
+            if (!helper->isReady() || !app || app->processIdentifier != helper->pid()) return false;
+            remembered = app;
+            return true;
+        }));
         if (remembered) element = AccessibilityElement{remembered->processIdentifier, remembered->windowId};
         return helper;
     }

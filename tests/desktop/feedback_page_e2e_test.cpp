@@ -245,20 +245,19 @@ TEST(FeedbackShowE2eTest, ShowFeedbackOpensThePageAndSendSaysThereIsNoAddress) {
     ASSERT_TRUE(session.start());
     const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
     WId window = 0;
-    ASSERT_TRUE(testing::waitUntil(
-        [&] { return (window = windowNamed(QStringLiteral("Corvane Settings"))) != 0; }))
-        << log();
+    ASSERT_TRUE(testing::waitUntil([&] {
+        return (window = windowNamed(QStringLiteral("Corvane Settings"))) != 0;
+    })) << log();
     // The window manager can still resize the window after it shows: the editor is where two looks,
     // each after corvane has handled every X event sent to it before, find it.
     std::optional<QRect> editor;
-    ASSERT_TRUE(testing::waitUntil(
-        [&] {
-            testing::waitForCorvaneToHandleEarlierXEvents();
-            const auto now = editorArea(windowImage(window));
-            const bool settled = now && now == editor;
-            editor = now;
-            return settled;
-        }));
+    ASSERT_TRUE(testing::waitUntil([&] {
+        testing::waitForCorvaneToHandleEarlierXEvents();
+        const auto now = editorArea(windowImage(window));
+        const bool settled = now && now == editor;
+        editor = now;
+        return settled;
+    }));
     EXPECT_EQ(redPixels(windowImage(window)), 0);
     // The window is raised and focused when shown; typed keys reach it once it holds the X input focus.
     ASSERT_TRUE(testing::waitUntil(

@@ -242,22 +242,19 @@ TEST(GeneralSettingsEndToEnd, AChordAnotherClientHoldsReachesTheRecorderAndIsRef
     ASSERT_TRUE(typeKey("super+shift+k"));
     // The recording ends on that chord; it cannot be registered (stored for a moment, then), so the row
     // springs back to Super+Shift+V and says why.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return occurrences(s.log(),
-                               "[Corvane Settings] notice: Shift+Super+K is marked as in use by another "
-                               "application") >= 1;
-        }))
-        << s.log();
+    ASSERT_TRUE(waitUntil([&] {
+        return occurrences(s.log(),
+                           "[Corvane Settings] notice: Shift+Super+K is marked as in use by another "
+                           "application") >= 1;
+    })) << s.log();
     EXPECT_EQ(occurrences(s.log(), "registration failed id=1 "), 1u) << s.log();
     const JsonValue springBack{{"key", "v"}, {"modifiersRawValue", 1179648}};
     // Super+Shift+V is the default, which is stored as no value at all.
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const auto stored = s.storedShortcut("openMenuHotKey");
-            return !stored || stored == springBack;
-        }))
-        << encodeJson(s.storedShortcut("openMenuHotKey").value_or(JsonValue())) << s.log();
+    EXPECT_TRUE(waitUntil([&] {
+        const auto stored = s.storedShortcut("openMenuHotKey");
+        return !stored || stored == springBack;
+    })) << encodeJson(s.storedShortcut("openMenuHotKey").value_or(JsonValue()))
+        << s.log();
 
     // The old chord still opens the menu over another window.
     HelperWindow helper(HelperWindowOptions("hot key target", "text"));
@@ -336,23 +333,20 @@ TEST(GeneralSettingsEndToEnd, SwitchesAndSteppersStoreTheirValuesAtOnce) {
     ASSERT_TRUE(s.tab());
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(typeKey("Down"));
     EXPECT_TRUE(waitUntil([&] { return s.stored("clipboardHistoryLimit") == JsonValue(1); })) << s.log();
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            auto history = s.session.history();
-            return history && history->contains("entries") && (*history)["entries"].size() == 4;
-        }));
+    EXPECT_TRUE(waitUntil([&] {
+        auto history = s.session.history();
+        return history && history->contains("entries") && (*history)["entries"].size() == 4;
+    }));
 
     // Appearance: the tray icon's picker, down to Bolt, the last of the six.
     ASSERT_TRUE(s.openPage(appearance));
     ASSERT_TRUE(s.tab());
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(typeKey("Down"));
-    EXPECT_TRUE(waitUntil([&] { return s.stored("support.selectedIcon") == JsonValue("bolt"); }))
-        << s.log();
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const std::optional<QImage> icon = trayIconPixels();
-            return icon && *icon != *iconBefore;
-        }));
+    EXPECT_TRUE(waitUntil([&] { return s.stored("support.selectedIcon") == JsonValue("bolt"); })) << s.log();
+    EXPECT_TRUE(waitUntil([&] {
+        const std::optional<QImage> icon = trayIconPixels();
+        return icon && *icon != *iconBefore;
+    }));
 
     // After a restart the page is built from what was stored: one step up from 1 stores 2.
     EXPECT_EQ(s.session.terminate(), 0);

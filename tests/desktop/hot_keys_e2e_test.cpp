@@ -190,7 +190,7 @@ TEST(HotKeysEndToEnd, PlainPasteReachesATkEntry) {
         ASSERT_TRUE(typeKey("ctrl+shift+v"));
         expected += plain;
         EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; })) << entry.text() << "\n"
-                                                                             << entry.keys();
+                                                                         << entry.keys();
         ASSERT_TRUE(waitForGiveBack());
 
         // A rich copy made now, as an application copies on the user's key press: a copy stamped with an
@@ -203,7 +203,7 @@ TEST(HotKeysEndToEnd, PlainPasteReachesATkEntry) {
         ASSERT_TRUE(typeKey("ctrl+shift+v"));
         expected += words;
         EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; })) << entry.text() << "\n"
-                                                                             << entry.keys();
+                                                                         << entry.keys();
         ASSERT_TRUE(waitForGiveBack());
     }
     // The newest clip through its quick-paste key, into the same entry.
@@ -232,7 +232,7 @@ TEST(HotKeysEndToEnd, PlainPasteReachesTkWhileTheHotKeysModifiersAreStillHeld) {
     keyboard.key("v", true);
     keyboard.key("v", false);
     EXPECT_TRUE(waitUntil([&] { return entry.text() == "held plain"; })) << entry.text() << "\n"
-                                                                             << entry.keys();
+                                                                         << entry.keys();
     keyboard.key("Shift_L", false);
     keyboard.key("Control_L", false);
 

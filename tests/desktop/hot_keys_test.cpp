@@ -204,12 +204,11 @@ TEST_F(HotKeysTest, AHeldHotKeyActsOnceAndItsPasteReachesTheWindowWhileHeld) {
                            .suspendHotKeys = [&](bool suspended) { hotKeys.setSuspended(suspended); }}};
 
     HelperWindow helper(HelperWindowOptions("held hot key", "before"));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            remembered = workspace.frontmostApplication();
-            return helper.isReady() && helper.hasFocused() && remembered &&
-                   remembered->processIdentifier == helper.pid();
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        remembered = workspace.frontmostApplication();
+        return helper.isReady() && helper.hasFocused() && remembered &&
+               remembered->processIdentifier == helper.pid();
+    }));
     grab(*keyCodeForCharacter("1"), kCmd | kCtrl, 100);
     {
         // Held with quick key repeat: the repeats reach our grab and are passed over.

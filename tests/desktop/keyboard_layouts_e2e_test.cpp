@@ -55,12 +55,10 @@ TEST(KeyboardLayoutsEndToEnd, CycleHotKeyConvertsTheSelectionAndSwitchesTheGroup
     XkbLockGroup(display, XkbUseCoreKbd, 0);
     ASSERT_TRUE(waitUntil([&] { return lockedGroup(display) == 0; }));
     ASSERT_TRUE(typeKey("ctrl+shift+x"));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return occurrences(log(),
-                               "[Corvane KeyboardLayouts] notice: cycle: the copy brought no selection") == 1;
-        }))
-        << log();
+    EXPECT_TRUE(waitUntil([&] {
+        return occurrences(log(), "[Corvane KeyboardLayouts] notice: cycle: the copy brought no selection") ==
+               1;
+    })) << log();
     EXPECT_EQ(helper.text(), "привет");
     EXPECT_EQ(lockedGroup(display), 0);
 
@@ -90,22 +88,18 @@ TEST(KeyboardLayoutsEndToEnd, ALayoutSetWhileCorvaneRunsIsUsed) {
     HelperWindow helper(HelperWindowOptions("layout target", "ghbdtn"));
     ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
     ASSERT_TRUE(typeKey("ctrl+shift+x"));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return occurrences(log(),
-                               "[Corvane KeyboardLayouts] notice: cycle: no other layout reads the selection "
-                               "differently") == 1;
-        }))
-        << log();
+    EXPECT_TRUE(waitUntil([&] {
+        return occurrences(log(),
+                           "[Corvane KeyboardLayouts] notice: cycle: no other layout reads the selection "
+                           "differently") == 1;
+    })) << log();
     EXPECT_EQ(helper.text(), "ghbdtn");
 
     ASSERT_EQ(std::system("setxkbmap -layout us,ru"), 0);
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return occurrences(log(),
-                               "[Corvane KeyboardLayouts] notice: the keyboard layouts changed: us, ru") == 1;
-        }))
-        << log();
+    EXPECT_TRUE(waitUntil([&] {
+        return occurrences(log(), "[Corvane KeyboardLayouts] notice: the keyboard layouts changed: us, ru") ==
+               1;
+    })) << log();
     ASSERT_TRUE(typeKey("ctrl+shift+x"));
     EXPECT_TRUE(waitUntil([&] { return helper.text() == "привет"; })) << helper.text() << log();
     EXPECT_TRUE(waitUntil([&] { return lockedGroup(display) == 1; }));

@@ -27,11 +27,10 @@ TEST(LoginOfferEndToEnd, AcceptingTheFirstLaunchOfferWritesTheAutostartEntryOnce
 
     // The offer is a window of corvane's own in front; Return picks its first button.
     EwmhWorkspace workspace;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            auto front = workspace.frontmostApplication();
-            return front && front->processIdentifier == session.pid();
-        }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto front = workspace.frontmostApplication();
+        return front && front->processIdentifier == session.pid();
+    }));
     EXPECT_FALSE(std::filesystem::exists(entry));
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return"}), 0);
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(entry); }));

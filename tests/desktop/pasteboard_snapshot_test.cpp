@@ -386,11 +386,10 @@ TEST(PasteboardSnapshotTest, AnOwnerAnsweringAReadGivenUpFinishesUnharmedAndStil
         ASSERT_TRUE(givenUp.has_value());
         EXPECT_NE(textOf(*givenUp), text);
         // The answer (or the rest of the pieces) arrives later, while the application polls as it does.
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                pasteboard.changeCount();
-                return owner.answered() >= 2 && owner.finishedTransfers() >= c.transfers;
-            }));
+        EXPECT_TRUE(waitUntil([&] {
+            pasteboard.changeCount();
+            return owner.answered() >= 2 && owner.finishedTransfers() >= c.transfers;
+        }));
         EXPECT_EQ(owner.errors(), 0);
         EXPECT_EQ(owner.finishedTransfers(), c.transfers);
         auto whole = pasteboard.snapshot({1000ms, 5000ms, 30000ms});
@@ -416,12 +415,10 @@ TEST(PasteboardSnapshotTest, ACopyKeptWhenItsOwnerQuitsIsServedWithoutCountingAs
 
     owner.reset();
     // The application polls the count as it does; that is where an owner's leaving is noticed.
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            pasteboard.changeCount();
-            return testing::clipboardText() == text;
-        }))
-        << testing::clipboardText();
+    EXPECT_TRUE(waitUntil([&] {
+        pasteboard.changeCount();
+        return testing::clipboardText() == text;
+    })) << testing::clipboardText();
     EXPECT_EQ(pasteboard.changeCount(), snap->changeCount);
 
     // The server tells of the take-over before the next claim, so once that claim is counted every

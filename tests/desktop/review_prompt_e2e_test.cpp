@@ -131,11 +131,9 @@ class ReviewPromptEndToEnd : public ::testing::Test {
     // The launch says whether the question is coming; a copy taken afterwards shows that the
     // application is not stuck in a modal alert either.
     void expectNoAlert() {
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                return testing::occurrences(readWholeFile(session.logFile()).value_or(""), kNotDueLine) >
-                       checks_;
-            }));
+        ASSERT_TRUE(waitUntil([&] {
+            return testing::occurrences(readWholeFile(session.logFile()).value_or(""), kNotDueLine) > checks_;
+        }));
         const std::string text = "copied after the check " + std::to_string(++checks_);
         ASSERT_TRUE(copyWithXclip(text));
         ASSERT_TRUE(session.waitForHistoryText(text));
@@ -154,13 +152,11 @@ TEST_F(ReviewPromptEndToEnd, TheQuestionFromTheFirstThresholdToNeverAgain) {
     std::string shown;
     const std::vector<std::string> lines{"Enjoying Corvane?", "Snippets pasted so far: 8",
                                          "Your most used snippets:", "1. Address (5)", "2. Signature (3)"};
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            shown = alertText(session.pid(), recognizer);
-            return std::ranges::all_of(
-                lines, [&](const auto& line) { return shown.find(line) != std::string::npos; });
-        }))
-        << shown;
+    EXPECT_TRUE(waitUntil([&] {
+        shown = alertText(session.pid(), recognizer);
+        return std::ranges::all_of(lines,
+                                   [&](const auto& line) { return shown.find(line) != std::string::npos; });
+    })) << shown;
 
     // The first button, "Rate", has the focus; Tab moves it to "Remind me later" and space presses it.
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "Tab", "space"}), 0);

@@ -137,12 +137,10 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
     for (int i = 0; i < 20; ++i) {
         const std::string text = "limit copy " + std::to_string(i);
         ASSERT_TRUE(testing::copyWithXclip(text));
-        ASSERT_TRUE(testing::waitUntil(
-            [&] {
-                const auto history =
-                    readWholeFile(delegate->history().clipboardHistoryFileURL()).value_or("");
-                return history.find("\"" + text + "\"") != std::string::npos;
-            }));
+        ASSERT_TRUE(testing::waitUntil([&] {
+            const auto history = readWholeFile(delegate->history().clipboardHistoryFileURL()).value_or("");
+            return history.find("\"" + text + "\"") != std::string::npos;
+        }));
     }
     const auto storedCopies = [&] {
         const auto history = readWholeFile(delegate->history().clipboardHistoryFileURL()).value_or("");

@@ -62,14 +62,13 @@ TEST_P(SettingsWindowEndToEnd, CtrlWClosesTheWindowByKeyPosition) {
     const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
     ASSERT_TRUE(waitUntil([] { return settingsWindowVisible(); })) << log();
     // The window has the keyboard focus once the window manager gave it.
-    ASSERT_TRUE(waitUntil(
-        [] {
-            QProcess name;
-            name.start(QStringLiteral("xdotool"),
-                       {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
-            name.waitForFinished();
-            return name.readAllStandardOutput().trimmed() == "Corvane Settings";
-        }));
+    ASSERT_TRUE(waitUntil([] {
+        QProcess name;
+        name.start(QStringLiteral("xdotool"),
+                   {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
+        name.waitForFinished();
+        return name.readAllStandardOutput().trimmed() == "Corvane Settings";
+    }));
 
     pressCtrlAndKeyAtW(display);
     EXPECT_TRUE(waitUntil([] { return !settingsWindowVisible(); })) << log();

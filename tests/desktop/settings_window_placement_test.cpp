@@ -31,30 +31,27 @@ TEST(SettingsWindowPlacement, CentredOnOpeningAndLeftWhereTheUserMovedIt) {
     const QPoint centred(visible.x() + (visible.width() - 1040) / 2,
                          visible.y() + (visible.height() - 680) / 2);
     controller->show(SettingsSelection::of(Page::general));
-    ASSERT_TRUE(testing::waitUntil(
-        [&] {
-            QApplication::processEvents();
-            return widget->isVisible() && widget->geometry().topLeft() == centred;
-        }))
-        << widget->geometry().x() << "," << widget->geometry().y();
+    ASSERT_TRUE(testing::waitUntil([&] {
+        QApplication::processEvents();
+        return widget->isVisible() && widget->geometry().topLeft() == centred;
+    })) << widget->geometry().x()
+        << "," << widget->geometry().y();
 
     widget->move(30, 40);
-    ASSERT_TRUE(testing::waitUntil(
-        [&] {
-            QApplication::processEvents();
-            return widget->geometry().topLeft() == QPoint(30, 40);
-        }));
+    ASSERT_TRUE(testing::waitUntil([&] {
+        QApplication::processEvents();
+        return widget->geometry().topLeft() == QPoint(30, 40);
+    }));
     controller->show(SettingsSelection::of(Page::clipboard));
     QApplication::processEvents();
     EXPECT_EQ(widget->geometry().topLeft(), QPoint(30, 40));
 
     widget->close();
     controller->show(SettingsSelection::of(Page::general));
-    EXPECT_TRUE(testing::waitUntil(
-        [&] {
-            QApplication::processEvents();
-            return widget->isVisible() && widget->geometry().topLeft() == centred;
-        }));
+    EXPECT_TRUE(testing::waitUntil([&] {
+        QApplication::processEvents();
+        return widget->isVisible() && widget->geometry().topLeft() == centred;
+    }));
     widget->close();
     QApplication::processEvents();
 }

@@ -28,11 +28,10 @@ TEST(SourceAppEndToEnd, AClipFromAWindowTitledLikeADocumentCarriesTheApplication
     testing::HelperWindow window(quill);
     ASSERT_GT(window.pid(), 0);
     EwmhWorkspace workspace;
-    ASSERT_TRUE(testing::waitUntil(
-        [&] {
-            auto front = workspace.frontmostApplication();
-            return front && front->processIdentifier == window.pid();
-        }));
+    ASSERT_TRUE(testing::waitUntil([&] {
+        auto front = workspace.frontmostApplication();
+        return front && front->processIdentifier == window.pid();
+    }));
     ASSERT_TRUE(session.start());
 
     // start() returned once the launch was done: this copy counts.

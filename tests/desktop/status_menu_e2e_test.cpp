@@ -109,8 +109,8 @@ TEST(StatusMenuEndToEnd, AFooterKeyEquivalentPicksItsRowInTheOpenMenu) {
     ASSERT_TRUE(session.waitForTrayIcon());
     testing::putTrayHostPanelBack();
     std::optional<QPoint> icon;
-    ASSERT_TRUE(waitUntil(
-        [&] { return (icon = testing::corvaneTrayIconCentre()).has_value() && icon->x() < 1280; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return (icon = testing::corvaneTrayIconCentre()).has_value() && icon->x() < 1280; }));
     ASSERT_TRUE(clickAt(*icon));
     ASSERT_TRUE(waitUntil([&] { return testing::corvaneMenuIsOpen(); }));
 
@@ -273,13 +273,12 @@ TEST(StatusMenuEndToEnd, AnEmptyMenuIsNarrowAndOpensUpwardToThePointer) {
     const QPoint pointer(400, screen.bottom() - 100);
     ASSERT_TRUE(openMenuAtPointer(pointer));
     // Placed again once shown: waited for.
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            frames = testing::corvaneMenuFrames();
-            return frames.size() == 1 && frames.front().left() == pointer.x() &&
-                   std::abs(frames.front().bottom() + 1 - pointer.y()) <= 2;
-        }))
-        << frames.size() << " " << (frames.empty() ? 0 : frames.front().bottom() + 1);
+    EXPECT_TRUE(waitUntil([&] {
+        frames = testing::corvaneMenuFrames();
+        return frames.size() == 1 && frames.front().left() == pointer.x() &&
+               std::abs(frames.front().bottom() + 1 - pointer.y()) <= 2;
+    })) << frames.size()
+        << " " << (frames.empty() ? 0 : frames.front().bottom() + 1);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_LE(frames.front().width(), 420);
     ASSERT_TRUE(typeKey("Escape"));

@@ -117,11 +117,10 @@ TEST(WorkspaceTest, ObserversHearOfAnotherProcessBecomingActiveUntilRemoved) {
     const auto token = workspace.addActivationObserver([&](std::int32_t pid) { seen.push_back(pid); });
     testing::HelperWindow helper(testing::HelperWindowOptions("activation target", ""));
     ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            return std::find(seen.begin(), seen.end(), helper.pid()) != seen.end();
-        }));
+    EXPECT_TRUE(waitUntil([&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return std::find(seen.begin(), seen.end(), helper.pid()) != seen.end();
+    }));
     workspace.removeActivationObserver(token);
     seen.clear();
     TestWindow window(QStringLiteral("Corvane workspace test, later"));
@@ -155,11 +154,10 @@ TEST(WorkspaceTest, TheSameActiveWindowWrittenAgainIsNoActivation) {
 
     // Events come in order: once the next window's activation is heard, the repeat was looked at.
     TestWindow later(QStringLiteral("Corvane workspace test, active after the repeat"));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            return !seen.empty();
-        }));
+    EXPECT_TRUE(waitUntil([&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !seen.empty();
+    }));
     EXPECT_EQ(seen, std::vector<std::int32_t>{getpid()});
     workspace.removeActivationObserver(token);
 }
