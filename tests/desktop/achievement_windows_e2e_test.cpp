@@ -288,9 +288,10 @@ TEST(AchievementWindowsEndToEnd, SaveImageOverAnExistingFileAsksOnceAndCorvaneSt
         bool reopens;      // the save dialog comes back (then cancelled)
     };
     const Case cases[] = {
-        {"Replace, the default button", {"Return"}, true, false},
-        {"Cancel, back to the dialog", {"Tab", "space"}, false, true},
-        {"Escape", {"Escape"}, false, false},
+        // Cancel is the default button and has the focus: only a deliberate move to Replace writes over.
+        {"Return, back to the dialog", {"Return"}, false, true},
+        {"Escape, back to the dialog", {"Escape"}, false, true},
+        {"Replace", {"shift+Tab", "space"}, true, false},
     };
     TesseractTextRecognizer recognizer;
     for (const Case& c : cases) {
