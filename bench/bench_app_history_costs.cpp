@@ -376,7 +376,10 @@ void BM_ShortCopiesOverScreenshotsReadAtLaunch(benchmark::State& state) {
         for (int copy = 1; copy <= 10; ++copy) {
             const std::string marker = "short copy " + std::to_string(copy) + " over the screenshots";
             const double before = app.runSeconds();
-            owner().writeString(marker);
+            if (!owner().writeString(marker)) {
+                state.SkipWithError("the test owner could not take the clipboard");
+                return;
+            }
             if (!app.waitForRecorded(marker, 120) || !waitUntilIdle(app, 60)) {
                 state.SkipWithError("a copy was not written");
                 return;
