@@ -89,7 +89,8 @@ struct PageBench {
                                     .heroIconSet = HeroIconSetOption::classic,
                                     .assets = nullptr};
         auto view =
-            std::make_unique<SnippetSectionPageView>(context, std::make_shared<IdleRecorder>(), &dialogs);
+            std::make_unique<SnippetSectionPageView>(context, std::make_shared<IdleRecorder>(),
+                                                     SnippetSectionPageView::Transfers{.dialogs = &dialogs});
         view->resize(640, 800);
         return view;
     }
