@@ -142,7 +142,7 @@ TEST(CaptureOwnersEndToEnd, AnOwnerThatNeverFinishesSendingHoldsUpNoNewerCopy) {
         auto owner = std::make_unique<testing::TestOwner>(
             std::vector<testing::TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", old}}, c.behaviour);
         ASSERT_TRUE(owner->owns());
-        ASSERT_TRUE(waitUntil([&] { return owner->piecesSent() > 0; }, 20));
+        ASSERT_TRUE(waitUntil([&] { return owner->piecesSent() > 0; }));
         // The user's pace, not a wait for a result: a copy 1 s into the transfer, then every 2 s.
         std::this_thread::sleep_for(1s);
         std::vector<std::string> made;
@@ -209,7 +209,7 @@ TEST(CaptureOwnersEndToEnd, ALoneCopyGivenUpMidTransferIsLoggedOnceAndKeepsNothi
         auto owner = std::make_unique<testing::TestOwner>(
             std::vector<testing::TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", old}}, c.behaviour);
         ASSERT_TRUE(owner->owns());
-        ASSERT_TRUE(waitUntil([&] { return owner->piecesSent() > 1; }, 20));
+        ASSERT_TRUE(waitUntil([&] { return owner->piecesSent() > 1; }));
         if (c.ownerQuits) owner.reset();
         ASSERT_TRUE(waitUntil([&] { return logLinesWith(session, c.logged) > 0; }, 120))
             << readWholeFile(session.logFile()).value_or("");
