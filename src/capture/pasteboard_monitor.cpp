@@ -141,6 +141,7 @@ void PasteboardMonitor::captureClipboard(bool force) {
     if (count != pasteboardChangeCount_) unansweredRereads_ = 0;
     pasteboardChangeCount_ = count;
     rereadPending_ = false;
+    readingChangeCount_ = count;
 
     std::optional<std::string> name;
     std::optional<std::string> bundle;
@@ -165,6 +166,8 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
                                       std::optional<std::string> sourceAppName,
                                       std::optional<std::string> sourceAppBundleIdentifier, bool force) {
     using Kind = CaptureOutcome::Kind;
+    // A reread scheduled below hands the change back to the capture.
+    if (readingChangeCount_ == changeCount) readingChangeCount_.reset();
     switch (outcome.kind) {
         case Kind::unanswered:
             // An owner busy with a big copy (a large image being encoded on a loaded machine) can miss
@@ -172,14 +175,17 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
             if (pasteboardChangeCount_ == changeCount && unansweredRereads_ < kUnansweredRereads) {
                 ++unansweredRereads_;
                 rereadPending_ = true;
+                readingChangeCount_ = changeCount;
                 scheduleFollowUpCheck(kPollInterval);
                 return;
             }
+            givenUpChangeCount_ = changeCount;
             logError("Pasteboard", "the clipboard owner did not list its types within " +
                                        std::to_string(PasteboardIO::kSnapshotDeadline.count()) +
                                        " ms; change " + std::to_string(changeCount) + " is not captured");
             return;
         case Kind::dataLate: {
+            givenUpChangeCount_ = changeCount;
             const std::string change = "change " + std::to_string(changeCount) + " is not captured";
             using Shortfall = PasteboardSnapshot::Shortfall;
             switch (outcome.shortfall) {
@@ -209,6 +215,7 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
             // Only while nothing newer was adopted meanwhile (an own write, a suppression window).
             if (pasteboardChangeCount_ == changeCount) {
                 rereadPending_ = true;
+                readingChangeCount_ = changeCount;
                 scheduleFollowUpCheck(kPollInterval);
             }
             return;
@@ -232,6 +239,13 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
     pasteboard_.keepCopyWhenOwnerLeaves(changeCount, clip.items);
     if (!clip.text.empty() && !clip.imagePNGData && callbacks_.translateClipboardIfNeeded)
         callbacks_.translateClipboardIfNeeded(clip.text, force);
+}
+
+bool PasteboardMonitor::isLeftToCapture(std::int64_t changeCount) const {
+    if (readingChangeCount_ == changeCount || givenUpChangeCount_ == changeCount) return true;
+    // Our own writes are never read from an owner.
+    return watching_ && changeCount != pasteboardChangeCount_ &&
+           ignoredPasteboardChangeCounts_.count(changeCount) == 0;
 }
 
 void PasteboardMonitor::markPasteboardChangeIgnored(std::int64_t changeCount) {

@@ -105,6 +105,11 @@ class PasteboardMonitor {
         if (lastRecordedChangeCount_ != changeCount) return std::nullopt;
         return lastRecordedText_;
     }
+    // Whether the change `changeCount` is the capture's to read: it is yet to be adopted, a read of it
+    // is queued or running (or will run again), or it was given up. Nobody else asks its owner for it
+    // meanwhile: a second read makes the owner send everything twice, and one made on the main thread
+    // stalls it for as long as the owner takes.
+    bool isLeftToCapture(std::int64_t changeCount) const;
     const std::set<std::int64_t>& ignoredPasteboardChangeCounts() const {
         return ignoredPasteboardChangeCounts_;
     }
@@ -134,6 +139,10 @@ class PasteboardMonitor {
     // Reads of the adopted change repeated because its owner did not answer; at most kUnansweredRereads.
     static constexpr int kUnansweredRereads = 2;
     int unansweredRereads_ = 0;
+    // The change a capture read was handed for, until its outcome is back and no reread is due.
+    std::optional<std::int64_t> readingChangeCount_;
+    // The change whose read was given up last.
+    std::optional<std::int64_t> givenUpChangeCount_;
     // The change count of the last recorded clip, so one change is never recorded twice.
     std::optional<std::int64_t> lastRecordedChangeCount_;
     SharedText lastRecordedText_;

@@ -489,5 +489,64 @@ TEST_F(PasteboardMonitorTest, AnOwnWriteAdoptedAfterADisturbedReadIsNotReadAgain
     EXPECT_EQ(monitor->pasteboardChangeCount(), pasteboard.changeCount());
 }
 
+// Whoever else wants the clipboard's text (the menus) leaves a change to the capture while the capture
+// has yet to read it, is reading it or gave it up: asking its owner again would fetch it twice, and on
+// the main thread for as long as the owner takes.
+TEST_F(PasteboardMonitorTest, AChangeIsLeftToTheCaptureUntilItsReadIsSettled) {
+    struct Case {
+        const char* name;
+        std::function<std::int64_t()> arrange;  // gives the change looked at
+        bool leftToCapture;
+    };
+    const Case cases[] = {
+        {"a copy not adopted yet", [&] { return pasteboard.simulateCopyString("new copy"); }, true},
+        {"a copy whose read is queued",
+         [&] {
+             const auto count = pasteboard.simulateCopyString("queued copy");
+             monitor->checkPasteboard();
+             return count;
+         },
+         true},
+        {"a copy recorded",
+         [&] {
+             const auto count = pasteboard.simulateCopyString("recorded copy");
+             advance(1.0);
+             return count;
+         },
+         false},
+        {"a copy read again after its owner changed",
+         [&] {
+             const auto count = pasteboard.simulateCopyString("disturbed copy");
+             pasteboard.duringNextSnapshot([] {});
+             monitor->checkPasteboard();
+             settleCapture();
+             return count;
+         },
+         true},
+        {"a copy given up",
+         [&] {
+             const auto count = pasteboard.simulateCopyString("late copy");
+             pasteboard.lateDataInNextSnapshot(PasteboardType::String);
+             setLogSink([](LogStream, std::string_view) {});
+             advance(3.0);
+             setLogSink(nullptr);
+             return count;
+         },
+         true},
+        {"our own write",
+         [&] {
+             EXPECT_TRUE(pasteboard.writeString("our paste"));
+             monitor->markPasteboardChangeIgnored(pasteboard.changeCount());
+             return pasteboard.changeCount();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        const auto count = c.arrange();
+        EXPECT_EQ(monitor->isLeftToCapture(count), c.leftToCapture) << c.name;
+        advance(3.0);
+    }
+}
+
 }  // namespace
 }  // namespace corvane
