@@ -95,10 +95,13 @@ struct SnapshotDeadlines {
     std::chrono::milliseconds types;
     std::chrono::milliseconds stall;
     std::chrono::milliseconds transfer;
+    // A transfer a newer copy interrupts may go on beside the next reads (`continuesBeside`): only for a
+    // caller that collects it with readsEndedBeside.
+    bool mayContinueBeside = false;
 
     // One deadline for the whole read.
     static SnapshotDeadlines within(std::chrono::milliseconds deadline) {
-        return {deadline, deadline, deadline};
+        return {deadline, deadline, deadline, false};
     }
 };
 

@@ -258,6 +258,7 @@ TEST(PasteboardSnapshotTest, ABigCopyInterruptedByANewerCopyIsFinishedBesideIt) 
         std::optional<Shortfall> expectedShortfall;  // nothing: the big copy is read whole
         std::chrono::milliseconds transfer{60000};
         bool ownerQuits = false;
+        bool mayContinueBeside = true;  // false: a read for a paste, which nobody would collect
     };
     const std::vector<Case> cases{
         {"sending on after a newer copy",
@@ -270,6 +271,14 @@ TEST(PasteboardSnapshotTest, ABigCopyInterruptedByANewerCopyIsFinishedBesideIt) 
          true,
          true,
          std::nullopt},
+        {"sending slowly after a newer copy, read for a paste",
+         {.pieceBytes = 64 * 1024, .pieceInterval = 200ms},
+         true,
+         false,
+         Shortfall::newerCopy,
+         60000ms,
+         false,
+         false},
         {"silent after a newer copy",
          {.pieceBytes = 64 * 1024, .pieceInterval = 10ms, .piecesBeforeSilence = 4},
          true,
@@ -323,7 +332,7 @@ TEST(PasteboardSnapshotTest, ABigCopyInterruptedByANewerCopyIsFinishedBesideIt) 
         awaitChange(pasteboard, before);
         const auto bigChange = pasteboard.changeCount();
         const auto start = Clock::now();
-        auto snap = pasteboard.snapshot({1000ms, 10000ms, c.transfer});
+        auto snap = pasteboard.snapshot({1000ms, 10000ms, c.transfer, c.mayContinueBeside});
         const auto took = Clock::now() - start;
         ASSERT_TRUE(snap.has_value());
         EXPECT_FALSE(snap->ownerChanged);

@@ -262,7 +262,7 @@ PasteboardWriteResult X11Pasteboard::publish(Pairs pairs,
 }
 
 X11Pasteboard::ReadDeadlines X11Pasteboard::ReadDeadlines::within(Deadline deadline) {
-    return {deadline, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()), deadline};
+    return {deadline, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()), deadline, false};
 }
 
 std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, Reading reading) {
@@ -290,7 +290,7 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
         }
     }
     if (ownerWindow == None) return snap;
-    reader_->beginRead(ownerWindow, reading == Reading::snapshot);
+    reader_->beginRead(ownerWindow, deadlines.mayContinueBeside && reading == Reading::snapshot);
     auto result = readOtherOwner(deadlines, reading, snap.changeCount);
     reader_->takeOwnerChanges(false);
     if (!result) return std::nullopt;
@@ -437,7 +437,9 @@ bool X11Pasteboard::unchangedSince(unsigned long ownerWindow, std::int64_t chang
 
 std::optional<PasteboardSnapshot> X11Pasteboard::snapshot(SnapshotDeadlines deadlines) {
     const auto start = Clock::now();
-    return read({start + deadlines.types, deadlines.stall, start + deadlines.transfer}, Reading::snapshot);
+    return read(
+        {start + deadlines.types, deadlines.stall, start + deadlines.transfer, deadlines.mayContinueBeside},
+        Reading::snapshot);
 }
 
 std::vector<PasteboardItem> X11Pasteboard::items() {

@@ -78,6 +78,7 @@ class X11Pasteboard : public Pasteboard {
         Deadline types;
         std::chrono::milliseconds stall;
         Deadline transfer;
+        bool mayContinueBeside = false;
         static ReadDeadlines within(Deadline deadline);
     };
 

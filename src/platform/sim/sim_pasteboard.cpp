@@ -83,7 +83,7 @@ PasteboardWriteResult SimPasteboard::writeString(const SharedText& text) {
     return PasteboardWriteResult::written();
 }
 
-std::optional<PasteboardSnapshot> SimPasteboard::snapshot(SnapshotDeadlines) {
+std::optional<PasteboardSnapshot> SimPasteboard::snapshot(SnapshotDeadlines deadlines) {
     if (failingSnapshots_ > 0) {
         --failingSnapshots_;
         return std::nullopt;
@@ -101,7 +101,7 @@ std::optional<PasteboardSnapshot> SimPasteboard::snapshot(SnapshotDeadlines) {
     }
     keepPromises();
     if (!snap.concealed) snap.items = items_;
-    if (std::exchange(continueNextBeside_, false)) {
+    if (deadlines.mayContinueBeside && std::exchange(continueNextBeside_, false)) {
         goingOnBeside_.push_back(std::move(snap));
         PasteboardSnapshot goingOn;
         goingOn.changeCount = changeCount_;

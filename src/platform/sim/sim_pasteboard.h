@@ -44,8 +44,8 @@ class SimPasteboard : public Pasteboard {
     // `lateType` and no items.
     void lateDataInNextSnapshot(std::string type) { lateTypeInNextSnapshot_ = std::move(type); }
 
-    // The next snapshot goes on beside the reads that follow (`continuesBeside`), as for an owner still
-    // sending when a newer copy is made; endReadsBeside ends every such read: with the content it was
+    // The next snapshot that may go on beside the reads that follow does (`continuesBeside`), as for an owner
+    // still sending when a newer copy is made; endReadsBeside ends every such read: with the content it was
     // begun on, or given up (`lateType` non-empty) for `shortfall`.
     void continueNextSnapshotBeside() { continueNextBeside_ = true; }
     void endReadsBeside(std::string lateType = {},
