@@ -6,6 +6,33 @@
 
 namespace corvane {
 
+namespace {
+
+const char* captureOutcomeName(CaptureOutcome::Kind kind) {
+    using Kind = CaptureOutcome::Kind;
+    switch (kind) {
+        case Kind::clip:
+            return "a clip";
+        case Kind::nothing:
+            return "neither text nor image";
+        case Kind::concealed:
+            return "concealed";
+        case Kind::unanswered:
+            return "its types not listed in time";
+        case Kind::dataLate:
+            return "its data given up";
+        case Kind::ownerChanged:
+            return "its owner changed during the read";
+        case Kind::superseded:
+            return "superseded by a later change";
+        case Kind::continuesBeside:
+            return "its owner still sending: the read goes on beside newer copies";
+    }
+    return "";
+}
+
+}  // namespace
+
 CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& registry,
                            std::int64_t changeCount) {
     auto snapshot = pasteboard.snapshot(PasteboardIO::kCaptureDeadlines);
@@ -160,6 +187,8 @@ void PasteboardMonitor::captureClipboard(bool force) {
         if (!front->localizedName.empty()) name = front->localizedName;
         bundle = front->bundleIdentifier;
     }
+    if (logShows(LogLevel::debug, "Pasteboard"))
+        logDebug("Pasteboard", "change " + std::to_string(count) + ": queued for reading");
     // The queued read holds no reference to this monitor: only the ports, which outlive it.
     auto alive = liveness_.weak();
     Source source{std::move(name), std::move(bundle), loop_.now()};
@@ -206,6 +235,13 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
     if (readingChangeCount_ == changeCount) readingChangeCount_.reset();
     // Ended beside newer copies, whose clips were recorded first: it goes below them.
     const bool endedBeside = source.endedBeside;
+    if (logShows(LogLevel::debug, "Pasteboard"))
+        logDebug(
+            "Pasteboard",
+            "change " + std::to_string(changeCount) + ": read" + (endedBeside ? " beside newer copies" : "") +
+                ", " + captureOutcomeName(outcome.kind) + ", " +
+                std::to_string(static_cast<long long>(loop_.now().secondsSince(source.adoptedAt) * 1000)) +
+                " ms after it was adopted");
     switch (outcome.kind) {
         case Kind::unanswered:
             // An owner busy with a big copy (a large image being encoded on a loaded machine) can miss

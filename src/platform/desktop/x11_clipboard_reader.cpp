@@ -84,6 +84,9 @@ void X11ClipboardReader::drainAbandoned(std::chrono::milliseconds budget) {
         XDeleteProperty(display, window, property_);
         XFlush(display);
         abandoned->lastHeard = Clock::now();
+        // An owner that never ends its transfer has its next piece queued as soon as we take one: past
+        // the budget, the rest waits for the next call.
+        if (Clock::now() >= end) break;
         // The owner's next piece follows our delete within moments.
         until = std::min(end, Clock::now() + std::chrono::milliseconds(5));
     }
@@ -199,6 +202,9 @@ void X11ClipboardReader::feedTransfersBeside(std::chrono::milliseconds budget) {
                 event, [this](const XEvent& e) { return isBesideEvent(e); }, until))
             break;
         takeBesideEvent(event);
+        // An owner that never ends has its next piece queued as soon as we take one, which a wait takes
+        // before it looks at the clock.
+        if (std::chrono::steady_clock::now() >= until) break;
     }
     expireBeside();
 }
@@ -266,15 +272,8 @@ std::optional<X11ClipboardReader::Miss> X11ClipboardReader::waitFollowingOwner(
             until = std::min({until, silentSince + kSilenceAfterNewerCopy, changeSeenAt_ + kNewerCopyGrace});
         }
         if (!x_.waitForEvent(
-                out,
-                [&](const XEvent& e) { return matches(e) || isClipboardOwnerEvent(e) || isBesideEvent(e); },
-                until))
+                out, [&](const XEvent& e) { return matches(e) || isClipboardOwnerEvent(e); }, until))
             return changeSeen_ && until < stepEnd ? Miss::newerCopy : Miss::timedOut;
-        if (isBesideEvent(out)) {
-            takeBesideEvent(out);
-            expireBeside();
-            continue;
-        }
         if (!isClipboardOwnerEvent(out)) return std::nullopt;
         if (auto why = noteOwnerChange(out, reclaimEnds)) return why;
         // The owner's silence counts from the moment another copy was made.
@@ -400,7 +399,8 @@ std::vector<X11ClipboardReader::OwnerChange> X11ClipboardReader::takeOwnerChange
     for (int queued = XPending(display); queued > 0; --queued) {
         XEvent event;
         XNextEvent(display, &event);
-        if (isBesideEvent(event)) {
+        // A piece for a transfer beside is read by the next feed, which looks at the property itself.
+        if (event.type == DestroyNotify && isBesideEvent(event)) {
             takeBesideEvent(event);
             continue;
         }

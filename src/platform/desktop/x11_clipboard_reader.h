@@ -48,7 +48,7 @@ class X11ClipboardReader {
         // again before answering: the answer could be of the newer copy, so none is taken.
         ownerChanged,
         // The owner was still sending when a newer copy was made (or fell silent after it): with
-        // `mayContinueBeside`, the transfer goes on beside the reads that follow, and ends in
+        // `mayContinueBeside`, the transfer goes on between the reads that follow, and ends in
         // takeTransfersEnded under the id lastTransferSetAside gives.
         continuesBeside,
     };
@@ -85,10 +85,11 @@ class X11ClipboardReader {
     static constexpr std::chrono::milliseconds kSilenceAfterNewerCopy{500};
     static constexpr std::chrono::milliseconds kNewerCopyGrace{1500};
 
-    // Transfers set aside go on while the next reads wait for their own answers, and while
-    // feedTransfersBeside waits. At most kMostTransfersBeside go on at once: setting another aside gives
-    // up the oldest (Miss::newerCopy). Each ends when its owner finishes, passes the largest answer,
-    // goes away, or at the deadline of the read that began it.
+    // Transfers set aside go on only while feedTransfersBeside waits: a newer copy's read is never
+    // slowed by an owner sending beside it, which waits for us meanwhile. At most kMostTransfersBeside
+    // go on at once: setting another aside gives up the oldest (Miss::newerCopy). Each ends when its
+    // owner finishes, passes the largest answer, goes away, or at the deadline of the read that began
+    // it.
     static constexpr std::size_t kMostTransfersBeside = 1;
     std::uint64_t lastTransferSetAside() const { return lastSetAside_; }
     bool hasTransfersBeside() const { return !beside_.empty(); }
