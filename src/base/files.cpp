@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <memory>
 #include <system_error>
 
 namespace corvane {
@@ -113,41 +115,58 @@ FileWriteResult writeFileAtomically(const fs::path& path, const std::vector<std:
         mode);
 }
 
+// Gathers the content in a buffer and writes it a slice at a time, and reads the ranges of another file
+// straight into that buffer. Writing in big slices lets the page cache take the bytes in large folios; a
+// small file costs one write. The copy_file_range this replaced copies through a pipe a page at a time
+// where the file system cannot share blocks (and it never can for ranges that start and end anywhere in
+// a block, as a history's pictures do): its work per page cost more than the one more copy made here.
 class AtomicFileSink final : public FileContentSink {
   public:
-    explicit AtomicFileSink(int fd) : fd_(fd) {}
-    bool write(std::string_view bytes) override { return writeAll(fd_, bytes); }
+    explicit AtomicFileSink(int fd) : fd_(fd), held_(new char[kSlice]) {}
+
+    bool write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            // A slice or more with nothing held: no need to gather it first.
+            if (used_ == 0 && bytes.size() >= kSlice) return writeAll(fd_, bytes);
+            if (used_ == kSlice && !flush()) return false;
+            const std::size_t take = std::min(bytes.size(), kSlice - used_);
+            std::memcpy(held_.get() + used_, bytes.data(), take);
+            used_ += take;
+            bytes.remove_prefix(take);
+        }
+        return true;
+    }
+
     bool copy(const FileReader& from, std::uint64_t offset, std::uint64_t length) override {
         if (from.fd_ < 0) return false;
-        auto at = static_cast<off_t>(offset);
         while (length > 0) {
-            // In the kernel: no copy through this process (and none at all where the file system shares
-            // the blocks).
-            const ssize_t n = ::copy_file_range(from.fd_, &at, fd_, nullptr, length, 0);
+            if (used_ == kSlice && !flush()) return false;
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kSlice - used_));
+            const ssize_t n = ::pread(from.fd_, held_.get() + used_, want, static_cast<off_t>(offset));
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return n < 0 && copyThroughMemory(from.fd_, at, length);
+            // The end of the file before the end of the range: the file is not what the caller thought.
+            if (n <= 0) return false;
+            used_ += static_cast<std::size_t>(n);
+            offset += static_cast<std::uint64_t>(n);
             length -= static_cast<std::uint64_t>(n);
         }
+        return true;
+    }
+
+    // Writes what is still held; false on a failure.
+    bool flush() {
+        if (!writeAll(fd_, std::string_view(held_.get(), used_))) return false;
+        used_ = 0;
         return true;
     }
 
   private:
-    // Where the kernel cannot copy between these files (another file system, an old kernel).
-    bool copyThroughMemory(int from, off_t at, std::uint64_t length) {
-        std::string buffer(std::min<std::uint64_t>(length, 1 << 20), '\0');
-        while (length > 0) {
-            const ssize_t n =
-                ::pread(from, buffer.data(), std::min<std::uint64_t>(length, buffer.size()), at);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0 || !writeAll(fd_, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
-                return false;
-            at += n;
-            length -= static_cast<std::uint64_t>(n);
-        }
-        return true;
-    }
+    // A slice: big enough for few system calls and large folios, small enough to be nothing in memory.
+    static constexpr std::size_t kSlice = 1 << 20;
 
     int fd_;
+    std::unique_ptr<char[]> held_;
+    std::size_t used_ = 0;
 };
 
 FileWriteResult writeFileAtomically(const fs::path& path,
@@ -182,7 +201,7 @@ FileWriteResult writeFileAtomicallyThrough(const fs::path& path,
 
     FileWriteResult result;
     AtomicFileSink sink(fd);
-    if (!produce(sink)) {
+    if (!produce(sink) || !sink.flush()) {
         result = failedWrite("cannot write", temporary, errno);
     } else if (::fchmod(fd, static_cast<mode_t>(mode & fs::perms::mask)) != 0) {
         result = failedWrite("cannot set the permissions of", temporary, errno);
@@ -239,7 +258,10 @@ FileReader::FileReader(const fs::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ >= 0) stamp_ = fileStamp(fd_);
+    if (fd_ < 0) return;
+    stamp_ = fileStamp(fd_);
+    // Small reads at scattered places would otherwise each read ahead a stretch of the file for nothing.
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_RANDOM);
 }
 
 FileReader::~FileReader() {
