@@ -121,16 +121,40 @@ FileWriteResult writeFileAtomically(const fs::path& path, const std::vector<std:
 // where the file system cannot share blocks (and it never can for ranges that start and end anywhere in
 // a block, as a history's pictures do): its work per page cost more than the one more copy made here.
 class AtomicFileSink final : public FileContentSink {
+    // The buffer a thread gathers the files it writes in, kept for its next write: a history of many
+    // pictures is written again after every copy, and fresh pages for each write cost more than keeping
+    // one slice.
+    struct GatheringBuffer {
+        std::vector<char> bytes;
+        bool inUse = false;
+    };
+    static GatheringBuffer& threadGatheringBuffer() {
+        thread_local GatheringBuffer buffer;
+        return buffer;
+    }
+
   public:
-    explicit AtomicFileSink(int fd) : fd_(fd), held_(new char[kSlice]) {}
+    explicit AtomicFileSink(int fd)
+        : fd_(fd),
+          shared_(threadGatheringBuffer()),
+          // A file written while another is being produced on this thread gets a buffer of its own.
+          held_(shared_.inUse ? own_ : shared_.bytes),
+          holdsShared_(!shared_.inUse) {
+        if (holdsShared_) shared_.inUse = true;
+    }
+    ~AtomicFileSink() override {
+        if (holdsShared_) shared_.inUse = false;
+    }
+    AtomicFileSink(const AtomicFileSink&) = delete;
+    AtomicFileSink& operator=(const AtomicFileSink&) = delete;
 
     bool write(std::string_view bytes) override {
         while (!bytes.empty()) {
             // A slice or more with nothing held: no need to gather it first.
             if (used_ == 0 && bytes.size() >= kSlice) return writeAll(fd_, bytes);
-            if (used_ == kSlice && !flush()) return false;
-            const std::size_t take = std::min(bytes.size(), kSlice - used_);
-            std::memcpy(held_.get() + used_, bytes.data(), take);
+            if (room() == 0 && !flush()) return false;
+            const std::size_t take = std::min(bytes.size(), room());
+            std::memcpy(held_.data() + used_, bytes.data(), take);
             used_ += take;
             bytes.remove_prefix(take);
         }
@@ -140,9 +164,9 @@ class AtomicFileSink final : public FileContentSink {
     bool copy(const FileReader& from, std::uint64_t offset, std::uint64_t length) override {
         if (from.fd_ < 0) return false;
         while (length > 0) {
-            if (used_ == kSlice && !flush()) return false;
-            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kSlice - used_));
-            const ssize_t n = ::pread(from.fd_, held_.get() + used_, want, static_cast<off_t>(offset));
+            if (room() == 0 && !flush()) return false;
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length, room()));
+            const ssize_t n = ::pread(from.fd_, held_.data() + used_, want, static_cast<off_t>(offset));
             if (n < 0 && errno == EINTR) continue;
             // The end of the file before the end of the range: the file is not what the caller thought.
             if (n <= 0) return false;
@@ -155,7 +179,7 @@ class AtomicFileSink final : public FileContentSink {
 
     // Writes what is still held; false on a failure.
     bool flush() {
-        if (!writeAll(fd_, std::string_view(held_.get(), used_))) return false;
+        if (!writeAll(fd_, std::string_view(held_.data(), used_))) return false;
         used_ = 0;
         return true;
     }
@@ -164,8 +188,19 @@ class AtomicFileSink final : public FileContentSink {
     // A slice: big enough for few system calls and large folios, small enough to be nothing in memory.
     static constexpr std::size_t kSlice = 1 << 20;
 
+    // The free bytes after what is held, the buffer grown (up to a slice) when it is full: a small file
+    // never makes it big.
+    std::size_t room() {
+        if (used_ == held_.size() && held_.size() < kSlice)
+            held_.resize(std::min(kSlice, std::max<std::size_t>(held_.size() * 2, 64 * 1024)));
+        return held_.size() - used_;
+    }
+
     int fd_;
-    std::unique_ptr<char[]> held_;
+    GatheringBuffer& shared_;
+    std::vector<char> own_;
+    std::vector<char>& held_;
+    const bool holdsShared_;
     std::size_t used_ = 0;
 };
 
