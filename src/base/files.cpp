@@ -293,10 +293,7 @@ FileReader::FileReader(const fs::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0) return;
-    stamp_ = fileStamp(fd_);
-    // Small reads at scattered places would otherwise each read ahead a stretch of the file for nothing.
-    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_RANDOM);
+    if (fd_ >= 0) stamp_ = fileStamp(fd_);
 }
 
 FileReader::~FileReader() {
