@@ -116,10 +116,11 @@ FileWriteResult writeFileAtomically(const fs::path& path, const std::vector<std:
 }
 
 // Gathers the content in a buffer and writes it a slice at a time, and reads the ranges of another file
-// straight into that buffer. Writing in big slices lets the page cache take the bytes in large folios; a
-// small file costs one write. The copy_file_range this replaced copies through a pipe a page at a time
-// where the file system cannot share blocks (and it never can for ranges that start and end anywhere in
-// a block, as a history's pictures do): its work per page cost more than the one more copy made here.
+// straight into that buffer: a small file costs one write, and a big one few system calls, its slices big
+// enough for the page cache to take them in large folios. Not copy_file_range: where the file system
+// cannot share blocks (and none can for ranges that start and end anywhere in a block, as a history's
+// pictures do) it copies through a pipe a page at a time, and that work per page costs more than the one
+// more copy made here.
 class AtomicFileSink final : public FileContentSink {
     // The buffer a thread gathers the files it writes in, kept for its next write: a history of many
     // pictures is written again after every copy, and fresh pages for each write cost more than keeping
