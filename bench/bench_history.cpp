@@ -132,7 +132,8 @@ BENCHMARK(BM_WriteAfterOneTextCopy)->Unit(benchmark::kMillisecond);
 // The write after one text copy when the history was read at launch: 200 clips of which 20 are 1920×1080
 // screenshots. The pictures' texts are the file's already, so each write should cost little more than
 // with texts alone (the processor time of the whole process is measured: the write runs on the write
-// queue).
+// queue). A fixed count of copies: each pushes the oldest clip out, and from the 29th on the pictures go
+// too, so that a faster write would be measured over a smaller file. Each iteration's figure is one write.
 void BM_WriteAfterOneTextCopyOverScreenshotsReadAtLaunch(benchmark::State& state) {
     Fixture f;
     {
@@ -172,6 +173,7 @@ void BM_WriteAfterOneTextCopyOverScreenshotsReadAtLaunch(benchmark::State& state
 }
 BENCHMARK(BM_WriteAfterOneTextCopyOverScreenshotsReadAtLaunch)
     ->MeasureProcessCPUTime()
+    ->Iterations(25)
     ->Unit(benchmark::kMillisecond);
 
 void BM_WriteHistoryFile(benchmark::State& state) {

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <memory>
 #include <system_error>
 
 namespace corvane {
@@ -113,41 +115,94 @@ FileWriteResult writeFileAtomically(const fs::path& path, const std::vector<std:
         mode);
 }
 
+// Gathers the content in a buffer and writes it a slice at a time, and reads the ranges of another file
+// straight into that buffer: a small file costs one write, and a big one few system calls, its slices big
+// enough for the page cache to take them in large folios. Not copy_file_range: where the file system
+// cannot share blocks (and none can for ranges that start and end anywhere in a block, as a history's
+// pictures do) it copies through a pipe a page at a time, and that work per page costs more than the one
+// more copy made here.
 class AtomicFileSink final : public FileContentSink {
+    // The buffer a thread gathers the files it writes in, kept for its next write: a history of many
+    // pictures is written again after every copy, and fresh pages for each write cost more than keeping
+    // one slice.
+    struct GatheringBuffer {
+        std::vector<char> bytes;
+        bool inUse = false;
+    };
+    static GatheringBuffer& threadGatheringBuffer() {
+        thread_local GatheringBuffer buffer;
+        return buffer;
+    }
+
   public:
-    explicit AtomicFileSink(int fd) : fd_(fd) {}
-    bool write(std::string_view bytes) override { return writeAll(fd_, bytes); }
+    explicit AtomicFileSink(int fd)
+        : fd_(fd),
+          shared_(threadGatheringBuffer()),
+          // A file written while another is being produced on this thread gets a buffer of its own.
+          held_(shared_.inUse ? own_ : shared_.bytes),
+          holdsShared_(!shared_.inUse) {
+        if (holdsShared_) shared_.inUse = true;
+    }
+    ~AtomicFileSink() override {
+        if (holdsShared_) shared_.inUse = false;
+    }
+    AtomicFileSink(const AtomicFileSink&) = delete;
+    AtomicFileSink& operator=(const AtomicFileSink&) = delete;
+
+    bool write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            // A slice or more with nothing held: no need to gather it first.
+            if (used_ == 0 && bytes.size() >= kSlice) return writeAll(fd_, bytes);
+            if (room() == 0 && !flush()) return false;
+            const std::size_t take = std::min(bytes.size(), room());
+            std::memcpy(held_.data() + used_, bytes.data(), take);
+            used_ += take;
+            bytes.remove_prefix(take);
+        }
+        return true;
+    }
+
     bool copy(const FileReader& from, std::uint64_t offset, std::uint64_t length) override {
         if (from.fd_ < 0) return false;
-        auto at = static_cast<off_t>(offset);
         while (length > 0) {
-            // In the kernel: no copy through this process (and none at all where the file system shares
-            // the blocks).
-            const ssize_t n = ::copy_file_range(from.fd_, &at, fd_, nullptr, length, 0);
+            if (room() == 0 && !flush()) return false;
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length, room()));
+            const ssize_t n = ::pread(from.fd_, held_.data() + used_, want, static_cast<off_t>(offset));
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return n < 0 && copyThroughMemory(from.fd_, at, length);
+            // The end of the file before the end of the range: the file is not what the caller thought.
+            if (n <= 0) return false;
+            used_ += static_cast<std::size_t>(n);
+            offset += static_cast<std::uint64_t>(n);
             length -= static_cast<std::uint64_t>(n);
         }
+        return true;
+    }
+
+    // Writes what is still held; false on a failure.
+    bool flush() {
+        if (!writeAll(fd_, std::string_view(held_.data(), used_))) return false;
+        used_ = 0;
         return true;
     }
 
   private:
-    // Where the kernel cannot copy between these files (another file system, an old kernel).
-    bool copyThroughMemory(int from, off_t at, std::uint64_t length) {
-        std::string buffer(std::min<std::uint64_t>(length, 1 << 20), '\0');
-        while (length > 0) {
-            const ssize_t n =
-                ::pread(from, buffer.data(), std::min<std::uint64_t>(length, buffer.size()), at);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0 || !writeAll(fd_, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
-                return false;
-            at += n;
-            length -= static_cast<std::uint64_t>(n);
-        }
-        return true;
+    // A slice: big enough for few system calls and large folios, small enough to be nothing in memory.
+    static constexpr std::size_t kSlice = 1 << 20;
+
+    // The free bytes after what is held, the buffer grown (up to a slice) when it is full: a small file
+    // never makes it big.
+    std::size_t room() {
+        if (used_ == held_.size() && held_.size() < kSlice)
+            held_.resize(std::min(kSlice, std::max<std::size_t>(held_.size() * 2, 64 * 1024)));
+        return held_.size() - used_;
     }
 
     int fd_;
+    GatheringBuffer& shared_;
+    std::vector<char> own_;
+    std::vector<char>& held_;
+    const bool holdsShared_;
+    std::size_t used_ = 0;
 };
 
 FileWriteResult writeFileAtomically(const fs::path& path,
@@ -182,7 +237,7 @@ FileWriteResult writeFileAtomicallyThrough(const fs::path& path,
 
     FileWriteResult result;
     AtomicFileSink sink(fd);
-    if (!produce(sink)) {
+    if (!produce(sink) || !sink.flush()) {
         result = failedWrite("cannot write", temporary, errno);
     } else if (::fchmod(fd, static_cast<mode_t>(mode & fs::perms::mask)) != 0) {
         result = failedWrite("cannot set the permissions of", temporary, errno);

@@ -89,8 +89,8 @@ class FileReader {
     std::optional<FileStamp> stamp_;
 };
 
-// What a producer writes a file's content with: bytes, and ranges of another file, which are copied by
-// the kernel where it can (never through the process's memory).
+// What a producer writes a file's content with: bytes, and ranges of another file. Both are gathered in a
+// buffer of bounded size and written in big slices (see files.cpp).
 class FileContentSink {
   public:
     virtual ~FileContentSink() = default;

@@ -165,6 +165,102 @@ TEST_F(FilesTest, CreatedFoldersAndWrittenFilesArePrivateWhateverTheUmask) {
     EXPECT_TRUE(createPrivateFolders(folder_ / "plain" / "below"));
 }
 
+// What a producer hands the sink: bytes, or a range of the source file.
+struct ContentPart {
+    std::size_t size;
+    std::uint64_t fromSource = kNotFromSource;  // where the range starts in the source file
+    static constexpr std::uint64_t kNotFromSource = ~std::uint64_t{0};
+};
+
+std::string patterned(std::size_t size, unsigned seed) {
+    std::string out(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>('!' + (i * seed + i / 4093) % 90);
+    return out;
+}
+
+// Content written a piece at a time, with ranges of another file among the pieces, is the file written,
+// wherever the pieces start and end against the slices the writer gathers them in (a megabyte).
+TEST_F(FilesTest, PiecesAndRangesOfAnotherFileAreWrittenAsProducedWhateverTheirSizes) {
+    constexpr std::size_t kMB = 1 << 20;
+    const fs::path sourceFile = folder_ / "source";
+    const std::string source = patterned(3 * kMB + kMB / 2, 7);
+    writePlain(sourceFile, source);
+    using P = ContentPart;
+    struct Case {
+        const char* name;
+        std::vector<ContentPart> parts;
+    };
+    const Case cases[] = {
+        {"nothing", {}},
+        {"many small pieces", std::vector<ContentPart>(300, P{37})},
+        {"a range across two slice ends between small pieces", {P{10}, P{2 * kMB + kMB / 2, 5}, P{10}}},
+        {"a slice filled exactly, then a range and a piece bigger than a slice",
+         {P{kMB - 3}, P{3, kMB + 1}, P{7, 0}, P{2 * kMB + 1}}},
+        {"a piece of several slices with nothing held, then a range to the source's end",
+         {P{3 * kMB}, P{kMB + 5, source.size() - kMB - 5}}},
+        {"ranges back to back, of one byte and of a slice", {P{1, 0}, P{1, source.size() - 1}, P{kMB, 1000}}},
+    };
+    unsigned seed = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder_ / "clipboard-history.json";
+        writePlain(file, "old");
+        std::string expected;
+        std::vector<std::string> pieces;
+        for (const ContentPart& part : c.parts) {
+            if (part.fromSource == ContentPart::kNotFromSource) {
+                pieces.push_back(patterned(part.size, seed++));
+                expected += pieces.back();
+            } else {
+                pieces.emplace_back();
+                expected += source.substr(part.fromSource, part.size);
+            }
+        }
+        const FileReader reader(sourceFile);
+        ASSERT_TRUE(writeFileAtomicallyThrough(file, [&](FileContentSink& sink) {
+            for (std::size_t i = 0; i < c.parts.size(); ++i) {
+                const ContentPart& part = c.parts[i];
+                const bool done = part.fromSource == ContentPart::kNotFromSource
+                                      ? sink.write(pieces[i])
+                                      : sink.copy(reader, part.fromSource, part.size);
+                if (!done) return false;
+            }
+            return true;
+        }));
+        const auto written = readWholeFile(file);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->size(), expected.size());
+        EXPECT_TRUE(*written == expected);
+        EXPECT_EQ(names(), (std::vector<std::string>{"clipboard-history.json", "source"}));
+    }
+}
+
+TEST_F(FilesTest, ARangeBeyondTheOtherFilesEndFailsTheWriteAndKeepsTheOldFile) {
+    const fs::path sourceFile = folder_ / "source";
+    writePlain(sourceFile, patterned(5000, 5));
+    const fs::path file = folder_ / "clipboard-history.json";
+    writePlain(file, "old");
+    const FileReader reader(sourceFile);
+    const FileWriteResult result = writeFileAtomicallyThrough(file, [&](FileContentSink& sink) {
+        return sink.write(patterned(2 << 20, 9)) && sink.copy(reader, 4000, 1001);
+    });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(readWholeFile(file), "old");
+    EXPECT_EQ(names(), (std::vector<std::string>{"clipboard-history.json", "source"}));
+}
+
+// A producer that writes another file meanwhile on the same thread: each file gets what was written to it.
+TEST_F(FilesTest, AFileWrittenWhileAnotherIsProducedOnTheSameThreadKeepsItsOwnContent) {
+    const std::string outer = patterned((1 << 20) + 77, 11);
+    const std::string inner = patterned(300000, 13);
+    ASSERT_TRUE(writeFileAtomically(folder_ / "outer", [&](const FileContentWriter& write) {
+        return write(outer.substr(0, 1000)) && writeFileAtomically(folder_ / "inner", inner) &&
+               write(outer.substr(1000));
+    }));
+    EXPECT_TRUE(readWholeFile(folder_ / "outer") == outer);
+    EXPECT_TRUE(readWholeFile(folder_ / "inner") == inner);
+}
+
 TEST_F(FilesTest, ReadsOnlyExistingRegularFiles) {
     std::string big(200000, 'x');
     writePlain(folder_ / "big", big);

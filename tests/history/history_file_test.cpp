@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "../support/hostile_links.h"
 #include "base/base64.h"
@@ -764,6 +769,93 @@ TEST(HistoryFileWriter, TheFilesWrittenAreWhatTheCodecWritesWhereverThePicturesC
         const ByteView read = again.entries[i].imagePNGData->bytes();
         const ByteView held = current.entries[i].imagePNGData->bytes();
         EXPECT_TRUE(std::equal(read.begin(), read.end(), held.begin(), held.end()));
+    }
+}
+
+// A write killed at any point (before its temporary file holds anything, with slices of it written, near
+// its end) leaves the history file whole: the version it was replacing or the new one, byte for byte what
+// the codec writes, never a part or a mix. The killed writer alternates between two histories that share
+// their pictures, each write copying them from the file it replaces, as the writes after a copy do.
+TEST(HistoryFileWriter, AWriteKilledAtAnyPointLeavesTheOldFileOrTheNewOneWhole) {
+    namespace fs = std::filesystem;
+    testing::TempHome home;
+    const auto file = home.root() / "data" / "clipboard-history.json";
+    ClipboardHistoryStoreData older;
+    for (unsigned seed = 3; seed < 8; ++seed) {
+        Bytes png(700001);
+        for (std::size_t i = 0; i < png.size(); ++i) png[i] = static_cast<std::uint8_t>(i * seed + i / 83);
+        PersistedRecentClipboardEntry record;
+        record.id = Uuid::random();
+        record.imagePNGData = SharedBytes(std::move(png));
+        record.autoTags = {"image"};
+        record.copiedAt = Date::fromSecondsSinceReferenceDate(787061000 + seed);
+        older.entries.push_back(std::move(record));
+    }
+    {
+        HistoryFileEncoder encoder;
+        ASSERT_TRUE(writeHistoryFile(file, encoder.encode(older)));
+    }
+    auto read = readHistoryFile(file, Date::fromSecondsSince1970(1.8e9));
+    ASSERT_EQ(read.status, HistoryReadResult::Status::loaded);
+    PersistedRecentClipboardEntry copy;
+    copy.id = Uuid::random();
+    copy.text = "a short copy";
+    copy.autoTags = {"text"};
+    auto withCopy = [&](const std::vector<PersistedRecentClipboardEntry>& entries) {
+        ClipboardHistoryStoreData data;
+        data.entries = entries;
+        data.entries.insert(data.entries.begin(), copy);
+        return data;
+    };
+    const std::string olderText = encodeHistory(older);
+    const std::string newerText = encodeHistory(withCopy(older.entries));
+    ASSERT_GT(olderText.size(), 4u << 20);
+
+    auto temporarySize = [&]() -> std::uintmax_t {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
+            if (entry.path().filename().string().rfind(".clipboard-history.json.tmp-", 0) != 0) continue;
+            const auto size = fs::file_size(entry.path(), error);
+            return error ? 0 : size + 1;  // 1: the file is there, still empty
+        }
+        return 0;
+    };
+    // How far the temporary file has grown (bytes, plus one) when the writer is killed.
+    for (const std::uintmax_t killAt :
+         {std::uintmax_t{1}, std::uintmax_t{(1 << 20) + 2}, std::uintmax_t{(3 << 20) + 2}}) {
+        SCOPED_TRACE(killAt);
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            // The records as the file left by the last round holds them, and where it holds the pictures.
+            ClipboardHistoryStoreData oldAgain;
+            oldAgain.entries = read.entries;
+            const ClipboardHistoryStoreData newer = withCopy(read.entries);
+            HistoryFileEncoder encoder;
+            static_cast<void>(encoder.encode(oldAgain));
+            for (bool toNewer = true;; toNewer = !toNewer) {
+                if (!writeHistoryFile(file, encoder.encode(toNewer ? newer : oldAgain))) ::_exit(3);
+            }
+        }
+        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (temporarySize() < killAt && std::chrono::steady_clock::now() < giveUpAt)
+            std::this_thread::yield();
+        ASSERT_EQ(::kill(writer, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+
+        const auto left = readWholeFile(file);
+        ASSERT_TRUE(left);
+        EXPECT_TRUE(*left == olderText || *left == newerText) << left->size() << " bytes";
+        // What the killed write left beside it goes at the next start, and the file loads whole.
+        removeStaleTemporaries(file);
+        EXPECT_EQ(temporarySize(), 0u);
+        const auto reread = readHistoryFile(file, Date::fromSecondsSince1970(1.8e9));
+        EXPECT_EQ(reread.status, HistoryReadResult::Status::loaded);
+        // The next writer starts from the file as it was left.
+        read = reread;
+        if (read.entries.size() > older.entries.size()) read.entries.erase(read.entries.begin());
     }
 }
 
