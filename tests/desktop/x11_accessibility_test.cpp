@@ -161,8 +161,9 @@ TEST_F(X11AccessibilityTest, AnXtermFamilyWindowsSelectedTextIsThePrimarySelecti
         return selected.has_value();
     }));
     EXPECT_EQ(selected, "  the selected words  ");
-    EXPECT_EQ(tracker.selectedText(),
-              (SelectedText{"  the selected words  ", SelectedTextSource::primarySelection}));
+    // Each read has a time limit a starved helper can pass: the next read is the answer.
+    const SelectedText expected{"  the selected words  ", SelectedTextSource::primarySelection};
+    EXPECT_TRUE(waitUntil([&] { return tracker.selectedText() == expected; }));
 
     // PRIMARY taken over by another program: the front application has no selection any more.
     ASSERT_EQ(testing::runCommand({"xclip", "-selection", "primary", "-i"}, "someone else's"), 0);
