@@ -256,7 +256,25 @@ void CustomMenuController::installCustomMenuMonitors() {
                 pickModifierFlags_ = event.modifierFlags;
                 if (popoverShown_ && panelHooks_.handleCustomMenuMouseDown)
                     panelHooks_.handleCustomMenuMouseDown(classifyClick(event));
+                // A press in the panel that is dragged outside closes it as a press outside does.
+                pollWhileButtonHeld();
                 return event;
+            }));
+
+    // Until the global click monitor joins, a press elsewhere (another application's window, the
+    // desktop) is looked at once it happens; the poll follows the button only while it is held.
+    for (EventType type : kMouseDown)
+        customMenuEarlyClickMonitor_.push_back(
+            monitors.addGlobalMonitor(type, [this, alive](const KeyEvent&) {
+                loop_.post([this, alive] {
+                    if (alive.expired() || !popoverShown_ || !customMenuGlobalClickMonitor_.empty()) return;
+                    const ScreenPoint pointer = pointerInPlacement();
+                    if (!isPointInsideCustomMenu(pointer)) {
+                        closeForOutsidePress(pointer);
+                        return;
+                    }
+                    pollWhileButtonHeld();
+                });
             }));
 
     globalClickMonitorJoin_ = loop_.postAfter(kGlobalClickMonitorDelay, [this, alive] {
@@ -266,10 +284,9 @@ void CustomMenuController::installCustomMenuMonitors() {
         // From here presses reach the monitors as events: elsewhere the global monitor, in our own
         // windows the local one. The poll of the first moments stops, so an open panel costs nothing
         // while nothing is pressed.
-        if (customMenuOutsideClickTimer_) {
-            customMenuOutsideClickTimer_->invalidate();
-            customMenuOutsideClickTimer_.reset();
-        }
+        stopOutsidePressPoll();
+        for (MonitorToken token : customMenuEarlyClickMonitor_) panel_.monitors->removeMonitor(token);
+        customMenuEarlyClickMonitor_.clear();
         for (EventType type : kMouseDown)
             customMenuGlobalClickMonitor_.push_back(
                 panel_.monitors->addGlobalMonitor(type, [this, alive](const KeyEvent&) {
@@ -296,11 +313,8 @@ void CustomMenuController::installCustomMenuMonitors() {
             });
         });
 
-    customMenuOutsideClickTimer_ = loop_.scheduleRepeating(kOutsideClickInterval, [this, alive] {
-        if (alive.expired() || !popoverShown_ || !panel_.monitors->isAnyMouseButtonPressed()) return;
-        const ScreenPoint pointer = pointerInPlacement();
-        if (!isPointInsideCustomMenu(pointer)) closeForOutsidePress(pointer);
-    });
+    // A button already held when the panel opened is seen at the first tick.
+    pollWhileButtonHeld();
 
     if (panel_.application)
         customMenuDidResignActiveObserver_ = panel_.application->addDidResignActiveObserver([this, alive] {
@@ -324,6 +338,29 @@ void CustomMenuController::installCustomMenuMonitors() {
     }
 }
 
+void CustomMenuController::pollWhileButtonHeld() {
+    if (customMenuOutsideClickTimer_ || !popoverShown_ || !customMenuGlobalClickMonitor_.empty() ||
+        !panel_.monitors)
+        return;
+    customMenuOutsideClickTimer_ =
+        loop_.scheduleRepeating(kOutsideClickInterval, [this, alive = liveness_.weak()] {
+            if (alive.expired() || !popoverShown_) return;
+            // Nothing held: no press can be missed, as the next one comes as an event and polls again.
+            if (!panel_.monitors->isAnyMouseButtonPressed()) {
+                stopOutsidePressPoll();
+                return;
+            }
+            const ScreenPoint pointer = pointerInPlacement();
+            if (!isPointInsideCustomMenu(pointer)) closeForOutsidePress(pointer);
+        });
+}
+
+void CustomMenuController::stopOutsidePressPoll() {
+    if (!customMenuOutsideClickTimer_) return;
+    customMenuOutsideClickTimer_->invalidate();
+    customMenuOutsideClickTimer_.reset();
+}
+
 void CustomMenuController::checkKeyWindow() {
     if (!customMenuPopover_ || !popoverShown_) return;
     const auto key = panel_.windows->keyWindow();
@@ -340,20 +377,19 @@ void CustomMenuController::checkKeyWindow() {
 void CustomMenuController::removeCustomMenuMonitors() {
     if (panel_.monitors) {
         for (MonitorToken token : customMenuLocalClickMonitor_) panel_.monitors->removeMonitor(token);
+        for (MonitorToken token : customMenuEarlyClickMonitor_) panel_.monitors->removeMonitor(token);
         for (MonitorToken token : customMenuGlobalClickMonitor_) panel_.monitors->removeMonitor(token);
         removeEventMonitor(*panel_.monitors, customMenuKeyMonitor_);
         removeEventMonitor(*panel_.monitors, customMenuGlobalKeyMonitor_);
     }
     customMenuLocalClickMonitor_.clear();
+    customMenuEarlyClickMonitor_.clear();
     customMenuGlobalClickMonitor_.clear();
     if (globalClickMonitorJoin_) {
         globalClickMonitorJoin_->cancel();
         globalClickMonitorJoin_.reset();
     }
-    if (customMenuOutsideClickTimer_) {
-        customMenuOutsideClickTimer_->invalidate();
-        customMenuOutsideClickTimer_.reset();
-    }
+    stopOutsidePressPoll();
     if (customMenuDidResignActiveObserver_ && panel_.application)
         panel_.application->removeDidResignActiveObserver(customMenuDidResignActiveObserver_);
     customMenuDidResignActiveObserver_ = 0;
@@ -365,10 +401,11 @@ void CustomMenuController::removeCustomMenuMonitors() {
 }
 
 bool CustomMenuController::hasCustomMenuMonitors() const {
-    return !customMenuLocalClickMonitor_.empty() || !customMenuGlobalClickMonitor_.empty() ||
-           customMenuKeyMonitor_ || customMenuGlobalKeyMonitor_ || customMenuOutsideClickTimer_ ||
-           customMenuDidResignActiveObserver_ || customMenuDidResignKeyObserver_ ||
-           customMenuWorkspaceActivationObserver_ || globalClickMonitorJoin_;
+    return !customMenuLocalClickMonitor_.empty() || !customMenuEarlyClickMonitor_.empty() ||
+           !customMenuGlobalClickMonitor_.empty() || customMenuKeyMonitor_ || customMenuGlobalKeyMonitor_ ||
+           customMenuOutsideClickTimer_ || customMenuDidResignActiveObserver_ ||
+           customMenuDidResignKeyObserver_ || customMenuWorkspaceActivationObserver_ ||
+           globalClickMonitorJoin_;
 }
 
 namespace {
