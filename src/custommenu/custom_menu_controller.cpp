@@ -112,7 +112,11 @@ void CustomMenuController::showCustomMenu(std::optional<ScreenPoint> point) {
     }
 
     const auto screens = panel_.screens ? panel_.screens->screens() : std::vector<Screen>{};
-    const auto buttonFrame = statusButtonFrame();
+    // Asking the tray where its icon is takes round trips: an opening at a point on a screen needs no icon.
+    const bool pointOnAScreen = point && std::any_of(screens.begin(), screens.end(), [&](const Screen& s) {
+                                    return s.frame.contains(*point) || s.visibleFrame.contains(*point);
+                                });
+    const auto buttonFrame = pointOnAScreen ? std::nullopt : statusButtonFrame();
     const auto screen = customMenuScreen(screens, point, buttonFrame);
     const double maxHeight = screen ? screen->visibleFrame.height - 16 : kCustomMenuHeightWithoutScreen;
     const double height = customMenuPanelHeight(cache_.nodes, maxHeight);
