@@ -7,7 +7,8 @@
 // are written again); and its processor time and wakeups per second while a menu stays open and nothing
 // is pressed. The open-menu hot key (Super+Shift+V) with the pointer resting where the panel opens: the
 // press to the panel's MapNotify, the processor time and context switches of each opening and how many
-// windows it mapped (the panel alone, unless the pointer moves onto a row).
+// windows it mapped (the panel alone, unless the pointer moves onto a row), also with screenshots of whole
+// 1920 × 1080 desktops in the history.
 //
 // The program runs itself again under scripts/with-xvfb.sh (its own Xvfb, which picks a free display
 // number, matchbox and trayer), so it never clicks on the display of the person who runs it. It skips
@@ -70,19 +71,27 @@ Bytes screenshotPNG(unsigned seed) {
     return bench::screenshotPNG(seed, QSize(1024, 640), 1500, QRect(600, 300, 240, 160));
 }
 
-// The screenshots of the history below, by position.
-const std::vector<std::pair<int, Bytes>>& screenshots() {
-    static const std::vector<std::pair<int, Bytes>> images = [] {
+// The screenshots of the history below, by position: of a window, or (`desktops`) of a whole 1920 × 1080
+// desktop.
+const std::vector<std::pair<int, Bytes>>& screenshots(bool desktops = false) {
+    const auto make = [](bool whole) {
         std::vector<std::pair<int, Bytes>> all;
-        for (int i = 5; i < 200; i += 10) all.emplace_back(i, screenshotPNG(static_cast<unsigned>(i)));
+        for (int i = 5; i < 200; i += 10)
+            all.emplace_back(i, whole ? bench::desktopScreenshotPNG(static_cast<unsigned>(i))
+                                      : screenshotPNG(static_cast<unsigned>(i)));
         return all;
-    }();
+    };
+    if (desktops) {
+        static const std::vector<std::pair<int, Bytes>> images = make(true);
+        return images;
+    }
+    static const std::vector<std::pair<int, Bytes>> images = make(false);
     return images;
 }
 
 // 200 clips, newest first; every tenth (the sixth, the sixteenth, …) a screenshot, 20 in all.
-const std::string& historyJson() {
-    static const std::string json = [] {
+const std::string& historyJson(bool desktops = false) {
+    const auto make = [](bool desktops) {
         std::string text = R"({"entries": [)";
         for (int i = 0; i < 200; ++i) {
             const std::string number = std::to_string(i + 1);
@@ -92,13 +101,19 @@ const std::string& historyJson() {
                     R"(, "pinned": false, "usageCount": 0, )";
             if (i % 10 == 5)
                 text += R"("text": "", "autoTags": ["image"], "imagePNGData": ")" +
-                        base64Encode(screenshots()[static_cast<std::size_t>(i / 10)].second) + R"("})";
+                        base64Encode(screenshots(desktops)[static_cast<std::size_t>(i / 10)].second) +
+                        R"("})";
             else
                 text += R"("text": "clip number )" + number + R"( https://example.com/page/)" + number +
                         R"( and some words after it", "autoTags": []})";
         }
         return text + "]}";
-    }();
+    };
+    if (desktops) {
+        static const std::string json = make(true);
+        return json;
+    }
+    static const std::string json = make(false);
     return json;
 }
 
@@ -110,12 +125,14 @@ class App {
     // application ran (it recognises a copied image in the background); else the first menu that offers
     // a screenshot's text has it recognised. `storedTexts`: so many more recognised texts of 1,000
     // characters in the settings file, as months of screenshots leave there (they are never removed).
-    App(bool customPanel, bool recognized, int storedTexts = 0) : corvane_("corvane-bench-tray") {
+    // `desktops`: the screenshots are of whole 1920 × 1080 desktops instead of windows.
+    App(bool customPanel, bool recognized, int storedTexts = 0, bool desktops = false)
+        : corvane_("corvane-bench-tray") {
         std::string defaults = R"({"launchAtLoginPromptShown": {"type": "bool", "value": true},
           "clipboardHistoryLimit": {"type": "integer", "value": 50})";
         if (!customPanel) defaults += R"(, "customMenuEnabled": {"type": "bool", "value": false})";
         if (recognized)
-            for (const auto& [position, png] : screenshots())
+            for (const auto& [position, png] : screenshots(desktops))
                 defaults += R"(, "imageOCR.image:)" + sha256HexString(png) +
                             R"(": {"type": "string", "value": "Screenshot text )" + std::to_string(position) +
                             R"( with a few words"})";
@@ -125,7 +142,8 @@ class App {
                             Bytes{static_cast<std::uint8_t>(i & 0xFF), static_cast<std::uint8_t>(i >> 8)}) +
                         R"(": {"type": "string", "value": ")" + std::string(1000, 'x') + R"("})";
         writeFileAtomically(corvane_.root() / "config/corvane/defaults.json", defaults + "}");
-        writeFileAtomically(corvane_.root() / "data/CorvaneMenuBar/clipboard-history.json", historyJson());
+        writeFileAtomically(corvane_.root() / "data/CorvaneMenuBar/clipboard-history.json",
+                            historyJson(desktops));
         // Up once it watches the clipboard and the tray host shows its icon.
         ready_ = corvane_.start({{"CORVANE_MENU_TIMINGS", "1"}}, timingLog()) &&
                  waitFor(
@@ -469,9 +487,11 @@ BENCHMARK(BM_TrayClickToVisible)
 // (the ticks of /proc and the threads' schedstat, all threads and the main thread), the context switches
 // of all threads, the menu windows each opening mapped, and the resident memory afterwards.
 void BM_HotKeyToVisible(benchmark::State& state) {
-    state.SetLabel("custom panel at the resting pointer");
+    const bool desktops = state.range(0) == 1;
+    state.SetLabel(std::string("custom panel at the resting pointer") +
+                   (desktops ? ", screenshots of 1920 × 1080 desktops" : ""));
     for (auto _ : state) {
-        App app(true, true);
+        App app(true, true, 0, desktops);
         if (!app.ready()) {
             state.SkipWithError("corvane did not launch with its tray icon shown");
             return;
@@ -541,7 +561,13 @@ void BM_HotKeyToVisible(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_HotKeyToVisible)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HotKeyToVisible)
+    ->ArgName("desktopScreenshots")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The menu opened from the tray icon and left open with nothing pressed: the application's processor
 // time per second over kOpenIdleSeconds, from the moment the opening's own work is done (or a second

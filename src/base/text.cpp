@@ -28,6 +28,20 @@ icu::StringPiece piece(std::string_view s) {
     return icu::StringPiece(s.data(), static_cast<int32_t>(s.size()));
 }
 
+// The code points of valid UTF-8 that are not ASCII: their lead bytes.
+std::size_t nonAsciiCodePoints(std::string_view s) {
+    std::size_t n = 0;
+    for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) == 0xC0;
+    return n;
+}
+
+// The code points of valid UTF-8: every byte but the continuation bytes.
+std::size_t codePointCount(std::string_view s) {
+    std::size_t n = 0;
+    for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
 bool isAscii(std::string_view s) {
     const char* p = s.data();
     std::size_t n = s.size();
@@ -476,8 +490,12 @@ std::string withBoundedClusters(std::string_view text, std::size_t maxCodePoints
     Utf8Input in(text);
     std::string_view s = in.view();
     // Every code point takes at least one byte: a text no longer than the bound has no cluster past it,
-    // and in ASCII every cluster is one or two code points.
-    if (s.size() <= maxCodePoints || isAscii(s)) return std::string(s);
+    // and in ASCII every cluster is one or two code points. Only CR LF joins two ASCII code points into
+    // one character: a character of three or more code points has at most one that is ASCII, so a text
+    // with fewer code points outside ASCII than the bound has no character past a bound of two or more.
+    if (s.size() <= maxCodePoints || isAscii(s) ||
+        (maxCodePoints >= 2 && nonAsciiCodePoints(s) < maxCodePoints))
+        return std::string(s);
     GraphemeWalker walker(s);
     std::string out;
     std::size_t copied = 0;  // s[copied, at) is still to be appended as it is
@@ -689,6 +707,8 @@ std::string truncateMiddle(std::string_view text, int limit, int tail) {
     if (limit < 2) return std::string(kEllipsis);
     Utf8Input in(text);
     std::string_view s = in.view();
+    // No more code points than the limit: no more characters either, and nothing to cut.
+    if (codePointCount(s) <= static_cast<std::size_t>(limit)) return withBoundedClusters(s);
     GraphemeWalker walker(s);
     const int t = std::max(1, std::min(limit - 2, tail));
     const int head = limit - t - 1;

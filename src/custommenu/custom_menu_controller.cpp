@@ -112,7 +112,11 @@ void CustomMenuController::showCustomMenu(std::optional<ScreenPoint> point) {
     }
 
     const auto screens = panel_.screens ? panel_.screens->screens() : std::vector<Screen>{};
-    const auto buttonFrame = statusButtonFrame();
+    // Asking the tray where its icon is takes round trips: an opening at a point on a screen needs no icon.
+    const bool pointOnAScreen = point && std::any_of(screens.begin(), screens.end(), [&](const Screen& s) {
+                                    return s.frame.contains(*point) || s.visibleFrame.contains(*point);
+                                });
+    const auto buttonFrame = pointOnAScreen ? std::nullopt : statusButtonFrame();
     const auto screen = customMenuScreen(screens, point, buttonFrame);
     const double maxHeight = screen ? screen->visibleFrame.height - 16 : kCustomMenuHeightWithoutScreen;
     const double height = customMenuPanelHeight(cache_.nodes, maxHeight);
@@ -256,7 +260,25 @@ void CustomMenuController::installCustomMenuMonitors() {
                 pickModifierFlags_ = event.modifierFlags;
                 if (popoverShown_ && panelHooks_.handleCustomMenuMouseDown)
                     panelHooks_.handleCustomMenuMouseDown(classifyClick(event));
+                // A press in the panel that is dragged outside closes it as a press outside does.
+                pollWhileButtonHeld();
                 return event;
+            }));
+
+    // Until the global click monitor joins, a press elsewhere (another application's window, the
+    // desktop) is looked at once it happens; the poll follows the button only while it is held.
+    for (EventType type : kMouseDown)
+        customMenuEarlyClickMonitor_.push_back(
+            monitors.addGlobalMonitor(type, [this, alive](const KeyEvent&) {
+                loop_.post([this, alive] {
+                    if (alive.expired() || !popoverShown_ || !customMenuGlobalClickMonitor_.empty()) return;
+                    const ScreenPoint pointer = pointerInPlacement();
+                    if (!isPointInsideCustomMenu(pointer)) {
+                        closeForOutsidePress(pointer);
+                        return;
+                    }
+                    pollWhileButtonHeld();
+                });
             }));
 
     globalClickMonitorJoin_ = loop_.postAfter(kGlobalClickMonitorDelay, [this, alive] {
@@ -266,10 +288,9 @@ void CustomMenuController::installCustomMenuMonitors() {
         // From here presses reach the monitors as events: elsewhere the global monitor, in our own
         // windows the local one. The poll of the first moments stops, so an open panel costs nothing
         // while nothing is pressed.
-        if (customMenuOutsideClickTimer_) {
-            customMenuOutsideClickTimer_->invalidate();
-            customMenuOutsideClickTimer_.reset();
-        }
+        stopOutsidePressPoll();
+        for (MonitorToken token : customMenuEarlyClickMonitor_) panel_.monitors->removeMonitor(token);
+        customMenuEarlyClickMonitor_.clear();
         for (EventType type : kMouseDown)
             customMenuGlobalClickMonitor_.push_back(
                 panel_.monitors->addGlobalMonitor(type, [this, alive](const KeyEvent&) {
@@ -296,11 +317,8 @@ void CustomMenuController::installCustomMenuMonitors() {
             });
         });
 
-    customMenuOutsideClickTimer_ = loop_.scheduleRepeating(kOutsideClickInterval, [this, alive] {
-        if (alive.expired() || !popoverShown_ || !panel_.monitors->isAnyMouseButtonPressed()) return;
-        const ScreenPoint pointer = pointerInPlacement();
-        if (!isPointInsideCustomMenu(pointer)) closeForOutsidePress(pointer);
-    });
+    // A button already held when the panel opened is seen at the first tick.
+    pollWhileButtonHeld();
 
     if (panel_.application)
         customMenuDidResignActiveObserver_ = panel_.application->addDidResignActiveObserver([this, alive] {
@@ -324,6 +342,29 @@ void CustomMenuController::installCustomMenuMonitors() {
     }
 }
 
+void CustomMenuController::pollWhileButtonHeld() {
+    if (customMenuOutsideClickTimer_ || !popoverShown_ || !customMenuGlobalClickMonitor_.empty() ||
+        !panel_.monitors)
+        return;
+    customMenuOutsideClickTimer_ =
+        loop_.scheduleRepeating(kOutsideClickInterval, [this, alive = liveness_.weak()] {
+            if (alive.expired() || !popoverShown_) return;
+            // Nothing held: no press can be missed, as the next one comes as an event and polls again.
+            if (!panel_.monitors->isAnyMouseButtonPressed()) {
+                stopOutsidePressPoll();
+                return;
+            }
+            const ScreenPoint pointer = pointerInPlacement();
+            if (!isPointInsideCustomMenu(pointer)) closeForOutsidePress(pointer);
+        });
+}
+
+void CustomMenuController::stopOutsidePressPoll() {
+    if (!customMenuOutsideClickTimer_) return;
+    customMenuOutsideClickTimer_->invalidate();
+    customMenuOutsideClickTimer_.reset();
+}
+
 void CustomMenuController::checkKeyWindow() {
     if (!customMenuPopover_ || !popoverShown_) return;
     const auto key = panel_.windows->keyWindow();
@@ -340,20 +381,19 @@ void CustomMenuController::checkKeyWindow() {
 void CustomMenuController::removeCustomMenuMonitors() {
     if (panel_.monitors) {
         for (MonitorToken token : customMenuLocalClickMonitor_) panel_.monitors->removeMonitor(token);
+        for (MonitorToken token : customMenuEarlyClickMonitor_) panel_.monitors->removeMonitor(token);
         for (MonitorToken token : customMenuGlobalClickMonitor_) panel_.monitors->removeMonitor(token);
         removeEventMonitor(*panel_.monitors, customMenuKeyMonitor_);
         removeEventMonitor(*panel_.monitors, customMenuGlobalKeyMonitor_);
     }
     customMenuLocalClickMonitor_.clear();
+    customMenuEarlyClickMonitor_.clear();
     customMenuGlobalClickMonitor_.clear();
     if (globalClickMonitorJoin_) {
         globalClickMonitorJoin_->cancel();
         globalClickMonitorJoin_.reset();
     }
-    if (customMenuOutsideClickTimer_) {
-        customMenuOutsideClickTimer_->invalidate();
-        customMenuOutsideClickTimer_.reset();
-    }
+    stopOutsidePressPoll();
     if (customMenuDidResignActiveObserver_ && panel_.application)
         panel_.application->removeDidResignActiveObserver(customMenuDidResignActiveObserver_);
     customMenuDidResignActiveObserver_ = 0;
@@ -365,10 +405,11 @@ void CustomMenuController::removeCustomMenuMonitors() {
 }
 
 bool CustomMenuController::hasCustomMenuMonitors() const {
-    return !customMenuLocalClickMonitor_.empty() || !customMenuGlobalClickMonitor_.empty() ||
-           customMenuKeyMonitor_ || customMenuGlobalKeyMonitor_ || customMenuOutsideClickTimer_ ||
-           customMenuDidResignActiveObserver_ || customMenuDidResignKeyObserver_ ||
-           customMenuWorkspaceActivationObserver_ || globalClickMonitorJoin_;
+    return !customMenuLocalClickMonitor_.empty() || !customMenuEarlyClickMonitor_.empty() ||
+           !customMenuGlobalClickMonitor_.empty() || customMenuKeyMonitor_ || customMenuGlobalKeyMonitor_ ||
+           customMenuOutsideClickTimer_ || customMenuDidResignActiveObserver_ ||
+           customMenuDidResignKeyObserver_ || customMenuWorkspaceActivationObserver_ ||
+           globalClickMonitorJoin_;
 }
 
 namespace {

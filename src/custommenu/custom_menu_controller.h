@@ -165,7 +165,8 @@ class CustomMenuController {
 
     static constexpr double kDismissalWindow = 0.5;
     static constexpr double kGlobalClickMonitorDelay = 0.75;
-    // The poll for a press outside, only until the global click monitor is installed.
+    // The poll for a press outside, only until the global click monitor is installed and only while a
+    // mouse button is held (a press starts it).
     static constexpr double kOutsideClickInterval = 0.04;
     static constexpr double kPerformDelay = 0.05;
     static constexpr double kShowRefreshDelay = 0.01;
@@ -178,6 +179,10 @@ class CustomMenuController {
     // with no frame known) it is the status item's own click, which must not reopen the panel.
     void closeForOutsidePress(ScreenPoint pointer);
     void checkKeyWindow();
+    // Polls the buttons every kOutsideClickInterval until none is held: a held press that is (or moves)
+    // outside the panel closes it. Nothing polls once the global click monitor is installed.
+    void pollWhileButtonHeld();
+    void stopOutsidePressPoll();
     // The key equivalent of a row of the mirrored menu (the footer's Settings and Quit among them): the
     // panel closes and the row's action runs, as a pick of that row would. False when no row has it.
     bool performKeyEquivalent(const std::string& key, std::uint64_t modifiers);
@@ -197,6 +202,8 @@ class CustomMenuController {
     std::optional<ScreenRect> customMenuCursorAnchorWindow_;
     std::vector<MonitorToken> customMenuLocalClickMonitor_;
     std::vector<MonitorToken> customMenuGlobalClickMonitor_;
+    // Presses elsewhere while the global click monitor has not joined yet.
+    std::vector<MonitorToken> customMenuEarlyClickMonitor_;
     std::optional<MonitorToken> customMenuKeyMonitor_;
     std::optional<MonitorToken> customMenuGlobalKeyMonitor_;
     RepeatingTimerPtr customMenuOutsideClickTimer_;

@@ -3,6 +3,9 @@
 #include <unicode/reldatefmt.h>
 #include <unicode/unistr.h>
 
+#include <functional>
+#include <vector>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -130,15 +133,18 @@ std::optional<ImageRef> pinBadgeImage(PinBadge state) {
     return badge;
 }
 
-ImageRef sourceAppIcon(const RecentClipboardEntry& entry, Workspace& workspace) {
+namespace {
+
+// `running` lists the running applications, asked for only when the clip names its source.
+ImageRef sourceAppIconAmong(const RecentClipboardEntry& entry, Workspace& workspace,
+                            const std::function<const std::vector<RunningApplication>&()>& running) {
     auto sized = [](ImageRef icon) {
         icon.pointWidth = icon.pointHeight = kMenuImageSize;
         icon.isTemplate = false;
         return icon;
     };
-    const auto running = workspace.runningApplications();
     if (entry.sourceAppBundleIdentifier) {
-        for (const auto& app : running) {
+        for (const auto& app : running()) {
             if (app.bundleIdentifier != entry.sourceAppBundleIdentifier) continue;
             if (auto icon = workspace.applicationIcon(app)) return sized(*icon);
             break;  // the first match decides; without an icon, the installed application's
@@ -147,13 +153,23 @@ ImageRef sourceAppIcon(const RecentClipboardEntry& entry, Workspace& workspace) 
             return sized(*icon);
     }
     if (entry.sourceAppName) {
-        for (const auto& app : running) {
+        for (const auto& app : running()) {
             if (app.localizedName != *entry.sourceAppName) continue;
             if (auto icon = workspace.applicationIcon(app)) return sized(*icon);
             break;
         }
     }
     return menuSymbol("app");
+}
+
+}  // namespace
+
+ImageRef sourceAppIcon(const RecentClipboardEntry& entry, Workspace& workspace) {
+    std::optional<std::vector<RunningApplication>> running;
+    return sourceAppIconAmong(entry, workspace, [&]() -> const std::vector<RunningApplication>& {
+        if (!running) running = workspace.runningApplications();
+        return *running;
+    });
 }
 
 std::string relativeAge(Date date, Date now) {
@@ -200,6 +216,7 @@ std::shared_ptr<MenuItemView> translatingStatusView(MenuItemViewFactory& views) 
 
 void ClipImages::beginMenuBuild(const std::unordered_set<Uuid>& listed) {
     sourceIcons_.clear();
+    runningThisBuild_.reset();
     const auto gone = [&](const auto& item) { return !listed.contains(item.first); };
     std::erase_if(thumbnails_, gone);
     std::erase_if(colors_, gone);
@@ -237,7 +254,13 @@ ImageRef ClipImages::menuImage(const RecentClipboardEntry& entry, PinBadge badge
     if (auto image = pinBadgeImage(badge)) return *image;
     const auto key = std::make_pair(entry.sourceAppBundleIdentifier, entry.sourceAppName);
     if (auto known = sourceIcons_.find(key); known != sourceIcons_.end()) return known->second;
-    return sourceIcons_.emplace(key, sourceAppIcon(entry, workspace_)).first->second;
+    // The running applications are listed once per build, for the first clip that names its source
+    // (listing them asks the window system about every window).
+    const auto running = [this]() -> const std::vector<RunningApplication>& {
+        if (!runningThisBuild_) runningThisBuild_ = workspace_.runningApplications();
+        return *runningThisBuild_;
+    };
+    return sourceIcons_.emplace(key, sourceAppIconAmong(entry, workspace_, running)).first->second;
 }
 
 }  // namespace corvane

@@ -77,6 +77,8 @@ class ClipImages {
     std::map<std::array<double, 4>, ImageRef> swatches_;
     // Icons by source application (bundle identifier and name) for the build under way.
     std::map<std::pair<std::optional<std::string>, std::optional<std::string>>, ImageRef> sourceIcons_;
+    // The running applications, listed at most once per build.
+    std::optional<std::vector<RunningApplication>> runningThisBuild_;
 };
 
 }  // namespace corvane

@@ -18,7 +18,8 @@ inline constexpr int kPaintBandRows = 64;
 void fillInBands(QPainter& painter, const QRect& rect, const QBrush& brush);
 
 // Draws scroll bars as the application style does, one strip at a time (the style's grooves and
-// handles are gradients as tall as the bar). One shared instance; a widget's style is not owned by it.
+// handles are gradients as tall as the bar); the last few looks drawn are kept and shown again. One
+// shared instance; a widget's style is not owned by it.
 QStyle* bandedScrollBarStyle();
 
 }  // namespace corvane

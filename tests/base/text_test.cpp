@@ -363,7 +363,14 @@ TEST(TextBoundedClusters, CutsOnlyClustersPastTheBound) {
         {"a run of Hangul leading consonants", repeated("", "\u1100", 3000), repeated("", "\u1100", 32)},
         {"several long clusters", repeated("a", kAcute, 50) + " " + repeated("b", kAcute, 50),
          repeated("a", kAcute, 31) + " " + repeated("b", kAcute, 31)},
+        {"a long line with a few marks", "caf" + kAcute + " " + std::string(60, 'x') + kEllipsis,
+         "caf" + kAcute + " " + std::string(60, 'x') + kEllipsis},
+        {"two letters at the bound, more marks than the bound in all",
+         repeated("a", kAcute, 31) + repeated("b", kAcute, 31),
+         repeated("a", kAcute, 31) + repeated("b", kAcute, 31)},
     };
+    // CR LF is one character of two ASCII code points: a bound of one cuts it.
+    EXPECT_EQ(withBoundedClusters("a\r\n" + kEDecomposed, 1), "a\re");
     for (const Case& c : cases) {
         const std::string bounded = withBoundedClusters(c.text);
         EXPECT_EQ(bounded, c.expected) << c.what;

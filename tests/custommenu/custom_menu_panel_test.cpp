@@ -291,8 +291,10 @@ TEST(CustomMenuPanel, TheStatusItemClickThatClosedThePanelDoesNotReopenIt) {
 TEST(CustomMenuPanel, MonitorsComeInOrderAndEveryWayOutRemovesThemAll) {
     PanelFixture f;
     f.controller->showCustomMenu(std::nullopt);
-    EXPECT_EQ(f.monitors.localMonitorCount(), 4u);   // three mouse-down kinds and the key-down
-    EXPECT_EQ(f.monitors.globalMonitorCount(), 1u);  // Escape typed elsewhere
+    EXPECT_EQ(f.monitors.localMonitorCount(), 4u);  // three mouse-down kinds and the key-down
+    // Escape typed elsewhere, and the three mouse-down kinds elsewhere until the global click monitor
+    // takes over from them.
+    EXPECT_EQ(f.monitors.globalMonitorCount(), 4u);
     EXPECT_EQ(f.application.resignActiveObserverCount(), 1u);
     EXPECT_EQ(f.workspace.activationObserverCount(), 1u);
     EXPECT_TRUE(f.windows.keyWindow() == f.popover().windowId());
@@ -454,6 +456,55 @@ TEST(CustomMenuPanel, APressOutsideClosesWithinOneTickAlsoInTheFirstMoments) {
     EXPECT_FALSE(f.controller->isPopoverShown());
     // A press elsewhere is no click on the icon: the next toggle opens the panel.
     EXPECT_FALSE(f.controller->customMenuDismissedByStatusItemAt());
+}
+
+// The first moments poll the buttons only from a press on (or a button held at the opening) until no
+// button is held: an open panel that nobody touches wakes for nothing.
+TEST(CustomMenuPanel, InTheFirstMomentsAPressStartsThePollThatFollowsTheHeldButton) {
+    const auto desktop = [](ScreenPoint placement) { return ScreenPoint{placement.x, 900 - placement.y}; };
+    struct Case {
+        const char* name;
+        bool inPanel;      // the press lands in the panel (a local event), else elsewhere (global)
+        bool heldOutside;  // the held button is then dragged out of the panel
+        bool released;     // released before the next tick
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {"a press elsewhere closes at once", false, false, false, true},
+        {"a quick click elsewhere closes too", false, false, true, true},
+        {"a press in the panel keeps it", true, false, false, false},
+        {"a press in the panel dragged outside closes", true, true, false, true},
+        {"a click in the panel, then the pointer leaves", true, true, true, false},
+    };
+    for (const auto& c : cases) {
+        PanelFixture f;
+        f.controller->showCustomMenu(std::nullopt);
+        f.loop.advance(0.05);
+        // The first tick found no button held: only the global click monitor's join is pending.
+        EXPECT_EQ(f.loop.pendingCount(), 1u) << c.name;
+        const ScreenRect panel = f.popover().frame();
+        const ScreenPoint inside{panel.x + panel.width / 2, panel.y + panel.height / 2};
+        f.monitors.setPointerLocation(desktop(c.inPanel ? inside : ScreenPoint{100, 100}));
+        f.monitors.setMouseButtonPressed(true);
+        KeyEvent press;
+        press.type = EventType::leftMouseDown;
+        if (c.inPanel) {
+            press.windowChain = {f.popover().windowId()};
+            f.monitors.deliverLocal(press);
+        } else {
+            f.monitors.deliverGlobal(press);
+        }
+        if (c.released) f.monitors.setMouseButtonPressed(false);
+        f.loop.runPending();
+        if (c.heldOutside) f.monitors.setPointerLocation(desktop({100, 100}));
+        f.loop.advance(0.045);
+        EXPECT_EQ(f.controller->isPopoverShown(), !c.closes) << c.name;
+        EXPECT_FALSE(f.controller->customMenuDismissedByStatusItemAt()) << c.name;
+        // Once nothing is held, nothing polls.
+        f.monitors.setMouseButtonPressed(false);
+        f.loop.advance(0.045);
+        EXPECT_LE(f.loop.pendingCount(), 1u) << c.name;
+    }
 }
 
 TEST(CustomMenuPanel, APressOnAnIconTheTrayDrawsItselfCountsAsTheStatusItemsClick) {

@@ -119,7 +119,8 @@ TEST(ClipImages, ImageRulesInOrder) {
 }
 
 // Asking the window system for the running applications takes round trips: a build of the menu asks
-// once, however many rows come from the same application, and the next build sees the desktop anew.
+// at most once, however many rows and applications it shows, not at all for clips that do not name
+// their source, and the next build sees the desktop anew.
 TEST(ClipImages, ApplicationIconsAreLookedUpOncePerBuild) {
     struct CountingWorkspace : SimWorkspace {
         int asked = 0;
@@ -142,8 +143,15 @@ TEST(ClipImages, ApplicationIconsAreLookedUpOncePerBuild) {
     };
     ClipImages images(workspace);
     images.beginMenuBuild({});
+    // A clip that does not name its source needs no list.
+    EXPECT_EQ(images.menuImage(textClip(9, "from nowhere"), PinBadge::unpinned).assetName, "app");
+    EXPECT_EQ(workspace.asked, 0);
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(images.menuImage(fromEditor(n), PinBadge::unpinned).assetName, "editor-icon");
+    // Nor does a row of another application ask again.
+    auto fromViewer = textClip(8, "text 8");
+    fromViewer.sourceAppName = "Viewer";
+    EXPECT_EQ(images.menuImage(fromViewer, PinBadge::unpinned).assetName, "app");
     EXPECT_EQ(workspace.asked, 1);
 
     // The editor quit: the next build falls back to the generic symbol.

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTextOption>
+#include <QTransform>
 
 #include "base/tool_tip_text.h"
 #include "base/uuid.h"
@@ -18,6 +20,15 @@
 namespace corvane {
 
 namespace {
+
+QStaticText plainStaticText(const QString& text) {
+    QStaticText shaped(text);
+    shaped.setTextFormat(Qt::PlainText);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    shaped.setTextOption(option);
+    return shaped;
+}
 
 // Every row with a submenu draws the same chevron: it is looked up once per text colour.
 const QIcon& chevronIcon(const QPalette& palette) {
@@ -87,6 +98,7 @@ void ImmediateMenuHoverView::configure(const CustomMenuNode& node) {
         icon_ = QIcon();
     }
     shortcut_ = node.shortcut ? QString::fromStdString(*node.shortcut) : QString();
+    forgetShapedTexts();
     chevron_ = node.hasSubmenu();
     setEnabled(node.isEnabled);
     setAccessibleName(QString::fromStdString(node.title));
@@ -129,21 +141,51 @@ void ImmediateMenuHoverView::paintEvent(QPaintEvent*) {
         right -= 8 + 9;
     }
     QColor text = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    // The texts are shaped once and kept (the title per width it is cut to): every opening paints every
+    // row, and shaping the same texts again cost more than the rest of a row's paint. Drawn at the very
+    // pixels a centred text in the row's rectangle takes.
     if (!shortcut_.isEmpty()) {
         QFont small = font();
         small.setPixelSize(11);
+        if (!shortcutShaped_) {
+            shortcutWidth_ = QFontMetrics(small).horizontalAdvance(shortcut_);
+            shortcutText_ = plainStaticText(shortcut_);
+            // Laid out in its font now: its width places it.
+            shortcutText_.prepare(QTransform(), small);
+            shortcutLineHeight_ = QFontMetricsF(small).height();
+            shortcutShaped_ = true;
+        }
+        const int w = shortcutWidth_;
         painter.setFont(small);
-        const int w = QFontMetrics(small).horizontalAdvance(shortcut_);
         painter.setPen(customMenuSecondaryTextColor(palette()));
-        painter.drawText(QRect(right - w, 0, w, height()), Qt::AlignVCenter | Qt::AlignRight, shortcut_);
+        painter.drawStaticText(
+            QPointF(right - shortcutText_.size().width(), (height() - shortcutLineHeight_) / 2),
+            shortcutText_);
         right -= w + 9;
     }
     QFont titleFont = font();
     titleFont.setPixelSize(13);
+    const int room = std::max(0, right - x);
+    if (titleRoom_ != room) {
+        const QFontMetrics metrics(titleFont);
+        titleText_ = plainStaticText(metrics.elidedText(title_, Qt::ElideRight, room));
+        titleLineHeight_ = QFontMetricsF(titleFont).height();
+        titleRoom_ = room;
+    }
     painter.setFont(titleFont);
     painter.setPen(text);
-    const QString elided = QFontMetrics(titleFont).elidedText(title_, Qt::ElideRight, std::max(0, right - x));
-    painter.drawText(QRect(x, 0, std::max(0, right - x), height()), Qt::AlignVCenter | Qt::AlignLeft, elided);
+    painter.drawStaticText(QPointF(x, (height() - titleLineHeight_) / 2), titleText_);
+}
+
+void ImmediateMenuHoverView::changeEvent(QEvent* event) {
+    // Another font shapes the texts anew.
+    if (event->type() == QEvent::FontChange) forgetShapedTexts();
+    QWidget::changeEvent(event);
+}
+
+void ImmediateMenuHoverView::forgetShapedTexts() {
+    titleRoom_ = -1;
+    shortcutShaped_ = false;
 }
 
 ScreenPoint ImmediateMenuHoverView::screenPosition(QPointF global) const {

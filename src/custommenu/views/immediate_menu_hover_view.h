@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <QPointer>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -57,8 +58,10 @@ class ImmediateMenuHoverView : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    void forgetShapedTexts();
     ScreenPoint screenPosition(QPointF global) const;
     // The pointer entered: this row lights (and every other of its column goes dark), then the column
     // hears of it.
@@ -68,6 +71,14 @@ class ImmediateMenuHoverView : public QWidget {
     bool highlighted_ = false;
     QString title_;
     QString shortcut_;
+    // The title as cut to `titleRoom_` pixels and the shortcut, shaped once; -1: not shaped yet.
+    QStaticText titleText_;
+    int titleRoom_ = -1;
+    qreal titleLineHeight_ = 0;
+    QStaticText shortcutText_;
+    bool shortcutShaped_ = false;
+    int shortcutWidth_ = 0;
+    qreal shortcutLineHeight_ = 0;
     QIcon icon_;
     bool chevron_ = false;
     bool checkmark_ = false;

@@ -10,10 +10,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <chrono>
 #include <functional>
 
+#include "custommenu/views/custom_menu_palette.h"
 #include "custommenu/views/custom_menu_view.h"
 #include "custommenu/views/immediate_menu_hover_view.h"
 #include "platform/loop_notification_center.h"
@@ -98,6 +100,71 @@ TEST(CustomMenuRowView, ConfigureShowsTheNodeAsOneLine) {
         EXPECT_EQ(view.showsChevron(), c.chevron) << c.name;
         EXPECT_EQ(view.accessibleName().toStdString(), node.title) << c.name;
     }
+}
+
+// A row's texts as the row painted them before it kept them shaped: the shortcut right-aligned and the
+// title cut to the room left, both centred in the row's rectangle.
+QImage rowTextsAsDrawnEachTime(const ImmediateMenuHoverView& view, const QString& title,
+                               const QString& shortcut) {
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int x = 10 + 18 + 9;
+    int right = view.width() - 10;
+    if (!shortcut.isEmpty()) {
+        QFont small = view.font();
+        small.setPixelSize(11);
+        painter.setFont(small);
+        const int w = QFontMetrics(small).horizontalAdvance(shortcut);
+        painter.setPen(customMenuSecondaryTextColor(view.palette()));
+        painter.drawText(QRect(right - w, 0, w, view.height()), Qt::AlignVCenter | Qt::AlignRight, shortcut);
+        right -= w + 9;
+    }
+    QFont titleFont = view.font();
+    titleFont.setPixelSize(13);
+    painter.setFont(titleFont);
+    painter.setPen(view.palette().color(QPalette::Active, QPalette::WindowText));
+    const int room = std::max(0, right - x);
+    painter.drawText(QRect(x, 0, room, view.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, room));
+    return image;
+}
+
+QImage rendered(ImmediateMenuHoverView& view) {
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+TEST(CustomMenuRowView, TextsShapedOnceDrawAsTextsShapedAtEveryPaint) {
+    app();
+    const QString longTitle =
+        "clip number 12 https://example.com/page/12 and many words after it, more than fit";
+    ImmediateMenuHoverView view;
+    CustomMenuNode node = row(longTitle.toStdString());
+    node.shortcut = "Super+Shift+1";
+    view.configure(node);
+    view.resize(396, 24);
+    view.ensurePolished();
+    const auto expectSame = [&](const char* step, const QString& title, const QString& shortcut) {
+        // Twice: the texts kept from the first paint draw the same at the second.
+        for (int paint = 0; paint < 2; ++paint)
+            EXPECT_TRUE(rendered(view) == rowTextsAsDrawnEachTime(view, title, shortcut)) << step << paint;
+    };
+    expectSame("a long title cut beside its shortcut", longTitle, "Super+Shift+1");
+    view.resize(200, 24);
+    expectSame("a narrower row cuts the title shorter", longTitle, "Super+Shift+1");
+    node.title = "Settings…";
+    node.shortcut.reset();
+    view.configure(node);
+    expectSame("another node's title, without a shortcut", "Settings…", "");
+    QFont larger = view.font();
+    larger.setPointSizeF(larger.pointSizeF() + 4);
+    larger.setBold(true);
+    view.setFont(larger);
+    expectSame("another font", "Settings…", "");
 }
 
 TEST(CustomMenuRowView, AReleaseInsideActivatesAndOneOutsideDoesNot) {
