@@ -737,6 +737,9 @@ void QtMenuRenderer::orderActions() {
     for (const Entry& entry : parked_) parked.insert(entry.action);
     auto isParked = [&parked](const QAction* action) { return parked.contains(action); };
     QList<QAction*> current = qmenu_->actions();
+    // The menu's list is followed here rather than asked for again after each insertion, which made a
+    // menu of many new rows cost the square of their number.
+    std::unordered_set<const QAction*> inMenu(current.begin(), current.end());
     qsizetype at = 0;
     for (const Entry& entry : entries_) {
         while (at < current.size() && isParked(current[at])) ++at;
@@ -745,8 +748,11 @@ void QtMenuRenderer::orderActions() {
             continue;
         }
         qmenu_->insertAction(at < current.size() ? current[at] : nullptr, entry.action);
-        current = qmenu_->actions();
-        at = current.indexOf(entry.action) + 1;
+        // An action already in the menu moved: everything before `at` is in place, so it stood after.
+        if (!inMenu.insert(entry.action).second)
+            if (const qsizetype old = current.indexOf(entry.action, at); old >= 0) current.removeAt(old);
+        current.insert(at, entry.action);
+        ++at;
     }
 }
 
