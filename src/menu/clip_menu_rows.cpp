@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kTitleLimit = 40;
 constexpr int kTitleTail = 10;
-constexpr std::size_t kSnippetTagCacheLimit = 20000;
 constexpr std::size_t kMaskedTextCacheLimit = 1000;
 
 std::string joinedContextText(const std::string& text, const std::optional<std::string>& analysis) {
@@ -81,12 +80,18 @@ std::vector<Snippet> ClipMenuRows::smartSortedSnippets(const std::vector<Snippet
     return sorted;
 }
 
-AutoTagSet ClipMenuRows::snippetTags(const std::string& text) const {
-    if (!hooks_.detectAutoTags) return {};
+const AutoTagSet& ClipMenuRows::snippetTags(const std::string& text) const {
+    static const AutoTagSet none;
+    if (!hooks_.detectAutoTags) return none;
     if (auto it = snippetTagCache_.find(text); it != snippetTagCache_.end()) return it->second;
-    // Texts of snippets that were deleted or edited stay behind; a bound keeps that from growing.
-    if (snippetTagCache_.size() >= kSnippetTagCacheLimit) snippetTagCache_.clear();
+    // Asked for again since the last ageing: carried over without detecting anew.
+    if (auto node = previousSnippetTags_.extract(text)) return snippetTagCache_.insert(std::move(node)).position->second;
     return snippetTagCache_.emplace(text, hooks_.detectAutoTags(text)).first->second;
+}
+
+void ClipMenuRows::ageSnippetTags() {
+    previousSnippetTags_ = std::move(snippetTagCache_);
+    snippetTagCache_.clear();
 }
 
 std::vector<Snippet> ClipMenuRows::menuOrderedSnippets(const std::vector<Snippet>& snippets) const {
@@ -98,7 +103,7 @@ std::vector<Snippet> ClipMenuRows::menuOrderedSnippets(const std::vector<Snippet
     std::vector<Snippet> out;
     for (auto& snippet : smartSortedSnippets(snippets)) {
         if (codeFolderOn || terminalFolderOn) {
-            const auto tags = snippetTags(snippet.text);
+            const auto& tags = snippetTags(snippet.text);
             if (codeFolderOn && registry_.folderMatches(SmartFolderKind::code, tags)) continue;
             if (terminalFolderOn && registry_.folderMatches(SmartFolderKind::terminalCommands, tags))
                 continue;

@@ -170,8 +170,12 @@ class ClipMenuRows {
                                          const std::optional<RowShortcut>& shortcut) const;
 
     // The tags of a snippet's text. Kept by text: a library's texts change rarely and the tags of a
-    // text never change, so every menu build after the first skips the detectors.
-    AutoTagSet snippetTags(const std::string& text) const;
+    // text never change, so every menu build after the first skips the detectors, however large the
+    // library. The reference stays valid until the next ageSnippetTags.
+    const AutoTagSet& snippetTags(const std::string& text) const;
+    // Called as each build of rows starts: the texts not asked for since the call before are forgotten
+    // (those of deleted or edited snippets), so what is kept stays within two builds' texts.
+    void ageSnippetTags();
 
     // Drops what is kept of clips that are no longer listed (titles, masked texts).
     void forgetClipsOtherThan(const std::unordered_set<Uuid>& listed);
@@ -194,6 +198,7 @@ class ClipMenuRows {
     Hooks hooks_;
     std::weak_ptr<MenuActionTarget> target_;
     mutable std::unordered_map<std::string, AutoTagSet> snippetTagCache_;
+    mutable std::unordered_map<std::string, AutoTagSet> previousSnippetTags_;
     mutable std::unordered_map<Uuid, std::string> maskedTextCache_;
     // What is shown of a text clip, worked out once per clip.
     struct ShownFacts {

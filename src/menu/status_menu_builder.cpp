@@ -54,6 +54,7 @@ void StatusMenuBuilder::setResponders(std::weak_ptr<MenuActionTarget> target,
 void StatusMenuBuilder::beginRowsBuild() {
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
     if (hooks_.willBuildRows) hooks_.willBuildRows();
+    rows_.ageSnippetTags();
     if (sources_.recentClipboard && sources_.smartFolderClipboard)
         rows_.forgetClipsOtherThan(
             listedClipIds(sources_.recentClipboard(), sources_.smartFolderClipboard()));
