@@ -21,11 +21,12 @@ StoreData manyGroups(int count) {
     data.rootSnippets.push_back(Snippet::make("Signature", "Kind regards,\nJane"));
     data.groups.reserve(count);
     for (int i = 0; i < count; ++i) {
-        std::vector<Snippet> snippets{Snippet::make("Reply " + std::to_string(i), "Text of reply " +
-                                                                                      std::to_string(i))};
-        if (i % 3 == 0) snippets.push_back(Snippet::make("Follow-up", "Following up on " + std::to_string(i)));
-        data.groups.push_back(
-            SnippetGroup::make((i % 2 ? "Caf\u00E9 group " : "GROUP ") + std::to_string(i), std::move(snippets)));
+        std::vector<Snippet> snippets{
+            Snippet::make("Reply " + std::to_string(i), "Text of reply " + std::to_string(i))};
+        if (i % 3 == 0)
+            snippets.push_back(Snippet::make("Follow-up", "Following up on " + std::to_string(i)));
+        data.groups.push_back(SnippetGroup::make((i % 2 ? "Caf\u00E9 group " : "GROUP ") + std::to_string(i),
+                                                 std::move(snippets)));
     }
     return data;
 }

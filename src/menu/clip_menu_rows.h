@@ -148,6 +148,15 @@ class ClipMenuRows {
     // The snippets of the snippet sections: those that an enabled code or terminal-commands folder
     // lists instead are left out.
     std::vector<Snippet> menuOrderedSnippets(const std::vector<Snippet>& snippets) const;
+    // The switches menuOrderedSnippets reads, read once for the many lists of one build.
+    struct SnippetMenuOrder {
+        bool smartSorting = false;
+        bool codeFolderOn = false;
+        bool terminalFolderOn = false;
+    };
+    SnippetMenuOrder snippetMenuOrder() const;
+    std::vector<Snippet> menuOrderedSnippets(const std::vector<Snippet>& snippets,
+                                             const SnippetMenuOrder& order) const;
 
     // --- rows
     // A text clip's title is made from the shown head and tail of its text, once per clip and masking
