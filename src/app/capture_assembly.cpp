@@ -41,10 +41,10 @@ CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistr
                          PasteboardMonitor::Callbacks{
                              .record =
                                  [this](const CapturedClip& clip) {
-                                     history_.recordClipboardEntry(clip.text, clip.items, clip.imagePNGData,
-                                                                   clip.sourceAppName,
-                                                                   clip.sourceAppBundleIdentifier, {},
-                                                                   clip.textTags, clip.characterCount);
+                                     history_.recordClipboardEntry(
+                                         clip.text, clip.items, clip.imagePNGData, clip.sourceAppName,
+                                         clip.sourceAppBundleIdentifier, {}, clip.textTags,
+                                         clip.characterCount, clip.copiedAt);
                                  },
                              .translateClipboardIfNeeded = std::move(callbacks.translateClipboard),
                          }),

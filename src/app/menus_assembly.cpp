@@ -49,9 +49,12 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
               // can run to hundreds of megabytes). Otherwise only the text is read: a full snapshot
               // would fetch every type the owner offers (a screenshot's pixels too) at every rebuild.
               .currentPasteboardTrimmedString = [this]() -> std::optional<SharedText> {
-                  if (auto recorded =
-                          peers_.capture.pasteboardMonitor().recordedText(ports_.pasteboard.changeCount()))
+                  const auto& monitor = peers_.capture.pasteboardMonitor();
+                  const auto count = ports_.pasteboard.changeCount();
+                  if (auto recorded = monitor.recordedText(count))
                       return recorded->empty() ? std::nullopt : recorded;
+                  // The menus are rebuilt once the capture has recorded it.
+                  if (monitor.isLeftToCapture(count)) return std::nullopt;
                   auto text = ports_.pasteboard.string();
                   if (!text) return std::nullopt;
                   auto t = trimmed(*text);

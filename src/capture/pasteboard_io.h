@@ -20,7 +20,9 @@ class PasteboardIO {
     // busy machine. Only where newer copies go unseen does silence for kCaptureStall end it sooner.
     static constexpr std::chrono::milliseconds kCaptureStall{10000};
     static constexpr std::chrono::milliseconds kCaptureTransfer{60000};
-    static constexpr SnapshotDeadlines kCaptureDeadlines{kSnapshotDeadline, kCaptureStall, kCaptureTransfer};
+    // The capture collects the reads that go on beside newer copies.
+    static constexpr SnapshotDeadlines kCaptureDeadlines{kSnapshotDeadline, kCaptureStall, kCaptureTransfer,
+                                                         true};
 
     explicit PasteboardIO(Pasteboard& pasteboard) : pasteboard_(pasteboard) {}
 

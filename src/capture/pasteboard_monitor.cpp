@@ -8,11 +8,22 @@ namespace corvane {
 
 CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& registry,
                            std::int64_t changeCount) {
-    using Kind = CaptureOutcome::Kind;
-    CaptureOutcome outcome;
     auto snapshot = pasteboard.snapshot(PasteboardIO::kCaptureDeadlines);
     if (!snapshot) {
-        outcome.kind = Kind::unanswered;
+        CaptureOutcome outcome;
+        outcome.kind = CaptureOutcome::Kind::unanswered;
+        return outcome;
+    }
+    return captureOutcomeOf(std::move(*snapshot), registry, changeCount);
+}
+
+CaptureOutcome captureOutcomeOf(PasteboardSnapshot snap, const SmartPluginRegistry& registry,
+                                std::int64_t changeCount) {
+    using Kind = CaptureOutcome::Kind;
+    CaptureOutcome outcome;
+    auto* snapshot = &snap;
+    if (snapshot->continuesBeside) {
+        outcome.kind = Kind::continuesBeside;
         return outcome;
     }
     if (!snapshot->lateType.empty()) {
@@ -141,6 +152,7 @@ void PasteboardMonitor::captureClipboard(bool force) {
     if (count != pasteboardChangeCount_) unansweredRereads_ = 0;
     pasteboardChangeCount_ = count;
     rereadPending_ = false;
+    readingChangeCount_ = count;
 
     std::optional<std::string> name;
     std::optional<std::string> bundle;
@@ -150,21 +162,50 @@ void PasteboardMonitor::captureClipboard(bool force) {
     }
     // The queued read holds no reference to this monitor: only the ports, which outlive it.
     auto alive = liveness_.weak();
+    Source source{std::move(name), std::move(bundle), loop_.now()};
     captureQueue_.async([this, alive, loop = &loop_, pasteboard = &pasteboard_, registry = &registry_, count,
-                         name = std::move(name), bundle = std::move(bundle), force]() mutable {
+                         source = std::move(source), force]() mutable {
         auto outcome = std::make_shared<CaptureOutcome>(readCapture(*pasteboard, *registry, count));
-        loop->post([this, alive, count, outcome, name = std::move(name), bundle = std::move(bundle),
-                    force]() mutable {
+        loop->post([this, alive, count, outcome, source = std::move(source), force]() mutable {
             if (alive.expired()) return;
-            finishCapture(count, std::move(*outcome), std::move(name), std::move(bundle), force);
+            finishCapture(count, std::move(*outcome), std::move(source), force);
         });
     });
 }
 
-void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome outcome,
-                                      std::optional<std::string> sourceAppName,
-                                      std::optional<std::string> sourceAppBundleIdentifier, bool force) {
+void PasteboardMonitor::scheduleBesideStep() {
+    if (besideStepQueued_) return;
+    besideStepQueued_ = true;
+    auto alive = liveness_.weak();
+    captureQueue_.async([this, alive, loop = &loop_, pasteboard = &pasteboard_, registry = &registry_] {
+        bool goingOn = false;
+        auto ended = pasteboard->readsEndedBeside(kBesideStep, goingOn);
+        auto outcomes = std::make_shared<std::vector<std::pair<std::int64_t, CaptureOutcome>>>();
+        for (auto& snap : ended) {
+            const auto count = snap.changeCount;
+            outcomes->emplace_back(count, captureOutcomeOf(std::move(snap), *registry, count));
+        }
+        loop->post([this, alive, outcomes, goingOn] {
+            if (alive.expired()) return;
+            besideStepQueued_ = false;
+            for (auto& [count, outcome] : *outcomes) {
+                auto source = besideSources_.extract(count);
+                if (source.empty()) continue;
+                finishCapture(count, std::move(outcome), std::move(source.mapped()), false);
+            }
+            // Each step holds the queue briefly, so a newer copy's read waits little behind it.
+            if (goingOn && !besideSources_.empty()) scheduleBesideStep();
+        });
+    });
+}
+
+void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome outcome, Source source,
+                                      bool force) {
     using Kind = CaptureOutcome::Kind;
+    // A reread scheduled below hands the change back to the capture.
+    if (readingChangeCount_ == changeCount) readingChangeCount_.reset();
+    // Ended beside newer copies, whose clips were recorded first: it goes below them.
+    const bool endedBeside = source.endedBeside;
     switch (outcome.kind) {
         case Kind::unanswered:
             // An owner busy with a big copy (a large image being encoded on a loaded machine) can miss
@@ -172,14 +213,17 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
             if (pasteboardChangeCount_ == changeCount && unansweredRereads_ < kUnansweredRereads) {
                 ++unansweredRereads_;
                 rereadPending_ = true;
+                readingChangeCount_ = changeCount;
                 scheduleFollowUpCheck(kPollInterval);
                 return;
             }
+            givenUpChangeCount_ = changeCount;
             logError("Pasteboard", "the clipboard owner did not list its types within " +
                                        std::to_string(PasteboardIO::kSnapshotDeadline.count()) +
                                        " ms; change " + std::to_string(changeCount) + " is not captured");
             return;
         case Kind::dataLate: {
+            givenUpChangeCount_ = changeCount;
             const std::string change = "change " + std::to_string(changeCount) + " is not captured";
             using Shortfall = PasteboardSnapshot::Shortfall;
             switch (outcome.shortfall) {
@@ -209,8 +253,14 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
             // Only while nothing newer was adopted meanwhile (an own write, a suppression window).
             if (pasteboardChangeCount_ == changeCount) {
                 rereadPending_ = true;
+                readingChangeCount_ = changeCount;
                 scheduleFollowUpCheck(kPollInterval);
             }
+            return;
+        case Kind::continuesBeside:
+            source.endedBeside = true;
+            besideSources_.insert_or_assign(changeCount, std::move(source));
+            scheduleBesideStep();
             return;
         case Kind::superseded:
         case Kind::concealed:
@@ -219,12 +269,17 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
         case Kind::clip:
             break;
     }
+    auto& clip = outcome.clip;
+    clip.sourceAppName = std::move(source.appName);
+    clip.sourceAppBundleIdentifier = std::move(source.bundleIdentifier);
+    if (endedBeside) {
+        clip.copiedAt = source.adoptedAt;
+        if (callbacks_.record) callbacks_.record(clip);
+        return;
+    }
     if (lastRecordedChangeCount_ == changeCount) return;
     lastRecordedChangeCount_ = changeCount;
-    auto& clip = outcome.clip;
     lastRecordedText_ = clip.text;
-    clip.sourceAppName = std::move(sourceAppName);
-    clip.sourceAppBundleIdentifier = std::move(sourceAppBundleIdentifier);
     if (callbacks_.record) callbacks_.record(clip);
     // A copy finished after a newer one was made is history only: the clipboard is the newer copy's.
     if (pasteboardChangeCount_ != changeCount) return;
@@ -232,6 +287,13 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
     pasteboard_.keepCopyWhenOwnerLeaves(changeCount, clip.items);
     if (!clip.text.empty() && !clip.imagePNGData && callbacks_.translateClipboardIfNeeded)
         callbacks_.translateClipboardIfNeeded(clip.text, force);
+}
+
+bool PasteboardMonitor::isLeftToCapture(std::int64_t changeCount) const {
+    if (readingChangeCount_ == changeCount || givenUpChangeCount_ == changeCount) return true;
+    // Our own writes are never read from an owner.
+    return watching_ && changeCount != pasteboardChangeCount_ &&
+           ignoredPasteboardChangeCounts_.count(changeCount) == 0;
 }
 
 void PasteboardMonitor::markPasteboardChangeIgnored(std::int64_t changeCount) {

@@ -4,8 +4,10 @@
 // that is slow to answer never holds up the main thread; the clip comes back to the main loop.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,6 +35,9 @@ struct CapturedClip {
     std::vector<ClipboardAutoTag> textTags;
     // The user-perceived characters of `text`, counted there too.
     std::size_t characterCount = 0;
+    // Set for a copy whose read ended after newer copies were recorded: when it was made, so that it
+    // takes its place below them.
+    std::optional<Date> copiedAt;
 };
 
 // How one read of the pasteboard for a change ended.
@@ -45,6 +50,9 @@ struct CaptureOutcome {
         dataLate,      // the owner listed its types but the data of `lateType` did not come in time
         ownerChanged,  // the owner changed during the read: read again
         superseded,    // the pasteboard already holds a later change, which its own step reads
+        // the owner was still sending when a newer copy was made: the read goes on beside the newer
+        // copy's, and its outcome comes later
+        continuesBeside,
     };
     Kind kind = Kind::nothing;
     CapturedClip clip;
@@ -56,6 +64,9 @@ struct CaptureOutcome {
 // items with their one image as PNG, the text's tags. Touches only its arguments: runs on any thread.
 CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& registry,
                            std::int64_t changeCount);
+// The same for a snapshot read already.
+CaptureOutcome captureOutcomeOf(PasteboardSnapshot snapshot, const SmartPluginRegistry& registry,
+                                std::int64_t changeCount);
 
 class PasteboardMonitor {
   public:
@@ -66,6 +77,8 @@ class PasteboardMonitor {
     // Own write counts kept: once this many are held, only the highest kKeptIgnoredCounts stay.
     static constexpr std::size_t kIgnoredCountsTrimAt = 13;
     static constexpr std::size_t kKeptIgnoredCounts = 12;
+    // How long one step on the capture queue waits for the data of reads going on beside newer ones.
+    static constexpr std::chrono::milliseconds kBesideStep{100};
 
     struct Callbacks {
         // Records the clip (the history's recorder).
@@ -105,6 +118,11 @@ class PasteboardMonitor {
         if (lastRecordedChangeCount_ != changeCount) return std::nullopt;
         return lastRecordedText_;
     }
+    // Whether the change `changeCount` is the capture's to read: it is yet to be adopted, a read of it
+    // is queued or running (or will run again), or it was given up. Nobody else asks its owner for it
+    // meanwhile: a second read makes the owner send everything twice, and one made on the main thread
+    // stalls it for as long as the owner takes.
+    bool isLeftToCapture(std::int64_t changeCount) const;
     const std::set<std::int64_t>& ignoredPasteboardChangeCounts() const {
         return ignoredPasteboardChangeCounts_;
     }
@@ -116,9 +134,16 @@ class PasteboardMonitor {
     // Without a poll: one more step after `seconds`, for a reread or a change that came while capture
     // was suppressed.
     void scheduleFollowUpCheck(double seconds);
-    void finishCapture(std::int64_t changeCount, CaptureOutcome outcome,
-                       std::optional<std::string> sourceAppName,
-                       std::optional<std::string> sourceAppBundleIdentifier, bool force);
+    // Where a copy came from, as known when its change was adopted.
+    struct Source {
+        std::optional<std::string> appName;
+        std::optional<std::string> bundleIdentifier;
+        Date adoptedAt;
+        bool endedBeside = false;  // its read went on beside newer copies
+    };
+    void finishCapture(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
+    // Hands the reads going on beside newer ones their next step on the capture queue.
+    void scheduleBesideStep();
 
     MainLoop& loop_;
     Pasteboard& pasteboard_;
@@ -134,6 +159,13 @@ class PasteboardMonitor {
     // Reads of the adopted change repeated because its owner did not answer; at most kUnansweredRereads.
     static constexpr int kUnansweredRereads = 2;
     int unansweredRereads_ = 0;
+    // The change a capture read was handed for, until its outcome is back and no reread is due.
+    std::optional<std::int64_t> readingChangeCount_;
+    // The change whose read was given up last.
+    std::optional<std::int64_t> givenUpChangeCount_;
+    // The changes whose reads go on beside newer ones, with where each came from.
+    std::map<std::int64_t, Source> besideSources_;
+    bool besideStepQueued_ = false;
     // The change count of the last recorded clip, so one change is never recorded twice.
     std::optional<std::int64_t> lastRecordedChangeCount_;
     SharedText lastRecordedText_;

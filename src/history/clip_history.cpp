@@ -14,6 +14,14 @@
 namespace corvane {
 namespace {
 
+// Where a new clip goes in a list newest first: first, or (`byDate`) below the clips copied after it.
+std::vector<RecentClipboardEntry>::iterator placeFor(std::vector<RecentClipboardEntry>& list,
+                                                     const RecentClipboardEntry& entry, bool byDate) {
+    if (!byDate) return list.begin();
+    return std::find_if(list.begin(), list.end(),
+                        [&](const RecentClipboardEntry& e) { return !(entry.copiedAt < e.copiedAt); });
+}
+
 bool contains(const std::vector<ClipboardAutoTag>& tags, ClipboardAutoTag tag) {
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
@@ -115,7 +123,8 @@ void ClipHistory::recordClipboardEntry(
     const SharedText& text, std::vector<ClipboardSnapshotItem> payloadItems,
     std::optional<SharedBytes> imagePNGData, std::optional<std::string> sourceAppName,
     std::optional<std::string> sourceAppBundleIdentifier, const std::vector<ClipboardAutoTag>& extraTags,
-    std::optional<std::vector<ClipboardAutoTag>> textTags, std::optional<std::size_t> characterCount) {
+    std::optional<std::vector<ClipboardAutoTag>> textTags, std::optional<std::size_t> characterCount,
+    std::optional<Date> copiedAt) {
     expireTimedPins(loop_.now());
 
     auto tags = textTags ? std::move(*textTags) : detectAutoTags(text);
@@ -164,7 +173,7 @@ void ClipHistory::recordClipboardEntry(
     entry.sourceAppBundleIdentifier = sourceAppBundleIdentifier
                                           ? sourceAppBundleIdentifier
                                           : (duplicate ? duplicate->sourceAppBundleIdentifier : std::nullopt);
-    entry.copiedAt = loop_.now();
+    entry.copiedAt = copiedAt.value_or(loop_.now());
     entry.pinned = pinned;
     entry.pinnedUntil = keyPinnedForGood ? std::nullopt : pinnedUntil;
     entry.usageCount = usage;
@@ -174,14 +183,14 @@ void ClipHistory::recordClipboardEntry(
     } else {
         textKeyHashCache_.insert_or_assign(entry.id, TextKeyHash{entry.text.buffer(), hashed.hash});
     }
-    recentClipboard_.insert(recentClipboard_.begin(), entry);
+    recentClipboard_.insert(placeFor(recentClipboard_, entry, copiedAt.has_value()), entry);
 
     if (entry.imagePNGData && hooks_.requestImageOCR) hooks_.requestImageOCR(imageKey, *entry.imagePNGData);
     if (hooks_.recordCapture)
         hooks_.recordCapture(characterCount ? *characterCount : graphemeCount(entry.text),
                              entry.sourceAppBundleIdentifier);
     enforceHistoryLimit();
-    fileIntoSmartFolders(entry);
+    fileIntoSmartFolders(entry, copiedAt.has_value());
     forgetCachedEntries(replaced);
     scheduleHistoryPersist();
     if (hooks_.scheduleMenuRefreshAfterRecording) hooks_.scheduleMenuRefreshAfterRecording();
@@ -289,7 +298,7 @@ void ClipHistory::forgetCachedEntries(const std::vector<Uuid>& candidates) {
     }
 }
 
-void ClipHistory::fileIntoSmartFolders(const RecentClipboardEntry& entry) {
+void ClipHistory::fileIntoSmartFolders(const RecentClipboardEntry& entry, bool byDate) {
     const AutoTagSet tags(entry.autoTags.begin(), entry.autoTags.end());
     std::optional<HashedKey> key;
     for (auto kind : kAllSmartFolderKinds) {
@@ -302,7 +311,7 @@ void ClipHistory::fileIntoSmartFolders(const RecentClipboardEntry& entry) {
             if (same) removed.push_back(e.id);
             return same;
         });
-        list.insert(list.begin(), entry);
+        list.insert(placeFor(list, entry, byDate), entry);
         for (std::size_t i = kSmartFolderStorageLimit; i < list.size(); ++i) removed.push_back(list[i].id);
         if (list.size() > kSmartFolderStorageLimit) list.resize(kSmartFolderStorageLimit);
         forgetCachedEntries(removed);

@@ -50,13 +50,17 @@ class ClipHistory : public PinnableHistory {
     // --- recording
     // `textTags` and `characterCount`: the tags and the user-perceived characters of `text` when the
     // caller has them already (the capture counts them off the main thread); found here when absent.
+    // `copiedAt`: when the copy was made, for one recorded after newer copies were (its read took
+    // longer): it goes below the clips copied after it, in the history and in the smart folders.
+    // Otherwise the clip is the newest.
     void recordClipboardEntry(const SharedText& text, std::vector<ClipboardSnapshotItem> payloadItems,
                               std::optional<SharedBytes> imagePNGData,
                               std::optional<std::string> sourceAppName,
                               std::optional<std::string> sourceAppBundleIdentifier,
                               const std::vector<ClipboardAutoTag>& extraTags = {},
                               std::optional<std::vector<ClipboardAutoTag>> textTags = std::nullopt,
-                              std::optional<std::size_t> characterCount = std::nullopt);
+                              std::optional<std::size_t> characterCount = std::nullopt,
+                              std::optional<Date> copiedAt = std::nullopt);
     std::vector<ClipboardAutoTag> detectAutoTags(const std::string& text) const;
     // The same for a clip's text, looked at in its own buffer.
     std::vector<ClipboardAutoTag> detectAutoTags(const SharedText& text) const;
@@ -65,7 +69,8 @@ class ClipHistory : public PinnableHistory {
     int recentClipboardStorageLimit() const;
     void enforceHistoryLimit() override;
     bool isPinnedInAnySmartFolder(const RecentClipboardEntry& entry) const;
-    void fileIntoSmartFolders(const RecentClipboardEntry& entry);
+    // `byDate`: below the clips copied after it, rather than first.
+    void fileIntoSmartFolders(const RecentClipboardEntry& entry, bool byDate = false);
     void rebuildSmartFolderClipboard();
     // Writes 0.35 s after the last change, and no later than 2 s after the oldest change not written.
     void scheduleHistoryPersist() override;

@@ -80,6 +80,9 @@ struct PasteboardSnapshot {
         tooLarge,   // it passed kLargestClipBytes
     };
     Shortfall shortfall = Shortfall::timedOut;
+    // The owner was still sending the data of a type when a newer copy was made: the newer copy is read
+    // next while this read goes on beside it, and readsEndedBeside gives it once it ends. No items.
+    bool continuesBeside = false;
 };
 
 // How long one read of the whole pasteboard waits for its owner. The list of types decides whether the
@@ -92,10 +95,13 @@ struct SnapshotDeadlines {
     std::chrono::milliseconds types;
     std::chrono::milliseconds stall;
     std::chrono::milliseconds transfer;
+    // A transfer a newer copy interrupts may go on beside the next reads (`continuesBeside`): only for a
+    // caller that collects it with readsEndedBeside.
+    bool mayContinueBeside = false;
 
     // One deadline for the whole read.
     static SnapshotDeadlines within(std::chrono::milliseconds deadline) {
-        return {deadline, deadline, deadline};
+        return {deadline, deadline, deadline, false};
     }
 };
 
@@ -142,6 +148,17 @@ class Pasteboard {
     // a type did not come in time. When the owner or content changed while it was read, the snapshot
     // comes back with `ownerChanged` set and no items. A partial or mixed read is never returned.
     virtual std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines) = 0;
+
+    // The snapshots whose reads went on beside newer ones (`continuesBeside`) and have ended since the
+    // last call, in the order they ended, each with the change count it was begun at: complete, or with
+    // `lateType` and `shortfall` when given up. Waits at most `budget` for their owners' data meanwhile.
+    // `goingOn` tells whether any such read still goes on. Callable from the thread that takes snapshots.
+    virtual std::vector<PasteboardSnapshot> readsEndedBeside(std::chrono::milliseconds budget,
+                                                             bool& goingOn) {
+        (void)budget;
+        goingOn = false;
+        return {};
+    }
 
     // Empties the pasteboard and takes ownership of it; returns the new change count.
     virtual std::int64_t clearContents() = 0;

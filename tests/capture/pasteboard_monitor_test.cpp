@@ -489,5 +489,110 @@ TEST_F(PasteboardMonitorTest, AnOwnWriteAdoptedAfterADisturbedReadIsNotReadAgain
     EXPECT_EQ(monitor->pasteboardChangeCount(), pasteboard.changeCount());
 }
 
+// A copy whose owner was still sending when a newer copy came is read beside it: the newer copy is
+// recorded first, the older one once its read ends, marked with the time it was made so that it goes
+// below; only the newest is translated. One given up beside is logged once and recorded never.
+TEST_F(PasteboardMonitorTest, AReadGoingOnBesideANewerCopyIsRecordedAfterItWithItsOwnTime) {
+    struct Case {
+        const char* name;
+        std::string lateType;
+        std::size_t loggedLines;
+    };
+    const Case cases[] = {
+        {"ended", {}, 0},
+        {"given up", PasteboardType::String, 1},
+    };
+    for (const auto& c : cases) {
+        captured.clear();
+        translated.clear();
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        pasteboard.simulateCopyString(std::string("big copy ") + c.name);
+        pasteboard.continueNextSnapshotBeside();
+        advance(1.0);
+        const Date bigMadeBy = loop.now();
+        EXPECT_TRUE(captured.empty()) << c.name;
+        pasteboard.simulateCopyString(std::string("newer copy ") + c.name);
+        advance(1.0);
+        ASSERT_EQ(captured.size(), 1u) << c.name;
+        EXPECT_FALSE(captured[0].copiedAt) << c.name;
+        pasteboard.endReadsBeside(c.lateType);
+        advance(1.0);
+        setLogSink(nullptr);
+        ASSERT_EQ(captured.size(), c.lateType.empty() ? 2u : 1u) << c.name;
+        if (c.lateType.empty()) {
+            EXPECT_EQ(captured[1].text, std::string("big copy ") + c.name);
+            ASSERT_TRUE(captured[1].copiedAt) << c.name;
+            EXPECT_LT(*captured[1].copiedAt, bigMadeBy) << c.name;
+        }
+        ASSERT_EQ(translated.size(), 1u) << c.name;
+        EXPECT_EQ(translated[0].first, std::string("newer copy ") + c.name);
+        EXPECT_EQ(logged.size(), c.loggedLines) << c.name;
+        // Nothing goes on beside any more: the next copy is read and recorded as usual.
+        pasteboard.simulateCopyString(std::string("after ") + c.name);
+        advance(1.0);
+        EXPECT_EQ(captured.back().text, std::string("after ") + c.name);
+    }
+}
+
+// Whoever else wants the clipboard's text (the menus) leaves a change to the capture while the capture
+// has yet to read it, is reading it or gave it up: asking its owner again would fetch it twice, and on
+// the main thread for as long as the owner takes.
+TEST_F(PasteboardMonitorTest, AChangeIsLeftToTheCaptureUntilItsReadIsSettled) {
+    struct Case {
+        const char* name;
+        std::function<std::int64_t()> arrange;  // gives the change looked at
+        bool leftToCapture;
+    };
+    const Case cases[] = {
+        {"a copy not adopted yet", [&] { return pasteboard.simulateCopyString("new copy"); }, true},
+        {"a copy whose read is queued",
+         [&] {
+             const auto count = pasteboard.simulateCopyString("queued copy");
+             monitor->checkPasteboard();
+             return count;
+         },
+         true},
+        {"a copy recorded",
+         [&] {
+             const auto count = pasteboard.simulateCopyString("recorded copy");
+             advance(1.0);
+             return count;
+         },
+         false},
+        {"a copy read again after its owner changed",
+         [&] {
+             const auto count = pasteboard.simulateCopyString("disturbed copy");
+             pasteboard.duringNextSnapshot([] {});
+             monitor->checkPasteboard();
+             settleCapture();
+             return count;
+         },
+         true},
+        {"a copy given up",
+         [&] {
+             const auto count = pasteboard.simulateCopyString("late copy");
+             pasteboard.lateDataInNextSnapshot(PasteboardType::String);
+             setLogSink([](LogStream, std::string_view) {});
+             advance(3.0);
+             setLogSink(nullptr);
+             return count;
+         },
+         true},
+        {"our own write",
+         [&] {
+             EXPECT_TRUE(pasteboard.writeString("our paste"));
+             monitor->markPasteboardChangeIgnored(pasteboard.changeCount());
+             return pasteboard.changeCount();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        const auto count = c.arrange();
+        EXPECT_EQ(monitor->isLeftToCapture(count), c.leftToCapture) << c.name;
+        advance(3.0);
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -118,9 +118,9 @@ TEST(CaptureOwnersEndToEnd, ALoneLateOwnerIsWaitedForAndAHungOneHoldsUpNoNewerCo
 }
 
 // An owner still sending an old copy never holds a newer one back: whether its transfer never ends or
-// drips along, the old read is given up once a newer copy is made (and said so once), every copy made
-// after it is recorded in the order made, and Corvane's memory does not grow with what the old owner
-// keeps sending.
+// drips along, every copy made after it is recorded in the order made while the old transfer goes on
+// beside them. The old copy is given up (and said so once) at the largest clip Corvane keeps, or when
+// its owner goes, and Corvane's memory stays bounded meanwhile.
 TEST(CaptureOwnersEndToEnd, AnOwnerThatNeverFinishesSendingHoldsUpNoNewerCopy) {
     testing::ensureQApplication();
     CorvaneSession session;
@@ -161,17 +161,48 @@ TEST(CaptureOwnersEndToEnd, AnOwnerThatNeverFinishesSendingHoldsUpNoNewerCopy) {
         ASSERT_GE(texts.size(), 3u);
         EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
                   std::vector<std::string>(made.rbegin(), made.rend()));
-        EXPECT_EQ(std::count(texts.begin(), texts.end(), old), 0);
-        // Given up for the newer copy, or at the largest clip when the owner sends that much first.
-        EXPECT_EQ(logLinesWith(session, "when a newer copy was made") +
-                      logLinesWith(session, "passed the largest clip Corvane keeps"),
-                  ++givenUp)
+        // Given up at the largest clip, or when its owner goes.
+        owner.reset();
+        const auto givenUpLines = [&] {
+            return logLinesWith(session, "passed the largest clip Corvane keeps") +
+                   logLinesWith(session, "went away before it had sent all of its");
+        };
+        ++givenUp;
+        EXPECT_TRUE(waitUntil([&] { return givenUpLines() >= givenUp; }))
             << readWholeFile(session.logFile()).value_or("");
+        EXPECT_EQ(givenUpLines(), givenUp) << readWholeFile(session.logFile()).value_or("");
+        EXPECT_EQ(logLinesWith(session, "when a newer copy was made"), 0u);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), old), 0);
         const double peakMiB = peak.stop();
         std::cout << c.name << ": peak resident " << peakMiB << " MiB\n";
         EXPECT_LT(peakMiB, 500) << "MiB resident while an owner kept sending";
-        owner.reset();
     }
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// A copy still being sent when a newer copy is made is not lost: the newer copy is recorded without
+// waiting for it, and the older one, once its owner has sent it all, takes its place below it.
+TEST(CaptureOwnersEndToEnd, ACopyStillSendingWhenANewerIsMadeIsRecordedBelowIt) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    const std::string old(64 * 1024, 's');
+    testing::TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", old}},
+                             {.pieceBytes = 4 * 1024, .pieceInterval = 500ms});
+    ASSERT_TRUE(owner.owns());
+    ASSERT_TRUE(waitUntil([&] { return owner.piecesSent() > 0; }));
+    const std::string next = "the copy made while a slow one was sent";
+    testing::TestOwner newer({{"TARGETS", {}}, {"UTF8_STRING", next}});
+    ASSERT_TRUE(newer.owns());
+    ASSERT_TRUE(session.waitForHistoryText(next, 60)) << readWholeFile(session.logFile()).value_or("");
+    // Sixteen pieces half a second apart: the newer copy came first.
+    EXPECT_FALSE(session.entryWithText(old));
+    ASSERT_TRUE(waitUntil([&] { return session.entryWithText(old).has_value(); }))
+        << readWholeFile(session.logFile()).value_or("");
+    const auto texts = historyTexts(session);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], next);
+    EXPECT_EQ(texts[1], old);
     EXPECT_EQ(session.terminate(), 0);
 }
 

@@ -242,10 +242,11 @@ TEST(PasteboardSnapshotTest, ACopyReplacedDuringTheReadKeepsWhatItsOwnerSentAndT
     }
 }
 
-// A big copy sent in pieces is finished when another copy is made meanwhile only if it ends soon after:
-// the newer copy is never held back behind an owner that falls silent, drips its pieces or never ends
-// its transfer. An owner that falls silent with nobody else on the clipboard is given the whole limit.
-TEST(PasteboardSnapshotTest, ABigCopyIsFinishedBesideANewerCopyOnlyWhenItEndsSoonAfter) {
+// A big copy sent in pieces when another copy is made meanwhile is finished in the same read only if it
+// ends soon after; otherwise the read goes on beside the newer copy's, which is never held back, and ends
+// when the owner has sent it all, goes away or reaches the read's whole limit. An owner that falls silent
+// with nobody else on the clipboard is given the whole limit.
+TEST(PasteboardSnapshotTest, ABigCopyInterruptedByANewerCopyIsFinishedBesideIt) {
     std::string big;
     for (int i = 0; big.size() < (1u << 20); ++i) big += "line " + std::to_string(i) + " of the big copy\n";
     using Shortfall = PasteboardSnapshot::Shortfall;
@@ -253,33 +254,68 @@ TEST(PasteboardSnapshotTest, ABigCopyIsFinishedBesideANewerCopyOnlyWhenItEndsSoo
         const char* name;
         TestOwner::Behaviour behaviour;
         bool newerCopy;
+        bool goesOnBeside;
         std::optional<Shortfall> expectedShortfall;  // nothing: the big copy is read whole
         std::chrono::milliseconds transfer{60000};
+        bool ownerQuits = false;
+        bool mayContinueBeside = true;  // false: a read for a paste, which nobody would collect
     };
     const std::vector<Case> cases{
         {"sending on after a newer copy",
          {.pieceBytes = 64 * 1024, .pieceInterval = 10ms},
          true,
+         false,
          std::nullopt},
+        {"sending slowly after a newer copy",
+         {.pieceBytes = 64 * 1024, .pieceInterval = 200ms},
+         true,
+         true,
+         std::nullopt},
+        {"sending slowly after a newer copy, read for a paste",
+         {.pieceBytes = 64 * 1024, .pieceInterval = 200ms},
+         true,
+         false,
+         Shortfall::newerCopy,
+         60000ms,
+         false,
+         false},
         {"silent after a newer copy",
          {.pieceBytes = 64 * 1024, .pieceInterval = 10ms, .piecesBeforeSilence = 4},
          true,
-         Shortfall::newerCopy},
-        {"dripping after a newer copy",
+         true,
+         Shortfall::timedOut,
+         4000ms},
+        {"dripping after a newer copy, then going away",
          {.pieceBytes = 4 * 1024, .pieceInterval = 1500ms},
          true,
-         Shortfall::newerCopy},
+         true,
+         Shortfall::ownerGone,
+         60000ms,
+         true},
         {"never ending after a newer copy",
          {.pieceBytes = 64 * 1024, .pieceInterval = 10ms, .endless = true},
          true,
-         Shortfall::newerCopy},
+         true,
+         Shortfall::timedOut,
+         4000ms},
         {"silent with nobody else on the clipboard",
          {.pieceBytes = 64 * 1024, .pieceInterval = 10ms, .piecesBeforeSilence = 4},
+         false,
          false,
          Shortfall::timedOut,
          1500ms},
     };
     X11Pasteboard pasteboard;
+    auto expectBigCopy = [&](const PasteboardSnapshot& snap, const Case& c) {
+        if (!c.expectedShortfall) {
+            EXPECT_EQ(snap.lateType, "");
+            EXPECT_EQ(textOf(snap), big);
+        } else {
+            EXPECT_EQ(snap.lateType, PasteboardType::String);
+            EXPECT_EQ(snap.shortfall, *c.expectedShortfall);
+            EXPECT_TRUE(snap.items.empty());
+        }
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto before = pasteboard.changeCount();
@@ -291,30 +327,39 @@ TEST(PasteboardSnapshotTest, ABigCopyIsFinishedBesideANewerCopyOnlyWhenItEndsSoo
                 next = std::make_unique<TestOwner>(
                     std::vector<TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", "newer copy"}});
         };
-        TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", big}}, behaviour);
+        auto owner = std::make_unique<TestOwner>(
+            std::vector<TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", big}}, behaviour);
         awaitChange(pasteboard, before);
+        const auto bigChange = pasteboard.changeCount();
         const auto start = Clock::now();
-        auto snap = pasteboard.snapshot({1000ms, 10000ms, c.transfer});
+        auto snap = pasteboard.snapshot({1000ms, 10000ms, c.transfer, c.mayContinueBeside});
         const auto took = Clock::now() - start;
         ASSERT_TRUE(snap.has_value());
         EXPECT_FALSE(snap->ownerChanged);
-        if (!c.expectedShortfall) {
-            EXPECT_EQ(snap->lateType, "");
-            EXPECT_EQ(textOf(*snap), big);
-        } else {
-            EXPECT_EQ(snap->lateType, PasteboardType::String);
-            EXPECT_EQ(snap->shortfall, *c.expectedShortfall);
-            EXPECT_TRUE(snap->items.empty());
-        }
+        EXPECT_EQ(snap->continuesBeside, c.goesOnBeside);
+        if (!c.goesOnBeside) expectBigCopy(*snap, c);
+        if (!c.newerCopy) continue;
         // A newer copy ends the read at most a second and a half after it was made, not after the stall
         // or whole limit; the bound is one only a runaway breaks.
-        if (c.newerCopy) {
-            EXPECT_LT(took, 15000ms);
-            auto newer = pasteboard.snapshot({1000ms, 10000ms, 60000ms});
-            ASSERT_TRUE(newer.has_value());
-            EXPECT_EQ(textOf(*newer), "newer copy");
+        EXPECT_LT(took, 15000ms);
+        auto newer = pasteboard.snapshot({1000ms, 10000ms, 60000ms});
+        ASSERT_TRUE(newer.has_value());
+        EXPECT_EQ(textOf(*newer), "newer copy");
+        if (c.ownerQuits) owner.reset();
+        std::vector<PasteboardSnapshot> ended;
+        bool goingOn = c.goesOnBeside;
+        ASSERT_TRUE(waitUntil([&] {
+            ended = pasteboard.readsEndedBeside(100ms, goingOn);
+            return !ended.empty() || !goingOn;
+        }));
+        if (!c.goesOnBeside) {
+            EXPECT_TRUE(ended.empty());
+            continue;
         }
-        next.reset();
+        ASSERT_EQ(ended.size(), 1u);
+        EXPECT_EQ(ended[0].changeCount, bigChange);
+        expectBigCopy(ended[0], c);
+        EXPECT_FALSE(goingOn);
     }
 }
 

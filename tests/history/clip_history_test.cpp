@@ -52,6 +52,29 @@ TEST_F(HistoryTest, CopyingAnExistingTextMovesItToTheFrontKeepingPinAndUsage) {
     EXPECT_EQ(a.sourceAppBundleIdentifier, "org.example.Editor");
 }
 
+// A copy whose read ended after newer copies were recorded takes its place below them, in the history
+// and in its smart folder, with the time it was made.
+TEST_F(HistoryTest, AClipRecordedAfterNewerCopiesGoesBelowThem) {
+    record("https://example.com/first");
+    loop.advance(1);
+    const Date madeAt = loop.now();
+    loop.advance(1);
+    record("https://example.com/newer");
+    loop.advance(1);
+    record("https://example.com/newest");
+    loop.advance(1);
+    history->recordClipboardEntry("https://example.com/made earlier", {}, std::nullopt, "Editor",
+                                  std::nullopt, {}, std::nullopt, std::nullopt, madeAt);
+    const std::vector<std::string> expected{"https://example.com/newest", "https://example.com/newer",
+                                            "https://example.com/made earlier", "https://example.com/first"};
+    EXPECT_EQ(texts(), expected);
+    EXPECT_EQ(find("https://example.com/made earlier")->copiedAt, madeAt);
+    std::vector<std::string> links;
+    for (const auto& e : history->smartFolderClipboard().at(SmartFolderKind::links))
+        links.push_back(e.text.str());
+    EXPECT_EQ(links, expected);
+}
+
 TEST_F(HistoryTest, OneCopyOfATextIsSharedByTheClipItsPayloadItsFoldersTheWriteSnapshotAndTheRestoredClip) {
     const SharedText text("https://example.com/shared " + std::string(300 * 1024, 'x'));
     // The payload comes with a plain text of its own, as read from an owner: it becomes the clip's text.

@@ -99,6 +99,7 @@ void X11ClipboardReader::drainAbandoned(std::chrono::milliseconds budget) {
 X11ClipboardReader::~X11ClipboardReader() {
     if (window_ == None) return;
     for (const auto& a : abandoned_) XDestroyWindow(x_.display(), a.window);
+    for (const auto& b : beside_) XDestroyWindow(x_.display(), b.window);
     XDestroyWindow(x_.display(), window_);
 }
 
@@ -107,10 +108,99 @@ Window X11ClipboardReader::owner() {
     return XGetSelectionOwner(x_.display(), clipboard_);
 }
 
-void X11ClipboardReader::beginRead(Window owner) {
+void X11ClipboardReader::beginRead(Window owner, bool mayContinueBeside) {
     readOwner_ = owner;
     currentOwner_ = owner;
     changeSeen_ = false;
+    mayContinueBeside_ = mayContinueBeside;
+}
+
+void X11ClipboardReader::setAside(Conversion partial, X11Deadline deadline) {
+    if (beside_.size() >= kMostTransfersBeside) endBeside(0, std::nullopt, Miss::newerCopy);
+    Display* display = x_.display();
+    // The owner no longer holds the clipboard, so XFixes says nothing of its going: its window does.
+    XSelectInput(display, readOwner_, StructureNotifyMask);
+    beside_.push_back({++lastSetAside_, window_, readOwner_, std::move(partial), deadline});
+    openWindow();
+}
+
+bool X11ClipboardReader::isBesideEvent(const XEvent& event) const {
+    if (beside_.empty()) return false;
+    if (event.type == PropertyNotify)
+        return event.xproperty.state == PropertyNewValue && event.xproperty.atom == property_ &&
+               std::any_of(beside_.begin(), beside_.end(),
+                           [&](const TransferBeside& b) { return b.window == event.xproperty.window; });
+    if (event.type == DestroyNotify)
+        return std::any_of(beside_.begin(), beside_.end(),
+                           [&](const TransferBeside& b) { return b.owner == event.xdestroywindow.window; });
+    return false;
+}
+
+void X11ClipboardReader::takeBesideEvent(const XEvent& event) {
+    const bool gone = event.type == DestroyNotify;
+    const auto it = std::find_if(beside_.begin(), beside_.end(), [&](const TransferBeside& b) {
+        return gone ? b.owner == event.xdestroywindow.window : b.window == event.xproperty.window;
+    });
+    if (it == beside_.end()) return;
+    const auto index = static_cast<std::size_t>(it - beside_.begin());
+    // A piece sent just before the owner went is still taken: it may be the last one.
+    auto piece = x_.readProperty(it->window, property_, true);
+    if (piece) {
+        auto& data = it->data.data;
+        if (piece->data.size() > largestAnswer_ - data.size())
+            return endBeside(index, std::nullopt, Miss::tooLarge);
+        if (piece->data.empty()) {
+            if (data.capacity() - data.size() > data.size() / 8) data.shrink_to_fit();
+            return endBeside(index, std::move(it->data), Miss::refused);
+        }
+        it->data.type = x_.atomName(piece->type);
+        data.append(stringViewOfBytes(piece->data));
+    }
+    if (gone) endBeside(index, std::nullopt, Miss::ownerGone);
+}
+
+void X11ClipboardReader::endBeside(std::size_t index, std::optional<Conversion> conversion, Miss miss) {
+    auto transfer = std::move(beside_[index]);
+    beside_.erase(beside_.begin() + static_cast<std::ptrdiff_t>(index));
+    Display* display = x_.display();
+    if (miss != Miss::ownerGone) XSelectInput(display, transfer.owner, NoEventMask);
+    // What an owner given up still sends goes to the window, which is let go once it is quiet.
+    const auto now = std::chrono::steady_clock::now();
+    abandoned_.push_back({transfer.window, now, now});
+    XFlush(display);
+    ended_.push_back({transfer.id, std::move(conversion), miss});
+}
+
+void X11ClipboardReader::expireBeside() {
+    const auto now = std::chrono::steady_clock::now();
+    for (std::size_t i = beside_.size(); i-- > 0;)
+        if (now >= beside_[i].deadline) endBeside(i, std::nullopt, Miss::timedOut);
+}
+
+void X11ClipboardReader::feedTransfersBeside(std::chrono::milliseconds budget) {
+    expireBeside();
+    if (beside_.empty()) return;
+    // A value already there (its notice may have gone with other leftovers) is taken first: the owner
+    // waits for it to be deleted before it sends more.
+    for (std::size_t i = beside_.size(); i-- > 0;) {
+        XEvent piece{};
+        piece.type = PropertyNotify;
+        piece.xproperty.window = beside_[i].window;
+        piece.xproperty.atom = property_;
+        piece.xproperty.state = PropertyNewValue;
+        takeBesideEvent(piece);
+    }
+    const auto end = std::chrono::steady_clock::now() + budget;
+    while (!beside_.empty()) {
+        auto until = end;
+        for (const auto& b : beside_) until = std::min(until, b.deadline);
+        XEvent event;
+        if (!x_.waitForEvent(
+                event, [this](const XEvent& e) { return isBesideEvent(e); }, until))
+            break;
+        takeBesideEvent(event);
+    }
+    expireBeside();
 }
 
 std::optional<std::vector<std::string>> X11ClipboardReader::targets(X11Deadline deadline, Miss* miss) {
@@ -176,8 +266,15 @@ std::optional<X11ClipboardReader::Miss> X11ClipboardReader::waitFollowingOwner(
             until = std::min({until, silentSince + kSilenceAfterNewerCopy, changeSeenAt_ + kNewerCopyGrace});
         }
         if (!x_.waitForEvent(
-                out, [&](const XEvent& e) { return matches(e) || isClipboardOwnerEvent(e); }, until))
+                out,
+                [&](const XEvent& e) { return matches(e) || isClipboardOwnerEvent(e) || isBesideEvent(e); },
+                until))
             return changeSeen_ && until < stepEnd ? Miss::newerCopy : Miss::timedOut;
+        if (isBesideEvent(out)) {
+            takeBesideEvent(out);
+            expireBeside();
+            continue;
+        }
         if (!isClipboardOwnerEvent(out)) return std::nullopt;
         if (auto why = noteOwnerChange(out, reclaimEnds)) return why;
         // The owner's silence counts from the moment another copy was made.
@@ -263,8 +360,15 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
         XEvent event;
         // The owner chose what to send when it answered: a new claim of its own does not change the
         // pieces of this transfer.
-        if (auto why = waitFollowingOwner(event, isNewPiece, stepTimeout, deadline, false))
+        if (auto why = waitFollowingOwner(event, isNewPiece, stepTimeout, deadline, false)) {
+            // The newer copy is read now, and this one still gets all its read's time.
+            if (*why == Miss::newerCopy && mayContinueBeside_) {
+                setAside(std::move(result), deadline);
+                *miss = Miss::continuesBeside;
+                return std::nullopt;
+            }
             return giveUp(*why);
+        }
         auto piece = x_.readProperty(window_, property_, true);
         // A notification whose value we already took along with an earlier one finds nothing.
         if (!piece) continue;
@@ -291,9 +395,15 @@ std::vector<X11ClipboardReader::OwnerChange> X11ClipboardReader::takeOwnerChange
     drainAbandoned(std::chrono::milliseconds(0));
     Display* display = x_.display();
     if (roundTrip) XSync(display, False);
-    while (XPending(display) > 0) {
+    // Only what is queued now: an owner sending beside has its next piece queued as soon as we take
+    // one, and would keep this loop going for as long as it sends.
+    for (int queued = XPending(display); queued > 0; --queued) {
         XEvent event;
         XNextEvent(display, &event);
+        if (isBesideEvent(event)) {
+            takeBesideEvent(event);
+            continue;
+        }
         if (!hasXFixes_ || event.type != xfixesEventBase_ + XFixesSelectionNotify) continue;
         const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
         if (notify.selection != clipboard_) continue;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/bytes.h"
@@ -46,11 +47,16 @@ class X11ClipboardReader {
         // The owner changed before the request reached it, or the same window claimed the clipboard
         // again before answering: the answer could be of the newer copy, so none is taken.
         ownerChanged,
+        // The owner was still sending when a newer copy was made (or fell silent after it): with
+        // `mayContinueBeside`, the transfer goes on beside the reads that follow, and ends in
+        // takeTransfersEnded under the id lastTransferSetAside gives.
+        continuesBeside,
     };
 
     // Starts one read of the copy `owner` holds (after takeOwnerChanges dropped the older changes): every
-    // owner change queued from now on is weighed by the conversions of this read.
-    void beginRead(Window owner);
+    // owner change queued from now on is weighed by the conversions of this read. `mayContinueBeside`:
+    // a transfer a newer copy interrupts is set aside instead of given up.
+    void beginRead(Window owner, bool mayContinueBeside = false);
     // Whether the owner changed since beginRead (only seen with XFixes).
     bool ownerChangedDuringRead() const { return changeSeen_; }
     // Whether owner changes are seen at all: with XFixes, every answer a read takes is known to come from
@@ -78,6 +84,24 @@ class X11ClipboardReader {
                                       X11Deadline deadline, Miss* miss = nullptr);
     static constexpr std::chrono::milliseconds kSilenceAfterNewerCopy{500};
     static constexpr std::chrono::milliseconds kNewerCopyGrace{1500};
+
+    // Transfers set aside go on while the next reads wait for their own answers, and while
+    // feedTransfersBeside waits. At most kMostTransfersBeside go on at once: setting another aside gives
+    // up the oldest (Miss::newerCopy). Each ends when its owner finishes, passes the largest answer,
+    // goes away, or at the deadline of the read that began it.
+    static constexpr std::size_t kMostTransfersBeside = 1;
+    std::uint64_t lastTransferSetAside() const { return lastSetAside_; }
+    bool hasTransfersBeside() const { return !beside_.empty(); }
+    struct TransferEnded {
+        std::uint64_t id = 0;
+        std::optional<Conversion> conversion;  // absent when given up
+        Miss miss = Miss::refused;             // why it was given up
+    };
+    // Takes what the owners of the transfers beside have sent, waiting at most `budget` for more while
+    // any goes on.
+    void feedTransfersBeside(std::chrono::milliseconds budget);
+    // The transfers beside that ended since the last call, in the order they ended.
+    std::vector<TransferEnded> takeTransfersEnded() { return std::exchange(ended_, {}); }
 
     struct OwnerChange {
         Window owner = None;    // the new owner, None when the old one went away
@@ -120,6 +144,14 @@ class X11ClipboardReader {
     std::optional<Miss> noteOwnerChange(const XEvent& event, bool reclaimEnds);
     // Takes the owner changes the server queued for us up to now.
     void noteQueuedOwnerChanges();
+    // Sets the transfer on window_ aside; a new window takes the next reads.
+    void setAside(Conversion partial, X11Deadline deadline);
+    bool isBesideEvent(const XEvent& event) const;
+    // A piece (or the owner's going) for a transfer beside.
+    void takeBesideEvent(const XEvent& event);
+    void endBeside(std::size_t index, std::optional<Conversion> conversion, Miss miss);
+    // Transfers beside past their read's deadline are given up.
+    void expireBeside();
 
     X11PrivateConnection x_;
     Window window_ = None;
@@ -139,6 +171,17 @@ class X11ClipboardReader {
     bool changeSeen_ = false;     // the owner changed since beginRead
     std::chrono::steady_clock::time_point changeSeenAt_;  // when changeSeen_ became true
     std::size_t largestAnswer_;
+    bool mayContinueBeside_ = false;
+    struct TransferBeside {
+        std::uint64_t id = 0;
+        Window window = None;  // ours, which the pieces come to
+        Window owner = None;   // whose going ends the transfer
+        Conversion data;
+        X11Deadline deadline;
+    };
+    std::vector<TransferBeside> beside_;
+    std::vector<TransferEnded> ended_;
+    std::uint64_t lastSetAside_ = 0;
 };
 
 }  // namespace corvane

@@ -98,13 +98,22 @@ std::vector<X11SelectionOwner::Target> targetsToServe(
     return targets;
 }
 
+// The text read for `target`, in UTF-8.
+std::string textOfAnswer(const std::string& target, X11ClipboardReader::Conversion answer) {
+    if (target == SelectionTarget::String || answer.type == SelectionTarget::String)
+        return utf8FromStringTarget(std::move(answer.data));
+    return std::move(answer.data);
+}
+
+// `target`: the one the last conversion asked for.
 std::optional<std::string> readFirst(X11ClipboardReader& reader, const std::vector<std::string>& targets,
                                      std::chrono::milliseconds stall, Clock::time_point transferDeadline,
-                                     X11ClipboardReader::Miss& miss) {
+                                     X11ClipboardReader::Miss& miss, std::string& target) {
     // A target the owner refuses (or answers with data of another type) passes the turn to the next;
     // one it does not answer in time ends the read, since the owner can no longer be trusted to answer
     // the others either.
-    for (const auto& target : targets) {
+    for (const auto& each : targets) {
+        target = each;
         // Every answer or INCR piece of the owner restarts the stall limit.
         auto answer = reader.convert(target, stall, transferDeadline, &miss);
         if (!answer && miss != X11ClipboardReader::Miss::refused) return std::nullopt;
@@ -112,9 +121,7 @@ std::optional<std::string> readFirst(X11ClipboardReader& reader, const std::vect
             miss = X11ClipboardReader::Miss::refused;
             continue;
         }
-        if (target == SelectionTarget::String || answer->type == SelectionTarget::String)
-            return utf8FromStringTarget(std::move(answer->data));
-        return std::move(answer->data);
+        return textOfAnswer(target, std::move(*answer));
     }
     return std::nullopt;
 }
@@ -255,7 +262,7 @@ PasteboardWriteResult X11Pasteboard::publish(Pairs pairs,
 }
 
 X11Pasteboard::ReadDeadlines X11Pasteboard::ReadDeadlines::within(Deadline deadline) {
-    return {deadline, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()), deadline};
+    return {deadline, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()), deadline, false};
 }
 
 std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, Reading reading) {
@@ -283,7 +290,7 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
         }
     }
     if (ownerWindow == None) return snap;
-    reader_->beginRead(ownerWindow);
+    reader_->beginRead(ownerWindow, deadlines.mayContinueBeside && reading == Reading::snapshot);
     auto result = readOtherOwner(deadlines, reading, snap.changeCount);
     reader_->takeOwnerChanges(false);
     if (!result) return std::nullopt;
@@ -344,8 +351,19 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
             continue;
         }
         Miss stepMiss = Miss::refused;
-        if (auto data = readFirst(*reader_, step.targets, deadlines.stall, deadlines.transfer, stepMiss)) {
+        std::string target;
+        if (auto data =
+                readFirst(*reader_, step.targets, deadlines.stall, deadlines.transfer, stepMiss, target)) {
             item.payloadByType.emplace_back(step.pasteboardType, readBytes(std::move(*data)));
+        } else if (stepMiss == Miss::continuesBeside) {
+            // The types after it cannot be asked for any more: the newer copy's owner would answer.
+            if (!item.payloadByType.empty()) snap.items.push_back(std::move(item));
+            readsBeside_.push_back(
+                {reader_->lastTransferSetAside(), std::move(target), step.pasteboardType, std::move(snap)});
+            PasteboardSnapshot goingOn;
+            goingOn.changeCount = changeCount;
+            goingOn.continuesBeside = true;
+            return goingOn;
         } else if (stepMiss == Miss::ownerChanged ||
                    (stepMiss == Miss::ownerGone && !item.payloadByType.empty())) {
             // The types read so far are the copy's own; the rest cannot be asked for any more. With none
@@ -368,6 +386,47 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
     return snap;
 }
 
+std::vector<PasteboardSnapshot> X11Pasteboard::readsEndedBeside(std::chrono::milliseconds budget,
+                                                                bool& goingOn) {
+    std::unique_lock readLock(readMutex_, budget);
+    if (!readLock.owns_lock()) {
+        // Another read is going on, and it takes the pieces meanwhile.
+        goingOn = true;
+        return {};
+    }
+    reader_->feedTransfersBeside(budget);
+    std::vector<PasteboardSnapshot> ended;
+    using Miss = X11ClipboardReader::Miss;
+    using Shortfall = PasteboardSnapshot::Shortfall;
+    for (auto& transfer : reader_->takeTransfersEnded()) {
+        const auto it = std::find_if(readsBeside_.begin(), readsBeside_.end(),
+                                     [&](const ReadBeside& r) { return r.transfer == transfer.id; });
+        if (it == readsBeside_.end()) continue;
+        ReadBeside read = std::move(*it);
+        readsBeside_.erase(it);
+        PasteboardSnapshot& snap = read.snap;
+        if (transfer.conversion) {
+            // An answer of another type than the target names is none, as in any read.
+            if (answerFitsTarget(read.target, transfer.conversion->type)) {
+                if (snap.items.empty()) snap.items.emplace_back();
+                snap.items.front().payloadByType.emplace_back(
+                    read.pasteboardType,
+                    readBytes(textOfAnswer(read.target, std::move(*transfer.conversion))));
+            }
+        } else {
+            snap.items.clear();
+            snap.lateType = read.pasteboardType;
+            snap.shortfall = transfer.miss == Miss::newerCopy   ? Shortfall::newerCopy
+                             : transfer.miss == Miss::ownerGone ? Shortfall::ownerGone
+                             : transfer.miss == Miss::tooLarge  ? Shortfall::tooLarge
+                                                                : Shortfall::timedOut;
+        }
+        ended.push_back(std::move(snap));
+    }
+    goingOn = !readsBeside_.empty();
+    return ended;
+}
+
 bool X11Pasteboard::unchangedSince(unsigned long ownerWindow, std::int64_t changeCount) {
     std::lock_guard lock(mutex_);
     // XFixes announces every claim, also a new one by the same window, so the count covers the owner's
@@ -378,7 +437,9 @@ bool X11Pasteboard::unchangedSince(unsigned long ownerWindow, std::int64_t chang
 
 std::optional<PasteboardSnapshot> X11Pasteboard::snapshot(SnapshotDeadlines deadlines) {
     const auto start = Clock::now();
-    return read({start + deadlines.types, deadlines.stall, start + deadlines.transfer}, Reading::snapshot);
+    return read(
+        {start + deadlines.types, deadlines.stall, start + deadlines.transfer, deadlines.mayContinueBeside},
+        Reading::snapshot);
 }
 
 std::vector<PasteboardItem> X11Pasteboard::items() {

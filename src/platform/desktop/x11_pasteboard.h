@@ -66,6 +66,9 @@ class X11Pasteboard : public Pasteboard {
     std::optional<std::uint64_t> servedDataRequestCount() override;
     // Serves the kept copy itself from the moment its owner's window or connection is gone.
     void keepCopyWhenOwnerLeaves(std::int64_t changeCount, std::vector<PasteboardItem> items) override;
+    // Only snapshots go on beside: a read for a paste or a menu is given up as before.
+    std::vector<PasteboardSnapshot> readsEndedBeside(std::chrono::milliseconds budget,
+                                                     bool& goingOn) override;
 
   private:
     using Pairs = std::vector<std::pair<std::string, SharedBytes>>;
@@ -75,6 +78,7 @@ class X11Pasteboard : public Pasteboard {
         Deadline types;
         std::chrono::milliseconds stall;
         Deadline transfer;
+        bool mayContinueBeside = false;
         static ReadDeadlines within(Deadline deadline);
     };
 
@@ -104,6 +108,15 @@ class X11Pasteboard : public Pasteboard {
     // One read of another client's selection at a time; a caller waits for it no longer than its deadline.
     std::timed_mutex readMutex_;
     std::unique_ptr<X11ClipboardReader> reader_;  // conversions only
+    // Snapshots whose transfer of `target` goes on beside the next reads (under readMutex_): what was
+    // read before it, to be completed with its data.
+    struct ReadBeside {
+        std::uint64_t transfer = 0;
+        std::string target;
+        std::string pasteboardType;
+        PasteboardSnapshot snap;
+    };
+    std::vector<ReadBeside> readsBeside_;
     std::unique_ptr<X11SelectionOwner> owner_;
     MainLoop* loop_ = nullptr;
     // Read and run on the main loop only; the watcher's thread reaches it by posting there.

@@ -83,7 +83,7 @@ PasteboardWriteResult SimPasteboard::writeString(const SharedText& text) {
     return PasteboardWriteResult::written();
 }
 
-std::optional<PasteboardSnapshot> SimPasteboard::snapshot(SnapshotDeadlines) {
+std::optional<PasteboardSnapshot> SimPasteboard::snapshot(SnapshotDeadlines deadlines) {
     if (failingSnapshots_ > 0) {
         --failingSnapshots_;
         return std::nullopt;
@@ -101,7 +101,31 @@ std::optional<PasteboardSnapshot> SimPasteboard::snapshot(SnapshotDeadlines) {
     }
     keepPromises();
     if (!snap.concealed) snap.items = items_;
+    if (deadlines.mayContinueBeside && std::exchange(continueNextBeside_, false)) {
+        goingOnBeside_.push_back(std::move(snap));
+        PasteboardSnapshot goingOn;
+        goingOn.changeCount = changeCount_;
+        goingOn.continuesBeside = true;
+        return goingOn;
+    }
     return snap;
+}
+
+void SimPasteboard::endReadsBeside(std::string lateType, PasteboardSnapshot::Shortfall shortfall) {
+    for (auto& snap : goingOnBeside_) {
+        if (!lateType.empty()) {
+            snap.items.clear();
+            snap.lateType = lateType;
+            snap.shortfall = shortfall;
+        }
+        endedBeside_.push_back(std::move(snap));
+    }
+    goingOnBeside_.clear();
+}
+
+std::vector<PasteboardSnapshot> SimPasteboard::readsEndedBeside(std::chrono::milliseconds, bool& goingOn) {
+    goingOn = !goingOnBeside_.empty();
+    return std::exchange(endedBeside_, {});
 }
 
 std::int64_t SimPasteboard::simulateCopy(std::vector<PasteboardItem> items, bool concealed) {

@@ -44,6 +44,15 @@ class SimPasteboard : public Pasteboard {
     // `lateType` and no items.
     void lateDataInNextSnapshot(std::string type) { lateTypeInNextSnapshot_ = std::move(type); }
 
+    // The next snapshot that may go on beside the reads that follow does (`continuesBeside`), as for an owner
+    // still sending when a newer copy is made; endReadsBeside ends every such read: with the content it was
+    // begun on, or given up (`lateType` non-empty) for `shortfall`.
+    void continueNextSnapshotBeside() { continueNextBeside_ = true; }
+    void endReadsBeside(std::string lateType = {},
+                        PasteboardSnapshot::Shortfall shortfall = PasteboardSnapshot::Shortfall::newerCopy);
+    std::vector<PasteboardSnapshot> readsEndedBeside(std::chrono::milliseconds budget,
+                                                     bool& goingOn) override;
+
     // Each clear and each write raises the change count by one.
     std::int64_t clearContents() override;
     PasteboardWriteResult writeItems(const std::vector<PasteboardItem>& items) override;
@@ -107,6 +116,9 @@ class SimPasteboard : public Pasteboard {
     std::string lateTypeInNextSnapshot_;
     bool tellsAnnouncements_ = false;
     std::function<void()> duringNextSnapshot_;
+    bool continueNextBeside_ = false;
+    std::vector<PasteboardSnapshot> goingOnBeside_;
+    std::vector<PasteboardSnapshot> endedBeside_;
     std::vector<Write> writes_;
     std::uint64_t served_ = 0;
     bool cannotTell_ = false;
