@@ -58,9 +58,9 @@ void BM_OpenCustomPanelManyGroups(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenCustomPanelManyGroups)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
-// What the main thread does once the merged library arrives: the store takes it, the view model tells
-// the application (the menu is rebuilt) and publishes the library to the snippet page, whose group
-// picker lists every group.
+// What the main thread does once the merged library arrives: the menu takes the tags detected beside
+// the merge, the store takes the library, the view model tells the application (the menu is rebuilt)
+// and publishes the library to the snippet page, whose group picker lists every group.
 void BM_RefreshAfterImportManyGroups(benchmark::State& state) {
     GroupsDesk desk(0);
     const StoreData incoming = manyGroups(static_cast<int>(state.range(0)));
@@ -71,7 +71,10 @@ void BM_RefreshAfterImportManyGroups(benchmark::State& state) {
         auto snapshot = desk.store->snapshot();
         snapshot.data = {};
         auto prepared = SnippetStore::prepareImport(std::move(snapshot), incoming, false);
+        // Beside the merge on the import's queue: the tags of the new snippet texts.
+        auto handOver = desk.app->menus().snippetTagPreparer()(prepared.library);
         state.ResumeTiming();
+        handOver();
         desk.store->adoptImport(prepared);
         if (viewModel.onDataChanged) viewModel.onDataChanged();
         viewModel.reloadSnippets();

@@ -103,6 +103,14 @@ void ClipMenuRows::ageSnippetTags() {
     snippetTagCache_.clear();
 }
 
+void ClipMenuRows::adoptSnippetTags(SnippetTagTable tags) const {
+    if (snippetTagCache_.empty()) {
+        snippetTagCache_ = std::move(tags);
+        return;
+    }
+    snippetTagCache_.merge(tags);
+}
+
 ClipMenuRows::SnippetMenuOrder ClipMenuRows::snippetMenuOrder() const {
     return {prefs::smartSortingEnabled.read(defaults_),
             smartFolderEnabledPreference(SmartFolderKind::code).read(defaults_),

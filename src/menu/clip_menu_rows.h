@@ -185,6 +185,11 @@ class ClipMenuRows {
     // Called as each build of rows starts: the texts not asked for since the call before are forgotten
     // (those of deleted or edited snippets), so what is kept stays within two builds' texts.
     void ageSnippetTags();
+    // Tags of texts worked out elsewhere (off the main thread, for a library about to be taken) join
+    // what is kept, so that the next build does not detect them again; a text kept already keeps its
+    // own. The tags must be what detectAutoTags gives for each text.
+    using SnippetTagTable = std::unordered_map<std::string, AutoTagSet>;
+    void adoptSnippetTags(SnippetTagTable tags) const;
 
     // Drops what is kept of clips that are no longer listed (titles, masked texts).
     void forgetClipsOtherThan(const std::unordered_set<Uuid>& listed);
