@@ -354,6 +354,15 @@ int main(int argc, char** argv) {
                                          ThreadSerialQueue::Priority::background};
     settingsPageDependencies.snippetImportQueue = &snippetImportQueue;
     settingsPageDependencies.snippetImportLoop = &importResultLoop;
+    // The delegate outlives the queue (joined first), so its menus may be read while a merge runs; the
+    // hand-over block runs on the loop only while the delegate is there.
+    settingsPageDependencies.prepareSnippetLibrary =
+        [owner = std::weak_ptr<AppDelegate>(delegate),
+         prepare = delegate->menus().snippetTagPreparer()](const StoreData& library) {
+            return std::function<void()>([owner, handOver = prepare(library)] {
+                if (auto alive = owner.lock()) handOver();
+            });
+        };
     settingsPageDependencies.achievementStore = &delegate->achievementStore();
     settingsPageDependencies.achievementShare = achievementShare;
     settingsPageDependencies.translucentWindows = isCompositorRunning();

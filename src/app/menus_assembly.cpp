@@ -20,6 +20,14 @@ HtmlConverter& unreadableHtml() {
     return converter;
 }
 
+// The tags the menu's snippet rows use, of any text: what detectAutoTags answers. Reads only the
+// registry and the text, so it may run on any thread.
+AutoTagSet detectSnippetTextTags(const SmartPluginRegistry& registry, const std::string& text) {
+    const auto t = trimmed(text);
+    if (t.empty()) return AutoTagSet{};
+    return registry.detectTags(t, SmartDetectionUtilities::forText(t));
+}
+
 }  // namespace
 
 MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callbacks)
@@ -257,6 +265,20 @@ bool MenusAssembly::keyboardVariantMenuItems(Menu& submenu, const std::string& t
                                           callbacks_.actionTarget());
 }
 
+MenusAssembly::SnippetTagPreparer MenusAssembly::snippetTagPreparer() {
+    return [registry = &peers_.registry, rows = &statusMenu_.rows()](const StoreData& library) {
+        auto tags = std::make_shared<ClipMenuRows::SnippetTagTable>();
+        auto detect = [&](const Snippet& snippet) {
+            if (!tags->contains(snippet.text))
+                tags->emplace(snippet.text, detectSnippetTextTags(*registry, snippet.text));
+        };
+        for (const Snippet& snippet : library.rootSnippets) detect(snippet);
+        for (const SnippetGroup& group : library.groups)
+            for (const Snippet& snippet : group.snippets) detect(snippet);
+        return std::function<void()>([rows, tags] { rows->adoptSnippetTags(std::move(*tags)); });
+    };
+}
+
 ClipMenuRows::Hooks MenusAssembly::menuRowHooks() {
     ClipMenuRows::Hooks hooks;
     hooks.now = [this] { return ports_.loop.now(); };
@@ -267,9 +289,7 @@ ClipMenuRows::Hooks MenusAssembly::menuRowHooks() {
         return peers_.capture.history().smartFolderPinnedTexts(kind).count(storageKey) > 0;
     };
     hooks.detectAutoTags = [this](const std::string& text) {
-        const auto t = trimmed(text);
-        if (t.empty()) return AutoTagSet{};
-        return peers_.registry.detectTags(t, SmartDetectionUtilities::forText(t));
+        return detectSnippetTextTags(peers_.registry, text);
     };
     hooks.menuImage = [this](const RecentClipboardEntry& entry, std::optional<SmartFolderKind> kind) {
         return clipImages_.menuImage(entry, peers_.capture.clipPins().pinBadgeState(entry, kind));

@@ -65,6 +65,13 @@ class MenusAssembly {
     TrackerBaseURLs& trackerBaseURLs() { return trackerBaseURLs_; }
 
     void rebuildMenu() { statusMenu_.rebuildMenu(); }
+    // Works out, on any thread, the smart-folder tags of every snippet text of a library about to be
+    // taken, and answers the block that hands them to the menu's rows; that block runs on the main
+    // thread, where the menu is built. A large import then leaves the menu build after it no detection
+    // to do. The registry and the rows are this assembly's: the preparing thread must be joined before
+    // it goes, and the block must not run after.
+    using SnippetTagPreparer = std::function<std::function<void()>(const StoreData& library)>;
+    SnippetTagPreparer snippetTagPreparer();
     // After a recording the custom panel refreshes: at once while it is shown, a moment later otherwise.
     void scheduleCustomMenuRefreshAfterRecording();
     // The custom panel on a left click when it is on and can be shown.

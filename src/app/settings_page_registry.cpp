@@ -61,9 +61,11 @@ void registerSettingsPages(SettingsPageRegistry& registry, const SettingsPageDep
         registry.add(
             SettingsPageKind::root,
             [monitors = dependencies.eventMonitors, application = dependencies.application,
-             transfers = SnippetSectionPageView::Transfers{.dialogs = dependencies.snippetFileDialogs,
-                                                           .mainLoop = dependencies.snippetImportLoop,
-                                                           .importQueue = dependencies.snippetImportQueue}](
+             transfers =
+                 SnippetSectionPageView::Transfers{.dialogs = dependencies.snippetFileDialogs,
+                                                   .mainLoop = dependencies.snippetImportLoop,
+                                                   .importQueue = dependencies.snippetImportQueue,
+                                                   .prepareForLibrary = dependencies.prepareSnippetLibrary}](
                 const SettingsPageContext& context) -> SettingsPage* {
                 return new SnippetSectionPageView(
                     context, std::make_shared<SnippetShortcutRecorder>(*monitors, *application), transfers);

@@ -21,6 +21,7 @@
 #include "settings/hot_key_grab_pause.h"
 #include "settings/views/settings_page.h"
 #include "snippets/snippet_shortcut.h"
+#include "snippets/store_data.h"
 
 namespace corvane {
 
@@ -48,6 +49,8 @@ struct SettingsPageDependencies {
     // result is posted to (without both: on the main thread).
     SerialQueue* snippetImportQueue = nullptr;
     MainLoop* snippetImportLoop = nullptr;
+    // Runs beside each merge on that queue (see SnippetPageModel::Ports::prepareForLibrary).
+    std::function<std::function<void()>(const StoreData& library)> prepareSnippetLibrary;
     // The achievements page: the one store and where Share copies go (as our own clipboard writes); its
     // updates are coalesced on `mainLoop`. No achievements page without a store and a loop.
     CorvaneAchievementStore* achievementStore = nullptr;

@@ -39,6 +39,9 @@ std::string encodeJson(const JsonValue& value);
 // joined as "{" + ("," between them) "\n  " + member ... + "\n}" ("{}" for none) give encodeJson of the
 // whole object, so a document of many keys can be written again without encoding the unchanged ones.
 std::string encodeJsonTopLevelMember(const std::string& key, const JsonValue& value);
+// Appends what encodeJson writes for `value` when it stands `depth` levels deep in a document (its own
+// lines indented that far), so that a long array can be written one element at a time.
+void appendJsonValue(std::string& out, const JsonValue& value, int depth);
 // Appends what encodeJson writes between the quotes of a string value holding `text`. Escaping looks at
 // one character at a time, so a text cut before a byte that does not continue a UTF-8 sequence can be
 // escaped piece by piece with the same result.

@@ -217,6 +217,12 @@ std::string encodeJson(const JsonValue& value) {
     return encoder.take();
 }
 
+void appendJsonValue(std::string& out, const JsonValue& value, int depth) {
+    Encoder encoder;
+    encoder.value(value, depth);
+    out += encoder.take();
+}
+
 std::string encodeJsonTopLevelMember(const std::string& key, const JsonValue& value) {
     Encoder encoder;
     encoder.topLevelMember(key, value);

@@ -32,9 +32,21 @@ void CustomMenuCommand::perform() const {
 
 namespace {
 
+// The children a search looks into: the eager ones, or those made on demand for rows that stand in
+// for eager ones.
+std::vector<CustomMenuNode> searchedChildren(const CustomMenuNode& node) {
+    if (node.lazyChildrenAreSearched && node.childrenProvider) return node.childrenProvider();
+    return node.children;
+}
+
 bool matchesTrimmed(const CustomMenuNode& node, std::string_view query) {
     if (containsInsensitive(node.title, query)) return true;
     if (node.toolTip && containsInsensitive(*node.toolTip, query)) return true;
+    if (node.lazyChildrenAreSearched && node.childrenProvider) {
+        for (const auto& child : node.childrenProvider())
+            if (matchesTrimmed(child, query)) return true;
+        return false;
+    }
     for (const auto& child : node.children)
         if (matchesTrimmed(child, query)) return true;
     return false;
@@ -58,7 +70,8 @@ CustomMenuCommandPtr firstCommandTrimmed(std::string_view query, const std::vect
         if (node.isSeparator || !node.isEnabled) continue;
         if (node.primaryCommand) return node.primaryCommand;
         if (node.command && node.children.empty() && !node.childrenProvider) return node.command;
-        const auto children = query.empty() ? node.children : filterTrimmed(query, node.children);
+        const auto listed = searchedChildren(node);
+        const auto children = query.empty() ? listed : filterTrimmed(query, listed);
         if (auto found = firstCommandTrimmed(query, children)) return found;
     }
     return nullptr;
@@ -123,6 +136,7 @@ bool sameRow(const CustomMenuNode& a, const CustomMenuNode& b, bool anyHintText 
            a.isSeparator == b.isSeparator && a.state == b.state && a.shortcut == b.shortcut &&
            a.presentation == b.presentation && a.attributedPreview == b.attributedPreview &&
            static_cast<bool>(a.childrenProvider) == static_cast<bool>(b.childrenProvider) &&
+           a.lazyChildrenAreSearched == b.lazyChildrenAreSearched && a.lazyChildrenKey == b.lazyChildrenKey &&
            a.image == b.image && sameImagePreview(a.imagePreview, b.imagePreview) &&
            sameCommand(a.command, b.command) && sameCommand(a.primaryCommand, b.primaryCommand) &&
            sameCustomMenuRows(a.children, b.children);

@@ -122,10 +122,15 @@ struct CustomMenuNode {
     CustomMenuCommandPtr primaryCommand;
     std::vector<CustomMenuNode> children;
     CustomMenuChildrenProvider childrenProvider;
+    // The provider stands for rows that are only made when asked for (a snippet group's, of thousands),
+    // not for an action submenu: searches look into them as into eager children.
+    bool lazyChildrenAreSearched = false;
+    // For such rows: what the children will show, as a key (equal keys, equal children).
+    std::uint64_t lazyChildrenKey = 0;
     CustomMenuNodePresentation presentation;
 
     bool hasSubmenu() const { return !children.empty() || static_cast<bool>(childrenProvider); }
-    // The title, the tool tip or an eager child contains the trimmed query; a blank query matches all.
+    // The title, the tool tip or a searched child contains the trimmed query; a blank query matches all.
     bool matches(std::string_view query) const;
 };
 

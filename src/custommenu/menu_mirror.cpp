@@ -64,9 +64,21 @@ std::optional<CustomMenuNode> MenuMirror::mirrorMenuItems(const MenuItem& item, 
     if (item.view() && item.tag() != translationItemTag) return std::nullopt;
     CustomMenuNode node;
     node.id = id;
-    if (item.submenu()) node.children = mirrorItems(*item.submenu(), id + "-");
-    const MenuItem* source = primarySource(item);
-    if (node.children.empty() && wantsLazyChildren(item)) node.childrenProvider = lazyProvider(item, id);
+    // A submenu whose rows the status menu makes only when asked (a snippet group's, of thousands) is
+    // mirrored when the panel asks: at the opening of the row, or at a search. It holds no paste row of
+    // its own row's clip or snippet, so no primary source.
+    const bool pendingRows = item.submenu() && item.submenu()->hasPendingItems();
+    if (pendingRows) {
+        node.childrenProvider = pendingRowsProvider(item.submenu(), id);
+        node.lazyChildrenAreSearched = true;
+        node.lazyChildrenKey = item.submenu()->pendingItemsKey();
+    } else if (item.submenu()) {
+        node.children = mirrorItems(*item.submenu(), id + "-");
+    }
+    const MenuItem* source = pendingRows ? nullptr : primarySource(item);
+    if (!pendingRows && node.children.empty() && wantsLazyChildren(item))
+        node.childrenProvider = lazyProvider(item, id);
+    const bool actionSubmenu = node.childrenProvider && !pendingRows;
 
     const auto& attributed = item.attributedTitle();
     node.title = attributed && !attributed->plainText.empty() ? attributed->plainText : item.title();
@@ -80,12 +92,12 @@ std::optional<CustomMenuNode> MenuMirror::mirrorMenuItems(const MenuItem& item, 
         node.imagePreview = imagePreviewOf(*entry);
         // A row whose submenu is built when opened is drawn as a plain row: its rich preview would never
         // be seen, and reading every clip's rich data at every refresh is what makes a refresh slow.
-        if (!node.childrenProvider) node.attributedPreview = attributedPreviewOf(*entry);
+        if (!actionSubmenu) node.attributedPreview = attributedPreviewOf(*entry);
     }
     if (item.isEnabled()) node.command = CustomMenuCommand::make(item, sources_.defaultReceiver);
 
     auto sourceCommand = source ? CustomMenuCommand::make(*source, sources_.defaultReceiver) : nullptr;
-    if (node.childrenProvider) {
+    if (actionSubmenu) {
         node.primaryCommand =
             sourceCommand ? sourceCommand : CustomMenuCommand::make(item, sources_.defaultReceiver);
         node.presentation = CustomMenuNodePresentation::standard();
@@ -111,6 +123,19 @@ CustomMenuChildrenProvider MenuMirror::lazyProvider(const MenuItem& item, const 
         auto hydrated = sources_.hydrateActionSubmenu(*copy, *liveMenu);
         if (!hydrated || !hydrated->submenu()) return {};
         return mirrorItems(*hydrated->submenu(), id + "-lazy-");
+    };
+}
+
+CustomMenuChildrenProvider MenuMirror::pendingRowsProvider(const MenuPtr& submenu,
+                                                           const std::string& id) const {
+    auto mirrored = std::make_shared<std::optional<std::vector<CustomMenuNode>>>();
+    return [this, alive = liveness_.weak(), menu = std::weak_ptr<Menu>(submenu), id,
+            mirrored]() -> std::vector<CustomMenuNode> {
+        if (*mirrored) return **mirrored;
+        auto liveMenu = menu.lock();
+        if (alive.expired() || !liveMenu) return {};
+        *mirrored = mirrorItems(*liveMenu, id + "-");
+        return **mirrored;
     };
 }
 

@@ -70,6 +70,8 @@ class MenuMirror {
     std::optional<RichText> attributedPreviewOf(const RecentClipboardEntry& entry) const;
     bool wantsLazyChildren(const MenuItem& item) const;
     CustomMenuChildrenProvider lazyProvider(const MenuItem& item, const std::string& id) const;
+    // The children of a submenu whose rows are still to be made, mirrored once when first asked for.
+    CustomMenuChildrenProvider pendingRowsProvider(const MenuPtr& submenu, const std::string& id) const;
 
     Sources sources_;
     std::vector<std::string> hintTexts_;

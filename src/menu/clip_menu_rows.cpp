@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kTitleLimit = 40;
 constexpr int kTitleTail = 10;
-constexpr std::size_t kSnippetTagCacheLimit = 20000;
 constexpr std::size_t kMaskedTextCacheLimit = 1000;
 
 std::string joinedContextText(const std::string& text, const std::optional<std::string>& analysis) {
@@ -69,8 +68,9 @@ bool ClipMenuRows::isPinned(const RecentClipboardEntry& entry, std::optional<Sma
     return !entry.pinnedUntil || *entry.pinnedUntil > hooks_.now();
 }
 
-std::vector<Snippet> ClipMenuRows::smartSortedSnippets(const std::vector<Snippet>& snippets) const {
-    if (!prefs::smartSortingEnabled.read(defaults_)) return snippets;
+namespace {
+
+std::vector<Snippet> smartSorted(const std::vector<Snippet>& snippets) {
     std::vector<std::pair<std::size_t, const Snippet*>> order;
     order.reserve(snippets.size());
     for (std::size_t i = 0; i < snippets.size(); ++i) order.emplace_back(i, &snippets[i]);
@@ -81,26 +81,57 @@ std::vector<Snippet> ClipMenuRows::smartSortedSnippets(const std::vector<Snippet
     return sorted;
 }
 
-AutoTagSet ClipMenuRows::snippetTags(const std::string& text) const {
-    if (!hooks_.detectAutoTags) return {};
+}  // namespace
+
+std::vector<Snippet> ClipMenuRows::smartSortedSnippets(const std::vector<Snippet>& snippets) const {
+    if (!prefs::smartSortingEnabled.read(defaults_)) return snippets;
+    return smartSorted(snippets);
+}
+
+const AutoTagSet& ClipMenuRows::snippetTags(const std::string& text) const {
+    static const AutoTagSet none;
+    if (!hooks_.detectAutoTags) return none;
     if (auto it = snippetTagCache_.find(text); it != snippetTagCache_.end()) return it->second;
-    // Texts of snippets that were deleted or edited stay behind; a bound keeps that from growing.
-    if (snippetTagCache_.size() >= kSnippetTagCacheLimit) snippetTagCache_.clear();
+    // Asked for again since the last ageing: carried over without detecting anew.
+    if (auto node = previousSnippetTags_.extract(text))
+        return snippetTagCache_.insert(std::move(node)).position->second;
     return snippetTagCache_.emplace(text, hooks_.detectAutoTags(text)).first->second;
 }
 
+void ClipMenuRows::ageSnippetTags() {
+    previousSnippetTags_ = std::move(snippetTagCache_);
+    snippetTagCache_.clear();
+}
+
+void ClipMenuRows::adoptSnippetTags(SnippetTagTable tags) const {
+    if (snippetTagCache_.empty()) {
+        snippetTagCache_ = std::move(tags);
+        return;
+    }
+    snippetTagCache_.merge(tags);
+}
+
+ClipMenuRows::SnippetMenuOrder ClipMenuRows::snippetMenuOrder() const {
+    return {prefs::smartSortingEnabled.read(defaults_),
+            smartFolderEnabledPreference(SmartFolderKind::code).read(defaults_),
+            smartFolderEnabledPreference(SmartFolderKind::terminalCommands).read(defaults_)};
+}
+
 std::vector<Snippet> ClipMenuRows::menuOrderedSnippets(const std::vector<Snippet>& snippets) const {
+    return menuOrderedSnippets(snippets, snippetMenuOrder());
+}
+
+std::vector<Snippet> ClipMenuRows::menuOrderedSnippets(const std::vector<Snippet>& snippets,
+                                                       const SnippetMenuOrder& order) const {
     // A snippet that a smart folder lists leaves the snippet sections only while that folder is shown;
     // otherwise it would appear nowhere.
-    const bool codeFolderOn = smartFolderEnabledPreference(SmartFolderKind::code).read(defaults_);
-    const bool terminalFolderOn =
-        smartFolderEnabledPreference(SmartFolderKind::terminalCommands).read(defaults_);
     std::vector<Snippet> out;
-    for (auto& snippet : smartSortedSnippets(snippets)) {
-        if (codeFolderOn || terminalFolderOn) {
-            const auto tags = snippetTags(snippet.text);
-            if (codeFolderOn && registry_.folderMatches(SmartFolderKind::code, tags)) continue;
-            if (terminalFolderOn && registry_.folderMatches(SmartFolderKind::terminalCommands, tags))
+    out.reserve(snippets.size());
+    for (auto& snippet : order.smartSorting ? smartSorted(snippets) : snippets) {
+        if (order.codeFolderOn || order.terminalFolderOn) {
+            const auto& tags = snippetTags(snippet.text);
+            if (order.codeFolderOn && registry_.folderMatches(SmartFolderKind::code, tags)) continue;
+            if (order.terminalFolderOn && registry_.folderMatches(SmartFolderKind::terminalCommands, tags))
                 continue;
         }
         out.push_back(std::move(snippet));

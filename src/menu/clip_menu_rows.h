@@ -148,6 +148,15 @@ class ClipMenuRows {
     // The snippets of the snippet sections: those that an enabled code or terminal-commands folder
     // lists instead are left out.
     std::vector<Snippet> menuOrderedSnippets(const std::vector<Snippet>& snippets) const;
+    // The switches menuOrderedSnippets reads, read once for the many lists of one build.
+    struct SnippetMenuOrder {
+        bool smartSorting = false;
+        bool codeFolderOn = false;
+        bool terminalFolderOn = false;
+    };
+    SnippetMenuOrder snippetMenuOrder() const;
+    std::vector<Snippet> menuOrderedSnippets(const std::vector<Snippet>& snippets,
+                                             const SnippetMenuOrder& order) const;
 
     // --- rows
     // A text clip's title is made from the shown head and tail of its text, once per clip and masking
@@ -170,8 +179,17 @@ class ClipMenuRows {
                                          const std::optional<RowShortcut>& shortcut) const;
 
     // The tags of a snippet's text. Kept by text: a library's texts change rarely and the tags of a
-    // text never change, so every menu build after the first skips the detectors.
-    AutoTagSet snippetTags(const std::string& text) const;
+    // text never change, so every menu build after the first skips the detectors, however large the
+    // library. The reference stays valid until the next ageSnippetTags.
+    const AutoTagSet& snippetTags(const std::string& text) const;
+    // Called as each build of rows starts: the texts not asked for since the call before are forgotten
+    // (those of deleted or edited snippets), so what is kept stays within two builds' texts.
+    void ageSnippetTags();
+    // Tags of texts worked out elsewhere (off the main thread, for a library about to be taken) join
+    // what is kept, so that the next build does not detect them again; a text kept already keeps its
+    // own. The tags must be what detectAutoTags gives for each text.
+    using SnippetTagTable = std::unordered_map<std::string, AutoTagSet>;
+    void adoptSnippetTags(SnippetTagTable tags) const;
 
     // Drops what is kept of clips that are no longer listed (titles, masked texts).
     void forgetClipsOtherThan(const std::unordered_set<Uuid>& listed);
@@ -194,6 +212,7 @@ class ClipMenuRows {
     Hooks hooks_;
     std::weak_ptr<MenuActionTarget> target_;
     mutable std::unordered_map<std::string, AutoTagSet> snippetTagCache_;
+    mutable std::unordered_map<std::string, AutoTagSet> previousSnippetTags_;
     mutable std::unordered_map<Uuid, std::string> maskedTextCache_;
     // What is shown of a text clip, worked out once per clip.
     struct ShownFacts {

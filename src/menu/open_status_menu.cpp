@@ -26,6 +26,12 @@ bool isEntryPasteItem(const MenuItem& item) {
            action == MenuAction::pasteGroupSnippet;
 }
 
+// A submenu whose rows are made: the walks that bring rows up to date pass the others by, as their rows
+// are made for the state of the open menu when they are made.
+bool hasMadeRows(const MenuItem& item) {
+    return item.submenu() && !item.submenu()->hasPendingItems();
+}
+
 bool isPlaceholder(const Menu& menu) {
     return menu.numberOfItems() == 1 && !menu.itemAt(0)->action();
 }
@@ -174,7 +180,7 @@ void OpenStatusMenu::applyOptionModeTitles(Menu& menu, std::uint64_t flags) {
                 if (item->title() != title) item->setTitle(std::move(title));
             }
         }
-        if (item->submenu()) applyOptionModeTitles(*item->submenu(), flags);
+        if (hasMadeRows(*item)) applyOptionModeTitles(*item->submenu(), flags);
     }
 }
 
@@ -235,7 +241,7 @@ void OpenStatusMenu::applyOptionModeToolTips(Menu& menu) {
             if (found != suppressedMenuTooltipsByKey_.end() && !found->second.empty())
                 item->setToolTip(found->second);
         }
-        if (item->submenu()) applyOptionModeToolTips(*item->submenu());
+        if (hasMadeRows(*item)) applyOptionModeToolTips(*item->submenu());
     }
 }
 
@@ -250,7 +256,7 @@ void OpenStatusMenu::refreshHighlightedItems(Menu& menu) {
         }
     }
     for (const auto& item : menu.items())
-        if (item->submenu()) refreshHighlightedItems(*item->submenu());
+        if (hasMadeRows(*item)) refreshHighlightedItems(*item->submenu());
 }
 
 void OpenStatusMenu::performOnMainRunLoop(std::function<void()> block) {
@@ -289,7 +295,7 @@ void OpenStatusMenu::addPlaceholderSubmenus(Menu& menu) {
             placeholder->addItem(row);
             item->setSubmenu(placeholder);
         }
-        if (item->submenu()) addPlaceholderSubmenus(*item->submenu());
+        if (hasMadeRows(*item)) addPlaceholderSubmenus(*item->submenu());
     }
 }
 
@@ -297,7 +303,7 @@ void OpenStatusMenu::removeEntrySubmenus(Menu& menu) {
     for (const auto& item : menu.items()) {
         if (isEntryPasteItem(*item)) {
             if (item->submenu()) item->setSubmenu(nullptr);
-        } else if (item->submenu()) {
+        } else if (hasMadeRows(*item)) {
             removeEntrySubmenus(*item->submenu());
         }
     }
@@ -350,7 +356,7 @@ void OpenStatusMenu::hydrateHighlightedEntryItems(Menu& menu) {
     if (auto highlighted = menu.highlightedItem(); highlighted && highlighted->tag() == entryItemTag)
         hydrateAdvancedSubmenu(*highlighted, menu);
     for (const auto& item : menu.items())
-        if (item->submenu()) hydrateHighlightedEntryItems(*item->submenu());
+        if (hasMadeRows(*item)) hydrateHighlightedEntryItems(*item->submenu());
 }
 
 void OpenStatusMenu::scheduleSubmenuWarmUp() {

@@ -54,6 +54,7 @@ void StatusMenuBuilder::setResponders(std::weak_ptr<MenuActionTarget> target,
 void StatusMenuBuilder::beginRowsBuild() {
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
     if (hooks_.willBuildRows) hooks_.willBuildRows();
+    rows_.ageSnippetTags();
     if (sources_.recentClipboard && sources_.smartFolderClipboard)
         rows_.forgetClipsOtherThan(
             listedClipIds(sources_.recentClipboard(), sources_.smartFolderClipboard()));
@@ -97,9 +98,11 @@ MenuPtr StatusMenuBuilder::buildDetachedMenu(MenuVariant variant, bool optionMod
     isOptionModeActiveInOpenMenu_ = optionMode;
     menuSearchQuery_ = (sources_.isMenuSearchEnabled && sources_.isMenuSearchEnabled()) ? searchQuery : "";
     menuSearchField_.reset();
+    buildingDetached_ = true;
     if (hints_.appendHintRow(*menu_)) menu_->addItem(MenuItem::separator());
     appendMenuBody();
     configureSubmenus(*menu_);
+    buildingDetached_ = false;
     std::swap(menu_, fresh);
     currentMenuVariant_ = liveVariant;
     isOptionModeActiveInOpenMenu_ = liveOptionMode;
@@ -211,7 +214,12 @@ void StatusMenuBuilder::configureSubmenus(Menu& menu) {
     for (const auto& item : menu.items()) {
         if (item->isSeparatorItem() || item->view()) continue;
         if (item->image().empty()) item->setImage(blankMenuImage());
-        if (item->submenu()) configureSubmenus(*item->submenu());
+        if (!item->submenu()) continue;
+        // Rows still to be made are configured as they are made; the delegate hears of the opening first.
+        if (item->submenu()->hasPendingItems())
+            item->submenu()->setDelegate(delegate_.lock());
+        else
+            configureSubmenus(*item->submenu());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/liveness.h"
 #include "base/shared_text.h"
 #include "menu/clip_menu_rows.h"
 #include "menu/menu_hints.h"
@@ -169,6 +170,15 @@ class StatusMenuBuilder {
     MenuItemPtr plainPasteRow(const BuildState& build, const std::string& title, MenuAction action,
                               const std::string& identifier, const std::string& toolTip) const;
     MenuItemPtr actionRow(const std::string& title, MenuAction action) const;
+    // The build state for rows made later: a detached build's as it was, the live menu's with the keys
+    // held and the option mode of the open menu.
+    BuildState openMenuBuildState(const BuildState& built) const;
+    // What a group's submenu rows will show, as a key for comparing builds.
+    static std::uint64_t groupRowsKey(const BuildState& build, const SnippetGroup& group,
+                                      const std::vector<Snippet>& list);
+    // The rows of a group's submenu, for its snippets as listed when the group's row was made.
+    void fillGroupSubmenu(Menu& submenu, const BuildState& build, const Uuid& groupID, bool isPackGroup,
+                          bool isEmpty, const std::vector<Snippet>& list);
     MenuItemPtr buildActionItem(const MenuItem& item, std::uint64_t flags) const;
 
     MenuPtr menu_;
@@ -188,6 +198,10 @@ class StatusMenuBuilder {
     std::weak_ptr<MenuSearchField> menuSearchField_;
     std::unordered_map<std::string, MenuItemPtr> lazyAdvancedMenuItemCache_;
     int hydrationBuildCount_ = 0;
+    // Set while buildDetachedMenu builds rows.
+    bool buildingDetached_ = false;
+    // Submenus filled later hold the builder weakly.
+    Liveness liveness_;
 };
 
 }  // namespace corvane

@@ -21,6 +21,10 @@ constexpr int kSectionTitleLimit = 40;
 constexpr int kSectionTitleTail = 10;
 constexpr int kNumberedClips = 10;
 
+void mixInto(std::uint64_t& key, std::uint64_t value) {
+    key = (key ^ value) * 1099511628211ULL;
+}
+
 MenuItemPtr disabledRow(const std::string& title) {
     auto item = MenuItem::make(title);
     item->setEnabled(false);
@@ -265,34 +269,83 @@ void StatusMenuBuilder::appendSnippetSection(const BuildState& build) {
         menu_->addItem(disabledRow(texts::menuNoGroups()));
         return;
     }
+    const auto order = rows_.snippetMenuOrder();
+    const bool counters = isSectionCountersEnabled();
     for (const auto& group : groups) {
-        const auto list = filteredSnippets(rows_.menuOrderedSnippets(group.snippets), build.query);
+        auto list = filteredSnippets(rows_.menuOrderedSnippets(group.snippets, order), build.query);
         // Names are shortened like every other title, so one long name cannot make the menu wider than
         // the screen.
-        const auto title =
-            sectionCounterTitle(bidiSafe(truncateMiddle(withoutControlCharacters(group.name),
-                                                        kSectionTitleLimit, kSectionTitleTail)),
-                                list.size());
+        auto title = bidiSafe(
+            truncateMiddle(withoutControlCharacters(group.name), kSectionTitleLimit, kSectionTitleTail));
+        if (counters) title += " (" + std::to_string(list.size()) + ")";
         auto row = MenuItem::make(title);
         auto submenu = Menu::make(title);
-        if (group.snippets.empty()) {
-            submenu->addItem(disabledRow(texts::menuEmpty()));
-        } else {
-            if (list.empty()) submenu->addItem(disabledRow(texts::menuNoMatches()));
-            for (const auto& snippet : list) submenu->addItem(groupSnippetRow(build, group.id, snippet));
-        }
-        if (!group.isPackGroup()) {
-            submenu->addItem(MenuItem::separator());
-            auto add = actionRow(texts::menuAddClipboardToGroup(), MenuAction::addFromClipboardToGroup);
-            add->setKeyEquivalentModifierMask(0);
-            add->setRepresentedObject(group.id.uuidString());
-            add->setImage(menuSymbol("plus.circle"));
-            add->setEnabled(build.canSaveClipboard);
-            submenu->addItem(add);
-        }
-        row->setSubmenu(submenu);
-        menu_->addItem(row);
+        // A library may hold thousands of groups: each group's rows are made when its submenu is first
+        // looked at (opened, mirrored, searched), from the snippets listed now.
+        const auto key = groupRowsKey(build, group, list);
+        submenu->setItemsFiller(
+            [this, alive = liveness_.weak(), build, detached = buildingDetached_, groupID = group.id,
+             isPackGroup = group.isPackGroup(), isEmpty = group.snippets.empty(),
+             list = std::move(list)](Menu& menu) {
+                if (alive.expired()) return;
+                fillGroupSubmenu(menu, detached ? build : openMenuBuildState(build), groupID, isPackGroup,
+                                 isEmpty, list);
+            },
+            key);
+        row->setSubmenu(std::move(submenu));
+        menu_->addItem(std::move(row));
     }
+}
+
+std::uint64_t StatusMenuBuilder::groupRowsKey(const BuildState& build, const SnippetGroup& group,
+                                              const std::vector<Snippet>& list) {
+    // Everything the rows of a group's submenu show or send.
+    std::uint64_t key = 14695981039346656037ULL;
+    const std::hash<std::string> text;
+    mixInto(key, std::hash<Uuid>()(group.id));
+    mixInto(key, (group.isPackGroup() ? 1 : 0) | (group.snippets.empty() ? 2 : 0) |
+                     (build.canSaveClipboard ? 4 : 0) | (build.rich ? 8 : 0) | (build.withEdit() ? 16 : 0));
+    for (const auto& snippet : list) {
+        mixInto(key, std::hash<Uuid>()(snippet.id));
+        mixInto(key, text(snippet.title));
+        mixInto(key, text(snippet.text));
+        if (snippet.customShortcut) {
+            mixInto(key, text(snippet.customShortcut->key));
+            mixInto(key, snippet.customShortcut->modifiersRawValue);
+        }
+    }
+    mixInto(key, list.size());
+    return key;
+}
+
+StatusMenuBuilder::BuildState StatusMenuBuilder::openMenuBuildState(const BuildState& built) const {
+    // Rows made while the status menu is open follow the keys held now, as the rows made when it opened
+    // were brought to follow them.
+    if (!rootMenuIsOpen_) return built;
+    BuildState now = built;
+    now.modifierFlags = ports_.monitors.currentModifierFlags();
+    now.rich = isOptionModeActiveInOpenMenu_;
+    return now;
+}
+
+void StatusMenuBuilder::fillGroupSubmenu(Menu& submenu, const BuildState& build, const Uuid& groupID,
+                                         bool isPackGroup, bool isEmpty, const std::vector<Snippet>& list) {
+    if (isEmpty) {
+        submenu.addItem(disabledRow(texts::menuEmpty()));
+    } else {
+        if (list.empty()) submenu.addItem(disabledRow(texts::menuNoMatches()));
+        for (const auto& snippet : list) submenu.addItem(groupSnippetRow(build, groupID, snippet));
+    }
+    if (!isPackGroup) {
+        submenu.addItem(MenuItem::separator());
+        auto add = actionRow(texts::menuAddClipboardToGroup(), MenuAction::addFromClipboardToGroup);
+        add->setKeyEquivalentModifierMask(0);
+        add->setRepresentedObject(groupID.uuidString());
+        add->setImage(menuSymbol("plus.circle"));
+        add->setEnabled(build.canSaveClipboard);
+        submenu.addItem(add);
+    }
+    configureSubmenus(submenu);
 }
 
 }  // namespace corvane

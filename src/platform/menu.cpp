@@ -1,6 +1,7 @@
 #include "platform/menu.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/shared_text.h"
 
@@ -130,8 +131,29 @@ MenuPtr Menu::copy() const {
     auto m = make(title_);
     m->delegate_ = delegate_;
     m->minimumWidth_ = minimumWidth_;
+    // A copy of rows still to be made makes its own.
+    if (filler_) {
+        m->filler_ = filler_;
+        m->fillerKey_ = fillerKey_;
+        return m;
+    }
     for (const auto& item : items_) m->addItem(item->copy());
     return m;
+}
+
+void Menu::setItemsFiller(ItemsFiller filler, std::uint64_t contentKey) {
+    if (!items_.empty()) removeAllItems();
+    filler_ = std::move(filler);
+    fillerKey_ = contentKey;
+}
+
+void Menu::runFiller() const {
+    auto filler = std::move(filler_);
+    filler_ = nullptr;
+    auto& self = const_cast<Menu&>(*this);
+    const bool wasQuiet = std::exchange(self.quiet_, true);
+    filler(self);
+    self.quiet_ = wasQuiet;
 }
 
 Menu::~Menu() {
@@ -149,17 +171,19 @@ void Menu::setMinimumWidth(double width) {
 }
 
 MenuItemPtr Menu::itemAt(std::size_t index) const {
+    fillPendingItems();
     return index < items_.size() ? items_[index] : nullptr;
 }
 
 std::optional<std::size_t> Menu::indexOf(const MenuItem& item) const {
+    fillPendingItems();
     for (std::size_t i = 0; i < items_.size(); ++i)
         if (items_[i].get() == &item) return i;
     return std::nullopt;
 }
 
 MenuItemPtr Menu::itemWithTag(int tag) const {
-    for (const auto& item : items_)
+    for (const auto& item : items())
         if (item->tag() == tag) return item;
     return nullptr;
 }
@@ -172,11 +196,13 @@ void Menu::adopt(const MenuItemPtr& item) {
 }
 
 void Menu::addItem(MenuItemPtr item) {
+    fillPendingItems();
     insertItem(std::move(item), items_.size());
 }
 
 void Menu::insertItem(MenuItemPtr item, std::size_t index) {
     if (!item) return;
+    fillPendingItems();
     adopt(item);
     index = std::min(index, items_.size());
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
@@ -184,6 +210,7 @@ void Menu::insertItem(MenuItemPtr item, std::size_t index) {
 }
 
 void Menu::removeItemAt(std::size_t index) {
+    fillPendingItems();
     if (index >= items_.size()) return;
     items_[index]->menu_.reset();
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
@@ -195,6 +222,7 @@ void Menu::removeItem(const MenuItem& item) {
 }
 
 void Menu::removeAllItems() {
+    filler_ = nullptr;
     if (items_.empty()) return;
     for (auto& item : items_) item->menu_.reset();
     items_.clear();
@@ -227,6 +255,7 @@ void Menu::update() {
 }
 
 void Menu::notifyChanged() {
+    if (quiet_) return;
     // Copy: an observer may add or remove observers while it runs.
     auto observers = observers_;
     for (auto& [token, observer] : observers) observer(*this);

@@ -144,8 +144,11 @@ class Menu : public std::enable_shared_from_this<Menu> {
     const std::string& title() const { return title_; }
     void setTitle(std::string title);
 
-    const std::vector<MenuItemPtr>& items() const { return items_; }
-    std::size_t numberOfItems() const { return items_.size(); }
+    const std::vector<MenuItemPtr>& items() const {
+        fillPendingItems();
+        return items_;
+    }
+    std::size_t numberOfItems() const { return items().size(); }
     MenuItemPtr itemAt(std::size_t index) const;
     // Index of the item in this menu, or nullopt.
     std::optional<std::size_t> indexOf(const MenuItem& item) const;
@@ -162,6 +165,18 @@ class Menu : public std::enable_shared_from_this<Menu> {
     void setDelegate(const std::shared_ptr<MenuDelegate>& delegate) { delegate_ = delegate; }
     double minimumWidth() const { return minimumWidth_; }
     void setMinimumWidth(double width);
+
+    // Rows made when first asked for. A menu whose rows are many to make and seldom all looked at (the
+    // submenu of each of thousands of snippet groups) gets a filler instead of its rows: the first read
+    // or change of its rows runs it once, quietly (no observer hears of rows that were always there).
+    // Emptying the menu drops a filler that has not run.
+    // `contentKey` stands for what the rows will show: two fillers with equal keys make equal rows.
+    using ItemsFiller = std::function<void(Menu&)>;
+    void setItemsFiller(ItemsFiller filler, std::uint64_t contentKey);
+    std::uint64_t pendingItemsKey() const { return fillerKey_; }
+    // Whether the rows are still to be made: walks over a whole menu that only bring existing rows up to
+    // date pass such a menu by, as its filler makes the rows as they would be brought.
+    bool hasPendingItems() const { return static_cast<bool>(filler_); }
 
     // The item whose submenu this menu is, if any.
     MenuItem* supermenuItem() const { return supermenuItem_; }
@@ -189,6 +204,10 @@ class Menu : public std::enable_shared_from_this<Menu> {
     friend class MenuItem;
     void notifyChanged();
     void adopt(const MenuItemPtr& item);
+    void fillPendingItems() const {
+        if (filler_) runFiller();
+    }
+    void runFiller() const;
 
     std::string title_;
     std::vector<MenuItemPtr> items_;
@@ -199,6 +218,10 @@ class Menu : public std::enable_shared_from_this<Menu> {
     std::vector<std::pair<std::uint64_t, ChangeObserver>> updateObservers_;
     std::uint64_t nextObserverToken_ = 1;
     std::weak_ptr<MenuItem> highlighted_;
+    // Mutable: reading the rows of a menu whose rows are still to be made makes them.
+    mutable ItemsFiller filler_;
+    std::uint64_t fillerKey_ = 0;
+    bool quiet_ = false;
 };
 using MenuPtr = std::shared_ptr<Menu>;
 

@@ -80,9 +80,18 @@ class ImportRepairs {
 // snippet then costs a few lookups, whatever the size of the library.
 class ImportMerge {
   public:
-    ImportMerge(StoreData& library, std::vector<std::string> reservedNames) : library_(library) {
+    ImportMerge(StoreData& library, std::vector<std::string> reservedNames, std::size_t incomingGroups = 0)
+        : library_(library) {
+        // Sized once for the library and what arrives, rather than grown table by table group by group.
+        const std::size_t expected = library_.groups.size() + incomingGroups;
+        ids_.reserve(expected);
+        takenNames_.reserve(expected + reservedNames.size());
+        userByID_.reserve(expected);
+        userByName_.reserve(expected);
+        library_.groups.reserve(expected);
         for (const std::string& name : reservedNames) takenNames_.insert(groupNameKey(name));
-        for (std::size_t i = 0; i < library_.groups.size(); ++i) enter(i);
+        for (std::size_t i = 0; i < library_.groups.size(); ++i)
+            enter(i, groupNameKey(library_.groups[i].name));
     }
 
     std::int64_t mergeRoots(std::vector<Snippet> incoming) {
@@ -93,14 +102,14 @@ class ImportMerge {
     // Where the incoming group goes, with what it added counted in `summary`; the receiving group's id.
     Uuid importGroup(SnippetGroup incoming, SnippetImportSummary& summary) {
         if (auto pack = incomingPack(incoming)) return importPackGroup(*pack, incoming, summary);
-        const std::string key = groupNameKey(incoming.name);
+        std::string key = groupNameKey(incoming.name);
         if (auto target = userGroupFor(incoming.id, key)) {
             summary.snippetCount +=
                 merge(std::move(incoming.snippets), library_.groups[*target].snippets, listIndex(*target));
             return library_.groups[*target].id;
         }
         ++summary.groupCount;
-        return appendGroup(std::move(incoming), key, summary);
+        return appendGroup(std::move(incoming), std::move(key), summary);
     }
 
   private:
@@ -133,6 +142,37 @@ class ImportMerge {
         return added;
     }
 
+    // merge into a new, empty list: a short list (as most groups are) is checked pair by pair, without
+    // building the hash sets of an index for it.
+    static std::int64_t mergeIntoEmpty(std::vector<Snippet> incoming, std::vector<Snippet>& target) {
+        constexpr std::size_t kPairwiseLimit = 16;
+        if (incoming.size() > kPairwiseLimit) {
+            ListIndex index;
+            return merge(std::move(incoming), target, index);
+        }
+        target.reserve(incoming.size());
+        for (Snippet& snippet : incoming) {
+            bool seen = false;
+            for (const Snippet& kept : target) {
+                if (kept.id == snippet.id) {
+                    seen = true;
+                    break;
+                }
+            }
+            if (seen) continue;  // already there; that one is not updated
+            if (snippet.customShortcut) {
+                for (const Snippet& kept : target) {
+                    if (kept.customShortcut == snippet.customShortcut) {
+                        snippet.customShortcut.reset();
+                        break;
+                    }
+                }
+            }
+            target.push_back(std::move(snippet));
+        }
+        return static_cast<std::int64_t>(target.size());
+    }
+
     ListIndex& listIndex(std::size_t group) {
         auto it = lists_.find(group);
         if (it == lists_.end()) it = lists_.emplace(group, indexOf(library_.groups[group].snippets)).first;
@@ -140,9 +180,8 @@ class ImportMerge {
     }
 
     // The group at `i` joins the lookups; only the first group of an id or a name answers for it.
-    void enter(std::size_t i) {
+    void enter(std::size_t i, std::string key) {
         const SnippetGroup& group = library_.groups[i];
-        std::string key = groupNameKey(group.name);
         ids_.insert(group.id);
         if (group.isPackGroup()) {
             if (auto pack = snippetPackFromRaw(*group.packID)) firstPackGroup_.emplace(*pack, i);
@@ -176,20 +215,21 @@ class ImportMerge {
         }
     }
 
-    Uuid appendGroup(SnippetGroup incoming, const std::string& key, SnippetImportSummary& summary) {
+    Uuid appendGroup(SnippetGroup incoming, std::string key, SnippetImportSummary& summary) {
         // An id that matched no user group can only belong to a pack group; two groups must not share
         // one. A name that another group already has (a pack group's, as user groups of that name were
         // merged into) would give the library two groups that createGroup and renameGroup refuse.
-        SnippetGroup group = SnippetGroup::make(freeName(incoming.name, key));
-        if (!ids_.contains(incoming.id)) group.id = incoming.id;
+        SnippetGroup group;
+        group.id = ids_.contains(incoming.id) ? Uuid::random() : incoming.id;
+        group.name = freeName(incoming.name, key);
         const std::size_t at = library_.groups.size();
-        if (group.name != incoming.name) renamed_.emplace(key, at);
-        // Through the merge, so the new group holds no repeated ids or shortcuts.
-        ListIndex index;
-        summary.snippetCount += merge(std::move(incoming.snippets), group.snippets, index);
+        const bool renamed = group.name != incoming.name;
+        if (renamed) renamed_.emplace(key, at);
+        // Through the merge, so the new group holds no repeated ids or shortcuts. Its index is made
+        // again from its snippets (listIndex) only if a later group merges into it.
+        summary.snippetCount += mergeIntoEmpty(std::move(incoming.snippets), group.snippets);
         library_.groups.push_back(std::move(group));
-        lists_.emplace(at, std::move(index));
-        enter(at);
+        enter(at, renamed ? groupNameKey(library_.groups[at].name) : std::move(key));
         return library_.groups[at].id;
     }
 
@@ -199,8 +239,9 @@ class ImportMerge {
         auto installed = firstPackGroup_.find(pack);
         if (installed == firstPackGroup_.end()) {
             for (SnippetGroup& group : makeGroup(pack)) {
+                std::string key = groupNameKey(group.name);
                 library_.groups.push_back(std::move(group));
-                enter(library_.groups.size() - 1);
+                enter(library_.groups.size() - 1, std::move(key));
             }
             installed = firstPackGroup_.find(pack);
             ++summary.groupCount;
@@ -293,7 +334,7 @@ SnippetImportSummary SnippetStore::mergeImport(StoreData& library, StoreData inc
             reserved.push_back(localizedTitle(*pack));
         }
     }
-    ImportMerge merge(library, std::move(reserved));
+    ImportMerge merge(library, std::move(reserved), incoming.groups.size());
     summary.snippetCount = merge.mergeRoots(std::move(incoming.rootSnippets));
     for (SnippetGroup& group : incoming.groups) merge.importGroup(std::move(group), summary);
     return summary;

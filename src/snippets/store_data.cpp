@@ -71,8 +71,34 @@ StoreData StoreData::fromJson(const JsonObjectReader& reader) {
                      reader.required<std::vector<SnippetGroup>>("groups")};
 }
 
+namespace {
+
+// encodeJson of the array of records, as a member of the top object: one record at a time, so a large
+// library is never held as one document tree beside its bytes.
+template <class Record>
+void appendRecordArray(std::string& out, const std::vector<Record>& records) {
+    if (records.empty()) {
+        out += "[]";
+        return;
+    }
+    out.push_back('[');
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        out += i == 0 ? "\n    " : ",\n    ";
+        appendJsonValue(out, records[i].toJson(), 2);
+    }
+    out += "\n  ]";
+}
+
+}  // namespace
+
 std::string encodeStoreData(const StoreData& data) {
-    return encodeJson(data.toJson());
+    // What encodeJson(data.toJson()) writes: its two keys in sorted order.
+    std::string out = "{\n  \"groups\" : ";
+    appendRecordArray(out, data.groups);
+    out += ",\n  \"rootSnippets\" : ";
+    appendRecordArray(out, data.rootSnippets);
+    out += "\n}";
+    return out;
 }
 
 std::optional<StoreData> decodeLibraryDocument(const JsonValue& document) {

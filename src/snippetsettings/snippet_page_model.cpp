@@ -426,20 +426,21 @@ void SnippetPageModel::prepareImportInBackground(std::shared_ptr<ImportJob> job)
     // Whatever the worker holds of the page goes with the block it posts, so the page is let go on the
     // main thread.
     std::function<void()> arrived = [self = shared_from_this(), job] { self->adoptPreparedImport(job); };
-    ports_.background(
-        [post = ports_.post, job, snapshot = std::move(snapshot), arrived = std::move(arrived)]() mutable {
-            if (!job->incoming) job->incoming = decodeImportFile(job->path, job->oneGroup, job->failure);
-            if (job->incoming) {
-                try {
-                    // The decoded document is kept for another try should the library change meanwhile.
-                    job->prepared =
-                        SnippetStore::prepareImport(std::move(snapshot), *job->incoming, job->oneGroup);
-                } catch (const std::exception& error) {
-                    job->failure = error.what();
-                }
+    ports_.background([post = ports_.post, prepareForLibrary = ports_.prepareForLibrary, job,
+                       snapshot = std::move(snapshot), arrived = std::move(arrived)]() mutable {
+        if (!job->incoming) job->incoming = decodeImportFile(job->path, job->oneGroup, job->failure);
+        if (job->incoming) {
+            try {
+                // The decoded document is kept for another try should the library change meanwhile.
+                job->prepared =
+                    SnippetStore::prepareImport(std::move(snapshot), *job->incoming, job->oneGroup);
+                if (prepareForLibrary) job->handOver = prepareForLibrary(job->prepared->library);
+            } catch (const std::exception& error) {
+                job->failure = error.what();
             }
-            post(std::move(arrived));
-        });
+        }
+        post(std::move(arrived));
+    });
 }
 
 void SnippetPageModel::adoptPreparedImport(const std::shared_ptr<ImportJob>& job) {
@@ -449,6 +450,7 @@ void SnippetPageModel::adoptPreparedImport(const std::shared_ptr<ImportJob>& job
     }
     std::optional<SnippetImportSummary> summary;
     try {
+        if (job->handOver) std::exchange(job->handOver, nullptr)();
         if (viewModel->store->adoptImport(*job->prepared)) {
             summary = job->prepared->summary;
         } else if (job->attempts < kImportAttempts) {

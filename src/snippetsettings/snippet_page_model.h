@@ -40,6 +40,10 @@ class SnippetPageModel : public std::enable_shared_from_this<SnippetPageModel> {
         std::string locale;
         // Runs a block on another thread; without it an import reads and decodes its file in place.
         std::function<void(std::function<void()>)> background;
+        // Work the application would otherwise do on the main thread once a merged library is taken (the
+        // menu's detection of its snippet texts), done beside the merge on the background thread; the
+        // block it answers runs on the main thread just before the library is taken. May be unset.
+        std::function<std::function<void()>(const StoreData& library)> prepareForLibrary = nullptr;
     };
 
     static std::shared_ptr<SnippetPageModel> make(std::shared_ptr<SettingsViewModel> viewModel,
@@ -164,7 +168,8 @@ class SnippetPageModel : public std::enable_shared_from_this<SnippetPageModel> {
         int attempts = 0;
         std::optional<StoreData> incoming;  // the decoded document
         std::optional<SnippetStore::PreparedImport> prepared;
-        std::string failure;  // why there is nothing prepared
+        std::string failure;             // why there is nothing prepared
+        std::function<void()> handOver;  // from Ports::prepareForLibrary, for `prepared`
     };
     // Reads and decodes the archive file; none, with why in `failure`, when it is refused.
     static std::optional<StoreData> decodeImportFile(const std::filesystem::path& path, bool oneGroup,

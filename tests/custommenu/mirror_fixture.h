@@ -77,7 +77,8 @@ struct MirrorFixture : StatusMenuFixture {
         std::string out = n.id + " " + n.title + " [" + presentationName(n.presentation) + "]";
         if (n.command) out += " cmd=" + std::string(menuActionName(n.command->action()));
         if (n.primaryCommand) out += " primary=" + std::string(menuActionName(n.primaryCommand->action()));
-        if (n.childrenProvider) out += " lazy";
+        // Rows made when asked for show as the panel shows them once opened; action submenus as lazy.
+        if (n.childrenProvider && !n.lazyChildrenAreSearched) out += " lazy";
         if (n.shortcut) out += " key=" + *n.shortcut;
         if (n.attributedPreview) out += " rich=" + n.attributedPreview->plainText();
         if (n.imagePreview)
@@ -88,7 +89,7 @@ struct MirrorFixture : StatusMenuFixture {
     void dumpInto(const std::vector<CustomMenuNode>& nodes, int depth, std::vector<std::string>& out) const {
         for (const auto& n : nodes) {
             out.push_back(std::string(static_cast<std::size_t>(depth) * 2, ' ') + line(n));
-            dumpInto(n.children, depth + 1, out);
+            dumpInto(n.lazyChildrenAreSearched ? n.childrenProvider() : n.children, depth + 1, out);
         }
     }
     std::vector<std::string> dumpNodes(const std::vector<CustomMenuNode>& nodes) const {

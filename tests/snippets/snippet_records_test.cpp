@@ -94,6 +94,32 @@ TEST(SnippetGroupJson, PackFieldsAreOptionalEachOnTheirOwn) {
     EXPECT_FALSE(pack->packGroupID.has_value());
 }
 
+// The library file is written record by record; its bytes are those of the whole document encoded at
+// once, whatever the library holds.
+TEST(StoreDataJson, TheLibraryFileIsTheWholeDocumentEncoded) {
+    Snippet full = Snippet::make("T \"quoted\"", "line\none\t/\xFF end caf\u00E9");
+    full.shortcut = 7;
+    full.customShortcut = SnippetShortcut{"k", 0x100000};
+    full.usageCount = 12;
+    SnippetGroup pack = SnippetGroup::make("Arrows", {Snippet::make("a", "\u2192")});
+    pack.packID = "arrows";
+    pack.packGroupID = "main";
+    pack.packVersion = 3;
+    const std::vector<StoreData> libraries{
+        {},
+        {{full}, {}},
+        {{}, {SnippetGroup::make("Empty")}},
+        {{full, Snippet::make("b", "")},
+         {pack, SnippetGroup::make("G", {full}), SnippetGroup::make("Empty")}},
+    };
+    for (std::size_t i = 0; i < libraries.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string bytes = encodeStoreData(libraries[i]);
+        EXPECT_EQ(bytes, encodeJson(libraries[i].toJson()));
+        EXPECT_TRUE(decodeLibraryText(bytes).has_value());
+    }
+}
+
 TEST(SnippetShortcut, EqualityAndHashTakeBothFieldsExactly) {
     const SnippetShortcut base{"k", 0x100000};
     struct Case {

@@ -68,7 +68,8 @@ struct PageFixture : SettingsFixture {
             .post = [this](std::function<void()> block) { posted.push_back(std::move(block)); },
             .dialogs = &dialogs,
             .locale = "en_US",
-            .background = nullptr});
+            .background = nullptr,
+            .prepareForLibrary = nullptr});
 
     void runPosted() {
         auto blocks = std::move(posted);

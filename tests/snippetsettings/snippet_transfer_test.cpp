@@ -275,16 +275,25 @@ TEST(SnippetTransfers, EveryFailedTransferLogsWhatFailedOnWhichFileAndWhy) {
     }
 }
 
-// A page whose imports go to a background the test runs when it chooses.
+// A page whose imports go to a background the test runs when it chooses. What the application prepares
+// beside each merge is recorded: the texts it was given, and what the main thread saw when it was handed
+// over (how many times the application had been told of a change).
 struct BackgroundTransferFixture : TransferFixture {
     std::vector<std::function<void()>> background;
+    std::vector<std::vector<std::string>> preparedTexts;
+    std::vector<int> handedOverAtChange;
     std::shared_ptr<SnippetPageModel> page = SnippetPageModel::make(
         viewModel, AppThemePreset::coffee, recorder,
         SnippetPageModel::Ports{
             .post = [this](std::function<void()> block) { posted.push_back(std::move(block)); },
             .dialogs = &dialogs,
             .locale = "en_US",
-            .background = [this](std::function<void()> block) { background.push_back(std::move(block)); }});
+            .background = [this](std::function<void()> block) { background.push_back(std::move(block)); },
+            .prepareForLibrary =
+                [this](const StoreData& library) {
+                    preparedTexts.push_back(textsOf(library.rootSnippets));
+                    return std::function<void()>([this] { handedOverAtChange.push_back(dataChanged); });
+                }});
     BackgroundTransferFixture() { page->pageDidAppear(); }
     void runBackground() {
         auto blocks = std::move(background);
@@ -314,7 +323,12 @@ TEST(SnippetTransfers, ALibraryImportIsDecodedAndMergedOffTheMainThread) {
     f.runBackground();
     EXPECT_EQ(f.store->rootSnippets().size(), 1u) << "nothing lands before the merged library arrives";
     EXPECT_EQ(f.library(), before) << "nor is anything written";
+    // The application prepared the merged library beside the merge; it takes that on the main thread.
+    EXPECT_EQ(f.preparedTexts,
+              (std::vector<std::vector<std::string>>{{"keep me", "Regards,\nAnn\n", "keep me"}}));
+    EXPECT_TRUE(f.handedOverAtChange.empty());
     f.runPosted();
+    EXPECT_EQ(f.handedOverAtChange, std::vector<int>{0}) << "before the application is told of the change";
     EXPECT_FALSE(f.page->isImporting());
     ASSERT_TRUE(f.page->transferAlert());
     EXPECT_EQ(f.page->transferAlert()->message, "Snippets added: 2. Groups added: 1.");
@@ -348,6 +362,12 @@ TEST(SnippetTransfers, AnImportIsMergedAgainWhenTheLibraryChangedMeanwhile) {
             f.runPosted();
         }
         EXPECT_TRUE(f.background.empty());
+        // Each merge off the main thread was prepared and handed over (the last try's in-place merge
+        // is left to the menu build).
+        const auto merges =
+            static_cast<std::size_t>(std::min(changes + 1, SnippetPageModel::kImportAttempts));
+        EXPECT_EQ(f.preparedTexts.size(), merges);
+        EXPECT_EQ(f.handedOverAtChange.size(), merges);
         EXPECT_FALSE(f.page->isImporting());
         ASSERT_TRUE(f.page->transferAlert());
         EXPECT_EQ(f.page->transferAlert()->message, "Snippets added: 2. Groups added: 1.");

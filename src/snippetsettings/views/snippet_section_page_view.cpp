@@ -34,7 +34,8 @@ SnippetPageModel::Ports qtPorts(const SnippetSectionPageView::Transfers& transfe
                                       },
                                   .dialogs = transfers.dialogs,
                                   .locale = std::string(),
-                                  .background = nullptr};
+                                  .background = nullptr,
+                                  .prepareForLibrary = nullptr};
     // The application's own loop and queue: the queue is joined before the loop goes, so a result can
     // always be posted, and one that arrives after the loop stopped is dropped with it.
     if (MainLoop* loop = transfers.mainLoop; loop && transfers.importQueue) {
@@ -42,6 +43,7 @@ SnippetPageModel::Ports qtPorts(const SnippetSectionPageView::Transfers& transfe
         ports.background = [queue = transfers.importQueue](std::function<void()> block) {
             queue->async(std::move(block));
         };
+        ports.prepareForLibrary = transfers.prepareForLibrary;
     }
     return ports;
 }

@@ -42,6 +42,8 @@ class SnippetSectionPageView : public SettingsPage {
         FileDialogs* dialogs = nullptr;
         MainLoop* mainLoop = nullptr;
         SerialQueue* importQueue = nullptr;
+        // Runs beside each merge on the queue; see SnippetPageModel::Ports::prepareForLibrary.
+        std::function<std::function<void()>(const StoreData& library)> prepareForLibrary = nullptr;
     };
     SnippetSectionPageView(const SettingsPageContext& context, std::shared_ptr<ShortcutRecording> recorder,
                            Transfers transfers, QWidget* parent = nullptr);

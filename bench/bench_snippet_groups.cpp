@@ -1,0 +1,90 @@
+// A snippet library of very many groups, as a large archive import leaves it: one opening of the status
+// menu and of the custom panel (what the open-menu hot key shows), and the refresh that follows the
+// import on the main thread (the library taken, the menu rebuilt, the settings page's view model and
+// its group picker published). The whole application core on simulated ports, the menus in their real
+// Qt views on the offscreen platform. Goal: with 50,000 groups an opening well under 1 s and the
+// refresh after the import under 1 s, growing linearly with the number of groups.
+#include <benchmark/benchmark.h>
+
+#include "app_core_desk.h"
+#include "settings/settings_root_controller.h"
+#include "settings/settings_view_model.h"
+#include "snippets/snippet_store.h"
+#include "snippetsettings/snippet_group_menu.h"
+
+namespace corvane {
+namespace {
+
+// Groups of one or two snippets, named as archives name them (accents, letter case, numbers).
+StoreData manyGroups(int count) {
+    StoreData data;
+    data.rootSnippets.push_back(Snippet::make("Signature", "Kind regards,\nJane"));
+    data.groups.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        std::vector<Snippet> snippets{
+            Snippet::make("Reply " + std::to_string(i), "Text of reply " + std::to_string(i))};
+        if (i % 3 == 0)
+            snippets.push_back(Snippet::make("Follow-up", "Following up on " + std::to_string(i)));
+        data.groups.push_back(SnippetGroup::make((i % 2 ? "Caf\u00E9 group " : "GROUP ") + std::to_string(i),
+                                                 std::move(snippets)));
+    }
+    return data;
+}
+
+struct GroupsDesk : bench::AppCoreDesk {
+    std::shared_ptr<SettingsRootController> settings;
+    std::shared_ptr<SnippetStore> store;
+
+    explicit GroupsDesk(int groups) {
+        settings = app->settingsRootController();
+        store = settings->viewModel->store;
+        store->importDecoded(manyGroups(groups), false);
+        app->rebuildMenu();
+    }
+};
+
+void BM_OpenStatusMenuManyGroups(benchmark::State& state) {
+    GroupsDesk desk(static_cast<int>(state.range(0)));
+    desk.defaults.set("customMenuEnabled", false);
+    for (auto _ : state) desk.openStatusMenu();
+    state.counters["rows"] = double(desk.app->menu()->numberOfItems());
+}
+BENCHMARK(BM_OpenStatusMenuManyGroups)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCustomPanelManyGroups(benchmark::State& state) {
+    GroupsDesk desk(static_cast<int>(state.range(0)));
+    for (auto _ : state) desk.openCustomPanel();
+    state.counters["nodes"] = double(desk.app->menus().customMenu().cachedCustomMenuNodes().size());
+}
+BENCHMARK(BM_OpenCustomPanelManyGroups)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+// What the main thread does once the merged library arrives: the menu takes the tags detected beside
+// the merge, the store takes the library, the view model tells the application (the menu is rebuilt)
+// and publishes the library to the snippet page, whose group picker lists every group.
+void BM_RefreshAfterImportManyGroups(benchmark::State& state) {
+    GroupsDesk desk(0);
+    const StoreData incoming = manyGroups(static_cast<int>(state.range(0)));
+    auto& viewModel = *desk.settings->viewModel;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Into an empty library each time: the snapshot keeps only the revision the store is at.
+        auto snapshot = desk.store->snapshot();
+        snapshot.data = {};
+        auto prepared = SnippetStore::prepareImport(std::move(snapshot), incoming, false);
+        // Beside the merge on the import's queue: the tags of the new snippet texts.
+        auto handOver = desk.app->menus().snippetTagPreparer()(prepared.library);
+        state.ResumeTiming();
+        handOver();
+        desk.store->adoptImport(prepared);
+        if (viewModel.onDataChanged) viewModel.onDataChanged();
+        viewModel.reloadSnippets();
+        benchmark::DoNotOptimize(groupPickerItems(viewModel.groups.get()).size());
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RefreshAfterImportManyGroups)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace corvane
+
+#include "offscreen_benchmark_main.h"
