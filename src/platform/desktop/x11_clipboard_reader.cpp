@@ -180,11 +180,8 @@ void X11ClipboardReader::expireBeside() {
         if (now >= beside_[i].deadline) endBeside(i, std::nullopt, Miss::timedOut);
 }
 
-void X11ClipboardReader::feedTransfersBeside(std::chrono::milliseconds budget) {
-    expireBeside();
-    if (beside_.empty()) return;
-    // A value already there (its notice may have gone with other leftovers) is taken first: the owner
-    // waits for it to be deleted before it sends more.
+void X11ClipboardReader::takeOnePieceBeside() {
+    lastBesideFeed_ = std::chrono::steady_clock::now();
     for (std::size_t i = beside_.size(); i-- > 0;) {
         XEvent piece{};
         piece.type = PropertyNotify;
@@ -193,6 +190,15 @@ void X11ClipboardReader::feedTransfersBeside(std::chrono::milliseconds budget) {
         piece.xproperty.state = PropertyNewValue;
         takeBesideEvent(piece);
     }
+    expireBeside();
+}
+
+void X11ClipboardReader::feedTransfersBeside(std::chrono::milliseconds budget) {
+    expireBeside();
+    if (beside_.empty()) return;
+    // A value already there (its notice may have gone with other leftovers) is taken first: the owner
+    // waits for it to be deleted before it sends more.
+    takeOnePieceBeside();
     const auto end = std::chrono::steady_clock::now() + budget;
     while (!beside_.empty()) {
         auto until = end;
@@ -271,9 +277,19 @@ std::optional<X11ClipboardReader::Miss> X11ClipboardReader::waitFollowingOwner(
             if (Clock::now() >= changeSeenAt_ + kNewerCopyGrace) return Miss::newerCopy;
             until = std::min({until, silentSince + kSilenceAfterNewerCopy, changeSeenAt_ + kNewerCopyGrace});
         }
+        // An owner sending beside gets a piece taken now and then meanwhile: some (Qt programs) give up
+        // a transfer nobody takes from for a few seconds.
+        const auto feedAt = lastBesideFeed_ + kBesideFeedDuringReads;
+        const bool feedFirst = !beside_.empty() && feedAt < until;
         if (!x_.waitForEvent(
-                out, [&](const XEvent& e) { return matches(e) || isClipboardOwnerEvent(e); }, until))
+                out, [&](const XEvent& e) { return matches(e) || isClipboardOwnerEvent(e); },
+                feedFirst ? feedAt : until)) {
+            if (feedFirst) {
+                takeOnePieceBeside();
+                continue;
+            }
             return changeSeen_ && until < stepEnd ? Miss::newerCopy : Miss::timedOut;
+        }
         if (!isClipboardOwnerEvent(out)) return std::nullopt;
         if (auto why = noteOwnerChange(out, reclaimEnds)) return why;
         // The owner's silence counts from the moment another copy was made.

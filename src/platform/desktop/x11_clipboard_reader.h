@@ -85,12 +85,15 @@ class X11ClipboardReader {
     static constexpr std::chrono::milliseconds kSilenceAfterNewerCopy{500};
     static constexpr std::chrono::milliseconds kNewerCopyGrace{1500};
 
-    // Transfers set aside go on only while feedTransfersBeside waits: a newer copy's read is never
-    // slowed by an owner sending beside it, which waits for us meanwhile. At most kMostTransfersBeside
-    // go on at once: setting another aside gives up the oldest (Miss::newerCopy). Each ends when its
-    // owner finishes, passes the largest answer, goes away, or at the deadline of the read that began
-    // it.
+    // Transfers set aside go on while feedTransfersBeside waits, and only a piece now and then while
+    // another read waits: a newer copy's read is never slowed by an owner sending beside it. At most
+    // kMostTransfersBeside go on at once: setting another aside gives up the oldest (Miss::newerCopy).
+    // Each ends when its owner finishes, passes the largest answer, goes away, or at the deadline of the
+    // read that began it.
     static constexpr std::size_t kMostTransfersBeside = 1;
+    // While another read waits, a transfer beside has one piece taken this often, no more: enough for
+    // an owner that gives up a transfer nobody takes from, too little to slow the read.
+    static constexpr std::chrono::milliseconds kBesideFeedDuringReads{250};
     std::uint64_t lastTransferSetAside() const { return lastSetAside_; }
     bool hasTransfersBeside() const { return !beside_.empty(); }
     struct TransferEnded {
@@ -153,6 +156,8 @@ class X11ClipboardReader {
     void endBeside(std::size_t index, std::optional<Conversion> conversion, Miss miss);
     // Transfers beside past their read's deadline are given up.
     void expireBeside();
+    // Takes the piece each transfer beside has waiting, if any.
+    void takeOnePieceBeside();
 
     X11PrivateConnection x_;
     Window window_ = None;
@@ -183,6 +188,7 @@ class X11ClipboardReader {
     std::vector<TransferBeside> beside_;
     std::vector<TransferEnded> ended_;
     std::uint64_t lastSetAside_ = 0;
+    std::chrono::steady_clock::time_point lastBesideFeed_;
 };
 
 }  // namespace corvane
