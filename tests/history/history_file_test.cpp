@@ -676,22 +676,25 @@ TEST(HistoryFileEncoder, APictureReadFromTheFileKnowsItsPlaceThereWhenTheFileHol
     }
 }
 
+// A picture record whose bytes, made from `seed` and `stride`, differ from every other's.
+PersistedRecentClipboardEntry pictureRecord(unsigned seed, std::size_t size, unsigned stride) {
+    Bytes png(size);
+    for (std::size_t i = 0; i < png.size(); ++i) png[i] = static_cast<std::uint8_t>(i * seed + i / stride);
+    PersistedRecentClipboardEntry record;
+    record.id = Uuid::random();
+    record.imagePNGData = SharedBytes(std::move(png));
+    record.autoTags = {"image"};
+    record.copiedAt = Date::fromSecondsSinceReferenceDate(787061000 + seed);
+    return record;
+}
+
 // A history read at launch with pictures (some as writing them gives, some not), then written after a
 // capture, a use and meanwhile a file replaced by someone else: each file written is byte for byte what
 // the codec writes, and each picture knows where the new file holds its text.
 TEST(HistoryFileWriter, TheFilesWrittenAreWhatTheCodecWritesWhereverThePicturesComeFrom) {
     testing::TempHome home;
     const auto file = home.root() / "data" / "clipboard-history.json";
-    auto picture = [](unsigned seed, std::size_t size) {
-        Bytes png(size);
-        for (std::size_t i = 0; i < png.size(); ++i) png[i] = static_cast<std::uint8_t>(i * seed + i / 89);
-        PersistedRecentClipboardEntry record;
-        record.id = Uuid::random();
-        record.imagePNGData = SharedBytes(std::move(png));
-        record.autoTags = {"image"};
-        record.copiedAt = Date::fromSecondsSinceReferenceDate(787061000 + seed);
-        return record;
-    };
+    auto picture = [](unsigned seed, std::size_t size) { return pictureRecord(seed, size, 89); };
     PersistedRecentClipboardEntry text;
     text.id = Uuid::random();
     text.text = "a text \"imagePNGData\" : \" with / and \xC3\xA9";
@@ -781,16 +784,7 @@ TEST(HistoryFileWriter, AWriteKilledAtAnyPointLeavesTheOldFileOrTheNewOneWhole) 
     testing::TempHome home;
     const auto file = home.root() / "data" / "clipboard-history.json";
     ClipboardHistoryStoreData older;
-    for (unsigned seed = 3; seed < 8; ++seed) {
-        Bytes png(700001);
-        for (std::size_t i = 0; i < png.size(); ++i) png[i] = static_cast<std::uint8_t>(i * seed + i / 83);
-        PersistedRecentClipboardEntry record;
-        record.id = Uuid::random();
-        record.imagePNGData = SharedBytes(std::move(png));
-        record.autoTags = {"image"};
-        record.copiedAt = Date::fromSecondsSinceReferenceDate(787061000 + seed);
-        older.entries.push_back(std::move(record));
-    }
+    for (unsigned seed = 3; seed < 8; ++seed) older.entries.push_back(pictureRecord(seed, 700001, 83));
     {
         HistoryFileEncoder encoder;
         ASSERT_TRUE(writeHistoryFile(file, encoder.encode(older)));
