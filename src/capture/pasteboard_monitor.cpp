@@ -44,45 +44,44 @@ CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& re
     return captureOutcomeOf(std::move(*snapshot), registry, changeCount);
 }
 
-CaptureOutcome captureOutcomeOf(PasteboardSnapshot snap, const SmartPluginRegistry& registry,
+CaptureOutcome captureOutcomeOf(PasteboardSnapshot snapshot, const SmartPluginRegistry& registry,
                                 std::int64_t changeCount) {
     using Kind = CaptureOutcome::Kind;
     CaptureOutcome outcome;
-    auto* snapshot = &snap;
-    if (snapshot->continuesBeside) {
+    if (snapshot.continuesBeside) {
         outcome.kind = Kind::continuesBeside;
         return outcome;
     }
-    if (!snapshot->lateType.empty()) {
+    if (!snapshot.lateType.empty()) {
         outcome.kind = Kind::dataLate;
-        outcome.lateType = snapshot->lateType;
-        outcome.shortfall = snapshot->shortfall;
+        outcome.lateType = snapshot.lateType;
+        outcome.shortfall = snapshot.shortfall;
         return outcome;
     }
-    if (snapshot->ownerChanged) {
+    if (snapshot.ownerChanged) {
         outcome.kind = Kind::ownerChanged;
         return outcome;
     }
     // A later change's content must not be recorded under this one: that change has a step of its
     // own, which applies the rules for own writes and the suppression window to it.
-    if (snapshot->changeCount != changeCount) {
+    if (snapshot.changeCount != changeCount) {
         outcome.kind = Kind::superseded;
         return outcome;
     }
-    if (snapshot->concealed) {
+    if (snapshot.concealed) {
         outcome.kind = Kind::concealed;
         return outcome;
     }
     auto& clip = outcome.clip;
-    clip.text = trimmedShared(pasteboardText(snapshot->items).value_or(SharedText()));
-    clip.imagePNGData = capturePasteboardPNGData(snapshot->items);
+    clip.text = trimmedShared(pasteboardText(snapshot.items).value_or(SharedText()));
+    clip.imagePNGData = capturePasteboardPNGData(snapshot.items);
     if (clip.text.empty() && !clip.imagePNGData) {
         outcome.kind = Kind::nothing;
         return outcome;
     }
     // Before the tags are looked for: a plain text read apart from the clip's text goes now.
-    sharePayloadPlainText(snapshot->items, clip.text);
-    clip.items = itemsKeepingOneImage(std::move(snapshot->items), clip.imagePNGData);
+    sharePayloadPlainText(snapshot.items, clip.text);
+    clip.items = itemsKeepingOneImage(std::move(snapshot.items), clip.imagePNGData);
     clip.textTags = detectTextTags(registry, clip.text);
     clip.characterCount = graphemeCount(clip.text);
     outcome.kind = Kind::clip;

@@ -147,19 +147,25 @@ void X11ClipboardReader::takeBesideEvent(const XEvent& event) {
     if (it == beside_.end()) return;
     const auto index = static_cast<std::size_t>(it - beside_.begin());
     // A piece sent just before the owner went is still taken: it may be the last one.
-    auto piece = x_.readProperty(it->window, property_, true);
-    if (piece) {
-        auto& data = it->data.data;
-        if (piece->data.size() > largestAnswer_ - data.size())
-            return endBeside(index, std::nullopt, Miss::tooLarge);
-        if (piece->data.empty()) {
-            if (data.capacity() - data.size() > data.size() / 8) data.shrink_to_fit();
-            return endBeside(index, std::move(it->data), Miss::refused);
-        }
-        it->data.type = x_.atomName(piece->type);
-        data.append(stringViewOfBytes(piece->data));
+    if (takePieceBeside(index) || !gone) return;
+    endBeside(index, std::nullopt, Miss::ownerGone);
+}
+
+bool X11ClipboardReader::takePieceBeside(std::size_t index) {
+    auto& transfer = beside_[index];
+    auto piece = x_.readProperty(transfer.window, property_, true);
+    if (!piece) return false;
+    switch (addPiece(transfer.data, *piece)) {
+        case Piece::added:
+            return false;
+        case Piece::last:
+            endBeside(index, std::move(transfer.data), Miss::refused);
+            return true;
+        case Piece::tooLarge:
+            endBeside(index, std::nullopt, Miss::tooLarge);
+            return true;
     }
-    if (gone) endBeside(index, std::nullopt, Miss::ownerGone);
+    return false;
 }
 
 void X11ClipboardReader::endBeside(std::size_t index, std::optional<Conversion> conversion, Miss miss) {
@@ -182,14 +188,7 @@ void X11ClipboardReader::expireBeside() {
 
 void X11ClipboardReader::takeOnePieceBeside() {
     lastBesideFeed_ = std::chrono::steady_clock::now();
-    for (std::size_t i = beside_.size(); i-- > 0;) {
-        XEvent piece{};
-        piece.type = PropertyNotify;
-        piece.xproperty.window = beside_[i].window;
-        piece.xproperty.atom = property_;
-        piece.xproperty.state = PropertyNewValue;
-        takeBesideEvent(piece);
-    }
+    for (std::size_t i = beside_.size(); i-- > 0;) takePieceBeside(i);
     expireBeside();
 }
 
@@ -387,20 +386,31 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
         auto piece = x_.readProperty(window_, property_, true);
         // A notification whose value we already took along with an earlier one finds nothing.
         if (!piece) continue;
-        // An owner that never ends its transfer is given up at the limit, and what it sent goes at once.
-        if (piece->data.size() > largestAnswer_ - result.data.size()) {
-            result = {};
-            return giveUp(Miss::tooLarge);
+        switch (addPiece(result, *piece)) {
+            case Piece::added:
+                break;
+            case Piece::last:
+                return result;
+            case Piece::tooLarge:
+                // What it sent goes at once.
+                result = {};
+                return giveUp(Miss::tooLarge);
         }
-        if (piece->data.empty()) {
-            // More room than data (a bound too high, or growth past it) is not kept with the clip.
-            if (result.data.capacity() - result.data.size() > result.data.size() / 8)
-                result.data.shrink_to_fit();
-            return result;
-        }
-        result.type = x_.atomName(piece->type);
-        result.data.append(stringViewOfBytes(piece->data));
     }
+}
+
+X11ClipboardReader::Piece X11ClipboardReader::addPiece(Conversion& into,
+                                                       const X11PrivateConnection::Property& piece) {
+    // An owner that never ends its transfer is given up at the limit.
+    if (piece.data.size() > largestAnswer_ - into.data.size()) return Piece::tooLarge;
+    if (piece.data.empty()) {
+        // More room than data (a bound too high, or growth past it) is not kept with the clip.
+        if (into.data.capacity() - into.data.size() > into.data.size() / 8) into.data.shrink_to_fit();
+        return Piece::last;
+    }
+    into.type = x_.atomName(piece.type);
+    into.data.append(stringViewOfBytes(piece.data));
+    return Piece::added;
 }
 
 std::vector<X11ClipboardReader::OwnerChange> X11ClipboardReader::takeOwnerChanges(bool roundTrip) {

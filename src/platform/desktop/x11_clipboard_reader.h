@@ -153,6 +153,12 @@ class X11ClipboardReader {
     bool isBesideEvent(const XEvent& event) const;
     // A piece (or the owner's going) for a transfer beside.
     void takeBesideEvent(const XEvent& event);
+    // Takes the piece waiting for transfer `index`, if any; true when that ended the transfer.
+    bool takePieceBeside(std::size_t index);
+    enum class Piece { added, last, tooLarge };
+    // Adds an INCR piece to `into`: an empty one ends the transfer, one past the largest answer ends it
+    // too (and nothing of it is kept).
+    Piece addPiece(Conversion& into, const X11PrivateConnection::Property& piece);
     void endBeside(std::size_t index, std::optional<Conversion> conversion, Miss miss);
     // Transfers beside past their read's deadline are given up.
     void expireBeside();

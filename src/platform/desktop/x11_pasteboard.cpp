@@ -126,6 +126,16 @@ std::optional<std::string> readFirst(X11ClipboardReader& reader, const std::vect
     return std::nullopt;
 }
 
+// Why the data of a type did not come, as a snapshot tells it.
+PasteboardSnapshot::Shortfall shortfallOf(X11ClipboardReader::Miss miss) {
+    using Miss = X11ClipboardReader::Miss;
+    using Shortfall = PasteboardSnapshot::Shortfall;
+    return miss == Miss::newerCopy   ? Shortfall::newerCopy
+           : miss == Miss::ownerGone ? Shortfall::ownerGone
+           : miss == Miss::tooLarge  ? Shortfall::tooLarge
+                                     : Shortfall::timedOut;
+}
+
 // The items merged into one: a later item adds only the types not present yet.
 std::vector<std::pair<std::string, SharedBytes>> pairsOf(const std::vector<PasteboardItem>& items) {
     std::vector<std::pair<std::string, SharedBytes>> pairs;
@@ -373,12 +383,8 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
         } else if (stepMiss != Miss::refused) {
             // An owner too slow for the deadline gives nothing: a read with some types missing is never
             // handed out as the content.
-            using Shortfall = PasteboardSnapshot::Shortfall;
             snap.lateType = step.pasteboardType;
-            snap.shortfall = stepMiss == Miss::newerCopy   ? Shortfall::newerCopy
-                             : stepMiss == Miss::ownerGone ? Shortfall::ownerGone
-                             : stepMiss == Miss::tooLarge  ? Shortfall::tooLarge
-                                                           : Shortfall::timedOut;
+            snap.shortfall = shortfallOf(stepMiss);
             return snap;
         }
     }
@@ -390,14 +396,12 @@ std::vector<PasteboardSnapshot> X11Pasteboard::readsEndedBeside(std::chrono::mil
                                                                 bool& goingOn) {
     std::unique_lock readLock(readMutex_, budget);
     if (!readLock.owns_lock()) {
-        // Another read is going on, and it takes the pieces meanwhile.
+        // Another read is going on, and takes a piece now and then meanwhile.
         goingOn = true;
         return {};
     }
     reader_->feedTransfersBeside(budget);
     std::vector<PasteboardSnapshot> ended;
-    using Miss = X11ClipboardReader::Miss;
-    using Shortfall = PasteboardSnapshot::Shortfall;
     for (auto& transfer : reader_->takeTransfersEnded()) {
         const auto it = std::find_if(readsBeside_.begin(), readsBeside_.end(),
                                      [&](const ReadBeside& r) { return r.transfer == transfer.id; });
@@ -416,10 +420,7 @@ std::vector<PasteboardSnapshot> X11Pasteboard::readsEndedBeside(std::chrono::mil
         } else {
             snap.items.clear();
             snap.lateType = read.pasteboardType;
-            snap.shortfall = transfer.miss == Miss::newerCopy   ? Shortfall::newerCopy
-                             : transfer.miss == Miss::ownerGone ? Shortfall::ownerGone
-                             : transfer.miss == Miss::tooLarge  ? Shortfall::tooLarge
-                                                                : Shortfall::timedOut;
+            snap.shortfall = shortfallOf(transfer.miss);
         }
         ended.push_back(std::move(snap));
     }
