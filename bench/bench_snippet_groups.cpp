@@ -43,13 +43,35 @@ struct GroupsDesk : bench::AppCoreDesk {
     }
 };
 
+// Every opening after the first: the menu is rebuilt for each opening, and the QMenu kept from the last
+// one takes the new rows.
 void BM_OpenStatusMenuManyGroups(benchmark::State& state) {
     GroupsDesk desk(static_cast<int>(state.range(0)));
     desk.defaults.set("customMenuEnabled", false);
+    desk.openStatusMenu();
     for (auto _ : state) desk.openStatusMenu();
     state.counters["rows"] = double(desk.app->menu()->numberOfItems());
 }
 BENCHMARK(BM_OpenStatusMenuManyGroups)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+// The first opening, when the QMenu gets its rows.
+void BM_FirstOpenStatusMenuManyGroups(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto desk = std::make_unique<GroupsDesk>(static_cast<int>(state.range(0)));
+        desk->defaults.set("customMenuEnabled", false);
+        state.ResumeTiming();
+        desk->openStatusMenu();
+        state.PauseTiming();
+        desk.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstOpenStatusMenuManyGroups)
+    ->Arg(5'000)
+    ->Arg(50'000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_OpenCustomPanelManyGroups(benchmark::State& state) {
     GroupsDesk desk(static_cast<int>(state.range(0)));

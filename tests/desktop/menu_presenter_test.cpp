@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QWidgetAction>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ using testing::clickAt;
 using testing::globalCenterOf;
 using testing::kFarAway;
 using testing::movePointer;
+using testing::openSubmenuOf;
 using testing::waitForEarlierXEvents;
 using testing::waitUntil;
 
@@ -200,12 +202,13 @@ TEST_F(MenuPresenterTest, RowsShowTheModel) {
     // The mixed mark is drawn, not the check box, so it cannot be mistaken for "on".
     EXPECT_FALSE(actions[4]->icon().pixmap(16, 16).toImage().isNull());
 
-    // The submenu is rendered when it first opens.
-    QMenu* qsub = actions.back()->menu();
-    ASSERT_NE(qsub, nullptr);
-    EXPECT_TRUE(qsub->actions().isEmpty());
+    // The row shows that it has a submenu before the submenu is made; the submenu is rendered when it
+    // first opens.
+    ASSERT_NE(actions.back()->menu(), nullptr);
+    EXPECT_TRUE(actions.back()->menu()->actions().isEmpty());
     movePointer(globalCenterOf(qmenu, actions.back()));
-    ASSERT_TRUE(waitUntil([&] { return qsub->isVisible(); }));
+    QMenu* qsub = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (qsub = openSubmenuOf(actions.back())) != nullptr; }));
     EXPECT_EQ(visibleRows(qsub), (QStringList{"Inner one", "Inner two\tCtrl+Shift+V"}));
     // Opening the submenu leaves the row that opened it as it was.
     EXPECT_EQ(actions.back()->text(), em + "More");
@@ -284,6 +287,58 @@ TEST_F(MenuPresenterTest, ChangesWhileOpenShowAfterTheTurnAndKeepTheActionsOfUnc
     EXPECT_EQ(presenter.openRenderer()->itemForAction(firstAction), first);
 }
 
+TEST_F(MenuPresenterTest, AMenuOpenedAgainShowsTheChangesMadeWhileItWasClosedInTheQMenuItHadBefore) {
+    auto menu = Menu::make("Root");
+    menu->setDelegate(delegate);
+    auto first = addItem(menu, "First");
+    addItem(menu, "Second");
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    const QAction* firstAction = qmenu->actions()[0];
+    presenter.cancelTracking();
+    ASSERT_TRUE(waitUntil([&] { return !presenter.isOpen(); }));
+
+    // Changed while closed, as a rebuild after a copy changes the status menu.
+    first->setTitle("First, renamed");
+    menu->removeItemAt(1);
+    addItem(menu, "Third");
+    QMenu* again = open(menu);
+    // The rows of a menu are added to its QMenu and laid out once, not at every opening.
+    EXPECT_EQ(again, qmenu);
+    EXPECT_EQ(again->actions()[0], firstAction);
+    EXPECT_EQ(visibleRows(again), (QStringList{"First, renamed", "Third"}));
+    EXPECT_EQ(std::count(delegate->log.begin(), delegate->log.end(), "open:Root"), 2);
+    presenter.cancelTracking();
+    ASSERT_TRUE(waitUntil([&] { return !presenter.isOpen(); }));
+
+    // Another menu gets a QMenu of its own.
+    auto other = Menu::make("Other");
+    addItem(other, "Only");
+    QMenu* otherQMenu = open(other);
+    ASSERT_NE(otherQMenu, nullptr);
+    EXPECT_NE(otherQMenu, qmenu);
+    EXPECT_EQ(visibleRows(otherQMenu), (QStringList{"Only"}));
+}
+
+TEST_F(MenuPresenterTest, ARowGivenASubmenuWhileHighlightedOpensItByKey) {
+    auto menu = Menu::make("Root");
+    auto row = addItem(menu, "Row");
+    addItem(menu, "Other");
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    ASSERT_TRUE(testing::typeKey("Down"));
+    ASSERT_TRUE(waitUntil([&] { return menu->highlightedItem() == row; }));
+
+    auto sub = Menu::make("Sub");
+    addItem(sub, "Inner");
+    row->setSubmenu(sub);
+    menu->update();
+    ASSERT_TRUE(testing::typeKey("Right"));
+    QMenu* qsub = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (qsub = openSubmenuOf(qmenu->actions()[0])) != nullptr; }));
+    EXPECT_EQ(visibleRows(qsub), (QStringList{"Inner"}));
+}
+
 TEST_F(MenuPresenterTest, UpdatingTheMenuShowsTheChangesToAnOpenSubmenuAtOnce) {
     auto menu = Menu::make("Root");
     auto more = addItem(menu, "More");
@@ -292,9 +347,9 @@ TEST_F(MenuPresenterTest, UpdatingTheMenuShowsTheChangesToAnOpenSubmenuAtOnce) {
     more->setSubmenu(sub);
     QMenu* qmenu = open(menu);
     ASSERT_NE(qmenu, nullptr);
-    QMenu* qsub = qmenu->actions()[0]->menu();
     movePointer(globalCenterOf(qmenu, qmenu->actions()[0]));
-    ASSERT_TRUE(waitUntil([&] { return qsub->isVisible(); }));
+    QMenu* qsub = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (qsub = openSubmenuOf(qmenu->actions()[0])) != nullptr; }));
 
     addItem(sub, "Arrived later");
     sub->itemAt(0)->setEnabled(false);
@@ -425,7 +480,7 @@ TEST_F(MenuPresenterTest, CancelTrackingClosesSubmenusAndANewPopUpReplacesTheOpe
     QMenu* qmenu = open(first);
     ASSERT_NE(qmenu, nullptr);
     movePointer(globalCenterOf(qmenu, qmenu->actions()[0]));
-    ASSERT_TRUE(waitUntil([&] { return qmenu->actions()[0]->menu()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return openSubmenuOf(qmenu->actions()[0]) != nullptr; }));
 
     auto second = Menu::make("Second");
     second->setDelegate(delegate);
@@ -467,8 +522,8 @@ TEST_F(MenuPresenterTest, AMenuTallerThanTheScreenScrollsInOneColumnAndSoDoesIts
     };
     inOneColumnOnTheScreen(qmenu);
     ASSERT_TRUE(movePointer(globalCenterOf(qmenu, qmenu->actions()[0])));
-    QMenu* qsub = qmenu->actions()[0]->menu();
-    ASSERT_TRUE(waitUntil([&] { return qsub->isVisible(); }));
+    QMenu* qsub = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (qsub = openSubmenuOf(qmenu->actions()[0])) != nullptr; }));
     inOneColumnOnTheScreen(qsub);
 }
 

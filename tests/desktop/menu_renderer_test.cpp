@@ -35,6 +35,7 @@ namespace {
 using testing::globalCenterOf;
 using testing::kFarAway;
 using testing::movePointer;
+using testing::openSubmenuOf;
 using testing::typeKey;
 using testing::waitForEarlierXEvents;
 using testing::waitUntil;
@@ -236,9 +237,9 @@ TEST_F(MenuRendererTest, AltHeldKeepsAnOpenMenuAndItsSubmenuOpenAndTheLocalMonit
     EXPECT_TRUE(qmenu->isVisible());
 
     // In a submenu as well.
-    QMenu* qsub = qmenu->actions()[1]->menu();
     ASSERT_TRUE(movePointer(globalCenterOf(qmenu, qmenu->actions()[1])));
-    ASSERT_TRUE(waitUntil([&] { return qsub->isVisible(); }));
+    QMenu* qsub = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (qsub = openSubmenuOf(qmenu->actions()[1])) != nullptr; }));
     ASSERT_TRUE(movePointer(globalCenterOf(qsub, qsub->actions()[0])));
     ASSERT_TRUE(waitUntil([&] { return sub->highlightedItem() == sub->itemAt(0); }));
     const std::size_t seen = flags.size();

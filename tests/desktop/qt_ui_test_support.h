@@ -55,4 +55,10 @@ inline QPoint globalCenterOf(QMenu* menu, QAction* action) {
     return menu->mapToGlobal(menu->actionGeometry(action).center());
 }
 
+// The submenu a menu's row shows, once it is open; a row's own QMenu is made only when it is highlighted.
+inline QMenu* openSubmenuOf(const QAction* action) {
+    QMenu* submenu = action->menu();
+    return submenu && submenu->isVisible() ? submenu : nullptr;
+}
+
 }  // namespace corvane::testing

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
 #include "platform/desktop/qt_menu_renderer.h"
 
@@ -25,6 +26,10 @@ bool ownedBy(const QObject* object, const QObject* owner) {
 QtMenuPresenter::QtMenuPresenter() = default;
 
 QtMenuPresenter::~QtMenuPresenter() {
+    if (kept_ && kept_ != qmenu_) {
+        kept_->disconnect(this);
+        delete kept_.data();
+    }
     if (qmenu_) {
         QMenu* qmenu = qmenu_;
         qmenu_ = nullptr;
@@ -36,22 +41,34 @@ QtMenuPresenter::~QtMenuPresenter() {
 void QtMenuPresenter::popUp(const MenuPtr& menu, ScreenPoint at) {
     if (!menu) return;
     cancelTracking();
-    auto* qmenu = new QMenu;
-    renderer_ = new QtMenuRenderer(menu, qmenu);
+    QMenu* qmenu = nullptr;
+    if (kept_ && keptRenderer_->menu() == menu) {
+        qmenu = std::exchange(kept_, nullptr);
+        renderer_ = std::exchange(keptRenderer_, nullptr);
+    } else {
+        qmenu = new QMenu;
+        renderer_ = new QtMenuRenderer(menu, qmenu);
+        connect(qmenu, &QMenu::aboutToHide, this, [this, qmenu] { closed(qmenu); });
+    }
     qmenu_ = qmenu;
     open_ = menu;
-    connect(qmenu, &QMenu::aboutToHide, this, [this, qmenu] { closed(qmenu); });
     qmenu->popup(QPoint(qRound(at.x), qRound(at.y)));
 }
 
 void QtMenuPresenter::closed(QMenu* qmenu) {
+    QtMenuRenderer* renderer = qmenu->findChild<QtMenuRenderer*>(QString(), Qt::FindDirectChildrenOnly);
     if (qmenu_ == qmenu) {
         qmenu_ = nullptr;
         renderer_ = nullptr;
         open_.reset();
     }
-    // Later: the menu is still finishing its hide and may be about to trigger the chosen action.
-    qmenu->deleteLater();
+    // The last menu closed is kept for its next opening: a QMenu costs the most when its rows are first
+    // added and laid out, which for a menu of tens of thousands of rows takes seconds. It stops
+    // following its model until then.
+    if (kept_ && kept_ != qmenu) kept_->deleteLater();
+    kept_ = qmenu;
+    keptRenderer_ = renderer;
+    if (renderer) renderer->detach();
 }
 
 void QtMenuPresenter::cancelTracking() {

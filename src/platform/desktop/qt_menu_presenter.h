@@ -40,6 +40,9 @@ class QtMenuPresenter : public QObject, public MenuPresenter {
     QPointer<QMenu> qmenu_;
     QtMenuRenderer* renderer_ = nullptr;
     MenuPtr open_;
+    // The last menu closed, hidden, and its renderer.
+    QPointer<QMenu> kept_;
+    QtMenuRenderer* keptRenderer_ = nullptr;
 };
 
 }  // namespace corvane

@@ -212,7 +212,11 @@ QtMenuRenderer::QtMenuRenderer(MenuPtr menu, QMenu* qmenu)
     qmenu_->installEventFilter(this);
     connect(qmenu_, &QMenu::aboutToShow, this, &QtMenuRenderer::willShow);
     connect(qmenu_, &QMenu::aboutToHide, this, &QtMenuRenderer::didHide);
-    connect(qmenu_, &QMenu::hovered, this, [this](QAction*) { checkHighlight(); });
+    connect(qmenu_, &QMenu::hovered, this, [this](QAction* action) {
+        // Emitted before the QMenu opens the row's submenu, by pointer or by key.
+        makeSubmenuFor(action);
+        checkHighlight();
+    });
 }
 
 QtMenuRenderer::~QtMenuRenderer() {
@@ -431,12 +435,44 @@ void QtMenuRenderer::applyIcon(Entry& entry) {
 void QtMenuRenderer::applySubmenu(Entry& entry) {
     const MenuPtr& model = entry.item->submenu();
     const Menu* current = entry.submenuRenderer ? entry.submenuRenderer->menu().get() : nullptr;
-    if (current == model.get()) return;
+    if (model && current == model.get()) return;
     dropSubmenu(entry);
-    if (model) {
-        entry.submenu = new QMenu(qmenu_);
-        entry.submenuRenderer = new QtMenuRenderer(model, entry.submenu);
-        entry.action->setMenu(entry.submenu);
+    if (!model) {
+        if (entry.action->menu()) entry.action->setMenu(static_cast<QMenu*>(nullptr));
+        return;
+    }
+    // A menu may hold tens of thousands of rows with submenus, and a QMenu each would cost more than
+    // the rows themselves: a row's QMenu is made when the row is highlighted, which comes before the
+    // QMenu opens a submenu. Until then its action carries one shared empty QMenu, so that it is drawn
+    // and measured with its submenu arrow. The highlighted row gets its own at once, as a key may open
+    // its submenu without highlighting it again.
+    if (entry.action == qmenu_->activeAction()) {
+        makeSubmenu(entry);
+        return;
+    }
+    if (!unopenedSubmenu_) unopenedSubmenu_ = new QMenu(qmenu_);
+    if (entry.action->menu() != unopenedSubmenu_) entry.action->setMenu(unopenedSubmenu_);
+}
+
+void QtMenuRenderer::makeSubmenu(Entry& entry) {
+    entry.submenu = new QMenu(qmenu_);
+    entry.submenuRenderer = new QtMenuRenderer(entry.item->submenu(), entry.submenu);
+    entry.action->setMenu(entry.submenu);
+}
+
+void QtMenuRenderer::makeSubmenuFor(const QAction* action) {
+    if (!action || action->menu() != unopenedSubmenu_ || !unopenedSubmenu_) return;
+    for (auto& entry : entries_) {
+        if (entry.action != action) continue;
+        if (!entry.item || !entry.item->submenu() || entry.submenu) return;
+        // The row looks the same with its own QMenu, so the QMenu is not laid out again for it: a shown
+        // QMenu would take the height of all its rows, past the screen.
+        const bool batching = std::exchange(batching_, true);
+        const bool held = heldLayout_;
+        makeSubmenu(entry);
+        heldLayout_ = held;
+        batching_ = batching;
+        return;
     }
 }
 

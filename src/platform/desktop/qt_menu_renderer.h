@@ -30,6 +30,10 @@ class QtMenuRenderer : public QObject {
     ~QtMenuRenderer() override;
 
     const MenuPtr& menu() const { return menu_; }
+
+    // Stops following the model, in this menu and its submenus, until the QMenu is about to show again:
+    // for a QMenu that is going away, or kept hidden for later.
+    void detach();
     QMenu* qmenu() const { return qmenu_; }
 
     // The model item a QAction of this menu stands for.
@@ -75,6 +79,7 @@ class QtMenuRenderer : public QObject {
         QAction* action = nullptr;
         Kind kind = Kind::plain;
         const MenuItemView* view = nullptr;
+        // The row's own QMenu for its submenu, once made; see applySubmenu.
         QMenu* submenu = nullptr;
         QtMenuRenderer* submenuRenderer = nullptr;
         // What the action shows now, so that unchanged images are not rebuilt on every change.
@@ -91,13 +96,15 @@ class QtMenuRenderer : public QObject {
 
     // Brings the QMenu in line with the model now and keeps following it.
     void render();
-    // Stops following the model (the QMenu is about to go away).
-    void detach();
     static Kind kindFor(const MenuItem& item);
     Entry makeEntry(const MenuItemPtr& item);
     void park(Entry& entry);
     void apply(Entry& entry);
     void applySubmenu(Entry& entry);
+    // Makes the row's own QMenu for its submenu, to be rendered when it opens.
+    void makeSubmenu(Entry& entry);
+    // Makes the QMenu of the row `action` stands for, if its submenu has none yet.
+    void makeSubmenuFor(const QAction* action);
     // Takes the row's submenu, if any, off its action and lets it go with its renderer.
     void dropSubmenu(Entry& entry);
     void applyIcon(Entry& entry);
@@ -132,6 +139,8 @@ class QtMenuRenderer : public QObject {
     QMenu* qmenu_;
     std::vector<Entry> entries_;
     std::vector<Entry> parked_;  // hidden, in the QMenu only while it is shown
+    // The QMenu that rows with a submenu whose own QMenu is not made yet carry; never shown.
+    QMenu* unopenedSubmenu_ = nullptr;
     std::uint64_t observerToken_ = 0;
     std::uint64_t updateToken_ = 0;
     bool syncing_ = false;
