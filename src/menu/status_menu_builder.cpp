@@ -230,6 +230,8 @@ double StatusMenuBuilder::widestMenuItemWidth() const {
         double width = ports_.presenter.menuTitleWidth(item->title());
         if (!item->keyEquivalent().empty()) width += kKeyEquivalentWidth;
         widest = std::max(widest, width);
+        // No wider than that in any case; a menu may hold tens of thousands of rows.
+        if (widest + kMenuChrome >= kWidestMenu) break;
     }
     return std::min(widest + kMenuChrome, kWidestMenu);
 }

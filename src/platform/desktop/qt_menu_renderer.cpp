@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProxyStyle>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -821,8 +822,9 @@ void QtMenuRenderer::willShow() {
     holdChanges_ = true;
     if (auto delegate = menu_->delegate()) delegate->menuWillOpen(*menu_);
     holdChanges_ = false;
-    // Measured anew for the screen the menu opens on.
-    titleRoom_ = -1;
+    // The room titles were cut to when the menu was last shown is kept: a title that arrives is cut at
+    // once and the menu laid out once, where measuring it again would lay out every row twice more. On
+    // another screen the titles are measured anew (see keepWithinWidthBound).
     opening_ = true;
     render();
     opening_ = false;
@@ -848,6 +850,15 @@ void QtMenuRenderer::didHide() {
 bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == qmenu_) {
         switch (event->type()) {
+            case QEvent::Resize: {
+                // A QMenu lays out all its rows on every resize event, and a kept QMenu gets one each
+                // time it shows, even at the size it had. The rows that changed meanwhile are laid out
+                // when it shows; one of tens of thousands of rows would otherwise be laid out twice.
+                const QSize size = static_cast<const QResizeEvent*>(event)->size();
+                if (!qmenu_->isVisible() && size == laidOutSize_) return true;
+                laidOutSize_ = size;
+                break;
+            }
             case QEvent::ActionChanged:
                 if (batching_) {
                     heldLayout_ = true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -158,6 +159,8 @@ class QtMenuRenderer : public QObject {
     bool batching_ = false;
     bool heldLayout_ = false;
     bool highlightCheckPending_ = false;
+    // The size the QMenu last took in a resize event.
+    QSize laidOutSize_;
     QAction* highlighted_ = nullptr;
     std::weak_ptr<MenuItem> highlightedItem_;
 };
