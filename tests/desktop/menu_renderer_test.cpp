@@ -459,5 +459,60 @@ TEST_F(MenuRendererTest, ARowThatWidensAnOpenMenuIsShortenedAndShowsWholeOnceItF
     EXPECT_TRUE(qmenu->actions()[0]->text().contains(QChar(0x2026)));
 }
 
+// The menu kept from its last showing: titles changed while it was closed are cut for the room the
+// others were cut to, and a column of key equivalents that came or went gives that room anew.
+TEST_F(MenuRendererTest, AMenuShownAgainKeepsItsTitlesWithinTheBoundAndFillsTheRoomItHas) {
+    const QString wide = repeated(QStringLiteral("W"), 40);
+    auto menu = Menu::make("Root");
+    auto long1 = MenuItem::make(wide.toStdString());
+    auto keyed = MenuItem::make("Short with a key");
+    keyed->setKeyEquivalent("1");
+    keyed->setKeyEquivalentModifierMask(ModifierFlag::Command);
+    menu->addItem(long1);
+    menu->addItem(keyed);
+    const auto reopen = [&] {
+        presenter.cancelTracking();
+        EXPECT_TRUE(waitUntil([&] { return !presenter.isOpen(); }));
+        return open(menu);
+    };
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    const int bound = thirdOfTheScreen(qmenu);
+    const auto shownTitle = [&] { return qmenu->actions()[0]->text().section('\t', 0, 0); };
+    const int letter = QFontMetrics(qmenu->font()).horizontalAdvance(QLatin1Char('W'));
+    ASSERT_TRUE(shownTitle().contains(QChar(0x2026)));
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool keyColumn;
+    };
+    const std::vector<Step> steps = {
+        {"a new wide title", [&] { long1->setTitle((wide + " new").toStdString()); }, true},
+        {"the key column gone", [&] { keyed->setKeyEquivalent(""); }, false},
+        {"the key column back", [&] { keyed->setKeyEquivalent("2"); }, true},
+    };
+    qsizetype before = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_EQ(reopen(), qmenu);
+        EXPECT_LE(qmenu->width(), bound);
+        // Cut to fit, not further: a cut in the middle takes whole letters from both halves.
+        EXPECT_GT(qmenu->width(), bound - 2 * letter);
+        EXPECT_TRUE(shownTitle().contains(QChar(0x2026))) << shownTitle().toStdString();
+        EXPECT_TRUE(shownTitle().endsWith("new")) << shownTitle().toStdString();
+        // Without the column the title has more room, and less again with it.
+        if (before > 0) {
+            if (step.keyColumn)
+                EXPECT_LT(shownTitle().size(), before - 2) << shownTitle().toStdString();
+            else
+                EXPECT_GT(shownTitle().size(), before + 2) << shownTitle().toStdString();
+        }
+        before = shownTitle().size();
+        EXPECT_EQ(toolTipText(qmenu->actions()[0]), QString::fromStdString(long1->title()));
+    }
+}
+
 }  // namespace
 }  // namespace corvane

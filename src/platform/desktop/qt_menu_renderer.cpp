@@ -564,7 +564,12 @@ void QtMenuRenderer::keepWithinWidthBound() {
     // cut; measured again, as the style pads rows with a key equivalent or a submenu otherwise than
     // others, so the widest title need not be on the widest row. Three times at most.
     const int bound = widthBound(*qmenu_);
-    if (bound != titlesCutFor_) {
+    // The room titles were cut to is the bound less the column of key equivalents: a menu shown again
+    // with another column measures its titles anew, as it does on another screen. Within one showing,
+    // titles once cut stay cut.
+    const bool otherKeyColumn =
+        opening_ && titleRoom_ >= 0 && keyColumnWidth(*qmenu_) != titlesCutBesideKeys_;
+    if (bound != titlesCutFor_ || otherKeyColumn) {
         // Titles cut for another screen show whole again, to be measured for this one.
         for (Entry& entry : entries_) {
             if (entry.elidedTitle.isEmpty()) continue;
@@ -584,6 +589,7 @@ void QtMenuRenderer::keepWithinWidthBound() {
         const int widestRow = width - menuChrome(*qmenu_) - keyColumnWidth(*qmenu_);
         if (widestWidgetRow() >= widestRow) return;
         if (!elideWidestTitles(width - bound)) return;
+        titlesCutBesideKeys_ = keyColumnWidth(*qmenu_);
         relayoutHeld();
     }
 }

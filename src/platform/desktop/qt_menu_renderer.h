@@ -155,6 +155,8 @@ class QtMenuRenderer : public QObject {
     int titleRoom_ = -1;
     // The width bound the shortened titles were cut for.
     int titlesCutFor_ = 0;
+    // The width of the column of key equivalents beside the titles when they were cut.
+    int titlesCutBesideKeys_ = 0;
     // While set, the QMenu's relayout after each changed action is held back for one at the end.
     bool batching_ = false;
     bool heldLayout_ = false;
