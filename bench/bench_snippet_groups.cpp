@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app_core_desk.h"
+#include "process_memory.h"
 #include "settings/settings_root_controller.h"
 #include "settings/settings_view_model.h"
 #include "snippets/snippet_store.h"
@@ -49,8 +50,12 @@ void BM_OpenStatusMenuManyGroups(benchmark::State& state) {
     GroupsDesk desk(static_cast<int>(state.range(0)));
     desk.defaults.set("customMenuEnabled", false);
     desk.openStatusMenu();
+    bench::resetPeakResident();
     for (auto _ : state) desk.openStatusMenu();
     state.counters["rows"] = double(desk.app->menu()->numberOfItems());
+    // With the menu closed and its QMenu kept, and the most while it was open.
+    state.counters["closedMiB"] = bench::residentMiB();
+    state.counters["peakMiB"] = bench::peakResidentMiB();
 }
 BENCHMARK(BM_OpenStatusMenuManyGroups)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
