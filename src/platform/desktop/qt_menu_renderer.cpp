@@ -13,10 +13,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProxyStyle>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTextDocument>
 #include <QWidgetAction>
 #include <algorithm>
@@ -856,15 +856,21 @@ void QtMenuRenderer::didHide() {
 bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == qmenu_) {
         switch (event->type()) {
-            case QEvent::Resize: {
-                // A QMenu lays out all its rows on every resize event, and a kept QMenu gets one each
-                // time it shows, even at the size it had. The rows that changed meanwhile are laid out
-                // when it shows; one of tens of thousands of rows would otherwise be laid out twice.
-                const QSize size = static_cast<const QResizeEvent*>(event)->size();
-                if (!qmenu_->isVisible() && size == laidOutSize_) return true;
-                laidOutSize_ = size;
+            case QEvent::Resize:
+                // A QMenu lays out all its rows again on every resize event, and it gets one each time
+                // it shows. Its rows' layout does not depend on its size, and rows that changed since
+                // they were laid out are laid out when it shows: a menu of tens of thousands of rows
+                // would otherwise be laid out twice at every opening. What the QMenu does besides, the
+                // mask its style may give it, is done here.
+                if (!qmenu_->isVisible()) {
+                    QStyleHintReturnMask mask;
+                    QStyleOption option;
+                    option.initFrom(qmenu_);
+                    if (qmenu_->style()->styleHint(QStyle::SH_Menu_Mask, &option, qmenu_, &mask))
+                        qmenu_->setMask(mask.region);
+                    return true;
+                }
                 break;
-            }
             case QEvent::ActionChanged:
                 if (batching_) {
                     heldLayout_ = true;

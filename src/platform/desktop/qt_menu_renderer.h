@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QObject>
-#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -161,8 +160,6 @@ class QtMenuRenderer : public QObject {
     bool batching_ = false;
     bool heldLayout_ = false;
     bool highlightCheckPending_ = false;
-    // The size the QMenu last took in a resize event.
-    QSize laidOutSize_;
     QAction* highlighted_ = nullptr;
     std::weak_ptr<MenuItem> highlightedItem_;
 };
