@@ -514,5 +514,38 @@ TEST_F(MenuRendererTest, AMenuShownAgainKeepsItsTitlesWithinTheBoundAndFillsTheR
     }
 }
 
+TEST_F(MenuRendererTest, AMenuShownAgainAfterTheDesktopsColoursChangedTintsItsTemplateIconsAnew) {
+    auto menu = Menu::make("Root");
+    auto row = MenuItem::make("With image");
+    row->setImage(ImageRef{"MenuIcon.Corvane.default", nullptr, true, 18, 18});
+    menu->addItem(row);
+    // The colour a row's icon is drawn in: that of its most opaque pixel.
+    const auto iconColour = [](const QAction* action) {
+        const QImage image = action->icon().pixmap(18, 18).toImage();
+        QColor strongest(0, 0, 0, 0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor pixel = image.pixelColor(x, y); pixel.alpha() > strongest.alpha())
+                    strongest = pixel;
+        return strongest.toRgb();
+    };
+    const QPalette before = QApplication::palette();
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    EXPECT_NE(iconColour(qmenu->actions()[0]).red(), 255);
+
+    presenter.cancelTracking();
+    ASSERT_TRUE(waitUntil([&] { return !presenter.isOpen(); }));
+    QPalette red = before;
+    red.setColor(QPalette::Text, Qt::red);
+    QApplication::setPalette(red);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(open(menu), qmenu);
+    const QColor shown = iconColour(qmenu->actions()[0]);
+    QApplication::setPalette(before);
+    EXPECT_EQ(shown.red(), 255);
+    EXPECT_EQ(shown.green(), 0);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -828,9 +828,10 @@ void QtMenuRenderer::willShow() {
     holdChanges_ = true;
     if (auto delegate = menu_->delegate()) delegate->menuWillOpen(*menu_);
     holdChanges_ = false;
-    // The room titles were cut to when the menu was last shown is kept: a title that arrives is cut at
-    // once and the menu laid out once, where measuring it again would lay out every row twice more. On
-    // another screen the titles are measured anew (see keepWithinWidthBound).
+    // Titles keep the room they were cut to when the menu last showed: a title that arrives is cut at
+    // once and the menu laid out once, where measuring them all again would lay out every row twice
+    // more. On another screen, or beside another column of key equivalents, they are measured anew
+    // (see keepWithinWidthBound).
     opening_ = true;
     render();
     opening_ = false;
@@ -870,6 +871,12 @@ bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
                         qmenu_->setMask(mask.region);
                     return true;
                 }
+                break;
+            case QEvent::PaletteChange:
+                // Template images are tinted for the palette: once the desktop's colours change, the
+                // icons are made anew, in a shown menu at once and in a hidden one when it shows.
+                for (auto& entry : entries_) entry.iconApplied = false;
+                if (qmenu_->isVisible()) scheduleSync();
                 break;
             case QEvent::ActionChanged:
                 if (batching_) {
