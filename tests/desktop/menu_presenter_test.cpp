@@ -292,11 +292,18 @@ TEST_F(MenuPresenterTest, AMenuOpenedAgainShowsTheChangesMadeWhileItWasClosedInT
     menu->setDelegate(delegate);
     auto first = addItem(menu, "First");
     addItem(menu, "Second");
+    auto sub = Menu::make("Sub");
+    addItem(sub, "Inner");
+    first->setSubmenu(sub);
     QMenu* qmenu = open(menu);
     ASSERT_NE(qmenu, nullptr);
     const QAction* firstAction = qmenu->actions()[0];
+    // Closed with a row highlighted and its submenu open.
+    ASSERT_TRUE(movePointer(globalCenterOf(qmenu, qmenu->actions()[0])));
+    ASSERT_TRUE(waitUntil([&] { return openSubmenuOf(firstAction) != nullptr; }));
     presenter.cancelTracking();
     ASSERT_TRUE(waitUntil([&] { return !presenter.isOpen(); }));
+    ASSERT_TRUE(movePointer(kFarAway));
 
     // Changed while closed, as a rebuild after a copy changes the status menu.
     first->setTitle("First, renamed");
@@ -308,6 +315,11 @@ TEST_F(MenuPresenterTest, AMenuOpenedAgainShowsTheChangesMadeWhileItWasClosedInT
     EXPECT_EQ(again->actions()[0], firstAction);
     EXPECT_EQ(visibleRows(again), (QStringList{"First, renamed", "Third"}));
     EXPECT_EQ(std::count(delegate->log.begin(), delegate->log.end(), "open:Root"), 2);
+    // It opens as a new one would: nothing highlighted, no submenu open.
+    ASSERT_TRUE(waitForEarlierXEvents());
+    EXPECT_EQ(again->activeAction(), nullptr);
+    EXPECT_EQ(openSubmenuOf(firstAction), nullptr);
+    EXPECT_EQ(menu->highlightedItem(), nullptr);
     presenter.cancelTracking();
     ASSERT_TRUE(waitUntil([&] { return !presenter.isOpen(); }));
 
