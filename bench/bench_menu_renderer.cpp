@@ -73,6 +73,33 @@ void BM_RetitleOneRowOfOpenMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_RetitleOneRowOfOpenMenu)->Unit(benchmark::kMicrosecond);
 
+// A long menu searched while open (its rows replaced by a few results), closed, and opened again whole,
+// as the status menu of a large snippet library is. The menu's QMenu is kept between openings.
+void BM_SearchedMenuClosedAndOpenedAgain(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    QtMenuPresenter presenter;
+    auto menu = Menu::make("Status");
+    fill(*menu, rows, 0);
+    presenter.popUp(menu, {100, 50});
+    QApplication::processEvents();
+    int generation = 0;
+    for (auto _ : state) {
+        menu->removeAllItems();
+        fill(*menu, 10, ++generation);
+        menu->update();
+        presenter.cancelTracking();
+        QApplication::processEvents();
+        menu->removeAllItems();
+        fill(*menu, rows, ++generation);
+        presenter.popUp(menu, {100, 50});
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = rows;
+    presenter.cancelTracking();
+    QApplication::processEvents();
+}
+BENCHMARK(BM_SearchedMenuClosedAndOpenedAgain)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace corvane
 

@@ -332,6 +332,33 @@ TEST_F(MenuPresenterTest, AMenuOpenedAgainShowsTheChangesMadeWhileItWasClosedInT
     EXPECT_EQ(visibleRows(otherQMenu), (QStringList{"Only"}));
 }
 
+// A search in the open menu leaves a few rows; the actions of the others wait, hidden, for the rows of
+// the next opening instead of being taken out of the QMenu one by one.
+TEST_F(MenuPresenterTest, RowsLeftOutOfAnOpenMenuGiveTheirActionsToTheRowsOfItsNextOpening) {
+    auto menu = Menu::make("Root");
+    for (const char* title : {"One", "Two", "Three", "Four"}) addItem(menu, title);
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    const QList<QAction*> before = qmenu->actions();
+
+    menu->removeAllItems();
+    addItem(menu, "Found");
+    menu->update();
+    EXPECT_EQ(visibleRows(qmenu), (QStringList{"Found"}));
+    presenter.cancelTracking();
+    ASSERT_TRUE(waitUntil([&] { return !presenter.isOpen(); }));
+
+    menu->removeAllItems();
+    for (const char* title : {"One", "Two", "Three", "Four", "Five"}) addItem(menu, title);
+    ASSERT_EQ(open(menu), qmenu);
+    EXPECT_EQ(visibleRows(qmenu), (QStringList{"One", "Two", "Three", "Four", "Five"}));
+    QList<QAction*> shown;
+    for (QAction* action : qmenu->actions())
+        if (action->isVisible()) shown << action;
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_EQ(shown.mid(0, 4), before);
+}
+
 TEST_F(MenuPresenterTest, ARowGivenASubmenuWhileHighlightedOpensItByKey) {
     auto menu = Menu::make("Root");
     auto row = addItem(menu, "Row");

@@ -842,9 +842,8 @@ void QtMenuRenderer::didHide() {
     setModelHighlight(nullptr);
     for (auto& entry : entries_)
         if (entry.kind == Kind::richTitle) static_cast<RichTitleAction*>(entry.action)->setHighlighted(false);
-    // Hidden, the QMenu lets go of spare actions cheaply.
-    for (auto& entry : parked_) destroyEntry(entry);
-    parked_.clear();
+    // Spare actions stay, hidden, for the rows of the next opening: the QMenu may be kept for it, and
+    // taking one action out of a QMenu costs a scan of all of them, as putting one in does.
     // Told on the next turn, so that an action chosen in the menu is already queued for its target.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
