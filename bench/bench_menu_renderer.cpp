@@ -33,43 +33,53 @@ void fill(Menu& menu, int rows, int generation) {
     }
 }
 
-void BM_RebuildOpenMenu(benchmark::State& state) {
-    const int rows = int(state.range(0));
+// A status menu on the desktop presenter, closed when the benchmark ends.
+struct ShownMenu {
     QtMenuPresenter presenter;
-    auto menu = Menu::make("Status");
-    fill(*menu, rows, 0);
-    presenter.popUp(menu, {100, 50});
-    QApplication::processEvents();
-    if (!presenter.openQMenu() || !presenter.openQMenu()->isVisible()) {
-        state.SkipWithError("the menu did not open");
-        return;
-    }
+    MenuPtr menu = Menu::make("Status");
     int generation = 0;
-    for (auto _ : state) {
+
+    ~ShownMenu() {
+        presenter.cancelTracking();
+        QApplication::processEvents();
+    }
+    // Opened with `rows` rows; false (the benchmark skipped) when it did not open.
+    bool open(int rows, benchmark::State& state) {
+        fill(*menu, rows, generation);
+        presenter.popUp(menu, {100, 50});
+        QApplication::processEvents();
+        if (presenter.openQMenu() && presenter.openQMenu()->isVisible()) return true;
+        state.SkipWithError("the menu did not open");
+        return false;
+    }
+    // Its rows replaced by `rows` new ones, as a rebuild replaces them.
+    void refill(int rows) {
         menu->removeAllItems();
         fill(*menu, rows, ++generation);
-        menu->update();
+    }
+};
+
+void BM_RebuildOpenMenu(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    ShownMenu shown;
+    if (!shown.open(rows, state)) return;
+    for (auto _ : state) {
+        shown.refill(rows);
+        shown.menu->update();
     }
     state.counters["rows"] = rows;
-    presenter.cancelTracking();
-    QApplication::processEvents();
 }
 BENCHMARK(BM_RebuildOpenMenu)->Arg(100)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
 
 // One row retitled in an open 300-row menu, as option mode's title walk does.
 void BM_RetitleOneRowOfOpenMenu(benchmark::State& state) {
-    QtMenuPresenter presenter;
-    auto menu = Menu::make("Status");
-    fill(*menu, 300, 0);
-    presenter.popUp(menu, {100, 50});
-    QApplication::processEvents();
+    ShownMenu shown;
+    if (!shown.open(300, state)) return;
     int n = 0;
     for (auto _ : state) {
-        menu->itemAt(3)->setTitle("Edit: clip " + std::to_string(++n));
-        menu->update();
+        shown.menu->itemAt(3)->setTitle("Edit: clip " + std::to_string(++n));
+        shown.menu->update();
     }
-    presenter.cancelTracking();
-    QApplication::processEvents();
 }
 BENCHMARK(BM_RetitleOneRowOfOpenMenu)->Unit(benchmark::kMicrosecond);
 
@@ -77,26 +87,18 @@ BENCHMARK(BM_RetitleOneRowOfOpenMenu)->Unit(benchmark::kMicrosecond);
 // as the status menu of a large snippet library is. The menu's QMenu is kept between openings.
 void BM_SearchedMenuClosedAndOpenedAgain(benchmark::State& state) {
     const int rows = int(state.range(0));
-    QtMenuPresenter presenter;
-    auto menu = Menu::make("Status");
-    fill(*menu, rows, 0);
-    presenter.popUp(menu, {100, 50});
-    QApplication::processEvents();
-    int generation = 0;
+    ShownMenu shown;
+    if (!shown.open(rows, state)) return;
     for (auto _ : state) {
-        menu->removeAllItems();
-        fill(*menu, 10, ++generation);
-        menu->update();
-        presenter.cancelTracking();
+        shown.refill(10);
+        shown.menu->update();
+        shown.presenter.cancelTracking();
         QApplication::processEvents();
-        menu->removeAllItems();
-        fill(*menu, rows, ++generation);
-        presenter.popUp(menu, {100, 50});
+        shown.refill(rows);
+        shown.presenter.popUp(shown.menu, {100, 50});
         QApplication::processEvents();
     }
     state.counters["rows"] = rows;
-    presenter.cancelTracking();
-    QApplication::processEvents();
 }
 BENCHMARK(BM_SearchedMenuClosedAndOpenedAgain)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
