@@ -312,8 +312,12 @@ bool StatusMenuBuilder::isSectionCountersEnabled() const {
 }
 
 std::string StatusMenuBuilder::sectionCounterTitle(const std::string& title, std::size_t count) const {
-    if (!isSectionCountersEnabled()) return title;
-    return title + " (" + std::to_string(count) + ")";
+    return sectionCounterTitle(title, count, isSectionCountersEnabled());
+}
+
+std::string StatusMenuBuilder::sectionCounterTitle(std::string title, std::size_t count, bool countersShown) {
+    if (countersShown) title += " (" + std::to_string(count) + ")";
+    return title;
 }
 
 }  // namespace corvane

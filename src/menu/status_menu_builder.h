@@ -133,6 +133,8 @@ class StatusMenuBuilder {
     bool isSmartFolderMostUsedEnabled() const { return folderRows_.isSmartFolderMostUsedEnabled(); }
     // "Title (count)" while section counters are on, else the title.
     std::string sectionCounterTitle(const std::string& title, std::size_t count) const;
+    // The same with the setting read once by the caller, for a section of many rows.
+    static std::string sectionCounterTitle(std::string title, std::size_t count, bool countersShown);
 
     const MenuPtr& menu() const { return menu_; }
     const ClipMenuRows& rows() const { return rows_; }

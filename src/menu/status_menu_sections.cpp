@@ -275,9 +275,10 @@ void StatusMenuBuilder::appendSnippetSection(const BuildState& build) {
         auto list = filteredSnippets(rows_.menuOrderedSnippets(group.snippets, order), build.query);
         // Names are shortened like every other title, so one long name cannot make the menu wider than
         // the screen.
-        auto title = bidiSafe(
-            truncateMiddle(withoutControlCharacters(group.name), kSectionTitleLimit, kSectionTitleTail));
-        if (counters) title += " (" + std::to_string(list.size()) + ")";
+        const auto title =
+            sectionCounterTitle(bidiSafe(truncateMiddle(withoutControlCharacters(group.name),
+                                                        kSectionTitleLimit, kSectionTitleTail)),
+                                list.size(), counters);
         auto row = MenuItem::make(title);
         auto submenu = Menu::make(title);
         // A library may hold thousands of groups: each group's rows are made when its submenu is first

@@ -462,7 +462,7 @@ void QtMenuRenderer::makeSubmenu(Entry& entry) {
 }
 
 void QtMenuRenderer::makeSubmenuFor(const QAction* action) {
-    if (!action || action->menu() != unopenedSubmenu_ || !unopenedSubmenu_) return;
+    if (!action || !unopenedSubmenu_ || action->menu() != unopenedSubmenu_) return;
     for (auto& entry : entries_) {
         if (entry.action != action) continue;
         if (!entry.item || !entry.item->submenu() || entry.submenu) return;
@@ -586,10 +586,11 @@ void QtMenuRenderer::keepWithinWidthBound() {
         if (width <= bound) return;
         // A row drawn by a widget that is the widest is left as it is: shorter titles would not make
         // the menu narrower.
-        const int widestRow = width - menuChrome(*qmenu_) - keyColumnWidth(*qmenu_);
+        const int keys = keyColumnWidth(*qmenu_);
+        const int widestRow = width - menuChrome(*qmenu_) - keys;
         if (widestWidgetRow() >= widestRow) return;
         if (!elideWidestTitles(width - bound)) return;
-        titlesCutBesideKeys_ = keyColumnWidth(*qmenu_);
+        titlesCutBesideKeys_ = keys;
         relayoutHeld();
     }
 }

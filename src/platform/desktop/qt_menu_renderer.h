@@ -138,7 +138,8 @@ class QtMenuRenderer : public QObject {
     MenuPtr menu_;
     QMenu* qmenu_;
     std::vector<Entry> entries_;
-    std::vector<Entry> parked_;  // hidden, in the QMenu only while it is shown
+    // Hidden spare actions, given to rows that arrive later, also at the next opening.
+    std::vector<Entry> parked_;
     // The QMenu that rows with a submenu whose own QMenu is not made yet carry; never shown.
     QMenu* unopenedSubmenu_ = nullptr;
     std::uint64_t observerToken_ = 0;

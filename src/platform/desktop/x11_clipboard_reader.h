@@ -95,7 +95,6 @@ class X11ClipboardReader {
     // an owner that gives up a transfer nobody takes from, too little to slow the read.
     static constexpr std::chrono::milliseconds kBesideFeedDuringReads{250};
     std::uint64_t lastTransferSetAside() const { return lastSetAside_; }
-    bool hasTransfersBeside() const { return !beside_.empty(); }
     struct TransferEnded {
         std::uint64_t id = 0;
         std::optional<Conversion> conversion;  // absent when given up
