@@ -23,7 +23,7 @@ AboutSettingsPageView::AboutSettingsPageView(bool autoUpdateEnabled, bool canCon
       heroIconSet_(heroIconSet),
       onAutoUpdateEnabledChanged_(std::move(onAutoUpdateEnabledChanged)),
       onCheckForUpdatesNow_(std::move(onCheckForUpdatesNow)),
-      bundle_(bundle) {}
+      appVersionText_(corvane::appVersionText(bundle)) {}
 
 AboutSettingsPageView AboutSettingsPageView::fromRoot(const SettingsRootContent& root, AppThemePreset theme,
                                                       HeroIconSetOption heroIconSet,

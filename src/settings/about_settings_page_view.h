@@ -40,7 +40,9 @@ class AboutSettingsPageView {
     // One call of the callback per press; the page itself does not change.
     void checkForUpdatesNow();
 
-    std::string appVersionText() const { return corvane::appVersionText(bundle_); }
+    // Made from the app information when the page was made; the page keeps no reference to it, so a
+    // caller may hand in a temporary.
+    const std::string& appVersionText() const { return appVersionText_; }
 
   private:
     bool autoUpdateEnabled_;
@@ -49,7 +51,7 @@ class AboutSettingsPageView {
     HeroIconSetOption heroIconSet_;
     std::function<bool(bool)> onAutoUpdateEnabledChanged_;
     std::function<void()> onCheckForUpdatesNow_;
-    const BundleInfo& bundle_;
+    std::string appVersionText_;
 };
 
 }  // namespace corvane
