@@ -489,7 +489,8 @@ void AchievementsSettingsPageView::refreshDetail() {
     // the old one's place. The old one goes on a later turn (its share menu may be what is running).
     const bool hadFocus = shown->isAncestorOf(QApplication::focusWidget()) || shown->hasFocus();
     AchievementDetailView* view = makeDetailView(request, dialog_);
-    dialog_->layout()->replaceWidget(shown, view);
+    // The layout hands back the old view's item, which is ours to delete.
+    delete dialog_->layout()->replaceWidget(shown, view);
     shown->hide();
     shown->setParent(nullptr);
     shown->deleteLater();

@@ -212,7 +212,8 @@ void SnippetSectionPageView::retireContent() {
     content_->hide();
     content_->deleteLater();
     auto* fresh = new QWidget;
-    column_->replaceWidget(content_, fresh);
+    // The layout hands back the old content's item, which is ours to delete.
+    delete column_->replaceWidget(content_, fresh);
     content_ = fresh;
 }
 
