@@ -24,6 +24,19 @@ function(corvane_add_test_executable name label)
   endif()
 endfunction()
 
+# Under the sanitizers (CORVANE_SANITIZE), a test and every process it starts (the corvane executable,
+# helper windows) read the suppressions for findings inside libraries that are not ours
+# (tests/sanitizer-suppressions), and UBSan's reports carry their stacks.
+function(corvane_sanitizer_test_environment name)
+  if(NOT CORVANE_SANITIZE)
+    return()
+  endif()
+  set(suppressions ${PROJECT_SOURCE_DIR}/tests/sanitizer-suppressions)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+               "LSAN_OPTIONS=set:suppressions=${suppressions}/lsan.supp:print_suppressions=0"
+               "UBSAN_OPTIONS=set:print_stacktrace=1")
+endfunction()
+
 # Registers a desktop test: the command runs under its own X server, with a window manager and a tray
 # host, on a display the server picked, so desktop tests run side by side.
 function(corvane_add_desktop_test_entry name)
@@ -31,6 +44,7 @@ function(corvane_add_desktop_test_entry name)
   # Tesseract's OpenMP workers spin while they wait; with desktop tests (and the corvane processes
   # they start) side by side they starve each other, so text recognition keeps to one thread here.
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "OMP_THREAD_LIMIT=1" LABELS desktop)
+  corvane_sanitizer_test_environment(${name})
 endfunction()
 
 function(corvane_test name)
@@ -41,6 +55,7 @@ function(corvane_test name)
   else()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS ${T_LABEL})
+    corvane_sanitizer_test_environment(${name})
     if(T_LABEL STREQUAL "views")
       set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
