@@ -21,6 +21,7 @@
 #include "base/base64.h"
 #include "base/files.h"
 #include "corvane_session.h"
+#include "process_stats.h"
 #include "qt_app_fixture.h"
 #include "tool_runs.h"
 
@@ -152,7 +153,7 @@ TEST(CaptureEndToEnd, FiveFourKImagesFromAQtProgramAreOnePNGEachAndMemoryStaysBo
     }
     const double resident = residentMiB(session.pid());
     EXPECT_GT(resident, 0);
-    EXPECT_LT(resident, 400) << "MiB resident after five 4K images";
+    EXPECT_LT(resident, testing::residentBoundMiB(400)) << "MiB resident after five 4K images";
 
     auto history = session.history();
     ASSERT_TRUE(history);

@@ -15,6 +15,7 @@
 
 #include "base/files.h"
 #include "corvane_session.h"
+#include "process_stats.h"
 #include "qt_app_fixture.h"
 
 // Xlib last: its macros (None, Bool, Status, …) must not meet the Qt headers.
@@ -175,7 +176,7 @@ TEST(CaptureOwnersEndToEnd, AnOwnerThatNeverFinishesSendingHoldsUpNoNewerCopy) {
         EXPECT_EQ(std::count(texts.begin(), texts.end(), old), 0);
         const double peakMiB = peak.stop();
         std::cout << c.name << ": peak resident " << peakMiB << " MiB\n";
-        EXPECT_LT(peakMiB, 500) << "MiB resident while an owner kept sending";
+        EXPECT_LT(peakMiB, testing::residentBoundMiB(500)) << "MiB resident while an owner kept sending";
     }
     EXPECT_EQ(session.terminate(), 0);
 }
@@ -246,7 +247,7 @@ TEST(CaptureOwnersEndToEnd, ALoneCopyGivenUpMidTransferIsLoggedOnceAndKeepsNothi
             << readWholeFile(session.logFile()).value_or("");
         const double peakMiB = peak.stop();
         std::cout << c.name << ": peak resident " << peakMiB << " MiB\n";
-        EXPECT_LT(peakMiB, 500) << "MiB resident while an owner kept sending";
+        EXPECT_LT(peakMiB, testing::residentBoundMiB(500)) << "MiB resident while an owner kept sending";
 
         const std::string next = std::string("the copy after an owner ") + c.name;
         testing::TestOwner newer({{"TARGETS", {}}, {"UTF8_STRING", next}});

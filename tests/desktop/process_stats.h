@@ -1,5 +1,5 @@
 // What another process has used so far, read from /proc: its CPU time and how often its main thread
-// was woken up.
+// was woken up; and the bound its resident memory is held to in this build.
 #pragma once
 
 #include <sys/types.h>
@@ -44,6 +44,27 @@ inline std::optional<long long> mainThreadSwitches(pid_t pid) {
         }
     }
     return found ? std::optional(switches) : std::nullopt;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANE_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANE_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+// The bound, in MiB, on the resident memory of a corvane process that a test holds to `bound` MiB.
+// Built with AddressSanitizer the same work takes more, by design of the sanitizer: shadow memory (an
+// eighth of what the heap touches), the runtime's own tables (about 110 MiB measured for corvane), and
+// a quarantine that keeps up to 256 MiB of freed blocks mapped so that a later use of them is caught.
+// The bound grows by that cost there; every other build keeps the figure given.
+constexpr double residentBoundMiB(double bound) {
+#ifdef CORVANE_TEST_UNDER_ASAN
+    return bound + bound / 8 + 256 + 128;
+#else
+    return bound;
+#endif
 }
 
 }  // namespace corvane::testing
