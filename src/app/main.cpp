@@ -68,6 +68,7 @@
 #include "settings/hot_key_grab_pause.h"
 #include "settings/settings_window_controller.h"
 #include "settings/views/qt_settings_window.h"
+#include "snippets/data_folder.h"
 #include "texts/catalogue.h"
 #include "viewkit/caret_blink_timeout.h"
 #include "viewkit/qt_modal_panel.h"
@@ -227,9 +228,10 @@ int main(int argc, char** argv) {
     QtApplication application(qt);
 
     // Held for the life of the process. A copy that finds it held leaves as the launch's own instance
-    // check would make it, touching no file; one that cannot lock anywhere leaves too, since two copies
-    // writing the same history would lose clips.
-    InstanceLock instanceLock;
+    // check would make it, touching no file (an older data folder it found is taken over all the same);
+    // one that cannot lock anywhere leaves too, since two copies writing the same history would lose
+    // clips. The data folder is settled first, before the lock's file makes it anew.
+    InstanceLock instanceLock([] { settleDataFolder(XdgPaths().applicationSupportFolder()); });
     switch (instanceLock.acquire()) {
         case InstanceLock::Outcome::acquired:
             break;
