@@ -509,6 +509,28 @@ TEST(PackSearch, CaseInsensitiveLiteralAndLocaleAware) {
     EXPECT_TRUE(localizedTextContains("\u0391\u03b2\u03b3 abc", "\u03b1\u03b2\u03b3", "en_US"));
 }
 
+// The process's own locale (this program runs under LC_ALL=C.UTF-8), the one C and C.UTF-8 give ICU, and
+// an English one: mixed-case queries match in each, accents still count.
+TEST(PackSearch, MixedCaseQueriesMatchWhateverTheLocaleEnvironment) {
+    struct Case {
+        const char* text;
+        const char* query;
+        bool contained;
+    };
+    const Case cases[] = {
+        {"Arrows and pointers", "arrows", true}, {"Arrows and pointers", "POINTERS", true},
+        {"math symbols", "Math", true},          {"Greek letters", "gReEk", true},
+        {"Box drawing", "box DRAW", true},       {"Émoji faces", "éMOJI", true},
+        {"Resume templates", "résumé", false},   {"Arrows", "Pointers", false},
+    };
+    for (const char* locale : {"", "en_US_POSIX", "en_US"}) {
+        SCOPED_TRACE(std::string("locale '") + locale + "'");
+        for (const Case& c : cases)
+            EXPECT_EQ(localizedTextContains(c.text, c.query, locale), c.contained)
+                << c.text << " / " << c.query;
+    }
+}
+
 TEST(SnippetPacks, FilterAndSearchTable) {
     TransferFixture f;
     auto listed = [&] { return f.page->listedPacks(); };
