@@ -17,6 +17,8 @@
 #   no-sim        platform/sim/ is for the tests (and the composition root);
 #   no-app        app/ is the hub and the composition root: nothing outside app/ includes it;
 #   no-x11        <X11/...> and <xcb/...> only in platform/desktop/;
+#   no-link       no source or header under src/ is a symbolic link, nor lies in a linked folder (an include
+#                 through a link is judged by the file it leads to);
 #   logic-qt      logic uses no Qt Widgets: Qt in logic is pixel work (QImage, QPainter and what they
 #                 read and write), the headers listed in PIXEL_WORK_QT, by class (<QImage>, <QtGui/QImage>)
 #                 or by file (<qimage.h>, <QtGui/qimage.h>, the files PIXEL_WORK_QT_FILES lists);
@@ -91,7 +93,8 @@ EXCEPTIONS = {
         "the snippet page works on the settings window's view model",
 }
 
-SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
+# Every spelling of a C++ source or header, including the ones only ever included (.inl, .ipp).
+SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".cpp", ".cc", ".cxx")
 
 
 class Failures:
@@ -367,7 +370,8 @@ def resolve_include(root, relative, delimiter, included, ours):
     candidates.append(os.path.normpath(os.path.join("src", included)))
     for candidate in candidates:
         if os.path.isfile(os.path.join(root, candidate)):
-            return candidate
+            # A symbolic link is judged by the file it leads to, which is what the compiler reads.
+            return os.path.relpath(os.path.realpath(os.path.join(root, candidate)), os.path.realpath(root))
     parts = included.split("/")
     if len(parts) > 1 and parts[0] in ours and ".." not in parts:
         return os.path.normpath(os.path.join("src", included))
@@ -453,6 +457,11 @@ def main(root):
         if not path.endswith(SOURCE_SUFFIXES) or not os.path.isfile(path):
             continue
         relative = os.path.relpath(path, root)
+        if os.path.realpath(path) != os.path.join(os.path.realpath(root), relative):
+            failures.add(relative, "this file", "no-link",
+                         "a source or header under src/ is a symbolic link (or lies in a linked folder): its "
+                         "includes would be judged by where the link sits, not by the file it leads to")
+            continue
         source = build.owner(relative)
         if source is None:
             failures.add(relative, "this file", "linked", "belongs to no library of src/**/CMakeLists.txt")
@@ -466,7 +475,8 @@ def main(root):
             header = resolve_include(root, relative, delimiter, included, ours)
             if header is None:
                 what = f"includes {spelled}"
-                if re.match(r"(X11|xcb)/", included) and source_zone != "desktop":
+                # However it is spelled: <./X11/Xlib.h> and <../../X11/Xlib.h> reach the same header.
+                if re.search(r"(?:^|/)(X11|xcb)/", os.path.normpath(included)) and source_zone != "desktop":
                     failures.add(where, what, "no-x11",
                                  "Xlib and xcb belong to platform/desktop; the rest reaches X11 through the ports")
                 qt = qt_header(included)

@@ -61,6 +61,34 @@ bool equalIgnoringASCIICase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Control characters of a logged value are written as escapes, so that a value from outside (a file
+// name holding a newline, a window title with a carriage return) can never start a line of its own that
+// looks like one of ours, nor move the terminal's cursor.
+void appendEscaped(std::string& line, std::string_view value) {
+    static constexpr char hex[] = "0123456789abcdef";
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            line.push_back(c);
+            continue;
+        }
+        switch (c) {
+            case '\n':
+                line.append("\\n");
+                break;
+            case '\r':
+                line.append("\\r");
+                break;
+            case '\t':
+                line.append("\\t");
+                break;
+            default:
+                line.append("\\x").push_back(hex[byte >> 4]);
+                line.push_back(hex[byte & 0xf]);
+        }
+    }
+}
+
 }  // namespace
 
 bool logLineShown(LogLevel level, std::string_view area, std::string_view debugAreas) {
@@ -104,7 +132,10 @@ std::string logLineText(LogLevel level, std::string_view area, std::string_view 
     const std::string_view levelName = logLevelName(level);
     std::string line;
     line.reserve(area.size() + levelName.size() + message.size() + 14);
-    line.append("[Corvane ").append(area).append("] ").append(levelName).append(": ").append(message);
+    line.append("[Corvane ");
+    appendEscaped(line, area);
+    line.append("] ").append(levelName).append(": ");
+    appendEscaped(line, message);
     line.append("\n");
     return line;
 }
@@ -138,7 +169,9 @@ void logFormat(std::string_view area, std::string_view format, const std::vector
 void menuPerfLine(std::string_view message) {
     std::string line;
     line.reserve(message.size() + 12);
-    line.append("[MenuPerf] ").append(message).append("\n");
+    line.append("[MenuPerf] ");
+    appendEscaped(line, message);
+    line.append("\n");
     emit(LogStream::standardOutput, line);
 }
 

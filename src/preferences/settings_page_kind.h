@@ -3,6 +3,8 @@
 // snippets (`group`, which the sidebar shows as the Snippets entry and which has the snippets icon).
 #pragma once
 
+#include <string_view>
+
 namespace corvane {
 
 enum class SettingsPageKind {
@@ -19,5 +21,14 @@ enum class SettingsPageKind {
     feedback,
     about,
 };
+
+// The symbols a page is shown with, kept side by side in one table: the sidebar's entry and the page's
+// hero card. They differ on purpose for two pages: the sidebar's Snippets entry is the tray of the whole
+// library while its hero shows the folder of a group, and the feedback hero has the filled bubbles.
+struct SettingsPageSymbols {
+    std::string_view sidebar;
+    std::string_view hero;
+};
+SettingsPageSymbols settingsPageSymbols(SettingsPageKind page);
 
 }  // namespace corvane

@@ -98,7 +98,7 @@ FeedbackResult judgeFeedbackAnswer(const HttpResult& answer) {
         // The headers said success before the body outgrew the limit; the body is never examined.
         if (error->kind == HttpErrorKind::responseTooLarge && error->status && isSuccess(*error->status))
             return std::nullopt;
-        return FeedbackFailure(*error);
+        return FeedbackResult(std::in_place, std::in_place_type<HttpError>, *error);
     }
     const auto& response = std::get<HttpResponse>(answer);
     if (response.status <= 0) return FeedbackFailure(CorvaneFeedbackError::invalidResponse());

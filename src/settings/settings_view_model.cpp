@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "settings/settings_sidebar.h"
 #include "snippets/snippet_text_rules.h"
 #include "texts/catalogue.h"
 
@@ -74,36 +75,9 @@ std::optional<Snippet> SettingsViewModel::selectedSnippet() const {
 }
 
 std::string SettingsViewModel::selectionTitle() const {
-    switch (selection.get().page) {
-        case Page::general:
-            return texts::settingsGeneral();
-        case Page::clipboard:
-            return texts::settingsClipboard();
-        case Page::translation:
-            return texts::settingsTranslation();
-        case Page::shortcuts:
-            return texts::settingsShortcuts();
-        case Page::appearance:
-            return texts::settingsAppearance();
-        case Page::privacy:
-            return texts::settingsPrivacy();
-        case Page::smartFolders:
-            return texts::settingsSmartFolders();
-        case Page::achievements:
-            return texts::achievementsTitle();
-        case Page::root:
-            return texts::settingsRootSnippets();
-        case Page::group: {
-            const auto id = scopeGroup();
-            const SnippetGroup* group = id ? findGroup(groups.get(), *id) : nullptr;
-            return group ? group->name : texts::menuNoGroups();
-        }
-        case Page::feedback:
-            return texts::feedbackTitle();
-        case Page::about:
-            return texts::settingsAbout();
-    }
-    return {};
+    const Page page = selection.get().page;
+    return sidebarItemTitle(page == Page::group ? SidebarItem{page, scopeGroup()} : SidebarItem::of(page),
+                            groups.get());
 }
 
 std::string SettingsViewModel::selectionSubtitle() const {

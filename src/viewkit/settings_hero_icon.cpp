@@ -36,32 +36,7 @@ std::string_view rawValue(SettingsPageKind icon) {
 }
 
 std::string_view symbolName(SettingsPageKind icon) {
-    switch (icon) {
-        case SettingsPageKind::general:
-            return "gearshape";
-        case SettingsPageKind::clipboard:
-            return "doc.on.clipboard";
-        case SettingsPageKind::translation:
-            return "character.bubble";
-        case SettingsPageKind::shortcuts:
-            return "keyboard";
-        case SettingsPageKind::appearance:
-            return "paintbrush";
-        case SettingsPageKind::privacy:
-            return "lock.shield";
-        case SettingsPageKind::smartFolders:
-            return "square.grid.2x2";
-        case SettingsPageKind::root:
-        case SettingsPageKind::group:
-            return "folder";
-        case SettingsPageKind::feedback:
-            return "bubble.left.and.bubble.right.fill";
-        case SettingsPageKind::about:
-            return "info.circle";
-        case SettingsPageKind::achievements:
-            return "trophy";
-    }
-    return "gearshape";
+    return settingsPageSymbols(icon).hero;
 }
 
 std::string_view textFace(SettingsPageKind icon) {

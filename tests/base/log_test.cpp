@@ -45,6 +45,37 @@ TEST_F(LogTest, LogsAFormatThatDoesNotFitAsItIs) {
     EXPECT_EQ(lines[1].second, "[Corvane HotKey] notice: id=%u\n");
 }
 
+// A value from outside cannot start a line of its own or steer the terminal: its control characters are
+// written as escapes, while the rest of the text, non-ASCII letters included, stays as it is.
+TEST_F(LogTest, ControlCharactersOfLoggedValuesAreEscaped) {
+    struct Case {
+        std::string_view value;
+        std::string_view shown;
+    };
+    const Case cases[] = {
+        {"shot\n[Corvane History] error: forged.png", "shot\\n[Corvane History] error: forged.png"},
+        {"a\r\tb", "a\\r\\tb"},
+        {std::string_view("nul\0end", 7), "nul\\x00end"},
+        {"bell\x07 del\x7f esc\x1b[2J", "bell\\x07 del\\x7f esc\\x1b[2J"},
+        {"Résumé ツ \\n stays", "Résumé ツ \\n stays"},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        logFormat(LogLevel::error, "Screenshots", "not imported: %@", {std::string(c.value)});
+        logLine("Area\nInjected", c.value);
+        menuPerfLine(c.value);
+        using L = std::pair<LogStream, std::string>;
+        EXPECT_EQ(lines, (std::vector<L>{
+                             {LogStream::standardError,
+                              "[Corvane Screenshots] error: not imported: " + std::string(c.shown) + "\n"},
+                             {LogStream::standardError,
+                              "[Corvane Area\\nInjected] notice: " + std::string(c.shown) + "\n"},
+                             {LogStream::standardOutput, "[MenuPerf] " + std::string(c.shown) + "\n"},
+                         }))
+            << c.value;
+    }
+}
+
 TEST_F(LogTest, LinesFromManyThreadsStayWhole) {
     std::string written;  // appended to without a lock of its own: the log serialises its sink
     setLogSink([&written](LogStream, std::string_view line) { written.append(line); });

@@ -52,6 +52,9 @@ cases=(
   'src/capture/pasteboard_monitor.cpp|layers-down|#include "../menu/menu_tags.h"'
   'src/custommenu/views/custom_menu_view.cpp|no-app|#include "../../app/app_ports.h"'
   'src/history/clip_history.cpp|no-x11|#include "X11/Xlib.h"'
+  'src/history/clip_history.cpp|no-x11|#include <./X11/Xlib.h>'
+  'src/history/clip_history.cpp|no-x11|#include <../../X11/Xlib.h>'
+  'src/history/clip_history.cpp|no-x11|#include "./xcb/xcb.h"'
   'src/menu/menu_hints.cpp|-|#include "menu_tags.h"'
   # The lower layers.
   'src/base/text.cpp|base-alone|#include "platform/menu.h"'
@@ -94,6 +97,46 @@ for entry in "${cases[@]}"; do
     fail "$file with '$lines' is not refused at $file:1 by [$rule]:"$'\n'"$output"
   else
     echo "refused as [$rule]: $file: $lines"
+  fi
+done
+
+# New files of every header and source spelling are scanned too.
+new_files=(
+  'src/history/clip_history_detail.inl|no-desktop|#include "platform/desktop/x11_pasteboard.h"'
+  'src/history/clip_history_detail.hh|no-x11|#include <X11/Xlib.h>'
+  'src/menu/menu_detail.hxx|no-app|#include "app/app_delegate.h"'
+  'src/capture/capture_detail.ipp|layers-down|#include "menu/menu_tags.h"'
+)
+for entry in "${new_files[@]}"; do
+  IFS='|' read -r file rule lines <<<"$entry"
+  printf '%b\n' "$lines" >"$work/$file"
+  status=0
+  output=$("$check" "$work" 2>&1) || status=$?
+  rm "$work/$file"
+  if [ $status -eq 0 ] || ! grep -F "$file:1: " <<<"$output" | grep -qF "[$rule]"; then
+    fail "a new $file with '$lines' is not refused at $file:1 by [$rule]:"$'\n'"$output"
+  else
+    echo "refused as [$rule]: new $file: $lines"
+  fi
+done
+
+# A header that is a symbolic link into the desktop is refused itself, and an include through it is
+# judged by the file it leads to; so is a folder linked into a subsystem.
+ln -s ../platform/desktop/x11_pasteboard.h "$work/src/capture/x.h"
+ln -s ../platform/desktop "$work/src/menu/desk"
+linked=src/paste/paste_engine.cpp
+cp "$root/$linked" "$work/$linked.kept"
+{ echo '#include "capture/x.h"'; cat "$root/$linked"; } >"$work/$linked"
+status=0
+output=$("$check" "$work" 2>&1) || status=$?
+mv "$work/$linked.kept" "$work/$linked"
+rm "$work/src/capture/x.h" "$work/src/menu/desk"
+for expected in "src/capture/x.h: .*\[no-link\]" "src/menu/desk/x11_pasteboard.cpp: .*\[no-link\]" \
+  "$linked:1: .*\[no-desktop\]"; do
+  if [ $status -eq 0 ] || ! grep -q "$expected" <<<"$output"; then
+    fail "a symbolic link into the desktop is not refused as $expected:"$'\n'"$output"
+  else
+    echo "refused: $expected"
   fi
 done
 
