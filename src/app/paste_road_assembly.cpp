@@ -91,7 +91,6 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               .refreshTranslatePanel = [this] { translateHotKey_.refreshPanelIfVisible(); },
               .closeTranslateHotKeyPanel = [this] { translateHotKey_.closeTranslateHotKeyPanel(); },
               .rebuildMenu = [this] { callbacks_.rebuildMenu(); },
-              .recordTranslation = [&achievements] { achievements.recordTranslation(); },
               .currentPasteboardTrimmedString = [this] { return capture_.pasteboardMonitor().io().currentPasteboardTrimmedString(); },
               .availabilityDidChange = [this] { callbacks_.translationLanguagesDidChange(); },
           }),
@@ -136,7 +135,10 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                   : [screens = ports.screens](ScreenPoint pointer, PanelSize size) {
                         return panelOriginNearPoint(*screens, pointer, ScreenSize{size.width, size.height});
                     },
-              .pasteText = [this](const std::string& text, bool withEdit) { pasteText(text, withEdit, false); },
+              .pasteText = [this](const std::string& text, bool withEdit, PasteEngine::OutcomeHandler done) {
+                  pasteText(text, withEdit, false, std::move(done));
+              },
+              .recordTranslationPaste = [&achievements] { achievements.recordTranslation(); },
               .cancelMenuTracking = [this] { ports_.menuPresenter.cancelTracking(); },
           }),
       appendCopyConfirmation_(AppendCopyConfirmation::Ports{

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColorSpace>
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
@@ -52,6 +53,32 @@ std::optional<std::pair<std::int64_t, std::int64_t>> statedSizePastTheCaps(const
     return std::pair{width, height};
 }
 
+// The picture alone: its pixels, colour table and colour space, without what its file carried beside
+// them (text chunks with dates, resolution, offsets), and with every bit past the last pixel of a row
+// cleared. A decoder leaves those bits as the file or the memory had them, and the encoder writes them:
+// the same picture from two files, or decoded twice, would give other bytes and so another clip.
+QImage pictureWithoutMetadata(const QImage& image) {
+    QImage clean(image.size(), image.format());
+    if (clean.isNull()) return clean;
+    clean.fill(0);
+    clean.setColorTable(image.colorTable());
+    clean.setColorSpace(image.colorSpace());
+    const qsizetype usedBits = qsizetype(image.width()) * image.depth();
+    const qsizetype wholeBytes = usedBits / 8;
+    const int restBits = int(usedBits % 8);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* from = image.constScanLine(y);
+        uchar* to = clean.scanLine(y);
+        std::copy(from, from + wholeBytes, to);
+        if (restBits == 0) continue;
+        // The pixels of a byte run from its high bits down, except in the one format that runs the other way.
+        const uchar kept = image.format() == QImage::Format_MonoLSB ? uchar((1u << restBits) - 1)
+                                                                    : uchar(0xFFu << (8 - restBits));
+        to[wholeBytes] = from[wholeBytes] & kept;
+    }
+    return clean;
+}
+
 }  // namespace
 
 std::vector<ClipboardSnapshotItem> PasteboardIO::capturePasteboardItems() {
@@ -75,6 +102,8 @@ std::optional<Bytes> reencodeAsPNG(ByteView imageData) {
     QImage image;
     if (!reader.read(&image) || image.isNull() || !ImageLimits::fits(image.width(), image.height()))
         return std::nullopt;
+    image = pictureWithoutMetadata(image);
+    if (image.isNull()) return std::nullopt;
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);

@@ -75,7 +75,8 @@ std::vector<ClipboardSnapshotItem> itemsKeepingOneImage(std::vector<ClipboardSna
 bool decodesAsPNG(ByteView data);
 
 // Decodes any image format Qt can read and encodes it as PNG; nothing when it cannot, or when the
-// picture is past the image caps.
+// picture is past the image caps. Only the picture is encoded, nothing else of its file (no text or time
+// chunks, no resolution), so the same picture always gives the same bytes.
 std::optional<Bytes> reencodeAsPNG(ByteView imageData);
 
 }  // namespace corvane

@@ -40,6 +40,8 @@ struct CustomMenuRootArgs {
     std::vector<CustomMenuNode> nodes;
     double menuHeight = 0;
     std::function<std::vector<CustomMenuNode>()> onReload;
+    // The panel's height for the rows `onReload` gives: the panel follows the rows it shows.
+    std::function<double()> onReloadHeight;
     std::function<void(CustomMenuCommandPtr)> onPerform;
     std::function<void()> onClose;
 };
@@ -194,6 +196,8 @@ class CustomMenuController {
     void performAfterClosing(std::function<void()> work);
     // The end of an opening: its timing line, once.
     void menuDidClose();
+    // The shown panel takes the height of the cached rows, at the place it was shown.
+    void fitShownPanelToRows();
 
     PanelPorts panel_;
     PanelHooks panelHooks_;
@@ -213,6 +217,10 @@ class CustomMenuController {
     std::optional<double> customMenuDismissedByStatusItemAt_;
     WorkItemPtr globalClickMonitorJoin_;
     double lastMenuHeight_ = 0;
+    // Where the shown panel was placed, to place it again when its rows change while it is shown.
+    ScreenRect shownAnchor_;
+    std::optional<Screen> shownScreen_;
+    double shownMaxHeight_ = 0;
 
   private:
     MainLoop& loop_;

@@ -111,8 +111,8 @@ void TranslationController::applyTranslationResult(const Uuid& identity, const S
         translatedClipboardText_.reset();
     }
     isTranslatingClipboard_ = false;
-    if (result.kind == TranslationOutcome::translated && result.text != source && hooks_.recordTranslation)
-        hooks_.recordTranslation();
+    if (result.kind == TranslationOutcome::translated && result.text != source)
+        lastTranslation_ = result.text;
     refreshTranslationDisplay();
 }
 

@@ -262,6 +262,48 @@ TEST(CustomMenuPanel, PlacedAtTheIconOrAtThePointOnItsScreen) {
     }
 }
 
+// The panel opens with the cached rows; when the refresh of the opening finds more or fewer (a snippet
+// pack switched on or off since the last build), the panel takes their height at once, the edge next
+// to the icon staying where it is, and the view's reload reads the same height.
+TEST(CustomMenuPanel, ThePanelTakesTheHeightOfTheRowsTheOpeningsRefreshFinds) {
+    struct Case {
+        const char* name;
+        std::optional<ScreenRect> icon;  // desktop coordinates
+        int rowsAfter;
+        double height;
+    };
+    const double opened = 45 + 8 * 24;
+    const std::vector<Case> cases = {
+        {"a row more", ScreenRect{1300, 0, 24, 24}, 9, opened + 24},
+        {"a row fewer", ScreenRect{1300, 0, 24, 24}, 7, opened - 24},
+        {"the same rows", ScreenRect{1300, 0, 24, 24}, 8, opened},
+        {"a row more, the icon in a bottom bar", ScreenRect{100, 880, 20, 20}, 9, opened + 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelFixture f;
+        f.statusItem.setButtonScreenFrame(c.icon);
+        f.rows = 8;
+        f.controller->refreshCustomMenuCache(false, false);
+        f.rows = c.rowsAfter;
+        f.controller->showCustomMenu(std::nullopt);
+        const ScreenRect before = f.popover().frame();
+        EXPECT_EQ(before.height, opened);
+        f.loop.advance(CustomMenuController::kShowRefreshDelay);
+        const ScreenRect after = f.popover().frame();
+        EXPECT_EQ(after.height, c.height);
+        EXPECT_EQ(f.controller->lastMenuHeight(), c.height);
+        ASSERT_EQ(f.content.made.size(), 1u);
+        EXPECT_EQ(f.content.made[0].onReloadHeight(), c.height);
+        EXPECT_EQ(after.x, before.x);
+        // Under an icon at the top the top edge stays; over one at the bottom the bottom edge does.
+        if (c.icon->y == 0)
+            EXPECT_EQ(after.maxY(), before.maxY());
+        else
+            EXPECT_EQ(after.minY(), before.minY());
+    }
+}
+
 TEST(CustomMenuPanel, TheStatusItemClickThatClosedThePanelDoesNotReopenIt) {
     PanelFixture f;
     f.statusItem.setButtonWindow(77);
@@ -560,6 +602,17 @@ TEST(CustomMenuPanel, KeysTheControllerTakesAndKeysThatGoOnToTheViews) {
          false,
          {}},
         {"plain typing goes on", key(EventType::keyDown, 0, "a", 0), true, false, {}},
+        {"Ctrl+period closes as Escape does",
+         key(EventType::keyDown, KeyCode::Other, ".", ModifierFlag::Control),
+         true,
+         true,
+         {}},
+        {"Ctrl+Shift+period is a shortcut like any other",
+         key(EventType::keyDown, KeyCode::Other, ".", ModifierFlag::Control | ModifierFlag::Shift),
+         false,
+         false,
+         {{".", ModifierFlag::Control | ModifierFlag::Shift}}},
+        {"a period goes on to the field", key(EventType::keyDown, KeyCode::Other, ".", 0), true, false, {}},
         {"Return goes on to the field", key(EventType::keyDown, KeyCode::Return, "\r", 0), true, false, {}},
     };
     for (const auto& c : cases) {

@@ -23,7 +23,6 @@ struct TranslationFixture : ::testing::Test {
     int menuRefreshes = 0;
     int closes = 0;
     int rebuilds = 0;
-    int recorded = 0;
     int availabilityChanges = 0;
     std::optional<std::string> pasteboard;
     std::unique_ptr<TranslationController> controller;
@@ -40,7 +39,6 @@ struct TranslationFixture : ::testing::Test {
                                          .refreshTranslatePanel = nullptr,
                                          .closeTranslateHotKeyPanel = [this] { ++closes; },
                                          .rebuildMenu = [this] { ++rebuilds; },
-                                         .recordTranslation = [this] { ++recorded; },
                                          .currentPasteboardTrimmedString = [this] { return pasteboard; },
                                          .availabilityDidChange = [this] { ++availabilityChanges; }});
     }
@@ -63,7 +61,7 @@ TEST_F(TranslationFixture, RequestRunsThenIsDoneWithTheTranslation) {
     finishTask();
     EXPECT_FALSE(controller->isTranslatingClipboard());
     EXPECT_EQ(controller->translatedClipboardText(), "EN(Bonjour mon ami)");
-    EXPECT_EQ(recorded, 1);
+    EXPECT_TRUE(controller->isTranslation("EN(Bonjour mon ami)"));
     // The time-out was cancelled: nothing changes later.
     loop.advance(10);
     EXPECT_EQ(controller->translatedClipboardText(), "EN(Bonjour mon ami)");
@@ -89,7 +87,9 @@ TEST_F(TranslationFixture, StaleDeliveriesAreDropped) {
     EXPECT_EQ(controller->translatedClipboardText(), std::nullopt);
     EXPECT_EQ(controller->lastClipboardForTranslation(), std::nullopt);
     EXPECT_FALSE(controller->isTranslatingClipboard());
-    EXPECT_EQ(recorded, 0);
+    // Neither the dropped text nor one already in the target language counts as a translation.
+    EXPECT_FALSE(controller->isTranslation("old"));
+    EXPECT_FALSE(controller->isTranslation("Good morning"));
 }
 
 TEST_F(TranslationFixture, TimeOutLeavesNoResultAndALateTranslationReplacesIt) {
@@ -104,7 +104,7 @@ TEST_F(TranslationFixture, TimeOutLeavesNoResultAndALateTranslationReplacesIt) {
     controller->applyTranslationResult(identity, "Bonjour mon ami",
                                        {TranslationOutcome::translated, "Hello my friend"});
     EXPECT_EQ(controller->translatedClipboardText(), "Hello my friend");
-    EXPECT_EQ(recorded, 1);
+    EXPECT_TRUE(controller->isTranslation("Hello my friend"));
     // A late failure or time-out never replaces a result.
     controller->applyTranslationResult(identity, "Bonjour mon ami", {TranslationOutcome::failed, {}});
     controller->applyTranslationResult(identity, "Bonjour mon ami", {TranslationOutcome::timedOut, {}});
@@ -171,7 +171,7 @@ TEST_F(TranslationFixture, AllCandidatesFailingLeavesNoResultAndIsTriedAgain) {
     const Uuid failed = controller->translationRequestID();
     controller->translateClipboardIfNeeded("Bonjour mon ami", false);
     EXPECT_NE(controller->translationRequestID(), failed);
-    EXPECT_EQ(recorded, 0);
+    EXPECT_FALSE(controller->isTranslation("Bonjour mon ami"));
 }
 
 TEST_F(TranslationFixture, TheSameTextAgainStartsARequestOnlyWhenForced) {
@@ -200,7 +200,8 @@ TEST_F(TranslationFixture, SwitchingTheTargetTranslatesTheLastTextAgainOrRebuild
     EXPECT_EQ(rebuilds, 1);
     finishTask();
     EXPECT_EQ(controller->translatedClipboardText(), "Good morning");
-    EXPECT_EQ(recorded, 1);
+    EXPECT_FALSE(controller->isTranslation("Good morning"));
+    EXPECT_TRUE(controller->isTranslation("ES(Good morning)"));
 
     setTarget("xx");
     EXPECT_EQ(controller->currentTranslationTargetLanguageCode(), "en");

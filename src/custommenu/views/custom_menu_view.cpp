@@ -123,6 +123,13 @@ void CustomMenuView::reload() {
     // Open submenus show rows of the old list: they close before the list is replaced.
     if (center_) center_->post(Notification{kCustomMenuShouldCloseSubmenus, nullptr, {}});
     if (args_.onReload) nodes_ = args_.onReload();
+    // The panel took the height of the new rows: the view and its column follow.
+    if (args_.onReloadHeight) {
+        if (const double height = args_.onReloadHeight(); height != menuHeight_) {
+            menuHeight_ = height;
+            setFixedSize(int(kCustomMenuWidth), int(menuHeight_));
+        }
+    }
     replaceColumn();
 }
 
@@ -134,9 +141,13 @@ void CustomMenuView::submit() {
 bool CustomMenuView::eventFilter(QObject* watched, QEvent* event) {
     if (watched != field_ || event->type() != QEvent::KeyPress || !column_)
         return QWidget::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const int key = press->key();
     auto& model = column_->model();
-    if (key == Qt::Key_Escape) {
+    // The exit command: Escape, or Ctrl+period.
+    const Qt::KeyboardModifiers chord =
+        press->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (key == Qt::Key_Escape || (key == Qt::Key_Period && chord == Qt::ControlModifier)) {
         if (args_.onClose) args_.onClose();
         return true;
     }
