@@ -1,7 +1,8 @@
 // Watches the general pasteboard: a quick step after each change the pasteboard announces (or, where it
 // cannot announce them, a 0.8 s poll) compares change counts, lets our own writes and the
-// capture-suppression window pass, and hands every other change to the recorder. The pasteboard is read on a queue of its own, so an owner
-// that is slow to answer never holds up the main thread; the clip comes back to the main loop.
+// capture-suppression window pass, and hands every other change to the recorder. The pasteboard is read on a
+// queue of its own, so an owner that is slow to answer never holds up the main thread; the clip comes back to
+// the main loop.
 #pragma once
 
 #include <chrono>
