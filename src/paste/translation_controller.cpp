@@ -131,6 +131,11 @@ std::optional<TranslationResult> TranslationController::runClipboardTranslation(
     if (recognizer) detected = detectDominantLanguage(*recognizer, sample, locale);
     if (hasSameBaseLanguage(detected, target))
         return TranslationResult{TranslationOutcome::sameLanguage, text};
+    // Only a text whose language is told apart from the target with confidence is translated: a short
+    // one, or one that fits the target about as well as another language, is taken as written ("delta
+    // four" fits French a hair better than English, and its translation would be nonsense).
+    if (recognizer && !recognizer->isToldApartFrom(sample, target))
+        return TranslationResult{TranslationOutcome::sameLanguage, text};
 
     std::vector<std::string> candidates;
     if (recognizer) {

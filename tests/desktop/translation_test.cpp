@@ -145,37 +145,83 @@ TEST(TextcatLanguageRecognizer, TellsTheLanguageOfOrdinarySentences) {
     struct Case {
         const char* text;
         std::optional<std::string> language;
+        bool toldApartFromEnglish;
     };
     const Case cases[] = {
         // Languages an installed pair translates from.
-        {"Mi abuela vive en una casa grande cerca del mar.", "es"},
-        {"El perro come la manzana en la casa.", "es"},
-        {"Mañana vamos a comprar pan y leche en la tienda.", "es"},
-        {"¿Dónde está la estación de tren más cercana?", "es"},
-        {"Necesito terminar este informe antes del viernes.", "es"},
-        {"Nous allons au marché avec nos enfants demain matin.", "fr"},
-        {"Le chat dort sur le canapé depuis ce matin.", "fr"},
-        {"Je voudrais réserver une table pour deux personnes ce soir.", "fr"},
-        {"Pouvez-vous m'aider à porter ces valises, s'il vous plaît?", "fr"},
-        {"Мы пойдём в магазин завтра утром с детьми.", "ru"},
-        {"Я люблю читать книги по вечерам дома.", "ru"},
-        {"Моя бабушка живёт в большом доме у моря.", "ru"},
-        {"Где находится ближайшая станция метро?", "ru"},
-        {"Ми підемо до магазину завтра вранці з дітьми.", "uk"},
-        {"Моя бабуся живе у великому будинку біля моря.", "uk"},
-        {"Де знаходиться найближча станція метро?", "uk"},
-        {"Сьогодні дуже холодно, тому я залишився вдома.", "uk"},
-        {"My grandmother lives in a big house near the sea.", "en"},
-        {"Please send me the report before Friday afternoon.", "en"},
-        {"Where is the nearest train station from here?", "en"},
+        {"Mi abuela vive en una casa grande cerca del mar.", "es", true},
+        {"El perro come la manzana en la casa.", "es", true},
+        {"Mañana vamos a comprar pan y leche en la tienda.", "es", true},
+        {"¿Dónde está la estación de tren más cercana?", "es", true},
+        {"Necesito terminar este informe antes del viernes.", "es", true},
+        {"Nous allons au marché avec nos enfants demain matin.", "fr", true},
+        {"Le chat dort sur le canapé depuis ce matin.", "fr", true},
+        {"Je voudrais réserver une table pour deux personnes ce soir.", "fr", true},
+        {"Pouvez-vous m'aider à porter ces valises, s'il vous plaît?", "fr", true},
+        {"Мы пойдём в магазин завтра утром с детьми.", "ru", true},
+        {"Я люблю читать книги по вечерам дома.", "ru", true},
+        {"Моя бабушка живёт в большом доме у моря.", "ru", true},
+        {"Где находится ближайшая станция метро?", "ru", true},
+        {"Ми підемо до магазину завтра вранці з дітьми.", "uk", true},
+        {"Моя бабуся живе у великому будинку біля моря.", "uk", true},
+        {"Де знаходиться найближча станція метро?", "uk", true},
+        {"Сьогодні дуже холодно, тому я залишився вдома.", "uk", true},
+        {"My grandmother lives in a big house near the sea.", "en", false},
+        {"Please send me the report before Friday afternoon.", "en", false},
+        {"Where is the nearest train station from here?", "en", false},
         // Languages no installed pair translates from keep their own name.
-        {"Meine Großmutter wohnt in einem großen Haus am Meer.", "de"},
-        {"A minha avó mora numa casa grande perto do mar.", "pt"},
-        {"Mijn grootmoeder woont in een groot huis aan zee.", "nl"},
-        {"今日はとても良い天気なので、公園まで長い散歩に出かけます。", "ja"},
-        {"", std::nullopt},
+        {"Meine Großmutter wohnt in einem großen Haus am Meer.", "de", true},
+        {"A minha avó mora numa casa grande perto do mar.", "pt", true},
+        {"Mijn grootmoeder woont in een groot huis aan zee.", "nl", true},
+        {"今日はとても良い天気なので、公園まで長い散歩に出かけます。", "ja", true},
+        // Too short to tell: no language, and told apart from none.
+        {"delta four", std::nullopt, false},
+        {"Buenos días", std::nullopt, false},
+        {"la casa", std::nullopt, false},
+        {"", std::nullopt, false},
+        // English that fits French or Spanish a hair better, with English among the near-best
+        // candidates: not told apart from English, so never translated into it.
+        {"open source license", "fr", false},
+        {"press release notes", "es", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(wired.recognizer.dominantLanguage(c.text), c.language) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(wired.recognizer.dominantLanguage(c.text), c.language) << c.text;
+        EXPECT_EQ(wired.recognizer.isToldApartFrom(c.text, "en-US"), c.toldApartFromEnglish) << c.text;
+    }
+}
+
+TEST(TextcatLanguageRecognizer, TellsTooShortTextsAndNearBestLanguages) {
+    struct ShortCase {
+        const char* text;
+        bool tooShort;
+    };
+    const ShortCase texts[] = {
+        {"delta four", true},                      // 9 letters
+        {"delta four five", false},                // 3 words, 13 letters
+        {"Hola, ¿cómo estás?", false},             // 3 words, 13 letters
+        {"Merci beaucoup", true},                  // 2 words under 20 letters
+        {"Internationalisierungsprozess", false},  // one long word
+        {"今日はとても良い天気なので、公園まで長い散歩に出かけます。", false},
+        {"12345 67890 12345", true},  // digits are no letters
+        {"", true},
+    };
+    for (const auto& c : texts) EXPECT_EQ(isTooShortToTell(c.text), c.tooShort) << c.text;
+
+    struct Case {
+        const char* what;
+        std::vector<LanguageDistance> ranked;
+        std::optional<int> distance;
+        bool toldApart;
+    };
+    const Case cases[] = {
+        {"the closest itself", {{"en", 1000}}, 1000, false},
+        {"within the classifier's candidates", {{"fr", 1000}, {"en", 1030}}, 1030, false},
+        {"just past them", {{"fr", 1000}}, 1031, true},
+        {"far off", {{"es", 1000}}, 1250, true},
+        {"too many languages fit", {}, 2000, false},
+        {"no fingerprint to measure", {{"es", 1000}}, std::nullopt, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isToldApart(c.ranked, c.distance), c.toldApart) << c.what;
 }
 
 TEST(TextcatLanguageRecognizer, WithoutPreferredLanguagesTheClosestFingerprintWins) {

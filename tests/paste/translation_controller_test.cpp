@@ -129,6 +129,7 @@ TEST_F(TranslationFixture, OutcomesOfTheTaskBody) {
         std::string target;
         std::string locale;
         TranslationResult expected;
+        bool toldApart = true;
     };
     const Case cases[] = {
         {"German text into German", "de", "de", "en-US", {TranslationOutcome::sameLanguage, "text"}},
@@ -144,10 +145,24 @@ TEST_F(TranslationFixture, OutcomesOfTheTaskBody) {
          "en",
          "en-GB",
          {TranslationOutcome::sameLanguage, "text"}},
+        // Too short to tell, or fitting the target about as well: taken as written, never translated.
+        {"French not told apart from English",
+         "fr",
+         "en",
+         "en-US",
+         {TranslationOutcome::sameLanguage, "text"},
+         false},
+        {"unknown language not told apart from Spanish",
+         std::nullopt,
+         "es",
+         "de-DE",
+         {TranslationOutcome::sameLanguage, "text"},
+         false},
     };
     for (const auto& c : cases) {
         SimLanguageRecognizer caseRecognizer;
         caseRecognizer.setLanguage("text", c.detected);
+        caseRecognizer.setToldApart("text", c.toldApart);
         const std::atomic<bool> cancelled{false};
         EXPECT_EQ(
             TranslationController::runClipboardTranslation(
