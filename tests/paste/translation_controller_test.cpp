@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "paste/translated_row_view.h"
 #include "platform/sim/sim_language_recognizer.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_serial_queue.h"
@@ -174,6 +175,19 @@ TEST_F(TranslationFixture, OutcomesOfTheTaskBody) {
     EXPECT_EQ(TranslationController::runClipboardTranslation(&recognizer, &translator, {}, "en",
                                                              "Bonjour mon ami", cancelled),
               std::nullopt);
+}
+
+TEST_F(TranslationFixture, ABigClipHandsTheTranslatorOnlyWhatTheRowShows) {
+    std::string clip;
+    while (clip.size() < 5 * 1024 * 1024) clip += "Bonjour mon ami. ";
+    const std::string head(translatedTextHead(clip));
+    ASSERT_LE(head.size(), kTranslatedTextLimit);
+    recognizer.setLanguage(head, "fr");
+    const std::atomic<bool> cancelled{false};
+    // The translation of the start, marked as going on.
+    EXPECT_EQ(
+        TranslationController::runClipboardTranslation(&recognizer, &translator, {}, "en", clip, cancelled),
+        (TranslationResult{TranslationOutcome::translated, "EN(" + head + ") \u2026"}));
 }
 
 TEST_F(TranslationFixture, AllCandidatesFailingLeavesNoResultAndIsTriedAgain) {
