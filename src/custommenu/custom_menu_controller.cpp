@@ -81,6 +81,23 @@ CustomMenuMirror CustomMenuController::buildCustomMenuNodes(bool forPanel) {
     return built;
 }
 
+void CustomMenuController::refreshSubmenuInPlace(const std::function<MenuItemPtr(const Menu&)>& row,
+                                                 const std::function<void(Menu&)>& refill) {
+    if (!cache_.menu || !row || !refill) return;
+    const auto item = row(*cache_.menu);
+    if (!item || !item->submenu()) return;
+    const auto index = cache_.menu->indexOf(*item);
+    if (!index) return;
+    refill(*item->submenu());
+    // The id the build gave the row: its place in the menu.
+    auto node = mirror_.mirrorMenuItems(*item, "root-" + std::to_string(*index));
+    if (!node) return;
+    for (auto& cached : cache_.nodes)
+        if (cached.id == node->id) cached = *node;
+    if (popoverShown_)
+        center_.post(Notification{kCustomMenuRowDidChange, nullptr, {{"node", std::move(*node)}}});
+}
+
 // --- the panel on screen
 
 std::optional<ScreenRect> CustomMenuController::statusButtonFrame() const {

@@ -110,6 +110,12 @@ class CustomMenuController {
     // mirrored from a fresh main-variant build, without separators at the ends or in a row and without
     // top-level paste options.
     CustomMenuMirror buildCustomMenuNodes(bool forPanel);
+    // Brings one submenu of the cached build up to date without a rebuild: `row` finds its row in the
+    // cached menu, `refill` refills the row's submenu, the row's node is mirrored again, and the shown
+    // panel replaces that row, and the rows of its submenu when open, in place. Nothing without a cache or
+    // such a row.
+    void refreshSubmenuInPlace(const std::function<MenuItemPtr(const Menu&)>& row,
+                               const std::function<void(Menu&)>& refill);
 
     const std::vector<CustomMenuNode>& cachedCustomMenuNodes() const { return cache_.nodes; }
     bool hasPendingRefresh() const { return pendingCustomMenuCacheRefresh_ != nullptr; }

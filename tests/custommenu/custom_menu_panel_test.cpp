@@ -48,6 +48,7 @@ struct PanelFixture {
     int separators = 0;
     bool hintRow = false;  // a hint over the rows
     bool footer = false;   // the footer's Settings (Super+,) and Quit (Super+Q), and a disabled Super+D row
+    bool waitingRow = false;  // a last row "Waiting" with a submenu of one disabled row "…"
     int menuOpens = 0;
     bool timed = false;  // the timing lines switched on
     MenuTiming timing{[this] { return timed; }, [this] { return loop.uptime(); }};
@@ -131,6 +132,15 @@ struct PanelFixture {
         for (int i = 0; i < disabledRows; ++i) {
             auto item = MenuItem::make("off " + std::to_string(i));
             item->setEnabled(false);
+            menu->addItem(item);
+        }
+        if (waitingRow) {
+            auto item = MenuItem::make("Waiting");
+            auto submenu = Menu::make("Waiting");
+            auto pending = MenuItem::make("\u2026");
+            pending->setEnabled(false);
+            submenu->addItem(pending);
+            item->setSubmenu(submenu);
             menu->addItem(item);
         }
         return menu;
@@ -735,6 +745,49 @@ TEST(CustomMenuPanel, ShowingRefreshesTheCacheAndTellsTheShownPanel) {
     f.loop.advance(0.02);
     EXPECT_EQ(f.controller->cachedCustomMenuNodes().size(), 5u);
     EXPECT_EQ(changes, 1);
+}
+
+// The translation submenu's way: one submenu of the cached build refilled in place, its row mirrored
+// again, and the shown panel told of that one row; a hidden panel is told nothing, and the cache keeps the
+// new rows for its next showing.
+TEST(CustomMenuPanel, ASubmenuRefilledInPlaceReplacesItsRowInTheCacheAndTheShownPanel) {
+    PanelFixture f;
+    f.waitingRow = true;
+    std::vector<CustomMenuNode> told;
+    f.center.addObserver(kCustomMenuRowDidChange, nullptr, [&](const Notification& note) {
+        told.push_back(std::any_cast<CustomMenuNode>(note.userInfo.at("node")));
+    });
+    int reloads = 0;
+    f.center.addObserver(kCustomMenuContentDidChange, nullptr, [&](const Notification&) { ++reloads; });
+    const auto waiting = [](const Menu& menu) { return menu.itemAt(menu.numberOfItems() - 1); };
+    const auto answer = [](const std::string& title) {
+        return [title](Menu& submenu) {
+            submenu.removeAllItems();
+            submenu.addItem(MenuItem::make(title, MenuAction::openGeneralSettings));
+        };
+    };
+    f.controller->refreshSubmenuInPlace(waiting, answer("never"));  // no cache yet: nothing
+    f.controller->showCustomMenu(std::nullopt);
+    f.loop.advance(0.02);
+    const int reloadsBefore = reloads;
+    ASSERT_EQ(f.controller->cachedCustomMenuNodes().back().children.front().title, "\u2026");
+
+    f.controller->refreshSubmenuInPlace(waiting, answer("Answer"));
+    f.loop.runPending();
+    const auto& row = f.controller->cachedCustomMenuNodes().back();
+    EXPECT_EQ(row.title, "Waiting");
+    ASSERT_EQ(row.children.size(), 1u);
+    EXPECT_EQ(row.children.front().title, "Answer");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front().id, row.id);
+    EXPECT_TRUE(sameCustomMenuRows({told.front()}, {row}));
+    EXPECT_EQ(reloads, reloadsBefore);  // nothing else is rebuilt or reloaded
+
+    f.controller->closeCustomMenu();
+    f.controller->refreshSubmenuInPlace(waiting, answer("Later"));
+    f.loop.runPending();
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(f.controller->cachedCustomMenuNodes().back().children.front().title, "Later");
 }
 
 // A pick runs once the panel has gone, with the modifier keys of the key press or click that chose it,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "paste/translated_row_view.h"
 #include "platform/sim/sim_language_recognizer.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_serial_queue.h"
@@ -129,6 +130,7 @@ TEST_F(TranslationFixture, OutcomesOfTheTaskBody) {
         std::string target;
         std::string locale;
         TranslationResult expected;
+        bool toldApart = true;
     };
     const Case cases[] = {
         {"German text into German", "de", "de", "en-US", {TranslationOutcome::sameLanguage, "text"}},
@@ -144,10 +146,24 @@ TEST_F(TranslationFixture, OutcomesOfTheTaskBody) {
          "en",
          "en-GB",
          {TranslationOutcome::sameLanguage, "text"}},
+        // Too short to tell, or fitting the target about as well: taken as written, never translated.
+        {"French not told apart from English",
+         "fr",
+         "en",
+         "en-US",
+         {TranslationOutcome::sameLanguage, "text"},
+         false},
+        {"unknown language not told apart from Spanish",
+         std::nullopt,
+         "es",
+         "de-DE",
+         {TranslationOutcome::sameLanguage, "text"},
+         false},
     };
     for (const auto& c : cases) {
         SimLanguageRecognizer caseRecognizer;
         caseRecognizer.setLanguage("text", c.detected);
+        caseRecognizer.setToldApart("text", c.toldApart);
         const std::atomic<bool> cancelled{false};
         EXPECT_EQ(
             TranslationController::runClipboardTranslation(
@@ -159,6 +175,19 @@ TEST_F(TranslationFixture, OutcomesOfTheTaskBody) {
     EXPECT_EQ(TranslationController::runClipboardTranslation(&recognizer, &translator, {}, "en",
                                                              "Bonjour mon ami", cancelled),
               std::nullopt);
+}
+
+TEST_F(TranslationFixture, ABigClipHandsTheTranslatorOnlyWhatTheRowShows) {
+    std::string clip;
+    while (clip.size() < 5 * 1024 * 1024) clip += "Bonjour mon ami. ";
+    const std::string head(translatedTextHead(clip));
+    ASSERT_LE(head.size(), kTranslatedTextLimit);
+    recognizer.setLanguage(head, "fr");
+    const std::atomic<bool> cancelled{false};
+    // The translation of the start, marked as going on.
+    EXPECT_EQ(
+        TranslationController::runClipboardTranslation(&recognizer, &translator, {}, "en", clip, cancelled),
+        (TranslationResult{TranslationOutcome::translated, "EN(" + head + ") \u2026"}));
 }
 
 TEST_F(TranslationFixture, AllCandidatesFailingLeavesNoResultAndIsTriedAgain) {

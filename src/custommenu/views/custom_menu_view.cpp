@@ -82,10 +82,26 @@ CustomMenuView::CustomMenuView(CustomMenuRootArgs args, NotificationCenter* cent
     if (center_)
         reloadObserver_ = center_->addObserver(kCustomMenuContentDidChange, nullptr,
                                                [this](const Notification&) { reload(); });
+    if (center_)
+        rowObserver_ =
+            center_->addObserver(kCustomMenuRowDidChange, nullptr, [this](const Notification& note) {
+                const auto found = note.userInfo.find("node");
+                if (found == note.userInfo.end()) return;
+                if (const auto* node = std::any_cast<CustomMenuNode>(&found->second)) replaceRow(*node);
+            });
 }
 
 CustomMenuView::~CustomMenuView() {
     if (center_ && reloadObserver_) center_->removeObserver(*reloadObserver_);
+    if (center_ && rowObserver_) center_->removeObserver(*rowObserver_);
+}
+
+void CustomMenuView::replaceRow(const CustomMenuNode& node) {
+    // A parked view shows nothing; the next opening gives it the rows of its time.
+    if (parked_) return;
+    for (auto& shown : nodes_)
+        if (shown.id == node.id) shown = node;
+    if (column_) column_->model().replaceNode(node);
 }
 
 void CustomMenuView::replaceColumn() {

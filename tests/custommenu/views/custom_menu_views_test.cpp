@@ -480,5 +480,31 @@ TEST(CustomMenuRootView, AReloadKeepsTheQueryAndClosesSubmenusFirst) {
     EXPECT_FALSE(f.view->column()->model().keyboardNavigationActive());
 }
 
+TEST(CustomMenuRootView, AChangedRowIsReplacedInTheShownColumnWithoutAReloadOrClosing) {
+    RootFixture f;
+    int closings = 0;
+    f.center.addObserver(kCustomMenuShouldCloseSubmenus, nullptr, [&](const Notification&) { ++closings; });
+    f.type(Qt::Key_Down);
+    f.type(Qt::Key_Down);
+    const auto* column = f.view->column();
+    CustomMenuNode changed = row("beta");
+    changed.id = f.cache[1].id;
+    changed.children = {row("answer")};
+    f.center.post(Notification{kCustomMenuRowDidChange, nullptr, {{"node", changed}}});
+    f.loop.runPending();
+    // The same column, its selection kept, with the new row in its place.
+    EXPECT_EQ(f.view->column(), column);
+    EXPECT_EQ(closings, 0);
+    EXPECT_TRUE(f.view->column()->model().keyboardNavigationActive());
+    const auto& nodes = f.view->column()->model().nodes();
+    ASSERT_EQ(nodes.size(), 3u);
+    ASSERT_EQ(nodes[1].children.size(), 1u);
+    EXPECT_EQ(nodes[1].children.front().title, "answer");
+    // A later search reads the new row too.
+    f.type(Qt::Key_B, "b");
+    ASSERT_EQ(f.view->column()->model().nodes().size(), 1u);
+    EXPECT_EQ(f.view->column()->model().nodes().front().children.size(), 1u);
+}
+
 }  // namespace
 }  // namespace corvane
