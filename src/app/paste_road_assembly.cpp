@@ -101,8 +101,9 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                              achievements},
           PasteEngine::Hooks{
               .adoptPasteboardChangeCount = [this](std::int64_t count) { capture_.pasteboardMonitor().adoptPasteboardChangeCount(count); },
+              .beforeOwnWrite = [this](const PasteboardSnapshot* read) { capture_.pasteboardMonitor().beforeOwnWrite(read); },
               .markPasteboardChangeIgnored = [this](std::int64_t count) { capture_.pasteboardMonitor().markPasteboardChangeIgnored(count); },
-              .capturePasteboardItems = [this] { return capture_.pasteboardMonitor().io().capturePasteboardItems(); },
+              .readClipboardToKeep = [this] { return capture_.pasteboardMonitor().io().readContentToKeep(); },
               .writeClipToPasteboard = [this](const std::vector<PasteboardItem>& items, const SharedText& text) {
                   return capture_.pasteboardMonitor().io().writeClipToPasteboard(items, text);
               },

@@ -225,6 +225,24 @@ PasteboardIO::TextRead PasteboardIO::readPasteboardTextForPaste() {
     }
 }
 
+PasteboardContentRead PasteboardIO::readContentToKeep() {
+    for (int attempt = 1;; ++attempt) {
+        auto snapshot = pasteboard_.contentSnapshot(kSnapshotDeadline);
+        // Its owner, or another read of the clipboard, held it up.
+        if (!snapshot)
+            return {std::nullopt, "the clipboard could not be read within " +
+                                      std::to_string(kSnapshotDeadline.count()) + " ms"};
+        if (snapshot->ownerChanged) {
+            if (attempt < kTextReadAttempts) continue;
+            return {std::nullopt, "the clipboard changed during every read"};
+        }
+        if (!snapshot->lateType.empty())
+            return {std::nullopt,
+                    "the clipboard's owner did not send its " + snapshot->lateType + " in time"};
+        return {std::move(snapshot), {}};
+    }
+}
+
 std::optional<std::string> PasteboardIO::currentPasteboardTrimmedString() {
     auto s = currentPasteboardString();
     if (!s) return std::nullopt;

@@ -49,6 +49,11 @@ class PasteboardIO {
     };
     TextRead readPasteboardTextForPaste();
 
+    // The whole content, secret or not, read to be put back after a paste that keeps the clipboard: read
+    // again while the owner changes during the read, as above. Nothing, with why not, when the read
+    // failed: a clipboard that could not be read is never taken for an empty one.
+    PasteboardContentRead readContentToKeep();
+
     Pasteboard& pasteboard() { return pasteboard_; }
 
   private:

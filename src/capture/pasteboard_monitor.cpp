@@ -180,23 +180,77 @@ void PasteboardMonitor::captureClipboard(bool force) {
     rereadPending_ = false;
     readingChangeCount_ = count;
 
-    std::optional<std::string> name;
-    std::optional<std::string> bundle;
-    if (auto front = workspace_.frontmostApplication()) {
-        if (!front->localizedName.empty()) name = front->localizedName;
-        bundle = front->bundleIdentifier;
-    }
     if (logShows(LogLevel::debug, "Pasteboard"))
         logDebug("Pasteboard", "change " + std::to_string(count) + ": queued for reading");
     // The queued read holds no reference to this monitor: only the ports, which outlive it.
     auto alive = liveness_.weak();
-    Source source{std::move(name), std::move(bundle), loop_.now()};
+    Source source = sourceNow();
     captureQueue_.async([this, alive, loop = &loop_, pasteboard = &pasteboard_, registry = &registry_, count,
                          source = std::move(source), force]() mutable {
         auto outcome = std::make_shared<CaptureOutcome>(readCapture(*pasteboard, *registry, count));
         loop->post([this, alive, count, outcome, source = std::move(source), force]() mutable {
             if (alive.expired()) return;
             finishCapture(count, std::move(*outcome), std::move(source), force);
+        });
+    });
+}
+
+PasteboardMonitor::Source PasteboardMonitor::sourceNow() const {
+    Source source;
+    if (auto front = workspace_.frontmostApplication()) {
+        if (!front->localizedName.empty()) source.appName = front->localizedName;
+        source.bundleIdentifier = front->bundleIdentifier;
+    }
+    source.adoptedAt = loop_.now();
+    return source;
+}
+
+void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready) {
+    const auto count = pasteboard_.changeCount();
+    // Not yet adopted, or adopted with its read still to end (queued, running or due again): the
+    // write would leave that read nothing but a later change.
+    const bool unread = watching_ && loop_.now() >= suppressClipboardCaptureUntil_ &&
+                        ignoredPasteboardChangeCounts_.count(count) == 0 &&
+                        lastRecordedChangeCount_ != count &&
+                        (count != pasteboardChangeCount_ || readingChangeCount_ == count);
+    if (count != pasteboardChangeCount_) unansweredRereads_ = 0;
+    pasteboardChangeCount_ = count;
+    rereadPending_ = false;
+    if (!unread) return;
+    std::optional<PasteboardSnapshot> read;
+    if (readAlready && readAlready->changeCount == count) {
+        read = *readAlready;
+    } else {
+        read = pasteboard_.snapshot(SnapshotDeadlines::within(PasteboardIO::kSnapshotDeadline));
+    }
+    const auto change = "change " + std::to_string(count);
+    if (!read || read->ownerChanged || !read->lateType.empty() || read->changeCount != count) {
+        givenUpChangeCount_ = count;
+        logError("Pasteboard",
+                 change + " could not be read before Corvane wrote to the clipboard" +
+                     (read && !read->lateType.empty() ? " (its " + read->lateType + " came late)"
+                                                      : std::string()) +
+                     "; it is not captured");
+        return;
+    }
+    if (logShows(LogLevel::debug, "Pasteboard"))
+        logDebug("Pasteboard", change + ": read before an own write replaces it");
+    readingChangeCount_ = count;
+    Source source = sourceNow();
+    source.replacedByOwnWrite = true;
+    queueCapture(count, std::move(*read), std::move(source));
+}
+
+void PasteboardMonitor::queueCapture(std::int64_t changeCount, PasteboardSnapshot read, Source source) {
+    auto alive = liveness_.weak();
+    auto snapshot = std::make_shared<PasteboardSnapshot>(std::move(read));
+    captureQueue_.async([this, alive, loop = &loop_, registry = &registry_, changeCount, snapshot,
+                         source = std::move(source)]() mutable {
+        auto outcome =
+            std::make_shared<CaptureOutcome>(captureOutcomeOf(std::move(*snapshot), *registry, changeCount));
+        loop->post([this, alive, changeCount, outcome, source = std::move(source)]() mutable {
+            if (alive.expired()) return;
+            finishCapture(changeCount, std::move(*outcome), std::move(source), false);
         });
     });
 }
@@ -317,7 +371,7 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
     lastRecordedText_ = clip.text;
     if (callbacks_.record) callbacks_.record(clip);
     // A copy finished after a newer one was made is history only: the clipboard is the newer copy's.
-    if (pasteboardChangeCount_ != changeCount) return;
+    if (pasteboardChangeCount_ != changeCount || source.replacedByOwnWrite) return;
     // What was recorded outlives the application that copied it, as users expect of a clipboard.
     pasteboard_.keepCopyWhenOwnerLeaves(changeCount, clip.items);
     if (!clip.text.empty() && !clip.imagePNGData && callbacks_.translateClipboardIfNeeded)

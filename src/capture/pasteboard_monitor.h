@@ -105,6 +105,13 @@ class PasteboardMonitor {
     // recorded on the main loop once read. `force` is handed to the translation.
     void captureClipboard(bool force);
 
+    // An own write is about to replace the clipboard's content, and the present count is adopted. A
+    // change the capture has not read yet (another application's copy made a moment ago) would go with
+    // it, never recorded: it is read now, unless `readAlready` (the writer's own read of the whole
+    // content) is of that change, and recorded as the capture records a copy; a read that fails says
+    // so in the log. Within the capture-suppression window nothing is read: that window's own flow
+    // decides about its changes.
+    void beforeOwnWrite(const PasteboardSnapshot* readAlready = nullptr);
     // Our own writes: the next poll step adopts this count without a clip.
     void markPasteboardChangeIgnored(std::int64_t changeCount);
     // Takes `changeCount` as seen (before an own write, so the poll never captures what came before it).
@@ -140,8 +147,12 @@ class PasteboardMonitor {
         std::optional<std::string> appName;
         std::optional<std::string> bundleIdentifier;
         Date adoptedAt;
-        bool endedBeside = false;  // its read went on beside newer copies
+        bool endedBeside = false;         // its read went on beside newer copies
+        bool replacedByOwnWrite = false;  // read just before an own write replaced it: history only
     };
+    Source sourceNow() const;
+    // Turns `read` into a clip on the capture queue and finishes it on the main loop.
+    void queueCapture(std::int64_t changeCount, PasteboardSnapshot read, Source source);
     void finishCapture(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
     // Hands the reads going on beside newer ones their next step on the capture queue.
     void scheduleBesideStep();

@@ -443,6 +443,10 @@ std::optional<PasteboardSnapshot> X11Pasteboard::snapshot(SnapshotDeadlines dead
         Reading::snapshot);
 }
 
+std::optional<PasteboardSnapshot> X11Pasteboard::contentSnapshot(std::chrono::milliseconds deadline) {
+    return read(ReadDeadlines::within(Clock::now() + deadline), Reading::content);
+}
+
 std::vector<PasteboardItem> X11Pasteboard::items() {
     auto snap = read(ReadDeadlines::within(Clock::now() + timeouts_.perRead), Reading::content);
     return snap ? std::move(snap->items) : std::vector<PasteboardItem>{};

@@ -57,6 +57,7 @@ class X11Pasteboard : public Pasteboard {
     // True also when the owner did not say in time what it offers: unknown content is treated as secret.
     bool isConcealed() override;
     std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines) override;
+    std::optional<PasteboardSnapshot> contentSnapshot(std::chrono::milliseconds deadline) override;
 
     std::int64_t clearContents() override;
     PasteboardWriteResult writeItems(const std::vector<PasteboardItem>& items) override;
