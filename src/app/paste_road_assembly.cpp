@@ -165,7 +165,9 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               .copySelectionFromFrontmostApp = [this](std::function<void(bool)> done) {
                   copyBridge_.copySelectionFromFrontmostApp(std::move(done));
               },
-              .captureClipboardForced = [this] { capture_.pasteboardMonitor().captureClipboard(true); },
+              .recordAppended = [this](std::int64_t count, const std::string& joined) {
+                  capture_.pasteboardMonitor().captureOwnWrite(count, {PasteboardItem{{{PasteboardType::String, SharedBytes(SharedText(joined))}}}}, true);
+              },
               .markPasteboardChangeIgnored = [this](std::int64_t count) { capture_.pasteboardMonitor().markPasteboardChangeIgnored(count); },
               .recordAppendCopy = [&achievements] { achievements.recordAppendCopy(); },
               .showAppendCopyHUD = [this](const std::string& joined) { appendCopyConfirmation_.showAppendCopyHUD(joined); },

@@ -241,16 +241,29 @@ void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready) {
     queueCapture(count, std::move(*read), std::move(source));
 }
 
-void PasteboardMonitor::queueCapture(std::int64_t changeCount, PasteboardSnapshot read, Source source) {
+void PasteboardMonitor::captureOwnWrite(std::int64_t changeCount, std::vector<PasteboardItem> items,
+                                        bool force) {
+    if (pasteboard_.changeCount() == changeCount) {
+        pasteboardChangeCount_ = changeCount;
+        rereadPending_ = false;
+    }
+    PasteboardSnapshot written;
+    written.changeCount = changeCount;
+    written.items = std::move(items);
+    queueCapture(changeCount, std::move(written), sourceNow(), force);
+}
+
+void PasteboardMonitor::queueCapture(std::int64_t changeCount, PasteboardSnapshot read, Source source,
+                                     bool force) {
     auto alive = liveness_.weak();
     auto snapshot = std::make_shared<PasteboardSnapshot>(std::move(read));
     captureQueue_.async([this, alive, loop = &loop_, registry = &registry_, changeCount, snapshot,
-                         source = std::move(source)]() mutable {
+                         source = std::move(source), force]() mutable {
         auto outcome =
             std::make_shared<CaptureOutcome>(captureOutcomeOf(std::move(*snapshot), *registry, changeCount));
-        loop->post([this, alive, changeCount, outcome, source = std::move(source)]() mutable {
+        loop->post([this, alive, changeCount, outcome, source = std::move(source), force]() mutable {
             if (alive.expired()) return;
-            finishCapture(changeCount, std::move(*outcome), std::move(source), false);
+            finishCapture(changeCount, std::move(*outcome), std::move(source), force);
         });
     });
 }

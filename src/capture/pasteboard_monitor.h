@@ -112,6 +112,10 @@ class PasteboardMonitor {
     // so in the log. Within the capture-suppression window nothing is read: that window's own flow
     // decides about its changes.
     void beforeOwnWrite(const PasteboardSnapshot* readAlready = nullptr);
+    // Records our own write of `items`, the change `changeCount`, as a copy (adopting the count while the
+    // clipboard holds it): what was written, never what the clipboard holds by the time it is read.
+    // `force` is handed to the translation.
+    void captureOwnWrite(std::int64_t changeCount, std::vector<PasteboardItem> items, bool force);
     // Our own writes: the next poll step adopts this count without a clip.
     void markPasteboardChangeIgnored(std::int64_t changeCount);
     // Takes `changeCount` as seen (before an own write, so the poll never captures what came before it).
@@ -152,7 +156,7 @@ class PasteboardMonitor {
     };
     Source sourceNow() const;
     // Turns `read` into a clip on the capture queue and finishes it on the main loop.
-    void queueCapture(std::int64_t changeCount, PasteboardSnapshot read, Source source);
+    void queueCapture(std::int64_t changeCount, PasteboardSnapshot read, Source source, bool force = false);
     void finishCapture(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
     // Hands the reads going on beside newer ones their next step on the capture queue.
     void scheduleBesideStep();
