@@ -227,11 +227,11 @@ PasteboardIO::TextRead PasteboardIO::readPasteboardTextForPaste() {
 
 PasteboardContentRead PasteboardIO::readContentToKeep() {
     for (int attempt = 1;; ++attempt) {
-        auto snapshot = pasteboard_.contentSnapshot(kSnapshotDeadline);
+        auto snapshot = pasteboard_.contentSnapshot(kContentReadDeadline);
         // Its owner, or another read of the clipboard, held it up.
         if (!snapshot)
             return {std::nullopt, "the clipboard could not be read within " +
-                                      std::to_string(kSnapshotDeadline.count()) + " ms"};
+                                      std::to_string(kContentReadDeadline.count()) + " ms"};
         if (snapshot->ownerChanged) {
             if (attempt < kTextReadAttempts) continue;
             return {std::nullopt, "the clipboard changed during every read"};

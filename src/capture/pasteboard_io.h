@@ -49,6 +49,8 @@ class PasteboardIO {
     };
     TextRead readPasteboardTextForPaste();
 
+    // How long a read of the whole content waits for the owner: every type is read, a picture too.
+    static constexpr std::chrono::milliseconds kContentReadDeadline{2000};
     // The whole content, secret or not, read to be put back after a paste that keeps the clipboard: read
     // again while the owner changes during the read, as above. Nothing, with why not, when the read
     // failed: a clipboard that could not be read is never taken for an empty one.

@@ -384,7 +384,9 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
     lastRecordedText_ = clip.text;
     if (callbacks_.record) callbacks_.record(clip);
     // A copy finished after a newer one was made is history only: the clipboard is the newer copy's.
-    if (pasteboardChangeCount_ != changeCount || source.replacedByOwnWrite) return;
+    if (pasteboardChangeCount_ != changeCount ||
+        (source.replacedByOwnWrite && pasteboard_.changeCount() != changeCount))
+        return;
     // What was recorded outlives the application that copied it, as users expect of a clipboard.
     pasteboard_.keepCopyWhenOwnerLeaves(changeCount, clip.items);
     if (!clip.text.empty() && !clip.imagePNGData && callbacks_.translateClipboardIfNeeded)

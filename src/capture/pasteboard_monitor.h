@@ -152,7 +152,7 @@ class PasteboardMonitor {
         std::optional<std::string> bundleIdentifier;
         Date adoptedAt;
         bool endedBeside = false;         // its read went on beside newer copies
-        bool replacedByOwnWrite = false;  // read just before an own write replaced it: history only
+        bool replacedByOwnWrite = false;  // read just before an own write, which may have replaced it
     };
     Source sourceNow() const;
     // Turns `read` into a clip on the capture queue and finishes it on the main loop.

@@ -64,8 +64,8 @@ class AppendSelection {
         std::int64_t changeCount = 0;
         std::optional<std::vector<PasteboardItem>> items;
     };
-    // How long the clipboard is read for what it held before the append.
-    static constexpr std::chrono::milliseconds kReadDeadline{1000};
+    // How long the clipboard is read for what it held before the append: every type, a picture too.
+    static constexpr std::chrono::milliseconds kReadDeadline{2000};
 
     AppendSelection(Ports ports, Hooks hooks) : ports_(ports), hooks_(std::move(hooks)) {}
     AppendSelection(const AppendSelection&) = delete;

@@ -163,7 +163,7 @@ TEST(ClipboardRacesTest, AFailedReadIsNeverPutBackAsAnEmptyClipboard) {
     };
     const Failure failures[] = {
         {"no answer in time", [](SimPasteboard& p) { p.failNextSnapshots(1); },
-         "the clipboard could not be read within 1000 ms"},
+         "the clipboard could not be read within 2000 ms"},
         {"data given up", [](SimPasteboard& p) { p.lateDataInNextSnapshot(PasteboardType::String); },
          "the clipboard's owner did not send its public.utf8-plain-text in time"},
     };
