@@ -4,6 +4,8 @@
 // the application's own Copy menu item where the desktop can press it (X11 cannot), then the copy bridge.
 // An append that fails leaves the clipboard as it was: the copy roads put back what the application's
 // copy replaced, and a refused write is logged as an error, with nothing recorded, counted or confirmed.
+// A clipboard that cannot be read when the action begins fails it before anything is copied: joined to
+// nothing, what the user had would be lost.
 #pragma once
 
 #include <chrono>
