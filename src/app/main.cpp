@@ -15,6 +15,7 @@
 #include "app/app_ports_builder.h"
 #include "app/file_replace_question.h"
 #include "app/settings_page_registry.h"
+#include "base/files.h"
 #include "base/log.h"
 #include "clips/image_limits.h"
 #include "custommenu/views/custom_menu_view.h"
@@ -204,6 +205,8 @@ class ImportResultLoop final : public MainLoop {
 int main(int argc, char** argv) {
     using namespace corvane;
     returnLargeBlocksWhenFreed();
+    // Before any thread writes: a history grown past `ulimit -f` must fail its write, not end the process.
+    failWritesPastTheFileSizeLimit();
     // Text recognition may still run on its background thread when the application quits (starting its
     // engine cannot be interrupted, and the thread yields to the desktop). The recognizer then stays
     // alive, and the process ends here without static destructors, which that thread may still use;
