@@ -43,6 +43,7 @@
 #include "platform/desktop/qt_event_monitors.h"
 #include "platform/desktop/qt_file_dialogs.h"
 #include "platform/desktop/qt_html_converter.h"
+#include "platform/desktop/qt_log_messages.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/qt_menu_item_views.h"
 #include "platform/desktop/qt_menu_presenter.h"
@@ -220,6 +221,8 @@ int main(int argc, char** argv) {
             std::_Exit(0);
         }
     } recognition;
+    // Qt's own lines, and the libpng warnings it passes on, in the log's format.
+    routeQtMessagesToLog();
     QApplication qt(argc, argv);
     QApplication::setApplicationName("Corvane");
     // An open menu's focused search field must not wake the process twice a second while nothing happens.

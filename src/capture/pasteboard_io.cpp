@@ -118,11 +118,13 @@ std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardS
     const auto noteSize = [&](const std::string& type, ByteView data) {
         if (!oversized) oversized = statedSizePastTheCaps(type, data);
     };
+    bool unreadablePng = false;
     for (const auto& item : items) {
         for (const auto& [type, data] : item.payloadByType) {
             if (type != PasteboardType::Png) continue;
             if (decodesAsPNG(data)) return data;
             noteSize(type, data);
+            unreadablePng = true;
         }
     }
     // No PNG pair: take the first representation that decodes as an image (TIFF, JPEG, BMP, …).
@@ -139,6 +141,10 @@ std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardS
                                   " pixels is not kept: images can be at most " +
                                   std::to_string(ImageLimits::maxSide) + " pixels a side and " +
                                   std::to_string(ImageLimits::maxMegapixels) + " megapixels");
+    else if (unreadablePng)
+        logLine("Pasteboard",
+                "the copied PNG image is not kept: its data is cut short, damaged or does not "
+                "decode");
     return std::nullopt;
 }
 
