@@ -357,7 +357,8 @@ void SnippetPageModel::requestDeleteGroup() {
 // ---- Groups card, transfers and packs
 
 std::vector<GroupPickerItem> SnippetPageModel::groupPickerItems() const {
-    return corvane::groupPickerItems(viewModel->userGroups());
+    // Straight from the published groups, which it filters itself: no copy of every group's snippets.
+    return corvane::groupPickerItems(viewModel->groups.get());
 }
 
 std::vector<GroupMenuEntry> SnippetPageModel::groupMenu() const {
