@@ -1,5 +1,7 @@
 #include "capture/pasteboard_monitor.h"
 
+#include <algorithm>
+
 #include "base/log.h"
 #include "base/text.h"
 #include "history/auto_tags.h"
@@ -88,6 +90,20 @@ CaptureOutcome captureOutcomeOf(PasteboardSnapshot snapshot, const SmartPluginRe
     return outcome;
 }
 
+// A change read on the capture queue as it happened, and when that was.
+struct PasteboardMonitor::ReadAhead {
+    CaptureOutcome outcome;
+    Date seenAt;
+};
+
+// Only the capture queue touches it, one block at a time.
+struct PasteboardMonitor::ReadsAhead {
+    // The newest change read on the queue, ahead or in a step: it is not read ahead again.
+    std::int64_t lastReadCount = 0;
+    // By change count; a step takes those up to its own change.
+    std::map<std::int64_t, ReadAhead> kept;
+};
+
 PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Workspace& workspace,
                                      SerialQueue& captureQueue, const SmartPluginRegistry& registry,
                                      Callbacks callbacks)
@@ -98,7 +114,8 @@ PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Wor
       registry_(registry),
       io_(pasteboard),
       callbacks_(std::move(callbacks)),
-      pasteboardChangeCount_(pasteboard.changeCount()) {}
+      pasteboardChangeCount_(pasteboard.changeCount()),
+      readsAhead_(std::make_shared<ReadsAhead>(ReadsAhead{pasteboardChangeCount_, {}})) {}
 
 PasteboardMonitor::~PasteboardMonitor() {
     stopClipboardTimer();
@@ -117,7 +134,12 @@ void PasteboardMonitor::startClipboardTimer() {
         changeAnnounced();
     });
     // Every change is announced: a poll would only wake the process while nothing happens.
-    if (announced) return;
+    if (announced) {
+        // Noticed on the pasteboard's own thread too: read at once, whatever the main thread is doing. The
+        // pasteboard stops calling before this monitor goes (stopClipboardTimer).
+        pasteboard_.setImmediateChangeHandler([this] { queueReadAhead(); });
+        return;
+    }
     clipboardTimer_ = loop_.scheduleRepeating(kPollInterval, [this, alive] {
         if (alive.expired()) return;
         checkPasteboard();
@@ -126,6 +148,7 @@ void PasteboardMonitor::startClipboardTimer() {
 
 void PasteboardMonitor::stopClipboardTimer() {
     watching_ = false;
+    pasteboard_.setImmediateChangeHandler(nullptr);
     if (clipboardTimer_) clipboardTimer_->invalidate();
     for (WorkItemPtr* item : {&pendingAnnouncedCheck_, &followUpCheck_}) {
         if (*item) (*item)->cancel();
@@ -172,7 +195,53 @@ void PasteboardMonitor::checkPasteboard() {
     if (count != pasteboardChangeCount_ || rereadPending_) captureClipboard(false);
 }
 
+void PasteboardMonitor::queueReadAhead() {
+    // As long after the change as the announced step, so that a burst of writes is read once.
+    captureQueue_.asyncAfter(kAnnouncedChangeDelay, [loop = &loop_, pasteboard = &pasteboard_,
+                                                     registry = &registry_, reads = readsAhead_] {
+        const auto count = pasteboard->changeCount();
+        if (count <= reads->lastReadCount) return;
+        reads->lastReadCount = count;
+        ReadAhead read{CaptureOutcome{}, loop->now()};
+        read.outcome = readCapture(*pasteboard, *registry, count);
+        using Kind = CaptureOutcome::Kind;
+        // These are read again by the step, as it would have read them itself.
+        if (read.outcome.kind == Kind::unanswered || read.outcome.kind == Kind::ownerChanged ||
+            read.outcome.kind == Kind::superseded)
+            return;
+        reads->kept.insert_or_assign(count, std::move(read));
+        while (reads->kept.size() > kReadsAheadKept) {
+            logError("Pasteboard", "change " + std::to_string(reads->kept.begin()->first) +
+                                       " is not captured: more than " + std::to_string(kReadsAheadKept) +
+                                       " copies were made while Corvane was busy");
+            reads->kept.erase(reads->kept.begin());
+        }
+    });
+}
+
+void PasteboardMonitor::finishReadsAhead(std::vector<std::pair<std::int64_t, ReadAhead>>& reads,
+                                         const Source& source) {
+    for (auto& [count, read] : reads) {
+        // Our own writes, and what was copied while capture was suppressed, a step would have let pass.
+        if (auto it = ignoredPasteboardChangeCounts_.find(count);
+            it != ignoredPasteboardChangeCounts_.end()) {
+            ignoredPasteboardChangeCounts_.erase(it);
+            continue;
+        }
+        if (suppressClipboardCaptureFrom_ <= read.seenAt && read.seenAt < suppressClipboardCaptureUntil_)
+            continue;
+        if (logShows(LogLevel::debug, "Pasteboard"))
+            logDebug("Pasteboard", "change " + std::to_string(count) +
+                                       ": read as it happened, while the main thread was busy");
+        // The application in front is known only now.
+        finishCapture(count, std::move(read.outcome),
+                      Source{source.appName, source.bundleIdentifier, read.seenAt}, false);
+    }
+}
+
 void PasteboardMonitor::captureClipboard(bool force) {
+    // The change adopted before: the ones read ahead after it and before this one are recorded first.
+    const auto adoptedBefore = pasteboardChangeCount_;
     // Adopted first, so a change is read at most once even when it yields no clip.
     const auto count = pasteboard_.changeCount();
     if (count != pasteboardChangeCount_) unansweredRereads_ = 0;
@@ -186,10 +255,22 @@ void PasteboardMonitor::captureClipboard(bool force) {
     auto alive = liveness_.weak();
     Source source = sourceNow();
     captureQueue_.async([this, alive, loop = &loop_, pasteboard = &pasteboard_, registry = &registry_, count,
-                         source = std::move(source), force]() mutable {
-        auto outcome = std::make_shared<CaptureOutcome>(readCapture(*pasteboard, *registry, count));
-        loop->post([this, alive, count, outcome, source = std::move(source), force]() mutable {
+                         adoptedBefore, reads = readsAhead_, source = std::move(source), force]() mutable {
+        auto ahead = std::make_shared<std::vector<std::pair<std::int64_t, ReadAhead>>>();
+        std::optional<CaptureOutcome> taken;
+        for (auto it = reads->kept.begin(); it != reads->kept.end() && it->first <= count;
+             it = reads->kept.erase(it)) {
+            if (it->first == count)
+                taken = std::move(it->second.outcome);
+            else if (it->first > adoptedBefore)
+                ahead->emplace_back(it->first, std::move(it->second));
+        }
+        auto outcome = std::make_shared<CaptureOutcome>(taken ? std::move(*taken)
+                                                              : readCapture(*pasteboard, *registry, count));
+        reads->lastReadCount = std::max(reads->lastReadCount, count);
+        loop->post([this, alive, count, outcome, ahead, source = std::move(source), force]() mutable {
             if (alive.expired()) return;
+            finishReadsAhead(*ahead, source);
             finishCapture(count, std::move(*outcome), std::move(source), force);
         });
     });
@@ -410,6 +491,7 @@ void PasteboardMonitor::markPasteboardChangeIgnored(std::int64_t changeCount) {
 }
 
 void PasteboardMonitor::suppressClipboardCapture(double seconds) {
+    suppressClipboardCaptureFrom_ = loop_.now();
     suppressClipboardCaptureUntil_ = loop_.now().adding(seconds);
     pasteboardChangeCount_ = pasteboard_.changeCount();
     rereadPending_ = false;

@@ -1,14 +1,18 @@
 // Watches the general pasteboard: a quick step after each change the pasteboard announces (or, where it
 // cannot announce them, a 0.8 s poll) compares change counts, lets our own writes and the
-// capture-suppression window pass, and hands every other change to the recorder. The pasteboard is read on a
-// queue of its own, so an owner that is slow to answer never holds up the main thread; the clip comes back to
-// the main loop.
+// capture-suppression window pass, and hands every other change to the recorder. The pasteboard is read
+// on a queue of its own, so an owner that is slow to answer never holds up the main thread; the clip
+// comes back to the main loop. Where the pasteboard notices changes on a thread of its own, each change
+// is read on the queue as it happens, also while the main thread is busy for seconds, and kept there
+// until the main loop's step takes it: copies made one after another meanwhile are then all recorded, in
+// order.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -80,6 +84,9 @@ class PasteboardMonitor {
     static constexpr std::size_t kKeptIgnoredCounts = 12;
     // How long one step on the capture queue waits for the data of reads going on beside newer ones.
     static constexpr std::chrono::milliseconds kBesideStep{100};
+    // Changes read as they happened and not yet taken by the main loop: at most this many are kept, the
+    // oldest given up (and logged) first.
+    static constexpr std::size_t kReadsAheadKept = 32;
 
     struct Callbacks {
         // Records the clip (the history's recorder).
@@ -158,6 +165,12 @@ class PasteboardMonitor {
     // Turns `read` into a clip on the capture queue and finishes it on the main loop.
     void queueCapture(std::int64_t changeCount, PasteboardSnapshot read, Source source, bool force = false);
     void finishCapture(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
+    // Starts reading the pasteboard's present change on the capture queue (any thread).
+    void queueReadAhead();
+    // Reads taken ahead and handed over with a later change's step: recorded first, in order, unless they
+    // were our own writes or made while capture was suppressed.
+    struct ReadAhead;
+    void finishReadsAhead(std::vector<std::pair<std::int64_t, ReadAhead>>& reads, const Source& source);
     // Hands the reads going on beside newer ones their next step on the capture queue.
     void scheduleBesideStep();
 
@@ -186,7 +199,11 @@ class PasteboardMonitor {
     std::optional<std::int64_t> lastRecordedChangeCount_;
     SharedText lastRecordedText_;
     std::set<std::int64_t> ignoredPasteboardChangeCounts_;
+    Date suppressClipboardCaptureFrom_ = Date::distantPast();
     Date suppressClipboardCaptureUntil_ = Date::distantPast();
+    // What the capture queue keeps of the reads it made as changes happened; touched on that queue only.
+    struct ReadsAhead;
+    std::shared_ptr<ReadsAhead> readsAhead_;
     RepeatingTimerPtr clipboardTimer_;
     WorkItemPtr pendingAnnouncedCheck_;
     WorkItemPtr followUpCheck_;

@@ -198,6 +198,15 @@ class Pasteboard {
         (void)handler;
         return false;
     }
+    // A pasteboard that notices changes on a thread of its own also calls `handler` there, at once, after
+    // each change of owner or content (our own writes included), before the announcement reaches the main
+    // loop, and answers true: a reader can begin reading a copy while the main loop is busy. The handler
+    // must only hand work on. nullptr stops the calls; once that returns, the old handler is not running
+    // and never runs again. One that cannot answers false.
+    virtual bool setImmediateChangeHandler(std::function<void()> handler) {
+        (void)handler;
+        return false;
+    }
 };
 
 }  // namespace corvane

@@ -33,6 +33,7 @@ void SimPasteboard::record(Write::Kind kind) {
 }
 
 void SimPasteboard::announce() {
+    if (immediateHandler_ && noticesAtOnce_) immediateHandler_();
     if (announcementHandler_) announcementHandler_();
 }
 

@@ -91,6 +91,14 @@ class SimPasteboard : public Pasteboard {
         return tellsAnnouncements_;
     }
     void announcesChanges(bool tells) { tellsAnnouncements_ = tells; }
+    // The immediate handler is called at every change, before the announcement handler, once
+    // noticesChangesAtOnce(true) was called (as a desktop pasteboard with a watching thread does); else
+    // it is refused.
+    bool setImmediateChangeHandler(std::function<void()> handler) override {
+        immediateHandler_ = std::move(handler);
+        return noticesAtOnce_;
+    }
+    void noticesChangesAtOnce(bool notices) { noticesAtOnce_ = notices; }
 
     // Another client fetched our content (a paste target reading it); `cannotTell` makes this pasteboard
     // one that cannot count.
@@ -111,6 +119,8 @@ class SimPasteboard : public Pasteboard {
     void announce();
     std::function<void()> announcementHandler_;
     std::function<void()> afterEachWrite_;
+    std::function<void()> immediateHandler_;
+    bool noticesAtOnce_ = false;
 
     std::int64_t changeCount_;
     void keepPromises();
