@@ -71,6 +71,7 @@ struct Panel {
             CustomMenuRootArgs{.nodes = nodes,
                                .menuHeight = customMenuPanelHeight(nodes, 884),
                                .onReload = [this] { return nodes; },
+                               .onReloadHeight = {},
                                .onPerform = [](CustomMenuCommandPtr) {},
                                .onClose = [] {}},
             &center, CustomSubmenuEnvironment{nullptr, nullptr, &loop, nullptr, &measurer});

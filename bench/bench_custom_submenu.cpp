@@ -238,6 +238,7 @@ struct Fixture {
             factory.makeRootContent(*rootWindow, CustomMenuRootArgs{.nodes = nodes,
                                                                     .menuHeight = height,
                                                                     .onReload = [nodes] { return nodes; },
+                                                                    .onReloadHeight = {},
                                                                     .onPerform = [](CustomMenuCommandPtr) {},
                                                                     .onClose = [] {}});
         // At the left of the screen, so that the bubble opens on the right of the row.

@@ -1,17 +1,26 @@
 // A snippet library of very many groups, as a large archive import leaves it: one opening of the status
 // menu and of the custom panel (what the open-menu hot key shows), and the refresh that follows the
 // import on the main thread (the library taken, the menu rebuilt, the settings page's view model and
-// its group picker published). The whole application core on simulated ports, the menus in their real
-// Qt views on the offscreen platform. Goal: with 50,000 groups an opening well under 1 s and the
-// refresh after the import under 1 s, growing linearly with the number of groups.
+// its group picker published), and the longest step the main thread takes in an import made from the
+// shown snippet page. The whole application core on simulated ports, the menus and the page in their
+// real Qt views on the offscreen platform. Goal: with 50,000 groups an opening well under 1 s, the
+// refresh after the import under 1 s, growing linearly with the number of groups, and no step of the
+// main thread in the import over 100 ms (copies made meanwhile are read beside it all the same).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "app_core_desk.h"
+#include "base/files.h"
+#include "platform/sim/sim_file_dialogs.h"
+#include "platform/sim/sim_serial_queue.h"
 #include "process_memory.h"
 #include "settings/settings_root_controller.h"
 #include "settings/settings_view_model.h"
 #include "snippets/snippet_store.h"
 #include "snippetsettings/snippet_group_menu.h"
+#include "snippetsettings/views/snippet_section_page_view.h"
 
 namespace corvane {
 namespace {
@@ -110,6 +119,101 @@ void BM_RefreshAfterImportManyGroups(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefreshAfterImportManyGroups)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+class IdleRecorder : public ShortcutRecording {
+  public:
+    bool isRecording() const override { return false; }
+    void start(Handler) override {}
+    void stop() override {}
+    ObserverId observeRecording(std::function<void(bool)>) override { return 0; }
+    void removeRecordingObserver(ObserverId) override {}
+};
+
+// A 50,000-group archive imported from the snippet page, shown, as the user does it: the import started
+// from the menu, the archive read, decoded and merged on the import's queue (not the main thread's
+// work: not timed), then the main loop's work as it comes (the merged library taken, the menu rebuilt,
+// the page told) and Qt's layout and painting of the page after each. The time is the longest of those
+// main-thread steps; each is a counter too (ms): starting the import, the arrival of the merged library
+// with its follow-ups on the main loop, and the page's layout and painting after it; and, apart, the
+// status menu's rebuild that the arrival includes.
+void BM_ImportFromPageLongestMainThreadStep(benchmark::State& state) {
+    const int groups = static_cast<int>(state.range(0));
+    // One snippet a group, about 210 bytes of archive each (a 50,000-group archive is about 10 MB, within
+    // the 16 MiB an import reads), as the archives that froze the import.
+    SnippetArchive archive;
+    archive.groups.reserve(groups);
+    for (int i = 0; i < groups; ++i)
+        archive.groups.push_back(SnippetGroup::make(
+            "Group " + std::to_string(i) + " caf\u00E9",
+            {Snippet::make("Title of text " + std::to_string(i), "text " + std::to_string(i))}));
+    const auto archiveFile = bench::freshHome() / "archive.json";
+    writeFileAtomically(archiveFile, encodeSnippetArchive(archive));
+    using Clock = std::chrono::steady_clock;
+    const auto timed = [](auto&& step) {
+        const auto start = Clock::now();
+        step();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    double start = 0, arrival = 0, paint = 0, menuRebuild = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto desk = std::make_unique<GroupsDesk>(0);
+        SimFileDialogs dialogs;
+        SimSerialQueue importQueue(desk->loop, "import");
+        SettingsPageContext context{.viewModel = desk->settings->viewModel,
+                                    .root = nullptr,
+                                    .theme = AppThemePreset::coffee,
+                                    .heroIconSet = HeroIconSetOption::classic,
+                                    .assets = nullptr};
+        auto page = std::make_unique<SnippetSectionPageView>(
+            context, std::make_shared<IdleRecorder>(),
+            SnippetSectionPageView::Transfers{.dialogs = &dialogs,
+                                              .mainLoop = &desk->loop,
+                                              .importQueue = &importQueue,
+                                              .prepareForLibrary = desk->app->menus().snippetTagPreparer()});
+        page->resize(640, 800);
+        page->show();
+        QApplication::processEvents();
+        dialogs.answer(archiveFile);
+        state.ResumeTiming();
+        start = timed([&] {
+            page->model().importLibraryFromPanel();
+            QApplication::processEvents();
+        });
+        state.PauseTiming();
+        importQueue.drain();
+        state.ResumeTiming();
+        arrival = timed([&] { desk->loop.runPending(); });
+        paint = timed([&] {
+            QApplication::processEvents();
+            QPixmap painted = page->grab();
+            benchmark::DoNotOptimize(painted);
+        });
+        state.SetIterationTime(std::max({start, arrival, paint}) / 1000);
+        state.PauseTiming();
+        // The status menu's rebuild alone, which the arrival includes.
+        menuRebuild = timed([&] { desk->app->rebuildMenu(); });
+        const bool landed = desk->store->groups().size() == static_cast<std::size_t>(groups);
+        page.reset();
+        desk.reset();
+        state.ResumeTiming();
+        if (!landed) {
+            state.SkipWithError("the import did not land");
+            break;
+        }
+    }
+    state.counters["startMs"] = start;
+    state.counters["arrivalMs"] = arrival;
+    state.counters["paintMs"] = paint;
+    state.counters["menuRebuildMs"] = menuRebuild;
+    std::filesystem::remove_all(archiveFile.parent_path());
+}
+BENCHMARK(BM_ImportFromPageLongestMainThreadStep)
+    ->Arg(5'000)
+    ->Arg(50'000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane

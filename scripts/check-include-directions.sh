@@ -63,14 +63,15 @@ COMPOSITION_ROOT = {"corvane", "corvane_settings_page_registry", "corvane_app_vi
 # QtGui's QImage and QPainter, which need no display, with the QtCore buffers and sizes they read and
 # write; everything else of Qt, Qt Widgets first, belongs to the views.
 PIXEL_WORK_QT = {
-    "QBuffer", "QByteArray", "QColor", "QImage", "QImageReader", "QImageWriter", "QLinearGradient",
-    "QPainter", "QPainterPath", "QPoint", "QPointF", "QRect", "QRectF", "QSize", "QSizeF", "QTransform",
+    "QBuffer", "QByteArray", "QColor", "QColorSpace", "QImage", "QImageReader", "QImageWriter",
+    "QLinearGradient", "QPainter", "QPainterPath", "QPoint", "QPointF", "QRect", "QRectF", "QSize", "QSizeF",
+    "QTransform",
 }
 # The same classes by the lower-case files Qt declares them in (QLinearGradient in qbrush.h, QPointF in
 # qpoint.h, ...). Any other lower-case q*.h is taken for a header of Qt's, as Qt names its files.
 PIXEL_WORK_QT_FILES = {
-    "qbuffer.h", "qbytearray.h", "qcolor.h", "qimage.h", "qimagereader.h", "qimagewriter.h", "qbrush.h",
-    "qpainter.h", "qpainterpath.h", "qpoint.h", "qrect.h", "qsize.h", "qtransform.h",
+    "qbuffer.h", "qbytearray.h", "qcolor.h", "qcolorspace.h", "qimage.h", "qimagereader.h", "qimagewriter.h",
+    "qbrush.h", "qpainter.h", "qpainterpath.h", "qpoint.h", "qrect.h", "qsize.h", "qtransform.h",
 }
 
 # Folders reserved to a few includers: the settings window's logic is its own, and src/app hands its

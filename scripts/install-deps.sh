@@ -3,6 +3,9 @@
 # already present are left alone, and nothing is asked of apt when all of them are installed.
 set -euo pipefail
 
+# The fonts give a glyph to every character of the texts the program ships (the strings table, the
+# snippet packs, the settings pages' faces) beside DejaVu: CJK (ツ, ︵), emoji, Kannada (ಠ), Thai (ง) and
+# Tibetan (༼ ༽). scripts/check-text-glyphs.py lists any character that no installed font draws.
 PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libicu-dev nlohmann-json3-dev libssl-dev
   libcurl4-openssl-dev libtesseract-dev tesseract-ocr-eng
@@ -12,6 +15,7 @@ PACKAGES=(
   apertium apertium-eng-spa apertium-fr-es apertium-rus-ukr libexttextcat-data
   xvfb xclip xdotool matchbox-window-manager trayer x11-utils x11-xserver-utils tk python3-gi gir1.2-gtk-3.0
   libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-droid-fallback fonts-noto-color-emoji fonts-lohit-knda fonts-tlwg-loma fonts-tibetan-machine
   cmake ninja-build ccache pkg-config clang-format lld
 )
 

@@ -1,13 +1,13 @@
 #include "achievements/review_prompt.h"
 
 #include <unicode/coll.h>
-#include <unicode/locid.h>
 
 #include <algorithm>
 #include <limits>
 #include <memory>
 
 #include "achievements/achievement_snapshot.h"
+#include "base/collation.h"
 #include "base/text.h"
 #include "preferences/preferences.h"
 #include "texts/catalogue.h"
@@ -40,9 +40,8 @@ TopSnippetUsage topSnippetUsage(const std::vector<Snippet>& rootSnippets,
             if (snippet.usageCount > 0) used.push_back(&snippet);
 
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale =
-        collationLocale.empty() ? icu::Locale::getDefault() : icu::Locale(collationLocale.c_str());
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
+    std::unique_ptr<icu::Collator> collator(
+        icu::Collator::createInstance(corvane::collationLocale(collationLocale), status));
     if (U_SUCCESS(status))
         collator->setStrength(icu::Collator::SECONDARY);
     else

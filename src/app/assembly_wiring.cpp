@@ -78,7 +78,7 @@ PasteRoadAssembly::Callbacks pasteRoadCallbacks(const AppPorts& ports, const Ass
             },
         .refreshTranslationMenu =
             [l] {
-                if (l->menus) l->menus->statusMenu().refreshTranslationMenu();
+                if (l->menus) l->menus->refreshTranslationMenu();
             },
         .translationLanguagesDidChange =
             [l] {

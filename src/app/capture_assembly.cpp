@@ -83,17 +83,19 @@ AnalysisText CaptureAssembly::analysisText(const RecentClipboardEntry& entry) {
 }
 
 void CaptureAssembly::copyEditedImage(const Bytes& pngData) {
+    // A copy made just before, not read yet, is recorded first: the write replaces it.
+    pasteboardMonitor_.beforeOwnWrite();
     if (auto written = pasteboardMonitor_.io().writeClipToPasteboard({editedImageItem(pngData)}, "");
         !written) {
         logError(kPasteboardLogArea, "the edited image is not copied: " + written.whyNot());
         return;
     }
-    pasteboardMonitor_.adoptPasteboardChangeCount(pasteboard_.changeCount() - 1);
     pasteboardMonitor_.captureClipboard(false);
 }
 
 void CaptureAssembly::copyOwnItems(const std::vector<PasteboardItem>& items) {
     if (items.empty()) return;
+    pasteboardMonitor_.beforeOwnWrite();
     if (auto written = pasteboard_.writeItems(items); !written) {
         logError(kPasteboardLogArea, "nothing is copied: " + written.whyNot());
         return;

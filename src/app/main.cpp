@@ -15,6 +15,7 @@
 #include "app/app_ports_builder.h"
 #include "app/file_replace_question.h"
 #include "app/settings_page_registry.h"
+#include "base/files.h"
 #include "base/log.h"
 #include "clips/image_limits.h"
 #include "custommenu/views/custom_menu_view.h"
@@ -42,6 +43,7 @@
 #include "platform/desktop/qt_event_monitors.h"
 #include "platform/desktop/qt_file_dialogs.h"
 #include "platform/desktop/qt_html_converter.h"
+#include "platform/desktop/qt_log_messages.h"
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/qt_menu_item_views.h"
 #include "platform/desktop/qt_menu_presenter.h"
@@ -68,6 +70,7 @@
 #include "settings/hot_key_grab_pause.h"
 #include "settings/settings_window_controller.h"
 #include "settings/views/qt_settings_window.h"
+#include "snippets/data_folder.h"
 #include "texts/catalogue.h"
 #include "viewkit/caret_blink_timeout.h"
 #include "viewkit/qt_modal_panel.h"
@@ -203,6 +206,8 @@ class ImportResultLoop final : public MainLoop {
 int main(int argc, char** argv) {
     using namespace corvane;
     returnLargeBlocksWhenFreed();
+    // Before any thread writes: a history grown past `ulimit -f` must fail its write, not end the process.
+    failWritesPastTheFileSizeLimit();
     // Text recognition may still run on its background thread when the application quits (starting its
     // engine cannot be interrupted, and the thread yields to the desktop). The recognizer then stays
     // alive, and the process ends here without static destructors, which that thread may still use;
@@ -216,6 +221,8 @@ int main(int argc, char** argv) {
             std::_Exit(0);
         }
     } recognition;
+    // Qt's own lines, and the libpng warnings it passes on, in the log's format.
+    routeQtMessagesToLog();
     QApplication qt(argc, argv);
     QApplication::setApplicationName("Corvane");
     // An open menu's focused search field must not wake the process twice a second while nothing happens.
@@ -227,9 +234,10 @@ int main(int argc, char** argv) {
     QtApplication application(qt);
 
     // Held for the life of the process. A copy that finds it held leaves as the launch's own instance
-    // check would make it, touching no file; one that cannot lock anywhere leaves too, since two copies
-    // writing the same history would lose clips.
-    InstanceLock instanceLock;
+    // check would make it, touching no file (an older data folder it found is taken over all the same);
+    // one that cannot lock anywhere leaves too, since two copies writing the same history would lose
+    // clips. The data folder is settled first, before the lock's file makes it anew.
+    InstanceLock instanceLock([] { settleDataFolder(XdgPaths().applicationSupportFolder()); });
     switch (instanceLock.acquire()) {
         case InstanceLock::Outcome::acquired:
             break;

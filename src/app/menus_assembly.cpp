@@ -7,6 +7,7 @@
 #include "menu/image_ocr_section.h"
 #include "menu/menu_search_filters.h"
 #include "paste/menu_placement.h"
+#include "paste/translated_row_view.h"
 
 namespace corvane {
 namespace {
@@ -315,6 +316,13 @@ ClipMenuRows::Hooks MenusAssembly::menuRowHooks() {
                                    peers_.flags.isSensitiveDataMaskingEnabled(), callbacks_.actionTarget());
     };
     return hooks;
+}
+
+void MenusAssembly::refreshTranslationMenu() {
+    statusMenu_.refreshTranslationMenu();
+    customMenu_.refreshSubmenuInPlace(
+        [](const Menu& menu) { return translateSubmenuItem(menu); },
+        [this](Menu& submenu) { statusMenu_.populateTranslationMenu(submenu); });
 }
 
 }  // namespace corvane

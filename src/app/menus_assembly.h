@@ -65,6 +65,9 @@ class MenusAssembly {
     TrackerBaseURLs& trackerBaseURLs() { return trackerBaseURLs_; }
 
     void rebuildMenu() { statusMenu_.rebuildMenu(); }
+    // The translation submenu shows the translation's state now, in the native menu and in the custom
+    // panel, each patched in place (an open one stays open).
+    void refreshTranslationMenu();
     // Works out, on any thread, the smart-folder tags of every snippet text of a library about to be
     // taken, and answers the block that hands them to the menu's rows; that block runs on the main
     // thread, where the menu is built. A large import then leaves the menu build after it no detection

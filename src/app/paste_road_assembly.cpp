@@ -91,7 +91,6 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               .refreshTranslatePanel = [this] { translateHotKey_.refreshPanelIfVisible(); },
               .closeTranslateHotKeyPanel = [this] { translateHotKey_.closeTranslateHotKeyPanel(); },
               .rebuildMenu = [this] { callbacks_.rebuildMenu(); },
-              .recordTranslation = [&achievements] { achievements.recordTranslation(); },
               .currentPasteboardTrimmedString = [this] { return capture_.pasteboardMonitor().io().currentPasteboardTrimmedString(); },
               .availabilityDidChange = [this] { callbacks_.translationLanguagesDidChange(); },
           }),
@@ -102,8 +101,9 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                              achievements},
           PasteEngine::Hooks{
               .adoptPasteboardChangeCount = [this](std::int64_t count) { capture_.pasteboardMonitor().adoptPasteboardChangeCount(count); },
+              .beforeOwnWrite = [this](const PasteboardSnapshot* read) { capture_.pasteboardMonitor().beforeOwnWrite(read); },
               .markPasteboardChangeIgnored = [this](std::int64_t count) { capture_.pasteboardMonitor().markPasteboardChangeIgnored(count); },
-              .capturePasteboardItems = [this] { return capture_.pasteboardMonitor().io().capturePasteboardItems(); },
+              .readClipboardToKeep = [this] { return capture_.pasteboardMonitor().io().readContentToKeep(); },
               .writeClipToPasteboard = [this](const std::vector<PasteboardItem>& items, const SharedText& text) {
                   return capture_.pasteboardMonitor().io().writeClipToPasteboard(items, text);
               },
@@ -136,7 +136,10 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                   : [screens = ports.screens](ScreenPoint pointer, PanelSize size) {
                         return panelOriginNearPoint(*screens, pointer, ScreenSize{size.width, size.height});
                     },
-              .pasteText = [this](const std::string& text, bool withEdit) { pasteText(text, withEdit, false); },
+              .pasteText = [this](const std::string& text, bool withEdit, PasteEngine::OutcomeHandler done) {
+                  pasteText(text, withEdit, false, std::move(done));
+              },
+              .recordTranslationPaste = [&achievements] { achievements.recordTranslation(); },
               .cancelMenuTracking = [this] { ports_.menuPresenter.cancelTracking(); },
           }),
       appendCopyConfirmation_(AppendCopyConfirmation::Ports{
@@ -162,7 +165,9 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               .copySelectionFromFrontmostApp = [this](std::function<void(bool)> done) {
                   copyBridge_.copySelectionFromFrontmostApp(std::move(done));
               },
-              .captureClipboardForced = [this] { capture_.pasteboardMonitor().captureClipboard(true); },
+              .recordAppended = [this](std::int64_t count, const std::string& joined) {
+                  capture_.pasteboardMonitor().captureOwnWrite(count, {PasteboardItem{{{PasteboardType::String, SharedBytes(SharedText(joined))}}}}, true);
+              },
               .markPasteboardChangeIgnored = [this](std::int64_t count) { capture_.pasteboardMonitor().markPasteboardChangeIgnored(count); },
               .recordAppendCopy = [&achievements] { achievements.recordAppendCopy(); },
               .showAppendCopyHUD = [this](const std::string& joined) { appendCopyConfirmation_.showAppendCopyHUD(joined); },

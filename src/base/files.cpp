@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -69,6 +70,11 @@ FileWriteResult failedWrite(std::string_view what, const fs::path& path, int err
 }
 
 }  // namespace
+
+void failWritesPastTheFileSizeLimit() {
+    // Ignored, the signal turns into the error the write returns: the old file stays and the caller logs.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 std::optional<fs::path> followSymlinks(const fs::path& path) {
     constexpr int kMaxLinks = 40;  // the kernel's own limit for one lookup

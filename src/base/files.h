@@ -33,6 +33,11 @@ FileWriteResult writeFileAtomically(const std::filesystem::path& path, std::stri
                                     std::filesystem::perms mode = std::filesystem::perms::owner_read |
                                                                   std::filesystem::perms::owner_write);
 
+// A write past the process's file-size limit (`ulimit -f`) then fails with EFBIG, reported and cleaned up
+// like any failed write, instead of the kernel ending the process with SIGXFSZ. Called once at start,
+// before any thread writes.
+void failWritesPastTheFileSizeLimit();
+
 // Where the content of `path` lives: `path` itself unless it is a symbolic link, else the end of the
 // chain of links (which need not exist). Relative link targets are taken from the link's folder.
 // nullopt for a chain that loops or is too long.

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColorSpace>
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
@@ -52,6 +53,32 @@ std::optional<std::pair<std::int64_t, std::int64_t>> statedSizePastTheCaps(const
     return std::pair{width, height};
 }
 
+// The picture alone: its pixels, colour table and colour space, without what its file carried beside
+// them (text chunks with dates, resolution, offsets), and with every bit past the last pixel of a row
+// cleared. A decoder leaves those bits as the file or the memory had them, and the encoder writes them:
+// the same picture from two files, or decoded twice, would give other bytes and so another clip.
+QImage pictureWithoutMetadata(const QImage& image) {
+    QImage clean(image.size(), image.format());
+    if (clean.isNull()) return clean;
+    clean.fill(0);
+    clean.setColorTable(image.colorTable());
+    clean.setColorSpace(image.colorSpace());
+    const qsizetype usedBits = qsizetype(image.width()) * image.depth();
+    const qsizetype wholeBytes = usedBits / 8;
+    const int restBits = int(usedBits % 8);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* from = image.constScanLine(y);
+        uchar* to = clean.scanLine(y);
+        std::copy(from, from + wholeBytes, to);
+        if (restBits == 0) continue;
+        // The pixels of a byte run from its high bits down, except in the one format that runs the other way.
+        const uchar kept = image.format() == QImage::Format_MonoLSB ? uchar((1u << restBits) - 1)
+                                                                    : uchar(0xFFu << (8 - restBits));
+        to[wholeBytes] = from[wholeBytes] & kept;
+    }
+    return clean;
+}
+
 }  // namespace
 
 std::vector<ClipboardSnapshotItem> PasteboardIO::capturePasteboardItems() {
@@ -75,6 +102,8 @@ std::optional<Bytes> reencodeAsPNG(ByteView imageData) {
     QImage image;
     if (!reader.read(&image) || image.isNull() || !ImageLimits::fits(image.width(), image.height()))
         return std::nullopt;
+    image = pictureWithoutMetadata(image);
+    if (image.isNull()) return std::nullopt;
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
@@ -89,11 +118,13 @@ std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardS
     const auto noteSize = [&](const std::string& type, ByteView data) {
         if (!oversized) oversized = statedSizePastTheCaps(type, data);
     };
+    bool unreadablePng = false;
     for (const auto& item : items) {
         for (const auto& [type, data] : item.payloadByType) {
             if (type != PasteboardType::Png) continue;
             if (decodesAsPNG(data)) return data;
             noteSize(type, data);
+            unreadablePng = true;
         }
     }
     // No PNG pair: take the first representation that decodes as an image (TIFF, JPEG, BMP, …).
@@ -110,6 +141,10 @@ std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardS
                                   " pixels is not kept: images can be at most " +
                                   std::to_string(ImageLimits::maxSide) + " pixels a side and " +
                                   std::to_string(ImageLimits::maxMegapixels) + " megapixels");
+    else if (unreadablePng)
+        logLine("Pasteboard",
+                "the copied PNG image is not kept: its data is cut short, damaged or does not "
+                "decode");
     return std::nullopt;
 }
 
@@ -193,6 +228,24 @@ PasteboardIO::TextRead PasteboardIO::readPasteboardTextForPaste() {
         auto s = pasteboardString(snapshot->items);
         if (!s || s->empty()) return {std::nullopt, "the clipboard holds no text"};
         return {std::move(s), {}};
+    }
+}
+
+PasteboardContentRead PasteboardIO::readContentToKeep() {
+    for (int attempt = 1;; ++attempt) {
+        auto snapshot = pasteboard_.contentSnapshot(kContentReadDeadline);
+        // Its owner, or another read of the clipboard, held it up.
+        if (!snapshot)
+            return {std::nullopt, "the clipboard could not be read within " +
+                                      std::to_string(kContentReadDeadline.count()) + " ms"};
+        if (snapshot->ownerChanged) {
+            if (attempt < kTextReadAttempts) continue;
+            return {std::nullopt, "the clipboard changed during every read"};
+        }
+        if (!snapshot->lateType.empty())
+            return {std::nullopt,
+                    "the clipboard's owner did not send its " + snapshot->lateType + " in time"};
+        return {std::move(snapshot), {}};
     }
 }
 

@@ -49,6 +49,13 @@ class PasteboardIO {
     };
     TextRead readPasteboardTextForPaste();
 
+    // How long a read of the whole content waits for the owner: every type is read, a picture too.
+    static constexpr std::chrono::milliseconds kContentReadDeadline{2000};
+    // The whole content, secret or not, read to be put back after a paste that keeps the clipboard: read
+    // again while the owner changes during the read, as above. Nothing, with why not, when the read
+    // failed: a clipboard that could not be read is never taken for an empty one.
+    PasteboardContentRead readContentToKeep();
+
     Pasteboard& pasteboard() { return pasteboard_; }
 
   private:
@@ -75,7 +82,8 @@ std::vector<ClipboardSnapshotItem> itemsKeepingOneImage(std::vector<ClipboardSna
 bool decodesAsPNG(ByteView data);
 
 // Decodes any image format Qt can read and encodes it as PNG; nothing when it cannot, or when the
-// picture is past the image caps.
+// picture is past the image caps. Only the picture is encoded, nothing else of its file (no text or time
+// chunks, no resolution), so the same picture always gives the same bytes.
 std::optional<Bytes> reencodeAsPNG(ByteView imageData);
 
 }  // namespace corvane

@@ -1,5 +1,7 @@
 #include "capture/pasteboard_monitor.h"
 
+#include <algorithm>
+
 #include "base/log.h"
 #include "base/text.h"
 #include "history/auto_tags.h"
@@ -88,6 +90,20 @@ CaptureOutcome captureOutcomeOf(PasteboardSnapshot snapshot, const SmartPluginRe
     return outcome;
 }
 
+// A change read on the capture queue as it happened, and when that was.
+struct PasteboardMonitor::ReadAhead {
+    CaptureOutcome outcome;
+    Date seenAt;
+};
+
+// Only the capture queue touches it, one block at a time.
+struct PasteboardMonitor::ReadsAhead {
+    // The newest change read on the queue, ahead or in a step: it is not read ahead again.
+    std::int64_t lastReadCount = 0;
+    // By change count; a step takes those up to its own change.
+    std::map<std::int64_t, ReadAhead> kept;
+};
+
 PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Workspace& workspace,
                                      SerialQueue& captureQueue, const SmartPluginRegistry& registry,
                                      Callbacks callbacks)
@@ -98,7 +114,8 @@ PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Wor
       registry_(registry),
       io_(pasteboard),
       callbacks_(std::move(callbacks)),
-      pasteboardChangeCount_(pasteboard.changeCount()) {}
+      pasteboardChangeCount_(pasteboard.changeCount()),
+      readsAhead_(std::make_shared<ReadsAhead>(ReadsAhead{pasteboardChangeCount_, {}})) {}
 
 PasteboardMonitor::~PasteboardMonitor() {
     stopClipboardTimer();
@@ -117,7 +134,12 @@ void PasteboardMonitor::startClipboardTimer() {
         changeAnnounced();
     });
     // Every change is announced: a poll would only wake the process while nothing happens.
-    if (announced) return;
+    if (announced) {
+        // Noticed on the pasteboard's own thread too: read at once, whatever the main thread is doing. The
+        // pasteboard stops calling before this monitor goes (stopClipboardTimer).
+        pasteboard_.setImmediateChangeHandler([this] { queueReadAhead(); });
+        return;
+    }
     clipboardTimer_ = loop_.scheduleRepeating(kPollInterval, [this, alive] {
         if (alive.expired()) return;
         checkPasteboard();
@@ -126,6 +148,7 @@ void PasteboardMonitor::startClipboardTimer() {
 
 void PasteboardMonitor::stopClipboardTimer() {
     watching_ = false;
+    pasteboard_.setImmediateChangeHandler(nullptr);
     if (clipboardTimer_) clipboardTimer_->invalidate();
     for (WorkItemPtr* item : {&pendingAnnouncedCheck_, &followUpCheck_}) {
         if (*item) (*item)->cancel();
@@ -172,7 +195,53 @@ void PasteboardMonitor::checkPasteboard() {
     if (count != pasteboardChangeCount_ || rereadPending_) captureClipboard(false);
 }
 
+void PasteboardMonitor::queueReadAhead() {
+    // As long after the change as the announced step, so that a burst of writes is read once.
+    captureQueue_.asyncAfter(kAnnouncedChangeDelay, [loop = &loop_, pasteboard = &pasteboard_,
+                                                     registry = &registry_, reads = readsAhead_] {
+        const auto count = pasteboard->changeCount();
+        if (count <= reads->lastReadCount) return;
+        reads->lastReadCount = count;
+        ReadAhead read{CaptureOutcome{}, loop->now()};
+        read.outcome = readCapture(*pasteboard, *registry, count);
+        using Kind = CaptureOutcome::Kind;
+        // These are read again by the step, as it would have read them itself.
+        if (read.outcome.kind == Kind::unanswered || read.outcome.kind == Kind::ownerChanged ||
+            read.outcome.kind == Kind::superseded)
+            return;
+        reads->kept.insert_or_assign(count, std::move(read));
+        while (reads->kept.size() > kReadsAheadKept) {
+            logError("Pasteboard", "change " + std::to_string(reads->kept.begin()->first) +
+                                       " is not captured: more than " + std::to_string(kReadsAheadKept) +
+                                       " copies were made while Corvane was busy");
+            reads->kept.erase(reads->kept.begin());
+        }
+    });
+}
+
+void PasteboardMonitor::finishReadsAhead(std::vector<std::pair<std::int64_t, ReadAhead>>& reads,
+                                         const Source& source) {
+    for (auto& [count, read] : reads) {
+        // Our own writes, and what was copied while capture was suppressed, a step would have let pass.
+        if (auto it = ignoredPasteboardChangeCounts_.find(count);
+            it != ignoredPasteboardChangeCounts_.end()) {
+            ignoredPasteboardChangeCounts_.erase(it);
+            continue;
+        }
+        if (suppressClipboardCaptureFrom_ <= read.seenAt && read.seenAt < suppressClipboardCaptureUntil_)
+            continue;
+        if (logShows(LogLevel::debug, "Pasteboard"))
+            logDebug("Pasteboard", "change " + std::to_string(count) +
+                                       ": read as it happened, while the main thread was busy");
+        // The application in front is known only now.
+        finishCapture(count, std::move(read.outcome),
+                      Source{source.appName, source.bundleIdentifier, read.seenAt}, false);
+    }
+}
+
 void PasteboardMonitor::captureClipboard(bool force) {
+    // The change adopted before: the ones read ahead after it and before this one are recorded first.
+    const auto adoptedBefore = pasteboardChangeCount_;
     // Adopted first, so a change is read at most once even when it yields no clip.
     const auto count = pasteboard_.changeCount();
     if (count != pasteboardChangeCount_) unansweredRereads_ = 0;
@@ -180,23 +249,102 @@ void PasteboardMonitor::captureClipboard(bool force) {
     rereadPending_ = false;
     readingChangeCount_ = count;
 
-    std::optional<std::string> name;
-    std::optional<std::string> bundle;
-    if (auto front = workspace_.frontmostApplication()) {
-        if (!front->localizedName.empty()) name = front->localizedName;
-        bundle = front->bundleIdentifier;
-    }
     if (logShows(LogLevel::debug, "Pasteboard"))
         logDebug("Pasteboard", "change " + std::to_string(count) + ": queued for reading");
     // The queued read holds no reference to this monitor: only the ports, which outlive it.
     auto alive = liveness_.weak();
-    Source source{std::move(name), std::move(bundle), loop_.now()};
+    Source source = sourceNow();
     captureQueue_.async([this, alive, loop = &loop_, pasteboard = &pasteboard_, registry = &registry_, count,
-                         source = std::move(source), force]() mutable {
-        auto outcome = std::make_shared<CaptureOutcome>(readCapture(*pasteboard, *registry, count));
-        loop->post([this, alive, count, outcome, source = std::move(source), force]() mutable {
+                         adoptedBefore, reads = readsAhead_, source = std::move(source), force]() mutable {
+        auto ahead = std::make_shared<std::vector<std::pair<std::int64_t, ReadAhead>>>();
+        std::optional<CaptureOutcome> taken;
+        for (auto it = reads->kept.begin(); it != reads->kept.end() && it->first <= count;
+             it = reads->kept.erase(it)) {
+            if (it->first == count)
+                taken = std::move(it->second.outcome);
+            else if (it->first > adoptedBefore)
+                ahead->emplace_back(it->first, std::move(it->second));
+        }
+        auto outcome = std::make_shared<CaptureOutcome>(taken ? std::move(*taken)
+                                                              : readCapture(*pasteboard, *registry, count));
+        reads->lastReadCount = std::max(reads->lastReadCount, count);
+        loop->post([this, alive, count, outcome, ahead, source = std::move(source), force]() mutable {
             if (alive.expired()) return;
+            finishReadsAhead(*ahead, source);
             finishCapture(count, std::move(*outcome), std::move(source), force);
+        });
+    });
+}
+
+PasteboardMonitor::Source PasteboardMonitor::sourceNow() const {
+    Source source;
+    if (auto front = workspace_.frontmostApplication()) {
+        if (!front->localizedName.empty()) source.appName = front->localizedName;
+        source.bundleIdentifier = front->bundleIdentifier;
+    }
+    source.adoptedAt = loop_.now();
+    return source;
+}
+
+void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready) {
+    const auto count = pasteboard_.changeCount();
+    // Not yet adopted, or adopted with its read still to end (queued, running or due again): the
+    // write would leave that read nothing but a later change.
+    const bool unread = watching_ && loop_.now() >= suppressClipboardCaptureUntil_ &&
+                        ignoredPasteboardChangeCounts_.count(count) == 0 &&
+                        lastRecordedChangeCount_ != count &&
+                        (count != pasteboardChangeCount_ || readingChangeCount_ == count);
+    if (count != pasteboardChangeCount_) unansweredRereads_ = 0;
+    pasteboardChangeCount_ = count;
+    rereadPending_ = false;
+    if (!unread) return;
+    std::optional<PasteboardSnapshot> read;
+    if (readAlready && readAlready->changeCount == count) {
+        read = *readAlready;
+    } else {
+        read = pasteboard_.snapshot(SnapshotDeadlines::within(PasteboardIO::kSnapshotDeadline));
+    }
+    const auto change = "change " + std::to_string(count);
+    if (!read || read->ownerChanged || !read->lateType.empty() || read->changeCount != count) {
+        givenUpChangeCount_ = count;
+        logError("Pasteboard",
+                 change + " could not be read before Corvane wrote to the clipboard" +
+                     (read && !read->lateType.empty() ? " (its " + read->lateType + " came late)"
+                                                      : std::string()) +
+                     "; it is not captured");
+        return;
+    }
+    if (logShows(LogLevel::debug, "Pasteboard"))
+        logDebug("Pasteboard", change + ": read before an own write replaces it");
+    readingChangeCount_ = count;
+    Source source = sourceNow();
+    source.replacedByOwnWrite = true;
+    queueCapture(count, std::move(*read), std::move(source));
+}
+
+void PasteboardMonitor::captureOwnWrite(std::int64_t changeCount, std::vector<PasteboardItem> items,
+                                        bool force) {
+    if (pasteboard_.changeCount() == changeCount) {
+        pasteboardChangeCount_ = changeCount;
+        rereadPending_ = false;
+    }
+    PasteboardSnapshot written;
+    written.changeCount = changeCount;
+    written.items = std::move(items);
+    queueCapture(changeCount, std::move(written), sourceNow(), force);
+}
+
+void PasteboardMonitor::queueCapture(std::int64_t changeCount, PasteboardSnapshot read, Source source,
+                                     bool force) {
+    auto alive = liveness_.weak();
+    auto snapshot = std::make_shared<PasteboardSnapshot>(std::move(read));
+    captureQueue_.async([this, alive, loop = &loop_, registry = &registry_, changeCount, snapshot,
+                         source = std::move(source), force]() mutable {
+        auto outcome =
+            std::make_shared<CaptureOutcome>(captureOutcomeOf(std::move(*snapshot), *registry, changeCount));
+        loop->post([this, alive, changeCount, outcome, source = std::move(source), force]() mutable {
+            if (alive.expired()) return;
+            finishCapture(changeCount, std::move(*outcome), std::move(source), force);
         });
     });
 }
@@ -317,7 +465,9 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
     lastRecordedText_ = clip.text;
     if (callbacks_.record) callbacks_.record(clip);
     // A copy finished after a newer one was made is history only: the clipboard is the newer copy's.
-    if (pasteboardChangeCount_ != changeCount) return;
+    if (pasteboardChangeCount_ != changeCount ||
+        (source.replacedByOwnWrite && pasteboard_.changeCount() != changeCount))
+        return;
     // What was recorded outlives the application that copied it, as users expect of a clipboard.
     pasteboard_.keepCopyWhenOwnerLeaves(changeCount, clip.items);
     if (!clip.text.empty() && !clip.imagePNGData && callbacks_.translateClipboardIfNeeded)
@@ -341,6 +491,7 @@ void PasteboardMonitor::markPasteboardChangeIgnored(std::int64_t changeCount) {
 }
 
 void PasteboardMonitor::suppressClipboardCapture(double seconds) {
+    suppressClipboardCaptureFrom_ = loop_.now();
     suppressClipboardCaptureUntil_ = loop_.now().adding(seconds);
     pasteboardChangeCount_ = pasteboard_.changeCount();
     rereadPending_ = false;

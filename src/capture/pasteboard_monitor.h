@@ -1,13 +1,18 @@
 // Watches the general pasteboard: a quick step after each change the pasteboard announces (or, where it
 // cannot announce them, a 0.8 s poll) compares change counts, lets our own writes and the
-// capture-suppression window pass, and hands every other change to the recorder. The pasteboard is read on a queue of its own, so an owner
-// that is slow to answer never holds up the main thread; the clip comes back to the main loop.
+// capture-suppression window pass, and hands every other change to the recorder. The pasteboard is read
+// on a queue of its own, so an owner that is slow to answer never holds up the main thread; the clip
+// comes back to the main loop. Where the pasteboard notices changes on a thread of its own, each change
+// is read on the queue as it happens, also while the main thread is busy for seconds, and kept there
+// until the main loop's step takes it: copies made one after another meanwhile are then all recorded, in
+// order.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -79,6 +84,9 @@ class PasteboardMonitor {
     static constexpr std::size_t kKeptIgnoredCounts = 12;
     // How long one step on the capture queue waits for the data of reads going on beside newer ones.
     static constexpr std::chrono::milliseconds kBesideStep{100};
+    // Changes read as they happened and not yet taken by the main loop: at most this many are kept, the
+    // oldest given up (and logged) first.
+    static constexpr std::size_t kReadsAheadKept = 32;
 
     struct Callbacks {
         // Records the clip (the history's recorder).
@@ -104,6 +112,17 @@ class PasteboardMonitor {
     // recorded on the main loop once read. `force` is handed to the translation.
     void captureClipboard(bool force);
 
+    // An own write is about to replace the clipboard's content, and the present count is adopted. A
+    // change the capture has not read yet (another application's copy made a moment ago) would go with
+    // it, never recorded: it is read now, unless `readAlready` (the writer's own read of the whole
+    // content) is of that change, and recorded as the capture records a copy; a read that fails says
+    // so in the log. Within the capture-suppression window nothing is read: that window's own flow
+    // decides about its changes.
+    void beforeOwnWrite(const PasteboardSnapshot* readAlready = nullptr);
+    // Records our own write of `items`, the change `changeCount`, as a copy (adopting the count while the
+    // clipboard holds it): what was written, never what the clipboard holds by the time it is read.
+    // `force` is handed to the translation.
+    void captureOwnWrite(std::int64_t changeCount, std::vector<PasteboardItem> items, bool force);
     // Our own writes: the next poll step adopts this count without a clip.
     void markPasteboardChangeIgnored(std::int64_t changeCount);
     // Takes `changeCount` as seen (before an own write, so the poll never captures what came before it).
@@ -139,9 +158,19 @@ class PasteboardMonitor {
         std::optional<std::string> appName;
         std::optional<std::string> bundleIdentifier;
         Date adoptedAt;
-        bool endedBeside = false;  // its read went on beside newer copies
+        bool endedBeside = false;         // its read went on beside newer copies
+        bool replacedByOwnWrite = false;  // read just before an own write, which may have replaced it
     };
+    Source sourceNow() const;
+    // Turns `read` into a clip on the capture queue and finishes it on the main loop.
+    void queueCapture(std::int64_t changeCount, PasteboardSnapshot read, Source source, bool force = false);
     void finishCapture(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
+    // Starts reading the pasteboard's present change on the capture queue (any thread).
+    void queueReadAhead();
+    // Reads taken ahead and handed over with a later change's step: recorded first, in order, unless they
+    // were our own writes or made while capture was suppressed.
+    struct ReadAhead;
+    void finishReadsAhead(std::vector<std::pair<std::int64_t, ReadAhead>>& reads, const Source& source);
     // Hands the reads going on beside newer ones their next step on the capture queue.
     void scheduleBesideStep();
 
@@ -170,7 +199,11 @@ class PasteboardMonitor {
     std::optional<std::int64_t> lastRecordedChangeCount_;
     SharedText lastRecordedText_;
     std::set<std::int64_t> ignoredPasteboardChangeCounts_;
+    Date suppressClipboardCaptureFrom_ = Date::distantPast();
     Date suppressClipboardCaptureUntil_ = Date::distantPast();
+    // What the capture queue keeps of the reads it made as changes happened; touched on that queue only.
+    struct ReadsAhead;
+    std::shared_ptr<ReadsAhead> readsAhead_;
     RepeatingTimerPtr clipboardTimer_;
     WorkItemPtr pendingAnnouncedCheck_;
     WorkItemPtr followUpCheck_;

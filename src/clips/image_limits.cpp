@@ -23,12 +23,20 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
            std::uint32_t(p[3]);
 }
 
+// The checksum of PNG chunks (CRC-32 of ISO 3309), a table lookup a byte: every chunk of a captured
+// picture is checked, so this runs over all of its bytes.
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+            t[n] = c;
+        }
+        return t;
+    }();
     std::uint32_t crc = 0xffffffffu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
+    for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xffu] ^ (crc >> 8);
     return crc ^ 0xffffffffu;
 }
 
@@ -52,9 +60,25 @@ void allowImageReading() {
     });
 }
 
+bool hasWholePngChunks(ByteView data) {
+    if (!readPngHeader(data)) return false;
+    std::size_t at = 8;
+    while (data.size() - at >= 12) {
+        const std::uint8_t* chunk = data.data() + at;
+        const std::uint32_t length = bigEndian32(chunk);
+        if (length > data.size() - at - 12) return false;
+        if (crc32(chunk + 4, 4 + std::size_t{length}) != bigEndian32(chunk + 8 + length)) return false;
+        if (std::equal(chunk + 4, chunk + 8, "IEND")) return true;
+        at += 12 + std::size_t{length};
+    }
+    return false;
+}
+
 bool isReadablePng(ByteView data) {
     const auto header = readPngHeader(data);
     if (!header || !fits(header->width, header->height)) return false;
+    // The decoder would print its own bare error line for these; they are known to fail already.
+    if (!hasWholePngChunks(data)) return false;
     allowImageReading();
     QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
                                              static_cast<qsizetype>(data.size()));

@@ -29,13 +29,18 @@ struct PngHeader {
 // length whose checksum matches. Nothing is decoded.
 std::optional<PngHeader> readPngHeader(ByteView data);
 
+// Whether `data` holds a PNG's chunks whole, each with a matching checksum, from the signature and
+// header to the IEND chunk. A stream cut short or damaged is found out here without decoding, before
+// the PNG library (which prints errors of its own on standard error) is handed it.
+bool hasWholePngChunks(ByteView data);
+
 // Raises Qt's image reader allocation limit (process-wide) to what decoding a picture within the caps
 // takes at 16 bits per channel; the first call sets it, later ones cost a check. Call it before the first
 // picture is read off the main thread.
 void allowImageReading();
 
-// Whether `data` is a PNG within the caps whose whole stream decodes. The pixels are decoded at a small
-// scale, so a large picture costs its decompression time but no full-size buffer.
+// Whether `data` is a PNG within the caps, with whole chunks, whose whole stream decodes. The pixels are
+// decoded at a small scale, so a large picture costs its decompression time but no full-size buffer.
 bool isReadablePng(ByteView data);
 
 }  // namespace corvane::ImageLimits

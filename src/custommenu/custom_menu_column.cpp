@@ -220,6 +220,17 @@ void CustomMenuColumnModel::closeSubmenus() {
     changed();
 }
 
+void CustomMenuColumnModel::replaceNode(const CustomMenuNode& node) {
+    for (auto& shown : config_.nodes) {
+        if (shown.id != node.id) continue;
+        shown = node;
+        if (openSubmenuID_ == node.id)
+            submenuPresenter_->replaceShownChildren(submenuChildren(shown), node.id, config_.query,
+                                                    config_.onPerform, config_.maxHeight);
+        return;
+    }
+}
+
 void CustomMenuColumnModel::startAgain(std::vector<CustomMenuNode> nodes,
                                        std::function<void(CustomMenuCommandPtr)> onPerform) {
     cancelPendingHover();

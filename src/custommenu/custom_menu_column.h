@@ -74,6 +74,9 @@ class CustomMenuColumnModel {
     void disappear();
     // "Close every submenu": hover and open-submenu lights go, the keyboard selection stays.
     void closeSubmenus();
+    // The row of `node`'s id, when the column shows it, takes `node`'s place; its submenu, when open,
+    // shows the new children at once. Nothing else changes: no light, selection or other submenu.
+    void replaceNode(const CustomMenuNode& node);
     // The column shown again at another opening of the panel, over rows that show the same: it takes
     // that opening's nodes and command runner, and starts as a new column does (no light, no keyboard
     // selection, no pointer positions, no submenu).

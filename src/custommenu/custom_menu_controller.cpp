@@ -51,7 +51,19 @@ void CustomMenuController::refreshCustomMenuCache(bool checkPasteboard, bool not
     // build they were made from stay, instead of a second set of views laid out and painted.
     if (checkingShownRows && built.menu && sameCustomMenuRows(built.nodes, cache_.nodes)) return;
     cache_ = std::move(built);
-    if (notify && popoverShown_) center_.post(Notification{kCustomMenuContentDidChange, nullptr, {}});
+    if (!notify || !popoverShown_) return;
+    // The rows the panel opened with were older than the ones it now shows (a snippet pack switched on
+    // or off, a first clip): its height follows them, so that no row is hidden and no space is left.
+    fitShownPanelToRows();
+    center_.post(Notification{kCustomMenuContentDidChange, nullptr, {}});
+}
+
+void CustomMenuController::fitShownPanelToRows() {
+    const double height = customMenuPanelHeight(cache_.nodes, shownMaxHeight_);
+    if (height == lastMenuHeight_ || !customMenuPopover_) return;
+    lastMenuHeight_ = height;
+    customMenuPopover_->setFrame(
+        customMenuPopoverFrame(shownAnchor_, shownScreen_, kCustomMenuWidth, height));
 }
 
 CustomMenuMirror CustomMenuController::buildCustomMenuNodes(bool forPanel) {
@@ -67,6 +79,23 @@ CustomMenuMirror CustomMenuController::buildCustomMenuNodes(bool forPanel) {
     std::erase_if(nodes, [](const CustomMenuNode& node) { return node.presentation.isPasteOption(); });
     built.nodes = trimMenuNodeSeparators(std::move(nodes));
     return built;
+}
+
+void CustomMenuController::refreshSubmenuInPlace(const std::function<MenuItemPtr(const Menu&)>& row,
+                                                 const std::function<void(Menu&)>& refill) {
+    if (!cache_.menu || !row || !refill) return;
+    const auto item = row(*cache_.menu);
+    if (!item || !item->submenu()) return;
+    const auto index = cache_.menu->indexOf(*item);
+    if (!index) return;
+    refill(*item->submenu());
+    // The id the build gave the row: its place in the menu.
+    auto node = mirror_.mirrorMenuItems(*item, "root-" + std::to_string(*index));
+    if (!node) return;
+    for (auto& cached : cache_.nodes)
+        if (cached.id == node->id) cached = *node;
+    if (popoverShown_)
+        center_.post(Notification{kCustomMenuRowDidChange, nullptr, {{"node", std::move(*node)}}});
 }
 
 // --- the panel on screen
@@ -121,6 +150,8 @@ void CustomMenuController::showCustomMenu(std::optional<ScreenPoint> point) {
     const double maxHeight = screen ? screen->visibleFrame.height - 16 : kCustomMenuHeightWithoutScreen;
     const double height = customMenuPanelHeight(cache_.nodes, maxHeight);
     lastMenuHeight_ = height;
+    shownScreen_ = screen;
+    shownMaxHeight_ = maxHeight;
 
     if (!customMenuPopover_) {
         customMenuPopover_ = panel_.windows->makePanelWindow();
@@ -130,23 +161,25 @@ void CustomMenuController::showCustomMenu(std::optional<ScreenPoint> point) {
     }
     content_.reset();
     content_ = panel_.content->makeRootContent(
-        *customMenuPopover_, CustomMenuRootArgs{
-                                 .nodes = cache_.nodes,
-                                 .menuHeight = height,
-                                 .onReload =
-                                     [this, alive = liveness_.weak()] {
-                                         return alive.expired() ? std::vector<CustomMenuNode>{}
-                                                                : cache_.nodes;
-                                     },
-                                 .onPerform =
-                                     [this, alive = liveness_.weak()](CustomMenuCommandPtr command) {
-                                         if (!alive.expired()) performCommand(std::move(command));
-                                     },
-                                 .onClose =
-                                     [this, alive = liveness_.weak()] {
-                                         if (!alive.expired()) closeCustomMenu();
-                                     },
-                             });
+        *customMenuPopover_,
+        CustomMenuRootArgs{
+            .nodes = cache_.nodes,
+            .menuHeight = height,
+            .onReload =
+                [this, alive = liveness_.weak()] {
+                    return alive.expired() ? std::vector<CustomMenuNode>{} : cache_.nodes;
+                },
+            .onReloadHeight = [this, alive = liveness_.weak(),
+                               height] { return alive.expired() ? height : lastMenuHeight_; },
+            .onPerform =
+                [this, alive = liveness_.weak()](CustomMenuCommandPtr command) {
+                    if (!alive.expired()) performCommand(std::move(command));
+                },
+            .onClose =
+                [this, alive = liveness_.weak()] {
+                    if (!alive.expired()) closeCustomMenu();
+                },
+        });
 
     // The anchor: the point as a 1 × 1 rectangle, else the tray icon, else (a tray that does not tell
     // where its icon is) the pointer.
@@ -160,6 +193,7 @@ void CustomMenuController::showCustomMenu(std::optional<ScreenPoint> point) {
         const ScreenPoint pointer = pointerInPlacement();
         anchor = {pointer.x, pointer.y, 1, 1};
     }
+    shownAnchor_ = anchor;
     customMenuPopover_->setFrame(customMenuPopoverFrame(anchor, screen, kCustomMenuWidth, height));
     popoverShown_ = true;
     customMenuPopover_->show(true);
@@ -451,13 +485,15 @@ CustomMenuClickTarget CustomMenuController::classifyClick(const KeyEvent& event)
 
 std::optional<KeyEvent> CustomMenuController::handleCustomMenuKeyDown(const KeyEvent& event) {
     if (!popoverShown_) return event;
-    if (event.keyCode == KeyCode::Escape) {
-        closeCustomMenu();
-        return std::nullopt;
-    }
     constexpr std::uint64_t kShortcutModifiers =
         ModifierFlag::Shift | ModifierFlag::Control | ModifierFlag::Option | ModifierFlag::Command;
     const std::uint64_t mods = event.modifierFlags & kShortcutModifiers;
+    // Ctrl+period is the cancel command, as Escape is.
+    if (event.keyCode == KeyCode::Escape ||
+        (mods == ModifierFlag::Control && event.charactersIgnoringModifiers == ".")) {
+        closeCustomMenu();
+        return std::nullopt;
+    }
     if (mods == 0) return event;
     std::string key;
     if (auto physical = characterForKeyCode(event.keyCode)) {

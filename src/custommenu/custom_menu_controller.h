@@ -40,6 +40,8 @@ struct CustomMenuRootArgs {
     std::vector<CustomMenuNode> nodes;
     double menuHeight = 0;
     std::function<std::vector<CustomMenuNode>()> onReload;
+    // The panel's height for the rows `onReload` gives: the panel follows the rows it shows.
+    std::function<double()> onReloadHeight;
     std::function<void(CustomMenuCommandPtr)> onPerform;
     std::function<void()> onClose;
 };
@@ -108,6 +110,12 @@ class CustomMenuController {
     // mirrored from a fresh main-variant build, without separators at the ends or in a row and without
     // top-level paste options.
     CustomMenuMirror buildCustomMenuNodes(bool forPanel);
+    // Brings one submenu of the cached build up to date without a rebuild: `row` finds its row in the
+    // cached menu, `refill` refills the row's submenu, the row's node is mirrored again, and the shown
+    // panel replaces that row, and the rows of its submenu when open, in place. Nothing without a cache or
+    // such a row.
+    void refreshSubmenuInPlace(const std::function<MenuItemPtr(const Menu&)>& row,
+                               const std::function<void(Menu&)>& refill);
 
     const std::vector<CustomMenuNode>& cachedCustomMenuNodes() const { return cache_.nodes; }
     bool hasPendingRefresh() const { return pendingCustomMenuCacheRefresh_ != nullptr; }
@@ -194,6 +202,8 @@ class CustomMenuController {
     void performAfterClosing(std::function<void()> work);
     // The end of an opening: its timing line, once.
     void menuDidClose();
+    // The shown panel takes the height of the cached rows, at the place it was shown.
+    void fitShownPanelToRows();
 
     PanelPorts panel_;
     PanelHooks panelHooks_;
@@ -213,6 +223,10 @@ class CustomMenuController {
     std::optional<double> customMenuDismissedByStatusItemAt_;
     WorkItemPtr globalClickMonitorJoin_;
     double lastMenuHeight_ = 0;
+    // Where the shown panel was placed, to place it again when its rows change while it is shown.
+    ScreenRect shownAnchor_;
+    std::optional<Screen> shownScreen_;
+    double shownMaxHeight_ = 0;
 
   private:
     MainLoop& loop_;

@@ -11,6 +11,9 @@ namespace corvane {
 inline constexpr const char* kCustomMenuShouldCloseSubmenus = "corvaneCustomMenuShouldCloseSubmenus";
 // The cached nodes changed: the shown panel reloads them.
 inline constexpr const char* kCustomMenuContentDidChange = "corvaneCustomMenuContentDidChange";
+// One cached node changed (user info "node": the CustomMenuNode): the shown panel replaces that row in
+// place, and the rows of its submenu when open, closing nothing.
+inline constexpr const char* kCustomMenuRowDidChange = "corvaneCustomMenuRowDidChange";
 
 // The appearance a colour is drawn in; anything that is not dark draws with the light components.
 enum class CustomMenuAppearance { light, dark, other };

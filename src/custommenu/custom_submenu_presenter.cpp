@@ -58,6 +58,7 @@ void CustomSubmenuPresenter::present(std::vector<CustomMenuNode> children, const
                                   .onPerform = std::move(onPerform)};
     activeNodeID_ = nodeID;
     activeSide_ = placement.side;
+    activeByKeyboard_ = openedByKeyboard;
     if (panel_->parentWindow() != anchorWindow) {
         panel_->setParentWindow(nullptr);
         panel_->setParentWindow(anchorWindow);
@@ -75,6 +76,16 @@ void CustomSubmenuPresenter::present(std::vector<CustomMenuNode> children, const
             environment_.content->makeSubmenuContent(*panel_, std::move(config), environment_, placement);
     panel_->setFrame(placement.frame);
     panel_->show(openedByKeyboard);
+}
+
+void CustomSubmenuPresenter::replaceShownChildren(std::vector<CustomMenuNode> children,
+                                                  const std::string& nodeID, const std::string& query,
+                                                  std::function<void(CustomMenuCommandPtr)> onPerform,
+                                                  double maxHeight) {
+    if (activeNodeID_ != nodeID || !panel_ || !panel_->isVisible()) return;
+    // Presented again over the same row, so that the panel takes the height of its new rows.
+    activeNodeID_.reset();
+    present(std::move(children), nodeID, query, std::move(onPerform), nullptr, maxHeight, activeByKeyboard_);
 }
 
 void CustomSubmenuPresenter::dismiss() {

@@ -90,6 +90,11 @@ class CustomSubmenuPresenter {
                  std::function<void(CustomMenuCommandPtr)> onPerform,
                  std::shared_ptr<CustomSubmenuAnchor> anchorView, double maxHeight, bool openedByKeyboard);
     void dismiss();
+    // The submenu of `nodeID`, when it is the one shown, shows `children` instead, beside the same row and
+    // opened the same way; any other submenu is left as it is.
+    void replaceShownChildren(std::vector<CustomMenuNode> children, const std::string& nodeID,
+                              const std::string& query, std::function<void(CustomMenuCommandPtr)> onPerform,
+                              double maxHeight);
     // Makes `view` the row a submenu of `nodeID` is shown beside, replacing an earlier one.
     void registerAnchor(const std::string& nodeID, std::weak_ptr<CustomSubmenuAnchor> view);
 
@@ -111,6 +116,7 @@ class CustomSubmenuPresenter {
     std::map<std::string, WeakAnchor> anchors_;
     std::optional<std::string> activeNodeID_;
     std::optional<CustomSubmenuSide> activeSide_;
+    bool activeByKeyboard_ = false;
     std::unique_ptr<CustomSubmenuContent> content_;
 };
 

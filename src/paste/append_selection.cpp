@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "base/log.h"
 #include "base/text.h"
@@ -22,9 +23,15 @@ void AppendSelection::appendSelectionToClipboard() {
         logLine(kLogArea, "blocked: Accessibility is unavailable");
         return;
     }
-    auto previous = std::make_shared<Previous>();
-    previous->text = previousText();
-    previous->changeCount = ports_.pasteboard.changeCount();
+    std::string whyNot;
+    auto read = readPrevious(whyNot);
+    if (!read) {
+        logError(kLogArea, "failed: the clipboard could not be read (" + whyNot + "); nothing is appended");
+        return;
+    }
+    auto previous = std::make_shared<Previous>(std::move(*read));
+    // Only a copy road replaces the clipboard before the join, and so puts its items back.
+    auto items = std::exchange(previous->items, std::nullopt);
     if (hooks_.suppressClipboardCapture) hooks_.suppressClipboardCapture(kCaptureSuppression);
 
     const auto selection = hooks_.selectedText ? hooks_.selectedText() : std::nullopt;
@@ -38,8 +45,7 @@ void AppendSelection::appendSelectionToClipboard() {
     logDebug(kLogArea, selection ? "the selection read without a copy is blank"
                                  : "no selection could be read without a copy");
 
-    // The application's copy replaces the clipboard before the join.
-    previous->items = ports_.pasteboard.items();
+    previous->items = std::move(items);
     const auto front = ports_.workspace.frontmostApplication();
     if (front && front->processIdentifier != ports_.workspace.currentProcessIdentifier() &&
         ports_.accessibility.pressCopyMenuItem(front->processIdentifier)) {
@@ -63,7 +69,14 @@ void AppendSelection::appendSelectionToClipboard() {
 
 void AppendSelection::pollForCopiedSelection(const std::shared_ptr<const Previous>& previous,
                                              int attemptsLeft) {
-    const bool changed = ports_.pasteboard.changeCount() != previous->changeCount;
+    const auto count = ports_.pasteboard.changeCount();
+    if (count > previous->changeCount + 1) {
+        logError(kLogArea, "failed: the clipboard changed " + std::to_string(count - previous->changeCount) +
+                               " times after the copy (another program took it back); the selection "
+                               "cannot be told apart from what came after it");
+        return;
+    }
+    const bool changed = count != previous->changeCount;
     const auto copied = changed ? ports_.pasteboard.string() : std::nullopt;
     if (copied && !isBlank(*copied)) {
         appendTextToClipboard(*copied, *previous);
@@ -108,7 +121,7 @@ void AppendSelection::appendTextToClipboard(const std::string& selection, const 
         logError(kLogArea, line);
         return;
     }
-    if (hooks_.captureClipboardForced) hooks_.captureClipboardForced();
+    if (hooks_.recordAppended) hooks_.recordAppended(ports_.pasteboard.changeCount(), joined);
     if (hooks_.recordAppendCopy) hooks_.recordAppendCopy();
     if (hooks_.showAppendCopyHUD) hooks_.showAppendCopyHUD(joined);
     logLine(kLogArea, "appended " + std::to_string(graphemeCount(s)) + " characters");
@@ -122,9 +135,26 @@ std::optional<PasteboardWriteResult> AppendSelection::putBackPrevious(const Prev
     return written;
 }
 
-std::string AppendSelection::previousText() {
-    if (ports_.pasteboard.isConcealed()) return {};
-    return ports_.pasteboard.string().value_or(std::string());
+std::optional<AppendSelection::Previous> AppendSelection::readPrevious(std::string& whyNot) {
+    auto snapshot = ports_.pasteboard.contentSnapshot(kReadDeadline);
+    if (!snapshot) {
+        whyNot = "it was not read within " + std::to_string(kReadDeadline.count()) + " ms";
+    } else if (snapshot->ownerChanged) {
+        whyNot = "it changed during the read";
+    } else if (!snapshot->lateType.empty()) {
+        whyNot = "its owner did not send its " + snapshot->lateType + " in time";
+    }
+    if (!whyNot.empty()) return std::nullopt;
+    Previous previous;
+    previous.changeCount = snapshot->changeCount;
+    if (!snapshot->concealed)
+        for (const auto& item : snapshot->items)
+            if (const SharedBytes* text = item.dataForType(PasteboardType::String)) {
+                previous.text = stringFromBytes(*text);
+                break;
+            }
+    previous.items = std::move(snapshot->items);
+    return previous;
 }
 
 }  // namespace corvane

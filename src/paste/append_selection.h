@@ -4,8 +4,11 @@
 // the application's own Copy menu item where the desktop can press it (X11 cannot), then the copy bridge.
 // An append that fails leaves the clipboard as it was: the copy roads put back what the application's
 // copy replaced, and a refused write is logged as an error, with nothing recorded, counted or confirmed.
+// A clipboard that cannot be read when the action begins fails it before anything is copied: joined to
+// nothing, what the user had would be lost.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,9 +48,10 @@ class AppendSelection {
         std::function<std::optional<SelectedText>()> selectedText;
         // Copies the selection of the window in front; the completion runs once the copy is done.
         std::function<void(std::function<void(bool arrived)>)> copySelectionFromFrontmostApp;
-        // Records the pasteboard as a new clip at once (adopting its change count) and asks for its
-        // translation again.
-        std::function<void()> captureClipboardForced;
+        // Records what the append wrote, the change `changeCount`, as a new clip at once (adopting that
+        // count while the clipboard holds it) and asks for its translation again. What is recorded is
+        // the joined text itself, never what the clipboard holds by the time it would be read.
+        std::function<void(std::int64_t changeCount, const std::string& joined)> recordAppended;
         // The count is our own write (what the clipboard held put back): the poll adopts it without a clip.
         std::function<void(std::int64_t)> markPasteboardChangeIgnored;
         std::function<void()> recordAppendCopy;
@@ -55,13 +59,15 @@ class AppendSelection {
     };
 
     // What the clipboard held when the action began: its text as it counts for joining, its change
-    // count and, once a copy road is taken (the application's copy replaces the clipboard before the
-    // join), every item, to be put back when the append fails.
+    // count and every item, to be put back when a copy road was taken (the application's copy replaces
+    // the clipboard before the join) and the append fails.
     struct Previous {
         std::string text;
         std::int64_t changeCount = 0;
         std::optional<std::vector<PasteboardItem>> items;
     };
+    // How long the clipboard is read for what it held before the append: every type, a picture too.
+    static constexpr std::chrono::milliseconds kReadDeadline{2000};
 
     AppendSelection(Ports ports, Hooks hooks) : ports_(ports), hooks_(std::move(hooks)) {}
     AppendSelection(const AppendSelection&) = delete;
@@ -71,16 +77,19 @@ class AppendSelection {
     void appendSelectionToClipboard();
     // Appends the pasteboard's text once it changed from the previous count and holds more than blanks;
     // looks again `attemptsLeft` more times. When the looks run out on blank text that the copy put
-    // there, what the clipboard held is put back.
+    // there, what the clipboard held is put back. Only the one change the copy made is the selection:
+    // a clipboard that changed more than once since (another program took it back from the copy) fails
+    // the append, as nothing tells the selection apart any more.
     void pollForCopiedSelection(const std::shared_ptr<const Previous>& previous, int attemptsLeft);
     // Writes the collapsed previous text and the collapsed selection, joined by one blank, as the
     // clipboard's plain text. An empty selection writes nothing.
     void appendTextToClipboard(const std::string& selection, const Previous& previous);
 
   private:
-    // The clipboard's text as it counts for joining: none for a concealed copy (a secret is never
-    // written into a recorded clip) or a clipboard without text.
-    std::string previousText();
+    // What the clipboard holds now: its text as it counts for joining (none for a concealed copy, as a
+    // secret is never written into a recorded clip, or a clipboard without text) and every item. Nothing,
+    // with why not, when it could not be read: joined to nothing, the user's text would be lost.
+    std::optional<Previous> readPrevious(std::string& whyNot);
     // Puts the previous items back when a copy road was taken and the clipboard changed since the
     // action began: how that write went, or nothing when there was nothing to put back.
     std::optional<PasteboardWriteResult> putBackPrevious(const Previous& previous);

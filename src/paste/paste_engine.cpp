@@ -109,17 +109,35 @@ void PasteEngine::runPasteWrite(const std::function<PasteboardWriteResult()>& wr
     run->record = record;
     run->done = std::move(done);
     Pasteboard& pasteboard = ports_.pasteboard;
+    std::optional<PasteboardSnapshot> read;
     if (keepClipboard) {
         // A quick second paste finds the first one's clip on the pasteboard: what the user had is the
         // first paste's snapshot, not that clip.
         if (pendingRestore_ && pasteboard.changeCount() == pendingRestore_->expected) {
             run->snapshot = pendingRestore_->snapshot;
         } else {
-            run->snapshot.changeCount = pasteboard.changeCount();
-            if (hooks_.capturePasteboardItems) run->snapshot.items = hooks_.capturePasteboardItems();
+            PasteboardContentRead kept;
+            if (hooks_.readClipboardToKeep) {
+                kept = hooks_.readClipboardToKeep();
+            } else {
+                kept.snapshot.emplace().changeCount = pasteboard.changeCount();
+            }
+            if (kept.snapshot) {
+                read = std::move(kept.snapshot);
+                run->snapshot = {read->items, read->changeCount};
+            } else {
+                // Written back, "nothing" would empty what the user had.
+                logLine(kLogArea, "the clipboard could not be read (" + kept.whyNot +
+                                      "); the pasted content stays on it after the paste");
+                keepClipboard = false;
+            }
         }
     }
-    if (hooks_.adoptPasteboardChangeCount) hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
+    if (hooks_.beforeOwnWrite) {
+        hooks_.beforeOwnWrite(read ? &*read : nullptr);
+    } else if (hooks_.adoptPasteboardChangeCount) {
+        hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
+    }
     if (auto written = write(); !written) {
         // The clipboard holds what it held: pasting now would paste that instead.
         logError(kLogArea, "nothing pasted: the clipboard could not be written: " + written.whyNot());
@@ -135,6 +153,7 @@ void PasteEngine::runPasteWrite(const std::function<PasteboardWriteResult()>& wr
         settleIfDone(earlier);
     }
     run->expected = pasteboard.changeCount();
+    lastPasteWritten_ = run->expected;
     logDebug(kLogArea, std::string("wrote the ") +
                            (record.rich ? (record.characters > 0 ? "rich text" : "image") : "plain text") +
                            " of " + std::to_string(record.characters) +
@@ -159,6 +178,7 @@ void PasteEngine::pasteIntoFrontmostApp(const RunPtr& run) {
     if (refocusLastFocusedApp(run)) return;
     ports_.loop.postAfter(kFallbackKeystrokeDelay, [this, weak = liveness_.weak(), run] {
         if (weak.expired()) return;
+        if (!clipboardStillHoldsPaste(run)) return;
         chordFinished(run, postCommandKeyStroke(9));
     });
 }
@@ -223,6 +243,7 @@ void PasteEngine::waitForActivation(const RunPtr& run, RunningApplication app,
                  "in front after " + std::to_string(static_cast<int>(kActivationDeadline * 1000)) +
                      " ms: " + (front ? describedApplication(*front) : std::string("no application")));
         logLine(kLogArea, "the remembered window did not become active; pasting into the active window");
+        if (!clipboardStillHoldsPaste(run)) return;
         return chordFinished(run, focusElementAndPaste(element, app.processIdentifier));
     }
     // Active as the window manager sees it, but the keyboard may still be where a window of ours left
@@ -233,6 +254,7 @@ void PasteEngine::waitForActivation(const RunPtr& run, RunningApplication app,
         return waitForKeyboardFocus(run, std::move(app), std::move(element), now + kKeyboardFocusDeadline);
     }
     logDebug(kLogArea, describedApplication(app) + " is active and has the keyboard focus");
+    if (!clipboardStillHoldsPaste(run)) return;
     chordFinished(run, focusElementAndPaste(element, app.processIdentifier));
 }
 
@@ -257,6 +279,7 @@ void PasteEngine::waitForKeyboardFocus(const RunPtr& run, RunningApplication app
         return;
     }
     if (!focused) logLine(kLogArea, "the remembered window did not take the keyboard focus; pasting anyway");
+    if (!clipboardStillHoldsPaste(run)) return;
     chordFinished(run, focusElementAndPaste(element, app.processIdentifier));
 }
 
@@ -286,11 +309,26 @@ ChordResult PasteEngine::postCommandKeyStroke(int keyCode) {
     return result;
 }
 
+bool PasteEngine::clipboardStillHoldsPaste(const RunPtr& run) {
+    // Every change of owner or content raises the count, so an unchanged count is our write. A newer
+    // paste's write replaced it when pastes come quickly one after another: each still gets its chord.
+    const auto count = ports_.pasteboard.changeCount();
+    if (count == run->expected || count == lastPasteWritten_) return true;
+    logError(kLogArea,
+             "no paste chord: another program took the clipboard back after the paste was "
+             "written (change " +
+                 std::to_string(run->expected) + ", now " + std::to_string(count) +
+                 "); the chord would paste its content");
+    // Nothing is given back either: the newer content is the other program's.
+    chordFinished(run, ChordResult::failed, "");
+    return false;
+}
+
 void PasteEngine::chordFinished(const RunPtr& run, ChordResult result, const char* whyNoChord) {
     run->chordDone = true;
     const bool pasted = result == ChordResult::posted;
     if (whyNoChord != nullptr) {
-        logLine(kLogArea, whyNoChord);
+        if (*whyNoChord != '\0') logLine(kLogArea, whyNoChord);
     } else if (result == ChordResult::notTaken) {
         logLine(kLogArea, "the window in front takes no paste chord; the content stays on the clipboard");
     } else if (result == ChordResult::failed) {

@@ -77,9 +77,15 @@ class PasteEngine {
     struct Hooks {
         // Adopt this change count as seen, so the poll does not capture it.
         std::function<void(std::int64_t)> adoptPasteboardChangeCount;
+        // Right before a paste's write: a change the capture has not read yet is read (or taken from
+        // the paste's own read of the whole content, when there is one) and recorded, and the present
+        // count is adopted. Without it the present count is adopted.
+        std::function<void(const PasteboardSnapshot* readAlready)> beforeOwnWrite;
         // The count is our own write: the poll adopts it without a clip.
         std::function<void(std::int64_t)> markPasteboardChangeIgnored;
-        std::function<std::vector<PasteboardItem>()> capturePasteboardItems;
+        // The whole content of the clipboard, secret or not, to put back after a keep-clipboard paste;
+        // nothing with why not when it could not be read. Without it there is nothing to put back.
+        std::function<PasteboardContentRead()> readClipboardToKeep;
         // Replaces the pasteboard's content with a clip; a refusal leaves it as it was. Without this hook
         // nothing can be written and every clip paste is refused.
         std::function<PasteboardWriteResult(const std::vector<PasteboardItem>&, const SharedText&)>
@@ -106,10 +112,12 @@ class PasteEngine {
     void pasteEditedImage(const Bytes& pngData, bool keepClipboard, OutcomeHandler done = {});
 
     // The write road every paste shares, for pastes built elsewhere: snapshot when keeping the
-    // clipboard (taking over a pending one), adopt the count, `write`, mark the result as our own, the
-    // chord, the restore. The achievement record is made only when the paste happened. A refused write
-    // ends the paste there, logged as an error: no chord, nothing counted, and a pending restore of an
-    // earlier paste goes on as before.
+    // clipboard (taking over a pending one), secure the change the write replaces, `write`, mark the
+    // result as our own, the chord, the restore. The achievement record is made only when the paste
+    // happened. A refused write ends the paste there, logged as an error: no chord, nothing counted, and
+    // a pending restore of an earlier paste goes on as before. A clipboard that cannot be read to be
+    // kept is not an empty one: the paste goes on without giving anything back, and says why. A
+    // clipboard that no longer holds the write when the chord is due gets no chord (see below).
     struct PasteRecord {
         std::int64_t characters = 0;
         bool plain = false;
@@ -152,7 +160,12 @@ class PasteEngine {
     void waitForKeyboardFocus(const RunPtr& run, RunningApplication app,
                               std::optional<AccessibilityElement> element, double deadline);
     ChordResult focusElementAndPaste(const std::optional<AccessibilityElement>& element, std::int32_t pid);
-    // `whyNoChord`, when given, is logged in place of the result's own line.
+    // Right before the chord: whether the clipboard still holds what the paste wrote. Another program
+    // may have taken it back (one that reclaims the clipboard whenever it loses it); the chord would
+    // paste that program's content. When it does not, the run ends here: no chord, nothing counted,
+    // nothing given back, and an error says why.
+    bool clipboardStillHoldsPaste(const RunPtr& run);
+    // `whyNoChord`, when given, is logged in place of the result's own line (an empty one: logged already).
     void chordFinished(const RunPtr& run, ChordResult result, const char* whyNoChord = nullptr);
     void armRestore(const RunPtr& run, double notBefore, std::optional<std::uint64_t> servedAtChord,
                     double deadline);
@@ -164,6 +177,8 @@ class PasteEngine {
     Hooks hooks_;
     bool hasShownPastePermissionAlert_ = false;
     int inFlight_ = 0;
+    // The change count the latest paste's write produced.
+    std::optional<std::int64_t> lastPasteWritten_;
     // The one restore that may be pending: a newer paste either takes it over or makes it moot.
     RunPtr pendingRestore_;
     std::vector<std::function<void()>> settledCallbacks_;

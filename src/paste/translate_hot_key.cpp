@@ -134,15 +134,23 @@ void TranslateHotKey::refreshPanelIfVisible() {
 
 void TranslateHotKey::pasteTranslatedClipboard(const std::optional<std::string>& representedText) {
     if (!representedText || representedText->empty() || !hooks_.pasteText) return;
-    const bool controlHeld = (ports_.eventMonitors.currentModifierFlags() & ModifierFlag::Control) != 0;
-    hooks_.pasteText(*representedText, controlHeld);
+    pasteRowText(*representedText);
 }
 
 void TranslateHotKey::pasteTranslatedClipboardFromButton(const std::string& toolTip) {
     if (toolTip.empty() || !hooks_.pasteText) return;
-    const bool controlHeld = (ports_.eventMonitors.currentModifierFlags() & ModifierFlag::Control) != 0;
-    hooks_.pasteText(toolTip, controlHeld);
+    pasteRowText(toolTip);
     if (hooks_.cancelMenuTracking) hooks_.cancelMenuTracking();
+}
+
+void TranslateHotKey::pasteRowText(const std::string& text) {
+    const bool controlHeld = (ports_.eventMonitors.currentModifierFlags() & ModifierFlag::Control) != 0;
+    // Asked now: by the time the paste is done a new clipboard may have replaced the translation.
+    const bool translation = ports_.translation.isTranslation(text);
+    hooks_.pasteText(text, controlHeld, [this, alive = liveness_.weak(), translation](PasteOutcome outcome) {
+        if (alive.expired() || !translation || outcome != PasteOutcome::pasted) return;
+        if (hooks_.recordTranslationPaste) hooks_.recordTranslationPaste();
+    });
 }
 
 }  // namespace corvane

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/liveness.h"
+#include "paste/paste_engine.h"
 #include "paste/translate_panel.h"
 #include "paste/translation_controller.h"
 #include "platform/event_monitors.h"
@@ -40,7 +41,11 @@ class TranslateHotKey {
         std::function<std::optional<std::string>()> copiedText;
         // Where a panel of this size goes for the pointer (kept inside the pointer's screen).
         std::function<ScreenPoint(ScreenPoint pointer, PanelSize size)> panelOriginNearPoint;
-        std::function<void(const std::string& text, bool withEdit)> pasteText;
+        // `done` learns whether the text was pasted.
+        std::function<void(const std::string& text, bool withEdit, PasteEngine::OutcomeHandler done)>
+            pasteText;
+        // A translation (not a text already in the target language) was pasted from the row.
+        std::function<void()> recordTranslationPaste;
         std::function<void()> cancelMenuTracking;
     };
 
@@ -70,6 +75,7 @@ class TranslateHotKey {
   private:
     void installMonitors();
     void removeMonitors();
+    void pasteRowText(const std::string& text);
 
     Ports ports_;
     Hooks hooks_;

@@ -11,6 +11,18 @@ MenuItemPtr translateSubmenuItem(const Menu& menu) {
     return nullptr;
 }
 
+std::string_view translatedTextHead(std::string_view text) {
+    if (text.size() <= kTranslatedTextLimit) return text;
+    std::size_t end = kTranslatedTextLimit;
+    const auto space = text.find_last_of(" \t\r\n", end);
+    if (space != std::string_view::npos && space >= kTranslatedTextLimit - kTranslatedTextLimit / 4) {
+        end = space;
+    } else {
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    }
+    return text.substr(0, end);
+}
+
 std::string translatedRowTitle(const std::string& text) {
     std::string title;
     std::size_t end = text.size();

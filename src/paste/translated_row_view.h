@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/shared_text.h"
 #include "platform/menu_item_views.h"
@@ -19,6 +20,16 @@ inline constexpr double kTranslatedRowMinimumHeight = 26;
 // The title and tool tip of the row show at most this many bytes of the translation (a clip may be
 // megabytes long); its represented object and its button keep the whole text, which is what they paste.
 inline constexpr std::size_t kTranslatedRowTitleLimit = 300;
+
+// The most of a clip's text that is handed to the translator: more than the row can show of its
+// translation (a screenful of lines wrapped at its width), so that a longer clip costs the translator no
+// more than this, where all of it would cost seconds to be cut off.
+inline constexpr std::size_t kTranslatedTextLimit = 8 * 1024;
+
+// The part of a text that is translated: all of it within kTranslatedTextLimit bytes, else its start cut
+// back to the last space or line break in the limit's final quarter (no word is cut in two), else at a
+// character boundary.
+std::string_view translatedTextHead(std::string_view text);
 
 // The status menu's top-level "translate" row that has a submenu; none when there is none (a row of that
 // title without a submenu is passed over).

@@ -1,6 +1,7 @@
 #include "paste/translation_controller.h"
 
 #include "base/text.h"
+#include "paste/translated_row_view.h"
 #include "platform/language_tags.h"
 #include "preferences/preferences.h"
 #include "texts/case_texts.h"
@@ -111,8 +112,8 @@ void TranslationController::applyTranslationResult(const Uuid& identity, const S
         translatedClipboardText_.reset();
     }
     isTranslatingClipboard_ = false;
-    if (result.kind == TranslationOutcome::translated && result.text != source && hooks_.recordTranslation)
-        hooks_.recordTranslation();
+    if (result.kind == TranslationOutcome::translated && result.text != source)
+        lastTranslation_ = result.text;
     refreshTranslationDisplay();
 }
 
@@ -125,11 +126,20 @@ std::optional<TranslationResult> TranslationController::runClipboardTranslation(
     LanguageRecognizer* recognizer, Translator* translator, const LocalePreferences& locale,
     const std::string& targetCode, const SharedText& text, const std::atomic<bool>& cancelled) {
     const std::string target = normalizeLanguageIdentifier(targetCode, locale);
-    // The language of a long text is told from what a row shows of it: its head and tail.
-    const std::string sample = recognizer ? shownText(text) : std::string();
+    // A clip longer than the row can show is translated only as far as the row shows it, and its language
+    // is told from that part.
+    const std::string_view whole = text;
+    const std::string head(translatedTextHead(whole));
+    const bool cut = head.size() < whole.size();
+    const std::string& sample = head;
     std::optional<std::string> detected;
     if (recognizer) detected = detectDominantLanguage(*recognizer, sample, locale);
     if (hasSameBaseLanguage(detected, target))
+        return TranslationResult{TranslationOutcome::sameLanguage, text};
+    // Only a text whose language is told apart from the target with confidence is translated: a short
+    // one, or one that fits the target about as well as another language, is taken as written ("delta
+    // four" fits French a hair better than English, and its translation would be nonsense).
+    if (recognizer && !recognizer->isToldApartFrom(sample, target))
         return TranslationResult{TranslationOutcome::sameLanguage, text};
 
     std::vector<std::string> candidates;
@@ -146,8 +156,11 @@ std::optional<TranslationResult> TranslationController::runClipboardTranslation(
         if (cancelled.load()) return std::nullopt;
         if (!translator) break;
         // An answer is kept even when the request was cancelled while it was being made.
-        if (auto answer = translator->translate(candidate, target, text, cancelled))
+        if (auto answer = translator->translate(candidate, target, head, cancelled)) {
+            // The row and a paste show that the text goes on past its translated part.
+            if (cut) *answer += " \u2026";
             return TranslationResult{TranslationOutcome::translated, *answer};
+        }
         if (cancelled.load()) return std::nullopt;
     }
     return TranslationResult{TranslationOutcome::failed, {}};

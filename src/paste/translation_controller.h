@@ -54,8 +54,6 @@ class TranslationController {
         std::function<void()> refreshTranslatePanel;
         std::function<void()> closeTranslateHotKeyPanel;
         std::function<void()> rebuildMenu;
-        // Counts an accepted translation that differs from its source.
-        std::function<void()> recordTranslation;
         std::function<std::optional<std::string>()> currentPasteboardTrimmedString;
         // The set of installed target languages changed (the settings window reloads).
         std::function<void()> availabilityDidChange;
@@ -102,6 +100,9 @@ class TranslationController {
         return lastClipboardForTranslation_;
     }
     bool isTranslatingClipboard() const { return isTranslatingClipboard_; }
+    // Whether `text` is the last translation that differs from its source: what the translated row
+    // pastes is counted as a pasted translation only then (a text already in the target language is not).
+    bool isTranslation(std::string_view text) const { return lastTranslation_ && *lastTranslation_ == text; }
     const Uuid& translationRequestID() const { return translationRequestID_; }
     const std::set<std::string>& availableTranslationTargetLanguageCodes() const {
         return availableTranslationTargetLanguageCodes_;
@@ -127,6 +128,7 @@ class TranslationController {
     Hooks hooks_;
     std::optional<SharedText> translatedClipboardText_;
     std::optional<SharedText> lastClipboardForTranslation_;
+    std::optional<SharedText> lastTranslation_;
     bool isTranslatingClipboard_ = false;
     Uuid translationRequestID_;
     CancelFlag translationTask_;

@@ -84,4 +84,74 @@ std::vector<std::string> apertiumRoute(const std::vector<ApertiumMode>& modes, c
     return {};
 }
 
+std::optional<std::vector<std::vector<std::string>>> parseApertiumModeStages(
+    const std::string& modeFile, const std::string& generatorOption) {
+    std::string text = modeFile;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    std::vector<std::vector<std::string>> stages(1);
+    std::string word;
+    bool inWord = false;  // a word is under way, possibly empty ('')
+    const auto endWord = [&] {
+        if (inWord) stages.back().push_back(word);
+        word.clear();
+        inWord = false;
+    };
+    // Characters a shell gives a meaning of its own outside quotes, other than those read below.
+    const std::string special = ";&<>()`*?[]{}~#!";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t') {
+            endWord();
+        } else if (c == '|') {
+            endWord();
+            if (stages.back().empty()) return std::nullopt;
+            stages.emplace_back();
+        } else if (c == '\'') {
+            const auto close = text.find('\'', i + 1);
+            if (close == std::string::npos) return std::nullopt;
+            word += text.substr(i + 1, close - i - 1);
+            inWord = true;
+            i = close;
+        } else if (c == '"') {
+            // Inside double quotes only a backslash before one of these escapes it; `$` and '`' would expand.
+            std::size_t j = i + 1;
+            for (; j < text.size() && text[j] != '"'; ++j) {
+                if (text[j] == '$' || text[j] == '`') return std::nullopt;
+                if (text[j] == '\\' && j + 1 < text.size() &&
+                    std::string("\"\\$`").find(text[j + 1]) != std::string::npos)
+                    ++j;
+                word += text[j];
+            }
+            if (j >= text.size()) return std::nullopt;
+            inWord = true;
+            i = j;
+        } else if (c == '\\') {
+            if (i + 1 >= text.size() || text[i + 1] == '\n') return std::nullopt;
+            word += text[++i];
+            inWord = true;
+        } else if (c == '$') {
+            // Only the whole words $1 and $2 are the mode's parameters.
+            const bool whole =
+                i + 2 >= text.size() || text[i + 2] == ' ' || text[i + 2] == '\t' || text[i + 2] == '|';
+            if (inWord || i + 1 >= text.size() || !whole) return std::nullopt;
+            if (text[i + 1] == '1') {
+                stages.back().push_back(generatorOption);
+            } else if (text[i + 1] != '2') {
+                return std::nullopt;
+            }
+            ++i;
+        } else if (c == '\n' || c == '\r' || special.find(c) != std::string::npos ||
+                   static_cast<unsigned char>(c) < 0x20) {
+            return std::nullopt;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    endWord();
+    if (stages.back().empty()) return std::nullopt;
+    return stages;
+}
+
 }  // namespace corvane

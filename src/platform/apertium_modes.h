@@ -1,5 +1,6 @@
-// The translation modes an Apertium installation lists ("eng-spa", "spa-eng_US", "fr-es") and the choice
-// of the mode, or the two modes through a third language, that translate one language into another.
+// The translation modes an Apertium installation lists ("eng-spa", "spa-eng_US", "fr-es"), the choice
+// of the mode, or the two modes through a third language, that translate one language into another, and
+// the stages of a mode as its mode file describes them.
 #pragma once
 
 #include <optional>
@@ -25,5 +26,14 @@ std::vector<ApertiumMode> parseApertiumModes(const std::string& listing);
 // target of its region.
 std::vector<std::string> apertiumRoute(const std::vector<ApertiumMode>& modes, const std::string& source,
                                        const std::string& target);
+
+// The stages of a mode file ("lt-proc 'a.bin' | apertium-tagger -g $2 'b.prob' | …"), each as the
+// argument vector of one program: the pipeline the mode stands for, with no shell to run it. `$1` (the
+// generator's option) becomes `generatorOption`; `$2` (the tagger's option) is left out. Words in single
+// or double quotes and backslash escapes are read as a shell reads them. None for a file that is no plain
+// pipeline of programs (a redirection, a variable other than these, a command substitution, a glob, a
+// sequence or a background job, an empty stage, several lines), so that nothing of it runs.
+std::optional<std::vector<std::vector<std::string>>> parseApertiumModeStages(
+    const std::string& modeFile, const std::string& generatorOption);
 
 }  // namespace corvane

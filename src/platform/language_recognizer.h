@@ -14,6 +14,10 @@ class LanguageRecognizer {
     // the recognizer cannot tell (a text too short, or too many languages fit it). Called from one
     // background queue at a time.
     virtual std::optional<std::string> dominantLanguage(const std::string& text) = 0;
+    // Whether the text's language is told apart from `language` ("en-US", "fr") with confidence: the
+    // text is long enough to tell, and `language` is not among the languages that fit it about as well
+    // as the closest one. Only such a text is worth translating into `language`.
+    virtual bool isToldApartFrom(const std::string& text, const std::string& language) = 0;
 };
 
 }  // namespace corvane

@@ -105,6 +105,13 @@ struct SnapshotDeadlines {
     }
 };
 
+// A read of the whole content that may fail: the snapshot, or nothing with why not in words fit for a
+// log line.
+struct PasteboardContentRead {
+    std::optional<PasteboardSnapshot> snapshot;
+    std::string whyNot;
+};
+
 // The pasteboard saved by a paste that keeps the user's clipboard: every item and the change count it
 // was read at.
 struct ClipboardSnapshot {
@@ -148,6 +155,11 @@ class Pasteboard {
     // a type did not come in time. When the owner or content changed while it was read, the snapshot
     // comes back with `ownerChanged` set and no items. A partial or mixed read is never returned.
     virtual std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines) = 0;
+    // One read of the whole content for a caller that may put it back later, as snapshot() reads it but
+    // with the data of a copy marked secret too (`concealed` still says it is; it goes back marked).
+    // Absent, or with `lateType` or `ownerChanged` set, when the read failed: unlike items(), a failed
+    // read is never an empty clipboard.
+    virtual std::optional<PasteboardSnapshot> contentSnapshot(std::chrono::milliseconds deadline) = 0;
 
     // The snapshots whose reads went on beside newer ones (`continuesBeside`) and have ended since the
     // last call, in the order they ended, each with the change count it was begun at: complete, or with
@@ -183,6 +195,15 @@ class Pasteboard {
     // owner or content (our own writes included), and answers true: callers need not poll. One that
     // cannot answers false; callers poll.
     virtual bool setChangeAnnouncementHandler(std::function<void()> handler) {
+        (void)handler;
+        return false;
+    }
+    // A pasteboard that notices changes on a thread of its own also calls `handler` there, at once, after
+    // each change of owner or content (our own writes included), before the announcement reaches the main
+    // loop, and answers true: a reader can begin reading a copy while the main loop is busy. The handler
+    // must only hand work on. nullptr stops the calls; once that returns, the old handler is not running
+    // and never runs again. One that cannot answers false.
+    virtual bool setImmediateChangeHandler(std::function<void()> handler) {
         (void)handler;
         return false;
     }

@@ -19,5 +19,7 @@ class Paths {
 
 // The application's own data folder name inside applicationSupportFolder().
 inline constexpr const char* kDataFolderName = "CorvaneMenuBar";
+// The name older versions gave it, taken over at start when no folder under the current name exists.
+inline constexpr const char* kLegacyDataFolderName = "VossaMenuBar";
 
 }  // namespace corvane

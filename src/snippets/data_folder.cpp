@@ -46,7 +46,10 @@ fs::path settleDataFolder(const fs::path& applicationSupport) {
     if (!hasLegacy) return createdFolder(current);
 
     fs::rename(legacy, current, error);
-    if (!error) return current;
+    if (!error) {
+        logLine("Snippets", "moved the data folder " + legacy.string() + " to " + current.string());
+        return current;
+    }
     logFailure("cannot move the legacy data folder to", current, error);
     if (fs::is_directory(legacy, error)) return legacy;
     return createdFolder(current);

@@ -4,10 +4,9 @@
 
 #include <filesystem>
 
-namespace corvane {
+#include "platform/paths.h"
 
-// The folder name used by older versions.
-inline constexpr const char* kLegacyDataFolderName = "VossaMenuBar";
+namespace corvane {
 
 // Returns the folder to keep the data files in, inside `applicationSupport`:
 // - only the legacy folder exists: it is renamed to the current name; when that fails the legacy folder
@@ -15,6 +14,8 @@ inline constexpr const char* kLegacyDataFolderName = "VossaMenuBar";
 // - both exist: the current one is used and the legacy folder is left in place untouched;
 // - neither exists: the current one is created with its intermediate folders.
 // Failures are logged, never thrown; the current folder's path is returned when nothing better exists.
+// The move is one rename, so nothing is ever half moved; starts that may run at once settle one after
+// the other (the instance lock does it under a lock of the data home, before it makes the current folder).
 std::filesystem::path settleDataFolder(const std::filesystem::path& applicationSupport);
 
 }  // namespace corvane

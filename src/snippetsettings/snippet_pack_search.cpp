@@ -7,14 +7,15 @@
 
 #include <memory>
 
+#include "base/collation.h"
+
 namespace corvane {
 
 bool localizedTextContains(std::string_view text, std::string_view query, const std::string& locale) {
     if (query.empty()) return true;
     if (text.empty()) return false;
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale where = locale.empty() ? icu::Locale::getDefault() : icu::Locale(locale.c_str());
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(where, status));
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(collationLocale(locale), status));
     if (U_FAILURE(status) || !collator) return false;
     // Secondary strength: letter case does not count, accents do.
     collator->setStrength(icu::Collator::SECONDARY);

@@ -357,7 +357,8 @@ void SnippetPageModel::requestDeleteGroup() {
 // ---- Groups card, transfers and packs
 
 std::vector<GroupPickerItem> SnippetPageModel::groupPickerItems() const {
-    return corvane::groupPickerItems(viewModel->userGroups());
+    // Straight from the published groups, which it filters itself: no copy of every group's snippets.
+    return corvane::groupPickerItems(viewModel->groups.get());
 }
 
 std::vector<GroupMenuEntry> SnippetPageModel::groupMenu() const {
@@ -495,8 +496,27 @@ void SnippetPageModel::exportGroupToPanel(const SnippetGroup& group) {
         // The group went away while the dialog was open.
         return transferFailed("export to", *path, error.what());
     }
-    if (FileWriteResult written = writeArchiveFile(*path, bytes); !written) {
-        transferFailed("export to", *path, written.reason);
+    writeExport(*path, bytes);
+}
+
+void SnippetPageModel::writeExport(const std::filesystem::path& path, std::string_view bytes) {
+    // The import keeps its limit against hostile files, so a larger archive of ours could never be read
+    // back: none is written, and the alert says why instead of leaving a file that only fails later.
+    if (bytes.size() > kMaxArchiveFileSize) {
+        logError("Snippets", "export to " + path.string() + " refused: the archive would be " +
+                                 std::to_string(bytes.size()) + " bytes, more than the " +
+                                 std::to_string(kMaxArchiveFileSize) + " bytes an import reads");
+        constexpr std::uintmax_t kMegabyte = 1024 * 1024;
+        const auto megabytes = static_cast<std::int64_t>((bytes.size() + kMegabyte - 1) / kMegabyte);
+        transferAlert_ =
+            TransferAlert::make(texts::settingsSnippetsExportTooLargeTitle(),
+                                texts::settingsSnippetsExportTooLargeFormat(
+                                    megabytes, static_cast<std::int64_t>(kMaxArchiveFileSize / kMegabyte)));
+        changed();
+        return;
+    }
+    if (FileWriteResult written = writeArchiveFile(path, bytes); !written) {
+        transferFailed("export to", path, written.reason);
     }
 }
 
@@ -507,9 +527,7 @@ void SnippetPageModel::exportLibraryToPanel() {
     SnippetArchive archive;
     archive.rootSnippets = viewModel->store->rootSnippets();
     archive.groups = viewModel->store->groups();  // pack groups too
-    if (FileWriteResult written = writeArchiveFile(*path, encodeSnippetArchive(archive)); !written) {
-        transferFailed("export to", *path, written.reason);
-    }
+    writeExport(*path, encodeSnippetArchive(archive));
 }
 
 bool SnippetPageModel::isPackEnabled(SnippetPack pack) const {

@@ -134,7 +134,8 @@ class SnippetPageModel : public std::enable_shared_from_this<SnippetPageModel> {
     // The entries of the group menu, built now.
     std::vector<GroupMenuEntry> groupMenu() const;
     // Each shows its outcome in the transfer alert: a new alert for a completed import, the one shared
-    // failure alert for any failure, nothing for a completed export or a cancelled dialog.
+    // failure alert for any failure, nothing for a completed export or a cancelled dialog. An export
+    // larger than an import reads (kMaxArchiveFileSize) writes nothing and shows an alert saying so.
     void importGroupFromPanel();
     void importLibraryFromPanel();
     void exportGroupToPanel(const SnippetGroup& group);
@@ -177,6 +178,9 @@ class SnippetPageModel : public std::enable_shared_from_this<SnippetPageModel> {
     void prepareImportInBackground(std::shared_ptr<ImportJob> job);
     void adoptPreparedImport(const std::shared_ptr<ImportJob>& job);
     void importCompleted(const SnippetImportSummary& summary, bool oneGroup);
+    // Writes an exported archive; one the import would refuse for its size is not written, and the alert
+    // says why.
+    void writeExport(const std::filesystem::path& path, std::string_view bytes);
     // Logs why the import or export of `path` failed and shows the one alert every such failure shows.
     void transferFailed(std::string_view operation, const std::filesystem::path& path,
                         std::string_view reason);

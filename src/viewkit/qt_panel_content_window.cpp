@@ -2,8 +2,13 @@
 
 #include <QCursor>
 #include <QLayout>
+#include <QMouseEvent>
 
 namespace corvane {
+
+QtPanelContentWindow::QtPanelContentWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
+    setMouseTracking(true);
+}
 
 QtPanelContentWindow::~QtPanelContentWindow() {
     if (content_) content_->deleteLater();
@@ -11,7 +16,12 @@ QtPanelContentWindow::~QtPanelContentWindow() {
 
 void QtPanelContentWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    pointerAtShow_ = QCursor::pos();
+    pointerLastSeen_ = QCursor::pos();
+}
+
+void QtPanelContentWindow::mouseMoveEvent(QMouseEvent* event) {
+    pointerSeenAt(event->globalPosition());
+    QWidget::mouseMoveEvent(event);
 }
 
 void QtPanelContentWindow::setContentWidget(QWidget* content) {

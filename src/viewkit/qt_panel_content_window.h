@@ -14,7 +14,7 @@ namespace corvane {
 
 class QtPanelContentWindow : public QWidget, public PanelWindow {
   public:
-    using QWidget::QWidget;
+    explicit QtPanelContentWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     // The content, if still there, is deleted once the current event is handled.
     ~QtPanelContentWindow() override;
 
@@ -26,23 +26,23 @@ class QtPanelContentWindow : public QWidget, public PanelWindow {
     static void releaseContent(QtPanelContentWindow* window, QWidget* content);
     QWidget* contentWidget() const { return content_; }
 
-    // Whether the pointer is still where it was when the window was last shown, as far as the window's
-    // content has reported its moves: a row that the window appeared under has not been entered by the
-    // pointer, which only rests there.
-    bool pointerRestsWhereShown(QPointF global) const {
-        return pointerAtShow_ && *pointerAtShow_ == global.toPoint();
+    // Whether the pointer is still where it was last seen: where it was when the window was shown, or at
+    // the last move the window or its content reported. A row that appears under it (the window was
+    // shown there, or the rows changed under it) has not been entered by the pointer, which only rests.
+    bool pointerRests(QPointF global) const {
+        return pointerLastSeen_ && *pointerLastSeen_ == global.toPoint();
     }
-    // The content saw the pointer at `global`; once it is elsewhere than at the show, it has moved.
-    void pointerSeenAt(QPointF global) {
-        if (pointerAtShow_ && *pointerAtShow_ != global.toPoint()) pointerAtShow_.reset();
-    }
+    // The window or its content saw the pointer at `global`.
+    void pointerSeenAt(QPointF global) { pointerLastSeen_ = global.toPoint(); }
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Moves over the window's parts that no row takes (the search row, paddings) are seen too.
+    void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
     QPointer<QWidget> content_;
-    std::optional<QPoint> pointerAtShow_;
+    std::optional<QPoint> pointerLastSeen_;
 };
 
 }  // namespace corvane

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "viewkit/settings_page_frame.h"
+#include "viewkit/typed_number.h"
 
 namespace corvane {
 namespace {
@@ -122,11 +123,24 @@ SettingsStepper::SettingsStepper(std::int64_t minimum, std::int64_t maximum, QWi
     setRange(clampToInt(minimum), clampToInt(std::max(minimum, maximum)));
     setSingleStep(1);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A typed "30" must not commit 3 on its way.
     setKeyboardTracking(false);
     setFocusPolicy(Qt::StrongFocus);
-    // No typing: a typed "30" would commit 3 first.
-    lineEdit()->setReadOnly(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QValidator::State SettingsStepper::validate(QString& input, int&) const {
+    const std::optional<std::int64_t> typed = typedWholeNumber(input.toStdString());
+    return typed && *typed >= minimum() && *typed <= maximum() ? QValidator::Acceptable
+                                                               : QValidator::Intermediate;
+}
+
+void SettingsStepper::fixup(QString& input) const {
+    input = QString::number(enteredStepperValue(input.toStdString(), value(), minimum(), maximum()));
+}
+
+int SettingsStepper::valueFromText(const QString& text) const {
+    return clampToInt(enteredStepperValue(text.toStdString(), value(), minimum(), maximum()));
 }
 
 QSize SettingsStepper::sizeHint() const {

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QSpinBox>
+#include <QValidator>
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -53,14 +54,23 @@ class SettingsSwitch : public QAbstractButton {
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A spin box stepping by one whose text cannot be typed into: the arrows, Up and Down (and the wheel)
-// step, so every step is one whole value. Its value sits right-aligned in a text area wide enough for
-// the widest value of its range and at least 28 wide, and the box keeps that one size.
+// A spin box stepping by one: the arrows, Up and Down (and the wheel) step, so every step is one whole
+// value. A number typed into it counts once the field is left (Tab, Return, the focus elsewhere), never
+// digit by digit: one past a bound is clamped to it as the arrows stop there, and text that is no number
+// gives way to the value it had (enteredStepperValue). Its value sits right-aligned in a text area wide
+// enough for the widest value of its range and at least 28 wide, and the box keeps that one size.
 class SettingsStepper : public QSpinBox {
   public:
     SettingsStepper(std::int64_t minimum, std::int64_t maximum, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    // Any text may stand in the field while it is typed; only a whole number inside the range is
+    // final as it is. What the field holds when it is left is set right by fixup.
+    QValidator::State validate(QString& input, int& position) const override;
+    void fixup(QString& input) const override;
+    int valueFromText(const QString& text) const override;
 };
 
 // A switch row. A badge beside the title (`badge`, none when empty) marks a setting still being tried

@@ -182,6 +182,19 @@ TEST_F(ReviewPromptTest, APasteInFlightDelaysTheAlertUntilItSettlesAndTheTestIsR
     EXPECT_EQ(alerts.requests().size(), 1u);
 }
 
+// Equal counts are ordered by title alphabetically, whatever the letters' case, in the process's own
+// locale (this program runs under LC_ALL=C.UTF-8), the one C and C.UTF-8 give ICU, and an English one.
+TEST(TopSnippetUsage, TitlesOrderTheSameWhateverTheLocaleEnvironment) {
+    const std::vector<Snippet> roots = {snippet("zebra", 2), snippet("Beta", 2), snippet("_draft", 2),
+                                        snippet("alpha", 2), snippet("Apple", 2)};
+    for (const char* locale : {"", "en_US_POSIX", "en_US"}) {
+        SCOPED_TRACE(std::string("locale '") + locale + "'");
+        std::vector<std::string> titles;
+        for (const auto& row : topSnippetUsage(roots, {}, 5, locale).rows) titles.push_back(row.title);
+        EXPECT_EQ(titles, (std::vector<std::string>{"_draft", "alpha", "Apple", "Beta", "zebra"}));
+    }
+}
+
 TEST_F(ReviewPromptTest, MessageForAnUnusedLibrary) {
     roots = {snippet("never", 0)};
     EXPECT_EQ(prompt.reviewPromptMessage(),

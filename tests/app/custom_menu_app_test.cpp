@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "custommenu/custom_menu_style.h"
 #include "menu/menu_tags.h"
 #include "platform/key_codes.h"
 #include "platform/modifiers.h"
@@ -43,6 +44,45 @@ TEST(CustomMenuApp, AfterCopiesTheCacheMirrorsTheMainMenuNewestFirst) {
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"third", "second", "first"}));
     for (const auto& node : nodes) EXPECT_FALSE(node.presentation.isPasteOption()) << node.title;
+}
+
+// A translation that arrives while the panel is shown refills its translation row in place: the cache and
+// the shown panel get the new row alone, and no reload closes the submenu the user may have open.
+TEST(CustomMenuApp, ATranslationResultRefillsTheShownPanelsTranslationRowInPlace) {
+    SimApp sim;
+    sim.defaults.set("hintsEnabled", false);
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    sim.pasteboard.simulateCopyString("good morning");
+    sim.advance(1.0);
+    auto& panel = app->menus().customMenu();
+    panel.showCustomMenu(std::nullopt);
+    sim.advance(0.1);
+    std::vector<CustomMenuNode> told;
+    int reloads = 0;
+    sim.notifications.addObserver(kCustomMenuRowDidChange, nullptr, [&](const Notification& note) {
+        told.push_back(std::any_cast<CustomMenuNode>(note.userInfo.at("node")));
+    });
+    sim.notifications.addObserver(kCustomMenuContentDidChange, nullptr,
+                                  [&](const Notification&) { ++reloads; });
+
+    auto& translation = app->pasteRoad().translation();
+    ASSERT_TRUE(translation.lastClipboardForTranslation());
+    translation.applyTranslationResult(translation.translationRequestID(),
+                                       *translation.lastClipboardForTranslation(),
+                                       {TranslationOutcome::translated, "buenos días"});
+    sim.loop.runPending();
+    const auto& nodes = panel.cachedCustomMenuNodes();
+    const auto row = std::find_if(nodes.begin(), nodes.end(), [](const CustomMenuNode& node) {
+        return node.title == texts::menuTranslate();
+    });
+    ASSERT_NE(row, nodes.end());
+    ASSERT_EQ(row->children.size(), 1u);
+    EXPECT_EQ(row->children.front().title, "buenos días");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front().id, row->id);
+    EXPECT_EQ(told.front().children.front().title, "buenos días");
+    EXPECT_EQ(reloads, 0);
 }
 
 TEST(CustomMenuApp, ARowCommandPastesItsClipThroughTheDelegate) {

@@ -1,7 +1,9 @@
 #include "base/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,6 +77,35 @@ TEST_F(FilesTest, AFailedWriteSaysWhichStepFailedAndWhy) {
     ASSERT_FALSE(overFolder);
     EXPECT_NE(overFolder.reason.find("cannot replace"), std::string::npos) << overFolder.reason;
     EXPECT_TRUE(writeFileAtomically(folder_ / "fine.json", "{}").reason.empty());
+}
+
+// Run in a child with a small file-size limit: without the signal ignored, the first write past the limit
+// ends the child with SIGXFSZ. Gathered content and content big enough to be written without gathering
+// both fail that way; each write must come back failed, say why, keep the old file and leave no
+// temporary. The child's exit code names the first check that failed.
+TEST_F(FilesTest, AWritePastTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    const fs::path file = folder_ / "clipboard-history.json";
+    writePlain(file, "old history");
+    const auto run = [&] {
+        failWritesPastTheFileSizeLimit();
+        const rlim_t limit = 16 * 1024;
+        const rlimit small{limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) std::_Exit(10);
+        int check = 20;
+        for (const std::size_t size : {std::size_t{64} * 1024, std::size_t{3} << 20}) {
+            const FileWriteResult written = writeFileAtomically(file, std::string(size, 'x'));
+            if (written) std::_Exit(check + 1);
+            if (written.reason.find("File too large") == std::string::npos) std::_Exit(check + 2);
+            if (readWholeFile(file) != std::optional<std::string>("old history")) std::_Exit(check + 3);
+            if (names() != std::vector<std::string>{"clipboard-history.json"}) std::_Exit(check + 4);
+            check += 10;
+        }
+        // Within the limit a write goes on as ever.
+        if (!writeFileAtomically(file, "new history")) std::_Exit(50);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readWholeFile(file), std::optional<std::string>("new history"));
 }
 
 // A link kept in one folder pointing at the real file in another, as a dotfiles repository does.

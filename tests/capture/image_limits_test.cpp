@@ -22,6 +22,10 @@ TEST(ImageLimits, APngIsReadableWithinTheCapsAndWhenItsWholeStreamDecodes) {
     badChecksum[29] ^= 0xff;
     Bytes corruptData = plainPng(300, 200);
     for (std::size_t i = 60; i < corruptData.size() - 20; i += 7) corruptData[i] ^= 0x5a;
+    Bytes withoutEnd = plainPng(300, 200);
+    withoutEnd.resize(withoutEnd.size() - 12);
+    Bytes oneByteChanged = plainPng(300, 200);
+    oneByteChanged[oneByteChanged.size() - 20] ^= 0x01;
     const struct {
         std::string name;
         Bytes data;
@@ -35,12 +39,21 @@ TEST(ImageLimits, APngIsReadableWithinTheCapsAndWhenItsWholeStreamDecodes) {
         {"16384 x 4000, 65.5 megapixels", pngDeclaring(16384, 4000), false},
         {"stated larger than its data", pngDeclaring(3000, 3000), false},
         {"cut in half", truncated, false},
+        {"without its end chunk", withoutEnd, false},
+        {"one byte of its data changed", oneByteChanged, false},
         {"header checksum wrong", badChecksum, false},
         {"data corrupted", corruptData, false},
         {"text", bytesFromString("NEXT COPY 1"), false},
         {"empty", Bytes{}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(decodesAsPNG(c.data), c.readable) << c.name;
+    // A stream cut short or damaged is refused before the PNG library, which would print a bare error
+    // line of its own, reads it.
+    ::testing::internal::CaptureStderr();
+    for (const Bytes& cut : {truncated, withoutEnd, oneByteChanged, corruptData})
+        EXPECT_FALSE(decodesAsPNG(cut));
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "");
 }
 
 TEST(ImageLimits, TheHeaderGivesTheStatedSizeWithoutDecoding) {
@@ -99,6 +112,11 @@ TEST(ImageLimits, ACapturedImagePastTheCapsIsDroppedWithOneLogLineNamingTheCaps)
          {{PasteboardType::Png, huge}, {"image/bmp", small}},
          true,
          ""},
+        {"a PNG cut short",
+         {{PasteboardType::Png, SharedBytes(Bytes(small.bytes().begin(), small.bytes().end() - 12))}},
+         false,
+         "[Corvane Pasteboard] notice: the copied PNG image is not kept: its data is cut short, damaged or "
+         "does not decode\n"},
         {"within the caps", {{PasteboardType::Png, small}}, true, ""},
         {"text only", {{PasteboardType::String, SharedBytes(bytesFromString("words"))}}, false, ""},
     };

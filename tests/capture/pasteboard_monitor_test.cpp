@@ -465,6 +465,96 @@ TEST_F(PasteboardMonitorTest, AnAnnouncingPasteboardIsReadWhenItAnnouncesAndNoth
     }
 }
 
+// The main loop of a main thread that is busy for a while (a large import being taken): what is posted
+// to it waits until it is free, while the clock, the capture queue and the pasteboard's own thread go on.
+class BusyMainLoop : public MainLoop {
+  public:
+    explicit BusyMainLoop(SimMainLoop& loop) : loop_(loop) {}
+    void post(std::function<void()> block) override {
+        if (busy) {
+            held_.push_back(std::move(block));
+            return;
+        }
+        loop_.post(std::move(block));
+    }
+    WorkItemPtr postAfter(double seconds, std::function<void()> block) override {
+        return loop_.postAfter(seconds, [this, block = std::move(block)] { post(block); });
+    }
+    RepeatingTimerPtr scheduleRepeating(double seconds, std::function<void()> tick) override {
+        return loop_.scheduleRepeating(seconds, [this, tick = std::move(tick)] { post(tick); });
+    }
+    Date now() const override { return loop_.now(); }
+    double uptime() const override { return loop_.uptime(); }
+    // Free again: what waited runs in the order it came.
+    void free() {
+        busy = false;
+        for (auto& block : std::exchange(held_, {})) loop_.post(std::move(block));
+    }
+    bool busy = false;
+
+  private:
+    SimMainLoop& loop_;
+    std::vector<std::function<void()>> held_;
+};
+
+// Copies made while the main thread is busy for seconds are read as they happen, on the capture queue,
+// and recorded in order once it is free; our own writes and what was copied while capture was suppressed
+// are not. Without reading ahead, only the copy still on the clipboard at the end would be.
+TEST_F(PasteboardMonitorTest, CopiesMadeWhileTheMainThreadIsBusyAreAllRecordedInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> steps;  // a copy of that text; "own" for an own write, "suppress" for a
+                                         // suppression of 0.1 s then a copy within it
+        std::vector<std::string> recorded;
+    };
+    const Case cases[] = {
+        {"three copies 0.2 s apart", {"first", "second", "third"}, {"first", "second", "third"}},
+        {"a copy, our own write, a copy", {"mine", "own", "yours"}, {"mine", "yours"}},
+        {"a copy, a suppressed copy, a copy", {"before", "suppress", "after"}, {"before", "after"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        monitor.reset();
+        pasteboard.announcesChanges(true);
+        pasteboard.noticesChangesAtOnce(true);
+        BusyMainLoop busy(loop);
+        monitor = std::make_unique<PasteboardMonitor>(
+            busy, pasteboard, workspace, queue, SmartPluginRegistry::shared(),
+            PasteboardMonitor::Callbacks{
+                .record = [this](const CapturedClip& clip) { captured.push_back(clip); },
+                .translateClipboardIfNeeded = nullptr});
+        monitor->startClipboardTimer();
+        advance(1.0);
+        captured.clear();
+
+        busy.busy = true;
+        for (const auto& step : c.steps) {
+            if (step == "own") {
+                ASSERT_TRUE(pasteboard.writeString("our paste"));
+                monitor->markPasteboardChangeIgnored(pasteboard.changeCount());
+            } else if (step == "suppress") {
+                // A hot key taken once the main thread is free, after what waited for it; the copy it
+                // makes comes while the main thread is busy again.
+                busy.free();
+                advance(0.01);
+                monitor->suppressClipboardCapture(0.1);
+                busy.busy = true;
+                pasteboard.simulateCopyString("the hot key's own copy");
+            } else {
+                pasteboard.simulateCopyString(step);
+            }
+            advance(0.2);
+        }
+        advance(2.0);
+        busy.free();
+        advance(1.0);
+        std::vector<std::string> texts;
+        for (const auto& clip : captured) texts.emplace_back(clip.text);
+        EXPECT_EQ(texts, c.recorded);
+        monitor->stopClipboardTimer();
+    }
+}
+
 TEST_F(PasteboardMonitorTest, DataThatDidNotComeInTimeIsNamedInTheLog) {
     std::vector<std::string> logged;
     setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });

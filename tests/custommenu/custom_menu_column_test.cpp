@@ -110,6 +110,36 @@ TEST(CustomMenuColumn, RightOpensTheSelectedSubmenuByKeyboardAndUpOrDownClosesIt
     EXPECT_FALSE(col.model->openSubmenuID());
 }
 
+TEST(CustomMenuColumn, AReplacedRowShowsItsNewChildrenInItsOpenSubmenuAndOpensNothingElse) {
+    CustomMenuNode waiting = columnRow("w");
+    waiting.children = {columnRow("Translating")};
+    Column col({columnRow("a"), waiting});
+    col.hover(1);
+    ASSERT_EQ(col.presenter->activeNodeID(), "w");
+    const std::size_t made = col.world.content.made.size();
+
+    CustomMenuNode answered = waiting;
+    answered.children = {columnRow("Hello"), columnRow("there")};
+    col.model->replaceNode(answered);
+    EXPECT_EQ(col.presenter->activeNodeID(), "w");
+    EXPECT_TRUE(col.panel()->isVisible());
+    ASSERT_EQ(col.world.content.made.size(), made + 1);
+    ASSERT_EQ(col.lastSubmenu().nodes.size(), 2u);
+    EXPECT_EQ(col.lastSubmenu().nodes.front().title, "Hello");
+    EXPECT_EQ(col.model->nodes()[1].children.size(), 2u);  // a later opening shows them too
+
+    // A row whose submenu is closed, or one the column does not show, opens nothing.
+    col.model->closeSubmenus();
+    col.model->replaceNode(waiting);
+    CustomMenuNode stranger = columnRow("elsewhere");
+    stranger.children = {columnRow("x")};
+    col.model->replaceNode(stranger);
+    EXPECT_FALSE(col.presenter->activeNodeID());
+    EXPECT_EQ(col.world.content.made.size(), made + 1);
+    EXPECT_EQ(col.model->nodes().size(), 2u);
+    EXPECT_EQ(col.model->nodes()[1].children.front().title, "Translating");
+}
+
 TEST(CustomMenuColumn, AClickRunsThePrimaryCommandOrTheLeafCommandOrOpensTheSubmenu) {
     struct Case {
         const char* name;

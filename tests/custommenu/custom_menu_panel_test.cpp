@@ -48,6 +48,7 @@ struct PanelFixture {
     int separators = 0;
     bool hintRow = false;  // a hint over the rows
     bool footer = false;   // the footer's Settings (Super+,) and Quit (Super+Q), and a disabled Super+D row
+    bool waitingRow = false;  // a last row "Waiting" with a submenu of one disabled row "…"
     int menuOpens = 0;
     bool timed = false;  // the timing lines switched on
     MenuTiming timing{[this] { return timed; }, [this] { return loop.uptime(); }};
@@ -131,6 +132,15 @@ struct PanelFixture {
         for (int i = 0; i < disabledRows; ++i) {
             auto item = MenuItem::make("off " + std::to_string(i));
             item->setEnabled(false);
+            menu->addItem(item);
+        }
+        if (waitingRow) {
+            auto item = MenuItem::make("Waiting");
+            auto submenu = Menu::make("Waiting");
+            auto pending = MenuItem::make("\u2026");
+            pending->setEnabled(false);
+            submenu->addItem(pending);
+            item->setSubmenu(submenu);
             menu->addItem(item);
         }
         return menu;
@@ -259,6 +269,48 @@ TEST(CustomMenuPanel, PlacedAtTheIconOrAtThePointOnItsScreen) {
         EXPECT_EQ(frame.y, c.frame.y) << c.name;
         EXPECT_EQ(frame.height, c.frame.height) << c.name;
         EXPECT_EQ(f.controller->customMenuCursorAnchorWindow().has_value(), c.point.has_value()) << c.name;
+    }
+}
+
+// The panel opens with the cached rows; when the refresh of the opening finds more or fewer (a snippet
+// pack switched on or off since the last build), the panel takes their height at once, the edge next
+// to the icon staying where it is, and the view's reload reads the same height.
+TEST(CustomMenuPanel, ThePanelTakesTheHeightOfTheRowsTheOpeningsRefreshFinds) {
+    struct Case {
+        const char* name;
+        std::optional<ScreenRect> icon;  // desktop coordinates
+        int rowsAfter;
+        double height;
+    };
+    const double opened = 45 + 8 * 24;
+    const std::vector<Case> cases = {
+        {"a row more", ScreenRect{1300, 0, 24, 24}, 9, opened + 24},
+        {"a row fewer", ScreenRect{1300, 0, 24, 24}, 7, opened - 24},
+        {"the same rows", ScreenRect{1300, 0, 24, 24}, 8, opened},
+        {"a row more, the icon in a bottom bar", ScreenRect{100, 880, 20, 20}, 9, opened + 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelFixture f;
+        f.statusItem.setButtonScreenFrame(c.icon);
+        f.rows = 8;
+        f.controller->refreshCustomMenuCache(false, false);
+        f.rows = c.rowsAfter;
+        f.controller->showCustomMenu(std::nullopt);
+        const ScreenRect before = f.popover().frame();
+        EXPECT_EQ(before.height, opened);
+        f.loop.advance(CustomMenuController::kShowRefreshDelay);
+        const ScreenRect after = f.popover().frame();
+        EXPECT_EQ(after.height, c.height);
+        EXPECT_EQ(f.controller->lastMenuHeight(), c.height);
+        ASSERT_EQ(f.content.made.size(), 1u);
+        EXPECT_EQ(f.content.made[0].onReloadHeight(), c.height);
+        EXPECT_EQ(after.x, before.x);
+        // Under an icon at the top the top edge stays; over one at the bottom the bottom edge does.
+        if (c.icon->y == 0)
+            EXPECT_EQ(after.maxY(), before.maxY());
+        else
+            EXPECT_EQ(after.minY(), before.minY());
     }
 }
 
@@ -560,6 +612,17 @@ TEST(CustomMenuPanel, KeysTheControllerTakesAndKeysThatGoOnToTheViews) {
          false,
          {}},
         {"plain typing goes on", key(EventType::keyDown, 0, "a", 0), true, false, {}},
+        {"Ctrl+period closes as Escape does",
+         key(EventType::keyDown, KeyCode::Other, ".", ModifierFlag::Control),
+         true,
+         true,
+         {}},
+        {"Ctrl+Shift+period is a shortcut like any other",
+         key(EventType::keyDown, KeyCode::Other, ".", ModifierFlag::Control | ModifierFlag::Shift),
+         false,
+         false,
+         {{".", ModifierFlag::Control | ModifierFlag::Shift}}},
+        {"a period goes on to the field", key(EventType::keyDown, KeyCode::Other, ".", 0), true, false, {}},
         {"Return goes on to the field", key(EventType::keyDown, KeyCode::Return, "\r", 0), true, false, {}},
     };
     for (const auto& c : cases) {
@@ -682,6 +745,49 @@ TEST(CustomMenuPanel, ShowingRefreshesTheCacheAndTellsTheShownPanel) {
     f.loop.advance(0.02);
     EXPECT_EQ(f.controller->cachedCustomMenuNodes().size(), 5u);
     EXPECT_EQ(changes, 1);
+}
+
+// The translation submenu's way: one submenu of the cached build refilled in place, its row mirrored
+// again, and the shown panel told of that one row; a hidden panel is told nothing, and the cache keeps the
+// new rows for its next showing.
+TEST(CustomMenuPanel, ASubmenuRefilledInPlaceReplacesItsRowInTheCacheAndTheShownPanel) {
+    PanelFixture f;
+    f.waitingRow = true;
+    std::vector<CustomMenuNode> told;
+    f.center.addObserver(kCustomMenuRowDidChange, nullptr, [&](const Notification& note) {
+        told.push_back(std::any_cast<CustomMenuNode>(note.userInfo.at("node")));
+    });
+    int reloads = 0;
+    f.center.addObserver(kCustomMenuContentDidChange, nullptr, [&](const Notification&) { ++reloads; });
+    const auto waiting = [](const Menu& menu) { return menu.itemAt(menu.numberOfItems() - 1); };
+    const auto answer = [](const std::string& title) {
+        return [title](Menu& submenu) {
+            submenu.removeAllItems();
+            submenu.addItem(MenuItem::make(title, MenuAction::openGeneralSettings));
+        };
+    };
+    f.controller->refreshSubmenuInPlace(waiting, answer("never"));  // no cache yet: nothing
+    f.controller->showCustomMenu(std::nullopt);
+    f.loop.advance(0.02);
+    const int reloadsBefore = reloads;
+    ASSERT_EQ(f.controller->cachedCustomMenuNodes().back().children.front().title, "\u2026");
+
+    f.controller->refreshSubmenuInPlace(waiting, answer("Answer"));
+    f.loop.runPending();
+    const auto& row = f.controller->cachedCustomMenuNodes().back();
+    EXPECT_EQ(row.title, "Waiting");
+    ASSERT_EQ(row.children.size(), 1u);
+    EXPECT_EQ(row.children.front().title, "Answer");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front().id, row.id);
+    EXPECT_TRUE(sameCustomMenuRows({told.front()}, {row}));
+    EXPECT_EQ(reloads, reloadsBefore);  // nothing else is rebuilt or reloaded
+
+    f.controller->closeCustomMenu();
+    f.controller->refreshSubmenuInPlace(waiting, answer("Later"));
+    f.loop.runPending();
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(f.controller->cachedCustomMenuNodes().back().children.front().title, "Later");
 }
 
 // A pick runs once the panel has gone, with the modifier keys of the key press or click that chose it,

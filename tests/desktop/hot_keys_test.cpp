@@ -191,8 +191,9 @@ TEST_F(HotKeysTest, AHeldHotKeyActsOnceAndItsPasteReachesTheWindowWhileHeld) {
     PasteEngine engine{
         PasteEngine::Ports{loop, pasteboard, workspace, accessibility, keyEvents, editor, achievements},
         PasteEngine::Hooks{.adoptPasteboardChangeCount = nullptr,
+                           .beforeOwnWrite = nullptr,
                            .markPasteboardChangeIgnored = nullptr,
-                           .capturePasteboardItems = [&] { return io.capturePasteboardItems(); },
+                           .readClipboardToKeep = [&] { return io.readContentToKeep(); },
                            .writeClipToPasteboard =
                                [&](const std::vector<PasteboardItem>& items, const std::string& text) {
                                    return io.writeClipToPasteboard(items, text);

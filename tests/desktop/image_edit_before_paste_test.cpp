@@ -155,8 +155,9 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
         PasteEngine::Ports{loop, pasteboard, workspace, accessibility, keyEvents, editor, achievements},
         PasteEngine::Hooks{
             .adoptPasteboardChangeCount = nullptr,
+            .beforeOwnWrite = nullptr,
             .markPasteboardChangeIgnored = [this](std::int64_t count) { ownWrites.push_back(count); },
-            .capturePasteboardItems = [this] { return io.capturePasteboardItems(); },
+            .readClipboardToKeep = [this] { return io.readContentToKeep(); },
             .writeClipToPasteboard =
                 [this](const std::vector<PasteboardItem>& items, const std::string& text) {
                     return io.writeClipToPasteboard(items, text);

@@ -1,6 +1,8 @@
 // The running instance: one per user through the instance lock, and the orderly way out of the event
 // loop whether asked by the application or by a signal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -223,6 +225,37 @@ TEST_F(InstanceLockTest, TheDataFolderKeepsOutAnInstanceWithAnotherRuntimeFolder
         EXPECT_EQ(InstanceLock::dataFolderLockPath(), data_ / "CorvaneMenuBar" / "corvane.lock");
         kill(holder, SIGKILL);
         waitpid(holder, nullptr, 0);
+    }
+}
+
+// The data folder is settled before the lock's file makes it: an older folder is moved while no current
+// one exists, under a lock of the data home that starts at the same moment wait on, gone afterwards.
+TEST_F(InstanceLockTest, TheDataFolderIsSettledBeforeTheLockMakesIt) {
+    const fs::path current = data_ / "CorvaneMenuBar";
+    const fs::path older = data_ / "VossaMenuBar";
+    const fs::path settling = data_ / ".corvane-data-folder.lock";
+    for (const bool olderExists : {true, false}) {
+        SCOPED_TRACE(olderExists ? "an older folder" : "no older folder");
+        fs::remove_all(data_);
+        if (olderExists) fs::create_directories(older);
+        bool currentExisted = true;
+        bool settlingHeld = false;
+        {
+            InstanceLock lock([&] {
+                currentExisted = fs::exists(current);
+                settlingHeld =
+                    fs::exists(settling) && inChild([&] {
+                                                const int fd = ::open(settling.c_str(), O_RDONLY);
+                                                return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? 0 : 1;
+                                            }) == 0;
+                if (olderExists) fs::rename(older, current);
+            });
+            ASSERT_EQ(lock.acquire(), Outcome::acquired);
+            EXPECT_FALSE(currentExisted);
+            EXPECT_EQ(settlingHeld, olderExists);
+            EXPECT_FALSE(fs::exists(settling));
+            EXPECT_TRUE(fs::exists(current / "corvane.lock"));
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/desktop/qt_event_monitors.h"
+#include "platform/desktop/qt_menu_item_views.h"
 #include "platform/desktop/qt_menu_presenter.h"
 #include "platform/desktop/qt_menu_renderer.h"
 #include "platform/modifiers.h"
@@ -250,6 +251,37 @@ TEST_F(MenuRendererTest, AltHeldKeepsAnOpenMenuAndItsSubmenuOpenAndTheLocalMonit
     EXPECT_TRUE(qsub->isVisible());
     EXPECT_TRUE(qmenu->isVisible());
     monitors.removeMonitor(token);
+}
+
+TEST_F(MenuRendererTest, AnOpenSubmenuShowsItsRowsReplacedInPlace) {
+    QtMenuItemViewFactory views;
+    auto menu = Menu::make("Root");
+    fill(menu, "Row ", 2);
+    auto sub = Menu::make("Sub");
+    auto waiting = MenuItem::make("Waiting");
+    waiting->setEnabled(false);
+    waiting->setView(views.progressRowView("Waiting", 240, 26));
+    sub->addItem(waiting);
+    menu->itemAt(1)->setSubmenu(sub);
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    ASSERT_TRUE(movePointer(globalCenterOf(qmenu, qmenu->actions()[1])));
+    QMenu* qsub = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (qsub = openSubmenuOf(qmenu->actions()[1])) != nullptr; }));
+
+    // The submenu's rows are replaced while it is open, by a row with a view of its own.
+    sub->removeAllItems();
+    auto answer = MenuItem::make("Answer");
+    answer->setView(views.wrappingButtonRowView("Answer", 420, 18, 10, 26, [] {}));
+    sub->addItem(answer);
+    sub->update();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto shown = visibleTexts(qsub);
+        return shown.size() == 1 && qsub->isVisible() &&
+               qobject_cast<QWidgetAction*>(qsub->actions().back()) != nullptr &&
+               qsub->actions().back()->text() == "Answer";
+    })) << visibleTexts(qsub).join(",").toStdString();
+    EXPECT_TRUE(qmenu->isVisible());
 }
 
 TEST_F(MenuRendererTest, AToolTipOfMarkupShowsAsTextAndOpensNothing) {

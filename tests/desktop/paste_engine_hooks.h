@@ -16,8 +16,9 @@ inline PasteEngine::Hooks desktopPasteEngineHooks(PasteboardIO& io,
                                                   const std::optional<RunningApplication>& remembered,
                                                   const std::optional<AccessibilityElement>& element) {
     return PasteEngine::Hooks{.adoptPasteboardChangeCount = nullptr,
+                              .beforeOwnWrite = nullptr,
                               .markPasteboardChangeIgnored = nullptr,
-                              .capturePasteboardItems = [&io] { return io.capturePasteboardItems(); },
+                              .readClipboardToKeep = [&io] { return io.readContentToKeep(); },
                               .writeClipToPasteboard =
                                   [&io](const std::vector<PasteboardItem>& items, const std::string& text) {
                                       return io.writeClipToPasteboard(items, text);

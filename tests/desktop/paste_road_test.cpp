@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <csignal>
 
 #include <string>
 
@@ -169,6 +170,42 @@ TEST_F(PasteRoadTest, AKeepClipboardPasteReachesTheWindowAndTheOriginalComesBack
     engine.whenPasteSettled([&] { settled = true; });
     EXPECT_TRUE(waitUntil([&] { return settled; }));
     EXPECT_EQ(clipboardText(), "the user's own copy");
+}
+
+// A program that takes the clipboard back as soon as anyone takes it: xclip, started again each time it
+// loses the clipboard, in a process group of its own that ends with this.
+class ClipboardReclaimer {
+  public:
+    explicit ClipboardReclaimer(const std::string& text) {
+        process_.start("setsid", {"sh", "-c",
+                                  "while :; do printf %s \"$0\" | xclip -selection clipboard -i -quiet; done",
+                                  QString::fromStdString(text)});
+        process_.waitForStarted();
+    }
+    ~ClipboardReclaimer() {
+        if (process_.processId() > 0) ::kill(-static_cast<pid_t>(process_.processId()), SIGTERM);
+        process_.waitForFinished(5000);
+    }
+
+  private:
+    QProcess process_;
+};
+
+TEST_F(PasteRoadTest, AClipboardTakenStraightBackGetsNoPasteChord) {
+    auto helper = showHelper(HelperWindowOptions("reclaimed clipboard", "before"));
+    ClipboardReclaimer reclaimer("reclaimed");
+    ASSERT_TRUE(waitUntil([&] { return clipboardText() == "reclaimed"; }));
+    for (const bool keepClipboard : {false, true}) {
+        SCOPED_TRACE(keepClipboard ? "keeping the clipboard" : "a paste");
+        EXPECT_EQ(paste(PasteClip{Uuid::random(), "pasted", {}, std::nullopt}, keepClipboard),
+                  PasteOutcome::written);
+        EXPECT_EQ(clipboardText(), "reclaimed");
+    }
+    // Long enough for a chord to have arrived.
+    waitUntil([] { return false; }, 0.5);
+    EXPECT_EQ(helper->received(), "");
+    EXPECT_EQ(helper->text(), "before");
+    EXPECT_EQ(achievements.snapshot().pastes, 0);
 }
 
 TEST_F(PasteRoadTest, TerminalsGetTheirPasteChordButNoCopyChordAndTheXtermFamilyNoChordAtAll) {

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "platform/desktop/mime_types.h"
+#include "platform/desktop/thread_serial_queue.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "qt_app_fixture.h"
 #include "wait_until.h"
@@ -382,6 +384,51 @@ TEST(PasteboardTest, ReadsTextCopiedByXclipByteForByte) {
         EXPECT_TRUE(plainText(items[0])->text().sharesBufferWith(plainText(items[0])->text())) << text;
         EXPECT_FALSE(pasteboard.isConcealed());
     }
+}
+
+// A main loop that never runs what is posted to it, as one busy for as long as the test lasts.
+class StalledMainLoop : public MainLoop {
+  public:
+    void post(std::function<void()>) override { posted.fetch_add(1); }
+    WorkItemPtr postAfter(double, std::function<void()>) override { return nullptr; }
+    RepeatingTimerPtr scheduleRepeating(double, std::function<void()>) override { return nullptr; }
+    Date now() const override { return Date::systemNow(); }
+    double uptime() const override { return 0; }
+    std::atomic<int> posted{0};
+};
+
+// Each copy is noticed on the pasteboard's own thread, and can be read there at once, while the main
+// loop runs nothing: three copies made one after another while it is stalled are all read, in order.
+TEST(PasteboardTest, ChangesAreNoticedOffTheMainLoopAndCanBeReadThereAtOnce) {
+    StalledMainLoop loop;
+    X11Pasteboard pasteboard{loop};
+    ASSERT_TRUE(pasteboard.setChangeAnnouncementHandler([] {}));
+    std::mutex mutex;
+    std::vector<std::string> read;
+    // Joined before what its blocks use goes.
+    ThreadSerialQueue queue("reads");
+    ASSERT_TRUE(pasteboard.setImmediateChangeHandler([&] {
+        // Only handed on: the read runs on a queue, as the capture's does.
+        queue.async([&] {
+            auto snapshot = pasteboard.snapshot(SnapshotDeadlines::within(std::chrono::seconds(2)));
+            if (!snapshot || snapshot->items.empty()) return;
+            const SharedBytes* text = snapshot->items[0].dataForType(PasteboardType::String);
+            if (text == nullptr) return;
+            std::lock_guard lock(mutex);
+            if (read.empty() || read.back() != stringFromBytes(*text)) read.push_back(stringFromBytes(*text));
+        });
+    }));
+    std::unique_ptr<XclipCopy> current;
+    for (const char* text : {"first", "second", "third"}) {
+        current = std::make_unique<XclipCopy>(bytesFromString(text));
+        ASSERT_TRUE(waitUntil([&] {
+            std::lock_guard lock(mutex);
+            return !read.empty() && read.back() == text;
+        })) << text;
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_GE(loop.posted.load(), 3);  // the announcements wait for the main loop
+    EXPECT_FALSE(pasteboard.setImmediateChangeHandler(nullptr));
 }
 
 TEST(PasteboardTest, CopyingTheSameTextAgainIsAChange) {

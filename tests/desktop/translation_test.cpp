@@ -46,6 +46,30 @@ TEST(ApertiumTranslator, ReachesEnglishFromFrenchThroughSpanish) {
     EXPECT_TRUE(contains(translator.translate("fr", "en", "Le chat est sur la table.", cancelled), "cat"));
 }
 
+bool isRunning(pid_t pid) {
+    return ::kill(pid, 0) == 0;
+}
+
+TEST(ApertiumTranslator, KeepsTheStagesOfTheLatestPairsRunningUntilItGoes) {
+    std::vector<pid_t> last;
+    {
+        ApertiumTranslator translator;
+        const std::atomic<bool> cancelled{false};
+        EXPECT_TRUE(
+            contains(translator.translate("es", "en", "El gato duerme en la casa.", cancelled), "cat"));
+        const auto spanishEnglish = translator.runningProcesses();
+        ASSERT_FALSE(spanishEnglish.empty());
+        EXPECT_TRUE(contains(translator.translate("es", "en", "La casa es grande.", cancelled), "house"));
+        EXPECT_EQ(translator.runningProcesses(), spanishEnglish);
+        // Another pair: only its stages stay.
+        EXPECT_TRUE(contains(translator.translate("en", "es", "The cat sleeps.", cancelled), "gato"));
+        last = translator.runningProcesses();
+        ASSERT_FALSE(last.empty());
+        for (const pid_t pid : spanishEnglish) EXPECT_FALSE(isRunning(pid)) << pid;
+    }
+    for (const pid_t pid : last) EXPECT_FALSE(isRunning(pid)) << pid;
+}
+
 TEST(ApertiumTranslator, APairThatIsNotInstalledFails) {
     ApertiumTranslator translator;
     const std::atomic<bool> cancelled{false};
@@ -54,41 +78,77 @@ TEST(ApertiumTranslator, APairThatIsNotInstalledFails) {
     EXPECT_EQ(translator.translate("en", "ja", "The cat is on the table.", cancelled), std::nullopt);
 }
 
-// A stand-in engine in a folder of its own: it lists one mode and behaves as `body` says when asked to
-// translate.
+// A stand-in installation in a folder of its own: one mode, eng-spa, whose one stage is a script that
+// behaves as `body` says (the stage's first argument is the null-flush option), then a second stage that
+// writes every "g" as "G".
 struct FakeEngine {
     std::filesystem::path folder;
-    std::filesystem::path program;
     explicit FakeEngine(const std::string& body) {
         char pattern[] = "/tmp/corvane-apertium-XXXXXX";
         folder = ::mkdtemp(pattern);
-        program = folder / "apertium";
-        std::ofstream(program) << "#!/bin/sh\nif [ \"$1\" = -l ]; then echo eng-spa; exit 0; fi\n"
-                               << body << "\n";
-        ::chmod(program.c_str(), 0700);
+        std::filesystem::create_directories(folder / "modes");
+        const auto stage = folder / "stage";
+        std::ofstream(stage) << "#!/bin/sh\n" << body << "\n";
+        ::chmod(stage.c_str(), 0700);
+        std::ofstream(folder / "modes" / "eng-spa.mode") << "'" << stage.string() << "' $2 | sed -u y/g/G/\n";
     }
     ~FakeEngine() { std::filesystem::remove_all(folder); }
 };
 
 TEST(ApertiumTranslator, BrokenEnginesFailInsteadOfAnsweringWithAWrongText) {
     const std::atomic<bool> cancelled{false};
-    EXPECT_EQ(ApertiumTranslator("/nonexistent/apertium").translate("en", "es", "cat", cancelled),
-              std::nullopt);
+    EXPECT_EQ(ApertiumTranslator("/nonexistent").translate("en", "es", "cat", cancelled), std::nullopt);
     struct Case {
         const char* name;
         const char* body;
     };
     const Case cases[] = {
-        {"crashes", "cat >/dev/null; kill -SEGV $$"},
-        {"fails", "cat; exit 3"},
-        {"answers nothing", "cat >/dev/null; exit 0"},
+        {"crashes", "kill -SEGV $$"},
+        {"fails", "exit 3"},
+        {"answers nothing", "exec sed -u -z 's/.*//'"},
+        {"never flushes", "exec cat >/dev/null"},
     };
     for (const auto& c : cases) {
         FakeEngine engine(c.body);
-        EXPECT_EQ(ApertiumTranslator(engine.program.string()).translate("en", "es", "cat", cancelled),
-                  std::nullopt)
+        // Only the stage that never answers needs the caller's time-out.
+        std::atomic<bool> stop{false};
+        std::atomic<bool> done{false};
+        std::thread deadline([&] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (!done && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            stop = true;
+        });
+        EXPECT_EQ(ApertiumTranslator(engine.folder.string()).translate("en", "es", "cat", stop), std::nullopt)
             << c.name;
+        done = true;
+        deadline.join();
     }
+}
+
+TEST(ApertiumTranslator, RunsTheModeFilesStagesAndKeepsThemForTheNextText) {
+    FakeEngine engine("exec sed -u -z 's/cat/gato/g'");
+    int starts = 0;
+    ApertiumTranslator translator(engine.folder.string(), [&](pid_t) { ++starts; });
+    const std::atomic<bool> cancelled{false};
+    // The text goes through the installation's text formatters and both stages, in order.
+    EXPECT_EQ(translator.translate("en", "es", "the cat", cancelled), "the Gato");
+    EXPECT_EQ(translator.translate("en", "es", "a cat\nand [cats] $5", cancelled), "a Gato\nand [Gatos] $5");
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(translator.runningProcesses().size(), 2u);
+}
+
+TEST(ApertiumTranslator, StopsTheStagesOnceIdle) {
+    FakeEngine engine("exec sed -u -z 's/cat/gato/g'");
+    ApertiumTranslator translator(engine.folder.string(), {}, std::chrono::milliseconds(300));
+    const std::atomic<bool> cancelled{false};
+    EXPECT_EQ(translator.translate("en", "es", "the cat", cancelled), "the Gato");
+    const auto stages = translator.runningProcesses();
+    ASSERT_EQ(stages.size(), 2u);
+    EXPECT_TRUE(waitUntil([&] { return translator.runningProcesses().empty(); }));
+    for (const pid_t pid : stages) EXPECT_EQ(::kill(pid, 0), -1) << pid;
+    // The next text starts them again.
+    EXPECT_EQ(translator.translate("en", "es", "a cat", cancelled), "a Gato");
 }
 
 // Processes of the group that are still running (zombies left out), from /proc.
@@ -114,7 +174,7 @@ int liveMembersOfGroup(pid_t group) {
 TEST(ApertiumTranslator, CancellingMidWayKillsTheWholeProcessGroup) {
     FakeEngine engine("sleep 1000 & touch \"$(dirname \"$0\")/ready\"; wait");
     std::atomic<pid_t> group{0};
-    ApertiumTranslator translator(engine.program.string(), [&](pid_t pid) { group = pid; });
+    ApertiumTranslator translator(engine.folder.string(), [&](pid_t pid) { group = pid; });
     std::atomic<bool> cancelled{false};
     std::optional<std::string> answer = std::string("unset");
     std::thread run([&] { answer = translator.translate("en", "es", "cat", cancelled); });
@@ -145,37 +205,83 @@ TEST(TextcatLanguageRecognizer, TellsTheLanguageOfOrdinarySentences) {
     struct Case {
         const char* text;
         std::optional<std::string> language;
+        bool toldApartFromEnglish;
     };
     const Case cases[] = {
         // Languages an installed pair translates from.
-        {"Mi abuela vive en una casa grande cerca del mar.", "es"},
-        {"El perro come la manzana en la casa.", "es"},
-        {"Mañana vamos a comprar pan y leche en la tienda.", "es"},
-        {"¿Dónde está la estación de tren más cercana?", "es"},
-        {"Necesito terminar este informe antes del viernes.", "es"},
-        {"Nous allons au marché avec nos enfants demain matin.", "fr"},
-        {"Le chat dort sur le canapé depuis ce matin.", "fr"},
-        {"Je voudrais réserver une table pour deux personnes ce soir.", "fr"},
-        {"Pouvez-vous m'aider à porter ces valises, s'il vous plaît?", "fr"},
-        {"Мы пойдём в магазин завтра утром с детьми.", "ru"},
-        {"Я люблю читать книги по вечерам дома.", "ru"},
-        {"Моя бабушка живёт в большом доме у моря.", "ru"},
-        {"Где находится ближайшая станция метро?", "ru"},
-        {"Ми підемо до магазину завтра вранці з дітьми.", "uk"},
-        {"Моя бабуся живе у великому будинку біля моря.", "uk"},
-        {"Де знаходиться найближча станція метро?", "uk"},
-        {"Сьогодні дуже холодно, тому я залишився вдома.", "uk"},
-        {"My grandmother lives in a big house near the sea.", "en"},
-        {"Please send me the report before Friday afternoon.", "en"},
-        {"Where is the nearest train station from here?", "en"},
+        {"Mi abuela vive en una casa grande cerca del mar.", "es", true},
+        {"El perro come la manzana en la casa.", "es", true},
+        {"Mañana vamos a comprar pan y leche en la tienda.", "es", true},
+        {"¿Dónde está la estación de tren más cercana?", "es", true},
+        {"Necesito terminar este informe antes del viernes.", "es", true},
+        {"Nous allons au marché avec nos enfants demain matin.", "fr", true},
+        {"Le chat dort sur le canapé depuis ce matin.", "fr", true},
+        {"Je voudrais réserver une table pour deux personnes ce soir.", "fr", true},
+        {"Pouvez-vous m'aider à porter ces valises, s'il vous plaît?", "fr", true},
+        {"Мы пойдём в магазин завтра утром с детьми.", "ru", true},
+        {"Я люблю читать книги по вечерам дома.", "ru", true},
+        {"Моя бабушка живёт в большом доме у моря.", "ru", true},
+        {"Где находится ближайшая станция метро?", "ru", true},
+        {"Ми підемо до магазину завтра вранці з дітьми.", "uk", true},
+        {"Моя бабуся живе у великому будинку біля моря.", "uk", true},
+        {"Де знаходиться найближча станція метро?", "uk", true},
+        {"Сьогодні дуже холодно, тому я залишився вдома.", "uk", true},
+        {"My grandmother lives in a big house near the sea.", "en", false},
+        {"Please send me the report before Friday afternoon.", "en", false},
+        {"Where is the nearest train station from here?", "en", false},
         // Languages no installed pair translates from keep their own name.
-        {"Meine Großmutter wohnt in einem großen Haus am Meer.", "de"},
-        {"A minha avó mora numa casa grande perto do mar.", "pt"},
-        {"Mijn grootmoeder woont in een groot huis aan zee.", "nl"},
-        {"今日はとても良い天気なので、公園まで長い散歩に出かけます。", "ja"},
-        {"", std::nullopt},
+        {"Meine Großmutter wohnt in einem großen Haus am Meer.", "de", true},
+        {"A minha avó mora numa casa grande perto do mar.", "pt", true},
+        {"Mijn grootmoeder woont in een groot huis aan zee.", "nl", true},
+        {"今日はとても良い天気なので、公園まで長い散歩に出かけます。", "ja", true},
+        // Too short to tell: no language, and told apart from none.
+        {"delta four", std::nullopt, false},
+        {"Buenos días", std::nullopt, false},
+        {"la casa", std::nullopt, false},
+        {"", std::nullopt, false},
+        // English that fits French or Spanish a hair better, with English among the near-best
+        // candidates: not told apart from English, so never translated into it.
+        {"open source license", "fr", false},
+        {"press release notes", "es", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(wired.recognizer.dominantLanguage(c.text), c.language) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(wired.recognizer.dominantLanguage(c.text), c.language) << c.text;
+        EXPECT_EQ(wired.recognizer.isToldApartFrom(c.text, "en-US"), c.toldApartFromEnglish) << c.text;
+    }
+}
+
+TEST(TextcatLanguageRecognizer, TellsTooShortTextsAndNearBestLanguages) {
+    struct ShortCase {
+        const char* text;
+        bool tooShort;
+    };
+    const ShortCase texts[] = {
+        {"delta four", true},                      // 9 letters
+        {"delta four five", false},                // 3 words, 13 letters
+        {"Hola, ¿cómo estás?", false},             // 3 words, 13 letters
+        {"Merci beaucoup", true},                  // 2 words under 20 letters
+        {"Internationalisierungsprozess", false},  // one long word
+        {"今日はとても良い天気なので、公園まで長い散歩に出かけます。", false},
+        {"12345 67890 12345", true},  // digits are no letters
+        {"", true},
+    };
+    for (const auto& c : texts) EXPECT_EQ(isTooShortToTell(c.text), c.tooShort) << c.text;
+
+    struct Case {
+        const char* what;
+        std::vector<LanguageDistance> ranked;
+        std::optional<int> distance;
+        bool toldApart;
+    };
+    const Case cases[] = {
+        {"the closest itself", {{"en", 1000}}, 1000, false},
+        {"within the classifier's candidates", {{"fr", 1000}, {"en", 1030}}, 1030, false},
+        {"just past them", {{"fr", 1000}}, 1031, true},
+        {"far off", {{"es", 1000}}, 1250, true},
+        {"too many languages fit", {}, 2000, false},
+        {"no fingerprint to measure", {{"es", 1000}}, std::nullopt, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isToldApart(c.ranked, c.distance), c.toldApart) << c.what;
 }
 
 TEST(TextcatLanguageRecognizer, WithoutPreferredLanguagesTheClosestFingerprintWins) {

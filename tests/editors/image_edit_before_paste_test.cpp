@@ -339,8 +339,9 @@ TEST(PasteEditedImageTest, WrittenAsOurOwnCountedAndRestoredThroughThePasteRoad)
         PasteEngine::Ports{loop, pasteboard, workspace, accessibility, keyEvents, editor, achievements},
         PasteEngine::Hooks{
             .adoptPasteboardChangeCount = nullptr,
+            .beforeOwnWrite = nullptr,
             .markPasteboardChangeIgnored = [&](std::int64_t count) { ignored.push_back(count); },
-            .capturePasteboardItems = [&] { return pasteboard.items(); },
+            .readClipboardToKeep = [&] { return contentReadOf(pasteboard); },
             .writeClipToPasteboard =
                 [&](const std::vector<PasteboardItem>& items, const std::string& text) {
                     writtenTexts.push_back(text);

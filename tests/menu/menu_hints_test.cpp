@@ -88,5 +88,21 @@ TEST(MenuHints, TheRowKeepsTheOpeningsHintThroughRebuilds) {
     EXPECT_EQ(defaults.optionalInteger("altHintMenuOpenCount"), 1);
 }
 
+// A pick with Alt held pastes and keeps the clipboard (in the panel and in the standard menu's action
+// submenus): every hint that names Alt says that, and none gives it another meaning.
+TEST(MenuHints, EveryHintThatNamesAltSaysItKeepsTheClipboard) {
+    auto hints = MenuHints::hintTexts();
+    hints.push_back(texts::hintModifierKeepClipboard());
+    int naming = 0;
+    for (const auto& hint : hints) {
+        if (hint.find("Alt") == std::string::npos) continue;
+        ++naming;
+        EXPECT_NE(hint.find("clipboard"), std::string::npos) << hint;
+        EXPECT_EQ(hint.find("plain text"), std::string::npos) << hint;
+        EXPECT_EQ(hint.find("submenu"), std::string::npos) << hint;
+    }
+    EXPECT_EQ(naming, 2);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -69,7 +69,7 @@ class AppendSelectionTest : public ::testing::Test {
                     if (bridgeCopies) pasteboard.simulateCopyString(*bridgeCopies);
                     loop.postAfter(0.1, [this, done, before] { done(pasteboard.changeCount() != before); });
                 },
-            .captureClipboardForced = [this] { ++forcedCaptures; },
+            .recordAppended = [this](std::int64_t, const std::string&) { ++forcedCaptures; },
             .markPasteboardChangeIgnored = [this](std::int64_t count) { ignored.push_back(count); },
             .recordAppendCopy = [this] { ++appendCopiesRecorded; },
             .showAppendCopyHUD = [this](const std::string& joined) { confirmations.push_back(joined); },

@@ -46,8 +46,9 @@ class PasteFixture : public ::testing::Test {
     PasteEngine::Hooks hooks() {
         return PasteEngine::Hooks{
             .adoptPasteboardChangeCount = [this](std::int64_t count) { adopted.push_back(count); },
+            .beforeOwnWrite = nullptr,
             .markPasteboardChangeIgnored = [this](std::int64_t count) { ignored.insert(count); },
-            .capturePasteboardItems = [this] { return pasteboard.items(); },
+            .readClipboardToKeep = [this] { return contentReadOf(pasteboard); },
             .writeClipToPasteboard =
                 [this](const std::vector<PasteboardItem>& items, const std::string& text) {
                     if (items.empty()) {

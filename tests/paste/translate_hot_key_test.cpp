@@ -57,6 +57,8 @@ struct HotKeyFixture : ::testing::Test {
     std::optional<std::string> clipboardText;
     int adoptions = 0;
     std::vector<std::string> pasted;
+    PasteOutcome pasteOutcome = PasteOutcome::pasted;
+    int translationPastes = 0;
     int trackingCancels = 0;
     std::unique_ptr<TranslationController> translation;
     std::unique_ptr<TranslateHotKey> hotKey;
@@ -74,7 +76,6 @@ struct HotKeyFixture : ::testing::Test {
                 .refreshTranslatePanel = [this] { hotKey->refreshPanelIfVisible(); },
                 .closeTranslateHotKeyPanel = [this] { hotKey->closeTranslateHotKeyPanel(); },
                 .rebuildMenu = nullptr,
-                .recordTranslation = nullptr,
                 .currentPasteboardTrimmedString = nullptr,
                 .availabilityDidChange = nullptr});
         hotKey = std::make_unique<TranslateHotKey>(
@@ -97,7 +98,12 @@ struct HotKeyFixture : ::testing::Test {
                 .adoptCurrentPasteboardChange = [this] { ++adoptions; },
                 .copiedText = [this] { return clipboardText; },
                 .panelOriginNearPoint = nullptr,
-                .pasteText = [this](const std::string& text, bool) { pasted.push_back(text); },
+                .pasteText =
+                    [this](const std::string& text, bool, PasteEngine::OutcomeHandler done) {
+                        pasted.push_back(text);
+                        if (done) done(pasteOutcome);
+                    },
+                .recordTranslationPaste = [this] { ++translationPastes; },
                 .cancelMenuTracking = [this] { ++trackingCancels; }});
     }
     std::string body() const { return panel->contents.back().body; }
@@ -209,6 +215,45 @@ TEST_F(HotKeyFixture, TheRowPastesItsTextAndTheButtonAlsoClosesTheMenu) {
     hotKey->pasteTranslatedClipboardFromButton("Adiós");
     EXPECT_EQ(pasted, (std::vector<std::string>{"Hola", "Adiós"}));
     EXPECT_EQ(trackingCancels, 1);
+}
+
+// Only a translation that reaches the application counts: not a translation being made or already in the
+// target language, not a text that was written but not pasted.
+TEST_F(HotKeyFixture, APastedTranslationIsCountedAndNothingElse) {
+    struct Case {
+        const char* name;
+        std::string clipboard;
+        PasteOutcome outcome;
+        bool fromButton;
+        int counted;
+    };
+    const std::vector<Case> cases = {
+        {"the translation pasted from the row", "Good morning, my friend.", PasteOutcome::pasted, false, 1},
+        {"the translation pasted from the button", "Good morning, my friend.", PasteOutcome::pasted, true, 1},
+        {"a text already in the target language", "Hola", PasteOutcome::pasted, false, 0},
+        {"written but never pasted", "Good morning, my friend.", PasteOutcome::written, false, 0},
+        {"nothing written", "Good morning, my friend.", PasteOutcome::nothingWritten, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        translationPastes = 0;
+        recognizer.setLanguage("Hola", "es");
+        translation->translateClipboardIfNeeded(c.clipboard, true);
+        queue.drain();
+        loop.runPending();
+        const auto row = translation->translatedClipboardText();
+        ASSERT_TRUE(row.has_value());
+        pasteOutcome = c.outcome;
+        if (c.fromButton)
+            hotKey->pasteTranslatedClipboardFromButton(std::string(*row));
+        else
+            hotKey->pasteTranslatedClipboard(std::string(*row));
+        EXPECT_EQ(pasted.back(), std::string(*row));
+        EXPECT_EQ(translationPastes, c.counted);
+    }
+    // Pasting a text that was never this session's translation counts nothing.
+    hotKey->pasteTranslatedClipboard(std::string("Buenos días"));
+    EXPECT_EQ(translationPastes, 0);
 }
 
 }  // namespace

@@ -37,5 +37,24 @@ TEST(TranslatedRow, TheTranslateRowIsTheFirstOfItsTitleWithASubmenu) {
     EXPECT_EQ(translateSubmenuItem(*Menu::make()), nullptr);
 }
 
+TEST(TranslatedRow, ALongTextIsTranslatedOnlyAsFarAsTheRowShowsIt) {
+    const std::size_t limit = kTranslatedTextLimit;
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t headSize;
+    };
+    const Case cases[] = {
+        {"a sentence, whole", "Hola, mundo", 11},
+        {"at the limit, whole", std::string(limit, 'a'), limit},
+        {"cut back to the last space", std::string(limit - 10, 'a') + " " + std::string(100, 'b'),
+         limit - 10},
+        // A space too far back is not looked for; "é" is two bytes, the second at the limit.
+        {"at a character boundary",
+         std::string(limit / 2, 'a') + " " + std::string(limit / 2 - 2, 'a') + "\u00e9" + "bbb", limit - 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(translatedTextHead(c.text), c.text.substr(0, c.headSize)) << c.what;
+}
+
 }  // namespace
 }  // namespace corvane

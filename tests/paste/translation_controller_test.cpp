@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "paste/translated_row_view.h"
 #include "platform/sim/sim_language_recognizer.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_serial_queue.h"
@@ -23,7 +24,6 @@ struct TranslationFixture : ::testing::Test {
     int menuRefreshes = 0;
     int closes = 0;
     int rebuilds = 0;
-    int recorded = 0;
     int availabilityChanges = 0;
     std::optional<std::string> pasteboard;
     std::unique_ptr<TranslationController> controller;
@@ -40,7 +40,6 @@ struct TranslationFixture : ::testing::Test {
                                          .refreshTranslatePanel = nullptr,
                                          .closeTranslateHotKeyPanel = [this] { ++closes; },
                                          .rebuildMenu = [this] { ++rebuilds; },
-                                         .recordTranslation = [this] { ++recorded; },
                                          .currentPasteboardTrimmedString = [this] { return pasteboard; },
                                          .availabilityDidChange = [this] { ++availabilityChanges; }});
     }
@@ -63,7 +62,7 @@ TEST_F(TranslationFixture, RequestRunsThenIsDoneWithTheTranslation) {
     finishTask();
     EXPECT_FALSE(controller->isTranslatingClipboard());
     EXPECT_EQ(controller->translatedClipboardText(), "EN(Bonjour mon ami)");
-    EXPECT_EQ(recorded, 1);
+    EXPECT_TRUE(controller->isTranslation("EN(Bonjour mon ami)"));
     // The time-out was cancelled: nothing changes later.
     loop.advance(10);
     EXPECT_EQ(controller->translatedClipboardText(), "EN(Bonjour mon ami)");
@@ -89,7 +88,9 @@ TEST_F(TranslationFixture, StaleDeliveriesAreDropped) {
     EXPECT_EQ(controller->translatedClipboardText(), std::nullopt);
     EXPECT_EQ(controller->lastClipboardForTranslation(), std::nullopt);
     EXPECT_FALSE(controller->isTranslatingClipboard());
-    EXPECT_EQ(recorded, 0);
+    // Neither the dropped text nor one already in the target language counts as a translation.
+    EXPECT_FALSE(controller->isTranslation("old"));
+    EXPECT_FALSE(controller->isTranslation("Good morning"));
 }
 
 TEST_F(TranslationFixture, TimeOutLeavesNoResultAndALateTranslationReplacesIt) {
@@ -104,7 +105,7 @@ TEST_F(TranslationFixture, TimeOutLeavesNoResultAndALateTranslationReplacesIt) {
     controller->applyTranslationResult(identity, "Bonjour mon ami",
                                        {TranslationOutcome::translated, "Hello my friend"});
     EXPECT_EQ(controller->translatedClipboardText(), "Hello my friend");
-    EXPECT_EQ(recorded, 1);
+    EXPECT_TRUE(controller->isTranslation("Hello my friend"));
     // A late failure or time-out never replaces a result.
     controller->applyTranslationResult(identity, "Bonjour mon ami", {TranslationOutcome::failed, {}});
     controller->applyTranslationResult(identity, "Bonjour mon ami", {TranslationOutcome::timedOut, {}});
@@ -129,6 +130,7 @@ TEST_F(TranslationFixture, OutcomesOfTheTaskBody) {
         std::string target;
         std::string locale;
         TranslationResult expected;
+        bool toldApart = true;
     };
     const Case cases[] = {
         {"German text into German", "de", "de", "en-US", {TranslationOutcome::sameLanguage, "text"}},
@@ -144,10 +146,24 @@ TEST_F(TranslationFixture, OutcomesOfTheTaskBody) {
          "en",
          "en-GB",
          {TranslationOutcome::sameLanguage, "text"}},
+        // Too short to tell, or fitting the target about as well: taken as written, never translated.
+        {"French not told apart from English",
+         "fr",
+         "en",
+         "en-US",
+         {TranslationOutcome::sameLanguage, "text"},
+         false},
+        {"unknown language not told apart from Spanish",
+         std::nullopt,
+         "es",
+         "de-DE",
+         {TranslationOutcome::sameLanguage, "text"},
+         false},
     };
     for (const auto& c : cases) {
         SimLanguageRecognizer caseRecognizer;
         caseRecognizer.setLanguage("text", c.detected);
+        caseRecognizer.setToldApart("text", c.toldApart);
         const std::atomic<bool> cancelled{false};
         EXPECT_EQ(
             TranslationController::runClipboardTranslation(
@@ -161,6 +177,19 @@ TEST_F(TranslationFixture, OutcomesOfTheTaskBody) {
               std::nullopt);
 }
 
+TEST_F(TranslationFixture, ABigClipHandsTheTranslatorOnlyWhatTheRowShows) {
+    std::string clip;
+    while (clip.size() < 5 * 1024 * 1024) clip += "Bonjour mon ami. ";
+    const std::string head(translatedTextHead(clip));
+    ASSERT_LE(head.size(), kTranslatedTextLimit);
+    recognizer.setLanguage(head, "fr");
+    const std::atomic<bool> cancelled{false};
+    // The translation of the start, marked as going on.
+    EXPECT_EQ(
+        TranslationController::runClipboardTranslation(&recognizer, &translator, {}, "en", clip, cancelled),
+        (TranslationResult{TranslationOutcome::translated, "EN(" + head + ") \u2026"}));
+}
+
 TEST_F(TranslationFixture, AllCandidatesFailingLeavesNoResultAndIsTriedAgain) {
     setTarget("ja");
     controller->translateClipboardIfNeeded("Bonjour mon ami", false);
@@ -171,7 +200,7 @@ TEST_F(TranslationFixture, AllCandidatesFailingLeavesNoResultAndIsTriedAgain) {
     const Uuid failed = controller->translationRequestID();
     controller->translateClipboardIfNeeded("Bonjour mon ami", false);
     EXPECT_NE(controller->translationRequestID(), failed);
-    EXPECT_EQ(recorded, 0);
+    EXPECT_FALSE(controller->isTranslation("Bonjour mon ami"));
 }
 
 TEST_F(TranslationFixture, TheSameTextAgainStartsARequestOnlyWhenForced) {
@@ -200,7 +229,8 @@ TEST_F(TranslationFixture, SwitchingTheTargetTranslatesTheLastTextAgainOrRebuild
     EXPECT_EQ(rebuilds, 1);
     finishTask();
     EXPECT_EQ(controller->translatedClipboardText(), "Good morning");
-    EXPECT_EQ(recorded, 1);
+    EXPECT_FALSE(controller->isTranslation("Good morning"));
+    EXPECT_TRUE(controller->isTranslation("ES(Good morning)"));
 
     setTarget("xx");
     EXPECT_EQ(controller->currentTranslationTargetLanguageCode(), "en");

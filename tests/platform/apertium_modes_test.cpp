@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace corvane {
 namespace {
 
@@ -47,6 +49,38 @@ TEST(ApertiumModes, ChoosesDirectPlainVariantOrPivotRoute) {
         EXPECT_EQ(apertiumRoute(parseApertiumModes(c.listing), c.source, c.target), c.route)
             << c.source << " → " << c.target << " with " << c.listing;
     }
+}
+
+TEST(ApertiumModes, ReadsAModeFileAsArgumentVectorsWithoutAShell) {
+    using Stages = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char* what;
+        std::string file;
+        std::optional<Stages> stages;
+    };
+    const Case cases[] = {
+        {"an installed mode",
+         "lt-proc '/usr/share/a b/x.bin' | apertium-tagger -g $2 '/p.prob' | lt-proc $1 '/g.bin'\n",
+         Stages{{"lt-proc", "/usr/share/a b/x.bin"},
+                {"apertium-tagger", "-g", "/p.prob"},
+                {"lt-proc", "-n", "/g.bin"}}},
+        {"quotes and escapes as a shell reads them", "p \"a\\\"b\" c\\ d ''|q",
+         Stages{{"p", "a\"b", "c d", ""}, {"q"}}},
+        {"a redirection", "lt-proc x > /tmp/out", std::nullopt},
+        {"a command substitution", "lt-proc $(rm -rf ~)", std::nullopt},
+        {"backquotes", "lt-proc `id`", std::nullopt},
+        {"a variable", "lt-proc $HOME/x", std::nullopt},
+        {"a variable in double quotes", "lt-proc \"$HOME\"", std::nullopt},
+        {"a sequence", "lt-proc x; rm y", std::nullopt},
+        {"a background job", "lt-proc x & rm y", std::nullopt},
+        {"a glob", "lt-proc /usr/*.bin", std::nullopt},
+        {"two lines", "lt-proc x\nrm y", std::nullopt},
+        {"an empty stage", "lt-proc x || rm y", std::nullopt},
+        {"a trailing pipe", "lt-proc x |", std::nullopt},
+        {"an unclosed quote", "lt-proc 'x", std::nullopt},
+        {"nothing", "\n", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseApertiumModeStages(c.file, "-n"), c.stages) << c.what;
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ TEST(SettleDataFolder, EachStartingState) {
         if (c.setup == Setup::legacyAndDanglingCurrentLink) {
             EXPECT_TRUE(log.contains("cannot move"));
         }
+        EXPECT_EQ(log.contains("moved the data folder " + legacy.string()), c.setup == Setup::legacyOnly);
     }
 }
 

@@ -485,6 +485,59 @@ TEST(SnippetTransfers, ALibraryExportReproducesTheLibraryInAnEmptyOne) {
     EXPECT_EQ(encodeSnippetArchive(theirs), encodeSnippetArchive(mine));
 }
 
+// An archive the import would refuse for its size is never written: the export says why instead. One
+// just within the limit is written and imported again whole.
+TEST(SnippetTransfers, AnExportTheImportWouldRefuseForItsSizeIsNotWrittenAndSaysWhy) {
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    struct Case {
+        const char* label;
+        std::size_t textBytes;  // in each of eight snippets of one group
+        bool written;
+    };
+    const std::size_t eighth = kMaxArchiveFileSize / 8;
+    for (const Case& c :
+         {Case{"within the limit", eighth - 4096, true}, Case{"past it", eighth + 4096, false}}) {
+        SCOPED_TRACE(c.label);
+        logged.clear();
+        TransferFixture f;
+        const Uuid big = f.addGroup("Big");
+        for (char letter = 'a'; letter < 'i'; ++letter)
+            ASSERT_TRUE(f.store->addGroupSnippet(std::string(c.textBytes, letter), std::string("T"), big));
+        f.viewModel->reloadSnippets();
+        for (const bool wholeLibrary : {true, false}) {
+            const fs::path file = f.files.path() / (wholeLibrary ? "library.json" : "group.json");
+            f.dialogs.answer(file);
+            if (wholeLibrary)
+                f.page->exportLibraryToPanel();
+            else
+                f.page->exportGroupToPanel(f.store->groups().front());
+            if (c.written) {
+                EXPECT_FALSE(f.page->transferAlert());
+                TransferFixture other;
+                other.dialogs.answer(file);
+                other.page->importLibraryFromPanel();
+                ASSERT_TRUE(other.page->transferAlert());
+                EXPECT_EQ(other.page->transferAlert()->message, "Snippets added: 8. Groups added: 1.");
+                continue;
+            }
+            EXPECT_FALSE(fs::exists(file));
+            ASSERT_TRUE(f.page->transferAlert());
+            EXPECT_EQ(f.page->transferAlert()->title, texts::settingsSnippetsExportTooLargeTitle());
+            EXPECT_EQ(f.page->transferAlert()->message, texts::settingsSnippetsExportTooLargeFormat(17, 16));
+            f.page->closeAlert(SnippetPageAlert::transfer);
+        }
+        if (!c.written) {
+            ASSERT_EQ(logged.size(), 2u);
+            EXPECT_NE(logged[0].find("error: export to " + (f.files.path() / "library.json").string() +
+                                     " refused: the archive would be "),
+                      std::string::npos)
+                << logged[0];
+        }
+    }
+    setLogSink(nullptr);
+}
+
 TEST(SnippetTransfers, AnArchiveGroupNamingAnUnknownPackArrivesAsAnEditableGroup) {
     TransferFixture f;
     SnippetGroup odd = userGroup("Odd");
@@ -507,6 +560,28 @@ TEST(PackSearch, CaseInsensitiveLiteralAndLocaleAware) {
     EXPECT_FALSE(localizedTextContains("Resume", "r\u00e9sum\u00e9", "en_US"));  // accents count
     EXPECT_TRUE(localizedTextContains("\u0130stanbul", "istanbul", "tr_TR"));
     EXPECT_TRUE(localizedTextContains("\u0391\u03b2\u03b3 abc", "\u03b1\u03b2\u03b3", "en_US"));
+}
+
+// The process's own locale (this program runs under LC_ALL=C.UTF-8), the one C and C.UTF-8 give ICU, and
+// an English one: mixed-case queries match in each, accents still count.
+TEST(PackSearch, MixedCaseQueriesMatchWhateverTheLocaleEnvironment) {
+    struct Case {
+        const char* text;
+        const char* query;
+        bool contained;
+    };
+    const Case cases[] = {
+        {"Arrows and pointers", "arrows", true}, {"Arrows and pointers", "POINTERS", true},
+        {"math symbols", "Math", true},          {"Greek letters", "gReEk", true},
+        {"Box drawing", "box DRAW", true},       {"Émoji faces", "éMOJI", true},
+        {"Resume templates", "résumé", false},   {"Arrows", "Pointers", false},
+    };
+    for (const char* locale : {"", "en_US_POSIX", "en_US"}) {
+        SCOPED_TRACE(std::string("locale '") + locale + "'");
+        for (const Case& c : cases)
+            EXPECT_EQ(localizedTextContains(c.text, c.query, locale), c.contained)
+                << c.text << " / " << c.query;
+    }
 }
 
 TEST(SnippetPacks, FilterAndSearchTable) {

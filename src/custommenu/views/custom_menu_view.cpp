@@ -82,10 +82,26 @@ CustomMenuView::CustomMenuView(CustomMenuRootArgs args, NotificationCenter* cent
     if (center_)
         reloadObserver_ = center_->addObserver(kCustomMenuContentDidChange, nullptr,
                                                [this](const Notification&) { reload(); });
+    if (center_)
+        rowObserver_ =
+            center_->addObserver(kCustomMenuRowDidChange, nullptr, [this](const Notification& note) {
+                const auto found = note.userInfo.find("node");
+                if (found == note.userInfo.end()) return;
+                if (const auto* node = std::any_cast<CustomMenuNode>(&found->second)) replaceRow(*node);
+            });
 }
 
 CustomMenuView::~CustomMenuView() {
     if (center_ && reloadObserver_) center_->removeObserver(*reloadObserver_);
+    if (center_ && rowObserver_) center_->removeObserver(*rowObserver_);
+}
+
+void CustomMenuView::replaceRow(const CustomMenuNode& node) {
+    // A parked view shows nothing; the next opening gives it the rows of its time.
+    if (parked_) return;
+    for (auto& shown : nodes_)
+        if (shown.id == node.id) shown = node;
+    if (column_) column_->model().replaceNode(node);
 }
 
 void CustomMenuView::replaceColumn() {
@@ -123,6 +139,13 @@ void CustomMenuView::reload() {
     // Open submenus show rows of the old list: they close before the list is replaced.
     if (center_) center_->post(Notification{kCustomMenuShouldCloseSubmenus, nullptr, {}});
     if (args_.onReload) nodes_ = args_.onReload();
+    // The panel took the height of the new rows: the view and its column follow.
+    if (args_.onReloadHeight) {
+        if (const double height = args_.onReloadHeight(); height != menuHeight_) {
+            menuHeight_ = height;
+            setFixedSize(int(kCustomMenuWidth), int(menuHeight_));
+        }
+    }
     replaceColumn();
 }
 
@@ -134,9 +157,13 @@ void CustomMenuView::submit() {
 bool CustomMenuView::eventFilter(QObject* watched, QEvent* event) {
     if (watched != field_ || event->type() != QEvent::KeyPress || !column_)
         return QWidget::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const int key = press->key();
     auto& model = column_->model();
-    if (key == Qt::Key_Escape) {
+    // The exit command: Escape, or Ctrl+period.
+    const Qt::KeyboardModifiers chord =
+        press->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (key == Qt::Key_Escape || (key == Qt::Key_Period && chord == Qt::ControlModifier)) {
         if (args_.onClose) args_.onClose();
         return true;
     }

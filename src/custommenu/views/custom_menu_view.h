@@ -28,6 +28,8 @@ class CustomMenuView : public QWidget {
     // Return in the search field without a keyboard selection: the best command of the filtered rows.
     void submit();
     void reload();
+    // One row changed: it is replaced where it is shown, with the rows of its open submenu.
+    void replaceRow(const CustomMenuNode& node);
 
     // A view kept in its window while the panel is closed, to be shown again at the next opening.
     bool isParked() const { return parked_; }
@@ -51,6 +53,7 @@ class CustomMenuView : public QWidget {
     std::string query_;
     NotificationCenter* center_;
     std::optional<ObserverToken> reloadObserver_;
+    std::optional<ObserverToken> rowObserver_;
     CustomSubmenuEnvironment environment_;
     QLineEdit* field_ = nullptr;
     CustomMenuColumnView* column_ = nullptr;

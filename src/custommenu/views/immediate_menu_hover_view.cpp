@@ -196,11 +196,12 @@ ScreenPoint ImmediateMenuHoverView::screenPosition(QPointF global) const {
 void ImmediateMenuHoverView::enterEvent(QEnterEvent* event) {
     const QPointF global = event->globalPosition();
     onPointerMove(screenPosition(global));
-    // A panel that opens under the pointer puts a row there without the pointer entering it: the row is
-    // entered once the pointer moves (as a tracking area that starts with the pointer inside reports
-    // no entry), so an opening at the pointer lights nothing and opens no submenu by itself.
+    // A panel that opens under the pointer, or a new column of rows for a changed search, puts a row
+    // there without the pointer entering it: the row is entered once the pointer moves (as a tracking
+    // area that starts with the pointer inside reports no entry), so only a moving pointer lights a row
+    // and opens its submenu.
     auto* host = dynamic_cast<QtPanelContentWindow*>(window());
-    if (host && host->pointerRestsWhereShown(global)) {
+    if (host && host->pointerRests(global)) {
         entryAwaitsMove_ = true;
         return;
     }
@@ -223,8 +224,9 @@ void ImmediateMenuHoverView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF global = event->globalPosition();
     onPointerMove(screenPosition(global));
     auto* host = dynamic_cast<QtPanelContentWindow*>(window());
+    const bool moved = !host || !host->pointerRests(global);
     if (host) host->pointerSeenAt(global);
-    if (entryAwaitsMove_ && (!host || !host->pointerRestsWhereShown(global))) enter();
+    if (entryAwaitsMove_ && moved) enter();
 }
 
 void ImmediateMenuHoverView::mousePressEvent(QMouseEvent* event) {

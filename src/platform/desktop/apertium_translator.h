@@ -1,49 +1,81 @@
-// On-device translation with Apertium: the language pairs are the modes `apertium -l` lists, and each
-// translation runs `apertium -u <mode>` as a process of its own with the text on its standard input.
+// On-device translation with Apertium: the language pairs are the modes the installation holds, and each
+// mode's stages run as a pipeline of their own, started from the mode's file with no shell, and kept
+// running between translations.
 #pragma once
 
 #include <sys/types.h>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/apertium_modes.h"
+#include "platform/desktop/null_flush_pipeline.h"
 #include "platform/translator.h"
 
 namespace corvane {
 
-// When no mode translates directly, the two modes through one pivot language are chained. Each run has
-// a process group of its own, killed when the caller cancels (a new request, the time-out, quitting).
-// The listing of modes takes a good part of a second, so it is kept for a short while: a pair installed
-// while we run is found within that time, with no restart.
+// When no mode translates directly, the two modes through one pivot language are chained. A translation
+// costs what its sentences cost: the stages of a mode load the pair's data once, then wait for the next
+// text at no processor cost. They hold that data in memory (about 100 MiB a mode), so only the modes of
+// the latest translation are kept, and only until no translation has come for a while. Each mode has a
+// process group of its own, killed when the caller cancels (a new request, the time-out), when a stage
+// fails, when it has been idle, and when the translator goes (quitting). A stage whose input closes ends
+// too, so the stages never outlive the application. The modes folder is read again after a short while, so a
+// pair installed while we run is found with no restart.
 class ApertiumTranslator : public Translator {
   public:
-    // `program`: the apertium executable (looked up in $PATH unless it holds a slash). `started` learns
-    // the process group of every run (tests).
-    explicit ApertiumTranslator(std::string program = "apertium", std::function<void(pid_t)> started = {});
+    // `dataFolder` holds the installation's "modes" folder (`<dataFolder>/modes/<mode>.mode`). `started`
+    // learns the process group of every pipeline started (tests).
+    // `idleLifetime`: how long the stages are kept without a translation.
+    explicit ApertiumTranslator(std::string dataFolder = "/usr/share/apertium",
+                                std::function<void(pid_t)> started = {},
+                                std::chrono::milliseconds idleLifetime = kIdleLifetime);
+    ~ApertiumTranslator() override;
+    ApertiumTranslator(const ApertiumTranslator&) = delete;
+    ApertiumTranslator& operator=(const ApertiumTranslator&) = delete;
 
     TranslationAvailability availability(const std::string& source, const std::string& target) override;
     std::optional<std::string> translate(const std::string& source, const std::string& target,
                                          const std::string& text,
                                          const std::atomic<bool>& cancelled) override;
-    // The languages an installed mode translates from ("en", "es"), each once, in the listing's order;
-    // empty without an engine.
+    // The languages an installed mode translates from ("en", "es"), each once, in the modes' order; empty
+    // without an installation.
     std::vector<std::string> sourceLanguages();
+    // The processes of the pipelines kept running (benchmarks, tests).
+    std::vector<pid_t> runningProcesses();
+
+    static constexpr std::chrono::milliseconds kIdleLifetime{5 * 60 * 1000};
 
   private:
     static constexpr std::chrono::seconds kListingLifetime{30};
 
     std::vector<std::string> route(const std::string& source, const std::string& target);
     std::vector<ApertiumMode> installedModes();
+    // The running pipeline of a mode, started when there is none. Under pipelinesMutex_.
+    NullFlushPipeline* pipelineFor(const std::string& mode);
+    // The idle stages' reaper: stops them once the latest translation is idleLifetime_ old.
+    void stopIdleStages();
 
-    std::string program_;
+    std::string dataFolder_;
     std::function<void(pid_t)> started_;
     std::mutex mutex_;
     std::optional<std::vector<ApertiumMode>> modes_;
     std::chrono::steady_clock::time_point listedAt_;
+    std::mutex pipelinesMutex_;
+    std::map<std::string, std::unique_ptr<NullFlushPipeline>> pipelines_;
+    std::chrono::milliseconds idleLifetime_;
+    std::chrono::steady_clock::time_point lastUse_;
+    std::condition_variable idleChanged_;
+    bool stopping_ = false;
+    // Last: it runs until the destructor has told it to stop, and uses the fields above.
+    std::thread idleReaper_;
 };
 
 }  // namespace corvane

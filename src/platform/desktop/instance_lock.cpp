@@ -72,6 +72,50 @@ std::optional<std::int32_t> readPid(int fd) {
     return pid;
 }
 
+// Held while an older data folder may be moved, from before the folder is settled until the data
+// folder's lock file is made: a start that comes in between waits, then finds the folder settled. The
+// file is removed on release; a start that opened it before is let in next and finds the move done, so
+// a second file made meanwhile only lets starts in that have nothing left to move.
+class DataHomeLock {
+  public:
+    explicit DataHomeLock(const fs::path& dataHome) : path_(dataHome / ".corvane-data-folder.lock") {
+        if (const std::error_code error = createPrivateFolders(dataHome)) {
+            logError("App", "cannot make the data home " + dataHome.string() + ": " + error.message());
+            return;
+        }
+        fd_ = openLockFile(path_, O_RDWR | O_CREAT);
+        if (fd_ < 0) {
+            logError("App", "cannot open " + path_.string() + ": " + std::strerror(errno) +
+                                "; settling the data folder without it");
+            return;
+        }
+        // A holder only renames a folder and opens a file. One that does not let go (stopped, or on a
+        // home that hangs) must not keep this start waiting: the rename alone never half-moves a folder.
+        constexpr int kWaitMilliseconds = 5000;
+        for (int waited = 0; flockRetrying(fd_, LOCK_EX | LOCK_NB) != 0; waited += 10) {
+            if (errno != EWOULDBLOCK || waited >= kWaitMilliseconds) {
+                logError("App", "cannot lock " + path_.string() + ": " + std::strerror(errno) +
+                                    "; settling the data folder without it");
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~DataHomeLock() {
+        if (fd_ < 0) return;
+        ::unlink(path_.c_str());
+        ::close(fd_);
+    }
+    DataHomeLock(const DataHomeLock&) = delete;
+    DataHomeLock& operator=(const DataHomeLock&) = delete;
+
+  private:
+    fs::path path_;
+    int fd_ = -1;
+};
+
 }  // namespace
 
 InstanceLock::~InstanceLock() {
@@ -91,6 +135,14 @@ InstanceLock::Outcome InstanceLock::acquire() {
     // folders differ. A folder that cannot be made or a file that cannot be opened is logged; the other
     // locations still keep a second instance out then.
     const fs::path dataLock = dataFolderLockPath();
+    // Settled before the lock's file makes the current folder, else an older folder is never taken over.
+    std::optional<DataHomeLock> settling;
+    if (settleDataFolder_) {
+        const fs::path dataHome = dataLock.parent_path().parent_path();
+        std::error_code error;
+        if (fs::exists(dataHome / kLegacyDataFolderName, error)) settling.emplace(dataHome);
+        settleDataFolder_();
+    }
     int dataFd = -1;
     if (const std::error_code error = createPrivateFolders(dataLock.parent_path())) {
         logError("App", "cannot make the data folder for the instance lock " + dataLock.string() + ": " +
@@ -101,6 +153,8 @@ InstanceLock::Outcome InstanceLock::acquire() {
         ::close(dataFd);
         return Outcome::heldByAnother;
     }
+    // The data folder is ours or another's now; whoever starts next finds it settled.
+    settling.reset();
     const Outcome outcome = acquireAtSessionLocation();
     if (outcome != Outcome::acquired) {
         if (dataFd >= 0) ::close(dataFd);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,11 @@ class InstanceLock {
     };
 
     InstanceLock() = default;
+    // `settleDataFolder` settles the data folder (an older one taken over) before the lock's own file
+    // makes the current folder; while an older folder exists it runs under a lock of the data home, so
+    // starts at once settle one after the other and never both move it.
+    explicit InstanceLock(std::function<void()> settleDataFolder)
+        : settleDataFolder_(std::move(settleDataFolder)) {}
     ~InstanceLock();  // releases the lock
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
@@ -48,6 +54,7 @@ class InstanceLock {
     // Locks the first of lockPaths() that can be opened, unless another instance holds any of them.
     Outcome acquireAtSessionLocation();
 
+    std::function<void()> settleDataFolder_;
     int fd_ = -1;
     int dataFd_ = -1;
     std::filesystem::path heldPath_;

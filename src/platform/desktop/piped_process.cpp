@@ -18,7 +18,21 @@ namespace {
 // How often a running child is checked for cancellation when it is quiet.
 constexpr int kCancelCheckMilliseconds = 20;
 
-std::vector<std::string> mergedEnvironment(const std::vector<std::string>& overrides) {
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> list;
+    for (auto& s : strings) list.push_back(s.data());
+    list.push_back(nullptr);
+    return list;
+}
+
+void closeIfOpen(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+std::vector<std::string> environmentWith(const std::vector<std::string>& overrides) {
     std::vector<std::string> merged;
     auto overridden = [&](const std::string& entry) {
         const auto name = entry.substr(0, entry.find('=') + 1);
@@ -33,20 +47,6 @@ std::vector<std::string> mergedEnvironment(const std::vector<std::string>& overr
     merged.insert(merged.end(), overrides.begin(), overrides.end());
     return merged;
 }
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-    std::vector<char*> list;
-    for (auto& s : strings) list.push_back(s.data());
-    list.push_back(nullptr);
-    return list;
-}
-
-void closeIfOpen(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
-}  // namespace
 
 PipedProcessResult runPipedProcess(const std::vector<std::string>& arguments, const std::string& input,
                                    const std::atomic<bool>& cancelled, const PipedProcessOptions& options) {
@@ -83,7 +83,7 @@ PipedProcessResult runPipedProcess(const std::vector<std::string>& arguments, co
 
     auto argv = arguments;
     auto argvPointers = pointers(argv);
-    auto env = mergedEnvironment(options.environment);
+    auto env = environmentWith(options.environment);
     auto envPointers = pointers(env);
     pid_t pid = -1;
     const int spawned =

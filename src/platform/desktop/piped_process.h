@@ -38,6 +38,9 @@ struct PipedProcessOptions {
     std::optional<std::size_t> maxOutput;
 };
 
+// The process's environment with `overrides` ("LC_ALL=C.UTF-8") set over the variables of their names.
+std::vector<std::string> environmentWith(const std::vector<std::string>& overrides);
+
 // Starts arguments[0] (looked up in $PATH unless it holds a slash), writes `input` to its standard input
 // and closes it, and waits for it to end while reading its output. Once `cancelled` is set (checked
 // every few milliseconds), the deadline passes or the output outgrows its bound, the child's whole

@@ -12,10 +12,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 
 #include <xcb/xcb.h>
+
+#include "platform/desktop/qt_log_messages.h"
 
 namespace corvane {
 namespace {
@@ -62,7 +63,7 @@ void messageHandlerWatchingTheDisplay(QtMsgType type, const QMessageLogContext& 
     if (gPreviousMessageHandler != nullptr) {
         gPreviousMessageHandler(type, context, text);
     } else {
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+        logQtMessage(type, context, text);
     }
     if (type != QtWarningMsg || gInstance == nullptr || QThread::currentThread() != gInstance->thread())
         return;

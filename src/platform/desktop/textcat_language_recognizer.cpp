@@ -2,12 +2,16 @@
 
 #include <sys/mman.h>
 #include <textcat.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include "platform/language_tags.h"
 
 namespace corvane {
 namespace {
@@ -17,6 +21,11 @@ namespace {
 // while languages of different families (Portuguese and Spanish, Dutch and English) stay further apart.
 constexpr double kPreferredMargin = 1.05;
 constexpr double kPreferredMarginWithOwnLetters = 1.15;
+// The classifier's own bound of the candidates it lists as fitting about as well as the closest.
+constexpr double kNearBestMargin = 1.03;
+constexpr int kFewestLetters = 12;
+constexpr int kFewestWords = 3;
+constexpr int kLettersOfAFewWords = 20;
 
 struct Letters {
     const char* language;
@@ -75,6 +84,30 @@ std::optional<std::string> chooseLanguage(const std::string& text,
     for (const auto& candidate : ranked)
         if (!ruledOut(text, candidate.language)) return candidate.language;
     return ranked.front().language;
+}
+
+bool isTooShortToTell(const std::string& text) {
+    int letters = 0;
+    int words = 0;
+    bool inWord = false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+    for (int32_t i = 0; i < length && (letters < kLettersOfAFewWords || words < kFewestWords);) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        const bool letter = c >= 0 && u_isUAlphabetic(c);
+        const bool wordPart = letter || (c >= 0 && u_isdigit(c));
+        if (letter) ++letters;
+        if (wordPart && !inWord) ++words;
+        inWord = wordPart;
+    }
+    return letters < kFewestLetters || (words < kFewestWords && letters < kLettersOfAFewWords);
+}
+
+bool isToldApart(const std::vector<LanguageDistance>& ranked, std::optional<int> distance) {
+    if (ranked.empty()) return false;
+    if (!distance) return true;
+    return *distance > ranked.front().distance * kNearBestMargin;
 }
 
 std::optional<std::string> languageOfFingerprintName(const std::string& name) {
@@ -137,6 +170,7 @@ TextcatLanguageRecognizer::TextcatLanguageRecognizer(
 
 TextcatLanguageRecognizer::~TextcatLanguageRecognizer() {
     preferred_.clear();
+    measured_.clear();
     if (output_) textcat_ReleaseClassifyFullOutput(handle_, static_cast<candidate_t*>(output_));
     if (handle_) textcat_Done(handle_);
 }
@@ -176,7 +210,7 @@ void TextcatLanguageRecognizer::updatePreferred() {
 
 std::optional<std::string> TextcatLanguageRecognizer::dominantLanguage(const std::string& text) {
     std::lock_guard lock(mutex_);
-    if (!handle_ || !output_ || text.empty()) return std::nullopt;
+    if (!handle_ || !output_ || isTooShortToTell(text)) return std::nullopt;
     const auto ranked = classify(handle_, static_cast<candidate_t*>(output_), text);
     if (ranked.empty()) return std::nullopt;
     updatePreferred();
@@ -187,6 +221,28 @@ std::optional<std::string> TextcatLanguageRecognizer::dominantLanguage(const std
         if (!own.empty()) preferred.push_back({language, own.front().distance});
     }
     return chooseLanguage(text, ranked, preferred);
+}
+
+bool TextcatLanguageRecognizer::isToldApartFrom(const std::string& text, const std::string& language) {
+    std::lock_guard lock(mutex_);
+    // Without the fingerprints nothing is told: the caller goes by its other clues, as without a
+    // recognizer.
+    if (!handle_ || !output_) return true;
+    if (isTooShortToTell(text)) return false;
+    const auto ranked = classify(handle_, static_cast<candidate_t*>(output_), text);
+    const auto code = languageCodeOf(language).value_or(language);
+    std::optional<int> distance;
+    for (const auto& candidate : ranked)
+        if (candidate.language == code) distance = candidate.distance;
+    if (!distance && !ranked.empty()) {
+        auto found = measured_.find(code);
+        if (found == measured_.end()) found = measured_.emplace(code, loadSingle(code)).first;
+        if (const auto& classifier = found->second) {
+            const auto own = classify(classifier->handle, classifier->output, text);
+            if (!own.empty()) distance = own.front().distance;
+        }
+    }
+    return isToldApart(ranked, distance);
 }
 
 }  // namespace corvane

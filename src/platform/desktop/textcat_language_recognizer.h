@@ -31,9 +31,20 @@ std::optional<std::string> chooseLanguage(const std::string& text,
                                           const std::vector<LanguageDistance>& ranked,
                                           const std::vector<LanguageDistance>& preferred);
 
+// Whether a text is too short for its language to be told: under 12 letters, or under 3 words and 20
+// letters. The fingerprints of such a text are a few dozen letter groups, which fit several languages
+// by chance ("delta four" fits French better than English).
+bool isTooShortToTell(const std::string& text);
+
+// Whether a language at `distance` from the text is told apart from the closest of the ranking: it is
+// further than the near-best candidates the classifier itself lists (within 3 % of the closest). False
+// when the ranking is empty (too many languages fit); true when the language has no fingerprint to
+// measure (none).
+bool isToldApart(const std::vector<LanguageDistance>& ranked, std::optional<int> distance);
+
 // One classifier handle over every fingerprint for the life of the object (loading them takes a moment),
 // and one over each preferred language, made again when the preferred languages change. A text too short
-// or that too many languages fit has no language.
+// or that too many languages fit has no language, and is told apart from none.
 class TextcatLanguageRecognizer : public LanguageRecognizer {
   public:
     // `dataFolder` holds "fpdb.conf" and the fingerprints it names. `preferredLanguages` names the
@@ -46,6 +57,7 @@ class TextcatLanguageRecognizer : public LanguageRecognizer {
     TextcatLanguageRecognizer& operator=(const TextcatLanguageRecognizer&) = delete;
 
     std::optional<std::string> dominantLanguage(const std::string& text) override;
+    bool isToldApartFrom(const std::string& text, const std::string& language) override;
     bool isLoaded() const { return handle_ != nullptr; }
 
   private:
@@ -62,6 +74,9 @@ class TextcatLanguageRecognizer : public LanguageRecognizer {
     // The fingerprint names of the data folder by language ("es--utf8" for "es").
     std::map<std::string, std::string> fingerprintNames_;
     std::map<std::string, std::unique_ptr<Classifier>> preferred_;
+    // The classifiers of the languages texts were told apart from, by language; none without a
+    // fingerprint.
+    std::map<std::string, std::unique_ptr<Classifier>> measured_;
 };
 
 // A fingerprint's name as a language identifier: "en--utf8" gives "en", "zh-CN-utf8" gives "zh-CN"; none

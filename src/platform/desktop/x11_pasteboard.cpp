@@ -183,6 +183,11 @@ bool X11Pasteboard::setChangeAnnouncementHandler(std::function<void()> handler) 
     std::weak_ptr<const int> alive = alive_;
     MainLoop* loop = loop_;
     watcher_ = std::make_unique<X11ChangeWatcher>([this, loop, alive] {
+        {
+            // The watcher is joined before this pasteboard goes, so `this` is alive here.
+            std::lock_guard lock(immediateMutex_);
+            if (immediateHandler_) immediateHandler_();
+        }
         loop->post([this, alive] {
             if (alive.expired() || !announcementHandler_) return;
             announcementHandler_();
@@ -190,6 +195,12 @@ bool X11Pasteboard::setChangeAnnouncementHandler(std::function<void()> handler) 
     });
     // Without XFixes (or a connection) the watcher cannot run: the caller polls.
     return watcher_->isRunning();
+}
+
+bool X11Pasteboard::setImmediateChangeHandler(std::function<void()> handler) {
+    std::lock_guard lock(immediateMutex_);
+    immediateHandler_ = std::move(handler);
+    return immediateHandler_ && watcher_ && watcher_->isRunning();
 }
 
 bool X11Pasteboard::isConnected() const {
@@ -441,6 +452,10 @@ std::optional<PasteboardSnapshot> X11Pasteboard::snapshot(SnapshotDeadlines dead
     return read(
         {start + deadlines.types, deadlines.stall, start + deadlines.transfer, deadlines.mayContinueBeside},
         Reading::snapshot);
+}
+
+std::optional<PasteboardSnapshot> X11Pasteboard::contentSnapshot(std::chrono::milliseconds deadline) {
+    return read(ReadDeadlines::within(Clock::now() + deadline), Reading::content);
 }
 
 std::vector<PasteboardItem> X11Pasteboard::items() {

@@ -57,11 +57,14 @@ class X11Pasteboard : public Pasteboard {
     // True also when the owner did not say in time what it offers: unknown content is treated as secret.
     bool isConcealed() override;
     std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines) override;
+    std::optional<PasteboardSnapshot> contentSnapshot(std::chrono::milliseconds deadline) override;
 
     std::int64_t clearContents() override;
     PasteboardWriteResult writeItems(const std::vector<PasteboardItem>& items) override;
     PasteboardWriteResult writeString(const SharedText& text) override;
     bool setChangeAnnouncementHandler(std::function<void()> handler) override;
+    // Called on the watcher's thread; true while the watcher runs (set the announcement handler first).
+    bool setImmediateChangeHandler(std::function<void()> handler) override;
     // Counted by the selection owner on its serving thread; our own reads are left out.
     std::optional<std::uint64_t> servedDataRequestCount() override;
     // Serves the kept copy itself from the moment its owner's window or connection is gone.
@@ -121,6 +124,9 @@ class X11Pasteboard : public Pasteboard {
     MainLoop* loop_ = nullptr;
     // Read and run on the main loop only; the watcher's thread reaches it by posting there.
     std::function<void()> announcementHandler_;
+    // Run on the watcher's thread, under its own lock, so that clearing it waits for a call under way.
+    std::mutex immediateMutex_;
+    std::function<void()> immediateHandler_;
     std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
     std::unique_ptr<X11ChangeWatcher> watcher_;
     std::int64_t changeCount_ = 0;

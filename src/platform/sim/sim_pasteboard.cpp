@@ -29,9 +29,11 @@ bool SimPasteboard::isConcealed() {
 void SimPasteboard::record(Write::Kind kind) {
     writes_.push_back({kind, items_, changeCount_});
     announce();
+    if (afterEachWrite_) afterEachWrite_();
 }
 
 void SimPasteboard::announce() {
+    if (immediateHandler_ && noticesAtOnce_) immediateHandler_();
     if (announcementHandler_) announcementHandler_();
 }
 
@@ -84,6 +86,14 @@ PasteboardWriteResult SimPasteboard::writeString(const SharedText& text) {
 }
 
 std::optional<PasteboardSnapshot> SimPasteboard::snapshot(SnapshotDeadlines deadlines) {
+    return read(deadlines, false);
+}
+
+std::optional<PasteboardSnapshot> SimPasteboard::contentSnapshot(std::chrono::milliseconds deadline) {
+    return read(SnapshotDeadlines::within(deadline), true);
+}
+
+std::optional<PasteboardSnapshot> SimPasteboard::read(SnapshotDeadlines deadlines, bool withSecrets) {
     if (failingSnapshots_ > 0) {
         --failingSnapshots_;
         return std::nullopt;
@@ -95,12 +105,13 @@ std::optional<PasteboardSnapshot> SimPasteboard::snapshot(SnapshotDeadlines dead
         change();
         return PasteboardSnapshot{snap.changeCount, false, {}, true, {}};
     }
-    if (auto late = std::exchange(lateTypeInNextSnapshot_, {}); !late.empty() && !snap.concealed) {
+    if (auto late = std::exchange(lateTypeInNextSnapshot_, {});
+        !late.empty() && (withSecrets || !snap.concealed)) {
         snap.lateType = std::move(late);
         return snap;
     }
     keepPromises();
-    if (!snap.concealed) snap.items = items_;
+    if (withSecrets || !snap.concealed) snap.items = items_;
     if (deadlines.mayContinueBeside && std::exchange(continueNextBeside_, false)) {
         goingOnBeside_.push_back(std::move(snap));
         PasteboardSnapshot goingOn;

@@ -35,6 +35,8 @@ class SimPasteboard : public Pasteboard {
     bool isConcealed() override;
     // The content as it is now; absent while unanswered snapshots are pending (see below).
     std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines) override;
+    // The same read with the items of a concealed copy too. The three below script it as a snapshot.
+    std::optional<PasteboardSnapshot> contentSnapshot(std::chrono::milliseconds deadline) override;
     // The next `count` snapshots come back absent, as from an owner that never lists its types.
     void failNextSnapshots(int count) { failingSnapshots_ = count; }
     // Runs `change` in the middle of the next snapshot, after the types were listed and before the
@@ -66,6 +68,9 @@ class SimPasteboard : public Pasteboard {
         refusalsLeft_ = howMany;
     }
     void acceptWrites() { refusal_.reset(); }
+    // Runs `written` after each of our writes (and clears) that went through, as another program that
+    // hears it lost the clipboard does: such a program may take it back (simulateCopy) then or later.
+    void afterEachWrite(std::function<void()> written) { afterEachWrite_ = std::move(written); }
     int refusedWrites() const { return refused_; }
 
     // Another application copies: the content is replaced and the change count rises by one. These
@@ -86,6 +91,14 @@ class SimPasteboard : public Pasteboard {
         return tellsAnnouncements_;
     }
     void announcesChanges(bool tells) { tellsAnnouncements_ = tells; }
+    // The immediate handler is called at every change, before the announcement handler, once
+    // noticesChangesAtOnce(true) was called (as a desktop pasteboard with a watching thread does); else
+    // it is refused.
+    bool setImmediateChangeHandler(std::function<void()> handler) override {
+        immediateHandler_ = std::move(handler);
+        return noticesAtOnce_;
+    }
+    void noticesChangesAtOnce(bool notices) { noticesAtOnce_ = notices; }
 
     // Another client fetched our content (a paste target reading it); `cannotTell` makes this pasteboard
     // one that cannot count.
@@ -99,11 +112,15 @@ class SimPasteboard : public Pasteboard {
     const std::vector<Write>& writes() const { return writes_; }
 
   private:
+    std::optional<PasteboardSnapshot> read(SnapshotDeadlines deadlines, bool withSecrets);
     // The reason to refuse this write, counting it; nothing when it may go ahead.
     std::optional<std::string> refusal();
     void record(Write::Kind kind);
     void announce();
     std::function<void()> announcementHandler_;
+    std::function<void()> afterEachWrite_;
+    std::function<void()> immediateHandler_;
+    bool noticesAtOnce_ = false;
 
     std::int64_t changeCount_;
     void keepPromises();
@@ -127,5 +144,14 @@ class SimPasteboard : public Pasteboard {
     int refusalsLeft_ = -1;  // -1: every write from then on
     int refused_ = 0;
 };
+
+// The whole content, read as the paste road reads it to put it back after a paste.
+inline PasteboardContentRead contentReadOf(SimPasteboard& pasteboard) {
+    auto snapshot = pasteboard.contentSnapshot(std::chrono::milliseconds(1000));
+    if (!snapshot) return {std::nullopt, "the clipboard's owner did not answer"};
+    if (snapshot->ownerChanged) return {std::nullopt, "the clipboard changed during the read"};
+    if (!snapshot->lateType.empty()) return {std::nullopt, "its " + snapshot->lateType + " came late"};
+    return {std::move(snapshot), {}};
+}
 
 }  // namespace corvane

@@ -1,12 +1,17 @@
 #include "snippetsettings/views/snippet_groups_card_view.h"
 
+#include <QAbstractListModel>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QListView>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 #include "texts/catalogue.h"
 
@@ -14,6 +19,10 @@ namespace corvane {
 namespace {
 
 constexpr int kGroupPickerMaximumWidth = 260;
+constexpr int kGroupPickerMinimumWidth = 180;
+// What the arrow and the frame leave of the picker's width for a title.
+constexpr int kGroupPickerFrameWidth = 48;
+constexpr int kGroupPickerTextWidth = kGroupPickerMaximumWidth - kGroupPickerFrameWidth;
 
 QIcon destructiveIcon() {
     QPixmap pixmap = snippetSymbol("minus.circle").pixmap(16, 16);
@@ -35,6 +44,34 @@ void forgetHover(QWidget* widget) {
 
 }  // namespace
 
+// The picker's rows over the card's items: a title is elided only when its row is drawn, so a library of
+// tens of thousands of groups is listed without a widget item, or a measurement, for every name.
+class SnippetGroupsCardView::PickerRows final : public QAbstractListModel {
+  public:
+    PickerRows(const std::vector<GroupPickerItem>& items, QComboBox* picker)
+        : QAbstractListModel(picker), items_(items), picker_(picker) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(items_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount()) return {};
+        const QString title = QString::fromStdString(items_[static_cast<std::size_t>(index.row())].title);
+        if (role == Qt::DisplayRole) return elidedToWidth(title, picker_->font(), kGroupPickerTextWidth);
+        if (role == Qt::ToolTipRole) return title;
+        return {};
+    }
+    // The items changed as a whole.
+    void reset() {
+        beginResetModel();
+        endResetModel();
+    }
+
+  private:
+    const std::vector<GroupPickerItem>& items_;
+    QComboBox* picker_;
+};
+
 SnippetGroupsCardView::SnippetGroupsCardView(std::shared_ptr<SnippetPageModel> model, QWidget* parent)
     : SnippetCard(model->theme, false, parent), model_(std::move(model)) {
     setObjectName(QStringLiteral("groupsCard"));
@@ -52,11 +89,15 @@ SnippetGroupsCardView::SnippetGroupsCardView(std::shared_ptr<SnippetPageModel> m
 
     groupPicker_ = new QComboBox(this);
     groupPicker_->setObjectName(QStringLiteral("groupPicker"));
-    groupPicker_->setMinimumWidth(180);
-    // Follows its items both ways (narrower again once a long name is gone); the items themselves are
-    // elided, so it never grows past the room the card has.
-    groupPicker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    groupPicker_->setMaximumWidth(kGroupPickerMaximumWidth);
+    // Its width follows its titles both ways (narrower again once a long name is gone), measured by the
+    // card when they change rather than by the picker at every layout; the titles are elided, so it
+    // never grows past the room the card has.
+    groupPicker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    pickerRows_ = new PickerRows(pickerItems_, groupPicker_);
+    groupPicker_->setModel(pickerRows_);
+    // Rows of one height: the open list lays out only the rows it shows.
+    if (auto* list = qobject_cast<QListView*>(groupPicker_->view())) list->setUniformItemSizes(true);
+    fitPickerWidth();
     groupPicker_->setAccessibleName(QString::fromStdString(texts::settingsSnippetsGroupsTitle()));
     connect(groupPicker_, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || index >= static_cast<int>(pickerItems_.size())) return;
@@ -167,15 +208,10 @@ void SnippetGroupsCardView::fillGroupMenu(QMenu& menu) {
 void SnippetGroupsCardView::refresh() {
     auto items = model_->groupPickerItems();
     if (items != pickerItems_) {
-        pickerItems_ = std::move(items);
         const QSignalBlocker block(groupPicker_);
-        groupPicker_->clear();
-        const int textWidth = kGroupPickerMaximumWidth - 48;  // what the arrow and the frame leave
-        for (const auto& item : pickerItems_) {
-            const QString title = QString::fromStdString(item.title);
-            groupPicker_->addItem(elidedToWidth(title, groupPicker_->font(), textWidth));
-            groupPicker_->setItemData(groupPicker_->count() - 1, title, Qt::ToolTipRole);
-        }
+        pickerItems_ = std::move(items);
+        pickerRows_->reset();
+        fitPickerWidth();
     }
     int current = -1;  // a selected pack group shows no item
     for (std::size_t i = 0; i < pickerItems_.size(); ++i)
@@ -185,9 +221,41 @@ void SnippetGroupsCardView::refresh() {
     groupPicker_->setToolTip(
         current >= 0 ? QString::fromStdString(pickerItems_[static_cast<std::size_t>(current)].title)
                      : QString());
-    noGroupsNote_->setVisible(model_->viewModel->userGroups().empty());
+    // The root list's item is always there.
+    noGroupsNote_->setVisible(pickerItems_.size() <= 1);
     importProgress_->setVisible(model_->isImporting());
     transferMenuButton_->setVisible(!model_->isImporting());
+}
+
+void SnippetGroupsCardView::fitPickerWidth() {
+    // Measuring every title through the text layout costs seconds' worth of a frame for tens of thousands
+    // of groups. Each title's width is estimated from the advances of its characters (kept per
+    // character), and only the titles of the widest estimates are measured whole.
+    const QFontMetrics metrics(groupPicker_->font());
+    std::unordered_map<char32_t, int> advances;
+    std::vector<std::pair<int, std::size_t>> estimates;  // estimated width, item
+    estimates.reserve(pickerItems_.size());
+    for (std::size_t i = 0; i < pickerItems_.size(); ++i) {
+        int estimate = 0;
+        for (const char32_t c : QString::fromStdString(pickerItems_[i].title).toUcs4()) {
+            auto [at, added] = advances.try_emplace(c, 0);
+            if (added) at->second = metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
+            estimate += at->second;
+        }
+        estimates.emplace_back(estimate, i);
+    }
+    // Kerning and shaping move a title's width by a few pixels at most: the titles of the widest
+    // estimates are measured whole, and the widest of those is taken.
+    constexpr std::size_t kMeasured = 64;
+    const auto measured =
+        estimates.begin() + static_cast<std::ptrdiff_t>(std::min(kMeasured, estimates.size()));
+    std::partial_sort(estimates.begin(), measured, estimates.end(), std::greater<>());
+    int widest = 0;
+    for (auto it = estimates.begin(); it != measured; ++it)
+        widest = std::max(widest,
+                          metrics.horizontalAdvance(QString::fromStdString(pickerItems_[it->second].title)));
+    groupPicker_->setFixedWidth(std::clamp(std::min(widest, kGroupPickerTextWidth) + kGroupPickerFrameWidth,
+                                           kGroupPickerMinimumWidth, kGroupPickerMaximumWidth));
 }
 
 }  // namespace corvane

@@ -30,9 +30,15 @@ class SnippetGroupsCardView : public SnippetCard {
     void refresh();
 
   private:
+    class PickerRows;
+    // The picker's width for its titles as they are: its widest title, elided to what the card has room
+    // for, with the arrow and the frame.
+    void fitPickerWidth();
+
     std::shared_ptr<SnippetPageModel> model_;
     QComboBox* groupPicker_ = nullptr;
     std::vector<GroupPickerItem> pickerItems_;
+    PickerRows* pickerRows_ = nullptr;
     QToolButton* groupMenuButton_ = nullptr;
     QToolButton* transferMenuButton_ = nullptr;
     QWidget* importProgress_ = nullptr;

@@ -246,6 +246,66 @@ TEST(CustomMenuRowView, ARowThePanelOpensUnderTheRestingPointerIsEnteredOnceTheP
     EXPECT_TRUE(ImmediateMenuHoverRegistry::views(scope).empty());
 }
 
+// The search changes while the pointer rests on the list: the row that comes to lie under it is not
+// entered (no light, no submenu) until the pointer moves; a moving pointer lights rows at once.
+TEST(CustomMenuRowView, ARowThatAppearsUnderTheRestingPointerWaitsForAMove) {
+    app();
+    SimMainLoop loop;
+    LoopNotificationCenter center{loop};
+    QtCustomMenuTextMeasurer measurer;
+    const std::size_t scopesBefore = ImmediateMenuHoverRegistry::scopeCount();
+    QCursor::setPos(QPoint(2000, 2000));
+    auto panel = std::make_unique<BarePanel>();
+    auto* view =
+        new CustomMenuView(CustomMenuRootArgs{.nodes = {row("alpha"), row("beta"), row("gamma")},
+                                              .menuHeight = 400,
+                                              .onReload = {},
+                                              .onReloadHeight = {},
+                                              .onPerform = {},
+                                              .onClose = {}},
+                           &center, CustomSubmenuEnvironment{nullptr, nullptr, &loop, nullptr, &measurer});
+    panel->setContentWidget(view);
+    panel->show(false);
+    ImmediateMenuHoverView* alpha = nullptr;
+    ASSERT_TRUE(processUntil([&] { return (alpha = view->column()->standardRow("id-alpha")) != nullptr; }));
+    const QPointF local(30, 8);
+    const QPointF spot = alpha->mapToGlobal(local);
+    auto arrive = [](ImmediateMenuHoverView& row, QPointF at, QPointF global) {
+        QCursor::setPos(global.toPoint());
+        QEnterEvent entered(at, at, global);
+        QApplication::sendEvent(&row, &entered);
+        moveTo(row, at, global);
+    };
+    // The pointer moves onto the first row: it lights at once.
+    arrive(*alpha, local, spot);
+    EXPECT_TRUE(alpha->highlighted());
+    EXPECT_EQ(view->column()->model().hoveredNodeID(), "id-alpha");
+
+    // A keystroke puts "beta" where "alpha" was, under the resting pointer.
+    view->searchField()->setText("e");
+    ImmediateMenuHoverView* beta = nullptr;
+    ASSERT_TRUE(processUntil([&] { return (beta = view->column()->standardRow("id-beta")) != nullptr; }));
+    ASSERT_EQ(beta->mapToGlobal(local), spot);
+    QEnterEvent appeared(local, local, spot);
+    QApplication::sendEvent(beta, &appeared);
+    moveTo(*beta, local, spot);
+    EXPECT_FALSE(beta->highlighted());
+    EXPECT_EQ(view->column()->model().hoveredNodeID(), std::nullopt);
+
+    // The pointer moves: now the row is entered.
+    QCursor::setPos((spot + QPointF(3, 0)).toPoint());
+    moveTo(*beta, local + QPointF(3, 0), spot + QPointF(3, 0));
+    EXPECT_TRUE(beta->highlighted());
+    EXPECT_EQ(view->column()->model().hoveredNodeID(), "id-beta");
+
+    // The rows and their scopes go with the panel, before the next test counts scopes.
+    panel.reset();
+    EXPECT_TRUE(processUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return ImmediateMenuHoverRegistry::scopeCount() == scopesBefore;
+    }));
+}
+
 TEST(CustomMenuRowView, OneLitRowPerColumnAndScopesGoWithTheirRows) {
     app();
     const std::size_t before = ImmediateMenuHoverRegistry::scopeCount();
@@ -328,6 +388,7 @@ struct RootFixture {
     std::vector<std::string> performed;
     int closes = 0;
     std::vector<CustomMenuNode> cache{row("alpha"), row("beta"), row("gamma")};
+    double height = 400;
     std::unique_ptr<CustomMenuView> view;
 
     RootFixture() {
@@ -337,14 +398,15 @@ struct RootFixture {
                 .nodes = cache,
                 .menuHeight = 400,
                 .onReload = [this] { return cache; },
+                .onReloadHeight = [this] { return height; },
                 .onPerform = [this](CustomMenuCommandPtr c) { performed.push_back(c->title()); },
                 .onClose = [this] { ++closes; }},
             &center, CustomSubmenuEnvironment{nullptr, nullptr, &loop, nullptr, &measurer});
         view->show();
         view->activateWindow();
     }
-    void type(int key, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    void type(int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(view->searchField(), &press);
     }
 };
@@ -372,6 +434,7 @@ TEST(CustomMenuRootView, KeysOfTheSearchField) {
         std::vector<int> keys;
         std::vector<std::string> performed;
         int closes;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     };
     const std::vector<Case> cases = {
         {"Return runs the first match", "a", {Qt::Key_Return}, {"alpha"}, 0},
@@ -383,11 +446,13 @@ TEST(CustomMenuRootView, KeysOfTheSearchField) {
         {"Up selects the last row", "", {Qt::Key_Up, Qt::Key_Return}, {"gamma"}, 0},
         {"a query that matches nothing: Return does nothing", "zzz", {Qt::Key_Down, Qt::Key_Return}, {}, 0},
         {"Escape is the exit command", "", {Qt::Key_Escape}, {}, 1},
+        {"Ctrl+period is the exit command", "", {Qt::Key_Period}, {}, 1, Qt::ControlModifier},
+        {"Ctrl+Alt+period is not", "", {Qt::Key_Period}, {}, 0, Qt::ControlModifier | Qt::AltModifier},
     };
     for (const auto& c : cases) {
         RootFixture f;
         f.view->searchField()->setText(c.query);
-        for (int key : c.keys) f.type(key, key == Qt::Key_Return ? "\r" : QString());
+        for (int key : c.keys) f.type(key, key == Qt::Key_Return ? "\r" : QString(), c.modifiers);
         EXPECT_EQ(f.performed, c.performed) << c.name;
         EXPECT_EQ(f.closes, c.closes) << c.name;
     }
@@ -401,16 +466,44 @@ TEST(CustomMenuRootView, AReloadKeepsTheQueryAndClosesSubmenusFirst) {
     f.view->searchField()->setText("e");
     f.type(Qt::Key_Down);
     f.cache.insert(f.cache.begin(), row("delta"));
+    f.height = 424;  // the panel grew by the new row
     f.center.post(Notification{kCustomMenuContentDidChange, nullptr, {}});
     f.loop.runPending();
     EXPECT_EQ(order, std::vector<std::string>{"close"});
     EXPECT_EQ(f.view->query(), "e");
+    EXPECT_EQ(f.view->height(), 424);
     // The new first column holds the matches of the new list, with no selection carried over.
     const auto& nodes = f.view->column()->model().nodes();
     ASSERT_EQ(nodes.size(), 2u);
     EXPECT_EQ(nodes[0].title, "delta");
     EXPECT_EQ(nodes[1].title, "beta");
     EXPECT_FALSE(f.view->column()->model().keyboardNavigationActive());
+}
+
+TEST(CustomMenuRootView, AChangedRowIsReplacedInTheShownColumnWithoutAReloadOrClosing) {
+    RootFixture f;
+    int closings = 0;
+    f.center.addObserver(kCustomMenuShouldCloseSubmenus, nullptr, [&](const Notification&) { ++closings; });
+    f.type(Qt::Key_Down);
+    f.type(Qt::Key_Down);
+    const auto* column = f.view->column();
+    CustomMenuNode changed = row("beta");
+    changed.id = f.cache[1].id;
+    changed.children = {row("answer")};
+    f.center.post(Notification{kCustomMenuRowDidChange, nullptr, {{"node", changed}}});
+    f.loop.runPending();
+    // The same column, its selection kept, with the new row in its place.
+    EXPECT_EQ(f.view->column(), column);
+    EXPECT_EQ(closings, 0);
+    EXPECT_TRUE(f.view->column()->model().keyboardNavigationActive());
+    const auto& nodes = f.view->column()->model().nodes();
+    ASSERT_EQ(nodes.size(), 3u);
+    ASSERT_EQ(nodes[1].children.size(), 1u);
+    EXPECT_EQ(nodes[1].children.front().title, "answer");
+    // A later search reads the new row too.
+    f.type(Qt::Key_B, "b");
+    ASSERT_EQ(f.view->column()->model().nodes().size(), 1u);
+    EXPECT_EQ(f.view->column()->model().nodes().front().children.size(), 1u);
 }
 
 }  // namespace

@@ -329,7 +329,7 @@ TEST(SnippetSectionPageView, TheKeyboardFollowsIntoWhatOpensAndBackToTheList) {
 TEST(SnippetSectionPageView, ALongGroupNameIsElidedAndTheControlsStayInsideThePage) {
     ViewFixture f;
     f.open();
-    const int narrowPicker = f.view->groupPicker()->sizeHint().width();
+    const int narrowPicker = f.view->groupPicker()->width();
     // Named through New group, as a user would: the list is built again around the new name.
     const std::string name(120, 'W');
     f.view->model().startNewGroup();
@@ -348,6 +348,7 @@ TEST(SnippetSectionPageView, ALongGroupNameIsElidedAndTheControlsStayInsideThePa
     EXPECT_TRUE(f.view->groupPicker()->itemText(1).endsWith(QChar(0x2026)));
     EXPECT_EQ(f.view->groupPicker()->itemData(1, Qt::ToolTipRole).toString().toStdString(), name);
     EXPECT_EQ(f.view->groupPicker()->toolTip().toStdString(), name);
+    EXPECT_GT(f.view->groupPicker()->width(), narrowPicker);
     EXPECT_EQ(f.view->selectionTitle()->text().toStdString(), name);
     EXPECT_EQ(f.view->selectionTitle()->toolTip().toStdString(), name);
 
@@ -369,7 +370,7 @@ TEST(SnippetSectionPageView, ALongGroupNameIsElidedAndTheControlsStayInsideThePa
     f.viewModel->reloadSnippets();
     QApplication::processEvents();
     EXPECT_EQ(f.view->groupPicker()->count(), 1);
-    EXPECT_EQ(f.view->groupPicker()->sizeHint().width(), narrowPicker);
+    EXPECT_EQ(f.view->groupPicker()->width(), narrowPicker);
 }
 
 TEST(SnippetSectionPageView, PacksCardListsRowsWithDividersBetweenAndAnEmptyText) {

@@ -1,0 +1,180 @@
+#include "platform/desktop/null_flush_pipeline.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/desktop/piped_process.h"
+
+namespace corvane {
+namespace {
+
+// How often a request that waits for its answer is checked for cancellation.
+constexpr int kCancelCheckMilliseconds = 20;
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> list;
+    for (auto& s : strings) list.push_back(s.data());
+    list.push_back(nullptr);
+    return list;
+}
+
+void closeIfOpen(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// A write to a stage that has ended must fail with EPIPE rather than end this process: SIGPIPE is held
+// back on this thread for the write, and one it raised is taken before it is let through again.
+ssize_t writeWithoutSigpipe(int fd, const char* data, std::size_t size) {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &pipe, &before);
+    const ssize_t n = ::write(fd, data, size);
+    const int error = errno;
+    if (n < 0 && error == EPIPE) {
+        const timespec now{0, 0};
+        while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return n;
+}
+
+}  // namespace
+
+std::unique_ptr<NullFlushPipeline> NullFlushPipeline::start(
+    const std::vector<std::vector<std::string>>& stages, const std::vector<std::string>& environment) {
+    if (stages.empty()) return nullptr;
+    for (const auto& stage : stages)
+        if (stage.empty()) return nullptr;
+    std::unique_ptr<NullFlushPipeline> pipeline(new NullFlushPipeline());
+    auto env = environmentWith(environment);
+    auto envPointers = pointers(env);
+    int input[2];
+    if (::pipe2(input, O_CLOEXEC) != 0) return nullptr;
+    pipeline->writeEnd_ = input[1];
+    int previousRead = input[0];
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        int output[2];
+        if (::pipe2(output, O_CLOEXEC) != 0) {
+            closeIfOpen(previousRead);
+            return nullptr;  // the destructor kills the stages started so far
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, previousRead, STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes,
+                                 POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        // The first stage leads a new group; the others join it. It cannot end before they have joined:
+        // its input stays open.
+        posix_spawnattr_setpgroup(&attributes, pipeline->pids_.empty() ? 0 : pipeline->pids_.front());
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        auto argv = stages[i];
+        auto argvPointers = pointers(argv);
+        pid_t pid = -1;
+        const int spawned = ::posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes, argvPointers.data(),
+                                           envPointers.data());
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        closeIfOpen(previousRead);
+        ::close(output[1]);
+        previousRead = output[0];
+        if (spawned != 0) {
+            closeIfOpen(previousRead);
+            return nullptr;
+        }
+        pipeline->pids_.push_back(pid);
+    }
+    pipeline->readEnd_ = previousRead;
+    ::fcntl(pipeline->writeEnd_, F_SETFL, ::fcntl(pipeline->writeEnd_, F_GETFL) | O_NONBLOCK);
+    ::fcntl(pipeline->readEnd_, F_SETFL, ::fcntl(pipeline->readEnd_, F_GETFL) | O_NONBLOCK);
+    return pipeline;
+}
+
+NullFlushPipeline::~NullFlushPipeline() {
+    kill();
+}
+
+void NullFlushPipeline::kill() {
+    broken_ = true;
+    closeIfOpen(writeEnd_);
+    closeIfOpen(readEnd_);
+    if (reaped_ || pids_.empty()) return;
+    reaped_ = true;
+    // Every stage is a child of ours, so the group's id stays taken until the first stage is reaped,
+    // after the signal has gone to all of them.
+    ::kill(-pids_.front(), SIGKILL);
+    for (const pid_t pid : pids_) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+std::optional<std::string> NullFlushPipeline::request(const std::string& input,
+                                                      const std::atomic<bool>& cancelled,
+                                                      std::size_t maxAnswer) {
+    if (broken_) return std::nullopt;
+    std::string message;
+    message.reserve(input.size() + 1);
+    for (const char c : input)
+        if (c != '\0') message.push_back(c);
+    message.push_back('\0');
+    std::size_t written = 0;
+    std::string answer;
+    char buffer[65536];
+    while (true) {
+        if (cancelled.load()) break;
+        pollfd fds[2];
+        nfds_t count = 0;
+        fds[count++] = {readEnd_, POLLIN, 0};
+        if (written < message.size()) fds[count++] = {writeEnd_, POLLOUT, 0};
+        const int ready = ::poll(fds, count, kCancelCheckMilliseconds);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        if (count == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t n =
+                writeWithoutSigpipe(writeEnd_, message.data() + written, message.size() - written);
+            if (n > 0) written += static_cast<std::size_t>(n);
+            if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+        }
+        if (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) {
+            const ssize_t n = ::read(readEnd_, buffer, sizeof buffer);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;  // the last stage ended
+            if (n < 0) continue;
+            answer.append(buffer, static_cast<std::size_t>(n));
+            if (const auto end = answer.find('\0'); end != std::string::npos) {
+                // Anything after the end of the answer would be read as the next one's: the stages are out
+                // of step, and are not asked again.
+                if (end + 1 != answer.size() || written < message.size()) kill();
+                answer.resize(end);
+                return answer;
+            }
+            if (answer.size() > maxAnswer) break;
+        }
+    }
+    kill();
+    return std::nullopt;
+}
+
+}  // namespace corvane

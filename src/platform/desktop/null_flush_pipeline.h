@@ -1,0 +1,53 @@
+// A pipeline of programs kept running between requests in null-flush mode: each request is written to the
+// first program followed by a NUL, and its answer is what the last program writes up to the NUL it flushes
+// after it. Loading a translation pair's data costs each stage far more than translating a sentence, so
+// the stages load it once and then wait, blocked on their input, at no processor cost.
+#pragma once
+
+#include <sys/types.h>
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+class NullFlushPipeline {
+  public:
+    // Starts the stages, each an argument vector (no shell reads them; a program without a slash is looked
+    // up in $PATH), the output of each the input of the next, all in one new process group, their standard
+    // error discarded. `environment` sets variables over the inherited ones. None when a stage cannot be
+    // started (those already started are killed).
+    static std::unique_ptr<NullFlushPipeline> start(const std::vector<std::vector<std::string>>& stages,
+                                                    const std::vector<std::string>& environment);
+    // Kills the whole group and reaps every stage.
+    ~NullFlushPipeline();
+    NullFlushPipeline(const NullFlushPipeline&) = delete;
+    NullFlushPipeline& operator=(const NullFlushPipeline&) = delete;
+
+    // The process group: the first stage's process id.
+    pid_t group() const { return pids_.front(); }
+    // The processes of the stages, first to last.
+    const std::vector<pid_t>& processes() const { return pids_; }
+
+    // The answer to `input` (NUL bytes in it are dropped, as they end a request). None when `cancelled`
+    // was set before the answer came (checked every few milliseconds), when a stage ended or the answer
+    // outgrew `maxAnswer`; the group is then killed and the pipeline is broken: it answers nothing more.
+    std::optional<std::string> request(const std::string& input, const std::atomic<bool>& cancelled,
+                                       std::size_t maxAnswer);
+    bool isBroken() const { return broken_; }
+
+  private:
+    NullFlushPipeline() = default;
+    void kill();
+
+    std::vector<pid_t> pids_;
+    int writeEnd_ = -1;
+    int readEnd_ = -1;
+    bool broken_ = false;
+    bool reaped_ = false;
+};
+
+}  // namespace corvane

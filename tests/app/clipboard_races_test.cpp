@@ -1,0 +1,262 @@
+// The clipboard between the user's copies and our own writes, on the simulated ports and the virtual
+// clock: a copy made a moment before one of our writes is still recorded, a clipboard that cannot be read
+// is never put back as an empty one, and a clipboard that another program takes straight back is neither
+// pasted nor appended.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "assemblies_fixture.h"
+#include "base/log.h"
+#include "paste/hot_key_shortcuts.h"
+
+namespace corvane {
+namespace {
+
+using testing::SimApp;
+using testing::SimPasteRoad;
+
+Bytes smallPng() {
+    QImage image(24, 16, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(encoded.begin(), encoded.end());
+}
+
+// An editor is in front with its text field focused; "older clip" was copied and recorded.
+struct Desk {
+    explicit Desk(bool announced) {
+        setLogSink([this](LogStream, std::string_view line) {
+            std::string text(line);
+            if (!text.empty() && text.back() == '\n') text.pop_back();
+            lines.push_back(std::move(text));
+        });
+        sim.pasteboard.announcesChanges(announced);
+        road.launch();
+        const RunningApplication editor{777, "Text Editor", "org.example.Editor", 31};
+        sim.workspace.setFrontmostApplication(editor);
+        sim.workspace.setRunningApplications({editor});
+        sim.accessibility.setAttribute(sim.accessibility.applicationElement(777),
+                                       AccessibilityAttribute::focusedElement, field);
+        sim.accessibility.setAttribute(field, AccessibilityAttribute::editable, 1.0);
+        sim.pasteboard.simulateCopyString("older clip");
+        sim.advance(1.0);
+    }
+    ~Desk() { setLogSink(nullptr); }
+
+    RecentClipboardEntry clip(const std::string& text) {
+        for (const auto& entry : road.capture.history().recentClipboard())
+            if (entry.text == text) return entry;
+        ADD_FAILURE() << "no clip " << text;
+        return {};
+    }
+    // The texts of the history, newest first; an image clip reads "<image>".
+    std::vector<std::string> history() {
+        std::vector<std::string> texts;
+        for (const auto& entry : road.capture.history().recentClipboard())
+            texts.push_back(entry.imagePNGData ? "<image>" : std::string(entry.text));
+        return texts;
+    }
+    std::vector<std::string> linesSaying(const std::string& words) const {
+        std::vector<std::string> found;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
+                     [&](const std::string& line) { return line.find(words) != std::string::npos; });
+        return found;
+    }
+    void hotKey(std::uint32_t id) { road.pasteRoad.hotKeys().handleHotKey(id); }
+    // A program that holds "reclaimed" takes the clipboard back 10 ms after anyone else takes it: after
+    // each of our writes, and after the copy that `takesBack` is called for.
+    void reclaimer() {
+        sim.pasteboard.afterEachWrite([this] { takesBack(); });
+        sim.pasteboard.simulateCopyString("reclaimed");
+        sim.advance(1.0);
+    }
+    void takesBack() {
+        sim.loop.postAfter(0.01, [this] { sim.pasteboard.simulateCopyString("reclaimed"); });
+    }
+
+    SimApp sim;
+    SimPasteRoad road{sim};
+    const AccessibilityElement field{777, 31};
+    std::vector<std::string> lines;
+};
+
+TEST(ClipboardRacesTest, ACopyMadeJustBeforeOneOfOurWritesIsRecordedOnce) {
+    struct Writer {
+        const char* name;
+        std::function<void(Desk&)> write;
+        // The history after it, newest first, and what the clipboard holds in the end.
+        std::vector<std::string> history;
+        std::string clipboard;
+    };
+    const Writer writers[] = {
+        {"a keep-clipboard paste",
+         [](Desk& d) { d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, true, false); },
+         {"the user's copy", "older clip"},
+         "the user's copy"},
+        {"a paste",
+         [](Desk& d) { d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, false, false); },
+         {"the user's copy", "older clip"},
+         "older clip"},
+        {"the image editor's Copy",
+         [](Desk& d) { d.road.capture.copyEditedImage(smallPng()); },
+         {"<image>", "the user's copy", "older clip"},
+         "<no text>"},
+    };
+    struct Timing {
+        const char* name;
+        bool announced;
+        // What runs between the copy and the write.
+        std::function<void(Desk&)> meanwhile;
+    };
+    const Timing timings[] = {
+        {"at once, polled", false, [](Desk&) {}},
+        {"at once, announced", true, [](Desk&) {}},
+        {"20 ms later, polled", false, [](Desk& d) { d.sim.advance(0.02); }},
+        {"20 ms later, announced", true, [](Desk& d) { d.sim.advance(0.02); }},
+        // The announced change's read is queued but has not run when the write comes.
+        {"its read queued, not run", true, [](Desk& d) { d.sim.loop.advance(0.06); }},
+    };
+    for (const auto& writer : writers) {
+        for (const auto& timing : timings) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + timing.name);
+            Desk d(timing.announced);
+            d.sim.pasteboard.simulateCopyString("the user's copy");
+            timing.meanwhile(d);
+            writer.write(d);
+            d.sim.advance(3.0);
+            EXPECT_EQ(d.history(), writer.history);
+            EXPECT_EQ(d.sim.pasteboard.string().value_or("<no text>"), writer.clipboard);
+            EXPECT_TRUE(d.linesSaying("error").empty()) << ::testing::PrintToString(d.lines);
+        }
+    }
+}
+
+TEST(ClipboardRacesTest, ACopyThatCannotBeReadBeforeOurWriteIsLoggedAsNotCaptured) {
+    Desk d(true);
+    d.sim.pasteboard.simulateCopyString("the user's copy");
+    d.sim.pasteboard.failNextSnapshots(1);
+    d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, false, false);
+    d.sim.advance(3.0);
+    EXPECT_EQ(d.history(), std::vector<std::string>{"older clip"});
+    EXPECT_EQ(
+        d.linesSaying("could not be read before Corvane wrote to the clipboard; it is not captured").size(),
+        1u)
+        << ::testing::PrintToString(d.lines);
+    EXPECT_EQ(d.sim.keyEvents.posted(), std::vector<StandardChord>{StandardChord::paste});
+}
+
+// A read that fails is no empty clipboard: written back, it would wipe what the user had.
+TEST(ClipboardRacesTest, AFailedReadIsNeverPutBackAsAnEmptyClipboard) {
+    struct Failure {
+        const char* name;
+        std::function<void(SimPasteboard&)> arrange;
+        std::string why;
+    };
+    const Failure failures[] = {
+        {"no answer in time", [](SimPasteboard& p) { p.failNextSnapshots(1); },
+         "the clipboard could not be read within 2000 ms"},
+        {"data given up", [](SimPasteboard& p) { p.lateDataInNextSnapshot(PasteboardType::String); },
+         "the clipboard's owner did not send its public.utf8-plain-text in time"},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        {
+            SCOPED_TRACE("a keep-clipboard paste");
+            Desk d(false);
+            failure.arrange(d.sim.pasteboard);
+            std::optional<PasteOutcome> outcome;
+            d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, true, false,
+                                        [&](PasteOutcome o) { outcome = o; });
+            d.sim.advance(3.0);
+            // Pasted, and the pasted clip stays: nothing is given back.
+            EXPECT_EQ(outcome, PasteOutcome::pasted);
+            EXPECT_EQ(d.sim.pasteboard.string(), "older clip");
+            EXPECT_EQ(d.sim.keyEvents.posted(), std::vector<StandardChord>{StandardChord::paste});
+            EXPECT_EQ(d.linesSaying("the clipboard could not be read (" + failure.why +
+                                    "); the pasted content stays on it after the paste")
+                          .size(),
+                      1u)
+                << ::testing::PrintToString(d.lines);
+            EXPECT_TRUE(d.linesSaying("given back").empty());
+        }
+        {
+            SCOPED_TRACE("an append");
+            Desk d(false);
+            d.sim.accessibility.setAttribute(d.field, AccessibilityAttribute::selectedText, "second part");
+            failure.arrange(d.sim.pasteboard);
+            d.hotKey(HotKeyId::appendSelection);
+            d.sim.advance(3.0);
+            EXPECT_EQ(d.sim.pasteboard.string(), "older clip");
+            EXPECT_TRUE(d.sim.pasteboard.writes().empty());
+            EXPECT_EQ(d.road.achievements.snapshot().appendCopies, 0);
+            EXPECT_EQ(d.history(), std::vector<std::string>{"older clip"});
+            EXPECT_EQ(d.linesSaying("failed: the clipboard could not be read (").size(), 1u)
+                << ::testing::PrintToString(d.lines);
+        }
+    }
+}
+
+TEST(ClipboardRacesTest, AClipboardTakenStraightBackIsNotPasted) {
+    for (const bool keepClipboard : {false, true}) {
+        SCOPED_TRACE(keepClipboard ? "keeping the clipboard" : "a paste");
+        Desk d(true);
+        d.reclaimer();
+        std::optional<PasteOutcome> outcome;
+        d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, keepClipboard, false,
+                                    [&](PasteOutcome o) { outcome = o; });
+        d.sim.advance(3.0);
+        EXPECT_NE(outcome, PasteOutcome::pasted);
+        EXPECT_TRUE(d.sim.keyEvents.posted().empty());
+        EXPECT_EQ(d.road.achievements.snapshot().pastes, 0);
+        // Nothing was given back over the other program's content.
+        EXPECT_EQ(d.sim.pasteboard.string(), "reclaimed");
+        EXPECT_EQ(d.sim.pasteboard.writes().size(), 1u);
+        EXPECT_EQ(d.linesSaying("error: no paste chord: another program took the clipboard back").size(), 1u)
+            << ::testing::PrintToString(d.lines);
+    }
+}
+
+TEST(ClipboardRacesTest, AppendNeverTakesAClipboardTakenBackAsTheSelection) {
+    {
+        SCOPED_TRACE("the application's copy taken back");
+        Desk d(true);
+        d.reclaimer();
+        d.sim.keyEvents.setOnPosted([&d](StandardChord chord) {
+            if (chord != StandardChord::copy) return;
+            d.sim.pasteboard.simulateCopyString("second part");
+            d.takesBack();
+        });
+        d.hotKey(HotKeyId::appendSelection);
+        d.sim.advance(3.0);
+        EXPECT_EQ(d.road.achievements.snapshot().appendCopies, 0);
+        EXPECT_TRUE(d.linesSaying("appended").empty());
+        EXPECT_TRUE(d.sim.pasteboard.writes().empty());
+        EXPECT_EQ(d.linesSaying("failed: the clipboard changed 2 times after the copy").size(), 1u)
+            << ::testing::PrintToString(d.lines);
+    }
+    {
+        // What is recorded is the joined text that was written, not what the clipboard holds once read.
+        SCOPED_TRACE("the joined text taken back");
+        Desk d(true);
+        d.reclaimer();
+        d.sim.accessibility.setAttribute(d.field, AccessibilityAttribute::selectedText, "second part");
+        d.hotKey(HotKeyId::appendSelection);
+        d.sim.advance(3.0);
+        const auto history = d.history();
+        EXPECT_NE(std::find(history.begin(), history.end(), "reclaimed second part"), history.end())
+            << ::testing::PrintToString(history);
+        EXPECT_EQ(d.road.achievements.snapshot().appendCopies, 1);
+    }
+}
+
+}  // namespace
+}  // namespace corvane
