@@ -264,7 +264,7 @@ TEST(PasteboardSnapshotTest, ABigCopyInterruptedByANewerCopyIsFinishedBesideIt) 
         {"sending on after a newer copy",
          {.pieceBytes = 64 * 1024, .pieceInterval = 10ms},
          true,
-         false,
+         true,
          std::nullopt},
         {"sending slowly after a newer copy",
          {.pieceBytes = 64 * 1024, .pieceInterval = 200ms},
@@ -339,8 +339,8 @@ TEST(PasteboardSnapshotTest, ABigCopyInterruptedByANewerCopyIsFinishedBesideIt) 
         EXPECT_EQ(snap->continuesBeside, c.goesOnBeside);
         if (!c.goesOnBeside) expectBigCopy(*snap, c);
         if (!c.newerCopy) continue;
-        // A newer copy ends the read at most a second and a half after it was made, not after the stall
-        // or whole limit; the bound is one only a runaway breaks.
+        // A newer copy ends the read at once when it may go on beside, else at most a second and a half
+        // after it was made, not after the stall or whole limit; the bound is one only a runaway breaks.
         EXPECT_LT(took, 15000ms);
         auto newer = pasteboard.snapshot({1000ms, 10000ms, 60000ms});
         ASSERT_TRUE(newer.has_value());

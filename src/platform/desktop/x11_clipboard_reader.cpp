@@ -100,7 +100,8 @@ void X11ClipboardReader::drainAbandoned(std::chrono::milliseconds budget) {
 }
 
 X11ClipboardReader::~X11ClipboardReader() {
-    if (window_ == None) return;
+    // Once the server is gone there is nothing to destroy, and Xlib is not to be called on the connection.
+    if (window_ == None || x_.isLost()) return;
     for (const auto& a : abandoned_) XDestroyWindow(x_.display(), a.window);
     for (const auto& b : beside_) XDestroyWindow(x_.display(), b.window);
     XDestroyWindow(x_.display(), window_);
@@ -262,7 +263,7 @@ void X11ClipboardReader::noteQueuedOwnerChanges() {
 
 std::optional<X11ClipboardReader::Miss> X11ClipboardReader::waitFollowingOwner(
     XEvent& out, const std::function<bool(const XEvent&)>& matches, std::chrono::milliseconds stepTimeout,
-    X11Deadline deadline, bool reclaimEnds) {
+    X11Deadline deadline, bool reclaimEnds, bool newerCopyEnds) {
     using Clock = std::chrono::steady_clock;
     // With owner changes seen, an owner alone on the clipboard and still there is waited for as long
     // as the whole read may take: one kept slow by a busy machine is not taken for one that hangs, and
@@ -273,7 +274,7 @@ std::optional<X11ClipboardReader::Miss> X11ClipboardReader::waitFollowingOwner(
         auto until = stepEnd;
         if (changeSeen_) {
             // Checked before the queue is: an owner that never stops has its next piece there at once.
-            if (Clock::now() >= changeSeenAt_ + kNewerCopyGrace) return Miss::newerCopy;
+            if (newerCopyEnds || Clock::now() >= changeSeenAt_ + kNewerCopyGrace) return Miss::newerCopy;
             until = std::min({until, silentSince + kSilenceAfterNewerCopy, changeSeenAt_ + kNewerCopyGrace});
         }
         // An owner sending beside gets a piece taken now and then meanwhile: some (Qt programs) give up
@@ -283,6 +284,7 @@ std::optional<X11ClipboardReader::Miss> X11ClipboardReader::waitFollowingOwner(
         if (!x_.waitForEvent(
                 out, [&](const XEvent& e) { return matches(e) || isClipboardOwnerEvent(e); },
                 feedFirst ? feedAt : until)) {
+            if (x_.isInterrupted()) return Miss::cancelled;
             if (feedFirst) {
                 takeOnePieceBeside();
                 continue;
@@ -302,6 +304,10 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
     if (miss == nullptr) miss = &ignored;
     *miss = Miss::refused;
     if (window_ == None) return std::nullopt;
+    if (x_.isInterrupted()) {
+        *miss = Miss::cancelled;
+        return std::nullopt;
+    }
     // A request now would reach the new owner, whose data is not the copy being read.
     if (changeSeen_) {
         *miss = Miss::ownerChanged;
@@ -374,7 +380,11 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
         XEvent event;
         // The owner chose what to send when it answered: a new claim of its own does not change the
         // pieces of this transfer.
-        if (auto why = waitFollowingOwner(event, isNewPiece, stepTimeout, deadline, false)) {
+        // A transfer that may go on beside is set aside as soon as a newer copy exists: the newer copy
+        // is read at once, however long this owner goes on sending, so it is never replaced by a still
+        // newer one before its read begins.
+        if (auto why =
+                waitFollowingOwner(event, isNewPiece, stepTimeout, deadline, false, mayContinueBeside_)) {
             // The newer copy is read now, and this one still gets all its read's time.
             if (*why == Miss::newerCopy && mayContinueBeside_) {
                 setAside(std::move(result), deadline);

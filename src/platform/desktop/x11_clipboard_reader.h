@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,9 +26,10 @@ class X11ClipboardReader {
     X11ClipboardReader& operator=(const X11ClipboardReader&) = delete;
 
     // Whether the connection is up. Without the XFixes extension reads still work but owner changes go
-    // unseen.
+    // unseen. Any thread.
     bool isOpen() const { return window_ != None; }
-    // The window our requests come from.
+    // The window our requests come from now. Any thread: the reading thread replaces it after every
+    // read given up.
     Window window() const { return window_; }
 
     // The window owning CLIPBOARD now, None when nobody does.
@@ -47,11 +49,18 @@ class X11ClipboardReader {
         // The owner changed before the request reached it, or the same window claimed the clipboard
         // again before answering: the answer could be of the newer copy, so none is taken.
         ownerChanged,
-        // The owner was still sending when a newer copy was made (or fell silent after it): with
-        // `mayContinueBeside`, the transfer goes on between the reads that follow, and ends in
+        // The owner was sending in pieces when a newer copy was made: with `mayContinueBeside`, the
+        // transfer is set aside at once and goes on between the reads that follow, and ends in
         // takeTransfersEnded under the id lastTransferSetAside gives.
         continuesBeside,
+        // cancel() ended it: the process is quitting.
+        cancelled,
     };
+
+    // Ends the wait of a read in progress at once (Miss::cancelled), and every read, feed and drain from
+    // then on: the process is quitting. Any thread.
+    void cancel() { x_.interruptWaits(); }
+    bool isCancelled() const { return x_.isInterrupted(); }
 
     // Starts one read of the copy `owner` holds (after takeOwnerChanges dropped the older changes): every
     // owner change queued from now on is weighed by the conversions of this read. `mayContinueBeside`:
@@ -78,8 +87,9 @@ class X11ClipboardReader {
     // early (or its going away). `stepTimeout` bounds each step only where owner changes go unseen. Once
     // another client holds the clipboard, the read goes on only while the owner keeps sending (at
     // most kSilenceAfterNewerCopy between pieces) and never longer than kNewerCopyGrace after the newer
-    // copy was made, so the newer copy is never held back behind it. No request is made once the owner
-    // changed during the read: it would reach the new owner.
+    // copy was made, so the newer copy is never held back behind it; a transfer in pieces that may go on
+    // beside is set aside as soon as the newer copy is made. No request is made once the owner changed
+    // during the read: it would reach the new owner.
     std::optional<Conversion> convert(const std::string& target, std::chrono::milliseconds stepTimeout,
                                       X11Deadline deadline, Miss* miss = nullptr);
     static constexpr std::chrono::milliseconds kSilenceAfterNewerCopy{500};
@@ -137,10 +147,11 @@ class X11ClipboardReader {
                                                    std::chrono::milliseconds stepTimeout,
                                                    X11Deadline deadline, Miss* miss);
     // Waits for an event `matches` takes while following the owner changes of this read. Gives the
-    // reason when none came: `reclaimEnds` makes a new claim by the read's own owner end the wait.
+    // reason when none came: `reclaimEnds` makes a new claim by the read's own owner end the wait, and
+    // `newerCopyEnds` any newer copy, at once.
     std::optional<Miss> waitFollowingOwner(XEvent& out, const std::function<bool(const XEvent&)>& matches,
                                            std::chrono::milliseconds stepTimeout, X11Deadline deadline,
-                                           bool reclaimEnds);
+                                           bool reclaimEnds, bool newerCopyEnds = false);
     bool isClipboardOwnerEvent(const XEvent& event) const;
     // Takes an owner change of this read into account; gives the reason when it ends a wait (the owner
     // is gone, or an answer it has yet to give could now be the newer copy's).
@@ -165,7 +176,8 @@ class X11ClipboardReader {
     void takeOnePieceBeside();
 
     X11PrivateConnection x_;
-    Window window_ = None;
+    // Written by the reading thread only; atomic, since others ask which window reads.
+    std::atomic<Window> window_{None};
     bool hasXFixes_ = false;
     int xfixesEventBase_ = 0;
     Atom clipboard_ = None;

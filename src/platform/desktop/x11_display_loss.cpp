@@ -97,8 +97,11 @@ Display* openPrivateDisplay() {
 
 void closePrivateDisplay(Display* display) {
     if (display == nullptr) return;
-    // Still registered while closing: the final round trip may be what finds the server gone.
-    XCloseDisplay(display);
+    // A connection to a server known to be gone is left as it is: once Xlib's I/O error handling has
+    // returned on it, its lock is not to be trusted, and XCloseDisplay can wait on it for ever (holding
+    // up the quit, and the instance lock with it). Still registered while closing otherwise: the final
+    // round trip may be what finds the server gone.
+    if (!isPrivateDisplayLost(display)) XCloseDisplay(display);
     std::lock_guard lock(registryMutex());
     ownDisplays().erase(display);
     lostDisplays().erase(display);
@@ -116,7 +119,8 @@ int takePrivateDisplayError(Display* display) {
 
 bool isPrivateDisplayLost(Display* display) {
     std::lock_guard lock(registryMutex());
-    return lostDisplays().count(display) != 0;
+    // Every private connection goes to the one server: once any of them found it gone, all are.
+    return serverLostReported || lostDisplays().count(display) != 0;
 }
 
 void setX11ServerLostHandler(std::function<void()> handler) {

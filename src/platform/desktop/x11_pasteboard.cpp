@@ -275,9 +275,15 @@ X11Pasteboard::ReadDeadlines X11Pasteboard::ReadDeadlines::within(Deadline deadl
     return {deadline, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()), deadline, false};
 }
 
-std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, Reading reading) {
+std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, Reading reading,
+                                                      SnapshotFailure& failure) {
+    failure = SnapshotFailure::readsEnded;
+    if (reader_->isCancelled()) return std::nullopt;
     std::unique_lock readLock(readMutex_, deadlines.types);
-    if (!readLock.owns_lock()) return std::nullopt;
+    if (!readLock.owns_lock()) {
+        failure = reader_->isCancelled() ? SnapshotFailure::readsEnded : SnapshotFailure::readerBusy;
+        return std::nullopt;
+    }
     // Notifications and leftovers of earlier reads queued on the reading connection say nothing now;
     // a change the server makes from here on is one the read sees.
     reader_->takeOwnerChanges(true);
@@ -301,7 +307,7 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
     }
     if (ownerWindow == None) return snap;
     reader_->beginRead(ownerWindow, deadlines.mayContinueBeside && reading == Reading::snapshot);
-    auto result = readOtherOwner(deadlines, reading, snap.changeCount);
+    auto result = readOtherOwner(deadlines, reading, snap.changeCount, failure);
     reader_->takeOwnerChanges(false);
     if (!result) return std::nullopt;
     // Following the owner, the reader took only answers of the copy the read began with, however
@@ -317,7 +323,8 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
 }
 
 std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadlines& deadlines,
-                                                                Reading reading, std::int64_t changeCount) {
+                                                                Reading reading, std::int64_t changeCount,
+                                                                SnapshotFailure& failure) {
     PasteboardSnapshot snap;
     snap.changeCount = changeCount;
     // One list of targets decides both whether the copy is secret and what is read.
@@ -333,7 +340,15 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
         snap.ownerChanged = true;
         return snap;
     }
-    if (!targets) return std::nullopt;
+    if (!targets) {
+        failure = miss == Miss::cancelled ? SnapshotFailure::readsEnded : SnapshotFailure::typesNotListed;
+        return std::nullopt;
+    }
+    // A read the quit ends gives nothing, neither content nor a reason to log.
+    const auto ended = [&] {
+        failure = SnapshotFailure::readsEnded;
+        return std::nullopt;
+    };
     std::optional<std::string> hint;
     if (offers(*targets, SelectionTarget::Concealed)) {
         snap.concealed = true;
@@ -345,6 +360,8 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
         } else if (changedUnderTheRead(miss)) {
             snap.ownerChanged = true;
             return snap;
+        } else if (miss == Miss::cancelled) {
+            return ended();
         } else if (miss == Miss::timedOut) {
             return std::nullopt;
         }
@@ -365,6 +382,8 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
         if (auto data =
                 readFirst(*reader_, step.targets, deadlines.stall, deadlines.transfer, stepMiss, target)) {
             item.payloadByType.emplace_back(step.pasteboardType, readBytes(std::move(*data)));
+        } else if (stepMiss == Miss::cancelled) {
+            return ended();
         } else if (stepMiss == Miss::continuesBeside) {
             // The types after it cannot be asked for any more: the newer copy's owner would answer.
             if (!item.payloadByType.empty()) snap.items.push_back(std::move(item));
@@ -436,11 +455,20 @@ bool X11Pasteboard::unchangedSince(unsigned long ownerWindow, std::int64_t chang
     return changeCount_ == changeCount && changes_->owner() == ownerWindow;
 }
 
-std::optional<PasteboardSnapshot> X11Pasteboard::snapshot(SnapshotDeadlines deadlines) {
+std::optional<PasteboardSnapshot> X11Pasteboard::snapshot(SnapshotDeadlines deadlines,
+                                                          SnapshotFailure* failure) {
     const auto start = Clock::now();
-    return read(
+    SnapshotFailure why = SnapshotFailure::typesNotListed;
+    auto snap = read(
         {start + deadlines.types, deadlines.stall, start + deadlines.transfer, deadlines.mayContinueBeside},
-        Reading::snapshot);
+        Reading::snapshot, why);
+    if (!snap && failure != nullptr) *failure = why;
+    return snap;
+}
+
+void X11Pasteboard::endReads() {
+    // Only the wait is interrupted here; the reading thread sees it and lets go of the connection.
+    reader_->cancel();
 }
 
 std::optional<PasteboardSnapshot> X11Pasteboard::contentSnapshot(std::chrono::milliseconds deadline) {

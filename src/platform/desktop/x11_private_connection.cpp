@@ -2,6 +2,8 @@
 
 #include <X11/Xatom.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -22,10 +24,20 @@ Bool matchEvent(Display*, XEvent* event, XPointer arg) {
 
 }  // namespace
 
-X11PrivateConnection::X11PrivateConnection() : display_(openPrivateDisplay()) {}
+X11PrivateConnection::X11PrivateConnection()
+    : display_(openPrivateDisplay()), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 X11PrivateConnection::~X11PrivateConnection() {
     closePrivateDisplay(display_);
+    if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+void X11PrivateConnection::interruptWaits() {
+    interrupted_ = true;
+    if (wakeFd_ < 0) return;
+    const std::uint64_t one = 1;
+    // Nothing to do when it fails: the wait then notices within its next second of polling.
+    [[maybe_unused]] const auto written = write(wakeFd_, &one, sizeof one);
 }
 
 bool X11PrivateConnection::isLost() const {
@@ -87,16 +99,18 @@ bool X11PrivateConnection::waitForEvent(XEvent& out, const std::function<bool(co
                                         X11Deadline deadline) {
     PredicateArg arg{&matches};
     for (;;) {
-        if (isLost()) return false;
+        // Checked before the queue is: an owner that never stops sending has its next event there at once.
+        if (isLost() || interrupted_) return false;
         // XCheckIfEvent flushes our requests and moves everything readable into the queue first, so a
         // poll() afterwards only wakes for data that arrived since.
         if (XCheckIfEvent(display_, &out, matchEvent, reinterpret_cast<XPointer>(&arg))) return true;
         auto now = std::chrono::steady_clock::now();
         if (now >= deadline) return false;
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-        pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-        int ready = poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-        if (ready > 0 && (fd.revents & (POLLERR | POLLHUP)) != 0) return false;
+        pollfd fds[2]{{ConnectionNumber(display_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        int ready =
+            poll(fds, wakeFd_ >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0) return false;
     }
 }
 

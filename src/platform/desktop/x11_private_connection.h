@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -42,8 +43,13 @@ class X11PrivateConnection {
     Window createHiddenWindow();
 
     // Waits until an event that `matches` is queued or arrives, and takes it out of the queue; all other
-    // events stay queued in their order. False when the deadline passed first.
+    // events stay queued in their order. False when the deadline passed first, or once waits are
+    // interrupted.
     bool waitForEvent(XEvent& out, const std::function<bool(const XEvent&)>& matches, X11Deadline deadline);
+    // Ends the wait in progress on the connection's thread at once, and every later one: the process is
+    // quitting, and no owner is waited for any more. Any thread.
+    void interruptWaits();
+    bool isInterrupted() const { return interrupted_.load(); }
 
     struct Property {
         Atom type = None;
@@ -64,6 +70,8 @@ class X11PrivateConnection {
 
   private:
     Display* display_ = nullptr;
+    std::atomic<bool> interrupted_{false};
+    int wakeFd_ = -1;  // an eventfd that wakes the wait's poll once waits are interrupted
     std::unordered_map<std::string, Atom> atoms_;
     std::unordered_map<Atom, std::string> names_;
 };
