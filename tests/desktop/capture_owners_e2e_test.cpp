@@ -268,5 +268,51 @@ TEST(CaptureOwnersEndToEnd, ALoneCopyGivenUpMidTransferIsLoggedOnceAndKeepsNothi
     EXPECT_EQ(session.terminate(), 0);
 }
 
+// An owner may list any number of targets, under names of any length the server takes: what such a list
+// costs is bounded, the copy's own text is found wherever it is listed, and the copy made after it is
+// recorded promptly.
+TEST(CaptureOwnersEndToEnd, AnOwnerListingAHugeNumberOfTargetsHoldsUpNoLaterCopy) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    struct Case {
+        const char* name;
+        std::size_t targets;
+        std::size_t nameLength;
+    };
+    const std::vector<Case> cases{
+        {"100,000 targets", 100000, 0},
+        {"targets of 65,000-character names", 400, 65000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<testing::TestOwner::Offer> offers{{"TARGETS", {}}};
+        for (std::size_t i = 0; i < c.targets; ++i) {
+            std::string name = "x-corvane-test-target-" + std::to_string(i) + "-";
+            name.resize(std::max(name.size(), c.nameLength), 'n');
+            offers.push_back({std::move(name), {}});
+        }
+        const std::string text = std::string("the copy of an owner listing ") + c.name;
+        offers.push_back({"UTF8_STRING", text});
+        testing::TestOwner owner(std::move(offers));
+        ASSERT_TRUE(owner.owns());
+        ASSERT_TRUE(owner.waitForRequest("TARGETS", 60s));
+        // Found at the end of the list.
+        EXPECT_TRUE(session.waitForHistoryText(text, 60)) << readWholeFile(session.logFile()).value_or("");
+
+        const auto start = Clock::now();
+        const std::string next = std::string("the copy after an owner listing ") + c.name;
+        testing::TestOwner newer({{"TARGETS", {}}, {"UTF8_STRING", next}});
+        ASSERT_TRUE(newer.owns());
+        // Ten seconds only a runaway breaks: the copy is recorded within a fraction of one.
+        EXPECT_TRUE(session.waitForHistoryText(next, 10)) << readWholeFile(session.logFile()).value_or("");
+        std::cout << c.name << ": the next copy recorded in "
+                  << std::chrono::duration<double>(Clock::now() - start).count() << " s\n";
+        // Of the owner's other targets, only a bounded number was asked for.
+        EXPECT_LE(owner.requestedTargets().size(), 200u);
+    }
+    EXPECT_EQ(session.terminate(), 0);
+}
+
 }  // namespace capture_owners
 }  // namespace corvane

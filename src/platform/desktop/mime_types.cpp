@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/pasteboard.h"
@@ -148,18 +149,28 @@ std::vector<std::string> targetsWithOneImage(const std::vector<std::string>& off
     return kept;
 }
 
+std::vector<std::string> soughtSelectionTargets(const std::vector<std::string>& decodableImageTypes) {
+    std::vector<std::string> targets = plainTextSelectionTargets();
+    for (const auto& pair : kTypePairs) targets.emplace_back(pair.target);
+    targets.emplace_back(SelectionTarget::KdePasswordHint);
+    targets.insert(targets.end(), decodableImageTypes.begin(), decodableImageTypes.end());
+    return targets;
+}
+
 std::vector<SelectionReadStep> selectionReadPlan(const std::vector<std::string>& offeredTargets) {
     std::vector<SelectionReadStep> plan;
+    // Looked up by type, so that a long list costs in proportion to its length.
+    std::unordered_map<std::string, std::size_t> stepOfType;
     for (const auto& target : offeredTargets) {
         auto type = pasteboardTypeForSelectionTarget(target);
         if (!type) continue;
-        auto step = std::find_if(plan.begin(), plan.end(),
-                                 [&](const SelectionReadStep& s) { return s.pasteboardType == *type; });
-        if (step == plan.end()) {
+        auto [at, added] = stepOfType.try_emplace(*type, plan.size());
+        if (added) {
             plan.push_back({*type, {target}});
-        } else if (std::find(step->targets.begin(), step->targets.end(), target) == step->targets.end()) {
-            step->targets.push_back(target);
+            continue;
         }
+        auto& targets = plan[at->second].targets;
+        if (std::find(targets.begin(), targets.end(), target) == targets.end()) targets.push_back(target);
     }
     for (auto& step : plan) {
         if (step.pasteboardType != PasteboardType::String) continue;

@@ -56,6 +56,11 @@ bool isImageSelectionTarget(const std::string& target);
 std::vector<std::string> targetsWithOneImage(const std::vector<std::string>& offeredTargets,
                                              const std::vector<std::string>& decodableImageTypes);
 
+// The targets a reader looks for in an owner's list however long it is: those of every pasteboard type
+// of its own (plain text in each spelling a reader takes, the pictures in `decodableImageTypes`, the
+// secrecy markers); any other target only passes its data through.
+std::vector<std::string> soughtSelectionTargets(const std::vector<std::string>& decodableImageTypes);
+
 // What to convert, in the order the owner offered the targets: one step per pasteboard type (the first
 // target mapping to a type fixes its position), protocol targets left out.
 std::vector<SelectionReadStep> selectionReadPlan(const std::vector<std::string>& offeredTargets);

@@ -3,6 +3,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace corvane {
 namespace {
@@ -215,15 +216,26 @@ void X11ClipboardReader::feedTransfersBeside(std::chrono::milliseconds budget) {
     expireBeside();
 }
 
-std::optional<std::vector<std::string>> X11ClipboardReader::targets(X11Deadline deadline, Miss* miss) {
+std::optional<std::vector<std::string>> X11ClipboardReader::targets(X11Deadline deadline, Miss* miss,
+                                                                    const std::vector<std::string>& sought) {
     auto answer = convert(
         "TARGETS",
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()),
         deadline, miss);
     if (!answer) return std::nullopt;
+    // Our own atoms, interned once per connection: telling them in the list takes no request.
+    std::unordered_set<Atom> soughtAtoms;
+    for (const auto& name : sought) soughtAtoms.insert(x_.atom(name));
     X11PrivateConnection::Property list{None, 32, bytesFromString(answer->data)};
     std::vector<Atom> atoms;
-    for (unsigned long value : list.values()) atoms.push_back(static_cast<Atom>(value));
+    std::unordered_set<Atom> listed;
+    std::size_t others = 0;
+    for (unsigned long value : list.values()) {
+        const auto atom = static_cast<Atom>(value);
+        if (atom == None || !listed.insert(atom).second) continue;
+        if (soughtAtoms.count(atom) == 0 && others++ >= kMostOtherTargets) continue;
+        atoms.push_back(atom);
+    }
     auto names = x_.atomNames(atoms);
     names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
     return names;

@@ -72,9 +72,15 @@ class X11ClipboardReader {
     // the owner the read began with.
     bool watchesOwner() const { return hasXFixes_; }
 
-    // The targets the owner offers, protocol targets included, or nothing (and why, when `miss` is
-    // given).
-    std::optional<std::vector<std::string>> targets(X11Deadline deadline, Miss* miss = nullptr);
+    // The targets the owner offers, protocol targets included, in its order and each once, or nothing
+    // (and why, when `miss` is given). Every target named in `sought` is found wherever the owner lists
+    // it; of the others only the first kMostOtherTargets are named. An owner may list any number of
+    // atoms, and looking a name up is a request to the server (of up to 64 KiB): so a list's cost is
+    // bounded, and linear in its length.
+    std::optional<std::vector<std::string>> targets(X11Deadline deadline, Miss* miss = nullptr,
+                                                    const std::vector<std::string>& sought = {});
+    // Far more than any program offers for one copy (an office suite some forty).
+    static constexpr std::size_t kMostOtherTargets = 128;
 
     struct Conversion {
         std::string type;  // the type the owner gave its answer, e.g. "UTF8_STRING" or "STRING"

@@ -335,7 +335,8 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
     const auto changedUnderTheRead = [](Miss miss) {
         return miss == Miss::ownerChanged || miss == Miss::newerCopy || miss == Miss::ownerGone;
     };
-    auto targets = reader_->targets(deadline, &miss);
+    static const std::vector<std::string> sought = soughtSelectionTargets(decodableImageMimeTypes());
+    auto targets = reader_->targets(deadline, &miss, sought);
     if (!targets && changedUnderTheRead(miss)) {
         snap.ownerChanged = true;
         return snap;

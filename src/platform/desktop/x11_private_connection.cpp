@@ -63,28 +63,44 @@ std::string X11PrivateConnection::atomName(Atom atom) {
 std::vector<std::string> X11PrivateConnection::atomNames(const std::vector<Atom>& atoms) {
     std::vector<std::string> out(atoms.size());
     std::vector<Atom> unknown;
-    for (Atom atom : atoms)
-        if (atom != None && names_.count(atom) == 0) unknown.push_back(atom);
-    if (!unknown.empty()) {
-        std::sort(unknown.begin(), unknown.end());
-        unknown.erase(std::unique(unknown.begin(), unknown.end()), unknown.end());
-        std::vector<char*> names(unknown.size(), nullptr);
-        // XGetAtomNames fails as a whole when one atom is bad; ask one by one then.
-        if (XGetAtomNames(display_, unknown.data(), static_cast<int>(unknown.size()), names.data()) == 0) {
-            for (std::size_t i = 0; i < unknown.size(); ++i) {
-                if (names[i] != nullptr) XFree(names[i]);
-                names[i] = XGetAtomName(display_, unknown[i]);
-            }
-        }
-        for (std::size_t i = 0; i < unknown.size(); ++i) {
-            if (names[i] == nullptr) continue;
-            names_[unknown[i]] = names[i];
-            atoms_[names[i]] = unknown[i];
-            XFree(names[i]);
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        if (atoms[i] == None) continue;
+        if (auto it = names_.find(atoms[i]); it != names_.end()) {
+            out[i] = it->second;
+        } else {
+            unknown.push_back(atoms[i]);
         }
     }
+    if (unknown.empty()) return out;
+    std::sort(unknown.begin(), unknown.end());
+    unknown.erase(std::unique(unknown.begin(), unknown.end()), unknown.end());
+    std::vector<char*> names(unknown.size(), nullptr);
+    // XGetAtomNames fails as a whole when one atom is bad; ask one by one then.
+    if (XGetAtomNames(display_, unknown.data(), static_cast<int>(unknown.size()), names.data()) == 0) {
+        for (std::size_t i = 0; i < unknown.size(); ++i) {
+            if (names[i] != nullptr) XFree(names[i]);
+            names[i] = XGetAtomName(display_, unknown[i]);
+        }
+    }
+    std::unordered_map<Atom, std::string> found;
+    for (std::size_t i = 0; i < unknown.size(); ++i) {
+        if (names[i] == nullptr) continue;
+        found.emplace(unknown[i], names[i]);
+        XFree(names[i]);
+    }
     for (std::size_t i = 0; i < atoms.size(); ++i)
-        if (auto it = names_.find(atoms[i]); it != names_.end()) out[i] = it->second;
+        if (auto it = found.find(atoms[i]); it != found.end()) out[i] = it->second;
+    // Any client can make atoms of any name: the cache keeps names a type could have, and only so many
+    // of them, the rest being asked for again when they come again.
+    if (names_.size() + found.size() > kMostCachedNames) {
+        names_.clear();
+        atoms_.clear();
+    }
+    for (auto& [atom, name] : found) {
+        if (name.size() > kLongestCachedName) continue;
+        atoms_[name] = atom;
+        names_[atom] = std::move(name);
+    }
     return out;
 }
 

@@ -36,8 +36,11 @@ class X11PrivateConnection {
 
     Atom atom(const std::string& name);
     std::string atomName(Atom atom);
-    // Names of many atoms in one round trip; unknown atoms give "".
+    // Names of many atoms in one round trip; unknown atoms give "". Names are kept for the next call,
+    // at most kMostCachedNames of them and none longer than kLongestCachedName (the longest MIME type).
     std::vector<std::string> atomNames(const std::vector<Atom>& atoms);
+    static constexpr std::size_t kMostCachedNames = 4096;
+    static constexpr std::size_t kLongestCachedName = 255;
 
     // An unmapped 1×1 window that reports its own property changes.
     Window createHiddenWindow();
