@@ -1,5 +1,6 @@
 #include "platform/desktop/x11_clipboard_reader.h"
 
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
@@ -433,6 +434,30 @@ X11ClipboardReader::Piece X11ClipboardReader::addPiece(Conversion& into,
     into.type = x_.atomName(piece.type);
     into.data.append(stringViewOfBytes(piece.data));
     return Piece::added;
+}
+
+std::optional<std::string> X11ClipboardReader::utf8FromCompoundText(const std::string& bytes) {
+    if (bytes.empty()) return std::string();
+    if (window_ == None || x_.isLost()) return std::nullopt;
+    XTextProperty property{};
+    property.value = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+    property.encoding = x_.atom("COMPOUND_TEXT");
+    property.format = 8;
+    property.nitems = bytes.size();
+    char** list = nullptr;
+    int count = 0;
+    // Xlib's own converter knows every character set compound text can designate; a positive result
+    // counts characters it had to replace, which the text keeps as they came out.
+    const int status = Xutf8TextPropertyToTextList(x_.display(), &property, &list, &count);
+    if (status < 0 || list == nullptr) return std::nullopt;
+    std::string text;
+    // Each NUL in the data separates one more string of the list.
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) text.push_back('\n');
+        text += list[i];
+    }
+    XFreeStringList(list);
+    return text;
 }
 
 std::vector<X11ClipboardReader::OwnerChange> X11ClipboardReader::takeOwnerChanges(bool roundTrip) {

@@ -122,6 +122,9 @@ class X11ClipboardReader {
     // The transfers beside that ended since the last call, in the order they ended.
     std::vector<TransferEnded> takeTransfersEnded() { return std::exchange(ended_, {}); }
 
+    // Compound text (an ISO 2022 form of X's own) in UTF-8; nothing when it cannot be decoded.
+    std::optional<std::string> utf8FromCompoundText(const std::string& bytes);
+
     struct OwnerChange {
         Window owner = None;    // the new owner, None when the old one went away
         bool ownerSet = false;  // a SetSelectionOwner, as opposed to the owner's window or client ending

@@ -98,8 +98,40 @@ std::vector<X11SelectionOwner::Target> targetsToServe(
     return targets;
 }
 
-// The text read for `target`, in UTF-8.
-std::string textOfAnswer(const std::string& target, X11ClipboardReader::Conversion answer) {
+// UTF-16 in the byte order its mark gives; without one, in the order its zero bytes tell (text mostly
+// of one script has them on one side), little-endian when they tell nothing.
+std::string utf8FromUtf16(std::string_view bytes) {
+    bool bigEndian = false;
+    if (bytes.size() >= 2 && static_cast<std::uint8_t>(bytes[0]) == 0xFE &&
+        static_cast<std::uint8_t>(bytes[1]) == 0xFF) {
+        bigEndian = true;
+        bytes.remove_prefix(2);
+    } else if (bytes.size() >= 2 && static_cast<std::uint8_t>(bytes[0]) == 0xFF &&
+               static_cast<std::uint8_t>(bytes[1]) == 0xFE) {
+        bytes.remove_prefix(2);
+    } else {
+        std::size_t zerosFirst = 0;
+        std::size_t zerosSecond = 0;
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            zerosFirst += bytes[i] == '\0';
+            zerosSecond += bytes[i + 1] == '\0';
+        }
+        bigEndian = zerosFirst > zerosSecond;
+    }
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const auto first = static_cast<std::uint8_t>(bytes[2 * i]);
+        const auto second = static_cast<std::uint8_t>(bytes[2 * i + 1]);
+        units[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    return fromUtf16(units);
+}
+
+// The text read for `target`, in UTF-8; nothing when its encoding cannot be decoded.
+std::optional<std::string> textOfAnswer(X11ClipboardReader& reader, const std::string& target,
+                                        X11ClipboardReader::Conversion answer) {
+    if (isCompoundTextType(answer.type)) return reader.utf8FromCompoundText(answer.data);
+    if (isUtf16TextType(answer.type)) return utf8FromUtf16(answer.data);
     if (target == SelectionTarget::String || answer.type == SelectionTarget::String)
         return utf8FromStringTarget(std::move(answer.data));
     return std::move(answer.data);
@@ -121,7 +153,9 @@ std::optional<std::string> readFirst(X11ClipboardReader& reader, const std::vect
             miss = X11ClipboardReader::Miss::refused;
             continue;
         }
-        return textOfAnswer(target, std::move(*answer));
+        if (auto text = textOfAnswer(reader, target, std::move(*answer))) return text;
+        logError(kLogArea, "the clipboard owner's " + target + " text could not be decoded");
+        miss = X11ClipboardReader::Miss::refused;
     }
     return std::nullopt;
 }
@@ -432,10 +466,13 @@ std::vector<PasteboardSnapshot> X11Pasteboard::readsEndedBeside(std::chrono::mil
         if (transfer.conversion) {
             // An answer of another type than the target names is none, as in any read.
             if (answerFitsTarget(read.target, transfer.conversion->type)) {
-                if (snap.items.empty()) snap.items.emplace_back();
-                snap.items.front().payloadByType.emplace_back(
-                    read.pasteboardType,
-                    readBytes(textOfAnswer(read.target, std::move(*transfer.conversion))));
+                if (auto text = textOfAnswer(*reader_, read.target, std::move(*transfer.conversion))) {
+                    if (snap.items.empty()) snap.items.emplace_back();
+                    snap.items.front().payloadByType.emplace_back(read.pasteboardType,
+                                                                  readBytes(std::move(*text)));
+                } else {
+                    logError(kLogArea, "the clipboard owner's " + read.target + " text could not be decoded");
+                }
             }
         } else {
             snap.items.clear();
