@@ -4,6 +4,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 namespace corvane {
@@ -121,7 +122,7 @@ void X11ClipboardReader::beginRead(Window owner, bool mayContinueBeside) {
     mayContinueBeside_ = mayContinueBeside;
 }
 
-void X11ClipboardReader::setAside(Conversion partial, X11Deadline deadline) {
+void X11ClipboardReader::setAside(Gathered partial, X11Deadline deadline) {
     if (beside_.size() >= kMostTransfersBeside) endBeside(0, std::nullopt, Miss::newerCopy);
     Display* display = x_.display();
     // The owner no longer holds the clipboard, so XFixes says nothing of its going: its window does.
@@ -156,13 +157,13 @@ void X11ClipboardReader::takeBesideEvent(const XEvent& event) {
 
 bool X11ClipboardReader::takePieceBeside(std::size_t index) {
     auto& transfer = beside_[index];
-    auto piece = x_.readProperty(transfer.window, property_, true);
+    auto piece = takePiece(transfer.window, transfer.data);
     if (!piece) return false;
-    switch (addPiece(transfer.data, *piece)) {
+    switch (*piece) {
         case Piece::added:
             return false;
         case Piece::last:
-            endBeside(index, std::move(transfer.data), Miss::refused);
+            endBeside(index, std::move(transfer.data).finish(), Miss::refused);
             return true;
         case Piece::tooLarge:
             endBeside(index, std::nullopt, Miss::tooLarge);
@@ -354,18 +355,20 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
         return std::nullopt;
     }
     if (event.xselection.property == None) return std::nullopt;
-    auto property = x_.readProperty(window_, event.xselection.property, true);
-    if (!property) return std::nullopt;
-    if (property->type == incr_) {
-        const auto bound = property->values();
-        return receiveIncrementally(targetAtom, bound.empty() ? 0 : bound.front(), stepTimeout, deadline,
-                                    miss);
-    }
-    if (property->data.size() > largestAnswer_) {
+    // A text answer is read straight into the string that holds it from then on.
+    std::string data;
+    auto answer = x_.appendProperty(window_, event.xselection.property, true, data, largestAnswer_);
+    if (!answer) return std::nullopt;
+    if (answer->tooLarge) {
         *miss = Miss::tooLarge;
         return std::nullopt;
     }
-    return Conversion{x_.atomName(property->type), stringFromBytes(property->data)};
+    if (answer->type == incr_) {
+        std::uint32_t bound = 0;
+        if (data.size() >= sizeof bound) std::memcpy(&bound, data.data(), sizeof bound);
+        return receiveIncrementally(targetAtom, bound, stepTimeout, deadline, miss);
+    }
+    return Conversion{x_.atomName(answer->type), std::move(data)};
 }
 
 std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncrementally(
@@ -381,10 +384,12 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
         return std::nullopt;
     };
     if (expectedBytes > largestAnswer_) return giveUp(Miss::tooLarge);
-    Conversion result{x_.atomName(type), {}};
-    // A buffer grown piece by piece would end up to twice the size of what it holds, for as long as the
-    // clip is kept. The bound is the owner's word only, and the pages are taken only as pieces fill them.
-    result.data.reserve(expectedBytes);
+    Gathered result{{x_.atomName(type), {}}, {}};
+    // A buffer grown piece by piece would be copied at each growth and end up to twice the size of what
+    // it holds: pieces are read straight into the room the owner's bound reserves, and those past it
+    // (all of them when the owner gives none) are joined once at the end. The bound is the owner's
+    // word only, and the pages are taken only as pieces fill them.
+    result.conversion.data.reserve(expectedBytes);
     auto isNewPiece = [&](const XEvent& e) {
         return e.type == PropertyNotify && e.xproperty.window == window_ && e.xproperty.atom == property_ &&
                e.xproperty.state == PropertyNewValue;
@@ -406,14 +411,14 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
             }
             return giveUp(*why);
         }
-        auto piece = x_.readProperty(window_, property_, true);
+        auto piece = takePiece(window_, result);
         // A notification whose value we already took along with an earlier one finds nothing.
         if (!piece) continue;
-        switch (addPiece(result, *piece)) {
+        switch (*piece) {
             case Piece::added:
                 break;
             case Piece::last:
-                return result;
+                return std::move(result).finish();
             case Piece::tooLarge:
                 // What it sent goes at once.
                 result = {};
@@ -422,18 +427,43 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
     }
 }
 
-X11ClipboardReader::Piece X11ClipboardReader::addPiece(Conversion& into,
-                                                       const X11PrivateConnection::Property& piece) {
-    // An owner that never ends its transfer is given up at the limit.
-    if (piece.data.size() > largestAnswer_ - into.data.size()) return Piece::tooLarge;
-    if (piece.data.empty()) {
-        // More room than data (a bound too high, or growth past it) is not kept with the clip.
-        if (into.data.capacity() - into.data.size() > into.data.size() / 8) into.data.shrink_to_fit();
-        return Piece::last;
-    }
-    into.type = x_.atomName(piece.type);
-    into.data.append(stringViewOfBytes(piece.data));
+std::optional<X11ClipboardReader::Piece> X11ClipboardReader::takePiece(Window window, Gathered& into) {
+    // Read once, from Xlib's reply into the room reserved, or kept as Xlib handed it over. An owner
+    // that never ends its transfer is given up at the limit.
+    const std::size_t held = into.size();
+    auto piece = x_.appendProperty(window, property_, true, into.conversion.data,
+                                   largestAnswer_ - held + into.conversion.data.size(), &into.pieces);
+    if (!piece) return std::nullopt;
+    if (piece->tooLarge) return Piece::tooLarge;
+    if (piece->bytes == 0) return Piece::last;
+    into.conversion.type = x_.atomName(piece->type);
     return Piece::added;
+}
+
+std::size_t X11ClipboardReader::Gathered::size() const {
+    std::size_t total = conversion.data.size();
+    for (const auto& piece : pieces) total += piece.size;
+    return total;
+}
+
+X11ClipboardReader::Conversion X11ClipboardReader::Gathered::finish() && {
+    auto& data = conversion.data;
+    if (!pieces.empty()) {
+        std::string joined;
+        joined.reserve(size());
+        joined.append(data);
+        // Each piece goes once copied: the whole answer is held twice only piece by piece.
+        for (auto& piece : pieces) {
+            joined.append(reinterpret_cast<const char*>(piece.data.get()), piece.size);
+            piece.data.reset();
+        }
+        pieces.clear();
+        data = std::move(joined);
+    } else if (data.capacity() - data.size() > data.size() / 8) {
+        // More room than data (a bound too high) is not kept with the clip.
+        data.shrink_to_fit();
+    }
+    return std::move(conversion);
 }
 
 std::optional<std::string> X11ClipboardReader::utf8FromCompoundText(const std::string& bytes) {

@@ -167,17 +167,26 @@ class X11ClipboardReader {
     std::optional<Miss> noteOwnerChange(const XEvent& event, bool reclaimEnds);
     // Takes the owner changes the server queued for us up to now.
     void noteQueuedOwnerChanges();
+    // What an INCR transfer has received so far: the bytes in the buffer sized from the owner's bound,
+    // then the pieces that did not fit it, as Xlib handed them over.
+    struct Gathered {
+        Conversion conversion;
+        std::vector<X11PrivateConnection::Value> pieces;
+        std::size_t size() const;
+        // The whole answer, in a buffer of its size: read once into it, or joined once from the pieces.
+        Conversion finish() &&;
+    };
     // Sets the transfer on window_ aside; a new window takes the next reads.
-    void setAside(Conversion partial, X11Deadline deadline);
+    void setAside(Gathered partial, X11Deadline deadline);
     bool isBesideEvent(const XEvent& event) const;
     // A piece (or the owner's going) for a transfer beside.
     void takeBesideEvent(const XEvent& event);
     // Takes the piece waiting for transfer `index`, if any; true when that ended the transfer.
     bool takePieceBeside(std::size_t index);
     enum class Piece { added, last, tooLarge };
-    // Adds an INCR piece to `into`: an empty one ends the transfer, one past the largest answer ends it
-    // too (and nothing of it is kept).
-    Piece addPiece(Conversion& into, const X11PrivateConnection::Property& piece);
+    // Takes the INCR piece waiting on `window` into `into`, if any: an empty one ends the transfer, one
+    // past the largest answer ends it too (and nothing of it is kept).
+    std::optional<Piece> takePiece(Window window, Gathered& into);
     void endBeside(std::size_t index, std::optional<Conversion> conversion, Miss miss);
     // Transfers beside past their read's deadline are given up.
     void expireBeside();
@@ -208,7 +217,7 @@ class X11ClipboardReader {
         std::uint64_t id = 0;
         Window window = None;  // ours, which the pieces come to
         Window owner = None;   // whose going ends the transfer
-        Conversion data;
+        Gathered data;
         X11Deadline deadline;
     };
     std::vector<TransferBeside> beside_;

@@ -194,6 +194,67 @@ std::optional<X11PrivateConnection::Property> X11PrivateConnection::readProperty
     }
 }
 
+std::optional<X11PrivateConnection::Appended> X11PrivateConnection::appendProperty(
+    Window window, Atom property, bool deleteAfter, std::string& into, std::size_t limit,
+    std::vector<Value>* overflow) {
+    Appended result;
+    const std::size_t start = into.size();
+    const std::size_t room = limit - std::min(limit, start);
+    long offset = 0;  // in 32-bit units, as the protocol counts
+    constexpr long kPieceLongs = 1L << 20;
+    for (;;) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* raw = nullptr;
+        int status =
+            XGetWindowProperty(display_, window, property, offset, kPieceLongs, deleteAfter ? True : False,
+                               AnyPropertyType, &type, &format, &count, &after, &raw);
+        if (status != Success) {
+            into.resize(start);
+            return std::nullopt;
+        }
+        if (type == None) {
+            if (raw != nullptr) XFree(raw);
+            return offset == 0 ? std::nullopt : std::optional<Appended>(result);
+        }
+        result.type = type;
+        const std::size_t unit = format == 8 ? 1 : format == 16 ? 2 : 4;
+        if (offset == 0 && count * unit + after > room) {
+            if (raw != nullptr) XFree(raw);
+            result.tooLarge = true;
+            return result;
+        }
+        if (raw != nullptr && count > 0) {
+            if (format == 8 && overflow != nullptr &&
+                (!overflow->empty() || count > into.capacity() - into.size())) {
+                overflow->push_back({{raw, XFree}, count});
+                raw = nullptr;
+            } else if (format == 8) {
+                into.append(reinterpret_cast<const char*>(raw), count);
+            } else if (format == 16) {
+                const auto* shorts = reinterpret_cast<const unsigned short*>(raw);
+                for (unsigned long k = 0; k < count; ++k) {
+                    const auto v = static_cast<std::uint16_t>(shorts[k]);
+                    into.append(reinterpret_cast<const char*>(&v), 2);
+                }
+            } else {
+                // Xlib hands format-32 items over as longs, whatever their width on the wire.
+                const auto* longs = reinterpret_cast<const unsigned long*>(raw);
+                for (unsigned long k = 0; k < count; ++k) {
+                    const auto v = static_cast<std::uint32_t>(longs[k]);
+                    into.append(reinterpret_cast<const char*>(&v), 4);
+                }
+            }
+        }
+        if (raw != nullptr) XFree(raw);
+        result.bytes += count * unit;
+        if (after == 0 || count == 0) return result;
+        offset += static_cast<long>(count * unit / 4);
+    }
+}
+
 std::optional<Time> X11PrivateConnection::serverTime(Window window, X11Deadline deadline) {
     Atom stamp = atom("_CORVANE_TIMESTAMP");
     unsigned char nothing = 0;

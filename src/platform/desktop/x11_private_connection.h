@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -63,6 +64,24 @@ class X11PrivateConnection {
     // The whole value of a property, read in pieces when large; nothing when it is absent or the window
     // is gone. With `deleteAfter` the property is deleted once read completely.
     std::optional<Property> readProperty(Window window, Atom property, bool deleteAfter = false);
+
+    // Appends the whole value of a property to `into`: 8-bit data straight from Xlib's reply, with no
+    // copy between, other formats as readProperty stores their items. Nothing when it is absent or the window
+    // is gone. A value that would take `into` past `limit` bytes is not read (`tooLarge`), and stays.
+    // With `overflow`, 8-bit data that does not fit the room `into` has reserved goes there instead, as
+    // Xlib handed it over (and all of it once some went there), so that nothing is copied into a buffer
+    // that grows: the caller joins it once, into a buffer of the right size.
+    struct Appended {
+        Atom type = None;
+        std::size_t bytes = 0;
+        bool tooLarge = false;
+    };
+    struct Value {
+        std::unique_ptr<unsigned char, int (*)(void*)> data{nullptr, XFree};
+        std::size_t size = 0;
+    };
+    std::optional<Appended> appendProperty(Window window, Atom property, bool deleteAfter, std::string& into,
+                                           std::size_t limit, std::vector<Value>* overflow = nullptr);
 
     // The server's current time, taken from the PropertyNotify of a zero-length append to a property of
     // `window`, which must select PropertyChangeMask.
