@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 
 #include "base/log.h"
 
@@ -63,6 +64,11 @@ void onOwnConnectionLost(Display* display, void*) {
     std::function<void()> handler;
     {
         std::lock_guard lock(registryMutex());
+        // Every private connection to that server is gone with it, though the others may not have
+        // noticed yet: none of them is to be used through Xlib any more.
+        const std::string server = DisplayString(display);
+        for (Display* other : ownDisplays())
+            if (server == DisplayString(other)) lostDisplays().insert(other);
         lostDisplays().insert(display);
         if (serverLostReported) return;
         serverLostReported = true;
@@ -119,8 +125,7 @@ int takePrivateDisplayError(Display* display) {
 
 bool isPrivateDisplayLost(Display* display) {
     std::lock_guard lock(registryMutex());
-    // Every private connection goes to the one server: once any of them found it gone, all are.
-    return serverLostReported || lostDisplays().count(display) != 0;
+    return lostDisplays().count(display) != 0;
 }
 
 void setX11ServerLostHandler(std::function<void()> handler) {
