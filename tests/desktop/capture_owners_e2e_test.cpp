@@ -107,6 +107,10 @@ TEST(CaptureOwnersEndToEnd, ALoneLateOwnerIsWaitedForAndAHungOneHoldsUpNoNewerCo
                 << readWholeFile(session.logFile()).value_or("");
             continue;
         }
+        // The user's pace, not a wait for a result: the newer copy comes a second after the request
+        // reached the hung owner. Made at once, it could reach the server before the reader had learnt
+        // that its request was handed over, and the read would end as one whose owner changed first.
+        std::this_thread::sleep_for(1s);
         const std::string next = std::string("the copy after an owner ") + c.name;
         testing::TestOwner newer({{"TARGETS", {}}, {"UTF8_STRING", next}});
         ASSERT_TRUE(newer.owns());
