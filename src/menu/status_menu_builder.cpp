@@ -54,7 +54,13 @@ void StatusMenuBuilder::setResponders(std::weak_ptr<MenuActionTarget> target,
 void StatusMenuBuilder::beginRowsBuild() {
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
     if (hooks_.willBuildRows) hooks_.willBuildRows();
-    rows_.ageSnippetTags();
+    // The tags of texts no longer in the library are forgotten once it changes; while it stays, builds
+    // that take their snippet rows as kept ask for no tags, and must not make the tags be forgotten.
+    const auto revision = libraryRevision();
+    if (!revision || revision != tagsAgedAt_) {
+        rows_.ageSnippetTags();
+        tagsAgedAt_ = revision;
+    }
     if (sources_.recentClipboard && sources_.smartFolderClipboard)
         rows_.forgetClipsOtherThan(
             listedClipIds(sources_.recentClipboard(), sources_.smartFolderClipboard()));
