@@ -229,6 +229,8 @@ class StatusMenuBuilder {
         std::size_t firstIndex = 0;
     };
     KeptSnippetSection keptSnippetSections_[2];
+    // Where the kept rows taken by the build under way stand (first, count): configured already.
+    std::optional<std::pair<std::size_t, std::size_t>> keptRowsOfBuild_;
     struct KeptCandidates {
         std::optional<std::uint64_t> key;
         std::vector<SmartFolderMenuCandidate> candidates;

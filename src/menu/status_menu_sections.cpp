@@ -308,6 +308,7 @@ bool StatusMenuBuilder::appendKeptSnippetSection(const BuildState& build) {
     }
     kept.firstIndex = menu_->numberOfItems();
     for (const auto& item : kept.items) menu_->addItem(item);
+    keptRowsOfBuild_.emplace(kept.firstIndex, kept.items.size());
     return true;
 }
 
