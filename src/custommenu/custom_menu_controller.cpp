@@ -50,9 +50,10 @@ void CustomMenuController::refreshCustomMenuCache(bool checkPasteboard, bool not
     // The refresh right after a showing mostly finds what the panel already shows: its views and the
     // nodes they were made from stay, instead of a second set of views laid out and painted. The new
     // build's menu, which took the rows kept from the earlier one, is the one key equivalents are
-    // found in; the earlier one stays while its views show.
+    // found in; the one the nodes were mirrored from stays with them.
     if (checkingShownRows && built.menu && sameCustomMenuRows(built.nodes, cache_.nodes)) {
-        cache_.earlierMenu = std::exchange(cache_.menu, std::move(built.menu));
+        if (!cache_.earlierMenu) cache_.earlierMenu = std::move(cache_.menu);
+        cache_.menu = std::move(built.menu);
         return;
     }
     auto earlier = std::exchange(cache_, std::move(built));

@@ -34,8 +34,8 @@ struct CustomMenuMirror {
     // whose submenu rows are made when asked (a snippet group's), whose node holds nothing of the menu
     // but that submenu. Empty for every other node.
     std::vector<MenuItemPtr> sources;
-    // The menu an older build's nodes came from, while views made from those nodes show: their clip
-    // rows make their action submenus through it.
+    // The menu the nodes were mirrored from when it is no longer `menu` (a later build found the same
+    // rows): their clip rows make their action submenus through it.
     MenuPtr earlierMenu;
 };
 
