@@ -1,11 +1,14 @@
 // A snippet library of very many groups, as a large archive import leaves it: one opening of the status
-// menu and of the custom panel (what the open-menu hot key shows), and the refresh that follows the
-// import on the main thread (the library taken, the menu rebuilt, the settings page's view model and
-// its group picker published), and the longest step the main thread takes in an import made from the
-// shown snippet page. The whole application core on simulated ports, the menus and the page in their
-// real Qt views on the offscreen platform. Goal: with 50,000 groups an opening well under 1 s, the
+// menu and of the custom panel (what the open-menu hot key shows), a small copy (the processor time it
+// costs the whole process, the menus' refresh included), and the refresh that follows the import on the
+// main thread (the library taken, the menu rebuilt, the settings page's view model and its group picker
+// published), and the longest step the main thread takes in an import made from the shown snippet page.
+// The whole application core on simulated ports, the menus and the page in their real Qt views on the
+// offscreen platform. Goal: with 50,000 groups an opening well under 1 s (a later one of the status menu
+// under 300 ms, of the panel under 50 ms), a small copy under 30 ms (under 15 ms with 5,000 groups), the
 // refresh after the import under 1 s, growing linearly with the number of groups, and no step of the
 // main thread in the import over 100 ms (copies made meanwhile are read beside it all the same).
+
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -90,8 +93,10 @@ BENCHMARK(BM_FirstOpenStatusMenuManyGroups)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// Every opening after the first, which builds the panel's rows from the library.
 void BM_OpenCustomPanelManyGroups(benchmark::State& state) {
     GroupsDesk desk(static_cast<int>(state.range(0)));
+    desk.openCustomPanel();
     for (auto _ : state) desk.openCustomPanel();
     state.counters["nodes"] = double(desk.app->menus().customMenu().cachedCustomMenuNodes().size());
 }
