@@ -51,7 +51,8 @@ void CustomMenuController::refreshCustomMenuCache(bool checkPasteboard, bool not
     // nodes they were made from stay, instead of a second set of views laid out and painted. The new
     // build's menu, which took the rows kept from the earlier one, is the one key equivalents are
     // found in; the one the nodes were mirrored from stays with them.
-    if (checkingShownRows && built.menu && sameCustomMenuRows(built.nodes, cache_.nodes)) {
+    if (checkingShownRows && built.menu &&
+        (built.sameAsCached || sameCustomMenuRows(built.nodes, cache_.nodes))) {
         if (!cache_.earlierMenu) cache_.earlierMenu = std::move(cache_.menu);
         cache_.menu = std::move(built.menu);
         return;
@@ -85,7 +86,7 @@ CustomMenuMirror CustomMenuController::buildCustomMenuNodes(bool forPanel, bool 
     if (!built.menu) return built;
     // A library of tens of thousands of snippet groups keeps its rows between builds while it stays
     // (see StatusMenuBuilder): their nodes are taken too, so that a copy's refresh does not grow with it.
-    if (takeEarlierNodes && takeEarlierRun(built)) return built;
+    if (takeEarlierRun(built, !takeEarlierNodes)) return built;
     const auto& items = built.menu->items();
     std::vector<CustomMenuNode> nodes = std::move(spareNodes_);
     nodes.clear();
@@ -127,7 +128,7 @@ void CustomMenuController::refreshSubmenuInPlace(const std::function<MenuItemPtr
         center_.post(Notification{kCustomMenuRowDidChange, nullptr, {{"node", std::move(*node)}}});
 }
 
-bool CustomMenuController::takeEarlierRun(CustomMenuMirror& built) {
+bool CustomMenuController::takeEarlierRun(CustomMenuMirror& built, bool keepIfSame) {
     // The rows kept from the last build stand together in both builds: found, the earlier nodes stay
     // where they are in the earlier list, which becomes the new one, and only the rows around them are
     // mirrored. A run shorter than this is mirrored with the rest.
@@ -190,6 +191,21 @@ bool CustomMenuController::takeEarlierRun(CustomMenuMirror& built) {
     };
     auto [before, beforeSources] = mirrorRange(0, first, false);
     auto [after, afterSources] = mirrorRange(first + count, items.size(), true);
+    if (keepIfSame) {
+        const auto& cached = cache_.nodes;
+        const auto tail = static_cast<std::ptrdiff_t>(from + count);
+        const bool same =
+            before.size() == from && cached[from].id == "root-" + std::to_string(first) &&
+            sameCustomMenuRows(
+                before, std::vector<CustomMenuNode>(cached.begin(),
+                                                    cached.begin() + static_cast<std::ptrdiff_t>(from))) &&
+            sameCustomMenuRows(after, std::vector<CustomMenuNode>(cached.begin() + tail, cached.end()));
+        // Rows that changed: the cache is replaced by this build, so its nodes may be taken all the same.
+        if (same) {
+            built.sameAsCached = true;
+            return true;
+        }
+    }
 
     std::vector<CustomMenuNode> nodes = std::move(cache_.nodes);
     std::vector<MenuItemPtr> sources = std::move(earlier);

@@ -34,6 +34,8 @@ struct CustomMenuMirror {
     // whose submenu rows are made when asked (a snippet group's), whose node holds nothing of the menu
     // but that submenu. Empty for every other node.
     std::vector<MenuItemPtr> sources;
+    // Set instead of nodes by a build that found the cached nodes standing for its rows as they are.
+    bool sameAsCached = false;
     // The menu the nodes were mirrored from when it is no longer `menu` (a later build found the same
     // rows): their clip rows make their action submenus through it.
     MenuPtr earlierMenu;
@@ -240,7 +242,9 @@ class CustomMenuController {
   private:
     // Builds `built`'s nodes from the earlier ones when the rows kept from the last build follow each
     // other in both (taking the earlier nodes out of the cache); false, changing nothing, otherwise.
-    bool takeEarlierRun(CustomMenuMirror& built);
+    // With `keepIfSame`, when the rows around the run mirror as the cached ones, nothing is taken and
+    // `built` is only marked as the same as the cache.
+    bool takeEarlierRun(CustomMenuMirror& built, bool keepIfSame);
     // The node the last build made for `item` under `id`, if it may stand for it again; `cursor` is
     // where the search for the next row starts, `searches` how many whole searches are left.
     std::optional<CustomMenuNode> earlierNode(const MenuItem& item, const std::string& id, bool take,
