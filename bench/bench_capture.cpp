@@ -1,6 +1,8 @@
 // Capturing a 3840×2160 picture that its owner offers under the 19 targets a Qt program lists: one
 // snapshot of the X11 clipboard, against reading every picture target as a reader that takes each type
-// would. Needs an X server ($DISPLAY; scripts/run-benchmarks.sh starts Xvfb when there is none).
+// would. And capturing a 50 MB text that xclip serves in INCR pieces, against `xclip -o` reading the
+// same text: the X transfer itself. Needs an X server ($DISPLAY; scripts/run-benchmarks.sh starts Xvfb
+// when there is none).
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -17,10 +19,16 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+
 #include "app_bench_support.h"
 #include "platform/desktop/mime_types.h"
+#include "platform/desktop/process_memory.h"
 #include "platform/desktop/x11_clipboard_reader.h"
 #include "platform/desktop/x11_pasteboard.h"
+#include "process_memory.h"
 
 namespace corvane {
 namespace {
@@ -159,9 +167,114 @@ void BM_ReadingEveryPictureTarget(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadingEveryPictureTarget)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
+// The processor time of the calling thread, in seconds.
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The processor time of the children waited for so far, in seconds.
+double childrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+constexpr std::size_t kBigTextBytes = 50'000'000;
+
+// xclip serves a 50 MB text from a process of its own, in INCR pieces, until the clipboard is taken.
+struct BigTextOwner {
+    BigTextOwner() : text(bench::bigText(kBigTextBytes, "\nend of the big text")) {
+        if (!bench::onPath("xclip")) return;
+        FILE* input = popen("xclip -selection clipboard -i", "w");
+        if (input == nullptr) return;
+        std::fwrite(text.data(), 1, text.size(), input);
+        // xclip leaves a child of its own serving the text once its input ends.
+        ready = pclose(input) == 0;
+    }
+    // Taking the clipboard ends xclip.
+    ~BigTextOwner() {
+        if (!ready) return;
+        X11Pasteboard taker;
+        static_cast<void>(taker.writeString(SharedText(std::string("the benchmark's text is done"))));
+    }
+    BigTextOwner(const BigTextOwner&) = delete;
+    BigTextOwner& operator=(const BigTextOwner&) = delete;
+    std::string text;
+    bool ready = false;
+};
+
+// Made when first asked for, and let go in main before the process ends (X is not for static
+// destructors).
+std::unique_ptr<BigTextOwner> bigText;
+
+BigTextOwner& bigTextOwner() {
+    if (!bigText) bigText = std::make_unique<BigTextOwner>();
+    return *bigText;
+}
+
+// One capture of the text: processor time of the reading thread, and what the read left resident.
+void BM_SnapshotOfA50MBText(benchmark::State& state) {
+    auto& source = bigTextOwner();
+    X11Pasteboard reader;
+    if (!source.ready || !reader.isConnected()) {
+        state.SkipWithError("xclip could not own the clipboard");
+        return;
+    }
+    double cpu = 0;
+    double residentGrowth = 0;
+    for (auto _ : state) {
+        const double residentBefore = bench::residentMiB();
+        bench::resetPeakResident();
+        const double cpuBefore = threadCpuSeconds();
+        auto snap = reader.snapshot(SnapshotDeadlines::within(60s));
+        cpu += threadCpuSeconds() - cpuBefore;
+        const SharedBytes* text =
+            snap && !snap->items.empty() ? snap->items.front().dataForType(PasteboardType::String) : nullptr;
+        if (text == nullptr || text->size() != source.text.size()) {
+            state.SkipWithError("the text did not arrive whole");
+            return;
+        }
+        residentGrowth = std::max(residentGrowth, bench::peakResidentMiB() - residentBefore);
+        benchmark::DoNotOptimize(snap);
+    }
+    state.counters["cpu_ms_per_MB"] = cpu * 1000 / static_cast<double>(state.iterations()) / 50;
+    state.counters["reader_cpu_s"] = cpu / static_cast<double>(state.iterations());
+    state.counters["peak_resident_growth_MiB"] = residentGrowth;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.text.size()));
+}
+BENCHMARK(BM_SnapshotOfA50MBText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// For comparison, the X transfer itself: `xclip -o` reading the same text into /dev/null.
+void BM_XclipReadingA50MBText(benchmark::State& state) {
+    auto& source = bigTextOwner();
+    if (!source.ready) {
+        state.SkipWithError("xclip could not own the clipboard");
+        return;
+    }
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = childrenCpuSeconds();
+        if (std::system("xclip -selection clipboard -o > /dev/null") != 0) {
+            state.SkipWithError("xclip -o failed");
+            return;
+        }
+        cpu += childrenCpuSeconds() - before;
+    }
+    state.counters["xclip_cpu_s"] = cpu / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.text.size()));
+}
+BENCHMARK(BM_XclipReadingA50MBText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 }  // namespace
 }  // namespace corvane
 
 int main(int argc, char** argv) {
-    return corvane::bench::runBenchmarksOnDisplay("bench_capture", argc, argv);
+    // As the application does, so that resident memory is what it would hold.
+    corvane::returnLargeBlocksWhenFreed();
+    const int status = corvane::bench::runBenchmarksOnDisplay("bench_capture", argc, argv);
+    corvane::bigText.reset();
+    return status;
 }

@@ -1,12 +1,18 @@
 // A snippet library of very many groups, as a large archive import leaves it: one opening of the status
-// menu and of the custom panel (what the open-menu hot key shows), and the refresh that follows the
-// import on the main thread (the library taken, the menu rebuilt, the settings page's view model and
-// its group picker published), and the longest step the main thread takes in an import made from the
-// shown snippet page. The whole application core on simulated ports, the menus and the page in their
-// real Qt views on the offscreen platform. Goal: with 50,000 groups an opening well under 1 s, the
+// menu and of the custom panel (what the open-menu hot key shows), a small copy (the processor time it
+// costs the whole process, the menus' refresh included), and the refresh that follows the import on the
+// main thread (the library taken, the menu rebuilt, the settings page's view model and its group picker
+// published), and the longest step the main thread takes in an import made from the shown snippet page.
+// The whole application core on simulated ports, the menus and the page in their real Qt views on the
+// offscreen platform. Goal: with 50,000 groups an opening well under 1 s (a later one of the status menu
+// under 300 ms, of the panel under 50 ms), a small copy under 30 ms (under 15 ms with 5,000 groups), the
 // refresh after the import under 1 s, growing linearly with the number of groups, and no step of the
 // main thread in the import over 100 ms (copies made meanwhile are read beside it all the same).
+
 #include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
 
 #include <algorithm>
 #include <chrono>
@@ -87,12 +93,50 @@ BENCHMARK(BM_FirstOpenStatusMenuManyGroups)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// Every opening after the first, which builds the panel's rows from the library.
 void BM_OpenCustomPanelManyGroups(benchmark::State& state) {
     GroupsDesk desk(static_cast<int>(state.range(0)));
+    desk.openCustomPanel();
     for (auto _ : state) desk.openCustomPanel();
     state.counters["nodes"] = double(desk.app->menus().customMenu().cachedCustomMenuNodes().size());
 }
 BENCHMARK(BM_OpenCustomPanelManyGroups)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+double processCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// A short text copied with the panel enabled and closed, as the user copies: the capture, the history
+// write 0.35 s later and the menus' refresh after the recording. The processor time of the whole
+// process per copy; the median is the figure (the history write lands in some copies only).
+void BM_SmallCopyManyGroups(benchmark::State& state) {
+    GroupsDesk desk(static_cast<int>(state.range(0)));
+    // The menus as they are once used: the status menu and the panel opened once.
+    desk.openStatusMenu();
+    desk.openCustomPanel();
+    int copied = 0;
+    std::vector<double> perCopy;
+    for (auto _ : state) {
+        const double before = processCpuSeconds();
+        desk.pasteboard.simulateCopyString("copied text " + std::to_string(++copied));
+        desk.advance(1.0);
+        QApplication::processEvents();
+        perCopy.push_back(processCpuSeconds() - before);
+    }
+    std::sort(perCopy.begin(), perCopy.end());
+    state.counters["medianCpuMs"] = perCopy[perCopy.size() / 2] * 1e3;
+    state.counters["maxCpuMs"] = perCopy.back() * 1e3;
+    state.counters["residentMiB"] = bench::residentMiB();
+}
+BENCHMARK(BM_SmallCopyManyGroups)
+    ->Arg(100)
+    ->Arg(5'000)
+    ->Arg(50'000)
+    ->Iterations(30)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 // What the main thread does once the merged library arrives: the menu takes the tags detected beside
 // the merge, the store takes the library, the view model tells the application (the menu is rebuilt)

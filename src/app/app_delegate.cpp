@@ -174,6 +174,9 @@ void AppDelegate::applicationWillTerminate() {
     step("stopTimers");
     capture_.pasteboardMonitor().stopClipboardTimer();
     pasteRoad_.focusTracker().stopFocusTracking();
+    step("endClipboardReads");
+    // A read waiting for an owner that never finishes sending would hold the quit until its deadline.
+    capture_.pasteboardMonitor().endReads();
     step("stopScreenshotMonitoring");
     capture_.stopScreenshotMonitoring();
     step("cancelTranslationTasks");

@@ -50,6 +50,7 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
               },
               .rootSnippets = [this]() -> const std::vector<Snippet>& { return peers_.store.rootSnippets(); },
               .groups = [this]() -> const std::vector<SnippetGroup>& { return peers_.store.groups(); },
+              .libraryRevision = [this]() -> std::optional<std::uint64_t> { return peers_.store.revision(); },
               .enabledSmartFolderKinds = [this] { return peers_.flags.enabledSmartFolderKinds(); },
               .isMenuSearchEnabled = [this] { return peers_.flags.isMenuSearchEnabled(); },
               .isTranslationEnabled = [this] { return peers_.flags.isTranslationEnabled(); },

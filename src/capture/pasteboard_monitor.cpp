@@ -21,6 +21,10 @@ const char* captureOutcomeName(CaptureOutcome::Kind kind) {
             return "concealed";
         case Kind::unanswered:
             return "its types not listed in time";
+        case Kind::readerBusy:
+            return "not read: another read held the clipboard";
+        case Kind::readsEnded:
+            return "not read: the reads were ended for the quit";
         case Kind::dataLate:
             return "its data given up";
         case Kind::ownerChanged:
@@ -37,10 +41,14 @@ const char* captureOutcomeName(CaptureOutcome::Kind kind) {
 
 CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& registry,
                            std::int64_t changeCount) {
-    auto snapshot = pasteboard.snapshot(PasteboardIO::kCaptureDeadlines);
+    SnapshotFailure failure = SnapshotFailure::typesNotListed;
+    auto snapshot = pasteboard.snapshot(PasteboardIO::kCaptureDeadlines, &failure);
     if (!snapshot) {
+        using Kind = CaptureOutcome::Kind;
         CaptureOutcome outcome;
-        outcome.kind = CaptureOutcome::Kind::unanswered;
+        outcome.kind = failure == SnapshotFailure::readerBusy   ? Kind::readerBusy
+                       : failure == SnapshotFailure::readsEnded ? Kind::readsEnded
+                                                                : Kind::unanswered;
         return outcome;
     }
     return captureOutcomeOf(std::move(*snapshot), registry, changeCount);
@@ -391,8 +399,10 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
                 " ms after it was adopted");
     switch (outcome.kind) {
         case Kind::unanswered:
+        case Kind::readerBusy:
             // An owner busy with a big copy (a large image being encoded on a loaded machine) can miss
-            // the deadline once or twice; one that never answers costs a bounded number of reads.
+            // the deadline once or twice, and a read for a paste can hold the clipboard as long; either
+            // costs a bounded number of reads.
             if (pasteboardChangeCount_ == changeCount && unansweredRereads_ < kUnansweredRereads) {
                 ++unansweredRereads_;
                 rereadPending_ = true;
@@ -401,9 +411,18 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
                 return;
             }
             givenUpChangeCount_ = changeCount;
+            if (outcome.kind == Kind::readerBusy) {
+                logError("Pasteboard", "another read held the clipboard for over " +
+                                           std::to_string(PasteboardIO::kSnapshotDeadline.count()) +
+                                           " ms, so its owner was not asked; change " +
+                                           std::to_string(changeCount) + " is not captured");
+                return;
+            }
             logError("Pasteboard", "the clipboard owner did not list its types within " +
                                        std::to_string(PasteboardIO::kSnapshotDeadline.count()) +
                                        " ms; change " + std::to_string(changeCount) + " is not captured");
+            return;
+        case Kind::readsEnded:
             return;
         case Kind::dataLate: {
             givenUpChangeCount_ = changeCount;
@@ -479,6 +498,12 @@ bool PasteboardMonitor::isLeftToCapture(std::int64_t changeCount) const {
     // Our own writes are never read from an owner.
     return watching_ && changeCount != pasteboardChangeCount_ &&
            ignoredPasteboardChangeCounts_.count(changeCount) == 0;
+}
+
+void PasteboardMonitor::endReads() {
+    pasteboard_.endReads();
+    // The reads going on beside newer copies end with the rest; nothing of them is recorded now.
+    besideSources_.clear();
 }
 
 void PasteboardMonitor::markPasteboardChangeIgnored(std::int64_t changeCount) {

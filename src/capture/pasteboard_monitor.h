@@ -52,6 +52,8 @@ struct CaptureOutcome {
         nothing,       // neither text nor image
         concealed,     // marked secret: never kept
         unanswered,    // the owner did not list its types in time
+        readerBusy,    // another read held the pasteboard too long: the owner was never asked
+        readsEnded,    // the process is quitting, and the read was ended
         dataLate,      // the owner listed its types but the data of `lateType` did not come in time
         ownerChanged,  // the owner changed during the read: read again
         superseded,    // the pasteboard already holds a later change, which its own step reads
@@ -123,6 +125,10 @@ class PasteboardMonitor {
     // clipboard holds it): what was written, never what the clipboard holds by the time it is read.
     // `force` is handed to the translation.
     void captureOwnWrite(std::int64_t changeCount, std::vector<PasteboardItem> items, bool force);
+    // Ends every read of the pasteboard in progress and fails the later ones, for the quit: no owner
+    // still sending holds up the capture queue, which the quit waits for.
+    void endReads();
+
     // Our own writes: the next poll step adopts this count without a clip.
     void markPasteboardChangeIgnored(std::int64_t changeCount);
     // Takes `changeCount` as seen (before an own write, so the poll never captures what came before it).

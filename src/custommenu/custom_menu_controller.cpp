@@ -46,11 +46,20 @@ void CustomMenuController::refreshCustomMenuCache(bool checkPasteboard, bool not
     openingRefreshPending_ = false;
     const bool checkingShownRows = showRefreshPending_ && popoverShown_;
     showRefreshPending_ = false;
-    CustomMenuMirror built = buildCustomMenuNodes(forOpening);
+    CustomMenuMirror built = buildCustomMenuNodes(forOpening, !checkingShownRows);
     // The refresh right after a showing mostly finds what the panel already shows: its views and the
-    // build they were made from stay, instead of a second set of views laid out and painted.
-    if (checkingShownRows && built.menu && sameCustomMenuRows(built.nodes, cache_.nodes)) return;
-    cache_ = std::move(built);
+    // nodes they were made from stay, instead of a second set of views laid out and painted. The new
+    // build's menu, which took the rows kept from the earlier one, is the one key equivalents are
+    // found in; the one the nodes were mirrored from stays with them.
+    if (checkingShownRows && built.menu &&
+        (built.sameAsCached || sameCustomMenuRows(built.nodes, cache_.nodes))) {
+        if (!cache_.earlierMenu) cache_.earlierMenu = std::move(cache_.menu);
+        cache_.menu = std::move(built.menu);
+        return;
+    }
+    auto earlier = std::exchange(cache_, std::move(built));
+    earlier.nodes.clear();
+    spareNodes_ = std::move(earlier.nodes);
     if (!notify || !popoverShown_) return;
     // The rows the panel opened with were older than the ones it now shows (a snippet pack switched on
     // or off, a first clip): its height follows them, so that no row is hidden and no space is left.
@@ -66,7 +75,7 @@ void CustomMenuController::fitShownPanelToRows() {
         customMenuPopoverFrame(shownAnchor_, shownScreen_, kCustomMenuWidth, height));
 }
 
-CustomMenuMirror CustomMenuController::buildCustomMenuNodes(bool forPanel) {
+CustomMenuMirror CustomMenuController::buildCustomMenuNodes(bool forPanel, bool takeEarlierNodes) {
     CustomMenuMirror built;
     // A hint belongs to an opening of the panel: the cache is also rebuilt in the background (at launch,
     // after every capture, also while the panel is shown), which must neither count as a menu opening in
@@ -75,9 +84,30 @@ CustomMenuMirror CustomMenuController::buildCustomMenuNodes(bool forPanel) {
         hooks_.setOpenMenuHintText(hooks_.nextMenuHint ? hooks_.nextMenuHint() : std::nullopt);
     built.menu = hooks_.buildMainMenu ? hooks_.buildMainMenu() : nullptr;
     if (!built.menu) return built;
-    auto nodes = mirror_.mirrorItems(*built.menu, "root-");
-    std::erase_if(nodes, [](const CustomMenuNode& node) { return node.presentation.isPasteOption(); });
-    built.nodes = trimMenuNodeSeparators(std::move(nodes));
+    // A library of tens of thousands of snippet groups keeps its rows between builds while it stays
+    // (see StatusMenuBuilder): their nodes are taken too, so that a copy's refresh does not grow with it.
+    if (takeEarlierRun(built, !takeEarlierNodes)) return built;
+    const auto& items = built.menu->items();
+    std::vector<CustomMenuNode> nodes = std::move(spareNodes_);
+    nodes.clear();
+    std::vector<MenuItemPtr> sources;
+    nodes.reserve(items.size());
+    sources.reserve(items.size());
+    std::size_t cursor = 0;
+    int searches = 16;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const MenuItem& item = *items[i];
+        const std::string id = "root-" + std::to_string(i);
+        auto node = earlierNode(item, id, takeEarlierNodes, cursor, searches);
+        if (!node) node = mirror_.mirrorMenuItems(item, id);
+        if (!node || node->presentation.isPasteOption()) continue;
+        nodes.push_back(std::move(*node));
+        sources.push_back(nodes.back().lazyChildrenAreSearched && item.submenu() ? items[i] : nullptr);
+    }
+    std::vector<std::size_t> keptFrom;
+    built.nodes = trimMenuNodeSeparators(std::move(nodes), &keptFrom);
+    built.sources.reserve(keptFrom.size());
+    for (std::size_t from : keptFrom) built.sources.push_back(std::move(sources[from]));
     return built;
 }
 
@@ -96,6 +126,141 @@ void CustomMenuController::refreshSubmenuInPlace(const std::function<MenuItemPtr
         if (cached.id == node->id) cached = *node;
     if (popoverShown_)
         center_.post(Notification{kCustomMenuRowDidChange, nullptr, {{"node", std::move(*node)}}});
+}
+
+bool CustomMenuController::takeEarlierRun(CustomMenuMirror& built, bool keepIfSame) {
+    // The rows kept from the last build stand together in both builds: found, the earlier nodes stay
+    // where they are in the earlier list, which becomes the new one, and only the rows around them are
+    // mirrored. A run shorter than this is mirrored with the rest.
+    constexpr std::size_t kShortestRun = 64;
+    const auto& items = built.menu->items();
+    auto& earlier = cache_.sources;
+    if (earlier.size() != cache_.nodes.size()) return false;
+    std::size_t first = 0;
+    std::size_t from = 0;
+    // Rows with a submenu made anew (the translation's, the smart folders', a fresh library's groups)
+    // are searched for a few times, not each.
+    int searches = 16;
+    for (; first < items.size(); ++first) {
+        if (!items[first]->submenu()) continue;
+        if (searches-- <= 0) return false;
+        from = 0;
+        while (from < earlier.size() && earlier[from] != items[first]) ++from;
+        if (from < earlier.size()) break;
+    }
+    if (first >= items.size()) return false;
+    std::size_t count = 0;
+    while (first + count < items.size() && from + count < earlier.size() &&
+           earlier[from + count] == items[first + count])
+        ++count;
+    if (count < kShortestRun) return false;
+
+    // The rows before and after, trimmed as the whole list is: a stand-in for the run keeps the
+    // separators next to it as they would be kept.
+    CustomMenuNode standIn;
+    auto mirrorRange = [&](std::size_t begin, std::size_t end, bool standInFirst) {
+        std::vector<CustomMenuNode> nodes;
+        std::vector<MenuItemPtr> sources;
+        if (standInFirst) {
+            nodes.push_back(standIn);
+            sources.emplace_back();
+        }
+        for (std::size_t i = begin; i < end; ++i) {
+            auto node = mirror_.mirrorMenuItems(*items[i], "root-" + std::to_string(i));
+            if (!node || node->presentation.isPasteOption()) continue;
+            nodes.push_back(std::move(*node));
+            sources.push_back(nodes.back().lazyChildrenAreSearched ? items[i] : nullptr);
+        }
+        if (!standInFirst) {
+            nodes.push_back(standIn);
+            sources.emplace_back();
+        }
+        std::vector<std::size_t> keptFrom;
+        nodes = trimMenuNodeSeparators(std::move(nodes), &keptFrom);
+        std::vector<MenuItemPtr> keptSources;
+        for (std::size_t k : keptFrom) keptSources.push_back(std::move(sources[k]));
+        // The stand-in is never trimmed: it is no separator.
+        if (standInFirst) {
+            nodes.erase(nodes.begin());
+            keptSources.erase(keptSources.begin());
+        } else {
+            nodes.pop_back();
+            keptSources.pop_back();
+        }
+        return std::pair{std::move(nodes), std::move(keptSources)};
+    };
+    auto [before, beforeSources] = mirrorRange(0, first, false);
+    auto [after, afterSources] = mirrorRange(first + count, items.size(), true);
+    if (keepIfSame) {
+        const auto& cached = cache_.nodes;
+        const auto tail = static_cast<std::ptrdiff_t>(from + count);
+        const bool same =
+            before.size() == from && cached[from].id == "root-" + std::to_string(first) &&
+            sameCustomMenuRows(
+                before, std::vector<CustomMenuNode>(cached.begin(),
+                                                    cached.begin() + static_cast<std::ptrdiff_t>(from))) &&
+            sameCustomMenuRows(after, std::vector<CustomMenuNode>(cached.begin() + tail, cached.end()));
+        // Rows that changed: the cache is replaced by this build, so its nodes may be taken all the same.
+        if (same) {
+            built.sameAsCached = true;
+            return true;
+        }
+    }
+
+    std::vector<CustomMenuNode> nodes = std::move(cache_.nodes);
+    std::vector<MenuItemPtr> sources = std::move(earlier);
+    cache_.nodes.clear();
+    cache_.sources.clear();
+    nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(from + count), nodes.end());
+    sources.erase(sources.begin() + static_cast<std::ptrdiff_t>(from + count), sources.end());
+    if (before.size() == from) {
+        std::move(before.begin(), before.end(), nodes.begin());
+        std::move(beforeSources.begin(), beforeSources.end(), sources.begin());
+    } else {
+        // Rows above came or went: the run moves, and its rows take their new places' ids.
+        nodes.erase(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(from));
+        sources.erase(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(from));
+        nodes.insert(nodes.begin(), std::make_move_iterator(before.begin()),
+                     std::make_move_iterator(before.end()));
+        sources.insert(sources.begin(), std::make_move_iterator(beforeSources.begin()),
+                       std::make_move_iterator(beforeSources.end()));
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        auto& node = nodes[before.size() + k];
+        const std::string id = "root-" + std::to_string(first + k);
+        if (node.id != id) mirror_.moveNode(node, *items[first + k], id);
+    }
+    nodes.insert(nodes.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
+    sources.insert(sources.end(), std::make_move_iterator(afterSources.begin()),
+                   std::make_move_iterator(afterSources.end()));
+    built.nodes = std::move(nodes);
+    built.sources = std::move(sources);
+    return true;
+}
+
+std::optional<CustomMenuNode> CustomMenuController::earlierNode(const MenuItem& item, const std::string& id,
+                                                                bool take, std::size_t& cursor,
+                                                                int& searches) {
+    // Only a row with a submenu may have been a source. The cache holds its sources: a row of the same
+    // address is the same row, and a kept row stands for the same rows as long as it is kept.
+    if (!item.submenu()) return std::nullopt;
+    const auto& earlier = cache_.sources;
+    std::size_t at = cursor;
+    if (at >= earlier.size() || earlier[at].get() != &item) {
+        // Kept rows follow each other as they did: one search finds the first, the next ones are where
+        // the search goes on. Rows made anew are searched for a few times, not once each.
+        if (searches <= 0) return std::nullopt;
+        --searches;
+        at = 0;
+        while (at < earlier.size() && earlier[at].get() != &item) ++at;
+        if (at == earlier.size()) return std::nullopt;
+    }
+    cursor = at + 1;
+    auto& node = cache_.nodes[at];
+    std::optional<CustomMenuNode> taken = take ? std::move(node) : node;
+    // Rows above that came or went move it: it takes its new place's id.
+    if (taken->id != id) mirror_.moveNode(*taken, item, id);
+    return taken;
 }
 
 // --- the panel on screen

@@ -30,6 +30,15 @@ namespace corvane {
 struct CustomMenuMirror {
     MenuPtr menu;
     std::vector<CustomMenuNode> nodes;
+    // For each node, the row it was mirrored from when a later build may take the node as it is: a row
+    // whose submenu rows are made when asked (a snippet group's), whose node holds nothing of the menu
+    // but that submenu. Empty for every other node.
+    std::vector<MenuItemPtr> sources;
+    // Set instead of nodes by a build that found the cached nodes standing for its rows as they are.
+    bool sameAsCached = false;
+    // The menu the nodes were mirrored from when it is no longer `menu` (a later build found the same
+    // rows): their clip rows make their action submenus through it.
+    MenuPtr earlierMenu;
 };
 
 // Where a mouse-down inside our own windows went, as the click rule of the shown panel reads it.
@@ -109,7 +118,9 @@ class CustomMenuController {
     // For an opening of the panel, the hint of this build becomes the open-menu hint. The status menu's rows
     // mirrored from a fresh main-variant build, without separators at the ends or in a row and without
     // top-level paste options.
-    CustomMenuMirror buildCustomMenuNodes(bool forPanel);
+    // The nodes of rows the last build mirrored, where they are the same rows under the same ids, are
+    // taken from it (moved out when `takeEarlierNodes`, else copied) instead of being mirrored again.
+    CustomMenuMirror buildCustomMenuNodes(bool forPanel, bool takeEarlierNodes = true);
     // Brings one submenu of the cached build up to date without a rebuild: `row` finds its row in the
     // cached menu, `refill` refills the row's submenu, the row's node is mirrored again, and the shown
     // panel replaces that row, and the rows of its submenu when open, in place. Nothing without a cache or
@@ -229,11 +240,23 @@ class CustomMenuController {
     double shownMaxHeight_ = 0;
 
   private:
+    // Builds `built`'s nodes from the earlier ones when the rows kept from the last build follow each
+    // other in both (taking the earlier nodes out of the cache); false, changing nothing, otherwise.
+    // With `keepIfSame`, when the rows around the run mirror as the cached ones, nothing is taken and
+    // `built` is only marked as the same as the cache.
+    bool takeEarlierRun(CustomMenuMirror& built, bool keepIfSame);
+    // The node the last build made for `item` under `id`, if it may stand for it again; `cursor` is
+    // where the search for the next row starts, `searches` how many whole searches are left.
+    std::optional<CustomMenuNode> earlierNode(const MenuItem& item, const std::string& id, bool take,
+                                              std::size_t& cursor, int& searches);
+
     MainLoop& loop_;
     NotificationCenter& center_;
     Hooks hooks_;
     MenuMirror mirror_;
     CustomMenuMirror cache_;
+    // The storage of the nodes before the cached ones, emptied, for the next build to fill.
+    std::vector<CustomMenuNode> spareNodes_;
     WorkItemPtr pendingCustomMenuCacheRefresh_;
     bool openingRefreshPending_ = false;
     // The refresh a showing schedules, which keeps the shown views when it builds the same rows.

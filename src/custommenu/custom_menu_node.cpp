@@ -96,18 +96,22 @@ CustomMenuCommandPtr firstCustomMenuCommand(std::string_view query,
     return firstCommandTrimmed(trimmed(query), nodes);
 }
 
-std::vector<CustomMenuNode> trimMenuNodeSeparators(std::vector<CustomMenuNode> nodes) {
+std::vector<CustomMenuNode> trimMenuNodeSeparators(std::vector<CustomMenuNode> nodes,
+                                                   std::vector<std::size_t>* keptFrom) {
     // In place: a list without a separator to drop (the usual case) moves no node.
+    if (keptFrom) keptFrom->clear();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (nodes[i].isSeparator &&
             (kept == 0 || nodes[kept - 1].isSeparator || nodes[kept - 1].presentation.isHint()))
             continue;
         if (kept != i) nodes[kept] = std::move(nodes[i]);
+        if (keptFrom) keptFrom->push_back(i);
         ++kept;
     }
     while (kept > 0 && nodes[kept - 1].isSeparator) --kept;
     nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(kept), nodes.end());
+    if (keptFrom) keptFrom->resize(kept);
     return nodes;
 }
 

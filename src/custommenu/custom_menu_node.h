@@ -152,7 +152,9 @@ bool sameCustomMenuRows(const std::vector<CustomMenuNode>& a, const std::vector<
 bool sameCustomMenuRowsButHintText(const std::vector<CustomMenuNode>& a,
                                    const std::vector<CustomMenuNode>& b);
 
-// Drops leading separators, repeated ones, those right after a hint row and trailing ones.
-std::vector<CustomMenuNode> trimMenuNodeSeparators(std::vector<CustomMenuNode> nodes);
+// Drops leading separators, repeated ones, those right after a hint row and trailing ones. `keptFrom`,
+// when given, receives for each node left the index it had in `nodes`.
+std::vector<CustomMenuNode> trimMenuNodeSeparators(std::vector<CustomMenuNode> nodes,
+                                                   std::vector<std::size_t>* keptFrom = nullptr);
 
 }  // namespace corvane

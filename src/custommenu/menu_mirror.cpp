@@ -126,6 +126,11 @@ CustomMenuChildrenProvider MenuMirror::lazyProvider(const MenuItem& item, const 
     };
 }
 
+void MenuMirror::moveNode(CustomMenuNode& node, const MenuItem& item, const std::string& id) const {
+    node.id = id;
+    if (item.submenu()) node.childrenProvider = pendingRowsProvider(item.submenu(), id);
+}
+
 CustomMenuChildrenProvider MenuMirror::pendingRowsProvider(const MenuPtr& submenu,
                                                            const std::string& id) const {
     auto mirrored = std::make_shared<std::optional<std::vector<CustomMenuNode>>>();

@@ -52,6 +52,9 @@ class MenuMirror {
 
     // One item with its subtree; none for an item the panel does not show.
     std::optional<CustomMenuNode> mirrorMenuItems(const MenuItem& item, const std::string& id) const;
+    // Gives a node mirrored from `item`, whose submenu rows are made when asked, another id: its own
+    // and the ones its children will get.
+    void moveNode(CustomMenuNode& node, const MenuItem& item, const std::string& id) const;
     // Every item of `menu` as "<prefix>i", separators trimmed.
     std::vector<CustomMenuNode> mirrorItems(const Menu& menu, const std::string& prefix) const;
 

@@ -6,7 +6,9 @@
 #include "base/text.h"
 #include "menu/menu_identifiers.h"
 #include "menu/menu_key_equivalents.h"
+#include "menu/menu_search_result.h"
 #include "menu/menu_tags.h"
+#include "platform/key_codes.h"
 #include "platform/modifiers.h"
 #include "platform/physical_keys.h"
 #include "platform/work_slots.h"
@@ -442,6 +444,9 @@ bool OpenStatusMenu::routeTypingToSearchField(const KeyEvent& event) {
 // --- keys typed into the open menu
 
 std::optional<KeyEvent> OpenStatusMenu::handleMenuKeyDown(const KeyEvent& event) {
+    if ((event.keyCode == KeyCode::Return || event.keyCode == KeyCode::KeypadEnter) &&
+        pickFirstSearchResult())
+        return std::nullopt;
     const auto mods = event.modifierFlags & ModifierFlag::DeviceIndependentMask;
     // Typing without a modifier goes to the search field, also after the arrow keys have moved the
     // focus to a row; every other key goes on to the menu (arrows navigate, Escape closes).
@@ -467,6 +472,20 @@ std::optional<KeyEvent> OpenStatusMenu::handleMenuKeyDown(const KeyEvent& event)
     // A capital letter or a shifted sign that is no shortcut is typing too.
     if (mods == ModifierFlag::Shift && routeTypingToSearchField(event)) return std::nullopt;
     return event;
+}
+
+bool OpenStatusMenu::pickFirstSearchResult() {
+    // Only while the field takes the keys: with a row highlighted, Return is the menu's own pick of it.
+    auto field = builder().menuSearchField();
+    if (!field || !field->hasKeyboardFocus()) return false;
+    const auto from = builder().indexAfterMenuSearchRow();
+    if (!from) return false;
+    const MenuItemPtr picked = firstMenuSearchResult(rootMenu(), *from);
+    if (!picked) return false;
+    // As with a pick by the pointer: the menu closes, then the row's action runs.
+    ports_.presenter.cancelTracking();
+    picked->sendAction();
+    return true;
 }
 
 bool OpenStatusMenu::pickKeyEquivalent(Menu& menu, const std::string& key, std::uint64_t mods) {

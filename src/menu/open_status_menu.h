@@ -128,6 +128,8 @@ class OpenStatusMenu {
     Menu& rootMenu() { return *ports_.builder.menu(); }
     MenuPtr newSubmenu(const std::string& title) const;
     bool pickKeyEquivalent(Menu& menu, const std::string& key, std::uint64_t mods);
+    // Return typed in the search field: the first result is picked, as the panel's search picks it.
+    bool pickFirstSearchResult();
     void takeMenuSearchText(MenuSearchField& field);
     // Typed text that the menu's own key handling would take: into the field instead.
     bool routeTypingToSearchField(const KeyEvent& event);

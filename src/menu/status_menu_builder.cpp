@@ -52,9 +52,16 @@ void StatusMenuBuilder::setResponders(std::weak_ptr<MenuActionTarget> target,
 }
 
 void StatusMenuBuilder::beginRowsBuild() {
+    keptRowsOfBuild_.reset();
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
     if (hooks_.willBuildRows) hooks_.willBuildRows();
-    rows_.ageSnippetTags();
+    // The tags of texts no longer in the library are forgotten once it changes; while it stays, builds
+    // that take their snippet rows as kept ask for no tags, and must not make the tags be forgotten.
+    const auto revision = libraryRevision();
+    if (!revision || revision != tagsAgedAt_) {
+        rows_.ageSnippetTags();
+        tagsAgedAt_ = revision;
+    }
     if (sources_.recentClipboard && sources_.smartFolderClipboard)
         rows_.forgetClipsOtherThan(
             listedClipIds(sources_.recentClipboard(), sources_.smartFolderClipboard()));
@@ -211,7 +218,15 @@ void StatusMenuBuilder::appendFooterItems(bool includeQuit) {
 
 void StatusMenuBuilder::configureSubmenus(Menu& menu) {
     menu.setDelegate(delegate_.lock());
-    for (const auto& item : menu.items()) {
+    const auto& items = menu.items();
+    const auto kept = &menu == menu_.get() ? std::exchange(keptRowsOfBuild_, std::nullopt) : std::nullopt;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        // Rows kept from an earlier build were configured as they were made.
+        if (kept && i == kept->first) {
+            i += kept->second - 1;
+            continue;
+        }
+        const auto& item = items[i];
         if (item->isSeparatorItem() || item->view()) continue;
         if (item->image().empty()) item->setImage(blankMenuImage());
         if (!item->submenu()) continue;

@@ -45,6 +45,9 @@ class StatusMenuBuilder {
         std::function<const SmartFolderClipboard&()> smartFolderClipboard;
         std::function<const std::vector<Snippet>&()> rootSnippets;
         std::function<const std::vector<SnippetGroup>&()> groups;
+        // Moves on at every change of the root snippets or the groups. Without it (or none) the snippet
+        // rows are made anew at every build.
+        std::function<std::optional<std::uint64_t>()> libraryRevision = nullptr;
         std::function<std::vector<SmartFolderKind>()> enabledSmartFolderKinds;
         std::function<bool()> isMenuSearchEnabled;
         std::function<bool()> isTranslationEnabled;
@@ -182,6 +185,18 @@ class StatusMenuBuilder {
     void fillGroupSubmenu(Menu& submenu, const BuildState& build, const Uuid& groupID, bool isPackGroup,
                           bool isEmpty, const std::vector<Snippet>& list);
     MenuItemPtr buildActionItem(const MenuItem& item, std::uint64_t flags) const;
+    // Gives a group's submenu the filler that makes its rows when first looked at.
+    void setGroupRowsFiller(Menu& submenu, const BuildState& build, const SnippetGroup& group,
+                            std::vector<Snippet> list);
+    std::optional<std::uint64_t> libraryRevision() const;
+    // What the rows of the snippet section show besides the library; none without a library revision.
+    std::optional<std::uint64_t> snippetSectionKey(const BuildState& build) const;
+    // The rows of the snippet section as they were last made for the menu being built, when nothing
+    // they show has changed since: appended to it, and false when there are none to take.
+    bool appendKeptSnippetSection(const BuildState& build);
+    // The snippets an enabled code or terminal-commands folder lists, kept while the library and the
+    // sorting stay.
+    const std::vector<SmartFolderMenuCandidate>& snippetCandidates(SmartFolderKind kind);
 
     MenuPtr menu_;
     Ports ports_;
@@ -202,6 +217,27 @@ class StatusMenuBuilder {
     int hydrationBuildCount_ = 0;
     // Set while buildDetachedMenu builds rows.
     bool buildingDetached_ = false;
+    // The snippet section's rows of the last build of the live menu ([0]) and of a detached menu ([1]),
+    // with what they were made for: a library of tens of thousands of groups is not made again for each
+    // copy and each opening while the library, the switches and the build state stay.
+    struct KeptSnippetSection {
+        std::optional<std::uint64_t> key;
+        std::vector<MenuItemPtr> items;
+        // The row of each group, with the group's index in the library.
+        std::vector<std::pair<std::size_t, MenuItemPtr>> groupRows;
+        // Where the rows stand in the menu they were last put in.
+        std::size_t firstIndex = 0;
+    };
+    KeptSnippetSection keptSnippetSections_[2];
+    // Where the kept rows taken by the build under way stand (first, count): configured already.
+    std::optional<std::pair<std::size_t, std::size_t>> keptRowsOfBuild_;
+    struct KeptCandidates {
+        std::optional<std::uint64_t> key;
+        std::vector<SmartFolderMenuCandidate> candidates;
+    };
+    std::unordered_map<SmartFolderKind, KeptCandidates> keptCandidates_;
+    // The library revision at which the snippet tags were last aged.
+    std::optional<std::uint64_t> tagsAgedAt_;
     // Submenus filled later hold the builder weakly.
     Liveness liveness_;
 };

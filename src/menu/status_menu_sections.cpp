@@ -11,6 +11,7 @@
 #include "menu/menu_tags.h"
 #include "menu/status_menu_builder.h"
 #include "platform/modifiers.h"
+#include "preferences/preferences.h"
 #include "texts/catalogue.h"
 
 namespace corvane {
@@ -202,12 +203,10 @@ void StatusMenuBuilder::appendPinnedSection(const BuildState& build) {
 
 void StatusMenuBuilder::appendSmartFolderSection(const BuildState& build) {
     const auto& folders = sources_.smartFolderClipboard();
-    const auto& rootSnippets = sources_.rootSnippets();
-    const auto& groups = sources_.groups();
     std::vector<SmartFolderKind> kinds;
     for (auto kind : sources_.enabledSmartFolderKinds()) {
         if (!folderRows_.visibleSmartFolderClipboard(folders, kind).empty() ||
-            !folderRows_.smartFolderSnippetCandidates(kind, rootSnippets, groups).empty())
+            !snippetCandidates(kind).empty())
             kinds.push_back(kind);
     }
     if (kinds.empty()) return;
@@ -219,8 +218,7 @@ void StatusMenuBuilder::appendSmartFolderSection(const BuildState& build) {
     for (auto kind : kinds) {
         const auto clips = filteredRecentClipboard(folderRows_.visibleSmartFolderClipboard(folders, kind),
                                                    build.query, rows_);
-        const auto candidates = filteredSmartFolderCandidates(
-            folderRows_.smartFolderSnippetCandidates(kind, rootSnippets, groups), build.query);
+        const auto candidates = filteredSmartFolderCandidates(snippetCandidates(kind), build.query);
         const auto title = sectionCounterTitle(localizedTitle(kind), clips.size() + candidates.size());
         auto row = MenuItem::make(title);
         row->setImage(menuSymbol(std::string(systemImage(kind))));
@@ -251,7 +249,74 @@ void StatusMenuBuilder::appendSmartFolderSection(const BuildState& build) {
     }
 }
 
+const std::vector<SmartFolderMenuCandidate>& StatusMenuBuilder::snippetCandidates(SmartFolderKind kind) {
+    auto& kept = keptCandidates_[kind];
+    std::optional<std::uint64_t> key = libraryRevision();
+    if (key) mixInto(*key, prefs::smartSortingEnabled.read(ports_.defaults) ? 1 : 0);
+    if (!key || kept.key != key) {
+        kept.candidates =
+            folderRows_.smartFolderSnippetCandidates(kind, sources_.rootSnippets(), sources_.groups());
+        kept.key = key;
+    }
+    return kept.candidates;
+}
+
+std::optional<std::uint64_t> StatusMenuBuilder::libraryRevision() const {
+    return sources_.libraryRevision ? sources_.libraryRevision() : std::nullopt;
+}
+
+std::optional<std::uint64_t> StatusMenuBuilder::snippetSectionKey(const BuildState& build) const {
+    auto key = libraryRevision();
+    if (!key) return std::nullopt;
+    const auto order = rows_.snippetMenuOrder();
+    mixInto(*key, build.modifierFlags);
+    mixInto(*key, (build.rich ? 1 : 0) | (build.canSaveClipboard ? 2 : 0) | (order.smartSorting ? 4 : 0) |
+                      (order.codeFolderOn ? 8 : 0) | (order.terminalFolderOn ? 16 : 0) |
+                      (isSectionCountersEnabled() ? 32 : 0));
+    mixInto(*key, std::hash<std::string>()(build.query));
+    return key;
+}
+
+bool StatusMenuBuilder::appendKeptSnippetSection(const BuildState& build) {
+    auto& kept = keptSnippetSections_[buildingDetached_ ? 1 : 0];
+    const auto key = snippetSectionKey(build);
+    if (!key || kept.key != key || kept.items.empty()) return false;
+    // Still in the menu they were last put in (an older detached menu): taken out of it in one go, only
+    // where they stand as they were put there.
+    if (const auto owner = kept.items.front()->menu()) {
+        const auto& rows = owner->items();
+        if (kept.firstIndex + kept.items.size() > rows.size() ||
+            !std::equal(kept.items.begin(), kept.items.end(),
+                        rows.begin() + static_cast<std::ptrdiff_t>(kept.firstIndex)))
+            return false;
+        owner->removeItems(kept.firstIndex, kept.items.size());
+    } else if (std::any_of(kept.items.begin(), kept.items.end(),
+                           [](const auto& item) { return item->menu(); })) {
+        return false;
+    }
+    // A group's rows made since were made for the state of that moment (the keys then held in an open
+    // menu): they are made again when next looked at.
+    const auto& groups = sources_.groups();
+    const auto order = rows_.snippetMenuOrder();
+    for (const auto& [index, row] : kept.groupRows) {
+        auto& submenu = *row->submenu();
+        if (submenu.hasPendingItems() || index >= groups.size()) continue;
+        submenu.removeAllItems();
+        setGroupRowsFiller(
+            submenu, build, groups[index],
+            filteredSnippets(rows_.menuOrderedSnippets(groups[index].snippets, order), build.query));
+    }
+    kept.firstIndex = menu_->numberOfItems();
+    for (const auto& item : kept.items) menu_->addItem(item);
+    keptRowsOfBuild_.emplace(kept.firstIndex, kept.items.size());
+    return true;
+}
+
 void StatusMenuBuilder::appendSnippetSection(const BuildState& build) {
+    if (appendKeptSnippetSection(build)) return;
+    auto& kept = keptSnippetSections_[buildingDetached_ ? 1 : 0];
+    kept = {};
+    const std::size_t first = menu_->numberOfItems();
     menu_->addItem(MenuItem::separator());
     menu_->addItem(disabledRow(texts::menuSnippetsHeader()));
 
@@ -267,35 +332,51 @@ void StatusMenuBuilder::appendSnippetSection(const BuildState& build) {
     const auto& groups = sources_.groups();
     if (groups.empty()) {
         menu_->addItem(disabledRow(texts::menuNoGroups()));
+    } else {
+        const auto order = rows_.snippetMenuOrder();
+        const bool counters = isSectionCountersEnabled();
+        kept.groupRows.reserve(groups.size());
+        for (std::size_t index = 0; index < groups.size(); ++index) {
+            const auto& group = groups[index];
+            auto list = filteredSnippets(rows_.menuOrderedSnippets(group.snippets, order), build.query);
+            // Names are shortened like every other title, so one long name cannot make the menu wider
+            // than the screen.
+            const auto title =
+                sectionCounterTitle(bidiSafe(truncateMiddle(withoutControlCharacters(group.name),
+                                                            kSectionTitleLimit, kSectionTitleTail)),
+                                    list.size(), counters);
+            auto row = MenuItem::make(title);
+            auto submenu = Menu::make(title);
+            setGroupRowsFiller(*submenu, build, group, std::move(list));
+            row->setSubmenu(std::move(submenu));
+            kept.groupRows.emplace_back(index, row);
+            menu_->addItem(std::move(row));
+        }
+    }
+    kept.key = snippetSectionKey(build);
+    if (!kept.key) {
+        kept = {};
         return;
     }
-    const auto order = rows_.snippetMenuOrder();
-    const bool counters = isSectionCountersEnabled();
-    for (const auto& group : groups) {
-        auto list = filteredSnippets(rows_.menuOrderedSnippets(group.snippets, order), build.query);
-        // Names are shortened like every other title, so one long name cannot make the menu wider than
-        // the screen.
-        const auto title =
-            sectionCounterTitle(bidiSafe(truncateMiddle(withoutControlCharacters(group.name),
-                                                        kSectionTitleLimit, kSectionTitleTail)),
-                                list.size(), counters);
-        auto row = MenuItem::make(title);
-        auto submenu = Menu::make(title);
-        // A library may hold thousands of groups: each group's rows are made when its submenu is first
-        // looked at (opened, mirrored, searched), from the snippets listed now.
-        const auto key = groupRowsKey(build, group, list);
-        submenu->setItemsFiller(
-            [this, alive = liveness_.weak(), build, detached = buildingDetached_, groupID = group.id,
-             isPackGroup = group.isPackGroup(), isEmpty = group.snippets.empty(),
-             list = std::move(list)](Menu& menu) {
-                if (alive.expired()) return;
-                fillGroupSubmenu(menu, detached ? build : openMenuBuildState(build), groupID, isPackGroup,
-                                 isEmpty, list);
-            },
-            key);
-        row->setSubmenu(std::move(submenu));
-        menu_->addItem(std::move(row));
-    }
+    const auto& rows = menu_->items();
+    kept.firstIndex = first;
+    kept.items.assign(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end());
+}
+
+void StatusMenuBuilder::setGroupRowsFiller(Menu& submenu, const BuildState& build, const SnippetGroup& group,
+                                           std::vector<Snippet> list) {
+    // A library may hold thousands of groups: each group's rows are made when its submenu is first
+    // looked at (opened, mirrored, searched), from the snippets listed now.
+    const auto key = groupRowsKey(build, group, list);
+    submenu.setItemsFiller(
+        [this, alive = liveness_.weak(), build, detached = buildingDetached_, groupID = group.id,
+         isPackGroup = group.isPackGroup(), isEmpty = group.snippets.empty(),
+         list = std::move(list)](Menu& menu) {
+            if (alive.expired()) return;
+            fillGroupSubmenu(menu, detached ? build : openMenuBuildState(build), groupID, isPackGroup,
+                             isEmpty, list);
+        },
+        key);
 }
 
 std::uint64_t StatusMenuBuilder::groupRowsKey(const BuildState& build, const SnippetGroup& group,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "paste/chord_key_wait.h"
 
 namespace corvane {
 
@@ -38,6 +39,22 @@ void CopyBridge::focusElementAndCopy(const AccessibilityElement& element, std::i
 }
 
 void CopyBridge::copyNow(std::int64_t countBefore, Completion completion) {
+    // The hot key that asked for this copy may still hold the chord's C down.
+    whenChordKeyIsUp(
+        ports_.loop, ports_.keyEvents, StandardChord::copy,
+        [this, weak = liveness_.weak(), countBefore, completion = std::move(completion)](bool up) mutable {
+            if (weak.expired()) return;
+            if (!up) {
+                logError(kLogArea,
+                         "no copy chord is posted: the C key is still held down, and the window "
+                         "would not take the chord's C");
+                return completion(false);
+            }
+            postCopyChord(countBefore, std::move(completion));
+        });
+}
+
+void CopyBridge::postCopyChord(std::int64_t countBefore, Completion completion) {
     if (hooks_.suspendHotKeys) hooks_.suspendHotKeys(true);
     const ChordResult result = ports_.keyEvents.postChord(StandardChord::copy);
     if (hooks_.suspendHotKeys) hooks_.suspendHotKeys(false);

@@ -67,7 +67,9 @@ class CopyBridge {
                              Completion completion);
 
   private:
+    // The copy chord once its C key is up (see chord_key_wait.h); nothing arrived when it stays down.
     void copyNow(std::int64_t countBefore, Completion completion);
+    void postCopyChord(std::int64_t countBefore, Completion completion);
     void look(std::int64_t countBefore, double copiedAt, Completion completion);
 
     Ports ports_;

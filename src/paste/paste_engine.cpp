@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "paste/chord_key_wait.h"
 #include "paste/edited_image_item.h"
 
 namespace corvane {
@@ -175,12 +176,23 @@ void PasteEngine::pasteIntoFrontmostApp(const RunPtr& run) {
         return chordFinished(
             run, ChordResult::failed,
             "key events may not be posted (no permission); the content stays on the clipboard");
-    if (refocusLastFocusedApp(run)) return;
-    ports_.loop.postAfter(kFallbackKeystrokeDelay, [this, weak = liveness_.weak(), run] {
-        if (weak.expired()) return;
-        if (!clipboardStillHoldsPaste(run)) return;
-        chordFinished(run, postCommandKeyStroke(9));
-    });
+    // The hot key that asked for this paste may still hold the chord's V down.
+    whenChordKeyIsUp(
+        ports_.loop, ports_.keyEvents, StandardChord::paste, [this, weak = liveness_.weak(), run](bool up) {
+            if (weak.expired()) return;
+            if (!up) {
+                logError(kLogArea,
+                         "no paste chord is posted: the V key is still held down, and the window would "
+                         "not take the chord's V; the content stays on the clipboard");
+                return chordFinished(run, ChordResult::failed, "");
+            }
+            if (refocusLastFocusedApp(run)) return;
+            ports_.loop.postAfter(kFallbackKeystrokeDelay, [this, weak = liveness_.weak(), run] {
+                if (weak.expired()) return;
+                if (!clipboardStillHoldsPaste(run)) return;
+                chordFinished(run, postCommandKeyStroke(9));
+            });
+        });
 }
 
 bool PasteEngine::ensureAccessibilityPermission() {

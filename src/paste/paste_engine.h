@@ -152,6 +152,7 @@ class PasteEngine {
 
     PasteboardWriteResult writeClip(const std::vector<PasteboardItem>& items, const SharedText& text);
 
+    // Once the chord's V key is up (see chord_key_wait.h): the remembered window again, then the chord.
     void pasteIntoFrontmostApp(const RunPtr& run);
     bool refocusLastFocusedApp(const RunPtr& run);
     void waitForActivation(const RunPtr& run, RunningApplication app,

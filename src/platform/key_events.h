@@ -19,6 +19,11 @@ class KeyEvents {
     // Posts the chord's key presses and releases with no other modifier held, in the form the focused
     // window takes. Whether the window acts on it is up to that window.
     virtual ChordResult postChord(StandardChord chord) = 0;
+    // Whether the chord's own key (V or C) is held down now, on any keyboard. A window never hears a
+    // press of a key that is already down, so a chord posted then would arrive without its key: a hot
+    // key on that key is often still held when its chord is ready. A desktop that cannot tell answers
+    // false.
+    virtual bool isChordKeyDown(StandardChord /*chord*/) { return false; }
 
     // Whether the keyboard focus is in this window (on it or on one of its descendants). A desktop that
     // cannot tell answers true.

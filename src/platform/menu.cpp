@@ -217,6 +217,16 @@ void Menu::removeItemAt(std::size_t index) {
     notifyChanged();
 }
 
+void Menu::removeItems(std::size_t first, std::size_t count) {
+    fillPendingItems();
+    if (first >= items_.size() || count == 0) return;
+    const auto begin = items_.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = begin + static_cast<std::ptrdiff_t>(std::min(count, items_.size() - first));
+    for (auto it = begin; it != end; ++it) (*it)->menu_.reset();
+    items_.erase(begin, end);
+    notifyChanged();
+}
+
 void Menu::removeItem(const MenuItem& item) {
     if (auto i = indexOf(item)) removeItemAt(*i);
 }

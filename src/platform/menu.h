@@ -158,6 +158,8 @@ class Menu : public std::enable_shared_from_this<Menu> {
     void addItem(MenuItemPtr item);
     void insertItem(MenuItemPtr item, std::size_t index);
     void removeItemAt(std::size_t index);
+    // Removes `count` rows from `first` on (as many as there are), with one change heard.
+    void removeItems(std::size_t first, std::size_t count);
     void removeItem(const MenuItem& item);
     void removeAllItems();
 

@@ -112,6 +112,14 @@ struct PasteboardContentRead {
     std::string whyNot;
 };
 
+// Why a snapshot came back absent.
+enum class SnapshotFailure {
+    typesNotListed,  // the owner did not list its types in time
+    readerBusy,      // another read held the pasteboard past the deadline for the types: the owner was
+                     // never asked
+    readsEnded,      // endReads() ended it, or came before it: the process is quitting
+};
+
 // The pasteboard saved by a paste that keeps the user's clipboard: every item and the change count it
 // was read at.
 struct ClipboardSnapshot {
@@ -153,13 +161,18 @@ class Pasteboard {
     // One read of the whole pasteboard, callable from any thread. Absent when the owner did not list
     // its types in time (that change gives nothing); with `lateType` set and no items when the data of
     // a type did not come in time. When the owner or content changed while it was read, the snapshot
-    // comes back with `ownerChanged` set and no items. A partial or mixed read is never returned.
-    virtual std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines) = 0;
+    // comes back with `ownerChanged` set and no items. A partial or mixed read is never returned. Why it
+    // is absent goes to `failure` when one is given.
+    virtual std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines,
+                                                       SnapshotFailure* failure = nullptr) = 0;
     // One read of the whole content for a caller that may put it back later, as snapshot() reads it but
     // with the data of a copy marked secret too (`concealed` still says it is; it goes back marked).
     // Absent, or with `lateType` or `ownerChanged` set, when the read failed: unlike items(), a failed
     // read is never an empty clipboard.
     virtual std::optional<PasteboardSnapshot> contentSnapshot(std::chrono::milliseconds deadline) = 0;
+    // Ends every read of another application's copy in progress at once, and fails every later one
+    // (SnapshotFailure::readsEnded): the process is quitting, and waits for no owner. Any thread.
+    virtual void endReads() {}
 
     // The snapshots whose reads went on beside newer ones (`continuesBeside`) and have ended since the
     // last call, in the order they ended, each with the change count it was begun at: complete, or with

@@ -47,6 +47,9 @@ class SnippetStore {
     std::filesystem::path dataFolder() const { return fileURL_.parent_path(); }
     const std::vector<Snippet>& rootSnippets() const { return rootSnippets_; }
     const std::vector<SnippetGroup>& groups() const { return groups_; }
+    // Moves on at every change of the library (every save, every adopted import): what was worked out
+    // from the library at one revision still holds while it stays.
+    std::uint64_t revision() const { return revision_; }
 
     // ---- Changing operations ------------------------------------------------------------------------
     // Names, titles and texts are trimmed of white space and line breaks; a refused call changes and

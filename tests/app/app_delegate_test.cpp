@@ -57,6 +57,7 @@ TEST(AppDelegate, ShutdownRunsEveryStepInOrderAndWritesTheHistory) {
     sim.pasteboard.simulateCopyString("hello");
     sim.advance(0.8);
     const std::vector<std::string> expected{"stopTimers",
+                                            "endClipboardReads",
                                             "stopScreenshotMonitoring",
                                             "cancelTranslationTasks",
                                             "cancelImageOCR",

@@ -5,6 +5,9 @@
 #include "app_fixture.h"
 #include "menu/menu_tags.h"
 #include "paste/translated_row_view.h"
+#include "settings/settings_root_controller.h"
+#include "settings/settings_view_model.h"
+#include "snippets/snippet_store.h"
 #include "texts/catalogue.h"
 
 namespace corvane::testing {
@@ -48,6 +51,71 @@ TEST(StatusMenuApp, OpeningTheStatusMenuRebuildsItFromTheCopiesMade) {
 
     sim.menuPresenter.simulateDismiss();
     EXPECT_FALSE(app->menus().statusMenu().rootMenuIsOpen());
+}
+
+TEST(StatusMenuApp, EveryChangeOfTheLibraryReachesTheKeptSnippetRowsOfTheMenuAndThePanel) {
+    SimApp sim;
+    sim.defaults.set("hintsEnabled", false);
+    sim.defaults.set("translationEnabled", false);
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    auto& store = *app->settingsRootController()->viewModel->store;
+    ASSERT_TRUE(store.createGroup("Alpha").accepted());
+    const auto alpha = store.groups().back().id;
+    int copies = 0;
+    const auto copy = [&] {
+        sim.pasteboard.simulateCopyString("copy " + std::to_string(++copies));
+        sim.advance(1.0);
+        // The panel's refresh follows the capture 0.06 s later.
+        sim.advance(0.1);
+    };
+    const auto liveRow = [&](const std::string& title) -> MenuItemPtr {
+        for (const auto& item : app->menu()->items())
+            if (item->title().starts_with(title)) return item;
+        return nullptr;
+    };
+    const auto panelShows = [&](const std::string& title) {
+        const auto& nodes = app->menus().customMenu().cachedCustomMenuNodes();
+        return std::any_of(nodes.begin(), nodes.end(),
+                           [&](const CustomMenuNode& n) { return n.title.starts_with(title); });
+    };
+    // The save rows of the groups follow the clipboard: a first copy gives it text.
+    copy();
+    app->rebuildMenu();
+    const auto kept = liveRow("Alpha (0)");
+    ASSERT_TRUE(kept);
+    // A copy changes what the clip section shows, not the snippet rows.
+    copy();
+    app->rebuildMenu();
+    EXPECT_EQ(liveRow("Alpha (0)"), kept);
+    EXPECT_TRUE(panelShows("copy 2"));
+
+    struct Case {
+        std::string name;
+        std::function<void()> change;
+        std::string shown;
+    };
+    StoreData imported;
+    imported.groups.push_back(SnippetGroup::make("Imported", {Snippet::make("Hi", "Hello")}));
+    const std::vector<Case> cases = {
+        {"a group made", [&] { store.createGroup("Beta"); }, "Beta (0)"},
+        {"a group renamed", [&] { store.renameGroup(alpha, "Gamma"); }, "Gamma (0)"},
+        {"a snippet added", [&] { store.addGroupSnippet("some text", std::nullopt, alpha); }, "Gamma (1)"},
+        {"a pack turned on", [&] { store.setSnippetPack(SnippetPack::arrows, true); },
+         localizedTitle(SnippetPack::arrows) + " ("},
+        {"an import", [&] { store.importDecoded(imported, false); }, "Imported (1)"},
+    };
+    for (const auto& c : cases) {
+        const auto before = liveRow(store.groups().front().name + " (");
+        c.change();
+        app->rebuildMenu();
+        EXPECT_TRUE(liveRow(c.shown)) << c.name;
+        // The rows are made anew, not kept.
+        EXPECT_NE(liveRow(store.groups().front().name + " ("), before) << c.name;
+        copy();
+        EXPECT_TRUE(panelShows(c.shown)) << c.name;
+        EXPECT_TRUE(panelShows("copy " + std::to_string(copies))) << c.name;
+    }
 }
 
 TEST(StatusMenuApp, AClipWithAnOverrideShowsItsRealOrderAndPastesItsOwnText) {

@@ -568,6 +568,40 @@ TEST_F(PasteboardMonitorTest, DataThatDidNotComeInTimeIsNamedInTheLog) {
     EXPECT_NE(logged[0].find("is not captured"), std::string::npos) << logged[0];
 }
 
+// A change given up after its rereads is logged once with the true reason: an owner that did not list
+// its types, or another read that held the clipboard so long that the owner was never asked. Reads ended
+// for the quit are neither read again nor logged.
+TEST_F(PasteboardMonitorTest, AChangeGivenUpIsLoggedWithWhyItWasNotRead) {
+    struct Case {
+        const char* name;
+        SnapshotFailure failure;
+        std::optional<std::string> logged;
+    };
+    const Case cases[] = {
+        {"owner silent", SnapshotFailure::typesNotListed, "the clipboard owner did not list its types"},
+        {"reader busy", SnapshotFailure::readerBusy, "another read held the clipboard for over 1000 ms"},
+        {"reads ended", SnapshotFailure::readsEnded, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        pasteboard.simulateCopyString(std::string("copy: ") + c.name);
+        pasteboard.failNextSnapshots(1000, c.failure);
+        advance(5.0);
+        setLogSink(nullptr);
+        pasteboard.failNextSnapshots(0);
+        EXPECT_TRUE(captured.empty());
+        if (!c.logged) {
+            EXPECT_TRUE(logged.empty());
+            continue;
+        }
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(*c.logged), std::string::npos) << logged[0];
+        EXPECT_NE(logged[0].find("is not captured"), std::string::npos) << logged[0];
+    }
+}
+
 TEST_F(PasteboardMonitorTest, AnOwnWriteAdoptedAfterADisturbedReadIsNotReadAgain) {
     pasteboard.simulateCopyString("user copy");
     pasteboard.duringNextSnapshot([&] {

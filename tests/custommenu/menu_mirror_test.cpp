@@ -30,6 +30,60 @@ struct WholeHistory : MirrorFixture {
     static Bytes toBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 };
 
+TEST(MenuMirror, NodesOfRowsKeptBetweenBuildsAreWhatAFreshMirrorMakesAfterEveryKindOfChange) {
+    // A panel whose builder keeps its snippet rows while the library stays (its nodes then taken from
+    // the build before), compared after each change with a fresh panel that has never built.
+    MirrorFixture kept;
+    kept.libraryRevision = 1;
+    kept.defaults.set("clipboardHistoryLimit", 4);
+    kept.history = textClips(2);
+    kept.rootSnippets = {snippet(1, "Greeting", "Hello there")};
+    for (int i = 0; i < 100; ++i)
+        kept.groups.push_back(SnippetGroup::make(
+            "Group " + std::to_string(i),
+            {snippet(2 + i % 40, "Reply " + std::to_string(i), "text " + std::to_string(i))}));
+    const auto changeLibrary = [&kept] { ++*kept.libraryRevision; };
+    struct Step {
+        std::string name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"as built first", [] {}},
+        {"a copy: the rows above grow",
+         [&] { kept.history.insert(kept.history.begin(), textClip(50, "copy")); }},
+        {"copies past the limit: as many rows above",
+         [&] {
+             for (int n = 51; n < 54; ++n) kept.history.insert(kept.history.begin(), textClip(n, "more"));
+         }},
+        {"a pin: a section comes above", [&] { kept.history[1].pinned = true; }},
+        {"the pin taken back", [&] { kept.history[1].pinned = false; }},
+        {"a group renamed",
+         [&] {
+             kept.groups[7].name = "Renamed";
+             changeLibrary();
+         }},
+        {"a copy after the panel showed a group's rows",
+         [&] { kept.history.insert(kept.history.begin(), textClip(55, "after")); }},
+        {"every group gone",
+         [&] {
+             kept.groups.clear();
+             changeLibrary();
+         }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        const auto keptNodes = kept.refreshed();
+        MirrorFixture fresh;
+        fresh.defaults.set("clipboardHistoryLimit", 4);
+        fresh.history = kept.history;
+        fresh.rootSnippets = kept.rootSnippets;
+        fresh.groups = kept.groups;
+        EXPECT_EQ(kept.dumpNodes(keptNodes), fresh.dumpNodes(fresh.refreshed())) << step.name;
+        // The panel opens a group's rows, as the next steps find them.
+        if (keptNodes.size() > 20 && keptNodes[20].lazyChildrenAreSearched) keptNodes[20].childrenProvider();
+    }
+}
+
 TEST(MenuMirror, MirrorsTheMainVariantWithLazyActionSubmenus) {
     WholeHistory f;
     const auto nodes = f.refreshed();

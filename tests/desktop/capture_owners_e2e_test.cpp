@@ -108,6 +108,10 @@ TEST(CaptureOwnersEndToEnd, ALoneLateOwnerIsWaitedForAndAHungOneHoldsUpNoNewerCo
                 << readWholeFile(session.logFile()).value_or("");
             continue;
         }
+        // The user's pace, not a wait for a result: the newer copy comes a second after the request
+        // reached the hung owner. Made at once, it could reach the server before the reader had learnt
+        // that its request was handed over, and the read would end as one whose owner changed first.
+        std::this_thread::sleep_for(1s);
         const std::string next = std::string("the copy after an owner ") + c.name;
         testing::TestOwner newer({{"TARGETS", {}}, {"UTF8_STRING", next}});
         ASSERT_TRUE(newer.owns());
@@ -120,8 +124,9 @@ TEST(CaptureOwnersEndToEnd, ALoneLateOwnerIsWaitedForAndAHungOneHoldsUpNoNewerCo
 
 // An owner still sending an old copy never holds a newer one back: whether its transfer never ends or
 // drips along, every copy made after it is recorded in the order made while the old transfer goes on
-// beside them. The old copy is given up (and said so once) at the largest clip Corvane keeps, or when
-// its owner goes, and Corvane's memory stays bounded meanwhile.
+// beside them, also copies a second apart, each replacing the one before whether recorded or not. The
+// old copy is given up (and said so once) at the largest clip Corvane keeps, or when its owner goes, and
+// Corvane's memory stays bounded meanwhile.
 TEST(CaptureOwnersEndToEnd, AnOwnerThatNeverFinishesSendingHoldsUpNoNewerCopy) {
     testing::ensureQApplication();
     CorvaneSession session;
@@ -132,7 +137,8 @@ TEST(CaptureOwnersEndToEnd, AnOwnerThatNeverFinishesSendingHoldsUpNoNewerCopy) {
         testing::TestOwner::Behaviour behaviour;
     };
     const std::vector<Case> cases{
-        {"never ending", 256 * 1024, {.pieceBytes = 256 * 1024, .endless = true}},
+        // Paced so that the largest clip is far off: the transfer is still going when the copies come.
+        {"never ending", 256 * 1024, {.pieceBytes = 64 * 1024, .pieceInterval = 10ms, .endless = true}},
         {"dripping", 1u << 20, {.pieceBytes = 4 * 1024, .pieceInterval = 1500ms}},
     };
     std::size_t givenUp = 0;
@@ -144,24 +150,30 @@ TEST(CaptureOwnersEndToEnd, AnOwnerThatNeverFinishesSendingHoldsUpNoNewerCopy) {
             std::vector<testing::TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", old}}, c.behaviour);
         ASSERT_TRUE(owner->owns());
         ASSERT_TRUE(waitUntil([&] { return owner->piecesSent() > 0; }));
-        // The user's pace, not a wait for a result: a copy 1 s into the transfer, then every 2 s.
+        // The user's pace, not a wait for a result: a copy 1 s into the transfer, then one a second later,
+        // each owner keeping its copy until the next one replaces it.
         std::this_thread::sleep_for(1s);
         std::vector<std::string> made;
-        for (int i = 1; i <= 3; ++i) {
-            const auto start = Clock::now();
+        std::vector<std::unique_ptr<testing::TestOwner>> newer;
+        const auto start = Clock::now();
+        for (int i = 1; i <= 2; ++i) {
+            std::this_thread::sleep_until(start + (i - 1) * 1s);
             made.push_back(std::string("copy ") + std::to_string(i) + " after an owner " + c.name);
-            testing::TestOwner newer({{"TARGETS", {}}, {"UTF8_STRING", made.back()}});
-            ASSERT_TRUE(newer.owns());
-            ASSERT_TRUE(session.waitForHistoryText(made.back(), 60))
+            newer.push_back(std::make_unique<testing::TestOwner>(
+                std::vector<testing::TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", made.back()}}));
+            ASSERT_TRUE(newer.back()->owns());
+        }
+        for (const auto& text : made) {
+            ASSERT_TRUE(session.waitForHistoryText(text, 60))
                 << readWholeFile(session.logFile()).value_or("");
-            std::cout << c.name << ": " << made.back() << " recorded in "
-                      << std::chrono::duration<double>(Clock::now() - start).count() << " s\n";
-            std::this_thread::sleep_until(start + 2s);
+            std::cout << c.name << ": " << text << " recorded within "
+                      << std::chrono::duration<double>(Clock::now() - start).count() << " s of the first\n";
         }
         const auto texts = historyTexts(session);
-        ASSERT_GE(texts.size(), 3u);
-        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 2),
                   std::vector<std::string>(made.rbegin(), made.rend()));
+        newer.clear();
         // Given up at the largest clip, or when its owner goes.
         owner.reset();
         const auto givenUpLines = [&] {
@@ -257,6 +269,52 @@ TEST(CaptureOwnersEndToEnd, ALoneCopyGivenUpMidTransferIsLoggedOnceAndKeepsNothi
         EXPECT_EQ(std::count(texts.begin(), texts.end(), old), 0);
         EXPECT_EQ(logLinesWith(session, c.logged), 1u);
         owner.reset();
+    }
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// An owner may list any number of targets, under names of any length the server takes: what such a list
+// costs is bounded, the copy's own text is found wherever it is listed, and the copy made after it is
+// recorded promptly.
+TEST(CaptureOwnersEndToEnd, AnOwnerListingAHugeNumberOfTargetsHoldsUpNoLaterCopy) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    struct Case {
+        const char* name;
+        std::size_t targets;
+        std::size_t nameLength;
+    };
+    const std::vector<Case> cases{
+        {"100,000 targets", 100000, 0},
+        {"targets of 65,000-character names", 400, 65000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<testing::TestOwner::Offer> offers{{"TARGETS", {}}};
+        for (std::size_t i = 0; i < c.targets; ++i) {
+            std::string name = "x-corvane-test-target-" + std::to_string(i) + "-";
+            name.resize(std::max(name.size(), c.nameLength), 'n');
+            offers.push_back({std::move(name), {}});
+        }
+        const std::string text = std::string("the copy of an owner listing ") + c.name;
+        offers.push_back({"UTF8_STRING", text});
+        testing::TestOwner owner(std::move(offers));
+        ASSERT_TRUE(owner.owns());
+        ASSERT_TRUE(owner.waitForRequest("TARGETS", 60s));
+        // Found at the end of the list.
+        EXPECT_TRUE(session.waitForHistoryText(text, 60)) << readWholeFile(session.logFile()).value_or("");
+
+        const auto start = Clock::now();
+        const std::string next = std::string("the copy after an owner listing ") + c.name;
+        testing::TestOwner newer({{"TARGETS", {}}, {"UTF8_STRING", next}});
+        ASSERT_TRUE(newer.owns());
+        // Ten seconds only a runaway breaks: the copy is recorded within a fraction of one.
+        EXPECT_TRUE(session.waitForHistoryText(next, 10)) << readWholeFile(session.logFile()).value_or("");
+        std::cout << c.name << ": the next copy recorded in "
+                  << std::chrono::duration<double>(Clock::now() - start).count() << " s\n";
+        // Of the owner's other targets, only a bounded number was asked for.
+        EXPECT_LE(owner.requestedTargets().size(), 200u);
     }
     EXPECT_EQ(session.terminate(), 0);
 }

@@ -1,7 +1,20 @@
 // Losing the X server (a logout, a crashed server) under a running corvane: it leaves in order, with
-// status 0, and the history it had is on disk. The server here is a private one the test can kill, not
-// the one the other desktop tests share.
+// status 0, and the history it had is on disk; a quit never waits for an owner that never stops sending.
+// The server here is a private one the test can kill, not the one the other desktop tests share.
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "corvane_session.h"
 #include "private_x_server.h"
@@ -39,6 +52,103 @@ TEST(DisplayLossE2E, KillingTheServerEndsCorvaneWithStatusZeroAndItsHistoryWritt
     // Every change was written before, so the shutdown had nothing to add; the history is whole.
     EXPECT_TRUE(session.entryWithText("copied before the server went").has_value());
     EXPECT_TRUE(session.entryWithText("the last copy").has_value());
+}
+
+// Runs the endless owner (endless_owner_main.cpp) on `display` until destroyed or its server goes.
+class EndlessOwner {
+  public:
+    explicit EndlessOwner(const std::string& display) {
+        int in[2];
+        int out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
+        env.push_back("DISPLAY=" + display);
+        std::vector<char*> envp;
+        for (auto& kv : env) envp.push_back(kv.data());
+        envp.push_back(nullptr);
+        std::string binary = CORVANE_ENDLESS_OWNER;
+        char* argv[] = {binary.data(), nullptr};
+        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        input_ = in[1];
+        output_ = out[0];
+    }
+    ~EndlessOwner() {
+        if (input_ >= 0) close(input_);
+        if (output_ >= 0) close(output_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    EndlessOwner(const EndlessOwner&) = delete;
+    EndlessOwner& operator=(const EndlessOwner&) = delete;
+
+    // Waits until it has sent its first piece to a reader.
+    bool waitUntilSending() {
+        if (pid_ <= 0) return false;
+        pollfd in{output_, POLLIN, 0};
+        std::string said;
+        while (said.find("sending\n") == std::string::npos && poll(&in, 1, 60000) > 0) {
+            char buffer[64];
+            const ssize_t n = read(output_, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            said.append(buffer, static_cast<std::size_t>(n));
+        }
+        return said.find("sending\n") != std::string::npos;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+};
+
+// A quit while the capture reads a copy whose owner never stops sending ends every read at once: corvane
+// leaves within seconds, not at the read's minute-long limit, with its history written and its instance
+// lock let go, also when the X server goes away during that quit (a logout).
+TEST(DisplayLossE2E, AQuitDuringAnEndlessReadEndsAtOnceEvenWhenTheServerGoes) {
+    for (const bool serverGoes : {false, true}) {
+        SCOPED_TRACE(serverGoes ? "the server going during the quit" : "the server staying");
+        PrivateXServer server;
+        ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+        CorvaneSession session;
+        session.setDisplay(server.display());
+        ASSERT_TRUE(session.start());
+        {
+            ScopedEnv display("DISPLAY", server.display());
+            ASSERT_TRUE(testing::copyWithXclip("copied before the endless owner"));
+        }
+        ASSERT_TRUE(session.waitForHistoryText("copied before the endless owner"));
+        EndlessOwner owner(server.display());
+        ASSERT_TRUE(owner.waitUntilSending());
+
+        const auto start = std::chrono::steady_clock::now();
+        ::kill(session.pid(), SIGTERM);
+        if (serverGoes) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            server.kill();
+        }
+        // Five seconds only a hang breaks: the quit itself takes a fraction of one.
+        const std::optional<int> status = session.waitForExit(std::chrono::seconds(5));
+        ASSERT_TRUE(status.has_value()) << "still running 5 s after SIGTERM";
+        std::cout << (serverGoes ? "server gone: " : "server there: ") << "left after "
+                  << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+                  << " s\n";
+        EXPECT_EQ(*status, 0);
+        EXPECT_FALSE(session.holdsLock());
+        EXPECT_TRUE(session.entryWithText("copied before the endless owner").has_value());
+    }
 }
 
 }  // namespace

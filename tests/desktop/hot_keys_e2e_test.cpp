@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
+#include <functional>
 #include <string>
 
 #include "base/files.h"
@@ -20,6 +21,7 @@
 
 // Xlib last: its macros must not meet the Qt headers.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include "second_keyboard.h"
 #include "selection_test_owner.h"
@@ -244,6 +246,97 @@ TEST(HotKeysEndToEnd, PlainPasteReachesTkWhileTheHotKeysModifiersAreStillHeld) {
     EXPECT_TRUE(waitUntil([&] { return entry.text() == "held plainheld plain"; })) << entry.text();
     keyboard.key("Control_L", false);
     keyboard.key("Super_L", false);
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// A hand holds a hot key for a moment: when its paste or copy is ready, the hot key's own V or C is still
+// down, and a window never hears a press of a key that is already down. Each hot key whose key is its
+// chord's own is pressed, held and let go, on the core XTest keyboard (as xdotool holds keys) and on a
+// keyboard of its own (as a user's keyboard does): the chord arrives every time, into a Tk entry and a
+// Qt line edit.
+struct HeldKeyboard {
+    const char* name;
+    std::function<void(const char* key, bool down)> key;
+};
+
+void holdChord(const HeldKeyboard& keyboard, const std::vector<const char*>& keys, double seconds) {
+    for (const char* key : keys) keyboard.key(key, true);
+    waitUntil([] { return false; }, seconds);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) keyboard.key(*it, false);
+}
+
+TEST(HotKeysEndToEnd, HotKeysHeldAsAHandHoldsThemStillReachTheWindow) {
+    testing::ensureQApplication();
+    testing::SecondKeyboard second;
+    ASSERT_TRUE(second.isReady());
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const HeldKeyboard keyboards[] = {
+        {"core XTest keyboard",
+         [display](const char* key, bool down) {
+             XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(key)), down ? True : False,
+                               CurrentTime);
+             XSync(display, False);
+         }},
+        {"a keyboard of its own", [&second](const char* key, bool down) { second.key(key, down); }},
+    };
+
+    CorvaneSession session;
+    // The plain paste on its default Ctrl+Shift+V; the append on a user's own Super+Shift+C.
+    ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), R"({
+      "launchAtLoginPromptShown": {"type": "bool", "value": true},
+      "appendSelectionHotKey": {"type": "data", "value": "eyJrZXkiOiJjIiwibW9kaWZpZXJzUmF3VmFsdWUiOjExNzk2NDh9"}
+    })"));
+    ASSERT_TRUE(session.start());
+    const auto log = [&] { return readWholeFile(session.logFile()).value_or(""); };
+    const auto givenBack = [&] {
+        return testing::occurrences(log(), "[Corvane Paste] notice: the clipboard is given back");
+    };
+    ASSERT_TRUE(copyWithXclip("held"));
+    ASSERT_TRUE(session.waitForHistoryText("held"));
+
+    // The plain paste, held, into a Tk entry and a Qt line edit.
+    testing::TkEntryWindow entry("tk held hot keys");
+    ASSERT_TRUE(waitUntil([&] { return entry.isReady(); }));
+    std::string expected;
+    for (const auto& keyboard : keyboards) {
+        for (const double hold : {0.15, 0.3}) {
+            SCOPED_TRACE(std::string(keyboard.name) + ", held " + std::to_string(hold) + " s");
+            const auto before = givenBack();
+            holdChord(keyboard, {"Control_L", "Shift_L", "v"}, hold);
+            expected += "held";
+            EXPECT_TRUE(waitUntil([&] { return entry.text() == expected; })) << entry.text() << "\n"
+                                                                             << entry.keys();
+            ASSERT_TRUE(waitUntil([&] { return givenBack() > before; }, 10));
+        }
+    }
+    HelperWindow helper(HelperWindowOptions("held hot keys", ""));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
+    expected.clear();
+    for (const auto& keyboard : keyboards) {
+        for (const double hold : {0.15, 0.3}) {
+            SCOPED_TRACE(std::string(keyboard.name) + ", held " + std::to_string(hold) + " s");
+            const auto before = givenBack();
+            holdChord(keyboard, {"Control_L", "Shift_L", "v"}, hold);
+            expected += "held";
+            EXPECT_TRUE(waitUntil([&] { return helper.text() == expected; })) << helper.text();
+            ASSERT_TRUE(waitUntil([&] { return givenBack() > before; }, 10));
+        }
+    }
+
+    // The append on C copies the line edit's selection with the copy chord's C while that C is held.
+    for (const auto& keyboard : keyboards) {
+        SCOPED_TRACE(keyboard.name);
+        ASSERT_TRUE(copyWithXclip("first"));
+        ASSERT_TRUE(session.waitForHistoryText("first"));
+        ASSERT_TRUE(typeKey("ctrl+a"));
+        holdChord(keyboard, {"Super_L", "Shift_L", "c"}, 0.3);
+        const std::string joined = "first " + expected;
+        EXPECT_TRUE(waitUntil([&] { return clipboardText() == joined; })) << clipboardText();
+        EXPECT_TRUE(session.waitForHistoryText(joined));
+    }
+    EXPECT_EQ(log().find("still held down"), std::string::npos) << log();
+    XCloseDisplay(display);
     EXPECT_EQ(session.terminate(), 0);
 }
 

@@ -19,6 +19,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "second_keyboard.h"
+
 namespace corvane {
 namespace {
 
@@ -170,6 +172,46 @@ TEST_F(KeyEventsTest, AModifierNoPhysicalKeyboardHoldsIsLiftedForTheChordAndNotP
     EXPECT_TRUE(waitUntil([&] { return !helper.received().empty(); }));
     ASSERT_EQ(QProcess::execute("xdotool", {"keyup", "shift"}), 0);
     EXPECT_EQ(helper.received(), "ctrl+c\n");
+}
+
+// Each chord's own key reads as down exactly while some keyboard holds it, another program's synthetic
+// one or a keyboard of its own, and a key of another chord or none at all leaves both chords free.
+TEST_F(KeyEventsTest, AChordsKeyReadsAsDownWhileAnyKeyboardHoldsIt) {
+    testing::SecondKeyboard second;
+    ASSERT_TRUE(second.isReady());
+    struct Case {
+        const char* key;
+        bool second;
+        bool pasteDown;
+        bool copyDown;
+    };
+    const Case cases[] = {
+        {"v", false, true, false}, {"v", true, true, false},   {"c", false, false, true},
+        {"c", true, false, true},  {"x", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.second ? " on a keyboard of its own" : " through xdotool"));
+        const auto hold = [&](bool down) {
+            if (c.second) {
+                second.key(c.key, down);
+            } else {
+                ASSERT_EQ(QProcess::execute("xdotool", {down ? "keydown" : "keyup", c.key}), 0);
+            }
+        };
+        // The server takes a synthetic key from its event queue a moment after the request.
+        const auto reads = [&](bool paste, bool copy) {
+            return waitUntil([&] {
+                return keyEvents.isChordKeyDown(StandardChord::paste) == paste &&
+                       keyEvents.isChordKeyDown(StandardChord::copy) == copy;
+            });
+        };
+        hold(true);
+        // A key of no chord gives nothing to wait for: it has its moment to arrive all the same.
+        if (!c.pasteDown && !c.copyDown) waitUntil([] { return false; }, 0.2);
+        EXPECT_TRUE(reads(c.pasteDown, c.copyDown));
+        hold(false);
+        EXPECT_TRUE(reads(false, false));
+    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The status menu's search field in a real QMenu under X11, typed into with xdotool as a user types:
 // the text reaches the field and filters the rows below it while the menu stays open, the caret stays
 // at the end also after a character of two UTF-16 code units, Down goes from the field to the first
-// result, with Alt held as without it, keys typed after the arrow keys moved the focus to a row or while
-// a submenu is open still reach the field, and Escape closes the menu.
+// result, with Alt held as without it, Return in the field picks the first result, keys typed after the
+// arrow keys moved the focus to a row or while a submenu is open still reach the field, and Escape
+// closes the menu.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -51,6 +52,13 @@ RecentClipboardEntry clip(int n, std::string text) {
     return entry;
 }
 
+// The rows' actions, as the application receives them: the title of each row whose action ran.
+class RecordingTarget : public MenuActionTarget {
+  public:
+    void performMenuAction(MenuAction, const MenuItem& sender) override { picked.push_back(sender.title()); }
+    std::vector<std::string> picked;
+};
+
 // The status menu on the desktop ports, over a fixed history.
 struct DesktopMenu {
     DesktopMenu() {
@@ -87,7 +95,7 @@ struct DesktopMenu {
         open = std::make_unique<OpenStatusMenu>(OpenStatusMenu::Ports{loop, monitors, presenter, *builder},
                                                 openHooks);
         forwarder->open = open.get();
-        builder->setResponders({}, forwarder);
+        builder->setResponders(target, forwarder);
         builder->rebuildMenu();
     }
     ~DesktopMenu() {
@@ -136,6 +144,7 @@ struct DesktopMenu {
     std::unique_ptr<StatusMenuBuilder> builder;
     std::unique_ptr<OpenStatusMenu> open;
     std::shared_ptr<Forwarder> forwarder = std::make_shared<Forwarder>();
+    std::shared_ptr<RecordingTarget> target = std::make_shared<RecordingTarget>();
 };
 
 // The shown row of the open menu whose title starts with `prefix`; null when there is none.
@@ -308,6 +317,42 @@ TEST(MenuSearchDesktop, KeysTypedAfterTheArrowKeysStillReachTheField) {
     }));
     EXPECT_EQ(DesktopMenu::shownField()->text(), QString());
     EXPECT_EQ(m.results(), std::vector<std::string>{});
+}
+
+// Return typed in the field picks the first result, as the panel's search does: the menu closes and that
+// row's action runs once. Down first, then Return, picks the highlighted row as before, also once.
+TEST(MenuSearchDesktop, ReturnInTheFieldPicksTheFirstResult) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> keys;
+        std::vector<std::string> picked;
+    };
+    const Case cases[] = {
+        {"Return", {"Return"}, {"beta two"}},
+        {"keypad Enter", {"KP_Enter"}, {"beta two"}},
+        {"Down, Down, then Return", {"Down", "Down", "Return"}, {"beta 😀 smile"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopMenu m;
+        m.presenter.popUp(m.menu, {200, 150});
+        ASSERT_TRUE(waitUntil([&] {
+            auto* field = DesktopMenu::shownField();
+            return field && field->hasFocus();
+        }));
+        ASSERT_TRUE(DesktopMenu::type(QStringLiteral("beta")));
+        ASSERT_TRUE(waitUntil([&] {
+            return m.results() == std::vector<std::string>{"beta two", "beta 😀 smile"};
+        }));
+        for (const char* key : c.keys) {
+            ASSERT_TRUE(testing::typeKey(QString::fromLatin1(key)));
+            ASSERT_TRUE(testing::waitForEarlierXEvents());
+        }
+        EXPECT_TRUE(waitUntil([&] { return !m.presenter.isOpen(); }));
+        EXPECT_TRUE(waitUntil([&] { return !m.target->picked.empty(); }));
+        waitUntil([] { return false; }, 0.3);
+        EXPECT_EQ(m.target->picked, c.picked);
+    }
 }
 
 // Alt held gives the clip rows their action submenus; the arrow keys move as they do without it: Down

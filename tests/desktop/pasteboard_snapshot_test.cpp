@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/desktop/mime_types.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "qt_app_fixture.h"
@@ -264,7 +265,7 @@ TEST(PasteboardSnapshotTest, ABigCopyInterruptedByANewerCopyIsFinishedBesideIt) 
         {"sending on after a newer copy",
          {.pieceBytes = 64 * 1024, .pieceInterval = 10ms},
          true,
-         false,
+         true,
          std::nullopt},
         {"sending slowly after a newer copy",
          {.pieceBytes = 64 * 1024, .pieceInterval = 200ms},
@@ -339,8 +340,8 @@ TEST(PasteboardSnapshotTest, ABigCopyInterruptedByANewerCopyIsFinishedBesideIt) 
         EXPECT_EQ(snap->continuesBeside, c.goesOnBeside);
         if (!c.goesOnBeside) expectBigCopy(*snap, c);
         if (!c.newerCopy) continue;
-        // A newer copy ends the read at most a second and a half after it was made, not after the stall
-        // or whole limit; the bound is one only a runaway breaks.
+        // A newer copy ends the read at once when it may go on beside, else at most a second and a half
+        // after it was made, not after the stall or whole limit; the bound is one only a runaway breaks.
         EXPECT_LT(took, 15000ms);
         auto newer = pasteboard.snapshot({1000ms, 10000ms, 60000ms});
         ASSERT_TRUE(newer.has_value());
@@ -587,6 +588,51 @@ TEST(PasteboardSnapshotTest, APictureCopiedByAQtProgramComesAsOnePng) {
     ASSERT_TRUE(read.loadFromData(png->data(), static_cast<int>(png->size()), "PNG"));
     EXPECT_EQ(read.size(), picture.size());
     app.clipboard()->clear();
+}
+
+// Text offered only as UTF-16 or only as compound text is read and turned into UTF-8, and so is compound
+// text an owner answers TEXT with.
+TEST(PasteboardSnapshotTest, TextOfferedOnlyInAnotherEncodingIsReadAsUtf8) {
+    const std::string text = "h\u00e9llo \u041f\u0440\u0438 \u65e5\u672c \U0001F600";
+    auto utf16 = [&](bool bigEndian, bool mark) {
+        std::string bytes = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+        for (char16_t unit : toUtf16(text)) {
+            const char high = static_cast<char>(unit >> 8);
+            const char low = static_cast<char>(unit & 0xFF);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    // The same text as Xlib encodes it: Latin-1, then ISO 8859-5, JIS X 0208 and a UTF-8 segment.
+    const std::string compound =
+        "h\xe9llo \x1b\x2d\x4c\xbf\xe0\xd8 \x1b\x24\x28\x42\x46\x7c\x4b\x5c\x1b\x28\x42 "
+        "\x1b\x25\x47\xf0\x9f\x98\x80\x1b\x25\x40";
+    struct Case {
+        const char* name;
+        std::vector<TestOwner::Offer> offers;
+    };
+    const std::vector<Case> cases{
+        {"UTF-16, little-endian with its mark",
+         {{"TARGETS", {}}, {"text/plain;charset=utf-16", utf16(false, true)}}},
+        {"UTF-16, big-endian with its mark",
+         {{"TARGETS", {}}, {"text/plain;charset=utf-16", utf16(true, true)}}},
+        {"UTF-16, little-endian unmarked",
+         {{"TARGETS", {}}, {"text/plain;charset=utf-16", utf16(false, false)}}},
+        {"UTF-16, big-endian unmarked", {{"TARGETS", {}}, {"text/plain;charset=utf-16", utf16(true, false)}}},
+        {"compound text", {{"TARGETS", {}}, {"COMPOUND_TEXT", compound}}},
+        {"TEXT answered as compound text", {{"TARGETS", {}}, {"TEXT", compound, "COMPOUND_TEXT"}}},
+    };
+    X11Pasteboard pasteboard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = pasteboard.changeCount();
+        TestOwner owner(c.offers);
+        ASSERT_TRUE(owner.owns());
+        awaitChange(pasteboard, before);
+        auto snap = pasteboard.snapshot(SnapshotDeadlines::within(2s));
+        ASSERT_TRUE(snap.has_value());
+        EXPECT_EQ(textOf(*snap), text);
+    }
 }
 
 TEST(PasteboardSnapshotTest, OwnContentIsTakenFromMemoryWithTheSameRules) {

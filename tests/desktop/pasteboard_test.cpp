@@ -344,11 +344,14 @@ TEST(PasteboardTypeMappingTest, TextAliasesFillThePlainTextTypeAndProtocolTarget
 }
 
 TEST(PasteboardTypeMappingTest, ReadPlanKeepsOfferOrderMergesTextAndPrefersUtf8StringThenUtf8Mime) {
-    auto plan =
-        selectionReadPlan({"TARGETS", "STRING", "text/html", "UTF8_STRING", "TIMESTAMP",
-                           "text/plain;charset=utf-8", "image/png", "TEXT", "x-special/gnome-copied-files"});
+    auto plan = selectionReadPlan({"TARGETS", "COMPOUND_TEXT", "STRING", "text/plain;charset=utf-16",
+                                   "text/html", "UTF8_STRING", "TIMESTAMP", "text/plain;charset=utf-8",
+                                   "image/png", "TEXT", "x-special/gnome-copied-files"});
+    // The forms that need converting come last.
     std::vector<SelectionReadStep> expected{
-        {PasteboardType::String, {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT"}},
+        {PasteboardType::String,
+         {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT", "text/plain;charset=utf-16",
+          "COMPOUND_TEXT"}},
         {PasteboardType::Html, {"text/html"}},
         {PasteboardType::Png, {"image/png"}},
         {"x-special/gnome-copied-files", {"x-special/gnome-copied-files"}},

@@ -63,7 +63,7 @@ class SecondKeyboard {
     // Presses or lets go the key of this key name ("Shift_L", "v").
     void key(const char* name, bool down) {
         if (device_ == nullptr) return;
-        const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(name));
+        const ::KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(name));
         XTestFakeDeviceKeyEvent(display_, device_, code, down ? True : False, nullptr, 0, CurrentTime);
         XSync(display_, False);
     }

@@ -107,6 +107,15 @@ class TestOwner {
         TestOwnerErrors::track(display_);
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
         clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+        // Interned all at once before the claim: a list may be of a hundred thousand targets, which a
+        // starved owner could not intern within a reader's deadline.
+        if (!offers_.empty()) {
+            std::vector<char*> names;
+            for (auto& offer : offers_) names.push_back(offer.target.data());
+            std::vector<Atom> interned(names.size());
+            XInternAtoms(display_, names.data(), static_cast<int>(names.size()), False, interned.data());
+            targetAtoms_.assign(interned.begin(), interned.end());
+        }
         XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
         owned_ = XGetSelectionOwner(display_, clipboard_) == window_;
         thread_ = std::thread([this] { serve(); });
@@ -220,11 +229,10 @@ class TestOwner {
         reply.xselection.property = None;
         std::string target = atomName(request.target);
         if (target == "TARGETS") {
-            std::vector<long> atoms;
-            for (const auto& offer : offers_)
-                atoms.push_back(static_cast<long>(XInternAtom(display_, offer.target.c_str(), False)));
+            const std::vector<long>& atoms = targetAtoms_;
             XChangeProperty(display_, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+                            reinterpret_cast<const unsigned char*>(atoms.data()),
+                            static_cast<int>(atoms.size()));
             reply.xselection.property = request.property;
         } else {
             for (const auto& offer : offers_) {
@@ -304,6 +312,7 @@ class TestOwner {
     }
 
     std::vector<Offer> offers_;
+    std::vector<long> targetAtoms_;  // of offers_, in order, interned before the claim
     Behaviour behaviour_;
     Display* display_ = nullptr;
     Window window_ = 0;

@@ -96,6 +96,124 @@ TEST(SnippetGroupRows, ThousandsOfGroupsKeepTheLibraryOrderAndTitlesWithRowsMade
     EXPECT_TRUE(groupRows.front()->submenu()->hasPendingItems());
 }
 
+// The group rows of the top level, in order.
+std::vector<MenuItemPtr> groupRowsOf(const Menu& menu) {
+    std::vector<MenuItemPtr> rows;
+    for (const auto& item : menu.items())
+        if (item->submenu() && !item->action() && item->submenu()->title() == item->title())
+            rows.push_back(item);
+    return rows;
+}
+
+TEST(SnippetGroupRows, WhileNothingTheyShowChangesTheRowsAreKeptAcrossBuildsAndShowWhatAFreshBuildShows) {
+    // Each change is made after a first build; the second build must show what a builder that keeps
+    // nothing shows, and keep the group rows only for a change the snippet section does not show.
+    struct Case {
+        std::string name;
+        std::function<void(StatusMenuFixture&)> change;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"a copy", [](StatusMenuFixture& f) { f.history.insert(f.history.begin(), textClip(9, "new clip")); },
+         true},
+        {"a pin", [](StatusMenuFixture& f) { f.history[0].pinned = true; }, true},
+        {"a group renamed",
+         [](StatusMenuFixture& f) {
+             f.groups[1].name = "Renamed";
+             ++*f.libraryRevision;
+         },
+         false},
+        {"a snippet added",
+         [](StatusMenuFixture& f) {
+             f.groups[0].snippets.push_back(snippet(7, "Added", "added text"));
+             ++*f.libraryRevision;
+         },
+         false},
+        {"a pack group removed",
+         [](StatusMenuFixture& f) {
+             f.groups.pop_back();
+             ++*f.libraryRevision;
+         },
+         false},
+        {"section counters off",
+         [](StatusMenuFixture& f) { f.defaults.set("sectionCountersEnabled", false); }, false},
+        {"smart sorting on", [](StatusMenuFixture& f) { f.defaults.set("smartSortingEnabled", true); },
+         false},
+        {"the code folder on", [](StatusMenuFixture& f) { f.enableFolder(SmartFolderKind::code); }, false},
+        {"a text to save on the clipboard", [](StatusMenuFixture& f) { f.pasteboardText = "to save"; },
+         false},
+        {"Control held", [](StatusMenuFixture& f) { f.monitors.setModifierFlags(ModifierFlag::Control); },
+         false},
+    };
+    auto pack = SnippetGroup::make("Arrows", {snippet(3, "Up", "\u2191")});
+    pack.packID = "arrows";
+    const std::vector<SnippetGroup> library = {
+        SnippetGroup::make("Work", {snippet(1, "Loop", "for (int i = 0; i < n; ++i) { sum += i; }"),
+                                    snippet(2, "Thanks", "Thanks a lot")}),
+        SnippetGroup::make("Home", {snippet(4, "Address", "1 Main Street")}), pack};
+    for (const auto& c : cases) {
+        StatusMenuFixture kept, fresh;
+        for (auto* f : {&kept, &fresh}) {
+            f->history = textClips(3);
+            f->groups = library;
+            f->rootSnippets = {snippet(5, "Sign", "Kind regards")};
+        }
+        kept.libraryRevision = 1;
+        kept.builder->rebuildMenu();
+        const auto before = groupRowsOf(*kept.menu);
+        // One group's rows looked at, as an opening of its submenu makes them.
+        ASSERT_EQ(before.size(), 3u);
+        before[0]->submenu()->items();
+        c.change(kept);
+        c.change(fresh);
+        if (fresh.libraryRevision) fresh.libraryRevision.reset();
+        EXPECT_EQ(kept.rebuiltDump(), fresh.rebuiltDump()) << c.name;
+        const auto after = groupRowsOf(*kept.menu);
+        EXPECT_EQ(!after.empty() && after[0] == before[0], c.kept) << c.name;
+    }
+}
+
+TEST(SnippetGroupRows, KeptRowsMadeWhileTheMenuWasOpenAreMadeAgainForTheNextBuild) {
+    StatusMenuFixture f;
+    f.libraryRevision = 1;
+    f.groups = {SnippetGroup::make("Mine", {snippet(2, "Sign-off", "Bye")})};
+    f.builder->setRootMenuIsOpen(true);
+    f.builder->rebuildMenu();
+    const auto group = f.topItem("Mine");
+    ASSERT_TRUE(group);
+    f.monitors.setModifierFlags(ModifierFlag::Control);
+    EXPECT_EQ(group->submenu()->itemAt(0)->title(), texts::menuPasteWithEditItemFormat("Sign-off"));
+    f.monitors.setModifierFlags(0);
+    f.builder->setRootMenuIsOpen(false);
+    f.builder->rebuildMenu();
+    ASSERT_EQ(f.topItem("Mine"), group);
+    EXPECT_TRUE(group->submenu()->hasPendingItems());
+    EXPECT_EQ(group->submenu()->itemAt(0)->title(), "Sign-off");
+}
+
+TEST(SnippetGroupRows, ADetachedBuildTakesItsKeptRowsFromTheDetachedMenuBeforeItAndLeavesTheLiveMenuAlone) {
+    StatusMenuFixture f;
+    f.libraryRevision = 1;
+    f.groups = numberedGroups(4);
+    f.builder->rebuildMenu();
+    const auto live = groupRowsOf(*f.menu);
+    const auto first = f.builder->buildDetachedMenu(MenuVariant::main, false, "");
+    const auto firstRows = groupRowsOf(*first);
+    f.history = textClips(2);
+    const auto second = f.builder->buildDetachedMenu(MenuVariant::main, false, "");
+    const auto secondRows = groupRowsOf(*second);
+    EXPECT_EQ(secondRows, firstRows);
+    EXPECT_TRUE(groupRowsOf(*first).empty());
+    for (const auto& row : secondRows) EXPECT_EQ(row->menu(), second);
+    EXPECT_EQ(groupRowsOf(*f.menu), live);
+    for (const auto& row : live)
+        EXPECT_TRUE(std::find(firstRows.begin(), firstRows.end(), row) == firstRows.end());
+    // The detached menus have the new clips above the same groups.
+    EXPECT_NE(std::find_if(second->items().begin(), second->items().end(),
+                           [](const MenuItemPtr& item) { return item->title() == "clip 2"; }),
+              second->items().end());
+}
+
 TEST(SnippetGroupRows, ASubmenuMadeWhileTheMenuIsOpenFollowsTheKeysHeldThen) {
     struct Case {
         std::uint64_t heldAtFill;

@@ -27,6 +27,9 @@ struct StatusMenuFixture : RowsFixture {
     SmartFolderClipboard folders;
     std::vector<Snippet> rootSnippets;
     std::vector<SnippetGroup> groups;
+    // The library's revision as a store would tell it; none (the rows made anew at every build) unless a
+    // test tracks it, moving it on with each change it makes to the library.
+    std::optional<std::uint64_t> libraryRevision;
     std::optional<std::string> pasteboardText;
     std::optional<std::string> translatedText;
     bool translating = false;
@@ -51,6 +54,7 @@ struct StatusMenuFixture : RowsFixture {
                 .smartFolderClipboard = [this]() -> const SmartFolderClipboard& { return folders; },
                 .rootSnippets = [this]() -> const std::vector<Snippet>& { return rootSnippets; },
                 .groups = [this]() -> const std::vector<SnippetGroup>& { return groups; },
+                .libraryRevision = [this] { return libraryRevision; },
                 .enabledSmartFolderKinds =
                     [this] {
                         std::vector<SmartFolderKind> kinds;

@@ -2,6 +2,8 @@
 // checked completion, independent calls and the terminal rule.
 #include <gtest/gtest.h>
 
+#include "base/log.h"
+#include "paste/chord_key_wait.h"
 #include "paste/copy_bridge.h"
 #include "paste_fixture.h"
 
@@ -98,6 +100,59 @@ TEST_F(CopyBridgeTest, TheCompletionSaysWhetherAndWhenTheSelectionArrived) {
         ASSERT_EQ(completions.size(), 1u);
         EXPECT_NEAR(completions[0].at, c.completedAt, 1e-6);
         EXPECT_EQ(completions[0].arrived, c.arrived);
+    }
+}
+
+// A copy asked for by a hot key on C (an append or layout hot key a user set there) waits until that C
+// is up: the window would not hear the chord's press of a key already down. Held past the deadline, no
+// chord goes, the log says why, and nothing arrived.
+TEST_F(CopyBridgeTest, TheCopyChordWaitsForItsCKeyToGoUp) {
+    struct Case {
+        const char* name;
+        bool remembered;
+        double releasedAt;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"held 0.15 s, window in front", false, 0.15, true},
+        {"held 0.3 s, remembered window", true, 0.3, true},
+        {"held past the deadline", false, 3, false},
+    };
+    const std::string stillHeld =
+        "[Corvane CopyBridge] error: no copy chord is posted: the C key is still held down, and the "
+        "window would not take the chord's C\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.remembered) {
+            rememberRunningEditor(31);
+            rememberedElement = AccessibilityElement{kEditorPid, 31};
+        } else {
+            rememberedApp.reset();
+            rememberedElement.reset();
+        }
+        completions.clear();
+        std::vector<std::string> lines;
+        setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
+        const double start = loop.uptime();
+        std::optional<double> postedAt;
+        keyEvents.setOnPosted([&](StandardChord) {
+            postedAt = loop.uptime() - start;
+            pasteboard.simulateCopyString("selected");
+        });
+        keyEvents.holdChordKey(StandardChord::copy, true);
+        loop.postAfter(c.releasedAt, [&] { keyEvents.holdChordKey(StandardChord::copy, false); });
+        copy();
+        loop.advance(kChordKeyDeadline + 1);
+        setLogSink(nullptr);
+        ASSERT_EQ(completions.size(), 1u);
+        EXPECT_EQ(completions[0].arrived, c.copied);
+        EXPECT_EQ(keyEvents.postedOverHeldKey(), 0);
+        EXPECT_EQ(postedAt.has_value(), c.copied);
+        if (postedAt) {
+            EXPECT_GE(*postedAt, c.releasedAt);
+        }
+        EXPECT_EQ(std::find(lines.begin(), lines.end(), stillHeld) != lines.end(), !c.copied);
+        loop.advance(c.releasedAt);
     }
 }
 

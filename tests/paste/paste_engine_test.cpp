@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/log.h"
+#include "paste/chord_key_wait.h"
 #include "paste/paste_mode.h"
 #include "paste_fixture.h"
 
@@ -547,6 +548,71 @@ TEST_F(PasteFixture, WithoutAChordTheKeptClipboardIsNotPutBack) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
         keyEvents.setResult(StandardChord::paste, ChordResult::posted);
         accessibility.setTrusted(true);
+    }
+}
+
+// The hot key that asked for the paste (the plain paste on V) is still held: a window never hears a
+// press of a key that is already down, so the chord waits until its V is up, on either road. A V held
+// past the deadline gets no chord at all and an error line, and the clip stays on the clipboard.
+TEST_F(PasteFixture, ThePasteChordWaitsForItsVKeyToGoUp) {
+    struct Case {
+        const char* name;
+        bool remembered;
+        std::optional<double> releasedAt;  // none: held down all along
+        bool pasted;
+    };
+    const Case cases[] = {
+        {"not held", false, std::nullopt, true},
+        {"tapped, window in front", false, 0.04, true},
+        {"held 0.15 s, window in front", false, 0.15, true},
+        {"held 0.3 s, remembered window", true, 0.3, true},
+        {"held 0.9 s, remembered window", true, 0.9, true},
+        {"held past the deadline", false, 2.5, false},
+    };
+    const std::string stillHeld =
+        "[Corvane Paste] error: no paste chord is posted: the V key is still held down, and the window "
+        "would not take the chord's V; the content stays on the clipboard\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.remembered) {
+            rememberRunningEditor(31);
+        } else {
+            rememberedApp.reset();
+        }
+        pasteboard.simulateCopyString("original");
+        std::vector<std::string> lines;
+        setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
+        const double start = loop.uptime();
+        std::optional<double> postedAt;
+        keyEvents.setOnPosted([&](StandardChord) { postedAt = loop.uptime() - start; });
+        const auto posted = keyEvents.posted().size();
+        if (c.releasedAt) {
+            keyEvents.holdChordKey(StandardChord::paste, true);
+            loop.postAfter(*c.releasedAt, [&] { keyEvents.holdChordKey(StandardChord::paste, false); });
+        }
+        std::optional<PasteOutcome> outcome;
+        engine.pasteText("clip", false, true, [&](PasteOutcome o) { outcome = o; });
+        loop.advance(kChordKeyDeadline + PasteEngine::kRestoreDeadline + 1);
+        setLogSink(nullptr);
+        EXPECT_FALSE(engine.isPasteInFlight());
+        EXPECT_EQ(keyEvents.postedOverHeldKey(), 0);
+        const bool stillHeldLogged = std::find(lines.begin(), lines.end(), stillHeld) != lines.end();
+        if (c.pasted) {
+            EXPECT_EQ(outcome, PasteOutcome::pasted);
+            EXPECT_EQ(keyEvents.posted().size(), posted + 1);
+            ASSERT_TRUE(postedAt);
+            if (c.releasedAt) {
+                EXPECT_GE(*postedAt, *c.releasedAt);
+            }
+            EXPECT_EQ(contentOf(pasteboard), "original");
+            EXPECT_FALSE(stillHeldLogged);
+        } else {
+            EXPECT_EQ(outcome, PasteOutcome::written);
+            EXPECT_EQ(keyEvents.posted().size(), posted);
+            EXPECT_EQ(contentOf(pasteboard), "clip");
+            EXPECT_TRUE(stillHeldLogged);
+        }
+        keyEvents.holdChordKey(StandardChord::paste, false);
     }
 }
 

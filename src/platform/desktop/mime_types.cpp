@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/pasteboard.h"
@@ -67,17 +68,21 @@ std::string normalizedMime(const std::string& target) {
 
 bool isPlainTextTarget(const std::string& target) {
     if (normalizedMime(target) == SelectionTarget::PlainTextUtf8) return true;
+    if (isUtf16TextType(target) || isCompoundTextType(target)) return true;
     const auto& all = plainTextSelectionTargets();
     return std::find(all.begin() + 1, all.end(), target) != all.end();
 }
 
 // Position in the reading preference: UTF8_STRING first, then the UTF-8 MIME type in any spelling, then
-// the older types. GTK serves its text/plain types with CR LF line breaks (the MIME convention) and
-// UTF8_STRING with the line breaks the text has, so the MIME type is read only from owners without it.
+// the older types, then the forms that need converting. GTK serves its text/plain types with CR LF line
+// breaks (the MIME convention) and UTF8_STRING with the line breaks the text has, so the MIME type is
+// read only from owners without it.
 std::size_t plainTextPreference(const std::string& target) {
     if (target == SelectionTarget::Utf8String) return 0;
     if (normalizedMime(target) == SelectionTarget::PlainTextUtf8) return 1;
     const auto& all = plainTextSelectionTargets();
+    if (isUtf16TextType(target)) return all.size() + 2;
+    if (isCompoundTextType(target)) return all.size() + 3;
     return 1 + static_cast<std::size_t>(std::find(all.begin(), all.end(), target) - all.begin());
 }
 
@@ -88,6 +93,14 @@ const std::vector<std::string>& plainTextSelectionTargets() {
                                                   SelectionTarget::PlainText, SelectionTarget::String,
                                                   SelectionTarget::Text};
     return targets;
+}
+
+bool isUtf16TextType(const std::string& type) {
+    return normalizedMime(type) == SelectionTarget::PlainTextUtf16;
+}
+
+bool isCompoundTextType(const std::string& type) {
+    return type == SelectionTarget::CompoundText;
 }
 
 std::string selectionTargetForPasteboardType(const std::string& type) {
@@ -111,8 +124,9 @@ std::optional<std::string> pasteboardTypeForSelectionTarget(const std::string& t
 
 bool answerFitsTarget(const std::string& target, const std::string& type) {
     if (type == target || normalizedMime(type) == normalizedMime(target)) return true;
-    return isPlainTextTarget(target) &&
-           (type == SelectionTarget::Utf8String || type == SelectionTarget::String);
+    // TEXT lets the owner pick the encoding, and many pick compound text.
+    return isPlainTextTarget(target) && (type == SelectionTarget::Utf8String ||
+                                         type == SelectionTarget::String || isCompoundTextType(type));
 }
 
 bool isImageSelectionTarget(const std::string& target) {
@@ -148,18 +162,30 @@ std::vector<std::string> targetsWithOneImage(const std::vector<std::string>& off
     return kept;
 }
 
+std::vector<std::string> soughtSelectionTargets(const std::vector<std::string>& decodableImageTypes) {
+    std::vector<std::string> targets = plainTextSelectionTargets();
+    targets.emplace_back(SelectionTarget::PlainTextUtf16);
+    targets.emplace_back(SelectionTarget::CompoundText);
+    for (const auto& pair : kTypePairs) targets.emplace_back(pair.target);
+    targets.emplace_back(SelectionTarget::KdePasswordHint);
+    targets.insert(targets.end(), decodableImageTypes.begin(), decodableImageTypes.end());
+    return targets;
+}
+
 std::vector<SelectionReadStep> selectionReadPlan(const std::vector<std::string>& offeredTargets) {
     std::vector<SelectionReadStep> plan;
+    // Looked up by type, so that a long list costs in proportion to its length.
+    std::unordered_map<std::string, std::size_t> stepOfType;
     for (const auto& target : offeredTargets) {
         auto type = pasteboardTypeForSelectionTarget(target);
         if (!type) continue;
-        auto step = std::find_if(plan.begin(), plan.end(),
-                                 [&](const SelectionReadStep& s) { return s.pasteboardType == *type; });
-        if (step == plan.end()) {
+        auto [at, added] = stepOfType.try_emplace(*type, plan.size());
+        if (added) {
             plan.push_back({*type, {target}});
-        } else if (std::find(step->targets.begin(), step->targets.end(), target) == step->targets.end()) {
-            step->targets.push_back(target);
+            continue;
         }
+        auto& targets = plan[at->second].targets;
+        if (std::find(targets.begin(), targets.end(), target) == targets.end()) targets.push_back(target);
     }
     for (auto& step : plan) {
         if (step.pasteboardType != PasteboardType::String) continue;

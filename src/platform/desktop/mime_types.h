@@ -14,6 +14,9 @@ inline constexpr const char* Utf8String = "UTF8_STRING";
 inline constexpr const char* PlainText = "text/plain";
 inline constexpr const char* String = "STRING";
 inline constexpr const char* Text = "TEXT";
+// Text offered by some programs in these forms alone; read (and turned into UTF-8), never offered.
+inline constexpr const char* PlainTextUtf16 = "text/plain;charset=utf-16";
+inline constexpr const char* CompoundText = "COMPOUND_TEXT";
 // KDE's password managers add this target with the data "secret" to ask clipboard tools not to keep it.
 inline constexpr const char* KdePasswordHint = "x-kde-passwordManagerHint";
 inline constexpr const char* Concealed = "application/x-nspasteboard-concealed-type";
@@ -30,11 +33,16 @@ std::optional<std::string> pasteboardTypeForSelectionTarget(const std::string& t
 bool isSelectionProtocolTarget(const std::string& target);
 
 // The plain-text targets in the order a reader prefers them; a writer offers all of them, in this order.
+// A reader takes the UTF-16 and compound-text forms too, after all of them.
 const std::vector<std::string>& plainTextSelectionTargets();
 
+// Whether an answer of type `type` is text in UTF-16, or in the compound-text encoding of X.
+bool isUtf16TextType(const std::string& type);
+bool isCompoundTextType(const std::string& type);
+
 // Whether an owner's answer of type `type` is data of `target`: the type the target names (MIME types
-// compared as such), or for a plain-text target either text encoding a reader decodes (UTF8_STRING,
-// STRING). An answer of any other type (INTEGER for a text target) is no data of the target.
+// compared as such), or for a plain-text target any text encoding a reader decodes (UTF8_STRING,
+// STRING, COMPOUND_TEXT). An answer of any other type (INTEGER for a text target) is no data of the target.
 bool answerFitsTarget(const std::string& target, const std::string& type);
 
 // One pasteboard type to read and the offered targets that can give it, the preferred one first.
@@ -55,6 +63,11 @@ bool isImageSelectionTarget(const std::string& target);
 // size of the picture, so reading one is enough.
 std::vector<std::string> targetsWithOneImage(const std::vector<std::string>& offeredTargets,
                                              const std::vector<std::string>& decodableImageTypes);
+
+// The targets a reader looks for in an owner's list however long it is: those of every pasteboard type
+// of its own (plain text in each spelling a reader takes, the pictures in `decodableImageTypes`, the
+// secrecy markers); any other target only passes its data through.
+std::vector<std::string> soughtSelectionTargets(const std::vector<std::string>& decodableImageTypes);
 
 // What to convert, in the order the owner offered the targets: one step per pasteboard type (the first
 // target mapping to a type fixes its position), protocol targets left out.

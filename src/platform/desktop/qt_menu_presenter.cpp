@@ -127,7 +127,15 @@ namespace corvane {
 
 double QtMenuPresenter::menuTitleWidth(const std::string& title) const {
     const QFont font = qmenu_ ? qmenu_->font() : QApplication::font("QMenu");
-    return QFontMetricsF(font).horizontalAdvance(QString::fromStdString(title));
+    // Kept for the titles of a few large menus at most.
+    constexpr std::size_t kMostKeptWidths = 200'000;
+    if (font != titleWidthsFont_ || titleWidths_.size() >= kMostKeptWidths) {
+        titleWidths_.clear();
+        titleWidthsFont_ = font;
+    }
+    const auto [at, added] = titleWidths_.try_emplace(title, 0.0);
+    if (added) at->second = QFontMetricsF(font).horizontalAdvance(QString::fromStdString(title));
+    return at->second;
 }
 
 double QtMenuPresenter::openMenuWidth() const {

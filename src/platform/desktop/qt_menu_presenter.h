@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <string>
+#include <unordered_map>
 
 #include "platform/menu.h"
 
@@ -38,6 +40,10 @@ class QtMenuPresenter : public QObject, public MenuPresenter {
     void closed(QMenu* qmenu);
 
     QPointer<QMenu> qmenu_;
+    // Title widths measured before, in the font they were measured in: a menu of tens of thousands of
+    // rows asks for the same titles at every opening.
+    mutable std::unordered_map<std::string, double> titleWidths_;
+    mutable QFont titleWidthsFont_;
     QtMenuRenderer* renderer_ = nullptr;
     MenuPtr open_;
     // The last menu closed, hidden, and its renderer.

@@ -372,6 +372,7 @@ void QtMenuRenderer::apply(Entry& entry) {
                 entry.title = std::move(plain);
                 entry.shortcut = std::move(shortcut);
                 entry.elidedTitle.clear();
+                entry.shownTitleWidth = -1;
                 // In a menu whose titles had to be shortened, a new title is cut to the same room at
                 // once: the QMenu is then laid out once, at the width it keeps.
                 if (titleRoom_ >= 0) {
@@ -574,6 +575,7 @@ void QtMenuRenderer::keepWithinWidthBound() {
         for (Entry& entry : entries_) {
             if (entry.elidedTitle.isEmpty()) continue;
             entry.elidedTitle.clear();
+            entry.shownTitleWidth = -1;
             showPlainRow(entry);
             applyToolTip(entry);
         }
@@ -615,13 +617,20 @@ bool QtMenuRenderer::elideWidestTitles(int excess) {
     // The plain titles wider than the widest one less the excess are cut to that width in the middle,
     // each from its whole title; the column of key equivalents stays as it is.
     const QFontMetrics metrics(qmenu_->font());
+    // Each title is measured once for as long as it is shown in the same font, not at every opening.
+    if (qmenu_->font() != measuredFont_) {
+        for (Entry& entry : entries_) entry.shownTitleWidth = -1;
+        measuredFont_ = qmenu_->font();
+    }
     std::vector<std::pair<Entry*, int>> shown;
     int widest = 0;
     for (Entry& entry : entries_) {
         if (entry.kind != Kind::plain || !entry.action->isVisible() || entry.item->isSeparatorItem())
             continue;
-        const int width =
-            metrics.horizontalAdvance(entry.elidedTitle.isEmpty() ? entry.title : entry.elidedTitle);
+        if (entry.shownTitleWidth < 0)
+            entry.shownTitleWidth =
+                metrics.horizontalAdvance(entry.elidedTitle.isEmpty() ? entry.title : entry.elidedTitle);
+        const int width = entry.shownTitleWidth;
         widest = std::max(widest, width);
         shown.emplace_back(&entry, width);
     }
@@ -648,6 +657,7 @@ void QtMenuRenderer::elide(Entry& entry, int room, const QFontMetrics& metrics) 
     QString cut = cutToRoom(title, titleRoom, metrics);
     if (cut.isEmpty()) cut = QString(QChar(0x2026));
     entry.elidedTitle = indentation + cut;
+    entry.shownTitleWidth = -1;
 }
 
 QString QtMenuRenderer::cutToRoom(const QString& title, int room, const QFontMetrics& metrics) {

@@ -6,6 +6,7 @@
 // shows no wider than its width bound by shortening the widest plain titles in the middle.
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -92,6 +93,8 @@ class QtMenuRenderer : public QObject {
         QString title;
         QString shortcut;
         QString elidedTitle;
+        // The width of the title shown (shortened or whole) in the menu's font; -1 until measured.
+        int shownTitleWidth = -1;
     };
 
     // Brings the QMenu in line with the model now and keeps following it.
@@ -157,6 +160,8 @@ class QtMenuRenderer : public QObject {
     int titlesCutFor_ = 0;
     // The width of the column of key equivalents beside the titles when they were cut.
     int titlesCutBesideKeys_ = 0;
+    // The font the entries' title widths were measured in.
+    QFont measuredFont_;
     // While set, the QMenu's relayout after each changed action is held back for one at the end.
     bool batching_ = false;
     bool heldLayout_ = false;

@@ -1,8 +1,11 @@
 #include "platform/desktop/x11_clipboard_reader.h"
 
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_set>
 
 namespace corvane {
 namespace {
@@ -100,7 +103,8 @@ void X11ClipboardReader::drainAbandoned(std::chrono::milliseconds budget) {
 }
 
 X11ClipboardReader::~X11ClipboardReader() {
-    if (window_ == None) return;
+    // Once the server is gone there is nothing to destroy, and Xlib is not to be called on the connection.
+    if (window_ == None || x_.isLost()) return;
     for (const auto& a : abandoned_) XDestroyWindow(x_.display(), a.window);
     for (const auto& b : beside_) XDestroyWindow(x_.display(), b.window);
     XDestroyWindow(x_.display(), window_);
@@ -118,7 +122,7 @@ void X11ClipboardReader::beginRead(Window owner, bool mayContinueBeside) {
     mayContinueBeside_ = mayContinueBeside;
 }
 
-void X11ClipboardReader::setAside(Conversion partial, X11Deadline deadline) {
+void X11ClipboardReader::setAside(Gathered partial, X11Deadline deadline) {
     if (beside_.size() >= kMostTransfersBeside) endBeside(0, std::nullopt, Miss::newerCopy);
     Display* display = x_.display();
     // The owner no longer holds the clipboard, so XFixes says nothing of its going: its window does.
@@ -153,13 +157,13 @@ void X11ClipboardReader::takeBesideEvent(const XEvent& event) {
 
 bool X11ClipboardReader::takePieceBeside(std::size_t index) {
     auto& transfer = beside_[index];
-    auto piece = x_.readProperty(transfer.window, property_, true);
+    auto piece = takePiece(transfer.window, transfer.data);
     if (!piece) return false;
-    switch (addPiece(transfer.data, *piece)) {
+    switch (*piece) {
         case Piece::added:
             return false;
         case Piece::last:
-            endBeside(index, std::move(transfer.data), Miss::refused);
+            endBeside(index, std::move(transfer.data).finish(), Miss::refused);
             return true;
         case Piece::tooLarge:
             endBeside(index, std::nullopt, Miss::tooLarge);
@@ -214,15 +218,26 @@ void X11ClipboardReader::feedTransfersBeside(std::chrono::milliseconds budget) {
     expireBeside();
 }
 
-std::optional<std::vector<std::string>> X11ClipboardReader::targets(X11Deadline deadline, Miss* miss) {
+std::optional<std::vector<std::string>> X11ClipboardReader::targets(X11Deadline deadline, Miss* miss,
+                                                                    const std::vector<std::string>& sought) {
     auto answer = convert(
         "TARGETS",
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()),
         deadline, miss);
     if (!answer) return std::nullopt;
+    // Our own atoms, interned once per connection: telling them in the list takes no request.
+    std::unordered_set<Atom> soughtAtoms;
+    for (const auto& name : sought) soughtAtoms.insert(x_.atom(name));
     X11PrivateConnection::Property list{None, 32, bytesFromString(answer->data)};
     std::vector<Atom> atoms;
-    for (unsigned long value : list.values()) atoms.push_back(static_cast<Atom>(value));
+    std::unordered_set<Atom> listed;
+    std::size_t others = 0;
+    for (unsigned long value : list.values()) {
+        const auto atom = static_cast<Atom>(value);
+        if (atom == None || !listed.insert(atom).second) continue;
+        if (soughtAtoms.count(atom) == 0 && others++ >= kMostOtherTargets) continue;
+        atoms.push_back(atom);
+    }
     auto names = x_.atomNames(atoms);
     names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
     return names;
@@ -262,7 +277,7 @@ void X11ClipboardReader::noteQueuedOwnerChanges() {
 
 std::optional<X11ClipboardReader::Miss> X11ClipboardReader::waitFollowingOwner(
     XEvent& out, const std::function<bool(const XEvent&)>& matches, std::chrono::milliseconds stepTimeout,
-    X11Deadline deadline, bool reclaimEnds) {
+    X11Deadline deadline, bool reclaimEnds, bool newerCopyEnds) {
     using Clock = std::chrono::steady_clock;
     // With owner changes seen, an owner alone on the clipboard and still there is waited for as long
     // as the whole read may take: one kept slow by a busy machine is not taken for one that hangs, and
@@ -273,7 +288,7 @@ std::optional<X11ClipboardReader::Miss> X11ClipboardReader::waitFollowingOwner(
         auto until = stepEnd;
         if (changeSeen_) {
             // Checked before the queue is: an owner that never stops has its next piece there at once.
-            if (Clock::now() >= changeSeenAt_ + kNewerCopyGrace) return Miss::newerCopy;
+            if (newerCopyEnds || Clock::now() >= changeSeenAt_ + kNewerCopyGrace) return Miss::newerCopy;
             until = std::min({until, silentSince + kSilenceAfterNewerCopy, changeSeenAt_ + kNewerCopyGrace});
         }
         // An owner sending beside gets a piece taken now and then meanwhile: some (Qt programs) give up
@@ -283,6 +298,7 @@ std::optional<X11ClipboardReader::Miss> X11ClipboardReader::waitFollowingOwner(
         if (!x_.waitForEvent(
                 out, [&](const XEvent& e) { return matches(e) || isClipboardOwnerEvent(e); },
                 feedFirst ? feedAt : until)) {
+            if (x_.isInterrupted()) return Miss::cancelled;
             if (feedFirst) {
                 takeOnePieceBeside();
                 continue;
@@ -302,6 +318,10 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
     if (miss == nullptr) miss = &ignored;
     *miss = Miss::refused;
     if (window_ == None) return std::nullopt;
+    if (x_.isInterrupted()) {
+        *miss = Miss::cancelled;
+        return std::nullopt;
+    }
     // A request now would reach the new owner, whose data is not the copy being read.
     if (changeSeen_) {
         *miss = Miss::ownerChanged;
@@ -335,18 +355,20 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
         return std::nullopt;
     }
     if (event.xselection.property == None) return std::nullopt;
-    auto property = x_.readProperty(window_, event.xselection.property, true);
-    if (!property) return std::nullopt;
-    if (property->type == incr_) {
-        const auto bound = property->values();
-        return receiveIncrementally(targetAtom, bound.empty() ? 0 : bound.front(), stepTimeout, deadline,
-                                    miss);
-    }
-    if (property->data.size() > largestAnswer_) {
+    // A text answer is read straight into the string that holds it from then on.
+    std::string data;
+    auto answer = x_.appendProperty(window_, event.xselection.property, true, data, largestAnswer_);
+    if (!answer) return std::nullopt;
+    if (answer->tooLarge) {
         *miss = Miss::tooLarge;
         return std::nullopt;
     }
-    return Conversion{x_.atomName(property->type), stringFromBytes(property->data)};
+    if (answer->type == incr_) {
+        std::uint32_t bound = 0;
+        if (data.size() >= sizeof bound) std::memcpy(&bound, data.data(), sizeof bound);
+        return receiveIncrementally(targetAtom, bound, stepTimeout, deadline, miss);
+    }
+    return Conversion{x_.atomName(answer->type), std::move(data)};
 }
 
 std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncrementally(
@@ -362,10 +384,12 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
         return std::nullopt;
     };
     if (expectedBytes > largestAnswer_) return giveUp(Miss::tooLarge);
-    Conversion result{x_.atomName(type), {}};
-    // A buffer grown piece by piece would end up to twice the size of what it holds, for as long as the
-    // clip is kept. The bound is the owner's word only, and the pages are taken only as pieces fill them.
-    result.data.reserve(expectedBytes);
+    Gathered result{{x_.atomName(type), {}}, {}};
+    // A buffer grown piece by piece would be copied at each growth and end up to twice the size of what
+    // it holds: pieces are read straight into the room the owner's bound reserves, and those past it
+    // (all of them when the owner gives none) are joined once at the end. The bound is the owner's
+    // word only, and the pages are taken only as pieces fill them.
+    result.conversion.data.reserve(expectedBytes);
     auto isNewPiece = [&](const XEvent& e) {
         return e.type == PropertyNotify && e.xproperty.window == window_ && e.xproperty.atom == property_ &&
                e.xproperty.state == PropertyNewValue;
@@ -374,7 +398,11 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
         XEvent event;
         // The owner chose what to send when it answered: a new claim of its own does not change the
         // pieces of this transfer.
-        if (auto why = waitFollowingOwner(event, isNewPiece, stepTimeout, deadline, false)) {
+        // A transfer that may go on beside is set aside as soon as a newer copy exists: the newer copy
+        // is read at once, however long this owner goes on sending, so it is never replaced by a still
+        // newer one before its read begins.
+        if (auto why =
+                waitFollowingOwner(event, isNewPiece, stepTimeout, deadline, false, mayContinueBeside_)) {
             // The newer copy is read now, and this one still gets all its read's time.
             if (*why == Miss::newerCopy && mayContinueBeside_) {
                 setAside(std::move(result), deadline);
@@ -383,14 +411,14 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
             }
             return giveUp(*why);
         }
-        auto piece = x_.readProperty(window_, property_, true);
+        auto piece = takePiece(window_, result);
         // A notification whose value we already took along with an earlier one finds nothing.
         if (!piece) continue;
-        switch (addPiece(result, *piece)) {
+        switch (*piece) {
             case Piece::added:
                 break;
             case Piece::last:
-                return result;
+                return std::move(result).finish();
             case Piece::tooLarge:
                 // What it sent goes at once.
                 result = {};
@@ -399,18 +427,67 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
     }
 }
 
-X11ClipboardReader::Piece X11ClipboardReader::addPiece(Conversion& into,
-                                                       const X11PrivateConnection::Property& piece) {
-    // An owner that never ends its transfer is given up at the limit.
-    if (piece.data.size() > largestAnswer_ - into.data.size()) return Piece::tooLarge;
-    if (piece.data.empty()) {
-        // More room than data (a bound too high, or growth past it) is not kept with the clip.
-        if (into.data.capacity() - into.data.size() > into.data.size() / 8) into.data.shrink_to_fit();
-        return Piece::last;
-    }
-    into.type = x_.atomName(piece.type);
-    into.data.append(stringViewOfBytes(piece.data));
+std::optional<X11ClipboardReader::Piece> X11ClipboardReader::takePiece(Window window, Gathered& into) {
+    // Read once, from Xlib's reply into the room reserved, or kept as Xlib handed it over. An owner
+    // that never ends its transfer is given up at the limit.
+    const std::size_t held = into.size();
+    auto piece = x_.appendProperty(window, property_, true, into.conversion.data,
+                                   largestAnswer_ - held + into.conversion.data.size(), &into.pieces);
+    if (!piece) return std::nullopt;
+    if (piece->tooLarge) return Piece::tooLarge;
+    if (piece->bytes == 0) return Piece::last;
+    into.conversion.type = x_.atomName(piece->type);
     return Piece::added;
+}
+
+std::size_t X11ClipboardReader::Gathered::size() const {
+    std::size_t total = conversion.data.size();
+    for (const auto& piece : pieces) total += piece.size;
+    return total;
+}
+
+X11ClipboardReader::Conversion X11ClipboardReader::Gathered::finish() && {
+    auto& data = conversion.data;
+    if (!pieces.empty()) {
+        std::string joined;
+        joined.reserve(size());
+        joined.append(data);
+        // Each piece goes once copied: the whole answer is held twice only piece by piece.
+        for (auto& piece : pieces) {
+            joined.append(reinterpret_cast<const char*>(piece.data.get()), piece.size);
+            piece.data.reset();
+        }
+        pieces.clear();
+        data = std::move(joined);
+    } else if (data.capacity() - data.size() > data.size() / 8) {
+        // More room than data (a bound too high) is not kept with the clip.
+        data.shrink_to_fit();
+    }
+    return std::move(conversion);
+}
+
+std::optional<std::string> X11ClipboardReader::utf8FromCompoundText(const std::string& bytes) {
+    if (bytes.empty()) return std::string();
+    if (window_ == None || x_.isLost()) return std::nullopt;
+    XTextProperty property{};
+    property.value = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+    property.encoding = x_.atom("COMPOUND_TEXT");
+    property.format = 8;
+    property.nitems = bytes.size();
+    char** list = nullptr;
+    int count = 0;
+    // Xlib's own converter knows every character set compound text can designate; a positive result
+    // counts characters it had to replace, which the text keeps as they came out.
+    const int status = Xutf8TextPropertyToTextList(x_.display(), &property, &list, &count);
+    if (status < 0 || list == nullptr) return std::nullopt;
+    std::string text;
+    // Each NUL in the data separates one more string of the list.
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) text.push_back('\n');
+        text += list[i];
+    }
+    XFreeStringList(list);
+    return text;
 }
 
 std::vector<X11ClipboardReader::OwnerChange> X11ClipboardReader::takeOwnerChanges(bool roundTrip) {

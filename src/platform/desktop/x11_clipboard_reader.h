@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,9 +26,10 @@ class X11ClipboardReader {
     X11ClipboardReader& operator=(const X11ClipboardReader&) = delete;
 
     // Whether the connection is up. Without the XFixes extension reads still work but owner changes go
-    // unseen.
+    // unseen. Any thread.
     bool isOpen() const { return window_ != None; }
-    // The window our requests come from.
+    // The window our requests come from now. Any thread: the reading thread replaces it after every
+    // read given up.
     Window window() const { return window_; }
 
     // The window owning CLIPBOARD now, None when nobody does.
@@ -47,11 +49,18 @@ class X11ClipboardReader {
         // The owner changed before the request reached it, or the same window claimed the clipboard
         // again before answering: the answer could be of the newer copy, so none is taken.
         ownerChanged,
-        // The owner was still sending when a newer copy was made (or fell silent after it): with
-        // `mayContinueBeside`, the transfer goes on between the reads that follow, and ends in
+        // The owner was sending in pieces when a newer copy was made: with `mayContinueBeside`, the
+        // transfer is set aside at once and goes on between the reads that follow, and ends in
         // takeTransfersEnded under the id lastTransferSetAside gives.
         continuesBeside,
+        // cancel() ended it: the process is quitting.
+        cancelled,
     };
+
+    // Ends the wait of a read in progress at once (Miss::cancelled), and every read, feed and drain from
+    // then on: the process is quitting. Any thread.
+    void cancel() { x_.interruptWaits(); }
+    bool isCancelled() const { return x_.isInterrupted(); }
 
     // Starts one read of the copy `owner` holds (after takeOwnerChanges dropped the older changes): every
     // owner change queued from now on is weighed by the conversions of this read. `mayContinueBeside`:
@@ -63,9 +72,15 @@ class X11ClipboardReader {
     // the owner the read began with.
     bool watchesOwner() const { return hasXFixes_; }
 
-    // The targets the owner offers, protocol targets included, or nothing (and why, when `miss` is
-    // given).
-    std::optional<std::vector<std::string>> targets(X11Deadline deadline, Miss* miss = nullptr);
+    // The targets the owner offers, protocol targets included, in its order and each once, or nothing
+    // (and why, when `miss` is given). Every target named in `sought` is found wherever the owner lists
+    // it; of the others only the first kMostOtherTargets are named. An owner may list any number of
+    // atoms, and looking a name up is a request to the server (of up to 64 KiB): so a list's cost is
+    // bounded, and linear in its length.
+    std::optional<std::vector<std::string>> targets(X11Deadline deadline, Miss* miss = nullptr,
+                                                    const std::vector<std::string>& sought = {});
+    // Far more than any program offers for one copy (an office suite some forty).
+    static constexpr std::size_t kMostOtherTargets = 128;
 
     struct Conversion {
         std::string type;  // the type the owner gave its answer, e.g. "UTF8_STRING" or "STRING"
@@ -78,8 +93,9 @@ class X11ClipboardReader {
     // early (or its going away). `stepTimeout` bounds each step only where owner changes go unseen. Once
     // another client holds the clipboard, the read goes on only while the owner keeps sending (at
     // most kSilenceAfterNewerCopy between pieces) and never longer than kNewerCopyGrace after the newer
-    // copy was made, so the newer copy is never held back behind it. No request is made once the owner
-    // changed during the read: it would reach the new owner.
+    // copy was made, so the newer copy is never held back behind it; a transfer in pieces that may go on
+    // beside is set aside as soon as the newer copy is made. No request is made once the owner changed
+    // during the read: it would reach the new owner.
     std::optional<Conversion> convert(const std::string& target, std::chrono::milliseconds stepTimeout,
                                       X11Deadline deadline, Miss* miss = nullptr);
     static constexpr std::chrono::milliseconds kSilenceAfterNewerCopy{500};
@@ -105,6 +121,9 @@ class X11ClipboardReader {
     void feedTransfersBeside(std::chrono::milliseconds budget);
     // The transfers beside that ended since the last call, in the order they ended.
     std::vector<TransferEnded> takeTransfersEnded() { return std::exchange(ended_, {}); }
+
+    // Compound text (an ISO 2022 form of X's own) in UTF-8; nothing when it cannot be decoded.
+    std::optional<std::string> utf8FromCompoundText(const std::string& bytes);
 
     struct OwnerChange {
         Window owner = None;    // the new owner, None when the old one went away
@@ -137,27 +156,37 @@ class X11ClipboardReader {
                                                    std::chrono::milliseconds stepTimeout,
                                                    X11Deadline deadline, Miss* miss);
     // Waits for an event `matches` takes while following the owner changes of this read. Gives the
-    // reason when none came: `reclaimEnds` makes a new claim by the read's own owner end the wait.
+    // reason when none came: `reclaimEnds` makes a new claim by the read's own owner end the wait, and
+    // `newerCopyEnds` any newer copy, at once.
     std::optional<Miss> waitFollowingOwner(XEvent& out, const std::function<bool(const XEvent&)>& matches,
                                            std::chrono::milliseconds stepTimeout, X11Deadline deadline,
-                                           bool reclaimEnds);
+                                           bool reclaimEnds, bool newerCopyEnds = false);
     bool isClipboardOwnerEvent(const XEvent& event) const;
     // Takes an owner change of this read into account; gives the reason when it ends a wait (the owner
     // is gone, or an answer it has yet to give could now be the newer copy's).
     std::optional<Miss> noteOwnerChange(const XEvent& event, bool reclaimEnds);
     // Takes the owner changes the server queued for us up to now.
     void noteQueuedOwnerChanges();
+    // What an INCR transfer has received so far: the bytes in the buffer sized from the owner's bound,
+    // then the pieces that did not fit it, as Xlib handed them over.
+    struct Gathered {
+        Conversion conversion;
+        std::vector<X11PrivateConnection::Value> pieces;
+        std::size_t size() const;
+        // The whole answer, in a buffer of its size: read once into it, or joined once from the pieces.
+        Conversion finish() &&;
+    };
     // Sets the transfer on window_ aside; a new window takes the next reads.
-    void setAside(Conversion partial, X11Deadline deadline);
+    void setAside(Gathered partial, X11Deadline deadline);
     bool isBesideEvent(const XEvent& event) const;
     // A piece (or the owner's going) for a transfer beside.
     void takeBesideEvent(const XEvent& event);
     // Takes the piece waiting for transfer `index`, if any; true when that ended the transfer.
     bool takePieceBeside(std::size_t index);
     enum class Piece { added, last, tooLarge };
-    // Adds an INCR piece to `into`: an empty one ends the transfer, one past the largest answer ends it
-    // too (and nothing of it is kept).
-    Piece addPiece(Conversion& into, const X11PrivateConnection::Property& piece);
+    // Takes the INCR piece waiting on `window` into `into`, if any: an empty one ends the transfer, one
+    // past the largest answer ends it too (and nothing of it is kept).
+    std::optional<Piece> takePiece(Window window, Gathered& into);
     void endBeside(std::size_t index, std::optional<Conversion> conversion, Miss miss);
     // Transfers beside past their read's deadline are given up.
     void expireBeside();
@@ -165,7 +194,8 @@ class X11ClipboardReader {
     void takeOnePieceBeside();
 
     X11PrivateConnection x_;
-    Window window_ = None;
+    // Written by the reading thread only; atomic, since others ask which window reads.
+    std::atomic<Window> window_{None};
     bool hasXFixes_ = false;
     int xfixesEventBase_ = 0;
     Atom clipboard_ = None;
@@ -187,7 +217,7 @@ class X11ClipboardReader {
         std::uint64_t id = 0;
         Window window = None;  // ours, which the pieces come to
         Window owner = None;   // whose going ends the transfer
-        Conversion data;
+        Gathered data;
         X11Deadline deadline;
     };
     std::vector<TransferBeside> beside_;

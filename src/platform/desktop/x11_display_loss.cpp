@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 
 #include "base/log.h"
 
@@ -63,6 +64,11 @@ void onOwnConnectionLost(Display* display, void*) {
     std::function<void()> handler;
     {
         std::lock_guard lock(registryMutex());
+        // Every private connection to that server is gone with it, though the others may not have
+        // noticed yet: none of them is to be used through Xlib any more.
+        const std::string server = DisplayString(display);
+        for (Display* other : ownDisplays())
+            if (server == DisplayString(other)) lostDisplays().insert(other);
         lostDisplays().insert(display);
         if (serverLostReported) return;
         serverLostReported = true;
@@ -97,8 +103,11 @@ Display* openPrivateDisplay() {
 
 void closePrivateDisplay(Display* display) {
     if (display == nullptr) return;
-    // Still registered while closing: the final round trip may be what finds the server gone.
-    XCloseDisplay(display);
+    // A connection to a server known to be gone is left as it is: once Xlib's I/O error handling has
+    // returned on it, its lock is not to be trusted, and XCloseDisplay can wait on it for ever (holding
+    // up the quit, and the instance lock with it). Still registered while closing otherwise: the final
+    // round trip may be what finds the server gone.
+    if (!isPrivateDisplayLost(display)) XCloseDisplay(display);
     std::lock_guard lock(registryMutex());
     ownDisplays().erase(display);
     lostDisplays().erase(display);

@@ -11,9 +11,10 @@ namespace corvane {
 
 // Opens $DISPLAY as a private connection with the handling above; nullptr when it cannot be opened.
 Display* openPrivateDisplay();
-// Closes a connection from openPrivateDisplay, lost or not.
+// Closes a connection from openPrivateDisplay; one whose server is gone is only forgotten.
 void closePrivateDisplay(Display* display);
-// Whether the server was lost on this connection; its calls fail from then on.
+// Whether the server was lost, as this connection or any other private one to the same server found;
+// Xlib is not to be called on the connection from then on.
 bool isPrivateDisplayLost(Display* display);
 
 // The code of the last X error reported on this private connection since the previous call, 0 for none;

@@ -98,8 +98,40 @@ std::vector<X11SelectionOwner::Target> targetsToServe(
     return targets;
 }
 
-// The text read for `target`, in UTF-8.
-std::string textOfAnswer(const std::string& target, X11ClipboardReader::Conversion answer) {
+// UTF-16 in the byte order its mark gives; without one, in the order its zero bytes tell (text mostly
+// of one script has them on one side), little-endian when they tell nothing.
+std::string utf8FromUtf16(std::string_view bytes) {
+    bool bigEndian = false;
+    if (bytes.size() >= 2 && static_cast<std::uint8_t>(bytes[0]) == 0xFE &&
+        static_cast<std::uint8_t>(bytes[1]) == 0xFF) {
+        bigEndian = true;
+        bytes.remove_prefix(2);
+    } else if (bytes.size() >= 2 && static_cast<std::uint8_t>(bytes[0]) == 0xFF &&
+               static_cast<std::uint8_t>(bytes[1]) == 0xFE) {
+        bytes.remove_prefix(2);
+    } else {
+        std::size_t zerosFirst = 0;
+        std::size_t zerosSecond = 0;
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            zerosFirst += bytes[i] == '\0';
+            zerosSecond += bytes[i + 1] == '\0';
+        }
+        bigEndian = zerosFirst > zerosSecond;
+    }
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const auto first = static_cast<std::uint8_t>(bytes[2 * i]);
+        const auto second = static_cast<std::uint8_t>(bytes[2 * i + 1]);
+        units[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    return fromUtf16(units);
+}
+
+// The text read for `target`, in UTF-8; nothing when its encoding cannot be decoded.
+std::optional<std::string> textOfAnswer(X11ClipboardReader& reader, const std::string& target,
+                                        X11ClipboardReader::Conversion answer) {
+    if (isCompoundTextType(answer.type)) return reader.utf8FromCompoundText(answer.data);
+    if (isUtf16TextType(answer.type)) return utf8FromUtf16(answer.data);
     if (target == SelectionTarget::String || answer.type == SelectionTarget::String)
         return utf8FromStringTarget(std::move(answer.data));
     return std::move(answer.data);
@@ -121,7 +153,9 @@ std::optional<std::string> readFirst(X11ClipboardReader& reader, const std::vect
             miss = X11ClipboardReader::Miss::refused;
             continue;
         }
-        return textOfAnswer(target, std::move(*answer));
+        if (auto text = textOfAnswer(reader, target, std::move(*answer))) return text;
+        logError(kLogArea, "the clipboard owner's " + target + " text could not be decoded");
+        miss = X11ClipboardReader::Miss::refused;
     }
     return std::nullopt;
 }
@@ -286,9 +320,15 @@ X11Pasteboard::ReadDeadlines X11Pasteboard::ReadDeadlines::within(Deadline deadl
     return {deadline, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()), deadline, false};
 }
 
-std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, Reading reading) {
+std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, Reading reading,
+                                                      SnapshotFailure& failure) {
+    failure = SnapshotFailure::readsEnded;
+    if (reader_->isCancelled()) return std::nullopt;
     std::unique_lock readLock(readMutex_, deadlines.types);
-    if (!readLock.owns_lock()) return std::nullopt;
+    if (!readLock.owns_lock()) {
+        failure = reader_->isCancelled() ? SnapshotFailure::readsEnded : SnapshotFailure::readerBusy;
+        return std::nullopt;
+    }
     // Notifications and leftovers of earlier reads queued on the reading connection say nothing now;
     // a change the server makes from here on is one the read sees.
     reader_->takeOwnerChanges(true);
@@ -312,7 +352,7 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
     }
     if (ownerWindow == None) return snap;
     reader_->beginRead(ownerWindow, deadlines.mayContinueBeside && reading == Reading::snapshot);
-    auto result = readOtherOwner(deadlines, reading, snap.changeCount);
+    auto result = readOtherOwner(deadlines, reading, snap.changeCount, failure);
     reader_->takeOwnerChanges(false);
     if (!result) return std::nullopt;
     // Following the owner, the reader took only answers of the copy the read began with, however
@@ -328,7 +368,8 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
 }
 
 std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadlines& deadlines,
-                                                                Reading reading, std::int64_t changeCount) {
+                                                                Reading reading, std::int64_t changeCount,
+                                                                SnapshotFailure& failure) {
     PasteboardSnapshot snap;
     snap.changeCount = changeCount;
     // One list of targets decides both whether the copy is secret and what is read.
@@ -339,12 +380,21 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
     const auto changedUnderTheRead = [](Miss miss) {
         return miss == Miss::ownerChanged || miss == Miss::newerCopy || miss == Miss::ownerGone;
     };
-    auto targets = reader_->targets(deadline, &miss);
+    static const std::vector<std::string> sought = soughtSelectionTargets(decodableImageMimeTypes());
+    auto targets = reader_->targets(deadline, &miss, sought);
     if (!targets && changedUnderTheRead(miss)) {
         snap.ownerChanged = true;
         return snap;
     }
-    if (!targets) return std::nullopt;
+    if (!targets) {
+        failure = miss == Miss::cancelled ? SnapshotFailure::readsEnded : SnapshotFailure::typesNotListed;
+        return std::nullopt;
+    }
+    // A read the quit ends gives nothing, neither content nor a reason to log.
+    const auto ended = [&] {
+        failure = SnapshotFailure::readsEnded;
+        return std::nullopt;
+    };
     std::optional<std::string> hint;
     if (offers(*targets, SelectionTarget::Concealed)) {
         snap.concealed = true;
@@ -356,6 +406,8 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
         } else if (changedUnderTheRead(miss)) {
             snap.ownerChanged = true;
             return snap;
+        } else if (miss == Miss::cancelled) {
+            return ended();
         } else if (miss == Miss::timedOut) {
             return std::nullopt;
         }
@@ -376,6 +428,8 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
         if (auto data =
                 readFirst(*reader_, step.targets, deadlines.stall, deadlines.transfer, stepMiss, target)) {
             item.payloadByType.emplace_back(step.pasteboardType, readBytes(std::move(*data)));
+        } else if (stepMiss == Miss::cancelled) {
+            return ended();
         } else if (stepMiss == Miss::continuesBeside) {
             // The types after it cannot be asked for any more: the newer copy's owner would answer.
             if (!item.payloadByType.empty()) snap.items.push_back(std::move(item));
@@ -423,10 +477,13 @@ std::vector<PasteboardSnapshot> X11Pasteboard::readsEndedBeside(std::chrono::mil
         if (transfer.conversion) {
             // An answer of another type than the target names is none, as in any read.
             if (answerFitsTarget(read.target, transfer.conversion->type)) {
-                if (snap.items.empty()) snap.items.emplace_back();
-                snap.items.front().payloadByType.emplace_back(
-                    read.pasteboardType,
-                    readBytes(textOfAnswer(read.target, std::move(*transfer.conversion))));
+                if (auto text = textOfAnswer(*reader_, read.target, std::move(*transfer.conversion))) {
+                    if (snap.items.empty()) snap.items.emplace_back();
+                    snap.items.front().payloadByType.emplace_back(read.pasteboardType,
+                                                                  readBytes(std::move(*text)));
+                } else {
+                    logError(kLogArea, "the clipboard owner's " + read.target + " text could not be decoded");
+                }
             }
         } else {
             snap.items.clear();
@@ -447,11 +504,20 @@ bool X11Pasteboard::unchangedSince(unsigned long ownerWindow, std::int64_t chang
     return changeCount_ == changeCount && changes_->owner() == ownerWindow;
 }
 
-std::optional<PasteboardSnapshot> X11Pasteboard::snapshot(SnapshotDeadlines deadlines) {
+std::optional<PasteboardSnapshot> X11Pasteboard::snapshot(SnapshotDeadlines deadlines,
+                                                          SnapshotFailure* failure) {
     const auto start = Clock::now();
-    return read(
+    SnapshotFailure why = SnapshotFailure::typesNotListed;
+    auto snap = read(
         {start + deadlines.types, deadlines.stall, start + deadlines.transfer, deadlines.mayContinueBeside},
-        Reading::snapshot);
+        Reading::snapshot, why);
+    if (!snap && failure != nullptr) *failure = why;
+    return snap;
+}
+
+void X11Pasteboard::endReads() {
+    // Only the wait is interrupted here; the reading thread sees it and lets go of the connection.
+    reader_->cancel();
 }
 
 std::optional<PasteboardSnapshot> X11Pasteboard::contentSnapshot(std::chrono::milliseconds deadline) {

@@ -56,8 +56,10 @@ class X11Pasteboard : public Pasteboard {
     std::optional<std::string> string() override;
     // True also when the owner did not say in time what it offers: unknown content is treated as secret.
     bool isConcealed() override;
-    std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines) override;
+    std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines,
+                                               SnapshotFailure* failure = nullptr) override;
     std::optional<PasteboardSnapshot> contentSnapshot(std::chrono::milliseconds deadline) override;
+    void endReads() override;
 
     std::int64_t clearContents() override;
     PasteboardWriteResult writeItems(const std::vector<PasteboardItem>& items) override;
@@ -93,9 +95,15 @@ class X11Pasteboard : public Pasteboard {
         secrecy,    // only whether the content is marked secret
     };
 
-    std::optional<PasteboardSnapshot> read(ReadDeadlines deadlines, Reading reading);
+    // Why nothing came goes to `failure`.
+    std::optional<PasteboardSnapshot> read(ReadDeadlines deadlines, Reading reading,
+                                           SnapshotFailure& failure);
+    std::optional<PasteboardSnapshot> read(ReadDeadlines deadlines, Reading reading) {
+        SnapshotFailure failure = SnapshotFailure::typesNotListed;
+        return read(deadlines, reading, failure);
+    }
     std::optional<PasteboardSnapshot> readOtherOwner(const ReadDeadlines& deadlines, Reading reading,
-                                                     std::int64_t changeCount);
+                                                     std::int64_t changeCount, SnapshotFailure& failure);
     bool unchangedSince(unsigned long ownerWindow, std::int64_t changeCount);
 
     PasteboardWriteResult publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised = {});

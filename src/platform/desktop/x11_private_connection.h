@@ -5,9 +5,11 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -35,15 +37,23 @@ class X11PrivateConnection {
 
     Atom atom(const std::string& name);
     std::string atomName(Atom atom);
-    // Names of many atoms in one round trip; unknown atoms give "".
+    // Names of many atoms in one round trip; unknown atoms give "". Names are kept for the next call,
+    // at most kMostCachedNames of them and none longer than kLongestCachedName (the longest MIME type).
     std::vector<std::string> atomNames(const std::vector<Atom>& atoms);
+    static constexpr std::size_t kMostCachedNames = 4096;
+    static constexpr std::size_t kLongestCachedName = 255;
 
     // An unmapped 1×1 window that reports its own property changes.
     Window createHiddenWindow();
 
     // Waits until an event that `matches` is queued or arrives, and takes it out of the queue; all other
-    // events stay queued in their order. False when the deadline passed first.
+    // events stay queued in their order. False when the deadline passed first, or once waits are
+    // interrupted.
     bool waitForEvent(XEvent& out, const std::function<bool(const XEvent&)>& matches, X11Deadline deadline);
+    // Ends the wait in progress on the connection's thread at once, and every later one: the process is
+    // quitting, and no owner is waited for any more. Any thread.
+    void interruptWaits();
+    bool isInterrupted() const { return interrupted_.load(); }
 
     struct Property {
         Atom type = None;
@@ -55,6 +65,24 @@ class X11PrivateConnection {
     // is gone. With `deleteAfter` the property is deleted once read completely.
     std::optional<Property> readProperty(Window window, Atom property, bool deleteAfter = false);
 
+    // Appends the whole value of a property to `into`: 8-bit data straight from Xlib's reply, with no
+    // copy between, other formats as readProperty stores their items. Nothing when it is absent or the window
+    // is gone. A value that would take `into` past `limit` bytes is not read (`tooLarge`), and stays.
+    // With `overflow`, 8-bit data that does not fit the room `into` has reserved goes there instead, as
+    // Xlib handed it over (and all of it once some went there), so that nothing is copied into a buffer
+    // that grows: the caller joins it once, into a buffer of the right size.
+    struct Appended {
+        Atom type = None;
+        std::size_t bytes = 0;
+        bool tooLarge = false;
+    };
+    struct Value {
+        std::unique_ptr<unsigned char, int (*)(void*)> data{nullptr, XFree};
+        std::size_t size = 0;
+    };
+    std::optional<Appended> appendProperty(Window window, Atom property, bool deleteAfter, std::string& into,
+                                           std::size_t limit, std::vector<Value>* overflow = nullptr);
+
     // The server's current time, taken from the PropertyNotify of a zero-length append to a property of
     // `window`, which must select PropertyChangeMask.
     std::optional<Time> serverTime(Window window, X11Deadline deadline);
@@ -64,6 +92,8 @@ class X11PrivateConnection {
 
   private:
     Display* display_ = nullptr;
+    std::atomic<bool> interrupted_{false};
+    int wakeFd_ = -1;  // an eventfd that wakes the wait's poll once waits are interrupted
     std::unordered_map<std::string, Atom> atoms_;
     std::unordered_map<Atom, std::string> names_;
 };

@@ -88,10 +88,10 @@ bool isHeldModifier(KeySym symbol) {
     }
 }
 
-// The keys each physical keyboard has down: every slave keyboard except the XTest ones, whose keys are
-// the ones typed by programs (this one included). Empty when the input extension is missing or no
-// keyboard's state could be read.
-std::vector<KeyboardKeys> physicalKeyboardKeys(Display* display) {
+// The keys each keyboard attached to a master has down: every physical one, and with `synthetic` the
+// XTest ones too, whose keys are the ones typed by programs (this one included). Empty when the input
+// extension is missing or no keyboard's state could be read.
+std::vector<KeyboardKeys> slaveKeyboardKeys(Display* display, bool synthetic) {
     std::vector<KeyboardKeys> keyboards;
     int opcode = 0, event = 0, error = 0;
     if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return keyboards;
@@ -105,7 +105,7 @@ std::vector<KeyboardKeys> physicalKeyboardKeys(Display* display) {
         const XIDeviceInfo& info = devices[i];
         if (info.use != XISlaveKeyboard || !info.enabled || info.name == nullptr) continue;
         const std::string_view name(info.name);
-        if (name.size() >= kXTestSuffix.size() &&
+        if (!synthetic && name.size() >= kXTestSuffix.size() &&
             name.substr(name.size() - kXTestSuffix.size()) == kXTestSuffix)
             continue;
         XDevice* device = XOpenDevice(display, static_cast<XID>(info.deviceid));
@@ -132,6 +132,11 @@ std::vector<KeyboardKeys> physicalKeyboardKeys(Display* display) {
     }
     XIFreeDeviceInfo(devices);
     return keyboards;
+}
+
+// The chord's own key: the one that types c or v.
+KeySym chordKeysym(StandardChord chord) {
+    return chord == StandardChord::copy ? XK_c : XK_v;
 }
 
 std::string lowercase(std::string_view text) {
@@ -246,6 +251,21 @@ XTestKeyEvents::WindowKind XTestKeyEvents::focusedWindowKind() {
     return kind;
 }
 
+bool XTestKeyEvents::isChordKeyDown(StandardChord chord) {
+    if (!x_->isOpen()) return false;
+    Display* display = x_->display();
+    const KeyCode key = XKeysymToKeycode(display, chordKeysym(chord));
+    if (key == 0) return false;
+    char keymap[32] = {};
+    XQueryKeymap(display, keymap);
+    if ((keymap[key / 8] & (1 << (key % 8))) != 0) return true;
+    // The core keymap is that of the master keyboard this client was paired with; with more than one
+    // master the key may be down on another, so every keyboard is asked too.
+    const auto keyboards = slaveKeyboardKeys(display, true);
+    return std::any_of(keyboards.begin(), keyboards.end(),
+                       [key](const KeyboardKeys& keys) { return keys.test(key); });
+}
+
 ChordResult XTestKeyEvents::postChord(StandardChord chord) {
     if (!x_->isOpen()) return ChordResult::failed;
     Display* display = x_->display();
@@ -253,7 +273,7 @@ ChordResult XTestKeyEvents::postChord(StandardChord chord) {
     if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) return ChordResult::failed;
     const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
     const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-    const KeyCode key = XKeysymToKeycode(display, chord == StandardChord::copy ? XK_c : XK_v);
+    const KeyCode key = XKeysymToKeycode(display, chordKeysym(chord));
     if (control == 0 || key == 0) return ChordResult::failed;
     const WindowKind kind = focusedWindowKind();
     if (kind == WindowKind::xtermFamily) return ChordResult::notTaken;
@@ -283,7 +303,8 @@ ChordResult XTestKeyEvents::postChord(StandardChord chord) {
     // meanwhile would otherwise stay down for good.
     XSync(display, False);
     if (!held.empty()) {
-        for (std::uint8_t code : modifiersToPressAgain(held, physicalKeyboardKeys(display))) send(code, true);
+        for (std::uint8_t code : modifiersToPressAgain(held, slaveKeyboardKeys(display, false)))
+            send(code, true);
         XSync(display, False);
     }
     return ChordResult::posted;

@@ -24,6 +24,9 @@ class XTestKeyEvents : public KeyEvents {
 
     // Failed without an X server or without XTest.
     ChordResult postChord(StandardChord chord) override;
+    // The key the chord would type is down in the server's keyboard state (any keyboard, this
+    // program's synthetic one included): the server would drop the chord's press of it.
+    bool isChordKeyDown(StandardChord chord) override;
     // The server's input focus is the window or one of its descendants.
     bool isKeyboardFocusIn(std::uint64_t window) override;
     // A window that takes input gets the X input focus set on it; one that asks for WM_TAKE_FOCUS also

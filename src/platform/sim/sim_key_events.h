@@ -1,7 +1,7 @@
 // Key events for tests: every posted chord is recorded; a test can make the focused window refuse a
-// chord (a terminal) or make posting fail. The keyboard focus is not followed until a test places it;
-// then each chord is recorded with the window it went to, and a window given the focus takes it at once
-// unless the test made it a window that takes none.
+// chord (a terminal) or make posting fail, and hold a chord's own key down. The keyboard focus is not
+// followed until a test places it; then each chord is recorded with the window it went to, and a window given
+// the focus takes it at once unless the test made it a window that takes none.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@ class SimKeyEvents : public KeyEvents {
         auto it = results_.find(chord);
         const ChordResult result = it == results_.end() ? ChordResult::posted : it->second;
         if (result == ChordResult::posted) {
+            if (held_.count(chord) != 0) ++postedOverHeldKey_;
             posted_.push_back(chord);
             if (focus_) postedInto_.push_back(*focus_);
             if (onPosted_) onPosted_(chord);
@@ -30,6 +31,18 @@ class SimKeyEvents : public KeyEvents {
         return result;
     }
     void setResult(StandardChord chord, ChordResult result) { results_[chord] = result; }
+    // The chord's key held down (as the user's hot key still holds it) or let go; while it is down,
+    // a posted chord is recorded as posted over a held key.
+    void holdChordKey(StandardChord chord, bool down) {
+        if (down) {
+            held_.insert(chord);
+        } else {
+            held_.erase(chord);
+        }
+    }
+    bool isChordKeyDown(StandardChord chord) override { return held_.count(chord) != 0; }
+    // How many chords were posted while their own key was down (a window would not have taken them).
+    int postedOverHeldKey() const { return postedOverHeldKey_; }
     // Runs after each posted chord, as the window in front would react to it.
     void setOnPosted(std::function<void(StandardChord)> handler) { onPosted_ = std::move(handler); }
 
@@ -62,6 +75,8 @@ class SimKeyEvents : public KeyEvents {
     std::vector<std::uint64_t> postedInto_;
     std::vector<StandardChord> posted_;
     std::map<StandardChord, ChordResult> results_;
+    std::set<StandardChord> held_;
+    int postedOverHeldKey_ = 0;
     std::function<void(StandardChord)> onPosted_;
     int attempts_ = 0;
 };

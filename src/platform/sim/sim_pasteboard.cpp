@@ -85,17 +85,26 @@ PasteboardWriteResult SimPasteboard::writeString(const SharedText& text) {
     return PasteboardWriteResult::written();
 }
 
-std::optional<PasteboardSnapshot> SimPasteboard::snapshot(SnapshotDeadlines deadlines) {
-    return read(deadlines, false);
+std::optional<PasteboardSnapshot> SimPasteboard::snapshot(SnapshotDeadlines deadlines,
+                                                          SnapshotFailure* failure) {
+    return read(deadlines, false, failure);
 }
 
 std::optional<PasteboardSnapshot> SimPasteboard::contentSnapshot(std::chrono::milliseconds deadline) {
-    return read(SnapshotDeadlines::within(deadline), true);
+    return read(SnapshotDeadlines::within(deadline), true, nullptr);
 }
 
-std::optional<PasteboardSnapshot> SimPasteboard::read(SnapshotDeadlines deadlines, bool withSecrets) {
+std::optional<PasteboardSnapshot> SimPasteboard::read(SnapshotDeadlines deadlines, bool withSecrets,
+                                                      SnapshotFailure* failure) {
+    SnapshotFailure ignored = SnapshotFailure::typesNotListed;
+    if (failure == nullptr) failure = &ignored;
+    if (readsEnded_) {
+        *failure = SnapshotFailure::readsEnded;
+        return std::nullopt;
+    }
     if (failingSnapshots_ > 0) {
         --failingSnapshots_;
+        *failure = snapshotFailure_;
         return std::nullopt;
     }
     PasteboardSnapshot snap;

@@ -33,12 +33,20 @@ class SimPasteboard : public Pasteboard {
     std::optional<std::string> string() override;
     // True after a copy marked concealed, or while any item carries PasteboardType::Concealed.
     bool isConcealed() override;
-    // The content as it is now; absent while unanswered snapshots are pending (see below).
-    std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines) override;
+    // The content as it is now; absent while unanswered snapshots are pending (see below), and once
+    // endReads was called.
+    std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines,
+                                               SnapshotFailure* failure = nullptr) override;
     // The same read with the items of a concealed copy too. The three below script it as a snapshot.
     std::optional<PasteboardSnapshot> contentSnapshot(std::chrono::milliseconds deadline) override;
-    // The next `count` snapshots come back absent, as from an owner that never lists its types.
-    void failNextSnapshots(int count) { failingSnapshots_ = count; }
+    // The next `count` snapshots come back absent, as from an owner that never lists its types, or for
+    // the `failure` given.
+    void failNextSnapshots(int count, SnapshotFailure failure = SnapshotFailure::typesNotListed) {
+        failingSnapshots_ = count;
+        snapshotFailure_ = failure;
+    }
+    void endReads() override { readsEnded_ = true; }
+    bool readsEnded() const { return readsEnded_; }
     // Runs `change` in the middle of the next snapshot, after the types were listed and before the
     // data is read, as an owner change that the read notices: that snapshot reports `ownerChanged`.
     void duringNextSnapshot(std::function<void()> change) { duringNextSnapshot_ = std::move(change); }
@@ -112,7 +120,8 @@ class SimPasteboard : public Pasteboard {
     const std::vector<Write>& writes() const { return writes_; }
 
   private:
-    std::optional<PasteboardSnapshot> read(SnapshotDeadlines deadlines, bool withSecrets);
+    std::optional<PasteboardSnapshot> read(SnapshotDeadlines deadlines, bool withSecrets,
+                                           SnapshotFailure* failure);
     // The reason to refuse this write, counting it; nothing when it may go ahead.
     std::optional<std::string> refusal();
     void record(Write::Kind kind);
@@ -130,6 +139,8 @@ class SimPasteboard : public Pasteboard {
     std::int64_t keptChangeCount_ = -1;
     std::vector<PasteboardItem> kept_;
     int failingSnapshots_ = 0;
+    SnapshotFailure snapshotFailure_ = SnapshotFailure::typesNotListed;
+    bool readsEnded_ = false;
     std::string lateTypeInNextSnapshot_;
     bool tellsAnnouncements_ = false;
     std::function<void()> duringNextSnapshot_;
