@@ -7,6 +7,17 @@
 
 #include "base/log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANE_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef CORVANE_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace corvane {
 namespace {
 
@@ -107,7 +118,14 @@ void closePrivateDisplay(Display* display) {
     // returned on it, its lock is not to be trusted, and XCloseDisplay can wait on it for ever (holding
     // up the quit, and the instance lock with it). Still registered while closing otherwise: the final
     // round trip may be what finds the server gone.
-    if (!isPrivateDisplayLost(display)) XCloseDisplay(display);
+    if (!isPrivateDisplayLost(display)) {
+        XCloseDisplay(display);
+    } else {
+#ifdef CORVANE_LEAK_CHECKED
+        // Kept on purpose: the leak check of the sanitizer build is told so, for it and all it holds.
+        __lsan_ignore_object(display);
+#endif
+    }
     std::lock_guard lock(registryMutex());
     ownDisplays().erase(display);
     lostDisplays().erase(display);
