@@ -163,8 +163,8 @@ void BM_RefreshAfterImportManyGroups(benchmark::State& state) {
         viewModel.reloadSnippets();
         benchmark::DoNotOptimize(groupPickerItems(viewModel.groups.get()).size());
         QApplication::processEvents();
-        // The menu's new snippet section, made in slices on the following steps.
-        while (desk.app->menus().statusMenu().isSnippetSectionPending()) desk.loop.advance(0.001);
+        // The menu's new snippet section, made in slices on the steps that follow: here all at once.
+        desk.app->menus().statusMenu().finishSnippetSection();
     }
 }
 BENCHMARK(BM_RefreshAfterImportManyGroups)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
