@@ -56,6 +56,8 @@ struct GroupsDesk : bench::AppCoreDesk {
         store = settings->viewModel->store;
         store->importDecoded(manyGroups(groups), false);
         app->rebuildMenu();
+        // The snippet section, made in slices while the menu is closed, whole before anything is measured.
+        app->menus().statusMenu().finishSnippetSection();
     }
 };
 
@@ -139,8 +141,9 @@ BENCHMARK(BM_SmallCopyManyGroups)
     ->Unit(benchmark::kMillisecond);
 
 // What the main thread does once the merged library arrives: the menu takes the tags detected beside
-// the merge, the store takes the library, the view model tells the application (the menu is rebuilt)
-// and publishes the library to the snippet page, whose group picker lists every group.
+// the merge, the store takes the library, the view model tells the application (the menu is rebuilt,
+// its snippet section over the steps that follow) and publishes the library to the snippet page, whose
+// group picker lists every group.
 void BM_RefreshAfterImportManyGroups(benchmark::State& state) {
     GroupsDesk desk(0);
     const StoreData incoming = manyGroups(static_cast<int>(state.range(0)));
@@ -160,6 +163,8 @@ void BM_RefreshAfterImportManyGroups(benchmark::State& state) {
         viewModel.reloadSnippets();
         benchmark::DoNotOptimize(groupPickerItems(viewModel.groups.get()).size());
         QApplication::processEvents();
+        // The menu's new snippet section, made in slices on the steps that follow: here all at once.
+        desk.app->menus().statusMenu().finishSnippetSection();
     }
 }
 BENCHMARK(BM_RefreshAfterImportManyGroups)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
@@ -178,8 +183,9 @@ class IdleRecorder : public ShortcutRecording {
 // work: not timed), then the main loop's work as it comes (the merged library taken, the menu rebuilt,
 // the page told) and Qt's layout and painting of the page after each. The time is the longest of those
 // main-thread steps; each is a counter too (ms): starting the import, the arrival of the merged library
-// with its follow-ups on the main loop, and the page's layout and painting after it; and, apart, the
-// status menu's rebuild that the arrival includes.
+// with its follow-ups on the main loop, the page's layout and painting after it, and the longest of the
+// steps that then make the status menu's new snippet section a slice at a time (menuRebuildMs, the
+// section taken into the menu included), with their number.
 void BM_ImportFromPageLongestMainThreadStep(benchmark::State& state) {
     const int groups = static_cast<int>(state.range(0));
     // One snippet a group, about 210 bytes of archive each (a 50,000-group archive is about 10 MB, within
@@ -199,6 +205,7 @@ void BM_ImportFromPageLongestMainThreadStep(benchmark::State& state) {
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
     double start = 0, arrival = 0, paint = 0, menuRebuild = 0;
+    int sliceSteps = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto desk = std::make_unique<GroupsDesk>(0);
@@ -233,11 +240,17 @@ void BM_ImportFromPageLongestMainThreadStep(benchmark::State& state) {
             QPixmap painted = page->grab();
             benchmark::DoNotOptimize(painted);
         });
-        state.SetIterationTime(std::max({start, arrival, paint}) / 1000);
+        // The main loop's steps until the menu has its new section, each timed on its own.
+        menuRebuild = 0;
+        sliceSteps = 0;
+        while (desk->app->menus().statusMenu().isSnippetSectionPending() && sliceSteps < 10'000) {
+            menuRebuild = std::max(menuRebuild, timed([&] { desk->loop.advance(0.001); }));
+            ++sliceSteps;
+        }
+        state.SetIterationTime(std::max({start, arrival, paint, menuRebuild}) / 1000);
         state.PauseTiming();
-        // The status menu's rebuild alone, which the arrival includes.
-        menuRebuild = timed([&] { desk->app->rebuildMenu(); });
-        const bool landed = desk->store->groups().size() == static_cast<std::size_t>(groups);
+        const bool landed = desk->store->groups().size() == static_cast<std::size_t>(groups) &&
+                            desk->app->menu()->numberOfItems() > static_cast<std::size_t>(groups);
         page.reset();
         desk.reset();
         state.ResumeTiming();
@@ -250,6 +263,7 @@ void BM_ImportFromPageLongestMainThreadStep(benchmark::State& state) {
     state.counters["arrivalMs"] = arrival;
     state.counters["paintMs"] = paint;
     state.counters["menuRebuildMs"] = menuRebuild;
+    state.counters["sliceSteps"] = sliceSteps;
     std::filesystem::remove_all(archiveFile.parent_path());
 }
 BENCHMARK(BM_ImportFromPageLongestMainThreadStep)

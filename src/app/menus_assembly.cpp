@@ -249,7 +249,8 @@ std::vector<Snippet> MenusAssembly::smartSortedSnippets(const std::vector<Snippe
     return ClipMenuRows(ports_.defaults, peers_.registry, {}).smartSortedSnippets(snippets);
 }
 
-MenuExtent MenusAssembly::menuExtent() const {
+MenuExtent MenusAssembly::menuExtent() {
+    statusMenu_.finishSnippetSection();
     MenuExtent extent;
     if (ports_.menuPresenter.openMenu() == menu_) {
         const ScreenRect shown = ports_.menuPresenter.openMenuFrame();

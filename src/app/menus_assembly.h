@@ -86,7 +86,8 @@ class MenusAssembly {
     // The clips the status menu shows, before any search.
     std::vector<RecentClipboardEntry> visibleRecentClipboard() const;
     // The status menu's height and width, for placing it at the pointer.
-    MenuExtent menuExtent() const;
+    // Measured on the whole menu: a snippet section still made in slices is finished first.
+    MenuExtent menuExtent();
     // The analysis of a text (cached), as the clip actions show it.
     const TextAnalysisSnapshot& textAnalysisSnapshot(const std::string& text) {
         return textAnalysisCache_.textAnalysisSnapshot(text);

@@ -226,16 +226,19 @@ void StatusMenuBuilder::configureSubmenus(Menu& menu) {
             i += kept->second - 1;
             continue;
         }
-        const auto& item = items[i];
-        if (item->isSeparatorItem() || item->view()) continue;
-        if (item->image().empty()) item->setImage(blankMenuImage());
-        if (!item->submenu()) continue;
-        // Rows still to be made are configured as they are made; the delegate hears of the opening first.
-        if (item->submenu()->hasPendingItems())
-            item->submenu()->setDelegate(delegate_.lock());
-        else
-            configureSubmenus(*item->submenu());
+        configureRow(*items[i]);
     }
+}
+
+void StatusMenuBuilder::configureRow(MenuItem& item) {
+    if (item.isSeparatorItem() || item.view()) return;
+    if (item.image().empty()) item.setImage(blankMenuImage());
+    if (!item.submenu()) return;
+    // Rows still to be made are configured as they are made; the delegate hears of the opening first.
+    if (item.submenu()->hasPendingItems())
+        item.submenu()->setDelegate(delegate_.lock());
+    else
+        configureSubmenus(*item.submenu());
 }
 
 double StatusMenuBuilder::widestMenuItemWidth() const {

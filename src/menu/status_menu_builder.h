@@ -39,6 +39,9 @@ class StatusMenuBuilder {
         const MenuPresenter& presenter;
         // Custom rows (the spinner of a running translation); rows go without a view when absent.
         MenuItemViewFactory* views = nullptr;
+        // The most group rows one step of the main loop makes while a new snippet section is made for
+        // the closed menu; a library of no more groups has its section made in the build itself.
+        std::size_t snippetGroupsPerSlice = 2000;
     };
     struct Sources {
         std::function<const std::vector<RecentClipboardEntry>&()> recentClipboard;
@@ -106,6 +109,8 @@ class StatusMenuBuilder {
     // Makes the responder the delegate of `menu` and every submenu below it, and gives rows without an
     // image the blank one so that titles line up.
     void configureSubmenus(Menu& menu);
+    // The same for one row and its submenu.
+    void configureRow(MenuItem& item);
     // Sizes the search row to the menu; nothing without a field in a container.
     void layoutMenuSearchField();
 
@@ -129,6 +134,13 @@ class StatusMenuBuilder {
     void focusMenuSearchField();
     // "menuSearchResultLimit": 0 or absent reads as 5, any other value is kept within 1 to 20.
     int menuSearchResultLimit() const;
+    // True while the snippet section of a changed library is being made a slice at a time for the
+    // closed menu, which meanwhile keeps the section it had.
+    bool isSnippetSectionPending() const { return pendingSnippetSection_ != nullptr; }
+    // The group rows of that section made so far.
+    std::size_t pendingSnippetGroupRows() const;
+    // Makes what is left of that section now and rebuilds the menu with it; nothing when none is pending.
+    void finishSnippetSection();
     // Estimated width of the status menu in points, from its top-level titles.
     double widestMenuItemWidth() const;
 
@@ -194,6 +206,17 @@ class StatusMenuBuilder {
     // The rows of the snippet section as they were last made for the menu being built, when nothing
     // they show has changed since: appended to it, and false when there are none to take.
     bool appendKeptSnippetSection(const BuildState& build);
+    struct PendingSnippetSection;
+    // Appends the rows of the snippet section to `pending`: the header and the root snippets first, then
+    // at most `groupLimit` groups. True once every group has its row. With `measureTitles` the presenter
+    // measures each group's title as it is made (it keeps the widths), so that the build that takes the
+    // section in whole does not measure them all at once.
+    bool continueSnippetSection(PendingSnippetSection& pending, std::size_t groupLimit,
+                                bool measureTitles = false);
+    // Starts making the section for `build` in slices, one a step of the main loop.
+    void startSnippetSlices(const BuildState& build, std::uint64_t key);
+    void scheduleSnippetSlice();
+    void runSnippetSlice();
     // The snippets an enabled code or terminal-commands folder lists, kept while the library and the
     // sorting stay.
     const std::vector<SmartFolderMenuCandidate>& snippetCandidates(SmartFolderKind kind);
@@ -229,6 +252,10 @@ class StatusMenuBuilder {
         std::size_t firstIndex = 0;
     };
     KeptSnippetSection keptSnippetSections_[2];
+    // The live menu's next snippet section while it is made a slice at a time.
+    std::shared_ptr<PendingSnippetSection> pendingSnippetSection_;
+    // Set while finishSnippetSection rebuilds.
+    bool snippetsAtOnce_ = false;
     // Where the kept rows taken by the build under way stand (first, count): configured already.
     std::optional<std::pair<std::size_t, std::size_t>> keptRowsOfBuild_;
     struct KeptCandidates {

@@ -312,55 +312,175 @@ bool StatusMenuBuilder::appendKeptSnippetSection(const BuildState& build) {
     return true;
 }
 
+struct StatusMenuBuilder::PendingSnippetSection {
+    BuildState build;
+    std::optional<std::uint64_t> key;
+    KeptSnippetSection section;
+    // The header and the root snippets are made.
+    bool started = false;
+    std::size_t nextGroup = 0;
+    WorkItemPtr step;
+};
+
+namespace {
+
+// The pause between two slices of a snippet section: the main loop handles what came meanwhile (a
+// copy, a key press) before the next one.
+constexpr double kSnippetSliceDelay = 0.001;
+
+}  // namespace
+
 void StatusMenuBuilder::appendSnippetSection(const BuildState& build) {
     if (appendKeptSnippetSection(build)) return;
+    const auto key = snippetSectionKey(build);
     auto& kept = keptSnippetSections_[buildingDetached_ ? 1 : 0];
-    kept = {};
-    const std::size_t first = menu_->numberOfItems();
-    menu_->addItem(MenuItem::separator());
-    menu_->addItem(disabledRow(texts::menuSnippetsHeader()));
-
-    const auto& rootSnippets = sources_.rootSnippets();
-    if (rootSnippets.empty()) {
-        menu_->addItem(disabledRow(texts::menuNoSavedItems()));
-    } else {
-        const auto list = filteredSnippets(rows_.menuOrderedSnippets(rootSnippets), build.query);
-        if (list.empty()) menu_->addItem(disabledRow(texts::menuNoMatches()));
-        for (const auto& snippet : list) menu_->addItem(rootSnippetRow(build, snippet));
-    }
-
-    const auto& groups = sources_.groups();
-    if (groups.empty()) {
-        menu_->addItem(disabledRow(texts::menuNoGroups()));
-    } else {
-        const auto order = rows_.snippetMenuOrder();
-        const bool counters = isSectionCountersEnabled();
-        kept.groupRows.reserve(groups.size());
-        for (std::size_t index = 0; index < groups.size(); ++index) {
-            const auto& group = groups[index];
-            auto list = filteredSnippets(rows_.menuOrderedSnippets(group.snippets, order), build.query);
-            // Names are shortened like every other title, so one long name cannot make the menu wider
-            // than the screen.
-            const auto title =
-                sectionCounterTitle(bidiSafe(truncateMiddle(withoutControlCharacters(group.name),
-                                                            kSectionTitleLimit, kSectionTitleTail)),
-                                    list.size(), counters);
-            auto row = MenuItem::make(title);
-            auto submenu = Menu::make(title);
-            setGroupRowsFiller(*submenu, build, group, std::move(list));
-            row->setSubmenu(std::move(submenu));
-            kept.groupRows.emplace_back(index, row);
-            menu_->addItem(std::move(row));
+    std::shared_ptr<PendingSnippetSection> pending;
+    if (!buildingDetached_) {
+        // A section under way for another library, other switches or other keys is of no use now.
+        if (pendingSnippetSection_ && pendingSnippetSection_->key != key) {
+            if (pendingSnippetSection_->step) pendingSnippetSection_->step->cancel();
+            pendingSnippetSection_.reset();
         }
+        // A library of many groups makes the closed menu's section a slice at a time, so that no step of
+        // the main loop makes every group row. Until it is made the menu keeps the rows it had: they are
+        // never shown, as an opening makes what is left at once.
+        if (key && !rootMenuIsOpen_ && !snippetsAtOnce_ &&
+            sources_.groups().size() > ports_.snippetGroupsPerSlice) {
+            if (!pendingSnippetSection_) startSnippetSlices(build, *key);
+            if (!kept.items.empty() && std::none_of(kept.items.begin(), kept.items.end(),
+                                                    [](const auto& item) { return item->menu(); })) {
+                kept.firstIndex = menu_->numberOfItems();
+                for (const auto& item : kept.items) menu_->addItem(item);
+                keptRowsOfBuild_.emplace(kept.firstIndex, kept.items.size());
+            }
+            return;
+        }
+        // Shown (or small): what the slices made so far is finished now.
+        pending = std::exchange(pendingSnippetSection_, nullptr);
+        if (pending && pending->step) pending->step->cancel();
     }
-    kept.key = snippetSectionKey(build);
-    if (!kept.key) {
-        kept = {};
+    if (!pending) {
+        pending = std::make_shared<PendingSnippetSection>();
+        pending->build = build;
+        pending->key = key;
+    }
+    continueSnippetSection(*pending, sources_.groups().size());
+    kept = std::move(pending->section);
+    kept.firstIndex = menu_->numberOfItems();
+    for (const auto& item : kept.items) menu_->addItem(item);
+    // Configured as they were made.
+    keptRowsOfBuild_.emplace(kept.firstIndex, kept.items.size());
+    kept.key = key;
+    if (!kept.key) kept = {};
+}
+
+bool StatusMenuBuilder::continueSnippetSection(PendingSnippetSection& pending, std::size_t groupLimit,
+                                               bool measureTitles) {
+    const auto& build = pending.build;
+    auto& rows = pending.section.items;
+    const auto add = [&](MenuItemPtr item) {
+        configureRow(*item);
+        rows.push_back(std::move(item));
+    };
+    const auto& groups = sources_.groups();
+    if (!pending.started) {
+        pending.started = true;
+        rows.reserve(groups.size() + 8);
+        add(MenuItem::separator());
+        add(disabledRow(texts::menuSnippetsHeader()));
+        const auto& rootSnippets = sources_.rootSnippets();
+        if (rootSnippets.empty()) {
+            add(disabledRow(texts::menuNoSavedItems()));
+        } else {
+            const auto list = filteredSnippets(rows_.menuOrderedSnippets(rootSnippets), build.query);
+            if (list.empty()) add(disabledRow(texts::menuNoMatches()));
+            for (const auto& snippet : list) add(rootSnippetRow(build, snippet));
+        }
+        if (groups.empty()) add(disabledRow(texts::menuNoGroups()));
+        pending.section.groupRows.reserve(groups.size());
+    }
+    const auto order = rows_.snippetMenuOrder();
+    const bool counters = isSectionCountersEnabled();
+    const std::size_t end = pending.nextGroup + std::min(groupLimit, groups.size() - pending.nextGroup);
+    for (std::size_t index = pending.nextGroup; index < end; ++index) {
+        const auto& group = groups[index];
+        auto list = filteredSnippets(rows_.menuOrderedSnippets(group.snippets, order), build.query);
+        // Names are shortened like every other title, so one long name cannot make the menu wider than
+        // the screen.
+        const auto title =
+            sectionCounterTitle(bidiSafe(truncateMiddle(withoutControlCharacters(group.name),
+                                                        kSectionTitleLimit, kSectionTitleTail)),
+                                list.size(), counters);
+        auto row = MenuItem::make(title);
+        auto submenu = Menu::make(title);
+        setGroupRowsFiller(*submenu, build, group, std::move(list));
+        row->setSubmenu(std::move(submenu));
+        // Measured in the slice, not by the search row's layout when the section is taken in whole.
+        if (measureTitles) ports_.presenter.menuTitleWidth(title);
+        pending.section.groupRows.emplace_back(index, row);
+        add(std::move(row));
+    }
+    pending.nextGroup = end;
+    return end == groups.size();
+}
+
+void StatusMenuBuilder::startSnippetSlices(const BuildState& build, std::uint64_t key) {
+    pendingSnippetSection_ = std::make_shared<PendingSnippetSection>();
+    pendingSnippetSection_->build = build;
+    pendingSnippetSection_->key = key;
+    scheduleSnippetSlice();
+}
+
+void StatusMenuBuilder::scheduleSnippetSlice() {
+    pendingSnippetSection_->step =
+        ports_.loop.postAfter(kSnippetSliceDelay, [this, alive = liveness_.weak()] {
+            if (!alive.expired()) runSnippetSlice();
+        });
+}
+
+void StatusMenuBuilder::runSnippetSlice() {
+    const auto pending = pendingSnippetSection_;
+    if (!pending) return;
+    pending->step.reset();
+    // The library or what its rows show changed since the slicing started: the next rebuild starts it
+    // again (a change of the library brings one; this one covers a switch changed without a rebuild).
+    if (snippetSectionKey(pending->build) != pending->key) {
+        pendingSnippetSection_.reset();
+        rebuildMenu();
         return;
     }
-    const auto& rows = menu_->items();
-    kept.firstIndex = first;
-    kept.items.assign(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end());
+    if (!continueSnippetSection(*pending, std::max<std::size_t>(ports_.snippetGroupsPerSlice, 1), true)) {
+        scheduleSnippetSlice();
+        return;
+    }
+    // Made whole: the menu takes it in one go, as rows kept for it.
+    pendingSnippetSection_.reset();
+    auto& kept = keptSnippetSections_[0];
+    kept = std::move(pending->section);
+    kept.key = pending->key;
+    rebuildMenu();
+}
+
+std::size_t StatusMenuBuilder::pendingSnippetGroupRows() const {
+    return pendingSnippetSection_ ? pendingSnippetSection_->section.groupRows.size() : 0;
+}
+
+void StatusMenuBuilder::finishSnippetSection() {
+    const auto pending = pendingSnippetSection_;
+    if (!pending) return;
+    if (pending->step) pending->step->cancel();
+    pending->step.reset();
+    if (snippetSectionKey(pending->build) == pending->key) {
+        continueSnippetSection(*pending, sources_.groups().size());
+        auto& kept = keptSnippetSections_[0];
+        kept = std::move(pending->section);
+        kept.key = pending->key;
+    }
+    pendingSnippetSection_.reset();
+    // Whatever this rebuild finds changed is made at once too: the menu is wanted whole now.
+    snippetsAtOnce_ = true;
+    rebuildMenu();
+    snippetsAtOnce_ = false;
 }
 
 void StatusMenuBuilder::setGroupRowsFiller(Menu& submenu, const BuildState& build, const SnippetGroup& group,

@@ -118,6 +118,43 @@ TEST(StatusMenuApp, EveryChangeOfTheLibraryReachesTheKeptSnippetRowsOfTheMenuAnd
     }
 }
 
+TEST(StatusMenuApp, ALibraryOfManyGroupsReachesTheClosedMenuInSlicesAndWhatNeedsTheMenuTakesItWhole) {
+    struct Case {
+        std::string name;
+        std::function<void(SimApp&, AppDelegate&)> next;
+    };
+    const std::vector<Case> cases = {
+        {"the main loop's next steps", [](SimApp& sim, AppDelegate&) { sim.advance(0.1); }},
+        {"the status menu opened",
+         [](SimApp& sim, AppDelegate& app) { sim.menuPresenter.popUp(app.menu(), {}); }},
+        {"the menu placed at the pointer", [](SimApp&, AppDelegate& app) { app.menus().menuExtent(); }},
+    };
+    StoreData imported;
+    for (int i = 0; i < 2500; ++i)
+        imported.groups.push_back(
+            SnippetGroup::make("Imported " + std::to_string(i), {Snippet::make("Hi", "Hello")}));
+    for (const auto& c : cases) {
+        SimApp sim;
+        sim.defaults.set("hintsEnabled", false);
+        sim.defaults.set("translationEnabled", false);
+        auto app = sim.makeApp();
+        app->applicationDidFinishLaunching();
+        auto& viewModel = *app->settingsRootController()->viewModel;
+        viewModel.store->importDecoded(imported, false);
+        viewModel.onDataChanged();
+        const auto importedRows = [&] {
+            return std::count_if(app->menu()->items().begin(), app->menu()->items().end(),
+                                 [](const auto& item) { return item->title().starts_with("Imported "); });
+        };
+        // More groups than one step makes: the closed menu has none of them yet.
+        EXPECT_TRUE(app->menus().statusMenu().isSnippetSectionPending()) << c.name;
+        EXPECT_EQ(importedRows(), 0) << c.name;
+        c.next(sim, *app);
+        EXPECT_FALSE(app->menus().statusMenu().isSnippetSectionPending()) << c.name;
+        EXPECT_EQ(importedRows(), 2500) << c.name;
+    }
+}
+
 TEST(StatusMenuApp, AClipWithAnOverrideShowsItsRealOrderAndPastesItsOwnText) {
     SimApp sim;
     sim.defaults.set("hintsEnabled", false);

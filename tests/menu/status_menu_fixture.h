@@ -40,7 +40,9 @@ struct StatusMenuFixture : RowsFixture {
     std::unique_ptr<StatusMenuBuilder> builder;
     std::function<void(MenuSearchField&)> onSearchFieldEdited;
 
-    StatusMenuFixture() {
+    // A library of more groups than `groupsPerSlice` has its section made in slices while the menu is
+    // closed.
+    explicit StatusMenuFixture(std::size_t groupsPerSlice = 2000) {
         // The switches that add rows the tests do not look at start off; tests switch them on.
         defaults.set("hintsEnabled", false);
         defaults.set("translationEnabled", false);
@@ -48,7 +50,7 @@ struct StatusMenuFixture : RowsFixture {
         for (auto kind : kAllSmartFolderKinds) defaults.set(enabledDefaultsKey(kind), false);
         builder = std::make_unique<StatusMenuBuilder>(
             menu, SmartPluginRegistry::shared(),
-            StatusMenuBuilder::Ports{loop, defaults, monitors, presenter, &views},
+            StatusMenuBuilder::Ports{loop, defaults, monitors, presenter, &views, groupsPerSlice},
             StatusMenuBuilder::Sources{
                 .recentClipboard = [this]() -> const std::vector<RecentClipboardEntry>& { return history; },
                 .smartFolderClipboard = [this]() -> const SmartFolderClipboard& { return folders; },
