@@ -21,6 +21,7 @@
 #include "base/base64.h"
 #include "base/files.h"
 #include "corvane_session.h"
+#include "piped_child.h"
 #include "process_stats.h"
 #include "qt_app_fixture.h"
 #include "tool_runs.h"
@@ -39,30 +40,11 @@ using Clock = std::chrono::steady_clock;
 class ClipboardOwner {
   public:
     ClipboardOwner() {
-        int in[2];
-        int out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.emplace_back(*e);
-        env.emplace_back("QT_QPA_PLATFORM=xcb");
-        std::vector<char*> envp;
-        for (auto& kv : env) envp.push_back(kv.data());
-        envp.push_back(nullptr);
-        std::string binary = CORVANE_CLIPBOARD_OWNER;
-        char* argv[] = {binary.data(), nullptr};
-        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        input_ = in[1];
-        output_ = out[0];
+        const testing::PipedChild child =
+            testing::spawnPipedChild(CORVANE_CLIPBOARD_OWNER, "QT_QPA_PLATFORM=xcb");
+        pid_ = child.pid;
+        input_ = child.input;
+        output_ = child.output;
         fcntl(output_, F_SETFL, O_NONBLOCK);
     }
     ~ClipboardOwner() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "corvane_session.h"
+#include "piped_child.h"
 #include "private_x_server.h"
 #include "scoped_env.h"
 
@@ -58,30 +59,11 @@ TEST(DisplayLossE2E, KillingTheServerEndsCorvaneWithStatusZeroAndItsHistoryWritt
 class EndlessOwner {
   public:
     explicit EndlessOwner(const std::string& display) {
-        int in[2];
-        int out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
-        env.push_back("DISPLAY=" + display);
-        std::vector<char*> envp;
-        for (auto& kv : env) envp.push_back(kv.data());
-        envp.push_back(nullptr);
-        std::string binary = CORVANE_ENDLESS_OWNER;
-        char* argv[] = {binary.data(), nullptr};
-        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        input_ = in[1];
-        output_ = out[0];
+        const testing::PipedChild child =
+            testing::spawnPipedChild(CORVANE_ENDLESS_OWNER, "DISPLAY=" + display);
+        pid_ = child.pid;
+        input_ = child.input;
+        output_ = child.output;
     }
     ~EndlessOwner() {
         if (input_ >= 0) close(input_);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/desktop/apertium_translator.h"
+#include "platform/desktop/piped_process.h"
 #include "platform/desktop/textcat_language_recognizer.h"
 #include "wait_until.h"
 
@@ -195,6 +196,21 @@ struct WiredRecognizer {
     TextcatLanguageRecognizer recognizer{"/usr/share/libexttextcat/",
                                          [this] { return translator.sourceLanguages(); }};
 };
+
+// A program that ends without reading all it was given (a stage that crashes, a formatter that stops at
+// bad input) fails its run; the broken pipe must not end Corvane with SIGPIPE.
+TEST(PipedProcess, AChildThatStopsReadingFailsTheRunInsteadOfEndingTheProcess) {
+    const std::atomic<bool> cancelled{false};
+    const std::string input(8u << 20, 'x');
+    const PipedProcessResult quits = runPipedProcess({"sh", "-c", "exit 3"}, input, cancelled);
+    EXPECT_TRUE(quits.started);
+    EXPECT_FALSE(quits.succeeded());
+    EXPECT_EQ(quits.exitCode, 3);
+    // A later run of the same process still works.
+    const PipedProcessResult echoes = runPipedProcess({"cat"}, "still here", cancelled);
+    EXPECT_TRUE(echoes.succeeded());
+    EXPECT_EQ(echoes.output, "still here");
+}
 
 TEST(TextcatLanguageRecognizer, TellsTheLanguageOfOrdinarySentences) {
     WiredRecognizer wired;

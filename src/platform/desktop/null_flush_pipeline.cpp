@@ -18,38 +18,6 @@ namespace {
 // How often a request that waits for its answer is checked for cancellation.
 constexpr int kCancelCheckMilliseconds = 20;
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-    std::vector<char*> list;
-    for (auto& s : strings) list.push_back(s.data());
-    list.push_back(nullptr);
-    return list;
-}
-
-void closeIfOpen(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
-// A write to a stage that has ended must fail with EPIPE rather than end this process: SIGPIPE is held
-// back on this thread for the write, and one it raised is taken before it is let through again.
-ssize_t writeWithoutSigpipe(int fd, const char* data, std::size_t size) {
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    sigset_t before;
-    pthread_sigmask(SIG_BLOCK, &pipe, &before);
-    const ssize_t n = ::write(fd, data, size);
-    const int error = errno;
-    if (n < 0 && error == EPIPE) {
-        const timespec now{0, 0};
-        while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
-        }
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    errno = error;
-    return n;
-}
-
 }  // namespace
 
 std::unique_ptr<NullFlushPipeline> NullFlushPipeline::start(
@@ -59,7 +27,7 @@ std::unique_ptr<NullFlushPipeline> NullFlushPipeline::start(
         if (stage.empty()) return nullptr;
     std::unique_ptr<NullFlushPipeline> pipeline(new NullFlushPipeline());
     auto env = environmentWith(environment);
-    auto envPointers = pointers(env);
+    auto envPointers = nullTerminatedPointers(env);
     int input[2];
     if (::pipe2(input, O_CLOEXEC) != 0) return nullptr;
     pipeline->writeEnd_ = input[1];
@@ -90,7 +58,7 @@ std::unique_ptr<NullFlushPipeline> NullFlushPipeline::start(
         sigaddset(&defaults, SIGPIPE);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         auto argv = stages[i];
-        auto argvPointers = pointers(argv);
+        auto argvPointers = nullTerminatedPointers(argv);
         pid_t pid = -1;
         const int spawned = ::posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes, argvPointers.data(),
                                            envPointers.data());

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 extern char** environ;
 
@@ -18,7 +19,9 @@ namespace {
 // How often a running child is checked for cancellation when it is quiet.
 constexpr int kCancelCheckMilliseconds = 20;
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
+}  // namespace
+
+std::vector<char*> nullTerminatedPointers(std::vector<std::string>& strings) {
     std::vector<char*> list;
     for (auto& s : strings) list.push_back(s.data());
     list.push_back(nullptr);
@@ -30,7 +33,23 @@ void closeIfOpen(int& fd) {
     fd = -1;
 }
 
-}  // namespace
+ssize_t writeWithoutSigpipe(int fd, const char* data, std::size_t size) {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &pipe, &before);
+    const ssize_t n = ::write(fd, data, size);
+    const int error = errno;
+    if (n < 0 && error == EPIPE) {
+        const timespec now{0, 0};
+        while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return n;
+}
 
 std::vector<std::string> environmentWith(const std::vector<std::string>& overrides) {
     std::vector<std::string> merged;
@@ -82,9 +101,9 @@ PipedProcessResult runPipedProcess(const std::vector<std::string>& arguments, co
     posix_spawnattr_setsigdefault(&attributes, &defaults);
 
     auto argv = arguments;
-    auto argvPointers = pointers(argv);
+    auto argvPointers = nullTerminatedPointers(argv);
     auto env = environmentWith(options.environment);
-    auto envPointers = pointers(env);
+    auto envPointers = nullTerminatedPointers(env);
     pid_t pid = -1;
     const int spawned =
         ::posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes, argvPointers.data(), envPointers.data());
@@ -128,7 +147,7 @@ PipedProcessResult runPipedProcess(const std::vector<std::string>& arguments, co
         if (ready < 0 && errno != EINTR) break;
         if (ready <= 0) continue;
         if (count == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t n = ::write(writeEnd, input.data() + written, input.size() - written);
+            const ssize_t n = writeWithoutSigpipe(writeEnd, input.data() + written, input.size() - written);
             if (n > 0) written += static_cast<std::size_t>(n);
             if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size())
                 closeIfOpen(writeEnd);

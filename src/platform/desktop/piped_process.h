@@ -38,6 +38,14 @@ struct PipedProcessOptions {
     std::optional<std::size_t> maxOutput;
 };
 
+// What the desktop's child processes share.
+// The strings' C pointers with the closing null that exec and spawn take; valid while `strings` is.
+std::vector<char*> nullTerminatedPointers(std::vector<std::string>& strings);
+void closeIfOpen(int& fd);
+// A write to a child that has ended must fail with EPIPE rather than end this process: SIGPIPE is held
+// back on this thread for the write, and one it raised is taken before it is let through again.
+ssize_t writeWithoutSigpipe(int fd, const char* data, std::size_t size);
+
 // The process's environment with `overrides` ("LC_ALL=C.UTF-8") set over the variables of their names.
 std::vector<std::string> environmentWith(const std::vector<std::string>& overrides);
 
