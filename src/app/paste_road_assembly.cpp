@@ -68,6 +68,16 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                    .cycleKeyboardLayout = [this](bool arrived) { keyboardLayouts_.cycleKeyboardLayout(arrived); },
                    .appendSelectionToClipboard = [this] { appendSelection_.appendSelectionToClipboard(); },
                    .visibleRecentClipboard = [this] { return callbacks_.visibleRecentClipboard(); },
+                   .settleClipboardCaptures = [this](std::function<void()> then) {
+                       // The paste writes over the clipboard: a copy not read yet is read now, and the
+                       // clip to paste is chosen once it is recorded.
+                       auto& monitor = capture_.pasteboardMonitor();
+                       if (monitor.beforeOwnWrite()) {
+                           monitor.whenQueuedCapturesEnd(std::move(then));
+                       } else {
+                           then();
+                       }
+                   },
                    .pasteEntry = [this](const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
                           bool plainText) { pasteEntry(entry, withEdit, keepClipboard, plainText); },
                }),

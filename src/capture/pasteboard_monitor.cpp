@@ -294,7 +294,7 @@ PasteboardMonitor::Source PasteboardMonitor::sourceNow() const {
     return source;
 }
 
-void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready) {
+bool PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready) {
     const auto count = pasteboard_.changeCount();
     // Not yet adopted, or adopted with its read still to end (queued, running or due again): the
     // write would leave that read nothing but a later change.
@@ -305,7 +305,7 @@ void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready) {
     if (count != pasteboardChangeCount_) unansweredRereads_ = 0;
     pasteboardChangeCount_ = count;
     rereadPending_ = false;
-    if (!unread) return;
+    if (!unread) return false;
     std::optional<PasteboardSnapshot> read;
     if (readAlready && readAlready->changeCount == count) {
         read = *readAlready;
@@ -320,7 +320,7 @@ void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready) {
                      (read && !read->lateType.empty() ? " (its " + read->lateType + " came late)"
                                                       : std::string()) +
                      "; it is not captured");
-        return;
+        return false;
     }
     if (logShows(LogLevel::debug, "Pasteboard"))
         logDebug("Pasteboard", change + ": read before an own write replaces it");
@@ -328,6 +328,17 @@ void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready) {
     Source source = sourceNow();
     source.replacedByOwnWrite = true;
     queueCapture(count, std::move(*read), std::move(source));
+    return true;
+}
+
+void PasteboardMonitor::whenQueuedCapturesEnd(std::function<void()> then) {
+    auto alive = liveness_.weak();
+    // The queue is serial and each capture posts its end before this step runs: `then` comes after them.
+    captureQueue_.async([alive, loop = &loop_, then = std::move(then)]() mutable {
+        loop->post([alive, then = std::move(then)] {
+            if (!alive.expired()) then();
+        });
+    });
 }
 
 void PasteboardMonitor::captureOwnWrite(std::int64_t changeCount, std::vector<PasteboardItem> items,

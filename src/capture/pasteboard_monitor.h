@@ -120,7 +120,10 @@ class PasteboardMonitor {
     // content) is of that change, and recorded as the capture records a copy; a read that fails says
     // so in the log. Within the capture-suppression window nothing is read: that window's own flow
     // decides about its changes.
-    void beforeOwnWrite(const PasteboardSnapshot* readAlready = nullptr);
+    // Answers whether such a change was read and queued for recording.
+    bool beforeOwnWrite(const PasteboardSnapshot* readAlready = nullptr);
+    // Runs `then` on the main loop once every capture queued so far is recorded (or given up).
+    void whenQueuedCapturesEnd(std::function<void()> then);
     // Records our own write of `items`, the change `changeCount`, as a copy (adopting the count while the
     // clipboard holds it): what was written, never what the clipboard holds by the time it is read.
     // `force` is handed to the translation.

@@ -166,9 +166,16 @@ ScreenPoint HotKeyController::menuOriginAtPointer(ScreenPoint pointer) const {
 
 void HotKeyController::quickPaste(std::size_t index, bool optionHeld) {
     if (!hooks_.visibleRecentClipboard || !hooks_.pasteEntry) return;
-    const auto clips = hooks_.visibleRecentClipboard();
-    if (index >= clips.size()) return;
-    hooks_.pasteEntry(clips[index], false, optionHeld, false);
+    auto paste = [this, index, optionHeld] {
+        const auto clips = hooks_.visibleRecentClipboard();
+        if (index >= clips.size()) return;
+        hooks_.pasteEntry(clips[index], false, optionHeld, false);
+    };
+    if (hooks_.settleClipboardCaptures) {
+        hooks_.settleClipboardCaptures(std::move(paste));
+    } else {
+        paste();
+    }
 }
 
 }  // namespace corvane

@@ -67,6 +67,9 @@ class HotKeyController {
         std::function<void()> appendSelectionToClipboard;
         // Quick paste.
         std::function<std::vector<RecentClipboardEntry>()> visibleRecentClipboard;
+        // Runs `then` once a copy made a moment ago, which the capture has not recorded yet, is in the
+        // history (at once when there is none), so that the numbered pastes count it.
+        std::function<void(std::function<void()> then)> settleClipboardCaptures;
         std::function<void(const RecentClipboardEntry&, bool withEdit, bool keepClipboard, bool plainText)>
             pasteEntry;
     };

@@ -89,6 +89,37 @@ struct Desk {
     std::vector<std::string> lines;
 };
 
+// The numbered paste hot keys count the clips as the user made them: a copy made a moment before the key
+// is the first clip, not the clip before it, even when the capture has not read it yet.
+TEST(ClipboardRacesTest, ANumberedPasteRightAfterACopyCountsThatCopyFirst) {
+    struct Timing {
+        const char* name;
+        bool announced;
+        double after;  // seconds between the copy and the key
+    };
+    const Timing timings[] = {
+        {"at once, polled", false, 0},
+        {"at once, announced", true, 0},
+        {"20 ms later, polled", false, 0.02},
+        {"20 ms later, announced", true, 0.02},
+        {"a second later, announced", true, 1.0},
+    };
+    for (const auto& timing : timings) {
+        for (const std::uint32_t number : {1u, 2u}) {
+            SCOPED_TRACE(std::string(timing.name) + ", key " + std::to_string(number));
+            Desk d(timing.announced);
+            d.sim.pasteboard.simulateCopyString("the user's copy");
+            d.sim.advance(timing.after);
+            d.hotKey(HotKeyId::firstQuickPaste + number - 1);
+            d.sim.advance(3.0);
+            EXPECT_EQ(d.history(), (std::vector<std::string>{"the user's copy", "older clip"}));
+            EXPECT_EQ(d.sim.pasteboard.string().value_or("<no text>"),
+                      number == 1 ? "the user's copy" : "older clip");
+            EXPECT_TRUE(d.linesSaying("error").empty()) << ::testing::PrintToString(d.lines);
+        }
+    }
+}
+
 TEST(ClipboardRacesTest, ACopyMadeJustBeforeOneOfOurWritesIsRecordedOnce) {
     struct Writer {
         const char* name;

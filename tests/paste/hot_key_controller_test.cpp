@@ -98,6 +98,7 @@ class HotKeyControllerTest : public ::testing::Test {
                 },
             .appendSelectionToClipboard = [this] { calls.push_back("append"); },
             .visibleRecentClipboard = [this] { return visible; },
+            .settleClipboardCaptures = {},
             .pasteEntry =
                 [this](const RecentClipboardEntry& clip, bool edit, bool keep, bool plain) {
                     calls.push_back("pasteEntry " + clip.text + (edit ? " edit" : "") +
