@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "assemblies_fixture.h"
 #include "base/log.h"
+#include "editor_in_front.h"
 #include "paste/hot_key_shortcuts.h"
 
 namespace corvane {
@@ -32,25 +32,8 @@ Bytes smallPng() {
 }
 
 // An editor is in front with its text field focused; "older clip" was copied and recorded.
-struct Desk {
-    explicit Desk(bool announced) {
-        setLogSink([this](LogStream, std::string_view line) {
-            std::string text(line);
-            if (!text.empty() && text.back() == '\n') text.pop_back();
-            lines.push_back(std::move(text));
-        });
-        sim.pasteboard.announcesChanges(announced);
-        road.launch();
-        const RunningApplication editor{777, "Text Editor", "org.example.Editor", 31};
-        sim.workspace.setFrontmostApplication(editor);
-        sim.workspace.setRunningApplications({editor});
-        sim.accessibility.setAttribute(sim.accessibility.applicationElement(777),
-                                       AccessibilityAttribute::focusedElement, field);
-        sim.accessibility.setAttribute(field, AccessibilityAttribute::editable, 1.0);
-        sim.pasteboard.simulateCopyString("older clip");
-        sim.advance(1.0);
-    }
-    ~Desk() { setLogSink(nullptr); }
+struct Desk : testing::EditorInFront {
+    explicit Desk(bool announced) : EditorInFront(announced) {}
 
     RecentClipboardEntry clip(const std::string& text) {
         for (const auto& entry : road.capture.history().recentClipboard())
@@ -65,12 +48,6 @@ struct Desk {
             texts.push_back(entry.imagePNGData ? "<image>" : std::string(entry.text));
         return texts;
     }
-    std::vector<std::string> linesSaying(const std::string& words) const {
-        std::vector<std::string> found;
-        std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
-                     [&](const std::string& line) { return line.find(words) != std::string::npos; });
-        return found;
-    }
     void hotKey(std::uint32_t id) { road.pasteRoad.hotKeys().handleHotKey(id); }
     // A program that holds "reclaimed" takes the clipboard back 10 ms after anyone else takes it: after
     // each of our writes, and after the copy that `takesBack` is called for.
@@ -82,11 +59,6 @@ struct Desk {
     void takesBack() {
         sim.loop.postAfter(0.01, [this] { sim.pasteboard.simulateCopyString("reclaimed"); });
     }
-
-    SimApp sim;
-    SimPasteRoad road{sim};
-    const AccessibilityElement field{777, 31};
-    std::vector<std::string> lines;
 };
 
 // The numbered paste hot keys count the clips as the user made them: a copy made a moment before the key

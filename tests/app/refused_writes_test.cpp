@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "assemblies_fixture.h"
 #include "base/log.h"
+#include "editor_in_front.h"
 #include "paste/hot_key_shortcuts.h"
 
 namespace corvane {
@@ -22,26 +22,11 @@ constexpr const char* kWhy = "held by another client";
 
 // The clipboard holds "the user's copy", recorded after "older clip"; an editor is in front with its
 // text field focused.
-struct RefusingClipboard {
+struct RefusingClipboard : testing::EditorInFront {
     RefusingClipboard() {
-        setLogSink([this](LogStream, std::string_view line) {
-            std::string text(line);
-            if (!text.empty() && text.back() == '\n') text.pop_back();
-            lines.push_back(std::move(text));
-        });
-        road.launch();
-        const RunningApplication editor{777, "Text Editor", "org.example.Editor", 31};
-        sim.workspace.setFrontmostApplication(editor);
-        sim.workspace.setRunningApplications({editor});
-        sim.accessibility.setAttribute(sim.accessibility.applicationElement(777),
-                                       AccessibilityAttribute::focusedElement, field);
-        sim.accessibility.setAttribute(field, AccessibilityAttribute::editable, 1.0);
-        sim.pasteboard.simulateCopyString("older clip");
-        sim.advance(1.0);
         sim.pasteboard.simulateCopyString("the user's copy");
         sim.advance(1.0);
     }
-    ~RefusingClipboard() { setLogSink(nullptr); }
 
     RecentClipboardEntry olderClip() { return road.capture.history().recentClipboard().at(1); }
     void select(const std::string& text) {
@@ -53,17 +38,6 @@ struct RefusingClipboard {
             if (chord == StandardChord::copy) sim.pasteboard.simulateCopyString(text);
         });
     }
-    std::vector<std::string> linesSaying(const std::string& words) const {
-        std::vector<std::string> found;
-        std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
-                     [&](const std::string& line) { return line.find(words) != std::string::npos; });
-        return found;
-    }
-
-    SimApp sim;
-    SimPasteRoad road{sim};
-    const AccessibilityElement field{777, 31};
-    std::vector<std::string> lines;
 };
 
 TEST(RefusedWritesTest, ARefusedWritePastesNothingCountsNothingAndLeavesTheClipboardAsItWas) {

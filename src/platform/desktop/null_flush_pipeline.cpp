@@ -44,19 +44,9 @@ std::unique_ptr<NullFlushPipeline> NullFlushPipeline::start(
         posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes,
-                                 POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         // The first stage leads a new group; the others join it. It cannot end before they have joined:
         // its input stays open.
-        posix_spawnattr_setpgroup(&attributes, pipeline->pids_.empty() ? 0 : pipeline->pids_.front());
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        initChildAttributes(attributes, pipeline->pids_.empty() ? 0 : pipeline->pids_.front());
         auto argv = stages[i];
         auto argvPointers = nullTerminatedPointers(argv);
         pid_t pid = -1;

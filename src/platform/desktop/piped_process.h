@@ -3,6 +3,7 @@
 // the caller cancels.
 #pragma once
 
+#include <spawn.h>
 #include <sys/types.h>
 #include <atomic>
 #include <chrono>
@@ -42,6 +43,9 @@ struct PipedProcessOptions {
 // The strings' C pointers with the closing null that exec and spawn take; valid while `strings` is.
 std::vector<char*> nullTerminatedPointers(std::vector<std::string>& strings);
 void closeIfOpen(int& fd);
+// Spawn attributes of a child: in process group `group` (0: a new one it leads), no signal blocked, and
+// SIGPIPE back to its default, whatever this process does with them.
+void initChildAttributes(posix_spawnattr_t& attributes, pid_t group);
 // A write to a child that has ended must fail with EPIPE rather than end this process: SIGPIPE is held
 // back on this thread for the write, and one it raised is taken before it is let through again.
 ssize_t writeWithoutSigpipe(int fd, const char* data, std::size_t size);
