@@ -157,6 +157,13 @@ class Pasteboard {
     virtual std::optional<std::string> string() = 0;
     // Whether the current content was marked as not to be kept (passwords).
     virtual bool isConcealed() = 0;
+    // The plain-text string as string() gives it, but only of the change `changeCount`: nothing when the
+    // pasteboard holds a newer change by the time the read begins, whose owner is then never asked. A
+    // caller that decided from a count that a change is its to read reads that change and no other.
+    virtual std::optional<std::string> stringOfChange(std::int64_t changeCount) {
+        if (this->changeCount() != changeCount) return std::nullopt;
+        return string();
+    }
 
     // One read of the whole pasteboard, callable from any thread. Absent when the owner did not list
     // its types in time (that change gives nothing); with `lateType` set and no items when the data of

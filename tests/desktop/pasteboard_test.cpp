@@ -623,6 +623,21 @@ TEST(PasteboardTest, AnOwnerGoingAwayIsAChangeToNothing) {
     EXPECT_EQ(pasteboard.string(), std::nullopt);
 }
 
+// A reader that judged from a count that the change is its to read (the menus leave an unread copy to the
+// capture) reads that change or nothing: a copy made since, not counted yet, has its owner never asked.
+TEST(PasteboardTest, AReadOfOneChangeNeverAsksTheOwnerOfANewerOne) {
+    X11Pasteboard pasteboard;
+    const auto before = pasteboard.changeCount();
+    X11Pasteboard observer;  // only to know when the owner holds the clipboard, without touching `pasteboard`
+    const auto observed = observer.changeCount();
+    TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", "the newer copy"}});
+    ASSERT_TRUE(owner.owns());
+    ASSERT_TRUE(waitUntil([&] { return observer.changeCount() > observed; }));
+    EXPECT_EQ(pasteboard.stringOfChange(before), std::nullopt);
+    EXPECT_TRUE(owner.requestedTargets().empty());
+    EXPECT_EQ(pasteboard.stringOfChange(pasteboard.changeCount()), "the newer copy");
+}
+
 // ---- our own writes ----
 
 TEST(PasteboardTest, AnOwnWriteCountsExactlyOnce) {

@@ -56,6 +56,8 @@ class X11Pasteboard : public Pasteboard {
     std::optional<std::string> string() override;
     // True also when the owner did not say in time what it offers: unknown content is treated as secret.
     bool isConcealed() override;
+    // The count is compared once every change the server made before the read is counted.
+    std::optional<std::string> stringOfChange(std::int64_t changeCount) override;
     std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines,
                                                SnapshotFailure* failure = nullptr) override;
     std::optional<PasteboardSnapshot> contentSnapshot(std::chrono::milliseconds deadline) override;
@@ -95,9 +97,10 @@ class X11Pasteboard : public Pasteboard {
         secrecy,    // only whether the content is marked secret
     };
 
-    // Why nothing came goes to `failure`.
-    std::optional<PasteboardSnapshot> read(ReadDeadlines deadlines, Reading reading,
-                                           SnapshotFailure& failure);
+    // Why nothing came goes to `failure`. With `onlyChange`, a read that finds a newer change gives
+    // nothing and asks no owner.
+    std::optional<PasteboardSnapshot> read(ReadDeadlines deadlines, Reading reading, SnapshotFailure& failure,
+                                           std::optional<std::int64_t> onlyChange = std::nullopt);
     std::optional<PasteboardSnapshot> read(ReadDeadlines deadlines, Reading reading) {
         SnapshotFailure failure = SnapshotFailure::typesNotListed;
         return read(deadlines, reading, failure);
