@@ -259,6 +259,12 @@ std::int64_t X11Pasteboard::changeCount() {
     return changeCount_;
 }
 
+std::int64_t X11Pasteboard::settledChangeCount() {
+    std::lock_guard lock(mutex_);
+    absorbOwnerChanges(true);
+    return changeCount_;
+}
+
 void X11Pasteboard::absorbOwnerChanges(bool roundTrip) {
     bool keptCopyLeft = false;
     for (const auto& change : changes_->takeOwnerChanges(roundTrip)) {
@@ -315,13 +321,15 @@ PasteboardWriteResult X11Pasteboard::publish(Pairs pairs,
     absorbOwnerChanges(true);
     if (auto claimed = owner_->own(std::move(targets)); !claimed) return claimed;
     ownPairs_ = std::move(pairs);
-    ++changeCount_;
+    const std::int64_t written = ++changeCount_;
     // The owner's thread has had the server confirm the claim, so after one more round trip the
-    // notification of it is queued here; taking it now means it can never be counted again later.
+    // notification of it is queued here; taking it now means it can never be counted again later. A
+    // program that took the clipboard back at once is counted after it, as a change of its own, which
+    // is why the write reports its own count rather than the count it leaves.
     pendingOwnClaims_ = 1;
     absorbOwnerChanges(true);
     pendingOwnClaims_ = 0;
-    return PasteboardWriteResult::written();
+    return PasteboardWriteResult::written(written);
 }
 
 X11Pasteboard::ReadDeadlines X11Pasteboard::ReadDeadlines::within(Deadline deadline) {

@@ -49,6 +49,7 @@ class X11Pasteboard : public Pasteboard {
     bool isConnected() const;
 
     std::int64_t changeCount() override;
+    std::int64_t settledChangeCount() override;
     // Every type, also of a copy marked secret (the paste engine puts such a copy back as it was,
     // marking included); empty when the read failed.
     std::vector<PasteboardItem> items() override;
