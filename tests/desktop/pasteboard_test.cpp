@@ -735,6 +735,24 @@ TEST(PasteboardTest, AnotherClientCopyingAfterAnOwnWriteIsAChange) {
     EXPECT_EQ(pasteboard.string(), "theirs");
 }
 
+// A client that takes the clipboard back the moment it loses it makes a change of its own, counted once
+// after our write however soon it comes; the write tells the count it made itself.
+TEST(PasteboardTest, AClipboardTakenBackAtOnceIsAChangeAfterTheWritesOwn) {
+    X11Pasteboard pasteboard;
+    TestOwner reclaimer({{"TARGETS", {}}, {"UTF8_STRING", "reclaimed"}}, {.reclaims = true});
+    ASSERT_TRUE(reclaimer.owns());
+    for (const int write : {1, 2}) {
+        SCOPED_TRACE(write);
+        const auto before = pasteboard.settledChangeCount();
+        const auto written = pasteboard.writeString("ours");
+        ASSERT_TRUE(written);
+        ASSERT_TRUE(waitUntil([&] { return reclaimer.reclaims() == write; }));
+        EXPECT_EQ(written.changeCount(), before + 1);
+        EXPECT_EQ(pasteboard.settledChangeCount(), before + 2);
+        EXPECT_EQ(pasteboard.string(), "reclaimed");
+    }
+}
+
 TEST(PasteboardTest, OwnContentReadsBackHereAndThroughAnotherConnection) {
     PasteboardItem first{{{PasteboardType::String, bytesFromString("text ✓\n")},
                           {PasteboardType::Html, bytesFromString("<p>text</p>")}}};
