@@ -391,6 +391,9 @@ void PasteboardMonitor::scheduleBesideStep() {
             besideStepQueued_ = false;
             for (auto& [count, outcome] : *outcomes) {
                 auto source = besideSources_.extract(count);
+                // Nobody waits for it on purpose: the quit ended the reads, or it was copied while
+                // capture was suppressed. Every other read going on beside has its source here, also
+                // one read as it happened and handed over after an own write was adopted.
                 if (source.empty()) continue;
                 finishCapture(count, std::move(outcome), std::move(source.mapped()), false);
             }
