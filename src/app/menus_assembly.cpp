@@ -65,7 +65,9 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
                       return recorded->empty() ? std::nullopt : recorded;
                   // The menus are rebuilt once the capture has recorded it.
                   if (monitor.isLeftToCapture(count)) return std::nullopt;
-                  auto text = ports_.pasteboard.string();
+                  // The count may be behind the clipboard by a change not yet counted: the read is
+                  // of this change only, so a newer copy's owner is never asked before the capture.
+                  auto text = ports_.pasteboard.stringOfChange(count);
                   if (!text) return std::nullopt;
                   auto t = trimmed(*text);
                   if (t.empty()) return std::nullopt;

@@ -212,11 +212,8 @@ void PasteboardMonitor::queueReadAhead() {
         reads->lastReadCount = count;
         ReadAhead read{CaptureOutcome{}, loop->now()};
         read.outcome = readCapture(*pasteboard, *registry, count);
-        using Kind = CaptureOutcome::Kind;
-        // These are read again by the step, as it would have read them itself.
-        if (read.outcome.kind == Kind::unanswered || read.outcome.kind == Kind::ownerChanged ||
-            read.outcome.kind == Kind::superseded)
-            return;
+        // Kept whatever came of it: the step reads its own change again where the read told nothing,
+        // but an older change that only this read saw is gone by then, and is accounted for from this.
         reads->kept.insert_or_assign(count, std::move(read));
         while (reads->kept.size() > kReadsAheadKept) {
             logError("Pasteboard", "change " + std::to_string(reads->kept.begin()->first) +
@@ -242,8 +239,9 @@ void PasteboardMonitor::finishReadsAhead(std::vector<std::pair<std::int64_t, Rea
             logDebug("Pasteboard", "change " + std::to_string(count) +
                                        ": read as it happened, while the main thread was busy");
         // The application in front is known only now.
-        finishCapture(count, std::move(read.outcome),
-                      Source{source.appName, source.bundleIdentifier, read.seenAt}, false);
+        Source seen{source.appName, source.bundleIdentifier, read.seenAt};
+        seen.readAhead = true;
+        finishCapture(count, std::move(read.outcome), std::move(seen), false);
     }
 }
 
@@ -266,12 +264,20 @@ void PasteboardMonitor::captureClipboard(bool force) {
                          adoptedBefore, reads = readsAhead_, source = std::move(source), force]() mutable {
         auto ahead = std::make_shared<std::vector<std::pair<std::int64_t, ReadAhead>>>();
         std::optional<CaptureOutcome> taken;
+        using Kind = CaptureOutcome::Kind;
         for (auto it = reads->kept.begin(); it != reads->kept.end() && it->first <= count;
              it = reads->kept.erase(it)) {
-            if (it->first == count)
-                taken = std::move(it->second.outcome);
-            else if (it->first > adoptedBefore)
+            const Kind kind = it->second.outcome.kind;
+            if (it->first == count) {
+                // Read again, as the step would have read it itself: the owner may answer now.
+                if (kind != Kind::unanswered && kind != Kind::ownerChanged && kind != Kind::superseded)
+                    taken = std::move(it->second.outcome);
+            } else if (it->first > adoptedBefore || kind == Kind::continuesBeside) {
+                // A change adopted without a step (an own write's, one made while capture was
+                // suppressed) was settled there; a read going on beside newer copies is not, since
+                // nobody else can end it.
                 ahead->emplace_back(it->first, std::move(it->second));
+            }
         }
         auto outcome = std::make_shared<CaptureOutcome>(taken ? std::move(*taken)
                                                               : readCapture(*pasteboard, *registry, count));
@@ -385,6 +391,9 @@ void PasteboardMonitor::scheduleBesideStep() {
             besideStepQueued_ = false;
             for (auto& [count, outcome] : *outcomes) {
                 auto source = besideSources_.extract(count);
+                // Nobody waits for it on purpose: the quit ended the reads, or it was copied while
+                // capture was suppressed. Every other read going on beside has its source here, also
+                // one read as it happened and handed over after an own write was adopted.
                 if (source.empty()) continue;
                 finishCapture(count, std::move(outcome), std::move(source.mapped()), false);
             }
@@ -468,6 +477,18 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
                 rereadPending_ = true;
                 readingChangeCount_ = changeCount;
                 scheduleFollowUpCheck(kPollInterval);
+                return;
+            }
+            [[fallthrough]];
+        case Kind::superseded:
+            // A change read as it happened that a newer copy replaced before any of its data came: no
+            // step reads it, and nobody can ask for it any more. A step's own change is left to the
+            // newer change's step (and to an own write's read before it).
+            if (source.readAhead) {
+                givenUpChangeCount_ = changeCount;
+                logError("Pasteboard", "change " + std::to_string(changeCount) +
+                                           " is not captured: a newer copy replaced it before its content "
+                                           "could be read");
             }
             return;
         case Kind::continuesBeside:
@@ -475,7 +496,6 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
             besideSources_.insert_or_assign(changeCount, std::move(source));
             scheduleBesideStep();
             return;
-        case Kind::superseded:
         case Kind::concealed:
         case Kind::nothing:
             return;

@@ -169,6 +169,7 @@ class PasteboardMonitor {
         Date adoptedAt;
         bool endedBeside = false;         // its read went on beside newer copies
         bool replacedByOwnWrite = false;  // read just before an own write, which may have replaced it
+        bool readAhead = false;           // read as it happened, and handed over with a later change's step
     };
     Source sourceNow() const;
     // Turns `read` into a clip on the capture queue and finishes it on the main loop.

@@ -139,7 +139,8 @@ void PasteEngine::runPasteWrite(const std::function<PasteboardWriteResult()>& wr
     } else if (hooks_.adoptPasteboardChangeCount) {
         hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
     }
-    if (auto written = write(); !written) {
+    const auto written = write();
+    if (!written) {
         // The clipboard holds what it held: pasting now would paste that instead.
         logError(kLogArea, "nothing pasted: the clipboard could not be written: " + written.whyNot());
         if (run->done) run->done(PasteOutcome::nothingWritten);
@@ -153,7 +154,8 @@ void PasteEngine::runPasteWrite(const std::function<PasteboardWriteResult()>& wr
         earlier->restorePending = false;
         settleIfDone(earlier);
     }
-    run->expected = pasteboard.changeCount();
+    // The write's own count: a program that took the clipboard straight back may be counted already.
+    run->expected = written.changeCount().value_or(pasteboard.changeCount());
     lastPasteWritten_ = run->expected;
     logDebug(kLogArea, std::string("wrote the ") +
                            (record.rich ? (record.characters > 0 ? "rich text" : "image") : "plain text") +
@@ -324,7 +326,9 @@ ChordResult PasteEngine::postCommandKeyStroke(int keyCode) {
 bool PasteEngine::clipboardStillHoldsPaste(const RunPtr& run) {
     // Every change of owner or content raises the count, so an unchanged count is our write. A newer
     // paste's write replaced it when pastes come quickly one after another: each still gets its chord.
-    const auto count = ports_.pasteboard.changeCount();
+    // Settled: a program that took the clipboard back before this moment is counted, however late its
+    // notice would otherwise come in.
+    const auto count = ports_.pasteboard.settledChangeCount();
     if (count == run->expected || count == lastPasteWritten_) return true;
     logError(kLogArea,
              "no paste chord: another program took the clipboard back after the paste was "
@@ -406,18 +410,20 @@ void PasteEngine::finishRestore(const RunPtr& run) {
 
 void PasteEngine::restoreClipboardSnapshot(const ClipboardSnapshot& snapshot, std::int64_t expected) {
     Pasteboard& pasteboard = ports_.pasteboard;
-    // Anyone's newer write wins.
-    if (pasteboard.changeCount() != expected) {
+    // Anyone's newer write wins, also one made a moment ago.
+    if (pasteboard.settledChangeCount() != expected) {
         logLine(kLogArea, "the clipboard is not given back: it was changed after the paste");
         return;
     }
     if (hooks_.adoptPasteboardChangeCount) hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
     // No items empties the clipboard, as it was before the paste.
-    if (auto written = pasteboard.writeItems(snapshot.items); !written) {
+    const auto written = pasteboard.writeItems(snapshot.items);
+    if (!written) {
         logError(kLogArea, "the clipboard is not given back: " + written.whyNot());
         return;
     }
-    if (hooks_.markPasteboardChangeIgnored) hooks_.markPasteboardChangeIgnored(pasteboard.changeCount());
+    if (hooks_.markPasteboardChangeIgnored)
+        hooks_.markPasteboardChangeIgnored(written.changeCount().value_or(pasteboard.changeCount()));
     logLine(kLogArea, "the clipboard is given back");
 }
 

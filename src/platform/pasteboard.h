@@ -131,18 +131,27 @@ struct ClipboardSnapshot {
 // what it held before; `whyNot` then says why, in words fit for a log line.
 class [[nodiscard]] PasteboardWriteResult {
   public:
-    static PasteboardWriteResult written() { return PasteboardWriteResult(true, {}); }
+    // `changeCount`: the change the write made, where the writer tells it.
+    static PasteboardWriteResult written(std::optional<std::int64_t> changeCount = std::nullopt) {
+        return PasteboardWriteResult(true, {}, changeCount);
+    }
     static PasteboardWriteResult refused(std::string whyNot) {
-        return PasteboardWriteResult(false, std::move(whyNot));
+        return PasteboardWriteResult(false, std::move(whyNot), std::nullopt);
     }
 
     explicit operator bool() const { return written_; }
     const std::string& whyNot() const { return whyNot_; }
+    // The change count the write itself made. The count read after the write may be higher already:
+    // another program can take the clipboard back the moment it hears it lost it, and that change must
+    // not pass for ours.
+    std::optional<std::int64_t> changeCount() const { return changeCount_; }
 
   private:
-    PasteboardWriteResult(bool written, std::string whyNot) : written_(written), whyNot_(std::move(whyNot)) {}
+    PasteboardWriteResult(bool written, std::string whyNot, std::optional<std::int64_t> changeCount)
+        : written_(written), whyNot_(std::move(whyNot)), changeCount_(changeCount) {}
     bool written_;
     std::string whyNot_;
+    std::optional<std::int64_t> changeCount_;
 };
 
 class Pasteboard {
@@ -151,12 +160,23 @@ class Pasteboard {
 
     // Rises with every change of the pasteboard's owner or content, our own writes included.
     virtual std::int64_t changeCount() = 0;
+    // The count with every change made before this call in it, where changeCount() may not have heard of
+    // the latest yet (on X11 it takes a round trip to the server): for a decision that a change made a
+    // moment ago must not slip past.
+    virtual std::int64_t settledChangeCount() { return changeCount(); }
     // Every item with the data of each type it could give; types that yield nothing are left out.
     virtual std::vector<PasteboardItem> items() = 0;
     // The plain-text string, when the pasteboard has one (untrimmed, possibly empty).
     virtual std::optional<std::string> string() = 0;
     // Whether the current content was marked as not to be kept (passwords).
     virtual bool isConcealed() = 0;
+    // The plain-text string as string() gives it, but only of the change `changeCount`: nothing when the
+    // pasteboard holds a newer change by the time the read begins, whose owner is then never asked. A
+    // caller that decided from a count that a change is its to read reads that change and no other.
+    virtual std::optional<std::string> stringOfChange(std::int64_t changeCount) {
+        if (this->changeCount() != changeCount) return std::nullopt;
+        return string();
+    }
 
     // One read of the whole pasteboard, callable from any thread. Absent when the owner did not list
     // its types in time (that change gives nothing); with `lateType` set and no items when the data of

@@ -50,9 +50,16 @@ struct Desk : testing::EditorInFront {
     }
     void hotKey(std::uint32_t id) { road.pasteRoad.hotKeys().handleHotKey(id); }
     // A program that holds "reclaimed" takes the clipboard back 10 ms after anyone else takes it: after
-    // each of our writes, and after the copy that `takesBack` is called for.
-    void reclaimer() {
-        sim.pasteboard.afterEachWrite([this] { takesBack(); });
+    // each of our writes, and after the copy that `takesBack` is called for. `atOnce`: before our write
+    // is even counted, as a program the server serves first does.
+    void reclaimer(bool atOnce = false) {
+        sim.pasteboard.afterEachWrite([this, atOnce] {
+            if (atOnce) {
+                sim.pasteboard.simulateCopyString("reclaimed");
+            } else {
+                takesBack();
+            }
+        });
         sim.pasteboard.simulateCopyString("reclaimed");
         sim.advance(1.0);
     }
@@ -209,22 +216,26 @@ TEST(ClipboardRacesTest, AFailedReadIsNeverPutBackAsAnEmptyClipboard) {
 }
 
 TEST(ClipboardRacesTest, AClipboardTakenStraightBackIsNotPasted) {
-    for (const bool keepClipboard : {false, true}) {
-        SCOPED_TRACE(keepClipboard ? "keeping the clipboard" : "a paste");
-        Desk d(true);
-        d.reclaimer();
-        std::optional<PasteOutcome> outcome;
-        d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, keepClipboard, false,
-                                    [&](PasteOutcome o) { outcome = o; });
-        d.sim.advance(3.0);
-        EXPECT_NE(outcome, PasteOutcome::pasted);
-        EXPECT_TRUE(d.sim.keyEvents.posted().empty());
-        EXPECT_EQ(d.road.achievements.snapshot().pastes, 0);
-        // Nothing was given back over the other program's content.
-        EXPECT_EQ(d.sim.pasteboard.string(), "reclaimed");
-        EXPECT_EQ(d.sim.pasteboard.writes().size(), 1u);
-        EXPECT_EQ(d.linesSaying("error: no paste chord: another program took the clipboard back").size(), 1u)
-            << ::testing::PrintToString(d.lines);
+    for (const bool atOnce : {false, true}) {
+        for (const bool keepClipboard : {false, true}) {
+            SCOPED_TRACE(std::string(keepClipboard ? "keeping the clipboard" : "a paste") +
+                         (atOnce ? ", taken back at once" : ", taken back 10 ms later"));
+            Desk d(true);
+            d.reclaimer(atOnce);
+            std::optional<PasteOutcome> outcome;
+            d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, keepClipboard, false,
+                                        [&](PasteOutcome o) { outcome = o; });
+            d.sim.advance(3.0);
+            EXPECT_NE(outcome, PasteOutcome::pasted);
+            EXPECT_TRUE(d.sim.keyEvents.posted().empty());
+            EXPECT_EQ(d.road.achievements.snapshot().pastes, 0);
+            // Nothing was given back over the other program's content.
+            EXPECT_EQ(d.sim.pasteboard.string(), "reclaimed");
+            EXPECT_EQ(d.sim.pasteboard.writes().size(), 1u);
+            EXPECT_EQ(d.linesSaying("error: no paste chord: another program took the clipboard back").size(),
+                      1u)
+                << ::testing::PrintToString(d.lines);
+        }
     }
 }
 

@@ -555,6 +555,86 @@ TEST_F(PasteboardMonitorTest, CopiesMadeWhileTheMainThreadIsBusyAreAllRecordedIn
     }
 }
 
+// A change that only the read made as it happened saw, while the main thread was busy, is never dropped
+// without a word: one that a newer copy replaced before any of its data came is logged as not captured,
+// and one whose read goes on beside newer copies is recorded below them once it ends, also when an own
+// write was adopted in between without a step of the capture's.
+TEST_F(PasteboardMonitorTest, AChangeOnlyReadAheadIsRecordedOrLoggedAsNotCaptured) {
+    struct Case {
+        const char* name;
+        // Runs while the main thread is busy.
+        std::function<void()> copies;
+        std::vector<std::string> recorded;
+        std::optional<std::string> logged;
+    };
+    const Case cases[] = {
+        {"replaced during its read",
+         [&] {
+             pasteboard.simulateCopyString("a copy replaced at once");
+             pasteboard.duringNextSnapshot([&] { pasteboard.simulateCopyString("the newer copy"); });
+             advance(0.2);
+         },
+         {"the newer copy"},
+         "is not captured: a newer copy replaced it before its content could be read"},
+        {"read beside, then an own write",
+         [&] {
+             pasteboard.simulateCopyString("a copy still sending");
+             pasteboard.continueNextSnapshotBeside();
+             advance(0.2);
+             pasteboard.simulateCopyString("the newer copy");
+             advance(0.2);
+             // A paste taken on the main thread before the steps waiting there: it reads the unread
+             // copy, and its own write is adopted without a step.
+             monitor->beforeOwnWrite();
+             ASSERT_TRUE(pasteboard.writeString("our paste"));
+             monitor->markPasteboardChangeIgnored(pasteboard.changeCount());
+         },
+         {"the newer copy", "a copy made after the paste", "a copy still sending"},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        monitor.reset();
+        captured.clear();
+        pasteboard.announcesChanges(true);
+        pasteboard.noticesChangesAtOnce(true);
+        BusyMainLoop busy(loop);
+        monitor = std::make_unique<PasteboardMonitor>(
+            busy, pasteboard, workspace, queue, SmartPluginRegistry::shared(),
+            PasteboardMonitor::Callbacks{
+                .record = [this](const CapturedClip& clip) { captured.push_back(clip); },
+                .translateClipboardIfNeeded = nullptr});
+        monitor->startClipboardTimer();
+        advance(1.0);
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        busy.busy = true;
+        c.copies();
+        busy.free();
+        advance(1.0);
+        if (c.recorded.size() > 2) {
+            pasteboard.simulateCopyString("a copy made after the paste");
+            advance(1.0);
+            pasteboard.endReadsBeside();
+            advance(1.0);
+        }
+        setLogSink(nullptr);
+        std::vector<std::string> texts;
+        for (const auto& clip : captured) texts.emplace_back(clip.text);
+        EXPECT_EQ(texts, c.recorded);
+        if (c.recorded.size() > 2) {
+            EXPECT_TRUE(captured.back().copiedAt.has_value());
+        }
+        if (c.logged) {
+            EXPECT_EQ(logged.size(), 1u);
+            for (const auto& line : logged) EXPECT_NE(line.find(*c.logged), std::string::npos) << line;
+        } else {
+            EXPECT_TRUE(logged.empty()) << logged.front();
+        }
+        monitor->stopClipboardTimer();
+    }
+}
+
 TEST_F(PasteboardMonitorTest, DataThatDidNotComeInTimeIsNamedInTheLog) {
     std::vector<std::string> logged;
     setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QString>
-#include <csignal>
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "capture/pasteboard_io.h"
 #include "corvane_session.h"
@@ -26,6 +29,8 @@
 
 // Xlib last: its macros must not meet the Qt headers.
 #include <X11/Xlib.h>
+
+#include "selection_test_owner.h"
 
 namespace corvane {
 namespace {
@@ -103,9 +108,21 @@ class PasteRoadTest : public ::testing::Test {
     std::optional<RunningApplication> remembered;
     std::optional<AccessibilityElement> element;
 
+    // Runs right after each of the engine's writes, before the paste goes on.
+    std::function<void()> afterWrite;
+
     PasteEngine engine{
         PasteEngine::Ports{loop, pasteboard, workspace, accessibility, keyEvents, editor, achievements},
-        testing::desktopPasteEngineHooks(io, remembered, element)};
+        [this] {
+            auto hooks = testing::desktopPasteEngineHooks(io, remembered, element);
+            hooks.writeClipToPasteboard = [this](const std::vector<PasteboardItem>& items,
+                                                 const std::string& text) {
+                auto written = io.writeClipToPasteboard(items, text);
+                if (afterWrite) afterWrite();
+                return written;
+            };
+            return hooks;
+        }()};
     CopyBridge bridge{CopyBridge::Ports{loop, pasteboard, workspace, accessibility, keyEvents},
                       CopyBridge::Hooks{.lastFocusedApplication = [this] { return remembered; },
                                         .lastFocusedElement = [this] { return element; },
@@ -172,40 +189,41 @@ TEST_F(PasteRoadTest, AKeepClipboardPasteReachesTheWindowAndTheOriginalComesBack
     EXPECT_EQ(clipboardText(), "the user's own copy");
 }
 
-// A program that takes the clipboard back as soon as anyone takes it: xclip, started again each time it
-// loses the clipboard, in a process group of its own that ends with this.
-class ClipboardReclaimer {
-  public:
-    explicit ClipboardReclaimer(const std::string& text) {
-        process_.start("setsid", {"sh", "-c",
-                                  "while :; do printf %s \"$0\" | xclip -selection clipboard -i -quiet; done",
-                                  QString::fromStdString(text)});
-        process_.waitForStarted();
-    }
-    ~ClipboardReclaimer() {
-        if (process_.processId() > 0) ::kill(-static_cast<pid_t>(process_.processId()), SIGTERM);
-        process_.waitForFinished(5000);
-    }
-
-  private:
-    QProcess process_;
-};
-
+// A program that takes the clipboard back the moment it loses it gets no paste chord sent to the window in
+// front: the chord would paste its content. The paste goes on only once the claim has reached the server,
+// as when that program is served before us, so the test holds whatever the machine's load; the window
+// then gets nothing. Once nobody takes it back, the same paste gets its chord.
 TEST_F(PasteRoadTest, AClipboardTakenStraightBackGetsNoPasteChord) {
     auto helper = showHelper(HelperWindowOptions("reclaimed clipboard", "before"));
-    ClipboardReclaimer reclaimer("reclaimed");
-    ASSERT_TRUE(waitUntil([&] { return clipboardText() == "reclaimed"; }));
+    auto reclaimer = std::make_unique<testing::TestOwner>(
+        std::vector<testing::TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", "reclaimed"}},
+        testing::TestOwner::Behaviour{.reclaims = true});
+    ASSERT_TRUE(reclaimer->owns());
     for (const bool keepClipboard : {false, true}) {
         SCOPED_TRACE(keepClipboard ? "keeping the clipboard" : "a paste");
+        const int reclaimsBefore = reclaimer->reclaims();
+        afterWrite = [&] {
+            // Not the event loop: nothing of the paste may run before the clipboard is taken back.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (reclaimer->reclaims() == reclaimsBefore && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
         EXPECT_EQ(paste(PasteClip{Uuid::random(), "pasted", {}, std::nullopt}, keepClipboard),
                   PasteOutcome::written);
+        EXPECT_EQ(reclaimer->reclaims(), reclaimsBefore + 1);
         EXPECT_EQ(clipboardText(), "reclaimed");
     }
+    afterWrite = nullptr;
     // Long enough for a chord to have arrived.
     waitUntil([] { return false; }, 0.5);
     EXPECT_EQ(helper->received(), "");
     EXPECT_EQ(helper->text(), "before");
     EXPECT_EQ(achievements.snapshot().pastes, 0);
+
+    reclaimer.reset();
+    EXPECT_EQ(paste(PasteClip{Uuid::random(), "pasted", {}, std::nullopt}, false), PasteOutcome::pasted);
+    EXPECT_TRUE(waitUntil([&] { return helper->received() == "ctrl+v\n"; })) << helper->received();
+    EXPECT_TRUE(waitUntil([&] { return helper->text() == "pasted"; })) << helper->text();
 }
 
 TEST_F(PasteRoadTest, TerminalsGetTheirPasteChordButNoCopyChordAndTheXtermFamilyNoChordAtAll) {

@@ -623,6 +623,21 @@ TEST(PasteboardTest, AnOwnerGoingAwayIsAChangeToNothing) {
     EXPECT_EQ(pasteboard.string(), std::nullopt);
 }
 
+// A reader that judged from a count that the change is its to read (the menus leave an unread copy to the
+// capture) reads that change or nothing: a copy made since, not counted yet, has its owner never asked.
+TEST(PasteboardTest, AReadOfOneChangeNeverAsksTheOwnerOfANewerOne) {
+    X11Pasteboard pasteboard;
+    const auto before = pasteboard.changeCount();
+    X11Pasteboard observer;  // only to know when the owner holds the clipboard, without touching `pasteboard`
+    const auto observed = observer.changeCount();
+    TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", "the newer copy"}});
+    ASSERT_TRUE(owner.owns());
+    ASSERT_TRUE(waitUntil([&] { return observer.changeCount() > observed; }));
+    EXPECT_EQ(pasteboard.stringOfChange(before), std::nullopt);
+    EXPECT_TRUE(owner.requestedTargets().empty());
+    EXPECT_EQ(pasteboard.stringOfChange(pasteboard.changeCount()), "the newer copy");
+}
+
 // ---- our own writes ----
 
 TEST(PasteboardTest, AnOwnWriteCountsExactlyOnce) {
@@ -718,6 +733,24 @@ TEST(PasteboardTest, AnotherClientCopyingAfterAnOwnWriteIsAChange) {
     ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > afterWrite; }));
     EXPECT_EQ(pasteboard.changeCount(), afterWrite + 1);
     EXPECT_EQ(pasteboard.string(), "theirs");
+}
+
+// A client that takes the clipboard back the moment it loses it makes a change of its own, counted once
+// after our write however soon it comes; the write tells the count it made itself.
+TEST(PasteboardTest, AClipboardTakenBackAtOnceIsAChangeAfterTheWritesOwn) {
+    X11Pasteboard pasteboard;
+    TestOwner reclaimer({{"TARGETS", {}}, {"UTF8_STRING", "reclaimed"}}, {.reclaims = true});
+    ASSERT_TRUE(reclaimer.owns());
+    for (const int write : {1, 2}) {
+        SCOPED_TRACE(write);
+        const auto before = pasteboard.settledChangeCount();
+        const auto written = pasteboard.writeString("ours");
+        ASSERT_TRUE(written);
+        ASSERT_TRUE(waitUntil([&] { return reclaimer.reclaims() == write; }));
+        EXPECT_EQ(written.changeCount(), before + 1);
+        EXPECT_EQ(pasteboard.settledChangeCount(), before + 2);
+        EXPECT_EQ(pasteboard.string(), "reclaimed");
+    }
 }
 
 TEST(PasteboardTest, OwnContentReadsBackHereAndThroughAnotherConnection) {

@@ -1,8 +1,8 @@
 // A CLIPBOARD owner written with plain Xlib for the desktop tests, for copies no tool makes: any list of
 // targets, an owner that answers TARGETS late or never, one that changes hands while it is read, one that
 // sends its data in INCR pieces and may fall silent partway, drip them slowly or never end, one that
-// answers with data of another type. It counts every request it sees. Include it
-// after the Qt headers (Xlib's macros must not meet them).
+// answers with data of another type, one that takes the clipboard back whenever it loses it. It counts
+// every request it sees. Include it after the Qt headers (Xlib's macros must not meet them).
 #pragma once
 
 #include <X11/Xatom.h>
@@ -89,6 +89,7 @@ struct TestOwnerBehaviour {
     int interruptAtPiece = -1;     // runs `interrupt` before sending this piece (counted from 0) instead
     int piecesBeforeSilence = -1;  // at least zero: the owner sends that many pieces, then nothing more
     bool endless = false;          // the data is sent over and over: the final empty piece never comes
+    bool reclaims = false;         // takes the clipboard back at once each time another client takes it
 };
 
 class TestOwner {
@@ -139,6 +140,8 @@ class TestOwner {
     int finishedTransfers() const { return finishedTransfers_.load(); }
     // How many INCR pieces it has sent, in every transfer.
     int piecesSent() const { return piecesSent_.load(); }
+    // How many times it took the clipboard back (`reclaims`); each claim has reached the server.
+    int reclaims() const { return reclaims_.load(); }
 
     // How many requests for `target` the owner has seen so far.
     int requestsFor(const std::string& target) const {
@@ -172,6 +175,11 @@ class TestOwner {
                 XEvent event;
                 XNextEvent(display_, &event);
                 if (event.type == SelectionRequest) receive(event.xselectionrequest);
+                if (event.type == SelectionClear && behaviour_.reclaims &&
+                    event.xselectionclear.selection == clipboard_) {
+                    claimAgain();
+                    ++reclaims_;
+                }
                 if (event.type == PropertyNotify && transfer_ && event.xproperty.state == PropertyDelete &&
                     event.xproperty.window == transfer_->requestor &&
                     event.xproperty.atom == transfer_->property)
@@ -322,6 +330,7 @@ class TestOwner {
     std::atomic<int> finishedTransfers_{0};
     std::atomic<int> answered_{0};
     std::atomic<int> piecesSent_{0};
+    std::atomic<int> reclaims_{0};
     std::vector<std::pair<Clock::time_point, XSelectionRequestEvent>> held_;  // owner's thread only
     struct Transfer {
         Window requestor;

@@ -184,6 +184,14 @@ std::vector<std::pair<std::string, SharedBytes>> pairsOf(const std::vector<Paste
     return pairs;
 }
 
+// The plain text of a read of it.
+std::optional<std::string> plainTextOf(const std::optional<PasteboardSnapshot>& snap) {
+    if (!snap || snap->items.empty()) return std::nullopt;
+    if (const SharedBytes* text = snap->items.front().dataForType(PasteboardType::String))
+        return stringFromBytes(*text);
+    return std::nullopt;
+}
+
 }  // namespace
 
 X11Pasteboard::X11Pasteboard() : X11Pasteboard(Timeouts{}) {}
@@ -251,6 +259,12 @@ std::int64_t X11Pasteboard::changeCount() {
     return changeCount_;
 }
 
+std::int64_t X11Pasteboard::settledChangeCount() {
+    std::lock_guard lock(mutex_);
+    absorbOwnerChanges(true);
+    return changeCount_;
+}
+
 void X11Pasteboard::absorbOwnerChanges(bool roundTrip) {
     bool keptCopyLeft = false;
     for (const auto& change : changes_->takeOwnerChanges(roundTrip)) {
@@ -307,13 +321,15 @@ PasteboardWriteResult X11Pasteboard::publish(Pairs pairs,
     absorbOwnerChanges(true);
     if (auto claimed = owner_->own(std::move(targets)); !claimed) return claimed;
     ownPairs_ = std::move(pairs);
-    ++changeCount_;
+    const std::int64_t written = ++changeCount_;
     // The owner's thread has had the server confirm the claim, so after one more round trip the
-    // notification of it is queued here; taking it now means it can never be counted again later.
+    // notification of it is queued here; taking it now means it can never be counted again later. A
+    // program that took the clipboard back at once is counted after it, as a change of its own, which
+    // is why the write reports its own count rather than the count it leaves.
     pendingOwnClaims_ = 1;
     absorbOwnerChanges(true);
     pendingOwnClaims_ = 0;
-    return PasteboardWriteResult::written();
+    return PasteboardWriteResult::written(written);
 }
 
 X11Pasteboard::ReadDeadlines X11Pasteboard::ReadDeadlines::within(Deadline deadline) {
@@ -321,7 +337,8 @@ X11Pasteboard::ReadDeadlines X11Pasteboard::ReadDeadlines::within(Deadline deadl
 }
 
 std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, Reading reading,
-                                                      SnapshotFailure& failure) {
+                                                      SnapshotFailure& failure,
+                                                      std::optional<std::int64_t> onlyChange) {
     failure = SnapshotFailure::readsEnded;
     if (reader_->isCancelled()) return std::nullopt;
     std::unique_lock readLock(readMutex_, deadlines.types);
@@ -339,6 +356,7 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
         // With a round trip, every change the server made before this read is in the count it carries.
         absorbOwnerChanges(true);
         snap.changeCount = changeCount_;
+        if (onlyChange && *onlyChange != changeCount_) return std::nullopt;
         if (!reader_->isOpen()) return snap;
         ownerWindow = changes_->owner();
         if (ownerWindow != None && ownerWindow == owner_->window()) {
@@ -530,11 +548,13 @@ std::vector<PasteboardItem> X11Pasteboard::items() {
 }
 
 std::optional<std::string> X11Pasteboard::string() {
-    auto snap = read(ReadDeadlines::within(Clock::now() + timeouts_.perRead), Reading::plainText);
-    if (!snap || snap->items.empty()) return std::nullopt;
-    if (const SharedBytes* text = snap->items.front().dataForType(PasteboardType::String))
-        return stringFromBytes(*text);
-    return std::nullopt;
+    return plainTextOf(read(ReadDeadlines::within(Clock::now() + timeouts_.perRead), Reading::plainText));
+}
+
+std::optional<std::string> X11Pasteboard::stringOfChange(std::int64_t changeCount) {
+    SnapshotFailure failure = SnapshotFailure::typesNotListed;
+    return plainTextOf(read(ReadDeadlines::within(Clock::now() + timeouts_.perRead), Reading::plainText,
+                            failure, changeCount));
 }
 
 bool X11Pasteboard::isConcealed() {

@@ -49,6 +49,7 @@ class X11Pasteboard : public Pasteboard {
     bool isConnected() const;
 
     std::int64_t changeCount() override;
+    std::int64_t settledChangeCount() override;
     // Every type, also of a copy marked secret (the paste engine puts such a copy back as it was,
     // marking included); empty when the read failed.
     std::vector<PasteboardItem> items() override;
@@ -56,6 +57,8 @@ class X11Pasteboard : public Pasteboard {
     std::optional<std::string> string() override;
     // True also when the owner did not say in time what it offers: unknown content is treated as secret.
     bool isConcealed() override;
+    // The count is compared once every change the server made before the read is counted.
+    std::optional<std::string> stringOfChange(std::int64_t changeCount) override;
     std::optional<PasteboardSnapshot> snapshot(SnapshotDeadlines deadlines,
                                                SnapshotFailure* failure = nullptr) override;
     std::optional<PasteboardSnapshot> contentSnapshot(std::chrono::milliseconds deadline) override;
@@ -95,9 +98,10 @@ class X11Pasteboard : public Pasteboard {
         secrecy,    // only whether the content is marked secret
     };
 
-    // Why nothing came goes to `failure`.
-    std::optional<PasteboardSnapshot> read(ReadDeadlines deadlines, Reading reading,
-                                           SnapshotFailure& failure);
+    // Why nothing came goes to `failure`. With `onlyChange`, a read that finds a newer change gives
+    // nothing and asks no owner.
+    std::optional<PasteboardSnapshot> read(ReadDeadlines deadlines, Reading reading, SnapshotFailure& failure,
+                                           std::optional<std::int64_t> onlyChange = std::nullopt);
     std::optional<PasteboardSnapshot> read(ReadDeadlines deadlines, Reading reading) {
         SnapshotFailure failure = SnapshotFailure::typesNotListed;
         return read(deadlines, reading, failure);

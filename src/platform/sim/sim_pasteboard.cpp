@@ -71,18 +71,18 @@ PasteboardWriteResult SimPasteboard::writeItems(const std::vector<PasteboardItem
     if (auto why = refusal()) return PasteboardWriteResult::refused(std::move(*why));
     items_ = items;
     concealed_ = false;
-    ++changeCount_;
+    const auto written = ++changeCount_;
     record(Write::Kind::items);
-    return PasteboardWriteResult::written();
+    return PasteboardWriteResult::written(written);
 }
 
 PasteboardWriteResult SimPasteboard::writeString(const SharedText& text) {
     if (auto why = refusal()) return PasteboardWriteResult::refused(std::move(*why));
     items_ = {stringItem(text)};
     concealed_ = false;
-    ++changeCount_;
+    const auto written = ++changeCount_;
     record(Write::Kind::string);
-    return PasteboardWriteResult::written();
+    return PasteboardWriteResult::written(written);
 }
 
 std::optional<PasteboardSnapshot> SimPasteboard::snapshot(SnapshotDeadlines deadlines,
