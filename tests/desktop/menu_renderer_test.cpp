@@ -1,6 +1,7 @@
 // The QMenu renderer under X11: a rebuild of an open menu applied as one update, the highlighted row in
-// the model, Alt held over an open menu, tool tips that hold markup, and titles shortened to keep a menu
-// within a third of the screen's width.
+// the model, Alt held over an open menu, tool tips that hold markup, titles shortened to keep a menu
+// within a third of the screen's width, and a menu of thousands of rows that holds the rows of its first
+// screens and the others as the user comes to them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,15 +10,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QWidgetAction>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -577,6 +582,144 @@ TEST_F(MenuRendererTest, AMenuShownAgainAfterTheDesktopsColoursChangedTintsItsTe
     QApplication::setPalette(before);
     EXPECT_EQ(shown.red(), 255);
     EXPECT_EQ(shown.green(), 0);
+}
+
+// A menu of thousands of rows, as a snippet library of thousands of groups makes the status menu.
+constexpr int kLongMenuRows = 1500;
+
+// A key pressed and released on the open menu, and what the renderer then does on the loop.
+void pressKey(QMenu* menu, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(menu, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(menu, &release);
+    QCoreApplication::processEvents();
+}
+
+// One notch of the wheel, down, over the middle of the menu.
+void wheelDown(QMenu* menu) {
+    const QPointF at(menu->width() / 2.0, menu->height() / 2.0);
+    QWheelEvent wheel(at, menu->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(menu, &wheel);
+    QCoreApplication::processEvents();
+}
+
+// The last row the open menu holds an action for: hidden actions wait for rows, shown ones show rows.
+QAction* lastShownAction(const QMenu* menu) {
+    const QList<QAction*> actions = menu->actions();
+    const auto shown =
+        std::find_if(actions.rbegin(), actions.rend(), [](QAction* a) { return a->isVisible(); });
+    return shown == actions.rend() ? nullptr : *shown;
+}
+
+TEST_F(MenuRendererTest, ALongMenuHoldsItsFirstScreensOfRowsAndReachesTheLastByKeysAndWheel) {
+    auto menu = Menu::make("Root");
+    fill(menu, "Row ", kLongMenuRows);
+    const MenuItemPtr last = menu->itemAt(kLongMenuRows - 1);
+    const auto lastRowShown = [&](QMenu* qmenu) {
+        QAction* action = lastShownAction(qmenu);
+        return action && presenter.openRenderer()->itemForAction(action) == last &&
+               qmenu->rect().contains(qmenu->actionGeometry(action));
+    };
+    struct Way {
+        const char* what;
+        std::function<void(QMenu*)> reachLastRow;
+        // Whether the last row is then highlighted, and whether it is scrolled into view (the QMenu
+        // highlights a row by key from no highlight without scrolling to it).
+        bool highlights;
+        bool shows;
+    };
+    const std::vector<Way> ways = {
+        {"Up with no row highlighted", [](QMenu* qmenu) { pressKey(qmenu, Qt::Key_Up); }, true, false},
+        {"Up from the first row",
+         [](QMenu* qmenu) {
+             pressKey(qmenu, Qt::Key_Down);
+             pressKey(qmenu, Qt::Key_Up);
+         },
+         true, true},
+        {"End", [](QMenu* qmenu) { pressKey(qmenu, Qt::Key_End); }, false, true},
+        {"Down, row after row",
+         [&](QMenu* qmenu) {
+             for (int row = 0; row < kLongMenuRows; ++row) {
+                 pressKey(qmenu, Qt::Key_Down);
+                 ASSERT_EQ(menu->highlightedItem(), menu->itemAt(row)) << "after " << row + 1 << " presses";
+             }
+         },
+         true, true},
+        {"the wheel",
+         [&](QMenu* qmenu) {
+             // Scrolled a row at a time and never back to the top, also when more rows are taken in.
+             QAction* first = qmenu->actions().front();
+             int top = qmenu->actionGeometry(first).top();
+             for (int notch = 0; notch < 10 * kLongMenuRows && !lastRowShown(qmenu); ++notch) {
+                 wheelDown(qmenu);
+                 const int now = qmenu->actionGeometry(first).top();
+                 ASSERT_LE(now, top) << "after " << notch + 1 << " notches";
+                 top = now;
+             }
+         },
+         false, true},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        QMenu* qmenu = open(menu);
+        ASSERT_NE(qmenu, nullptr);
+        // The rows of the first screens, in order, and not the thousands below them.
+        const std::size_t made = presenter.openRenderer()->madeRows();
+        EXPECT_LT(made, std::size_t(kLongMenuRows) / 2);
+        const QStringList texts = visibleTexts(qmenu);
+        ASSERT_EQ(texts.size(), qsizetype(made));
+        EXPECT_EQ(texts.front(), "Row 0");
+        EXPECT_EQ(texts.back(), "Row " + QString::number(made - 1));
+        EXPECT_GT(qmenu->sizeHint().height(), 2 * qmenu->height());
+
+        way.reachLastRow(qmenu);
+        EXPECT_EQ(lastRowShown(qmenu), way.shows);
+        if (way.highlights) {
+            EXPECT_EQ(menu->highlightedItem(), last);
+        }
+        // Every row in its place, the menu within the screen.
+        EXPECT_EQ(visibleTexts(qmenu).size(), kLongMenuRows);
+        EXPECT_EQ(visibleTexts(qmenu).back(), "Row " + QString::number(kLongMenuRows - 1));
+        EXPECT_TRUE(qmenu->screen()->availableGeometry().contains(qmenu->frameGeometry()));
+        presenter.cancelTracking();
+        ASSERT_TRUE(waitUntil([&] { return !presenter.isOpen(); }));
+    }
+}
+
+TEST_F(MenuRendererTest, ALongMenuOpenedAgainKeepsTheActionsOfItsRowsAndShowsTheChangedOnes) {
+    auto menu = Menu::make("Root");
+    fill(menu, "Row ", kLongMenuRows);
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    const QList<QAction*> before = qmenu->actions();
+    // Gone down to the last row: every row has its action now.
+    pressKey(qmenu, Qt::Key_End);
+    ASSERT_EQ(presenter.openRenderer()->madeRows(), std::size_t(kLongMenuRows));
+    presenter.cancelTracking();
+    ASSERT_TRUE(waitUntil([&] { return !presenter.isOpen(); }));
+
+    // Changed while closed, as a new library changes the status menu's snippet rows.
+    menu->itemAt(3)->setTitle("Row 3, renamed");
+    menu->removeItemAt(5);
+    menu->insertItem(MenuItem::make("New row"), 5);
+    ActionEventCounter actionEvents(qmenu);
+    ASSERT_EQ(open(menu), qmenu);
+    // The first screens again, in the actions they had: none added or taken out of the QMenu.
+    const std::size_t made = presenter.openRenderer()->madeRows();
+    EXPECT_LT(made, std::size_t(kLongMenuRows) / 2);
+    EXPECT_EQ(actionEvents.addedOrRemoved, 0);
+    for (std::size_t row = 0; row < made; ++row)
+        ASSERT_EQ(qmenu->actions()[qsizetype(row)], before[qsizetype(row)]) << row;
+    const QStringList texts = visibleTexts(qmenu);
+    ASSERT_EQ(texts.size(), qsizetype(made));
+    EXPECT_EQ(texts.mid(2, 5), (QStringList{"Row 2", "Row 3, renamed", "Row 4", "New row", "Row 6"}));
+
+    // Down to the last row again, the changed menu's.
+    pressKey(qmenu, Qt::Key_Up);
+    EXPECT_EQ(menu->highlightedItem(), menu->itemAt(kLongMenuRows - 1));
+    EXPECT_EQ(visibleTexts(qmenu).size(), kLongMenuRows);
 }
 
 }  // namespace

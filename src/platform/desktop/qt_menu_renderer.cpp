@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <QWidgetAction>
 #include <algorithm>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -542,7 +543,8 @@ void QtMenuRenderer::sync() {
     syncing_ = false;
     // A change made while the rows were measured is applied on the next turn.
     if (std::exchange(dirty_, false)) scheduleSync();
-    if (shown) fitToScreen(rowsHeightBefore, heightBefore);
+    // Rows taken in below the shown ones change nothing of what is shown, nor where it scrolls to.
+    if (shown && !extending_) fitToScreen(rowsHeightBefore, heightBefore);
     if (shown) keepHighlight(activeIndex, activeItem, openSubmenu);
     emit synced();
 }
@@ -724,13 +726,21 @@ void QtMenuRenderer::syncEntries() {
     // No QMenu::setTitle: for a submenu it would rename the row that opens it.
     qmenu_->setMinimumWidth(qRound(menu_->minimumWidth()));
 
+    const auto& allItems = menu_->items();
+    const std::size_t made = windowEnd(allItems.size());
+    const auto items = std::span(allItems).first(made);
+    // Actions of a long menu are kept hidden for the rows the window takes in later, also while the
+    // menu is hidden: taking each out of the QMenu would cost a scan of all its actions.
+    const bool windowed = made < allItems.size() || allItems.size() > kWholeMenuRows;
     std::vector<Entry> previous = std::move(entries_);
     entries_.clear();
+    entries_.reserve(made);
     std::unordered_multimap<const MenuItem*, std::size_t> byItem;
     for (std::size_t i = 0; i < previous.size(); ++i) byItem.emplace(previous[i].item.get(), i);
     std::vector<bool> taken(previous.size(), false);
     std::vector<std::optional<std::size_t>> kept;  // the previous entry each row keeps, if any
-    for (const auto& item : menu_->items()) {
+    kept.reserve(made);
+    for (const auto& item : items) {
         std::optional<std::size_t> match;
         auto [from, to] = byItem.equal_range(item.get());
         for (auto it = from; it != to; ++it) {
@@ -753,7 +763,7 @@ void QtMenuRenderer::syncEntries() {
     // another kind.
     std::size_t nextSpare[3] = {0, 0, 0};
     std::size_t index = 0;
-    for (const auto& item : menu_->items()) {
+    for (const auto& item : items) {
         const std::optional<std::size_t> match = kept[index++];
         if (match) {
             entries_.push_back(std::move(previous[*match]));
@@ -776,7 +786,8 @@ void QtMenuRenderer::syncEntries() {
     for (auto& entry : spare) {
         if (!entry.action) continue;
         // Kept, hidden, while the menu is shown: removing an action from a shown QMenu lays it out anew.
-        if (qmenu_->isVisible())
+        // A custom row's action serves its own view only.
+        if (qmenu_->isVisible() || (windowed && entry.kind != Kind::view))
             park(entry);
         else
             destroyEntry(entry);
@@ -844,8 +855,63 @@ void QtMenuRenderer::willShow() {
     // more. On another screen, or beside another column of key equivalents, they are measured anew
     // (see keepWithinWidthBound).
     opening_ = true;
+    // A long menu opens with the rows of its first screens, whatever the last opening scrolled to.
+    windowRows_ = windowStep();
     render();
     opening_ = false;
+}
+
+std::size_t QtMenuRenderer::windowEnd(std::size_t total) const {
+    if (total <= kWholeMenuRows) return total;
+    return std::min(total, std::max(windowRows_, windowStep()));
+}
+
+std::size_t QtMenuRenderer::windowStep() const {
+    // Three screens of rows no taller than a line of the menu's font; rows are taller, so these fill
+    // more than three.
+    const QScreen* screen = qmenu_->screen() ? qmenu_->screen() : QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->availableGeometry().height() : 1080;
+    const int rowHeight = std::max(1, QFontMetrics(qmenu_->font()).height());
+    return std::max<std::size_t>(200, 3 * static_cast<std::size_t>(screenHeight / rowHeight));
+}
+
+void QtMenuRenderer::keepRowsAhead() {
+    if (!qmenu_->isVisible() || syncing_) return;
+    const std::size_t total = menu_->items().size();
+    if (entries_.size() >= total) return;
+    // The bottom of the last made row that is shown, where the menu's own scrolling has put it.
+    int bottom = -1;
+    for (auto it = entries_.rbegin(); it != entries_.rend() && bottom < 0; ++it) {
+        const QRect rect = qmenu_->actionGeometry(it->action);
+        if (!rect.isNull()) bottom = rect.bottom();
+    }
+    const QScreen* screen = qmenu_->screen();
+    const int screenHeight = screen ? screen->availableGeometry().height() : qmenu_->height();
+    if (bottom > qmenu_->height() + 2 * screenHeight) return;
+    // Grown by half at least, so that scrolling through every row makes each row a few times at most.
+    extendWindow(entries_.size() + std::max(windowStep(), entries_.size() / 2));
+}
+
+void QtMenuRenderer::extendWindow(std::size_t rows) {
+    if (syncing_ || rows <= windowRows_) return;
+    windowRows_ = rows;
+    extending_ = true;
+    sync();
+    extending_ = false;
+}
+
+bool QtMenuRenderer::goesToLastRow(const QKeyEvent& key) const {
+    if (key.key() == Qt::Key_End) return true;
+    if (key.key() != Qt::Key_Up && key.key() != Qt::Key_Backtab) return false;
+    // Up from the first row the QMenu can highlight, or with none highlighted, highlights the last.
+    const QAction* active = qmenu_->activeAction();
+    if (!active) return true;
+    for (const Entry& entry : entries_) {
+        if (entry.action == active) return true;
+        if (entry.action->isVisible() && !entry.action->isSeparator() && entry.action->isEnabled())
+            return false;
+    }
+    return false;
 }
 
 void QtMenuRenderer::didHide() {
@@ -894,11 +960,41 @@ bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
                     return true;
                 }
                 break;
+            case QEvent::ActionAdded:
+                // Rows taken into the shown menu as it scrolls: what the QMenu does for an added action,
+                // but its layout of every row, which is done once for them all.
+                if (extending_ && batching_) {
+                    QAction* added = static_cast<QActionEvent*>(event)->action();
+                    if (!qobject_cast<QWidgetAction*>(added)) {
+                        connect(added, SIGNAL(triggered()), qmenu_, SLOT(_q_actionTriggered()),
+                                Qt::UniqueConnection);
+                        connect(added, SIGNAL(hovered()), qmenu_, SLOT(_q_actionHovered()),
+                                Qt::UniqueConnection);
+                        heldLayout_ = true;
+                        return true;
+                    }
+                }
+                break;
             case QEvent::KeyPress:
-            case QEvent::KeyRelease:
+            case QEvent::KeyRelease: {
                 // The application-wide monitors have seen the key on the window before it got here.
-                if (isBareModifierKey(static_cast<const QKeyEvent&>(*event))) return true;
-                if (event->type() == QEvent::KeyPress) scheduleHighlightCheck();
+                const auto& key = static_cast<const QKeyEvent&>(*event);
+                if (isBareModifierKey(key)) return true;
+                if (event->type() == QEvent::KeyPress) {
+                    // Before the QMenu moves: the row it moves to has its action by then.
+                    if (goesToLastRow(key))
+                        extendWindow(menu_->items().size());
+                    else
+                        keepRowsAhead();
+                    scheduleHighlightCheck();
+                }
+                break;
+            }
+            case QEvent::Wheel:
+            case QEvent::Timer:
+                // Scrolling by the wheel, or by the QMenu's timer while the pointer rests on its
+                // scroll arrow: rows are made ahead of it.
+                keepRowsAhead();
                 break;
             case QEvent::MouseMove:
             case QEvent::Leave:

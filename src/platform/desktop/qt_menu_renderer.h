@@ -4,6 +4,10 @@
 // (Menu::update applies them at once), so that rebuilding an open menu costs one layout, not one per
 // row. It also reports the highlighted row to the model and its delegate, and keeps every menu it
 // shows no wider than its width bound by shortening the widest plain titles in the middle.
+// A QMenu lays out every row it holds whenever one changes, and takes each new row in a time that grows
+// with the rows it holds: a menu of more rows than kWholeMenuRows gets actions for its first rows only,
+// a few screens' worth, and for more of them as the user scrolls or moves down by key, always ahead of
+// the rows shown; a key that goes to the last row (End, Up from the first) gets it every row first.
 #pragma once
 
 #include <QFont>
@@ -18,6 +22,7 @@
 
 class QAction;
 class QFontMetrics;
+class QKeyEvent;
 class QMenu;
 
 namespace corvane {
@@ -31,6 +36,11 @@ class QtMenuRenderer : public QObject {
     ~QtMenuRenderer() override;
 
     const MenuPtr& menu() const { return menu_; }
+
+    // The most rows a menu shows as actions all at once; see the header.
+    static constexpr std::size_t kWholeMenuRows = 1000;
+    // The rows of the model that have their action in the QMenu now, from the first on.
+    std::size_t madeRows() const { return entries_.size(); }
 
     // Stops following the model, in this menu and its submenus, until the QMenu is about to show again:
     // for a QMenu that is going away, or kept hidden for later.
@@ -118,6 +128,17 @@ class QtMenuRenderer : public QObject {
     void sync();
     void syncEntries();
     void fitToScreen(int rowsHeightBefore, int heightBefore);
+    // The rows given actions, of `total` in the model: all of them in a menu of no more than
+    // kWholeMenuRows.
+    std::size_t windowEnd(std::size_t total) const;
+    // The rows a few screens hold; the window starts with them and grows by them at least.
+    std::size_t windowStep() const;
+    // Gives more rows their actions when fewer than two screens' worth are left below the shown ones.
+    void keepRowsAhead();
+    // Gives the first `rows` rows their actions in the shown menu, its scrolling kept.
+    void extendWindow(std::size_t rows);
+    // Whether `key` would take the highlight to the last row, which needs every row made first.
+    bool goesToLastRow(const QKeyEvent& key) const;
     // Sends the QMenu the relayout held back while batching, if any.
     void relayoutHeld();
     void keepWithinWidthBound();
@@ -162,6 +183,11 @@ class QtMenuRenderer : public QObject {
     int titlesCutBesideKeys_ = 0;
     // The font the entries' title widths were measured in.
     QFont measuredFont_;
+    // How many of a long menu's rows have actions: set to windowStep() at each opening and grown while
+    // the menu is shown.
+    std::size_t windowRows_ = 0;
+    // Set while the window grows in the shown menu: actions added meanwhile are laid out once.
+    bool extending_ = false;
     // While set, the QMenu's relayout after each changed action is held back for one at the end.
     bool batching_ = false;
     bool heldLayout_ = false;
