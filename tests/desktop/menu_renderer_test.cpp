@@ -617,6 +617,7 @@ TEST_F(MenuRendererTest, ALongMenuHoldsItsFirstScreensOfRowsAndReachesTheLastByK
     auto menu = Menu::make("Root");
     fill(menu, "Row ", kLongMenuRows);
     const MenuItemPtr last = menu->itemAt(kLongMenuRows - 1);
+    last->setTitle("The last row, wider than every other");
     const auto lastRowShown = [&](QMenu* qmenu) {
         QAction* action = lastShownAction(qmenu);
         return action && presenter.openRenderer()->itemForAction(action) == last &&
@@ -673,15 +674,18 @@ TEST_F(MenuRendererTest, ALongMenuHoldsItsFirstScreensOfRowsAndReachesTheLastByK
         EXPECT_EQ(texts.front(), "Row 0");
         EXPECT_EQ(texts.back(), "Row " + QString::number(made - 1));
         EXPECT_GT(qmenu->sizeHint().height(), 2 * qmenu->height());
+        // As wide as its widest row, also before that row is taken in.
+        const int width = qmenu->width();
 
         way.reachLastRow(qmenu);
+        EXPECT_EQ(qmenu->width(), width);
         EXPECT_EQ(lastRowShown(qmenu), way.shows);
         if (way.highlights) {
             EXPECT_EQ(menu->highlightedItem(), last);
         }
         // Every row in its place, the menu within the screen.
         EXPECT_EQ(visibleTexts(qmenu).size(), kLongMenuRows);
-        EXPECT_EQ(visibleTexts(qmenu).back(), "Row " + QString::number(kLongMenuRows - 1));
+        EXPECT_EQ(visibleTexts(qmenu).back(), QString::fromStdString(last->title()));
         EXPECT_TRUE(qmenu->screen()->availableGeometry().contains(qmenu->frameGeometry()));
         presenter.cancelTracking();
         ASSERT_TRUE(waitUntil([&] { return !presenter.isOpen(); }));

@@ -48,6 +48,10 @@ void QtMenuPresenter::popUp(const MenuPtr& menu, ScreenPoint at) {
     } else {
         qmenu = new QMenu;
         renderer_ = new QtMenuRenderer(menu, qmenu);
+        renderer_->setTitleWidth(
+            [presenter = QPointer<const QtMenuPresenter>(this)](const std::string& title) {
+                return presenter ? presenter->menuTitleWidth(title) : 0.0;
+            });
         connect(qmenu, &QMenu::aboutToHide, this, [this, qmenu] { closed(qmenu); });
     }
     qmenu_ = qmenu;

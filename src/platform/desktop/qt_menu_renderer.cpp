@@ -460,6 +460,7 @@ void QtMenuRenderer::applySubmenu(Entry& entry) {
 void QtMenuRenderer::makeSubmenu(Entry& entry) {
     entry.submenu = new QMenu(qmenu_);
     entry.submenuRenderer = new QtMenuRenderer(entry.item->submenu(), entry.submenu);
+    entry.submenuRenderer->setTitleWidth(titleWidth_);
     entry.action->setMenu(entry.submenu);
 }
 
@@ -724,7 +725,6 @@ void QtMenuRenderer::highlight(QAction* action, bool withSubmenu) {
 
 void QtMenuRenderer::syncEntries() {
     // No QMenu::setTitle: for a submenu it would rename the row that opens it.
-    qmenu_->setMinimumWidth(qRound(menu_->minimumWidth()));
 
     const auto& allItems = menu_->items();
     const std::size_t made = windowEnd(allItems.size());
@@ -794,6 +794,61 @@ void QtMenuRenderer::syncEntries() {
     }
     for (auto& entry : entries_) apply(entry);
     orderActions();
+    // The menu is as wide from its first opening on as once every row has its action.
+    qmenu_->setMinimumWidth(std::max(qRound(menu_->minimumWidth()), widthOfRowsNotMade(made)));
+}
+
+int QtMenuRenderer::widthOfRowsNotMade(std::size_t made) const {
+    const auto& items = menu_->items();
+    if (made >= items.size()) return 0;
+    const QFontMetrics metrics(qmenu_->font());
+    const auto measured = [&](const std::string& title) {
+        return titleWidth_ ? titleWidth_(title) : metrics.horizontalAdvance(QString::fromStdString(title));
+    };
+    // The widest few titles as measured elsewhere, then measured as the QMenu measures them: the two
+    // measures may differ by a pixel, not in which titles are the widest.
+    constexpr std::size_t kCandidates = 8;
+    std::vector<std::pair<double, const MenuItem*>> widest;
+    bool images = false;
+    for (const auto& item : items) images = images || !item->image().empty();
+    for (std::size_t i = made; i < items.size(); ++i) {
+        const MenuItem& item = *items[i];
+        if (item.isSeparatorItem() || item.isHidden() || kindFor(item) != Kind::plain) continue;
+        const auto& attributed = item.attributedTitle();
+        const double width =
+            measured(attributed && !attributed->plainText.empty() ? attributed->plainText : item.title());
+        if (widest.size() == kCandidates && width <= widest.back().first) continue;
+        if (widest.size() == kCandidates) widest.pop_back();
+        widest.emplace_back(width, &item);
+        std::sort(widest.begin(), widest.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+    }
+    const QStyle* style = qmenu_->style();
+    int rows = 0;
+    for (const auto& [approximate, item] : widest) {
+        QString title = QString(item->indentationLevel(), kIndentUnit) + displayTitle(*item);
+        title.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        int textWidth =
+            metrics.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, title).width();
+        // A title too wide for the menu is shortened to the room the others were cut to.
+        if (titleRoom_ >= 0) textWidth = std::min(textWidth, titleRoom_);
+        // As the QMenu sizes a plain row of this title.
+        QStyleOptionMenuItem option;
+        option.initFrom(qmenu_);
+        option.menuItemType =
+            item->hasSubmenu() ? QStyleOptionMenuItem::SubMenu : QStyleOptionMenuItem::Normal;
+        option.checkType = QStyleOptionMenuItem::NotCheckable;
+        option.maxIconWidth = images ? style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, qmenu_) + 4 : 0;
+        option.font = qmenu_->font();
+        option.fontMetrics = metrics;
+        option.text = title;
+        const QSize size =
+            style->sizeFromContents(QStyle::CT_MenuItem, &option, QSize(textWidth, metrics.height()), qmenu_);
+        rows = std::max(rows, size.width());
+    }
+    if (rows == 0) return 0;
+    return std::min(rows + keyColumnWidth(*qmenu_) + menuChrome(*qmenu_), widthBound(*qmenu_));
 }
 
 void QtMenuRenderer::orderActions() {

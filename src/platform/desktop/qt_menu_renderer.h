@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ class QtMenuRenderer : public QObject {
 
     // The most rows a menu shows as actions all at once; see the header.
     static constexpr std::size_t kWholeMenuRows = 1000;
+    // The width of a title in the menu's font, as measured (and kept) elsewhere: a long menu is as wide
+    // as its rows without actions need, read from their titles. Given to the submenus' renderers too.
+    using TitleWidth = std::function<double(const std::string&)>;
+    void setTitleWidth(TitleWidth titleWidth) { titleWidth_ = std::move(titleWidth); }
     // The rows of the model that have their action in the QMenu now, from the first on.
     std::size_t madeRows() const { return entries_.size(); }
 
@@ -133,6 +138,8 @@ class QtMenuRenderer : public QObject {
     std::size_t windowEnd(std::size_t total) const;
     // The rows a few screens hold; the window starts with them and grows by them at least.
     std::size_t windowStep() const;
+    // The QMenu's width for rows without actions as wide as the widest of them, 0 when all have theirs.
+    int widthOfRowsNotMade(std::size_t made) const;
     // Gives more rows their actions when fewer than two screens' worth are left below the shown ones.
     void keepRowsAhead();
     // Gives the first `rows` rows their actions in the shown menu, its scrolling kept.
@@ -188,6 +195,7 @@ class QtMenuRenderer : public QObject {
     std::size_t windowRows_ = 0;
     // Set while the window grows in the shown menu: actions added meanwhile are laid out once.
     bool extending_ = false;
+    TitleWidth titleWidth_;
     // While set, the QMenu's relayout after each changed action is held back for one at the end.
     bool batching_ = false;
     bool heldLayout_ = false;
