@@ -23,6 +23,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -613,11 +614,25 @@ QAction* lastShownAction(const QMenu* menu) {
     return shown == actions.rend() ? nullptr : *shown;
 }
 
-TEST_F(MenuRendererTest, ALongMenuHoldsItsFirstScreensOfRowsAndReachesTheLastByKeysAndWheel) {
+// The titles of the rows the open menu shows, and whether they are the model's first rows followed by
+// its last ones, in order, as a long menu holds them before the rows between are taken in.
+bool showsFirstAndLastRows(const QMenu* qmenu, const Menu& menu) {
+    const QStringList texts = visibleTexts(qmenu);
+    const auto title = [&](std::size_t row) { return QString::fromStdString(menu.itemAt(row)->title()); };
+    qsizetype first = 0;
+    while (first < texts.size() && texts[first] == title(std::size_t(first))) ++first;
+    const std::size_t lastFrom = menu.numberOfItems() - std::size_t(texts.size() - first);
+    for (qsizetype i = first; i < texts.size(); ++i)
+        if (texts[i] != title(lastFrom + std::size_t(i - first))) return false;
+    return first > 0;
+}
+
+TEST_F(MenuRendererTest, ALongMenuHoldsItsFirstAndLastScreensOfRowsAndReachesEveryRowByKeysAndWheel) {
     auto menu = Menu::make("Root");
     fill(menu, "Row ", kLongMenuRows);
     const MenuItemPtr last = menu->itemAt(kLongMenuRows - 1);
-    last->setTitle("The last row, wider than every other");
+    const MenuItemPtr middle = menu->itemAt(kLongMenuRows / 2);
+    middle->setTitle("A row in the middle, wider than every other");
     const auto lastRowShown = [&](QMenu* qmenu) {
         QAction* action = lastShownAction(qmenu);
         return action && presenter.openRenderer()->itemForAction(action) == last &&
@@ -625,21 +640,23 @@ TEST_F(MenuRendererTest, ALongMenuHoldsItsFirstScreensOfRowsAndReachesTheLastByK
     };
     struct Way {
         const char* what;
-        std::function<void(QMenu*)> reachLastRow;
-        // Whether the last row is then highlighted, and whether it is scrolled into view (the QMenu
-        // highlights a row by key from no highlight without scrolling to it).
-        bool highlights;
-        bool shows;
+        std::function<void(QMenu*)> go;
+        // The row then highlighted, if any; whether the last row is then scrolled into view (the QMenu
+        // highlights a row by key from no highlight without scrolling to it); whether every row has
+        // been passed, and so taken in.
+        MenuItemPtr highlighted;
+        bool showsLastRow;
+        bool passesEveryRow;
     };
     const std::vector<Way> ways = {
-        {"Up with no row highlighted", [](QMenu* qmenu) { pressKey(qmenu, Qt::Key_Up); }, true, false},
+        {"Up with no row highlighted", [](QMenu* qmenu) { pressKey(qmenu, Qt::Key_Up); }, last, false, false},
         {"Up from the first row",
          [](QMenu* qmenu) {
              pressKey(qmenu, Qt::Key_Down);
              pressKey(qmenu, Qt::Key_Up);
          },
-         true, true},
-        {"End", [](QMenu* qmenu) { pressKey(qmenu, Qt::Key_End); }, false, true},
+         last, true, false},
+        {"End", [](QMenu* qmenu) { pressKey(qmenu, Qt::Key_End); }, nullptr, true, false},
         {"Down, row after row",
          [&](QMenu* qmenu) {
              for (int row = 0; row < kLongMenuRows; ++row) {
@@ -647,7 +664,21 @@ TEST_F(MenuRendererTest, ALongMenuHoldsItsFirstScreensOfRowsAndReachesTheLastByK
                  ASSERT_EQ(menu->highlightedItem(), menu->itemAt(row)) << "after " << row + 1 << " presses";
              }
          },
-         true, true},
+         last, true, true},
+        {"Up from the last row, row after row",
+         [&](QMenu* qmenu) {
+             // Round from the first row to the last, which is scrolled into view.
+             pressKey(qmenu, Qt::Key_Down);
+             pressKey(qmenu, Qt::Key_Up);
+             ASSERT_EQ(menu->highlightedItem(), last);
+             for (int row = kLongMenuRows - 2; row >= 0; --row) {
+                 pressKey(qmenu, Qt::Key_Up);
+                 ASSERT_EQ(menu->highlightedItem(), menu->itemAt(row)) << "at row " << row;
+                 QAction* active = qmenu->activeAction();
+                 ASSERT_TRUE(active && qmenu->rect().contains(qmenu->actionGeometry(active))) << row;
+             }
+         },
+         menu->itemAt(0), false, true},
         {"the wheel",
          [&](QMenu* qmenu) {
              // Scrolled a row at a time and never back to the top, also when more rows are taken in.
@@ -660,32 +691,29 @@ TEST_F(MenuRendererTest, ALongMenuHoldsItsFirstScreensOfRowsAndReachesTheLastByK
                  top = now;
              }
          },
-         false, true},
+         nullptr, true, true},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
         QMenu* qmenu = open(menu);
         ASSERT_NE(qmenu, nullptr);
-        // The rows of the first screens, in order, and not the thousands below them.
-        const std::size_t made = presenter.openRenderer()->madeRows();
-        EXPECT_LT(made, std::size_t(kLongMenuRows) / 2);
-        const QStringList texts = visibleTexts(qmenu);
-        ASSERT_EQ(texts.size(), qsizetype(made));
-        EXPECT_EQ(texts.front(), "Row 0");
-        EXPECT_EQ(texts.back(), "Row " + QString::number(made - 1));
+        // The rows of the first and the last screens, in order, and not the many between them.
+        EXPECT_LT(presenter.openRenderer()->madeRows(), std::size_t(kLongMenuRows) / 2);
+        EXPECT_TRUE(showsFirstAndLastRows(qmenu, *menu));
         EXPECT_GT(qmenu->sizeHint().height(), 2 * qmenu->height());
         // As wide as its widest row, also before that row is taken in.
         const int width = qmenu->width();
 
-        way.reachLastRow(qmenu);
-        EXPECT_EQ(qmenu->width(), width);
-        EXPECT_EQ(lastRowShown(qmenu), way.shows);
-        if (way.highlights) {
-            EXPECT_EQ(menu->highlightedItem(), last);
+        way.go(qmenu);
+        if (way.highlighted) {
+            EXPECT_EQ(menu->highlightedItem(), way.highlighted);
         }
-        // Every row in its place, the menu within the screen.
-        EXPECT_EQ(visibleTexts(qmenu).size(), kLongMenuRows);
-        EXPECT_EQ(visibleTexts(qmenu).back(), QString::fromStdString(last->title()));
+        EXPECT_EQ(lastRowShown(qmenu), way.showsLastRow);
+        EXPECT_EQ(qmenu->width(), width);
+        EXPECT_TRUE(showsFirstAndLastRows(qmenu, *menu));
+        if (way.passesEveryRow) {
+            EXPECT_EQ(visibleTexts(qmenu).size(), kLongMenuRows);
+        }
         EXPECT_TRUE(qmenu->screen()->availableGeometry().contains(qmenu->frameGeometry()));
         presenter.cancelTracking();
         ASSERT_TRUE(waitUntil([&] { return !presenter.isOpen(); }));
@@ -697,9 +725,18 @@ TEST_F(MenuRendererTest, ALongMenuOpenedAgainKeepsTheActionsOfItsRowsAndShowsThe
     fill(menu, "Row ", kLongMenuRows);
     QMenu* qmenu = open(menu);
     ASSERT_NE(qmenu, nullptr);
-    const QList<QAction*> before = qmenu->actions();
-    // Gone down to the last row: every row has its action now.
-    pressKey(qmenu, Qt::Key_End);
+    // The action of each row shown.
+    const auto actionsByRow = [&] {
+        std::map<const MenuItem*, QAction*> rows;
+        for (QAction* action : qmenu->actions())
+            if (action->isVisible()) rows[presenter.openRenderer()->itemForAction(action).get()] = action;
+        return rows;
+    };
+    const auto before = actionsByRow();
+    // Paged down to the last row: every row has its action now.
+    pressKey(qmenu, Qt::Key_Down);
+    for (int page = 0; page < kLongMenuRows && presenter.openRenderer()->madeRows() < kLongMenuRows; ++page)
+        pressKey(qmenu, Qt::Key_PageDown);
     ASSERT_EQ(presenter.openRenderer()->madeRows(), std::size_t(kLongMenuRows));
     presenter.cancelTracking();
     ASSERT_TRUE(waitUntil([&] { return !presenter.isOpen(); }));
@@ -710,20 +747,21 @@ TEST_F(MenuRendererTest, ALongMenuOpenedAgainKeepsTheActionsOfItsRowsAndShowsThe
     menu->insertItem(MenuItem::make("New row"), 5);
     ActionEventCounter actionEvents(qmenu);
     ASSERT_EQ(open(menu), qmenu);
-    // The first screens again, in the actions they had: none added or taken out of the QMenu.
-    const std::size_t made = presenter.openRenderer()->madeRows();
-    EXPECT_LT(made, std::size_t(kLongMenuRows) / 2);
+    // The first and last screens again, the rows that stayed in the actions they had: none added to the
+    // QMenu or taken out of it.
+    EXPECT_LT(presenter.openRenderer()->madeRows(), std::size_t(kLongMenuRows) / 2);
     EXPECT_EQ(actionEvents.addedOrRemoved, 0);
-    for (std::size_t row = 0; row < made; ++row)
-        ASSERT_EQ(qmenu->actions()[qsizetype(row)], before[qsizetype(row)]) << row;
-    const QStringList texts = visibleTexts(qmenu);
-    ASSERT_EQ(texts.size(), qsizetype(made));
-    EXPECT_EQ(texts.mid(2, 5), (QStringList{"Row 2", "Row 3, renamed", "Row 4", "New row", "Row 6"}));
-
-    // Down to the last row again, the changed menu's.
+    const auto after = actionsByRow();
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [row, action] : after) {
+        if (row == menu->itemAt(5).get()) continue;
+        EXPECT_EQ(before.at(row), action) << row->title();
+    }
+    EXPECT_TRUE(showsFirstAndLastRows(qmenu, *menu));
+    EXPECT_EQ(visibleTexts(qmenu).mid(2, 5),
+              (QStringList{"Row 2", "Row 3, renamed", "Row 4", "New row", "Row 6"}));
     pressKey(qmenu, Qt::Key_Up);
     EXPECT_EQ(menu->highlightedItem(), menu->itemAt(kLongMenuRows - 1));
-    EXPECT_EQ(visibleTexts(qmenu).size(), kLongMenuRows);
 }
 
 }  // namespace

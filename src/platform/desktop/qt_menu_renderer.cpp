@@ -20,7 +20,6 @@
 #include <QTextDocument>
 #include <QWidgetAction>
 #include <algorithm>
-#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -727,20 +726,25 @@ void QtMenuRenderer::syncEntries() {
     // No QMenu::setTitle: for a submenu it would rename the row that opens it.
 
     const auto& allItems = menu_->items();
-    const std::size_t made = windowEnd(allItems.size());
-    const auto items = std::span(allItems).first(made);
+    const auto notMade = rowsNotMade(allItems.size());
+    std::vector<const MenuItemPtr*> items;
+    items.reserve(allItems.size() - (notMade.second - notMade.first));
+    for (std::size_t i = 0; i < allItems.size(); ++i)
+        if (i < notMade.first || i >= notMade.second) items.push_back(&allItems[i]);
+    headEntries_ = notMade.first;
     // Actions of a long menu are kept hidden for the rows the window takes in later, also while the
     // menu is hidden: taking each out of the QMenu would cost a scan of all its actions.
-    const bool windowed = made < allItems.size() || allItems.size() > kWholeMenuRows;
+    const bool windowed = allItems.size() > kWholeMenuRows;
     std::vector<Entry> previous = std::move(entries_);
     entries_.clear();
-    entries_.reserve(made);
+    entries_.reserve(items.size());
     std::unordered_multimap<const MenuItem*, std::size_t> byItem;
     for (std::size_t i = 0; i < previous.size(); ++i) byItem.emplace(previous[i].item.get(), i);
     std::vector<bool> taken(previous.size(), false);
     std::vector<std::optional<std::size_t>> kept;  // the previous entry each row keeps, if any
-    kept.reserve(made);
-    for (const auto& item : items) {
+    kept.reserve(items.size());
+    for (const MenuItemPtr* row : items) {
+        const MenuItemPtr& item = *row;
         std::optional<std::size_t> match;
         auto [from, to] = byItem.equal_range(item.get());
         for (auto it = from; it != to; ++it) {
@@ -763,7 +767,8 @@ void QtMenuRenderer::syncEntries() {
     // another kind.
     std::size_t nextSpare[3] = {0, 0, 0};
     std::size_t index = 0;
-    for (const auto& item : items) {
+    for (const MenuItemPtr* row : items) {
+        const MenuItemPtr& item = *row;
         const std::optional<std::size_t> match = kept[index++];
         if (match) {
             entries_.push_back(std::move(previous[*match]));
@@ -795,12 +800,12 @@ void QtMenuRenderer::syncEntries() {
     for (auto& entry : entries_) apply(entry);
     orderActions();
     // The menu is as wide from its first opening on as once every row has its action.
-    qmenu_->setMinimumWidth(std::max(qRound(menu_->minimumWidth()), widthOfRowsNotMade(made)));
+    qmenu_->setMinimumWidth(std::max(qRound(menu_->minimumWidth()), widthOfRowsNotMade(notMade)));
 }
 
-int QtMenuRenderer::widthOfRowsNotMade(std::size_t made) const {
+int QtMenuRenderer::widthOfRowsNotMade(std::pair<std::size_t, std::size_t> notMade) const {
     const auto& items = menu_->items();
-    if (made >= items.size()) return 0;
+    if (notMade.first >= notMade.second) return 0;
     const QFontMetrics metrics(qmenu_->font());
     const auto measured = [&](const std::string& title) {
         return titleWidth_ ? titleWidth_(title) : metrics.horizontalAdvance(QString::fromStdString(title));
@@ -811,7 +816,7 @@ int QtMenuRenderer::widthOfRowsNotMade(std::size_t made) const {
     std::vector<std::pair<double, const MenuItem*>> widest;
     bool images = false;
     for (const auto& item : items) images = images || !item->image().empty();
-    for (std::size_t i = made; i < items.size(); ++i) {
+    for (std::size_t i = notMade.first; i < notMade.second; ++i) {
         const MenuItem& item = *items[i];
         if (item.isSeparatorItem() || item.isHidden() || kindFor(item) != Kind::plain) continue;
         const auto& attributed = item.attributedTitle();
@@ -916,9 +921,12 @@ void QtMenuRenderer::willShow() {
     opening_ = false;
 }
 
-std::size_t QtMenuRenderer::windowEnd(std::size_t total) const {
-    if (total <= kWholeMenuRows) return total;
-    return std::min(total, std::max(windowRows_, windowStep()));
+std::pair<std::size_t, std::size_t> QtMenuRenderer::rowsNotMade(std::size_t total) const {
+    if (total <= kWholeMenuRows) return {total, total};
+    const std::size_t step = windowStep();
+    const std::size_t first = std::min(total, std::max(windowRows_, step));
+    const std::size_t last = total > step ? total - step : 0;
+    return first < last ? std::pair{first, last} : std::pair{total, total};
 }
 
 std::size_t QtMenuRenderer::windowStep() const {
@@ -931,42 +939,33 @@ std::size_t QtMenuRenderer::windowStep() const {
 }
 
 void QtMenuRenderer::keepRowsAhead() {
-    if (!qmenu_->isVisible() || syncing_) return;
-    const std::size_t total = menu_->items().size();
-    if (entries_.size() >= total) return;
-    // The bottom of the last made row that is shown, where the menu's own scrolling has put it.
-    int bottom = -1;
-    for (auto it = entries_.rbegin(); it != entries_.rend() && bottom < 0; ++it) {
-        const QRect rect = qmenu_->actionGeometry(it->action);
-        if (!rect.isNull()) bottom = rect.bottom();
+    if (!qmenu_->isVisible() || syncing_ || headEntries_ == 0 || headEntries_ >= entries_.size()) return;
+    // Where the rows without actions would stand: between the last first row and the first last row,
+    // as the menu's own scrolling has put them.
+    int gap = -1;
+    for (std::size_t i = headEntries_; i < entries_.size() && gap < 0; ++i) {
+        const QRect rect = qmenu_->actionGeometry(entries_[i].action);
+        if (!rect.isNull()) gap = rect.top();
     }
+    if (gap < 0) return;
     const QScreen* screen = qmenu_->screen();
     const int screenHeight = screen ? screen->availableGeometry().height() : qmenu_->height();
-    if (bottom > qmenu_->height() + 2 * screenHeight) return;
-    // Grown by half at least, so that scrolling through every row makes each row a few times at most.
-    extendWindow(entries_.size() + std::max(windowStep(), entries_.size() / 2));
+    if (gap > qmenu_->height() + 2 * screenHeight || gap < -2 * screenHeight) return;
+    if (gap >= qmenu_->height() / 2) {
+        // Grown by half at least, so that scrolling through every row makes each row a few times at most.
+        extendWindow(headEntries_ + std::max(windowStep(), headEntries_ / 2), false);
+    } else {
+        // Come to from the last rows: every row, at once.
+        extendWindow(menu_->items().size(), true);
+    }
 }
 
-void QtMenuRenderer::extendWindow(std::size_t rows) {
+void QtMenuRenderer::extendWindow(std::size_t rows, bool aboveTheShownRows) {
     if (syncing_ || rows <= windowRows_) return;
     windowRows_ = rows;
-    extending_ = true;
+    extending_ = !aboveTheShownRows;
     sync();
     extending_ = false;
-}
-
-bool QtMenuRenderer::goesToLastRow(const QKeyEvent& key) const {
-    if (key.key() == Qt::Key_End) return true;
-    if (key.key() != Qt::Key_Up && key.key() != Qt::Key_Backtab) return false;
-    // Up from the first row the QMenu can highlight, or with none highlighted, highlights the last.
-    const QAction* active = qmenu_->activeAction();
-    if (!active) return true;
-    for (const Entry& entry : entries_) {
-        if (entry.action == active) return true;
-        if (entry.action->isVisible() && !entry.action->isSeparator() && entry.action->isEnabled())
-            return false;
-    }
-    return false;
 }
 
 void QtMenuRenderer::didHide() {
@@ -1037,10 +1036,7 @@ bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
                 if (isBareModifierKey(key)) return true;
                 if (event->type() == QEvent::KeyPress) {
                     // Before the QMenu moves: the row it moves to has its action by then.
-                    if (goesToLastRow(key))
-                        extendWindow(menu_->items().size());
-                    else
-                        keepRowsAhead();
+                    keepRowsAhead();
                     scheduleHighlightCheck();
                 }
                 break;

@@ -5,9 +5,9 @@
 // row. It also reports the highlighted row to the model and its delegate, and keeps every menu it
 // shows no wider than its width bound by shortening the widest plain titles in the middle.
 // A QMenu lays out every row it holds whenever one changes, and takes each new row in a time that grows
-// with the rows it holds: a menu of more rows than kWholeMenuRows gets actions for its first rows only,
-// a few screens' worth, and for more of them as the user scrolls or moves down by key, always ahead of
-// the rows shown; a key that goes to the last row (End, Up from the first) gets it every row first.
+// with the rows it holds: a menu of more rows than kWholeMenuRows gets actions for a few screens' worth
+// of its first rows and of its last ones (End, or Up from the first row, goes there), and for the rows
+// between them as the user scrolls or moves towards them, always ahead of the rows shown.
 #pragma once
 
 #include <QFont>
@@ -17,13 +17,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/menu.h"
 
 class QAction;
 class QFontMetrics;
-class QKeyEvent;
 class QMenu;
 
 namespace corvane {
@@ -133,19 +133,20 @@ class QtMenuRenderer : public QObject {
     void sync();
     void syncEntries();
     void fitToScreen(int rowsHeightBefore, int heightBefore);
-    // The rows given actions, of `total` in the model: all of them in a menu of no more than
-    // kWholeMenuRows.
-    std::size_t windowEnd(std::size_t total) const;
-    // The rows a few screens hold; the window starts with them and grows by them at least.
+    // The rows without actions, of `total` in the model: [first, end), empty in a menu of no more than
+    // kWholeMenuRows or once the first rows reach the last ones.
+    std::pair<std::size_t, std::size_t> rowsNotMade(std::size_t total) const;
+    // The rows a few screens hold; the first and the last rows are as many at first, and the first grow
+    // by them at least.
     std::size_t windowStep() const;
     // The QMenu's width for rows without actions as wide as the widest of them, 0 when all have theirs.
-    int widthOfRowsNotMade(std::size_t made) const;
-    // Gives more rows their actions when fewer than two screens' worth are left below the shown ones.
+    int widthOfRowsNotMade(std::pair<std::size_t, std::size_t> notMade) const;
+    // Gives more rows their actions when the rows without them come within two screens of the shown ones.
     void keepRowsAhead();
-    // Gives the first `rows` rows their actions in the shown menu, its scrolling kept.
-    void extendWindow(std::size_t rows);
-    // Whether `key` would take the highlight to the last row, which needs every row made first.
-    bool goesToLastRow(const QKeyEvent& key) const;
+    // Gives the first `rows` rows their actions in the shown menu. Taken in below the shown rows, they
+    // leave its scrolling as it is; taken in above them, the menu is shown again where it stands, as
+    // after any change of a menu that scrolls.
+    void extendWindow(std::size_t rows, bool aboveTheShownRows);
     // Sends the QMenu the relayout held back while batching, if any.
     void relayoutHeld();
     void keepWithinWidthBound();
@@ -190,9 +191,11 @@ class QtMenuRenderer : public QObject {
     int titlesCutBesideKeys_ = 0;
     // The font the entries' title widths were measured in.
     QFont measuredFont_;
-    // How many of a long menu's rows have actions: set to windowStep() at each opening and grown while
-    // the menu is shown.
+    // How many of a long menu's first rows have actions: set to windowStep() at each opening and grown
+    // while the menu is shown; the last windowStep() rows have theirs too.
     std::size_t windowRows_ = 0;
+    // The entries of the first rows, before those of the last ones, while rows between have no action.
+    std::size_t headEntries_ = 0;
     // Set while the window grows in the shown menu: actions added meanwhile are laid out once.
     bool extending_ = false;
     TitleWidth titleWidth_;
