@@ -806,6 +806,18 @@ void QtMenuRenderer::syncEntries() {
 int QtMenuRenderer::widthOfRowsNotMade(std::pair<std::size_t, std::size_t> notMade) const {
     const auto& items = menu_->items();
     if (notMade.first >= notMade.second) return 0;
+    const auto complete = [&](int rowWidth) {
+        if (rowWidth == 0) return 0;
+        return std::min(rowWidth + keyColumnWidth(*qmenu_) + menuChrome(*qmenu_), widthBound(*qmenu_));
+    };
+    // The same rows as last time, unless one of them was retitled to a title of another length.
+    std::size_t titleBytes = 0;
+    for (std::size_t i = notMade.first; i < notMade.second; ++i) titleBytes += items[i]->title().size();
+    auto& known = rowsNotMadeWidth_;
+    if (known.first == items[notMade.first].get() && known.last == items[notMade.second - 1].get() &&
+        known.count == notMade.second - notMade.first && known.titleBytes == titleBytes &&
+        known.titleRoom == titleRoom_ && known.font.isCopyOf(qmenu_->font()))
+        return complete(known.rowWidth);
     const QFontMetrics metrics(qmenu_->font());
     const auto measured = [&](const std::string& title) {
         return titleWidth_ ? titleWidth_(title) : metrics.horizontalAdvance(QString::fromStdString(title));
@@ -852,8 +864,14 @@ int QtMenuRenderer::widthOfRowsNotMade(std::pair<std::size_t, std::size_t> notMa
             style->sizeFromContents(QStyle::CT_MenuItem, &option, QSize(textWidth, metrics.height()), qmenu_);
         rows = std::max(rows, size.width());
     }
-    if (rows == 0) return 0;
-    return std::min(rows + keyColumnWidth(*qmenu_) + menuChrome(*qmenu_), widthBound(*qmenu_));
+    known = {items[notMade.first].get(),
+             items[notMade.second - 1].get(),
+             notMade.second - notMade.first,
+             titleBytes,
+             titleRoom_,
+             qmenu_->font(),
+             rows};
+    return complete(rows);
 }
 
 void QtMenuRenderer::orderActions() {

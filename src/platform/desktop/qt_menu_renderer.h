@@ -199,6 +199,18 @@ class QtMenuRenderer : public QObject {
     // Set while the window grows in the shown menu: actions added meanwhile are laid out once.
     bool extending_ = false;
     TitleWidth titleWidth_;
+    // The width the rows without actions last needed, and what they were: a long menu's rows between
+    // its first and last screens mostly stay from one opening to the next.
+    struct RowsNotMadeWidth {
+        const MenuItem* first = nullptr;
+        const MenuItem* last = nullptr;
+        std::size_t count = 0;
+        std::size_t titleBytes = 0;
+        int titleRoom = -1;
+        QFont font;
+        int rowWidth = 0;
+    };
+    mutable RowsNotMadeWidth rowsNotMadeWidth_;
     // While set, the QMenu's relayout after each changed action is held back for one at the end.
     bool batching_ = false;
     bool heldLayout_ = false;
