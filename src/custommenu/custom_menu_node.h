@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -105,7 +106,26 @@ struct CustomMenuNodePresentation {
 };
 
 struct CustomMenuNode;
-using CustomMenuChildrenProvider = std::function<std::vector<CustomMenuNode>()>;
+
+// Makes a row's children when asked. Copied with its node, and a panel's list of tens of thousands of
+// snippet group rows is copied at every opening: the function is shared by the copies, not cloned.
+class CustomMenuChildrenProvider {
+  public:
+    using Function = std::function<std::vector<CustomMenuNode>()>;
+    CustomMenuChildrenProvider() = default;
+    template <typename Callable>
+    requires std::is_invocable_r_v<std::vector<CustomMenuNode>, Callable&> CustomMenuChildrenProvider(
+        Callable callable)  // NOLINT: a callable stands for its provider
+        : function_(std::make_shared<const Function>(std::move(callable))) {
+        if (!*function_) function_.reset();
+    }
+
+    std::vector<CustomMenuNode> operator()() const { return (*function_)(); }
+    explicit operator bool() const { return function_ != nullptr; }
+
+  private:
+    std::shared_ptr<const Function> function_;
+};
 
 struct CustomMenuNode {
     std::string id;

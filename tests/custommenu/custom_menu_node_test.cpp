@@ -112,6 +112,25 @@ TEST(CustomMenuNode, HasASubmenuWithChildrenOrAProvider) {
     EXPECT_EQ(calls, 0);
 }
 
+// A panel's list of rows is copied at every opening: copies of a row ask the one provider it was given.
+TEST(CustomMenuNode, CopiesOfARowShareItsProviderAndAnEmptyFunctionIsNoProvider) {
+    CustomMenuNode row = titledRow("Group");
+    int made = 0;
+    row.childrenProvider = [made]() mutable {
+        ++made;
+        return std::vector<CustomMenuNode>(static_cast<std::size_t>(made), titledRow("Child"));
+    };
+    const CustomMenuNode copy = row;
+    EXPECT_EQ(row.childrenProvider().size(), 1u);
+    EXPECT_EQ(copy.childrenProvider().size(), 2u);
+    EXPECT_EQ(row.childrenProvider().size(), 3u);
+
+    CustomMenuNode none = titledRow("Leaf");
+    none.childrenProvider = CustomMenuChildrenProvider::Function();
+    EXPECT_FALSE(none.childrenProvider);
+    EXPECT_FALSE(none.hasSubmenu());
+}
+
 TEST(CustomMenuNode, SubmittedSearchRunsTheFirstEnabledCommandDepthFirst) {
     auto target = std::make_shared<RecordingTarget>();
     auto leafCommand = commandFor(target, MenuAction::pasteRootSnippet, "leaf");

@@ -1,6 +1,7 @@
 // The QMenu renderer under X11: a rebuild of an open menu applied as one update, the highlighted row in
-// the model, Alt held over an open menu, tool tips that hold markup, and titles shortened to keep a menu
-// within a third of the screen's width.
+// the model, Alt held over an open menu, tool tips that hold markup, titles shortened to keep a menu
+// within a third of the screen's width, and a menu of thousands of rows that holds the rows of its first
+// screens and the others as the user comes to them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,15 +10,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QWidgetAction>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -577,6 +583,185 @@ TEST_F(MenuRendererTest, AMenuShownAgainAfterTheDesktopsColoursChangedTintsItsTe
     QApplication::setPalette(before);
     EXPECT_EQ(shown.red(), 255);
     EXPECT_EQ(shown.green(), 0);
+}
+
+// A menu of thousands of rows, as a snippet library of thousands of groups makes the status menu.
+constexpr int kLongMenuRows = 1500;
+
+// A key pressed and released on the open menu, and what the renderer then does on the loop.
+void pressKey(QMenu* menu, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(menu, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(menu, &release);
+    QCoreApplication::processEvents();
+}
+
+// One notch of the wheel, down, over the middle of the menu.
+void wheelDown(QMenu* menu) {
+    const QPointF at(menu->width() / 2.0, menu->height() / 2.0);
+    QWheelEvent wheel(at, menu->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(menu, &wheel);
+    QCoreApplication::processEvents();
+}
+
+// The last row the open menu holds an action for: hidden actions wait for rows, shown ones show rows.
+QAction* lastShownAction(const QMenu* menu) {
+    const QList<QAction*> actions = menu->actions();
+    const auto shown =
+        std::find_if(actions.rbegin(), actions.rend(), [](QAction* a) { return a->isVisible(); });
+    return shown == actions.rend() ? nullptr : *shown;
+}
+
+// The titles of the rows the open menu shows, and whether they are the model's first rows followed by
+// its last ones, in order, as a long menu holds them before the rows between are taken in.
+bool showsFirstAndLastRows(const QMenu* qmenu, const Menu& menu) {
+    const QStringList texts = visibleTexts(qmenu);
+    const auto title = [&](std::size_t row) { return QString::fromStdString(menu.itemAt(row)->title()); };
+    qsizetype first = 0;
+    while (first < texts.size() && texts[first] == title(std::size_t(first))) ++first;
+    const std::size_t lastFrom = menu.numberOfItems() - std::size_t(texts.size() - first);
+    for (qsizetype i = first; i < texts.size(); ++i)
+        if (texts[i] != title(lastFrom + std::size_t(i - first))) return false;
+    return first > 0;
+}
+
+TEST_F(MenuRendererTest, ALongMenuHoldsItsFirstAndLastScreensOfRowsAndReachesEveryRowByKeysAndWheel) {
+    auto menu = Menu::make("Root");
+    fill(menu, "Row ", kLongMenuRows);
+    const MenuItemPtr last = menu->itemAt(kLongMenuRows - 1);
+    const MenuItemPtr middle = menu->itemAt(kLongMenuRows / 2);
+    middle->setTitle("A row in the middle, wider than every other");
+    const auto lastRowShown = [&](QMenu* qmenu) {
+        QAction* action = lastShownAction(qmenu);
+        return action && presenter.openRenderer()->itemForAction(action) == last &&
+               qmenu->rect().contains(qmenu->actionGeometry(action));
+    };
+    struct Way {
+        const char* what;
+        std::function<void(QMenu*)> go;
+        // The row then highlighted, if any; whether the last row is then scrolled into view (the QMenu
+        // highlights a row by key from no highlight without scrolling to it); whether every row has
+        // been passed, and so taken in.
+        MenuItemPtr highlighted;
+        bool showsLastRow;
+        bool passesEveryRow;
+    };
+    const std::vector<Way> ways = {
+        {"Up with no row highlighted", [](QMenu* qmenu) { pressKey(qmenu, Qt::Key_Up); }, last, false, false},
+        {"Up from the first row",
+         [](QMenu* qmenu) {
+             pressKey(qmenu, Qt::Key_Down);
+             pressKey(qmenu, Qt::Key_Up);
+         },
+         last, true, false},
+        {"End", [](QMenu* qmenu) { pressKey(qmenu, Qt::Key_End); }, nullptr, true, false},
+        {"Down, row after row",
+         [&](QMenu* qmenu) {
+             for (int row = 0; row < kLongMenuRows; ++row) {
+                 pressKey(qmenu, Qt::Key_Down);
+                 ASSERT_EQ(menu->highlightedItem(), menu->itemAt(row)) << "after " << row + 1 << " presses";
+             }
+         },
+         last, true, true},
+        {"Up from the last row, row after row",
+         [&](QMenu* qmenu) {
+             // Round from the first row to the last, which is scrolled into view.
+             pressKey(qmenu, Qt::Key_Down);
+             pressKey(qmenu, Qt::Key_Up);
+             ASSERT_EQ(menu->highlightedItem(), last);
+             for (int row = kLongMenuRows - 2; row >= 0; --row) {
+                 pressKey(qmenu, Qt::Key_Up);
+                 ASSERT_EQ(menu->highlightedItem(), menu->itemAt(row)) << "at row " << row;
+                 QAction* active = qmenu->activeAction();
+                 ASSERT_TRUE(active && qmenu->rect().contains(qmenu->actionGeometry(active))) << row;
+             }
+         },
+         menu->itemAt(0), false, true},
+        {"the wheel",
+         [&](QMenu* qmenu) {
+             // Scrolled a row at a time and never back to the top, also when more rows are taken in.
+             QAction* first = qmenu->actions().front();
+             int top = qmenu->actionGeometry(first).top();
+             for (int notch = 0; notch < 10 * kLongMenuRows && !lastRowShown(qmenu); ++notch) {
+                 wheelDown(qmenu);
+                 const int now = qmenu->actionGeometry(first).top();
+                 ASSERT_LE(now, top) << "after " << notch + 1 << " notches";
+                 top = now;
+             }
+         },
+         nullptr, true, true},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        QMenu* qmenu = open(menu);
+        ASSERT_NE(qmenu, nullptr);
+        // The rows of the first and the last screens, in order, and not the many between them.
+        EXPECT_LT(presenter.openRenderer()->madeRows(), std::size_t(kLongMenuRows) / 2);
+        EXPECT_TRUE(showsFirstAndLastRows(qmenu, *menu));
+        EXPECT_GT(qmenu->sizeHint().height(), 2 * qmenu->height());
+        // As wide as its widest row, also before that row is taken in.
+        const int width = qmenu->width();
+
+        way.go(qmenu);
+        if (way.highlighted) {
+            EXPECT_EQ(menu->highlightedItem(), way.highlighted);
+        }
+        EXPECT_EQ(lastRowShown(qmenu), way.showsLastRow);
+        EXPECT_EQ(qmenu->width(), width);
+        EXPECT_TRUE(showsFirstAndLastRows(qmenu, *menu));
+        if (way.passesEveryRow) {
+            EXPECT_EQ(visibleTexts(qmenu).size(), kLongMenuRows);
+        }
+        EXPECT_TRUE(qmenu->screen()->availableGeometry().contains(qmenu->frameGeometry()));
+        presenter.cancelTracking();
+        ASSERT_TRUE(waitUntil([&] { return !presenter.isOpen(); }));
+    }
+}
+
+TEST_F(MenuRendererTest, ALongMenuOpenedAgainKeepsTheActionsOfItsRowsAndShowsTheChangedOnes) {
+    auto menu = Menu::make("Root");
+    fill(menu, "Row ", kLongMenuRows);
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    // The action of each row shown.
+    const auto actionsByRow = [&] {
+        std::map<const MenuItem*, QAction*> rows;
+        for (QAction* action : qmenu->actions())
+            if (action->isVisible()) rows[presenter.openRenderer()->itemForAction(action).get()] = action;
+        return rows;
+    };
+    const auto before = actionsByRow();
+    // Paged down to the last row: every row has its action now.
+    pressKey(qmenu, Qt::Key_Down);
+    for (int page = 0; page < kLongMenuRows && presenter.openRenderer()->madeRows() < kLongMenuRows; ++page)
+        pressKey(qmenu, Qt::Key_PageDown);
+    ASSERT_EQ(presenter.openRenderer()->madeRows(), std::size_t(kLongMenuRows));
+    presenter.cancelTracking();
+    ASSERT_TRUE(waitUntil([&] { return !presenter.isOpen(); }));
+
+    // Changed while closed, as a new library changes the status menu's snippet rows.
+    menu->itemAt(3)->setTitle("Row 3, renamed");
+    menu->removeItemAt(5);
+    menu->insertItem(MenuItem::make("New row"), 5);
+    ActionEventCounter actionEvents(qmenu);
+    ASSERT_EQ(open(menu), qmenu);
+    // The first and last screens again, the rows that stayed in the actions they had: none added to the
+    // QMenu or taken out of it.
+    EXPECT_LT(presenter.openRenderer()->madeRows(), std::size_t(kLongMenuRows) / 2);
+    EXPECT_EQ(actionEvents.addedOrRemoved, 0);
+    const auto after = actionsByRow();
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [row, action] : after) {
+        if (row == menu->itemAt(5).get()) continue;
+        EXPECT_EQ(before.at(row), action) << row->title();
+    }
+    EXPECT_TRUE(showsFirstAndLastRows(qmenu, *menu));
+    EXPECT_EQ(visibleTexts(qmenu).mid(2, 5),
+              (QStringList{"Row 2", "Row 3, renamed", "Row 4", "New row", "Row 6"}));
+    pressKey(qmenu, Qt::Key_Up);
+    EXPECT_EQ(menu->highlightedItem(), menu->itemAt(kLongMenuRows - 1));
 }
 
 }  // namespace

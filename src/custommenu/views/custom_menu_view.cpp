@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "custommenu/views/custom_menu_palette.h"
 #include "custommenu/views/rich_clipboard_preview_text.h"
@@ -106,30 +107,39 @@ void CustomMenuView::replaceRow(const CustomMenuNode& node) {
 
 void CustomMenuView::replaceColumn() {
     auto* stack = static_cast<QVBoxLayout*>(layout());
+    // Copied, not taken: the old column may still handle a queued click on one of its rows.
+    if (std::exchange(columnHoldsAllNodes_, false)) nodes_ = column_->model().nodes();
     if (column_) {
         stack->removeWidget(column_);
         column_->hide();
         column_->deleteLater();
     }
+    const bool all = query_.empty();
     column_ = new CustomMenuColumnView(
-        CustomMenuColumnModel::Config{filterCustomMenuNodes(query_, nodes_), query_, kCustomMenuWidth,
-                                      menuHeight_ - 39, 0, 6, false, args_.onPerform},
+        CustomMenuColumnModel::Config{all ? std::move(nodes_) : filterCustomMenuNodes(query_, nodes_), query_,
+                                      kCustomMenuWidth, menuHeight_ - 39, 0, 6, false, args_.onPerform},
         center_, environment_, this);
+    if (all) {
+        nodes_.clear();
+        columnHoldsAllNodes_ = true;
+    }
     stack->insertWidget(2, column_);
     column_->show();
 }
 
 bool CustomMenuView::startAgain(CustomMenuRootArgs& args) {
-    if (args.menuHeight != menuHeight_ || !sameCustomMenuRowsButHintText(args.nodes, nodes_)) return false;
-    nodes_ = std::move(args.nodes);
+    if (args.menuHeight != menuHeight_ || !sameCustomMenuRowsButHintText(args.nodes, nodes())) return false;
+    std::vector<CustomMenuNode> nodes = std::move(args.nodes);
     args_ = std::move(args);
     args_.nodes.clear();
     parked_ = false;
     focusedOnce_ = false;
-    if (!query_.empty())
+    if (!query_.empty()) {
+        nodes_ = std::move(nodes);
         field_->clear();  // a new column for the empty query, as every change of the text makes
-    else
-        column_->startAgain(nodes_, args_.onPerform);
+    } else {
+        column_->startAgain(std::move(nodes), args_.onPerform);
+    }
     return true;
 }
 
@@ -138,7 +148,10 @@ void CustomMenuView::reload() {
     if (parked_) return;
     // Open submenus show rows of the old list: they close before the list is replaced.
     if (center_) center_->post(Notification{kCustomMenuShouldCloseSubmenus, nullptr, {}});
-    if (args_.onReload) nodes_ = args_.onReload();
+    if (args_.onReload) {
+        nodes_ = args_.onReload();
+        columnHoldsAllNodes_ = false;
+    }
     // The panel took the height of the new rows: the view and its column follow.
     if (args_.onReloadHeight) {
         if (const double height = args_.onReloadHeight(); height != menuHeight_) {
@@ -150,7 +163,7 @@ void CustomMenuView::reload() {
 }
 
 void CustomMenuView::submit() {
-    auto command = firstCustomMenuCommand(query_, filterCustomMenuNodes(query_, nodes_));
+    auto command = firstCustomMenuCommand(query_, filterCustomMenuNodes(query_, nodes()));
     if (command && args_.onPerform) args_.onPerform(command);
 }
 

@@ -48,6 +48,10 @@ void QtMenuPresenter::popUp(const MenuPtr& menu, ScreenPoint at) {
     } else {
         qmenu = new QMenu;
         renderer_ = new QtMenuRenderer(menu, qmenu);
+        renderer_->setTitleWidth(
+            [presenter = QPointer<const QtMenuPresenter>(this)](const std::string& title) {
+                return presenter ? presenter->menuTitleWidth(title) : 0.0;
+            });
         connect(qmenu, &QMenu::aboutToHide, this, [this, qmenu] { closed(qmenu); });
     }
     qmenu_ = qmenu;
@@ -129,10 +133,13 @@ double QtMenuPresenter::menuTitleWidth(const std::string& title) const {
     const QFont font = qmenu_ ? qmenu_->font() : QApplication::font("QMenu");
     // Kept for the titles of a few large menus at most.
     constexpr std::size_t kMostKeptWidths = 200'000;
-    if (font != titleWidthsFont_ || titleWidths_.size() >= kMostKeptWidths) {
-        titleWidths_.clear();
+    // Asked for every row of a long menu at each opening: a font shared with the last one is the same
+    // font, found without comparing every property.
+    if (!font.isCopyOf(titleWidthsFont_)) {
+        if (font != titleWidthsFont_) titleWidths_.clear();
         titleWidthsFont_ = font;
     }
+    if (titleWidths_.size() >= kMostKeptWidths) titleWidths_.clear();
     const auto [at, added] = titleWidths_.try_emplace(title, 0.0);
     if (added) at->second = QFontMetricsF(font).horizontalAdvance(QString::fromStdString(title));
     return at->second;

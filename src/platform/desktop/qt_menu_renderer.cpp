@@ -459,6 +459,7 @@ void QtMenuRenderer::applySubmenu(Entry& entry) {
 void QtMenuRenderer::makeSubmenu(Entry& entry) {
     entry.submenu = new QMenu(qmenu_);
     entry.submenuRenderer = new QtMenuRenderer(entry.item->submenu(), entry.submenu);
+    entry.submenuRenderer->setTitleWidth(titleWidth_);
     entry.action->setMenu(entry.submenu);
 }
 
@@ -542,7 +543,8 @@ void QtMenuRenderer::sync() {
     syncing_ = false;
     // A change made while the rows were measured is applied on the next turn.
     if (std::exchange(dirty_, false)) scheduleSync();
-    if (shown) fitToScreen(rowsHeightBefore, heightBefore);
+    // Rows taken in below the shown ones change nothing of what is shown, nor where it scrolls to.
+    if (shown && !extending_) fitToScreen(rowsHeightBefore, heightBefore);
     if (shown) keepHighlight(activeIndex, activeItem, openSubmenu);
     emit synced();
 }
@@ -722,15 +724,27 @@ void QtMenuRenderer::highlight(QAction* action, bool withSubmenu) {
 
 void QtMenuRenderer::syncEntries() {
     // No QMenu::setTitle: for a submenu it would rename the row that opens it.
-    qmenu_->setMinimumWidth(qRound(menu_->minimumWidth()));
 
+    const auto& allItems = menu_->items();
+    const auto notMade = rowsNotMade(allItems.size());
+    std::vector<const MenuItemPtr*> items;
+    items.reserve(allItems.size() - (notMade.second - notMade.first));
+    for (std::size_t i = 0; i < allItems.size(); ++i)
+        if (i < notMade.first || i >= notMade.second) items.push_back(&allItems[i]);
+    headEntries_ = notMade.first;
+    // Actions of a long menu are kept hidden for the rows the window takes in later, also while the
+    // menu is hidden: taking each out of the QMenu would cost a scan of all its actions.
+    const bool windowed = allItems.size() > kWholeMenuRows;
     std::vector<Entry> previous = std::move(entries_);
     entries_.clear();
+    entries_.reserve(items.size());
     std::unordered_multimap<const MenuItem*, std::size_t> byItem;
     for (std::size_t i = 0; i < previous.size(); ++i) byItem.emplace(previous[i].item.get(), i);
     std::vector<bool> taken(previous.size(), false);
     std::vector<std::optional<std::size_t>> kept;  // the previous entry each row keeps, if any
-    for (const auto& item : menu_->items()) {
+    kept.reserve(items.size());
+    for (const MenuItemPtr* row : items) {
+        const MenuItemPtr& item = *row;
         std::optional<std::size_t> match;
         auto [from, to] = byItem.equal_range(item.get());
         for (auto it = from; it != to; ++it) {
@@ -753,7 +767,8 @@ void QtMenuRenderer::syncEntries() {
     // another kind.
     std::size_t nextSpare[3] = {0, 0, 0};
     std::size_t index = 0;
-    for (const auto& item : menu_->items()) {
+    for (const MenuItemPtr* row : items) {
+        const MenuItemPtr& item = *row;
         const std::optional<std::size_t> match = kept[index++];
         if (match) {
             entries_.push_back(std::move(previous[*match]));
@@ -776,13 +791,87 @@ void QtMenuRenderer::syncEntries() {
     for (auto& entry : spare) {
         if (!entry.action) continue;
         // Kept, hidden, while the menu is shown: removing an action from a shown QMenu lays it out anew.
-        if (qmenu_->isVisible())
+        // A custom row's action serves its own view only.
+        if (qmenu_->isVisible() || (windowed && entry.kind != Kind::view))
             park(entry);
         else
             destroyEntry(entry);
     }
     for (auto& entry : entries_) apply(entry);
     orderActions();
+    // The menu is as wide from its first opening on as once every row has its action.
+    qmenu_->setMinimumWidth(std::max(qRound(menu_->minimumWidth()), widthOfRowsNotMade(notMade)));
+}
+
+int QtMenuRenderer::widthOfRowsNotMade(std::pair<std::size_t, std::size_t> notMade) const {
+    const auto& items = menu_->items();
+    if (notMade.first >= notMade.second) return 0;
+    const auto complete = [&](int rowWidth) {
+        if (rowWidth == 0) return 0;
+        return std::min(rowWidth + keyColumnWidth(*qmenu_) + menuChrome(*qmenu_), widthBound(*qmenu_));
+    };
+    // The same rows as last time, unless one of them was retitled to a title of another length.
+    std::size_t titleBytes = 0;
+    for (std::size_t i = notMade.first; i < notMade.second; ++i) titleBytes += items[i]->title().size();
+    auto& known = rowsNotMadeWidth_;
+    if (known.first == items[notMade.first].get() && known.last == items[notMade.second - 1].get() &&
+        known.count == notMade.second - notMade.first && known.titleBytes == titleBytes &&
+        known.titleRoom == titleRoom_ && known.font.isCopyOf(qmenu_->font()))
+        return complete(known.rowWidth);
+    const QFontMetrics metrics(qmenu_->font());
+    const auto measured = [&](const std::string& title) {
+        return titleWidth_ ? titleWidth_(title) : metrics.horizontalAdvance(QString::fromStdString(title));
+    };
+    // The widest few titles as measured elsewhere, then measured as the QMenu measures them: the two
+    // measures may differ by a pixel, not in which titles are the widest.
+    constexpr std::size_t kCandidates = 8;
+    std::vector<std::pair<double, const MenuItem*>> widest;
+    bool images = false;
+    for (const auto& item : items) images = images || !item->image().empty();
+    for (std::size_t i = notMade.first; i < notMade.second; ++i) {
+        const MenuItem& item = *items[i];
+        if (item.isSeparatorItem() || item.isHidden() || kindFor(item) != Kind::plain) continue;
+        const auto& attributed = item.attributedTitle();
+        const double width =
+            measured(attributed && !attributed->plainText.empty() ? attributed->plainText : item.title());
+        if (widest.size() == kCandidates && width <= widest.back().first) continue;
+        if (widest.size() == kCandidates) widest.pop_back();
+        widest.emplace_back(width, &item);
+        std::sort(widest.begin(), widest.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+    }
+    const QStyle* style = qmenu_->style();
+    int rows = 0;
+    for (const auto& [approximate, item] : widest) {
+        QString title = QString(item->indentationLevel(), kIndentUnit) + displayTitle(*item);
+        title.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        int textWidth =
+            metrics.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, title).width();
+        // A title too wide for the menu is shortened to the room the others were cut to.
+        if (titleRoom_ >= 0) textWidth = std::min(textWidth, titleRoom_);
+        // As the QMenu sizes a plain row of this title.
+        QStyleOptionMenuItem option;
+        option.initFrom(qmenu_);
+        option.menuItemType =
+            item->hasSubmenu() ? QStyleOptionMenuItem::SubMenu : QStyleOptionMenuItem::Normal;
+        option.checkType = QStyleOptionMenuItem::NotCheckable;
+        option.maxIconWidth = images ? style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, qmenu_) + 4 : 0;
+        option.font = qmenu_->font();
+        option.fontMetrics = metrics;
+        option.text = title;
+        const QSize size =
+            style->sizeFromContents(QStyle::CT_MenuItem, &option, QSize(textWidth, metrics.height()), qmenu_);
+        rows = std::max(rows, size.width());
+    }
+    known = {items[notMade.first].get(),
+             items[notMade.second - 1].get(),
+             notMade.second - notMade.first,
+             titleBytes,
+             titleRoom_,
+             qmenu_->font(),
+             rows};
+    return complete(rows);
 }
 
 void QtMenuRenderer::orderActions() {
@@ -844,8 +933,57 @@ void QtMenuRenderer::willShow() {
     // more. On another screen, or beside another column of key equivalents, they are measured anew
     // (see keepWithinWidthBound).
     opening_ = true;
+    // A long menu opens with the rows of its first screens, whatever the last opening scrolled to.
+    windowRows_ = windowStep();
     render();
     opening_ = false;
+}
+
+std::pair<std::size_t, std::size_t> QtMenuRenderer::rowsNotMade(std::size_t total) const {
+    if (total <= kWholeMenuRows) return {total, total};
+    const std::size_t step = windowStep();
+    const std::size_t first = std::min(total, std::max(windowRows_, step));
+    const std::size_t last = total > step ? total - step : 0;
+    return first < last ? std::pair{first, last} : std::pair{total, total};
+}
+
+std::size_t QtMenuRenderer::windowStep() const {
+    // Three screens of rows no taller than a line of the menu's font; rows are taller, so these fill
+    // more than three.
+    const QScreen* screen = qmenu_->screen() ? qmenu_->screen() : QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->availableGeometry().height() : 1080;
+    const int rowHeight = std::max(1, QFontMetrics(qmenu_->font()).height());
+    return std::max<std::size_t>(200, 3 * static_cast<std::size_t>(screenHeight / rowHeight));
+}
+
+void QtMenuRenderer::keepRowsAhead() {
+    if (!qmenu_->isVisible() || syncing_ || headEntries_ == 0 || headEntries_ >= entries_.size()) return;
+    // Where the rows without actions would stand: between the last first row and the first last row,
+    // as the menu's own scrolling has put them.
+    int gap = -1;
+    for (std::size_t i = headEntries_; i < entries_.size() && gap < 0; ++i) {
+        const QRect rect = qmenu_->actionGeometry(entries_[i].action);
+        if (!rect.isNull()) gap = rect.top();
+    }
+    if (gap < 0) return;
+    const QScreen* screen = qmenu_->screen();
+    const int screenHeight = screen ? screen->availableGeometry().height() : qmenu_->height();
+    if (gap > qmenu_->height() + 2 * screenHeight || gap < -2 * screenHeight) return;
+    if (gap >= qmenu_->height() / 2) {
+        // Grown by half at least, so that scrolling through every row makes each row a few times at most.
+        extendWindow(headEntries_ + std::max(windowStep(), headEntries_ / 2), false);
+    } else {
+        // Come to from the last rows: every row, at once.
+        extendWindow(menu_->items().size(), true);
+    }
+}
+
+void QtMenuRenderer::extendWindow(std::size_t rows, bool aboveTheShownRows) {
+    if (syncing_ || rows <= windowRows_) return;
+    windowRows_ = rows;
+    extending_ = !aboveTheShownRows;
+    sync();
+    extending_ = false;
 }
 
 void QtMenuRenderer::didHide() {
@@ -894,11 +1032,38 @@ bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
                     return true;
                 }
                 break;
+            case QEvent::ActionAdded:
+                // Rows taken into the shown menu as it scrolls: what the QMenu does for an added action,
+                // but its layout of every row, which is done once for them all.
+                if (extending_ && batching_) {
+                    QAction* added = static_cast<QActionEvent*>(event)->action();
+                    if (!qobject_cast<QWidgetAction*>(added)) {
+                        connect(added, SIGNAL(triggered()), qmenu_, SLOT(_q_actionTriggered()),
+                                Qt::UniqueConnection);
+                        connect(added, SIGNAL(hovered()), qmenu_, SLOT(_q_actionHovered()),
+                                Qt::UniqueConnection);
+                        heldLayout_ = true;
+                        return true;
+                    }
+                }
+                break;
             case QEvent::KeyPress:
-            case QEvent::KeyRelease:
+            case QEvent::KeyRelease: {
                 // The application-wide monitors have seen the key on the window before it got here.
-                if (isBareModifierKey(static_cast<const QKeyEvent&>(*event))) return true;
-                if (event->type() == QEvent::KeyPress) scheduleHighlightCheck();
+                const auto& key = static_cast<const QKeyEvent&>(*event);
+                if (isBareModifierKey(key)) return true;
+                if (event->type() == QEvent::KeyPress) {
+                    // Before the QMenu moves: the row it moves to has its action by then.
+                    keepRowsAhead();
+                    scheduleHighlightCheck();
+                }
+                break;
+            }
+            case QEvent::Wheel:
+            case QEvent::Timer:
+                // Scrolling by the wheel, or by the QMenu's timer while the pointer rests on its
+                // scroll arrow: rows are made ahead of it.
+                keepRowsAhead();
                 break;
             case QEvent::MouseMove:
             case QEvent::Leave:

@@ -4,14 +4,20 @@
 // (Menu::update applies them at once), so that rebuilding an open menu costs one layout, not one per
 // row. It also reports the highlighted row to the model and its delegate, and keeps every menu it
 // shows no wider than its width bound by shortening the widest plain titles in the middle.
+// A QMenu lays out every row it holds whenever one changes, and takes each new row in a time that grows
+// with the rows it holds: a menu of more rows than kWholeMenuRows gets actions for a few screens' worth
+// of its first rows and of its last ones (End, or Up from the first row, goes there), and for the rows
+// between them as the user scrolls or moves towards them, always ahead of the rows shown.
 #pragma once
 
 #include <QFont>
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/menu.h"
@@ -31,6 +37,15 @@ class QtMenuRenderer : public QObject {
     ~QtMenuRenderer() override;
 
     const MenuPtr& menu() const { return menu_; }
+
+    // The most rows a menu shows as actions all at once; see the header.
+    static constexpr std::size_t kWholeMenuRows = 1000;
+    // The width of a title in the menu's font, as measured (and kept) elsewhere: a long menu is as wide
+    // as its rows without actions need, read from their titles. Given to the submenus' renderers too.
+    using TitleWidth = std::function<double(const std::string&)>;
+    void setTitleWidth(TitleWidth titleWidth) { titleWidth_ = std::move(titleWidth); }
+    // The rows of the model that have their action in the QMenu now, from the first on.
+    std::size_t madeRows() const { return entries_.size(); }
 
     // Stops following the model, in this menu and its submenus, until the QMenu is about to show again:
     // for a QMenu that is going away, or kept hidden for later.
@@ -118,6 +133,20 @@ class QtMenuRenderer : public QObject {
     void sync();
     void syncEntries();
     void fitToScreen(int rowsHeightBefore, int heightBefore);
+    // The rows without actions, of `total` in the model: [first, end), empty in a menu of no more than
+    // kWholeMenuRows or once the first rows reach the last ones.
+    std::pair<std::size_t, std::size_t> rowsNotMade(std::size_t total) const;
+    // The rows a few screens hold; the first and the last rows are as many at first, and the first grow
+    // by them at least.
+    std::size_t windowStep() const;
+    // The QMenu's width for rows without actions as wide as the widest of them, 0 when all have theirs.
+    int widthOfRowsNotMade(std::pair<std::size_t, std::size_t> notMade) const;
+    // Gives more rows their actions when the rows without them come within two screens of the shown ones.
+    void keepRowsAhead();
+    // Gives the first `rows` rows their actions in the shown menu. Taken in below the shown rows, they
+    // leave its scrolling as it is; taken in above them, the menu is shown again where it stands, as
+    // after any change of a menu that scrolls.
+    void extendWindow(std::size_t rows, bool aboveTheShownRows);
     // Sends the QMenu the relayout held back while batching, if any.
     void relayoutHeld();
     void keepWithinWidthBound();
@@ -162,6 +191,26 @@ class QtMenuRenderer : public QObject {
     int titlesCutBesideKeys_ = 0;
     // The font the entries' title widths were measured in.
     QFont measuredFont_;
+    // How many of a long menu's first rows have actions: set to windowStep() at each opening and grown
+    // while the menu is shown; the last windowStep() rows have theirs too.
+    std::size_t windowRows_ = 0;
+    // The entries of the first rows, before those of the last ones, while rows between have no action.
+    std::size_t headEntries_ = 0;
+    // Set while the window grows in the shown menu: actions added meanwhile are laid out once.
+    bool extending_ = false;
+    TitleWidth titleWidth_;
+    // The width the rows without actions last needed, and what they were: a long menu's rows between
+    // its first and last screens mostly stay from one opening to the next.
+    struct RowsNotMadeWidth {
+        const MenuItem* first = nullptr;
+        const MenuItem* last = nullptr;
+        std::size_t count = 0;
+        std::size_t titleBytes = 0;
+        int titleRoom = -1;
+        QFont font;
+        int rowWidth = 0;
+    };
+    mutable RowsNotMadeWidth rowsNotMadeWidth_;
     // While set, the QMenu's relayout after each changed action is held back for one at the end.
     bool batching_ = false;
     bool heldLayout_ = false;

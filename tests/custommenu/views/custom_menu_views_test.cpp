@@ -506,5 +506,50 @@ TEST(CustomMenuRootView, AChangedRowIsReplacedInTheShownColumnWithoutAReloadOrCl
     EXPECT_EQ(f.view->column()->model().nodes().front().children.size(), 1u);
 }
 
+// The view keeps every row of its opening through searches and the clearing of them, and the next
+// opening's rows replace them, whether or not a search was left in the field.
+TEST(CustomMenuRootView, EveryRowOutlastsASearchAndTheNextOpeningBringsItsOwnRows) {
+    const auto titles = [](const std::vector<CustomMenuNode>& nodes) {
+        std::vector<std::string> out;
+        for (const auto& node : nodes) out.push_back(node.title);
+        return out;
+    };
+    const std::vector<std::string> all{"alpha", "beta", "gamma"};
+    for (const QString& leftInTheField : {QString(), QString("g")}) {
+        SCOPED_TRACE(leftInTheField.toStdString());
+        RootFixture f;
+        EXPECT_EQ(titles(f.view->nodes()), all);
+        f.view->searchField()->setText("b");
+        EXPECT_EQ(titles(f.view->column()->model().nodes()), std::vector<std::string>{"beta"});
+        EXPECT_EQ(titles(f.view->nodes()), all);
+        f.view->searchField()->setText("");
+        EXPECT_EQ(titles(f.view->column()->model().nodes()), all);
+        EXPECT_EQ(titles(f.view->nodes()), all);
+        f.view->searchField()->setText(leftInTheField);
+
+        // The next opening: the same rows with commands of its own.
+        f.view->park();
+        CustomMenuRootArgs next{
+            .nodes = {row("alpha"), row("beta"), row("gamma")},
+            .menuHeight = 400,
+            .onReload = [&f] { return f.cache; },
+            .onReloadHeight = [&f] { return f.height; },
+            .onPerform = [&f](CustomMenuCommandPtr c) { f.performed.push_back(c->title()); },
+            .onClose = [&f] { ++f.closes; }};
+        const auto commands = std::vector<CustomMenuCommandPtr>{next.nodes[0].command, next.nodes[1].command,
+                                                                next.nodes[2].command};
+        ASSERT_TRUE(f.view->startAgain(next));
+        EXPECT_EQ(f.view->query(), "");
+        for (const auto* nodes : {&f.view->nodes(), &f.view->column()->model().nodes()}) {
+            ASSERT_EQ(nodes->size(), 3u);
+            for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ((*nodes)[i].command, commands[i]) << i;
+        }
+        f.view->searchField()->setText("gam");
+        f.type(Qt::Key_Return, "\r");
+        EXPECT_EQ(f.performed, std::vector<std::string>{"gamma"});
+        EXPECT_EQ(titles(f.view->nodes()), all);
+    }
+}
+
 }  // namespace
 }  // namespace corvane
