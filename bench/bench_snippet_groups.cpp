@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include <QKeyEvent>
+#include <QMenu>
+
 #include "app_core_desk.h"
 #include "base/files.h"
 #include "platform/sim/sim_file_dialogs.h"
@@ -94,6 +97,41 @@ BENCHMARK(BM_FirstOpenStatusMenuManyGroups)
     ->Arg(50'000)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// Coming to the snippet rows from below: the menu opened, Down and Up (round to the last row), then Up
+// row after row until the rows above are within reach, which takes them all into the shown menu at once.
+// The opening is included; the counter tells how many rows then have their action.
+void BM_StatusMenuUpFromTheLastRow(benchmark::State& state) {
+    GroupsDesk desk(static_cast<int>(state.range(0)));
+    desk.defaults.set("customMenuEnabled", false);
+    desk.openStatusMenu();
+    const auto press = [](QMenu* qmenu, Qt::Key key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(qmenu, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(qmenu, &up);
+    };
+    double actions = 0;
+    for (auto _ : state) {
+        desk.menuPresenter.popUp(desk.app->menu(), {200, 100});
+        QApplication::processEvents();
+        QMenu* qmenu = desk.menuPresenter.openQMenu();
+        if (!qmenu) {
+            state.SkipWithError("the menu did not open");
+            return;
+        }
+        press(qmenu, Qt::Key_Down);
+        press(qmenu, Qt::Key_Up);
+        for (int row = 0; row < 300; ++row) press(qmenu, Qt::Key_Up);
+        QApplication::processEvents();
+        actions = double(qmenu->actions().size());
+        desk.menuPresenter.cancelTracking();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["actions"] = actions;
+}
+BENCHMARK(BM_StatusMenuUpFromTheLastRow)->Arg(5'000)->Arg(50'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Every opening after the first, which builds the panel's rows from the library.
 void BM_OpenCustomPanelManyGroups(benchmark::State& state) {

@@ -890,9 +890,12 @@ void QtMenuRenderer::orderActions() {
             ++at;
             continue;
         }
+        const bool moved = inMenu.contains(entry.action);
+        moving_ = moved;
         qmenu_->insertAction(at < current.size() ? current[at] : nullptr, entry.action);
+        moving_ = false;
         // An action already in the menu moved: everything before `at` is in place, so it stood after.
-        if (!inMenu.insert(entry.action).second)
+        if (moved || !inMenu.insert(entry.action).second)
             if (const qsizetype old = current.indexOf(entry.action, at); old >= 0) current.removeAt(old);
         current.insert(at, entry.action);
         ++at;
@@ -1033,9 +1036,10 @@ bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
                 }
                 break;
             case QEvent::ActionAdded:
-                // Rows taken into the shown menu as it scrolls: what the QMenu does for an added action,
-                // but its layout of every row, which is done once for them all.
-                if (extending_ && batching_) {
+                // Rows taken into the shown menu (as it scrolls, or all the rows above at once): what the
+                // QMenu does for an added action, but its layout of every row, which is done once for
+                // them all; laid out after each, thousands of rows would cost the square of their number.
+                if (batching_) {
                     QAction* added = static_cast<QActionEvent*>(event)->action();
                     if (!qobject_cast<QWidgetAction*>(added)) {
                         connect(added, SIGNAL(triggered()), qmenu_, SLOT(_q_actionTriggered()),
@@ -1045,6 +1049,15 @@ bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
                         heldLayout_ = true;
                         return true;
                     }
+                }
+                break;
+            case QEvent::ActionRemoved:
+                // An action moved within the shown menu (a spare one taken for a row elsewhere) is put
+                // back at once: the QMenu would lay out every row for taking it out as well.
+                if (moving_ && batching_ &&
+                    !qobject_cast<QWidgetAction*>(static_cast<QActionEvent*>(event)->action())) {
+                    heldLayout_ = true;
+                    return true;
                 }
                 break;
             case QEvent::KeyPress:

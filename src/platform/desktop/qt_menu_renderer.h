@@ -213,6 +213,8 @@ class QtMenuRenderer : public QObject {
     mutable RowsNotMadeWidth rowsNotMadeWidth_;
     // While set, the QMenu's relayout after each changed action is held back for one at the end.
     bool batching_ = false;
+    // An action of the menu being moved to another place in it: taken out and put back at once.
+    bool moving_ = false;
     bool heldLayout_ = false;
     bool highlightCheckPending_ = false;
     QAction* highlighted_ = nullptr;
