@@ -131,7 +131,11 @@ void BM_StatusMenuUpFromTheLastRow(benchmark::State& state) {
     }
     state.counters["actions"] = actions;
 }
-BENCHMARK(BM_StatusMenuUpFromTheLastRow)->Arg(5'000)->Arg(50'000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusMenuUpFromTheLastRow)
+    ->Arg(5'000)
+    ->Arg(50'000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // Every opening after the first, which builds the panel's rows from the library.
 void BM_OpenCustomPanelManyGroups(benchmark::State& state) {
