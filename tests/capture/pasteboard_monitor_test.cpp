@@ -54,6 +54,19 @@ class PasteboardMonitorTest : public ::testing::Test {
         queue.drain();
         loop.runPending();
     }
+    // The monitor started again on `mainLoop` (a main thread that may be kept busy), with changes
+    // announced and noticed at once, after a second of running.
+    void restartMonitorOn(MainLoop& mainLoop) {
+        pasteboard.announcesChanges(true);
+        pasteboard.noticesChangesAtOnce(true);
+        monitor = std::make_unique<PasteboardMonitor>(
+            mainLoop, pasteboard, workspace, queue, SmartPluginRegistry::shared(),
+            PasteboardMonitor::Callbacks{
+                .record = [this](const CapturedClip& clip) { captured.push_back(clip); },
+                .translateClipboardIfNeeded = nullptr});
+        monitor->startClipboardTimer();
+        advance(1.0);
+    }
 
     SimMainLoop loop;
     SimSerialQueue queue{loop, "capture"};
@@ -515,16 +528,8 @@ TEST_F(PasteboardMonitorTest, CopiesMadeWhileTheMainThreadIsBusyAreAllRecordedIn
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         monitor.reset();
-        pasteboard.announcesChanges(true);
-        pasteboard.noticesChangesAtOnce(true);
         BusyMainLoop busy(loop);
-        monitor = std::make_unique<PasteboardMonitor>(
-            busy, pasteboard, workspace, queue, SmartPluginRegistry::shared(),
-            PasteboardMonitor::Callbacks{
-                .record = [this](const CapturedClip& clip) { captured.push_back(clip); },
-                .translateClipboardIfNeeded = nullptr});
-        monitor->startClipboardTimer();
-        advance(1.0);
+        restartMonitorOn(busy);
         captured.clear();
 
         busy.busy = true;
@@ -596,16 +601,8 @@ TEST_F(PasteboardMonitorTest, AChangeOnlyReadAheadIsRecordedOrLoggedAsNotCapture
         SCOPED_TRACE(c.name);
         monitor.reset();
         captured.clear();
-        pasteboard.announcesChanges(true);
-        pasteboard.noticesChangesAtOnce(true);
         BusyMainLoop busy(loop);
-        monitor = std::make_unique<PasteboardMonitor>(
-            busy, pasteboard, workspace, queue, SmartPluginRegistry::shared(),
-            PasteboardMonitor::Callbacks{
-                .record = [this](const CapturedClip& clip) { captured.push_back(clip); },
-                .translateClipboardIfNeeded = nullptr});
-        monitor->startClipboardTimer();
-        advance(1.0);
+        restartMonitorOn(busy);
         std::vector<std::string> logged;
         setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
         busy.busy = true;
