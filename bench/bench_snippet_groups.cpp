@@ -22,6 +22,7 @@
 
 #include "app_core_desk.h"
 #include "base/files.h"
+#include "idle_recorder.h"
 #include "platform/sim/sim_file_dialogs.h"
 #include "platform/sim/sim_serial_queue.h"
 #include "process_memory.h"
@@ -211,15 +212,6 @@ void BM_RefreshAfterImportManyGroups(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshAfterImportManyGroups)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
-class IdleRecorder : public ShortcutRecording {
-  public:
-    bool isRecording() const override { return false; }
-    void start(Handler) override {}
-    void stop() override {}
-    ObserverId observeRecording(std::function<void(bool)>) override { return 0; }
-    void removeRecordingObserver(ObserverId) override {}
-};
-
 // A 50,000-group archive imported from the snippet page, shown, as the user does it: the import started
 // from the menu, the archive read, decoded and merged on the import's queue (not the main thread's
 // work: not timed), then the main loop's work as it comes (the merged library taken, the menu rebuilt,
@@ -259,7 +251,7 @@ void BM_ImportFromPageLongestMainThreadStep(benchmark::State& state) {
                                     .heroIconSet = HeroIconSetOption::classic,
                                     .assets = nullptr};
         auto page = std::make_unique<SnippetSectionPageView>(
-            context, std::make_shared<IdleRecorder>(),
+            context, std::make_shared<bench::IdleRecorder>(),
             SnippetSectionPageView::Transfers{.dialogs = &dialogs,
                                               .mainLoop = &desk->loop,
                                               .importQueue = &importQueue,

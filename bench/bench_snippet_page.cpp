@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "base/files.h"
+#include "idle_recorder.h"
 #include "platform/sim/sim_application.h"
 #include "platform/sim/sim_file_dialogs.h"
 #include "platform/sim/sim_user_defaults.h"
@@ -20,15 +21,6 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-class IdleRecorder : public ShortcutRecording {
-  public:
-    bool isRecording() const override { return false; }
-    void start(Handler) override {}
-    void stop() override {}
-    ObserverId observeRecording(std::function<void(bool)>) override { return 0; }
-    void removeRecordingObserver(ObserverId) override {}
-};
 
 class NoUpdates : public UpdateProvider {
   public:
@@ -89,7 +81,7 @@ struct PageBench {
                                     .heroIconSet = HeroIconSetOption::classic,
                                     .assets = nullptr};
         auto view =
-            std::make_unique<SnippetSectionPageView>(context, std::make_shared<IdleRecorder>(),
+            std::make_unique<SnippetSectionPageView>(context, std::make_shared<bench::IdleRecorder>(),
                                                      SnippetSectionPageView::Transfers{.dialogs = &dialogs});
         view->resize(640, 800);
         return view;
@@ -133,7 +125,7 @@ void BM_Import16MiBArchiveInto2000(benchmark::State& state) {
         state.PauseTiming();
         auto bench = std::make_unique<PageBench>(library(true));
         auto model = SnippetPageModel::make(
-            bench->viewModel, AppThemePreset::system, std::make_shared<IdleRecorder>(),
+            bench->viewModel, AppThemePreset::system, std::make_shared<bench::IdleRecorder>(),
             SnippetPageModel::Ports{
                 .post = nullptr, .dialogs = &bench->dialogs, .locale = "en_US", .background = nullptr});
         model->pageDidAppear();
@@ -158,7 +150,7 @@ BENCHMARK(BM_Import16MiBArchiveInto2000)->Unit(benchmark::kMillisecond)->Iterati
 void BM_ExportLibraryOf2000In50Groups(benchmark::State& state) {
     PageBench bench(library(true));
     auto model = SnippetPageModel::make(
-        bench.viewModel, AppThemePreset::system, std::make_shared<IdleRecorder>(),
+        bench.viewModel, AppThemePreset::system, std::make_shared<bench::IdleRecorder>(),
         SnippetPageModel::Ports{
             .post = nullptr, .dialogs = &bench.dialogs, .locale = "en_US", .background = nullptr});
     const fs::path file = bench.folder / "export.json";

@@ -4,13 +4,13 @@
 // pasted nor appended.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../capture/png_bytes.h"
 #include "base/log.h"
 #include "editor_in_front.h"
 #include "paste/hot_key_shortcuts.h"
@@ -24,11 +24,7 @@ using testing::SimPasteRoad;
 Bytes smallPng() {
     QImage image(24, 16, QImage::Format_ARGB32);
     image.fill(Qt::darkCyan);
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return Bytes(encoded.begin(), encoded.end());
+    return testing_png::encodedPng(image);
 }
 
 // An editor is in front with its text field focused; "older clip" was copied and recorded.

@@ -28,6 +28,12 @@ using testing::CorvaneSession;
 using testing::PrivateXServer;
 using testing::ScopedEnv;
 
+// `text` copied by xclip on `server` and recorded by the Corvane running there.
+bool copyOnAndRecorded(CorvaneSession& session, const PrivateXServer& server, const std::string& text) {
+    ScopedEnv display("DISPLAY", server.display());
+    return testing::copyWithXclip(text) && session.waitForHistoryText(text);
+}
+
 TEST(DisplayLossE2E, KillingTheServerEndsCorvaneWithStatusZeroAndItsHistoryWritten) {
     PrivateXServer server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
@@ -35,16 +41,8 @@ TEST(DisplayLossE2E, KillingTheServerEndsCorvaneWithStatusZeroAndItsHistoryWritt
     session.setDisplay(server.display());
     ASSERT_TRUE(session.start());
     // start() returned once the launch was done: this copy counts.
-    {
-        ScopedEnv display("DISPLAY", server.display());
-        ASSERT_TRUE(testing::copyWithXclip("copied before the server went"));
-    }
-    ASSERT_TRUE(session.waitForHistoryText("copied before the server went"));
-    {
-        ScopedEnv display("DISPLAY", server.display());
-        ASSERT_TRUE(testing::copyWithXclip("the last copy"));
-    }
-    ASSERT_TRUE(session.waitForHistoryText("the last copy"));
+    ASSERT_TRUE(copyOnAndRecorded(session, server, "copied before the server went"));
+    ASSERT_TRUE(copyOnAndRecorded(session, server, "the last copy"));
 
     server.kill();
     const std::optional<int> status = session.waitForExit(testing::kDefaultWait);
@@ -107,11 +105,7 @@ TEST(DisplayLossE2E, AQuitDuringAnEndlessReadEndsAtOnceEvenWhenTheServerGoes) {
         CorvaneSession session;
         session.setDisplay(server.display());
         ASSERT_TRUE(session.start());
-        {
-            ScopedEnv display("DISPLAY", server.display());
-            ASSERT_TRUE(testing::copyWithXclip("copied before the endless owner"));
-        }
-        ASSERT_TRUE(session.waitForHistoryText("copied before the endless owner"));
+        ASSERT_TRUE(copyOnAndRecorded(session, server, "copied before the endless owner"));
         EndlessOwner owner(server.display());
         ASSERT_TRUE(owner.waitUntilSending());
 
