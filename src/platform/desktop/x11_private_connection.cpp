@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "platform/desktop/x11_display_loss.h"
 
@@ -144,54 +145,11 @@ std::vector<unsigned long> X11PrivateConnection::Property::values() const {
 
 std::optional<X11PrivateConnection::Property> X11PrivateConnection::readProperty(Window window, Atom property,
                                                                                  bool deleteAfter) {
-    Property result;
-    long offset = 0;  // in 32-bit units, as the protocol counts
-    constexpr long kPieceLongs = 1L << 20;
-    for (;;) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* raw = nullptr;
-        int status =
-            XGetWindowProperty(display_, window, property, offset, kPieceLongs, deleteAfter ? True : False,
-                               AnyPropertyType, &type, &format, &count, &after, &raw);
-        if (status != Success) return std::nullopt;
-        if (type == None) {
-            if (raw != nullptr) XFree(raw);
-            return offset == 0 ? std::nullopt : std::optional<Property>(result);
-        }
-        result.type = type;
-        result.format = format;
-        std::size_t bytesRead = 0;
-        if (raw != nullptr && count > 0) {
-            if (format == 8) {
-                result.data.insert(result.data.end(), raw, raw + count);
-                bytesRead = count;
-            } else if (format == 16) {
-                const auto* shorts = reinterpret_cast<const unsigned short*>(raw);
-                for (unsigned long i = 0; i < count; ++i) {
-                    std::uint16_t v = shorts[i];
-                    const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
-                    result.data.insert(result.data.end(), b, b + 2);
-                }
-                bytesRead = count * 2;
-            } else {
-                // Xlib hands format-32 items over as longs, whatever their width on the wire.
-                const auto* longs = reinterpret_cast<const unsigned long*>(raw);
-                for (unsigned long i = 0; i < count; ++i) {
-                    auto v = static_cast<std::uint32_t>(longs[i]);
-                    const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
-                    result.data.insert(result.data.end(), b, b + 4);
-                }
-                bytesRead = count * 4;
-            }
-        }
-        if (raw != nullptr) XFree(raw);
-        if (after == 0) return result;
-        offset += static_cast<long>(bytesRead / 4);
-        if (bytesRead == 0) return result;
-    }
+    std::string bytes;
+    const auto read =
+        appendProperty(window, property, deleteAfter, bytes, std::numeric_limits<std::size_t>::max());
+    if (!read) return std::nullopt;
+    return Property{read->type, read->format, Bytes(bytes.begin(), bytes.end())};
 }
 
 std::optional<X11PrivateConnection::Appended> X11PrivateConnection::appendProperty(
@@ -220,6 +178,7 @@ std::optional<X11PrivateConnection::Appended> X11PrivateConnection::appendProper
             return offset == 0 ? std::nullopt : std::optional<Appended>(result);
         }
         result.type = type;
+        result.format = format;
         const std::size_t unit = format == 8 ? 1 : format == 16 ? 2 : 4;
         if (offset == 0 && count * unit + after > room) {
             if (raw != nullptr) XFree(raw);

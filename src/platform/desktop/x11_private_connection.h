@@ -66,13 +66,14 @@ class X11PrivateConnection {
     std::optional<Property> readProperty(Window window, Atom property, bool deleteAfter = false);
 
     // Appends the whole value of a property to `into`: 8-bit data straight from Xlib's reply, with no
-    // copy between, other formats as readProperty stores their items. Nothing when it is absent or the window
-    // is gone. A value that would take `into` past `limit` bytes is not read (`tooLarge`), and stays.
-    // With `overflow`, 8-bit data that does not fit the room `into` has reserved goes there instead, as
-    // Xlib handed it over (and all of it once some went there), so that nothing is copied into a buffer
+    // copy between; 16-bit items as 2 bytes and 32-bit ones as 4, native-endian. Nothing when it is absent or
+    // the window is gone. A value that would take `into` past `limit` bytes is not read (`tooLarge`), and
+    // stays. With `overflow`, 8-bit data that does not fit the room `into` has reserved goes there instead,
+    // as Xlib handed it over (and all of it once some went there), so that nothing is copied into a buffer
     // that grows: the caller joins it once, into a buffer of the right size.
     struct Appended {
         Atom type = None;
+        int format = 0;
         std::size_t bytes = 0;
         bool tooLarge = false;
     };
