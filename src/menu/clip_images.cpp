@@ -87,7 +87,11 @@ std::optional<ImageRef> menuThumbnail(ByteView png) {
     // Decode only the pixels the thumbnail needs, never more than the picture has.
     const QSize scaled(std::clamp(static_cast<int>(std::ceil(target.width() * kScale)), 1, size.width()),
                        std::clamp(static_cast<int>(std::ceil(target.height() * kScale)), 1, size.height()));
-    if (scaled != size) reader.setScaledSize(scaled);
+    // Qt's scaled PNG decoding leaves one-bit pictures (a single-colour picture saved with a one- or
+    // two-entry palette) as noise; they are read whole, which at one bit a pixel costs little.
+    const bool oneBit =
+        reader.imageFormat() == QImage::Format_Mono || reader.imageFormat() == QImage::Format_MonoLSB;
+    if (scaled != size && !oneBit) reader.setScaledSize(scaled);
     QImage source = reader.read();
     if (source.isNull()) return std::nullopt;
     return drawnThumbnail(source, target);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <cstdlib>
 
+#include "../capture/png_bytes.h"
 #include "menu/clip_images.h"
 #include "menu/menu_images.h"
 #include "platform/sim/sim_menu_item_views.h"
@@ -53,6 +54,39 @@ TEST(ClipImages, ThumbnailsScaleIntoTheSquareAndStayCentred) {
         EXPECT_EQ(paintedPoints(*thumbnail), c.painted) << c.width << "x" << c.height;
     }
     EXPECT_FALSE(menuThumbnail(bytesFromString("garbage")));
+}
+
+TEST(ClipImages, ThumbnailsOfOneColourPicturesShowThatColour) {
+    // Encoders store a picture of one colour with the fewest bits they can: a one-bit palette, grey.
+    struct Case {
+        const char* name;
+        QImage picture;
+    };
+    QImage mono(300, 200, QImage::Format_Mono);
+    mono.setColorTable({qRgb(200, 30, 30)});
+    mono.fill(0);
+    QImage twoEntries(300, 200, QImage::Format_Mono);
+    twoEntries.setColorTable({qRgb(200, 30, 30), qRgb(0, 0, 255)});
+    twoEntries.fill(0);
+    QImage indexed(300, 200, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(200, 30, 30)});
+    indexed.fill(0);
+    QImage grey(300, 200, QImage::Format_Grayscale8);
+    grey.fill(QColor(200, 30, 30));
+    const Case cases[] = {{"one-bit palette", mono},
+                          {"one-bit palette of two", twoEntries},
+                          {"eight-bit palette", indexed},
+                          {"grey", grey}};
+    for (const auto& c : cases) {
+        const QRgb expected = c.picture.convertToFormat(QImage::Format_ARGB32).pixel(0, 0);
+        auto thumbnail = menuThumbnail(testing_png::encodedPng(c.picture));
+        ASSERT_TRUE(thumbnail) << c.name;
+        const QImage image = thumbnail->bitmap->convertToFormat(QImage::Format_ARGB32);
+        // The picture fills the width; its middle rows are all the one colour.
+        for (int y = 12; y < 24; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_EQ(image.pixel(x, y), expected) << c.name << " at " << x << "," << y;
+    }
 }
 
 TEST(ClipImages, SwatchIsARoundedSquareOfTheColour) {
