@@ -514,8 +514,15 @@ TEST(PasteboardTest, ReadsEveryOfferedTargetInOfferOrderLeavingOutRefusedOnes) {
          {{"TARGETS", std::nullopt}, {"TEXT", "chosen", "UTF8_STRING"}},
          {{PasteboardType::String, "chosen"}},
          "chosen"},
+        // Tk serves every format it holds as a string: its markup is kept as markup.
         {"markup answered as STRING",
-         {{"TARGETS", std::nullopt}, {"UTF8_STRING", "text"}, {"text/html", "<b>x</b>", "STRING"}},
+         {{"TARGETS", std::nullopt}, {"UTF8_STRING", "text"}, {"text/html", "<b>caf\xe9</b>", "STRING"}},
+         {{PasteboardType::String, "text"}, {PasteboardType::Html, "<b>café</b>"}},
+         "text"},
+        {"markup answered as INTEGER",
+         {{"TARGETS", std::nullopt},
+          {"UTF8_STRING", "text"},
+          {"text/html", std::string("\x01\0\0\0", 4), "INTEGER", 32}},
          {{PasteboardType::String, "text"}},
          "text"},
     };

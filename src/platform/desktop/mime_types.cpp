@@ -124,9 +124,12 @@ std::optional<std::string> pasteboardTypeForSelectionTarget(const std::string& t
 
 bool answerFitsTarget(const std::string& target, const std::string& type) {
     if (type == target || normalizedMime(type) == normalizedMime(target)) return true;
-    // TEXT lets the owner pick the encoding, and many pick compound text.
-    return isPlainTextTarget(target) && (type == SelectionTarget::Utf8String ||
-                                         type == SelectionTarget::String || isCompoundTextType(type));
+    // TEXT lets the owner pick the encoding, and many pick compound text. Toolkits that serve every
+    // format as a string (Tk types its text/html as STRING) give the asked-for data as text too: an
+    // answer typed as one of the text encodings is what the owner holds for any target but a picture.
+    const bool textEncoding =
+        type == SelectionTarget::Utf8String || type == SelectionTarget::String || isCompoundTextType(type);
+    return textEncoding && !isImageSelectionTarget(target);
 }
 
 bool isImageSelectionTarget(const std::string& target) {

@@ -41,8 +41,9 @@ bool isUtf16TextType(const std::string& type);
 bool isCompoundTextType(const std::string& type);
 
 // Whether an owner's answer of type `type` is data of `target`: the type the target names (MIME types
-// compared as such), or for a plain-text target any text encoding a reader decodes (UTF8_STRING,
-// STRING, COMPOUND_TEXT). An answer of any other type (INTEGER for a text target) is no data of the target.
+// compared as such), or for any target but a picture one of the text encodings a reader decodes
+// (UTF8_STRING, STRING, COMPOUND_TEXT). An answer of any other type (INTEGER for a text target) is no data
+// of the target.
 bool answerFitsTarget(const std::string& target, const std::string& type);
 
 // One pasteboard type to read and the offered targets that can give it, the preferred one first.
