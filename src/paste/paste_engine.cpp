@@ -62,8 +62,8 @@ void PasteEngine::pasteEntry(const PasteClip& entry, bool withEdit, bool keepCli
     if (entry.payloadItems.empty() && entry.text.empty()) return nothing("the clip is empty");
     const bool rich = !entry.payloadItems.empty();
     const PasteRecord record{static_cast<std::int64_t>(graphemeCount(entry.text)), !rich, rich};
-    runPasteWrite([this, &entry] { return writeClip(entry.payloadItems, entry.text); }, keepClipboard, record,
-                  std::move(done));
+    runPasteWrite([this, items = entry.payloadItems, text = entry.text] { return writeClip(items, text); },
+                  keepClipboard, record, std::move(done));
 }
 
 void PasteEngine::pasteText(const SharedText& original, bool withEdit, bool keepClipboard,
@@ -86,14 +86,14 @@ void PasteEngine::pasteText(const SharedText& original, bool withEdit, bool keep
         return;
     }
     const PasteRecord record{static_cast<std::int64_t>(graphemeCount(text)), plain, false};
-    runPasteWrite([this, &text] { return ports_.pasteboard.writeString(text); }, keepClipboard, record,
+    runPasteWrite([this, text] { return ports_.pasteboard.writeString(text); }, keepClipboard, record,
                   std::move(done));
 }
 
 void PasteEngine::pasteEditedImage(const Bytes& pngData, bool keepClipboard, OutcomeHandler done) {
     const PasteboardItem item = editedImageItem(pngData);
     // Written the way a clip is (with no text), so the poll takes it as our own write.
-    runPasteWrite([this, &item] { return writeClip({item}, ""); }, keepClipboard, {0, false, true},
+    runPasteWrite([this, item] { return writeClip({item}, ""); }, keepClipboard, {0, false, true},
                   std::move(done));
 }
 
@@ -104,11 +104,24 @@ PasteboardWriteResult PasteEngine::writeClip(const std::vector<PasteboardItem>& 
     return hooks_.writeClipToPasteboard(items, text);
 }
 
-void PasteEngine::runPasteWrite(const std::function<PasteboardWriteResult()>& write, bool keepClipboard,
+void PasteEngine::runPasteWrite(std::function<PasteboardWriteResult()> write, bool keepClipboard,
                                 PasteRecord record, OutcomeHandler done) {
+    WaitingPaste paste{std::move(write), keepClipboard, record, std::move(done)};
+    if (turnTaken_) {
+        logDebug(kLogArea, "the paste waits for the one before it to reach its window");
+        waitingPastes_.push_back(std::move(paste));
+        return;
+    }
+    startPasteWrite(std::move(paste));
+}
+
+void PasteEngine::startPasteWrite(WaitingPaste paste) {
+    turnTaken_ = true;
+    bool keepClipboard = paste.keepClipboard;
+    const PasteRecord record = paste.record;
     auto run = std::make_shared<Run>();
     run->record = record;
-    run->done = std::move(done);
+    run->done = std::move(paste.done);
     Pasteboard& pasteboard = ports_.pasteboard;
     std::optional<PasteboardSnapshot> read;
     if (keepClipboard) {
@@ -139,12 +152,12 @@ void PasteEngine::runPasteWrite(const std::function<PasteboardWriteResult()>& wr
     } else if (hooks_.adoptPasteboardChangeCount) {
         hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
     }
-    const auto written = write();
+    const auto written = paste.write();
     if (!written) {
         // The clipboard holds what it held: pasting now would paste that instead.
         logError(kLogArea, "nothing pasted: the clipboard could not be written: " + written.whyNot());
         if (run->done) run->done(PasteOutcome::nothingWritten);
-        return;
+        return passTurn();
     }
     // Any earlier restore is now either taken over or moot (the write made its count stale).
     if (pendingRestore_) {
@@ -318,6 +331,7 @@ ChordResult PasteEngine::postCommandKeyStroke(int keyCode) {
         return ChordResult::failed;
     }
     if (hooks_.suspendHotKeys) hooks_.suspendHotKeys(true);
+    servedBeforeChord_ = ports_.pasteboard.servedDataRequestCount();
     const ChordResult result = ports_.keyEvents.postChord(chord);
     if (hooks_.suspendHotKeys) hooks_.suspendHotKeys(false);
     return result;
@@ -354,9 +368,9 @@ void PasteEngine::chordFinished(const RunPtr& run, ChordResult result, const cha
     }
     if (pasted) ports_.achievements.recordPaste(run->record.characters, run->record.plain, run->record.rich);
     if (run->done) run->done(pasted ? PasteOutcome::pasted : PasteOutcome::written);
+    const double now = ports_.loop.uptime();
     if (run->restorePending && pendingRestore_ == run) {
         if (pasted) {
-            const double now = ports_.loop.uptime();
             armRestore(run, now + kRestoreMinimumDelay, ports_.pasteboard.servedDataRequestCount(),
                        now + kRestoreDeadline);
         } else {
@@ -367,6 +381,34 @@ void PasteEngine::chordFinished(const RunPtr& run, ChordResult result, const cha
         }
     }
     settleIfDone(run);
+    if (pasted) {
+        // Counted before the chord: a target quick to fetch may have fetched by now.
+        passTurnOnceFetched(servedBeforeChord_, now + kNextPasteDeadline);
+    } else {
+        passTurn();
+    }
+}
+
+void PasteEngine::passTurnOnceFetched(std::optional<std::uint64_t> servedAtChord, double deadline) {
+    const auto served = ports_.pasteboard.servedDataRequestCount();
+    const double now = ports_.loop.uptime();
+    const bool fetched = !servedAtChord || !served || *served > *servedAtChord;
+    if (fetched || now >= deadline) return passTurn();
+    ports_.loop.postAfter(std::min(kRestorePollInterval, deadline - now),
+                          [this, weak = liveness_.weak(), servedAtChord, deadline] {
+                              if (weak.expired()) return;
+                              passTurnOnceFetched(servedAtChord, deadline);
+                          });
+}
+
+void PasteEngine::passTurn() {
+    turnTaken_ = false;
+    if (!waitingPastes_.empty()) {
+        WaitingPaste next = std::move(waitingPastes_.front());
+        waitingPastes_.pop_front();
+        return startPasteWrite(std::move(next));
+    }
+    runSettledCallbacksIfIdle();
 }
 
 void PasteEngine::armRestore(const RunPtr& run, double notBefore, std::optional<std::uint64_t> servedAtChord,
@@ -430,7 +472,12 @@ void PasteEngine::restoreClipboardSnapshot(const ClipboardSnapshot& snapshot, st
 void PasteEngine::settleIfDone(const RunPtr& run) {
     if (run->settled || !run->chordDone || run->restorePending) return;
     run->settled = true;
-    if (--inFlight_ > 0) return;
+    --inFlight_;
+    runSettledCallbacksIfIdle();
+}
+
+void PasteEngine::runSettledCallbacksIfIdle() {
+    if (isPasteInFlight()) return;
     auto callbacks = std::move(settledCallbacks_);
     settledCallbacks_.clear();
     for (auto& callback : callbacks) callback();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +57,10 @@ class PasteEngine {
     static constexpr double kRestoreMinimumDelay = 0.25;
     static constexpr double kRestoreDeadline = 2.0;
     static constexpr double kRestorePollInterval = 0.05;
+    // Pastes take turns: the next paste's write waits until the target has fetched what the one before
+    // wrote (looked at each restore poll interval after its chord), at most this long after that chord.
+    // Written earlier, it would replace the content the first chord is about to paste.
+    static constexpr double kNextPasteDeadline = 0.5;
     // Log lines read "[Corvane Paste] ..." and never name clip content. Every paste that gives up (nothing
     // written, or no chord posted) says why in one line.
     static constexpr const char* kLogArea = "Paste";
@@ -111,7 +116,9 @@ class PasteEngine {
     // Pastes an edited image (PNG) the way a clip is pasted; recorded as a rich paste of no characters.
     void pasteEditedImage(const Bytes& pngData, bool keepClipboard, OutcomeHandler done = {});
 
-    // The write road every paste shares, for pastes built elsewhere: snapshot when keeping the
+    // The write road every paste shares, for pastes built elsewhere. A paste asked for while another
+    // holds the turn waits (in the order asked) until that one's chord was posted and the target has
+    // fetched its content, or nothing was pasted. Then: snapshot when keeping the
     // clipboard (taking over a pending one), secure the change the write replaces, `write`, mark the
     // result as our own, the chord, the restore. The achievement record is made only when the paste
     // happened. A refused write ends the paste there, logged as an error: no chord, nothing counted, and
@@ -123,8 +130,8 @@ class PasteEngine {
         bool plain = false;
         bool rich = false;
     };
-    void runPasteWrite(const std::function<PasteboardWriteResult()>& write, bool keepClipboard,
-                       PasteRecord record, OutcomeHandler done);
+    void runPasteWrite(std::function<PasteboardWriteResult()> write, bool keepClipboard, PasteRecord record,
+                       OutcomeHandler done);
 
     void incrementUsage(const Uuid& id);
     // Whether we may post key events; the first refusal shows the alert, later ones do not until a
@@ -141,8 +148,9 @@ class PasteEngine {
     // when the window manager still counts it active (and so would not move the keyboard back itself).
     void returnKeyboardFocus();
 
-    // From a paste's write until its chord was posted (or given up) and its restore has run.
-    bool isPasteInFlight() const { return inFlight_ > 0; }
+    // From a paste's write (or, for one waiting its turn, from when it was asked for) until its chord
+    // was posted (or given up) and its restore has run.
+    bool isPasteInFlight() const { return inFlight_ > 0 || turnTaken_ || !waitingPastes_.empty(); }
     // Runs `callback` once no paste is in flight (at once when none is).
     void whenPasteSettled(std::function<void()> callback);
 
@@ -150,7 +158,19 @@ class PasteEngine {
     struct Run;
     using RunPtr = std::shared_ptr<Run>;
 
+    struct WaitingPaste {
+        std::function<PasteboardWriteResult()> write;
+        bool keepClipboard = false;
+        PasteRecord record;
+        OutcomeHandler done;
+    };
+
     PasteboardWriteResult writeClip(const std::vector<PasteboardItem>& items, const SharedText& text);
+    void startPasteWrite(WaitingPaste paste);
+    // The turn passes once the target has fetched what the chord pasted (or at the deadline).
+    void passTurnOnceFetched(std::optional<std::uint64_t> servedAtChord, double deadline);
+    void passTurn();
+    void runSettledCallbacksIfIdle();
 
     // Once the chord's V key is up (see chord_key_wait.h): the remembered window again, then the chord.
     void pasteIntoFrontmostApp(const RunPtr& run);
@@ -183,6 +203,11 @@ class PasteEngine {
     // The one restore that may be pending: a newer paste either takes it over or makes it moot.
     RunPtr pendingRestore_;
     std::vector<std::function<void()>> settledCallbacks_;
+    // A paste holds the turn from its write until its content reached its target; the others wait.
+    bool turnTaken_ = false;
+    // The data requests the pasteboard had served when the latest chord was posted.
+    std::optional<std::uint64_t> servedBeforeChord_;
+    std::deque<WaitingPaste> waitingPastes_;
     Liveness liveness_;
 };
 

@@ -718,7 +718,8 @@ TEST_F(PasteFixture, TwoQuickKeepClipboardPastesEndWithTheUsersOriginalContent) 
 // The second paste's write is refused: the first paste goes on as if alone, its restore included.
 TEST_F(PasteFixture, ARefusedPasteLeavesTheRestoreOfAnEarlierOneAsItWas) {
     engine.pasteText("first", false, true);
-    loop.advance(0.05);
+    // Asked for once the first has reached its window, before its restore.
+    loop.advance(PasteEngine::kFallbackKeystrokeDelay + 0.05);
     pasteboard.refuseWrites("held by another client", 0, 1);
     std::optional<PasteOutcome> second;
     engine.pasteText("second", false, true, [&](PasteOutcome outcome) { second = outcome; });
@@ -758,6 +759,126 @@ TEST_F(PasteFixture, WhatWaitsForThePasteRunsOnlyOnceTheChordIsPostedAndTheClipb
     EXPECT_EQ(settled, 2);
     loop.advance(5);
     EXPECT_EQ(settled, 2);
+}
+
+// Pastes asked for in quick succession (quick-paste keys a moment apart) take turns: each write waits
+// until the target has fetched what the paste before it wrote, so each chord pastes its own clip.
+TEST_F(PasteFixture, PastesAskedForInQuickSuccessionEachPasteTheirOwnClip) {
+    struct Asked {
+        double at;
+        std::string text;
+        bool keepClipboard = false;
+        bool refused = false;  // the pasteboard refuses this paste's write
+    };
+    struct Case {
+        const char* name;
+        std::vector<Asked> pastes;
+        std::optional<double> fetchAfterChord;  // none: the target never says it fetched
+        ChordResult chordResult = ChordResult::posted;
+        // Expected: what the target fetched at each chord, and what the clipboard holds at the end.
+        std::vector<std::string> fetched;
+        int chords;
+        std::string finally;
+    };
+    const Case cases[] = {
+        {"two pastes 60 ms apart",
+         {{0, "first"}, {0.06, "second"}},
+         0.03,
+         ChordResult::posted,
+         {"first", "second"},
+         2,
+         "second"},
+        {"three pastes 30 ms apart",
+         {{0, "a"}, {0.03, "b"}, {0.06, "c"}},
+         0.03,
+         ChordResult::posted,
+         {"a", "b", "c"},
+         3,
+         "c"},
+        {"a target that fetches as the chord goes",
+         {{0, "first"}, {0.06, "second"}},
+         0.0,
+         ChordResult::posted,
+         {"first", "second"},
+         2,
+         "second"},
+        {"a target slow to fetch",
+         {{0, "first"}, {0.06, "second"}},
+         0.4,
+         ChordResult::posted,
+         {"first", "second"},
+         2,
+         "second"},
+        // The next paste goes at the deadline; what the target fetches later is its own affair.
+        {"a target that never says it fetched",
+         {{0, "first"}, {0.06, "second"}},
+         std::nullopt,
+         ChordResult::posted,
+         {},
+         2,
+         "second"},
+        {"a paste asked for after the chord, before the fetch",
+         {{0, "first"}, {0.13, "second"}},
+         0.2,
+         ChordResult::posted,
+         {"first", "second"},
+         2,
+         "second"},
+        {"keeping the clipboard",
+         {{0, "first", true}, {0.06, "second", true}},
+         0.03,
+         ChordResult::posted,
+         {"first", "second"},
+         2,
+         "original"},
+        // Nothing pasted: the next one does not wait for a fetch that cannot come.
+        {"a window that takes no chord",
+         {{0, "first"}, {0.06, "second"}},
+         std::nullopt,
+         ChordResult::notTaken,
+         {},
+         0,
+         "second"},
+        {"the first write refused",
+         {{0, "first", false, true}, {0.06, "second"}},
+         0.03,
+         ChordResult::posted,
+         {"second"},
+         1,
+         "second"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pasteboard.simulateCopyString("original");
+        keyEvents.setResult(StandardChord::paste, c.chordResult);
+        std::vector<std::string> fetched;
+        int chords = 0;
+        keyEvents.setOnPosted([&](StandardChord) {
+            ++chords;
+            if (!c.fetchAfterChord) return;
+            if (*c.fetchAfterChord == 0) {
+                fetched.push_back(contentOf(pasteboard));
+                pasteboard.simulateDataRequestServed();
+                return;
+            }
+            loop.postAfter(*c.fetchAfterChord, [&] {
+                fetched.push_back(contentOf(pasteboard));
+                pasteboard.simulateDataRequestServed();
+            });
+        });
+        const double start = loop.uptime();
+        for (const auto& paste : c.pastes) {
+            loop.advance(start + paste.at - loop.uptime());
+            if (paste.refused) pasteboard.refuseWrites("held by another client", 0, 1);
+            engine.pasteText(paste.text, false, paste.keepClipboard);
+        }
+        EXPECT_TRUE(engine.isPasteInFlight());
+        loop.advance(5);
+        EXPECT_EQ(fetched, c.fetched);
+        EXPECT_EQ(chords, c.chords);
+        EXPECT_EQ(contentOf(pasteboard), c.finally);
+        EXPECT_FALSE(engine.isPasteInFlight());
+    }
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ class PasteFixture : public ::testing::Test {
     PasteFixture() : notifications(loop), achievements(defaults, notifications, loop) {
         workspace.setCurrentProcessIdentifier(kOwnPid);
         pasteboard.simulateCopyString("original");
+        // The window in front fetches what a chord pastes at once, as applications do.
+        keyEvents.setOnPosted([this](StandardChord) { pasteboard.simulateDataRequestServed(); });
     }
 
     PasteEngine::Hooks hooks() {
