@@ -55,6 +55,7 @@ void CustomMenuController::refreshCustomMenuCache(bool checkPasteboard, bool not
         (built.sameAsCached || sameCustomMenuRows(built.nodes, cache_.nodes))) {
         if (!cache_.earlierMenu) cache_.earlierMenu = std::move(cache_.menu);
         cache_.menu = std::move(built.menu);
+        cache_.withControl = built.withControl;
         return;
     }
     auto earlier = std::exchange(cache_, std::move(built));
@@ -82,6 +83,7 @@ CustomMenuMirror CustomMenuController::buildCustomMenuNodes(bool forPanel, bool 
     // the stored defaults nor change the hint of an open menu.
     if (forPanel && hooks_.setOpenMenuHintText)
         hooks_.setOpenMenuHintText(hooks_.nextMenuHint ? hooks_.nextMenuHint() : std::nullopt);
+    built.withControl = panel_.monitors && (panel_.monitors->currentModifierFlags() & ModifierFlag::Control);
     built.menu = hooks_.buildMainMenu ? hooks_.buildMainMenu() : nullptr;
     if (!built.menu) return built;
     // A library of tens of thousands of snippet groups keeps its rows between builds while it stays
@@ -508,6 +510,20 @@ void CustomMenuController::installCustomMenuMonitors() {
             return handleCustomMenuKeyDown(event);
         });
 
+    // The rows are built again with the keys held now; a change of the other modifiers costs nothing.
+    const auto followControl = [this, alive] {
+        if (alive.expired() || !popoverShown_ || !panel_.monitors) return;
+        const bool control = (panel_.monitors->currentModifierFlags() & ModifierFlag::Control) != 0;
+        if (control != cache_.withControl) refreshCustomMenuCache(false, true);
+    };
+    customMenuFlagsMonitor_ = monitors.addLocalMonitor(
+        EventType::flagsChanged, [followControl](const KeyEvent& event) -> std::optional<KeyEvent> {
+            followControl();
+            return event;
+        });
+    customMenuGlobalFlagsMonitor_ = monitors.addGlobalMonitor(
+        EventType::flagsChanged, [followControl](const KeyEvent&) { followControl(); });
+
     customMenuGlobalKeyMonitor_ =
         monitors.addGlobalMonitor(EventType::keyDown, [this, alive](const KeyEvent& event) {
             if (event.keyCode != KeyCode::Escape) return;
@@ -584,6 +600,8 @@ void CustomMenuController::removeCustomMenuMonitors() {
         for (MonitorToken token : customMenuGlobalClickMonitor_) panel_.monitors->removeMonitor(token);
         removeEventMonitor(*panel_.monitors, customMenuKeyMonitor_);
         removeEventMonitor(*panel_.monitors, customMenuGlobalKeyMonitor_);
+        removeEventMonitor(*panel_.monitors, customMenuFlagsMonitor_);
+        removeEventMonitor(*panel_.monitors, customMenuGlobalFlagsMonitor_);
     }
     customMenuLocalClickMonitor_.clear();
     customMenuEarlyClickMonitor_.clear();
@@ -606,9 +624,9 @@ void CustomMenuController::removeCustomMenuMonitors() {
 bool CustomMenuController::hasCustomMenuMonitors() const {
     return !customMenuLocalClickMonitor_.empty() || !customMenuEarlyClickMonitor_.empty() ||
            !customMenuGlobalClickMonitor_.empty() || customMenuKeyMonitor_ || customMenuGlobalKeyMonitor_ ||
-           customMenuOutsideClickTimer_ || customMenuDidResignActiveObserver_ ||
-           customMenuDidResignKeyObserver_ || customMenuWorkspaceActivationObserver_ ||
-           globalClickMonitorJoin_;
+           customMenuFlagsMonitor_ || customMenuGlobalFlagsMonitor_ || customMenuOutsideClickTimer_ ||
+           customMenuDidResignActiveObserver_ || customMenuDidResignKeyObserver_ ||
+           customMenuWorkspaceActivationObserver_ || globalClickMonitorJoin_;
 }
 
 namespace {
@@ -660,15 +678,26 @@ std::optional<KeyEvent> CustomMenuController::handleCustomMenuKeyDown(const KeyE
         return std::nullopt;
     }
     if (mods == 0) return event;
+    // Super is for hot keys and menu shortcuts: one that is neither types nothing, though the search
+    // field would take its character.
+    const bool typesWithSuper = (mods & ModifierFlag::Command) && !event.characters.empty() &&
+                                std::none_of(event.characters.begin(), event.characters.end(), [](char c) {
+                                    const auto byte = static_cast<unsigned char>(c);
+                                    return byte < 0x20 || byte == 0x7f;
+                                });
+    const auto passOn = [&]() -> std::optional<KeyEvent> {
+        if (typesWithSuper) return std::nullopt;
+        return event;
+    };
     std::string key;
     if (auto physical = characterForKeyCode(event.keyCode)) {
         key = *physical;
     } else {
         key = lowercased(event.charactersIgnoringModifiers);
-        if (key.size() != 1 || static_cast<unsigned char>(key[0]) >= 0x80) return event;
+        if (key.size() != 1 || static_cast<unsigned char>(key[0]) >= 0x80) return passOn();
     }
     key = lowercased(key);
-    if (key.size() != 1) return event;
+    if (key.size() != 1) return passOn();
     // The panel goes before the shortcut pastes, as it does for a picked row: Ctrl+Shift+K opens the
     // editor once the panel has gone, never while it still holds the keyboard.
     if (auto shortcut = panelHooks_.menuShortcut ? panelHooks_.menuShortcut(key, mods) : nullptr) {
@@ -677,7 +706,7 @@ std::optional<KeyEvent> CustomMenuController::handleCustomMenuKeyDown(const KeyE
         return std::nullopt;
     }
     if (performKeyEquivalent(key, mods)) return std::nullopt;
-    return event;
+    return passOn();
 }
 
 bool CustomMenuController::performKeyEquivalent(const std::string& key, std::uint64_t modifiers) {

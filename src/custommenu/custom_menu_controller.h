@@ -36,6 +36,8 @@ struct CustomMenuMirror {
     std::vector<MenuItemPtr> sources;
     // Set instead of nodes by a build that found the cached nodes standing for its rows as they are.
     bool sameAsCached = false;
+    // Ctrl was held as the rows were built: their clip and snippet titles are the edit-before-paste form.
+    bool withControl = false;
     // The menu the nodes were mirrored from when it is no longer `menu` (a later build found the same
     // rows): their clip rows make their action submenus through it.
     MenuPtr earlierMenu;
@@ -227,6 +229,10 @@ class CustomMenuController {
     std::vector<MonitorToken> customMenuEarlyClickMonitor_;
     std::optional<MonitorToken> customMenuKeyMonitor_;
     std::optional<MonitorToken> customMenuGlobalKeyMonitor_;
+    // Ctrl pressed or let go while the panel is shown: in the panel, as the open menu does, the rows' titles
+    // say whether a pick opens the editor.
+    std::optional<MonitorToken> customMenuFlagsMonitor_;
+    std::optional<MonitorToken> customMenuGlobalFlagsMonitor_;
     RepeatingTimerPtr customMenuOutsideClickTimer_;
     std::uint64_t customMenuDidResignActiveObserver_ = 0;
     bool customMenuDidResignKeyObserver_ = false;

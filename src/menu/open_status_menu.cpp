@@ -454,15 +454,21 @@ std::optional<KeyEvent> OpenStatusMenu::handleMenuKeyDown(const KeyEvent& event)
         if (routeTypingToSearchField(event)) return std::nullopt;
         return event;
     }
+    // Super is for hot keys and menu shortcuts: one that is neither types nothing, though the search
+    // field would take its character.
+    const auto passOn = [&]() -> std::optional<KeyEvent> {
+        if ((mods & ModifierFlag::Command) && isPrintableText(event.characters)) return std::nullopt;
+        return event;
+    };
     std::string key;
     if (auto physical = characterForKeyCode(event.keyCode)) {
         key = *physical;
     } else {
         key = lowercased(event.charactersIgnoringModifiers);
-        if (!isAsciiCharacter(key)) return event;
+        if (!isAsciiCharacter(key)) return passOn();
     }
     key = lowercased(key);
-    if (key.size() != 1) return event;
+    if (key.size() != 1) return passOn();
     if (hooks_.performMenuShortcut && hooks_.performMenuShortcut(key, mods)) {
         ports_.presenter.cancelTracking();
         return std::nullopt;
@@ -471,7 +477,7 @@ std::optional<KeyEvent> OpenStatusMenu::handleMenuKeyDown(const KeyEvent& event)
     if (pickKeyEquivalent(rootMenu(), key, mods)) return std::nullopt;
     // A capital letter or a shifted sign that is no shortcut is typing too.
     if (mods == ModifierFlag::Shift && routeTypingToSearchField(event)) return std::nullopt;
-    return event;
+    return passOn();
 }
 
 bool OpenStatusMenu::pickFirstSearchResult() {

@@ -261,5 +261,106 @@ TEST(CustomMenuApp, ThePanelAndTheStatusMenuShareOneSubmenuBuilderThatReadsTheHe
     EXPECT_EQ(open.hydrationBuildCount(), before + 2);
 }
 
+// As in the open status menu, the shown panel's clip rows follow Ctrl: the open-menu hot key may hold it
+// as the panel opens, and the titles must not keep saying "Edit" once it is let go.
+TEST(CustomMenuApp, TheShownPanelsTitlesFollowCtrl) {
+    struct Step {
+        std::uint64_t flags;
+        bool global;  // heard by the desktop's raw input rather than through the panel's own window
+        bool edit;    // expected: the clip row reads as edit-before-paste
+    };
+    struct Case {
+        const char* name;
+        std::uint64_t heldAtOpening;
+        std::vector<Step> steps;
+    };
+    const std::uint64_t ctrl = ModifierFlag::Control;
+    const std::uint64_t shift = ModifierFlag::Shift;
+    const Case cases[] = {
+        {"opened with Ctrl+Shift held, Shift let go, then Ctrl",
+         ctrl | shift,
+         {{ctrl, false, true}, {0, false, false}}},
+        {"let go as the desktop hears it", ctrl, {{0, true, false}, {ctrl, true, true}, {0, true, false}}},
+        {"pressed and let go in the panel",
+         0,
+         {{ctrl, false, true}, {ctrl | shift, false, true}, {0, false, false}}},
+        {"other keys change nothing", 0, {{shift, false, false}, {ModifierFlag::Option, true, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimApp sim;
+        sim.defaults.set("hintsEnabled", false);
+        sim.defaults.set("translationEnabled", false);
+        auto app = sim.makeApp();
+        app->applicationDidFinishLaunching();
+        sim.pasteboard.simulateCopyString("only clip");
+        sim.advance(1.0);
+        const auto clipTitle = [&] {
+            for (const auto& n : app->menus().customMenu().cachedCustomMenuNodes())
+                if (n.primaryCommand && n.primaryCommand->action() == MenuAction::pasteRecentSnippet)
+                    return n.title;
+            return std::string();
+        };
+        sim.eventMonitors.setModifierFlags(c.heldAtOpening);
+        ASSERT_TRUE(sim.statusItem.simulateClick());
+        sim.advance(0.5);
+        EXPECT_EQ(clipTitle(), (c.heldAtOpening & ctrl) ? texts::menuPasteWithEditItemFormat("only clip")
+                                                        : std::string("only clip"));
+        for (const auto& step : c.steps) {
+            sim.eventMonitors.setModifierFlags(step.flags);
+            KeyEvent event;
+            event.type = EventType::flagsChanged;
+            event.modifierFlags = step.flags;
+            if (step.global)
+                sim.eventMonitors.deliverGlobal(event);
+            else
+                sim.eventMonitors.deliverLocal(event);
+            sim.loop.runPending();
+            EXPECT_EQ(clipTitle(),
+                      step.edit ? texts::menuPasteWithEditItemFormat("only clip") : std::string("only clip"))
+                << step.flags;
+        }
+        EXPECT_TRUE(app->menus().customMenu().isPopoverShown());
+    }
+}
+
+// Super is for hot keys and menu shortcuts, in the panel as in the menu: one that is none types nothing
+// into the panel's search field; the field's editing chords and plain typing reach it.
+TEST(CustomMenuApp, KeysThatAreNoShortcutInThePanel) {
+    struct Case {
+        const char* name;
+        std::uint64_t flags;
+        std::string characters;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"a letter", 0, "j", true},
+        {"Super+j", ModifierFlag::Command, "j", false},
+        {"Super+Shift+J", ModifierFlag::Command | ModifierFlag::Shift, "J", false},
+        {"Super with a non-ASCII character", ModifierFlag::Command, "\xc3\xa9", false},
+        {"Super with no character", ModifierFlag::Command, "", true},
+        {"Ctrl+a", ModifierFlag::Control, "\x01", true},
+        {"Shift+J", ModifierFlag::Shift, "J", true},
+    };
+    SimApp sim;
+    sim.defaults.set("hintsEnabled", false);
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    sim.pasteboard.simulateCopyString("only clip");
+    sim.advance(1.0);
+    ASSERT_TRUE(sim.statusItem.simulateClick());
+    sim.advance(0.5);
+    for (const auto& c : cases) {
+        KeyEvent event;
+        event.type = EventType::keyDown;
+        event.keyCode = KeyCode::Other;
+        event.characters = event.charactersIgnoringModifiers = c.characters;
+        event.modifierFlags = c.flags;
+        EXPECT_EQ(sim.eventMonitors.deliverLocal(event).has_value(), c.passes) << c.name;
+        sim.loop.runPending();
+        EXPECT_TRUE(app->menus().customMenu().isPopoverShown()) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace corvane::testing

@@ -179,6 +179,51 @@ TEST(OpenStatusMenu, CtrlRetitlesEveryEntryRowWithinOneTickAndReleaseRestoresThe
     }
 }
 
+// The titles follow Ctrl whatever held it: an open-menu hot key with Ctrl in it holds it as the menu
+// opens, and the rows must read as plain pastes once it is let go, however the change is heard.
+TEST(OpenStatusMenu, TheTitlesFollowCtrlFromTheOpeningOn) {
+    struct Step {
+        std::uint64_t flags;
+        bool global;  // heard by the desktop's raw input rather than through the menu
+        bool edit;    // expected: every clip row reads as edit-before-paste
+    };
+    struct Case {
+        const char* name;
+        std::uint64_t heldAtOpening;
+        std::vector<Step> steps;
+    };
+    const std::uint64_t ctrl = ModifierFlag::Control;
+    const std::uint64_t shift = ModifierFlag::Shift;
+    const std::uint64_t super = ModifierFlag::Command;
+    const Case cases[] = {
+        {"opened by Ctrl+Shift+V, Shift then Ctrl let go",
+         ctrl | shift,
+         {{ctrl, false, true}, {0, false, false}}},
+        {"opened by Ctrl+Super+V, let go as the desktop hears it", ctrl | super, {{0, true, false}}},
+        {"let go, pressed again and let go", ctrl, {{0, false, false}, {ctrl, true, true}, {0, true, false}}},
+        {"opened without Ctrl, other keys change nothing", shift, {{0, false, false}, {super, true, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenMenuFixture f(3);
+        const std::vector<std::string> plain{"clip number 3", "clip number 2", "clip number 1"};
+        const auto expectTitles = [&](bool edit, const std::string& when) {
+            const auto rows = entryRows(*f.menus->assembly.menu());
+            ASSERT_EQ(rows.size(), plain.size()) << when;
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                EXPECT_EQ(rows[i]->title(), edit ? texts::menuPasteWithEditItemFormat(plain[i]) : plain[i])
+                    << when << " row " << i;
+        };
+        f.sim.eventMonitors.setModifierFlags(c.heldAtOpening);
+        f.open();
+        expectTitles((c.heldAtOpening & ctrl) != 0, "at the opening");
+        for (const auto& step : c.steps) {
+            f.holdModifiers(step.flags, step.global);
+            expectTitles(step.edit, "flags " + std::to_string(step.flags));
+        }
+    }
+}
+
 TEST(OpenStatusMenu, ClosingResetsEveryFieldAndTheVariant) {
     OpenMenuFixture f(3);
     const auto localBefore = f.sim.eventMonitors.localMonitorCount();
@@ -285,12 +330,19 @@ TEST(OpenStatusMenu, KeysTypedIntoTheOpenMenu) {
     const std::vector<Case> cases = {
         {"digit without a modifier", 0, code("2"), "2", true, false, 0},
         {"Super+2 pastes the second clip", ModifierFlag::Command, code("2"), "2", false, true, 0},
-        {"Super with a non-ASCII character", ModifierFlag::Command, KeyCode::Other, "\xc3\xa9", true, false,
+        // Super is for shortcuts: one that is none types nothing into the search field.
+        {"Super with a non-ASCII character", ModifierFlag::Command, KeyCode::Other, "\xc3\xa9", false, false,
          0},
         {"Super with no character", ModifierFlag::Command, KeyCode::Other, "", true, false, 0},
         {"Super+, from the characters picks Settings", ModifierFlag::Command, KeyCode::Other, ",", false,
          true, 1},
-        {"Super+x matches nothing", ModifierFlag::Command, code("x"), "x", true, false, 0},
+        {"Super+j matches nothing", ModifierFlag::Command, code("j"), "j", false, false, 0},
+        {"Super+Shift+J matches nothing", ModifierFlag::Command | ModifierFlag::Shift, code("j"), "J", false,
+         false, 0},
+        {"Super+Down moves in the menu", ModifierFlag::Command, KeyCode::DownArrow, "", true, false, 0},
+        // The search field's own editing chords and Alt's characters go on to it.
+        {"Ctrl+a matches nothing", ModifierFlag::Control, code("a"), "\x01", true, false, 0},
+        {"Alt+x matches nothing", ModifierFlag::Option, code("x"), "x", true, false, 0},
     };
     for (const auto& c : cases) {
         OpenMenuFixture f(3, "clip number ", OpenMenuCore::application);

@@ -343,10 +343,11 @@ TEST(CustomMenuPanel, TheStatusItemClickThatClosedThePanelDoesNotReopenIt) {
 TEST(CustomMenuPanel, MonitorsComeInOrderAndEveryWayOutRemovesThemAll) {
     PanelFixture f;
     f.controller->showCustomMenu(std::nullopt);
-    EXPECT_EQ(f.monitors.localMonitorCount(), 4u);  // three mouse-down kinds and the key-down
-    // Escape typed elsewhere, and the three mouse-down kinds elsewhere until the global click monitor
-    // takes over from them.
-    EXPECT_EQ(f.monitors.globalMonitorCount(), 4u);
+    // Three mouse-down kinds, the key-down and Ctrl's changes.
+    EXPECT_EQ(f.monitors.localMonitorCount(), 5u);
+    // Escape typed elsewhere, Ctrl's changes, and the three mouse-down kinds elsewhere until the global
+    // click monitor takes over from them.
+    EXPECT_EQ(f.monitors.globalMonitorCount(), 5u);
     EXPECT_EQ(f.application.resignActiveObserverCount(), 1u);
     EXPECT_EQ(f.workspace.activationObserverCount(), 1u);
     EXPECT_TRUE(f.windows.keyWindow() == f.popover().windowId());
@@ -354,7 +355,7 @@ TEST(CustomMenuPanel, MonitorsComeInOrderAndEveryWayOutRemovesThemAll) {
     EXPECT_FALSE(f.controller->hasGlobalClickMonitor());
     f.loop.advance(0.06);
     EXPECT_TRUE(f.controller->hasGlobalClickMonitor());
-    EXPECT_EQ(f.monitors.globalMonitorCount(), 4u);
+    EXPECT_EQ(f.monitors.globalMonitorCount(), 5u);
     // Presses come as events from now on: nothing polls while the open panel waits.
     EXPECT_EQ(f.loop.pendingCount(), 0u);
 
@@ -589,6 +590,7 @@ TEST(CustomMenuPanel, KeysTheControllerTakesAndKeysThatGoOnToTheViews) {
         bool handled;  // whether the key is a menu shortcut
         bool swallowed;
         std::vector<std::pair<std::string, std::uint64_t>> shortcuts;
+        bool closes = swallowed;  // swallowed without closing: a Super key that is no shortcut types nothing
     };
     const std::vector<Case> cases = {
         {"Super+1 by its position",
@@ -596,11 +598,17 @@ TEST(CustomMenuPanel, KeysTheControllerTakesAndKeysThatGoOnToTheViews) {
          true,
          true,
          {{"1", ModifierFlag::Command}}},
-        {"an unhandled shortcut reaches the field",
+        {"an unhandled Super shortcut types nothing into the field",
          key(EventType::keyDown, 18, "1", ModifierFlag::Command),
          false,
+         true,
+         {{"1", ModifierFlag::Command}},
+         false},
+        {"an unhandled Ctrl shortcut reaches the field",
+         key(EventType::keyDown, 18, "1", ModifierFlag::Control),
          false,
-         {{"1", ModifierFlag::Command}}},
+         false,
+         {{"1", ModifierFlag::Control}}},
         {"a key without a US position uses its character",
          key(EventType::keyDown, 999, "X", ModifierFlag::Control),
          true,
@@ -631,7 +639,7 @@ TEST(CustomMenuPanel, KeysTheControllerTakesAndKeysThatGoOnToTheViews) {
         f.controller->showCustomMenu(std::nullopt);
         const auto through = f.monitors.deliverLocal(c.event);
         EXPECT_EQ(!through.has_value(), c.swallowed) << c.name;
-        EXPECT_EQ(f.controller->isPopoverShown(), !c.swallowed) << c.name;
+        EXPECT_EQ(f.controller->isPopoverShown(), !c.closes) << c.name;
         EXPECT_EQ(f.shortcuts, c.shortcuts) << c.name;
     }
     PanelFixture closed;
@@ -667,7 +675,8 @@ TEST(CustomMenuPanel, KeyEquivalentsOfTheMirroredRowsCloseThePanelAndRunTheRow) 
         f.controller->showCustomMenu(std::nullopt);
         const auto through = f.monitors.deliverLocal(c.event);
         const bool taken = c.ran || c.shortcutHandled;
-        EXPECT_EQ(!through.has_value(), taken);
+        // Super held: what is no shortcut types nothing either.
+        EXPECT_FALSE(through.has_value());
         EXPECT_EQ(f.controller->isPopoverShown(), !taken);
         // The row runs once the panel has gone.
         EXPECT_TRUE(f.target->received.empty());

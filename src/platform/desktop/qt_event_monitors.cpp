@@ -144,12 +144,16 @@ bool QtEventMonitors::dispatchLocal(const KeyEvent& event) {
 
 void QtEventMonitors::dispatchGlobal(const KeyEvent& event) {
     // Input that goes to our own windows and menus belongs to the local monitors: presses over one of
-    // them, and keys while one of them has the focus.
+    // them, and keys while one of them has the focus. A change of the modifier keys is told either way:
+    // where it went is judged when it is handled, not when it happened, and a key let go while a menu of
+    // ours was still being made (the keyboard then with another application) is handled once the menu is
+    // up and has the focus; its monitors read the keys held now, so hearing of a change twice is harmless.
     const bool mouse = event.type == EventType::leftMouseDown || event.type == EventType::rightMouseDown ||
                        event.type == EventType::otherMouseDown;
-    if (mouse ? QGuiApplication::topLevelAt(QPoint(qRound(event.location.x), qRound(event.location.y))) !=
-                    nullptr
-              : QGuiApplication::focusWindow() != nullptr) {
+    if (event.type != EventType::flagsChanged &&
+        (mouse ? QGuiApplication::topLevelAt(QPoint(qRound(event.location.x), qRound(event.location.y))) !=
+                     nullptr
+               : QGuiApplication::focusWindow() != nullptr)) {
         return;
     }
     // Handlers may add or remove monitors; run the ones present now that are still registered.
