@@ -88,20 +88,30 @@ TEST(MenuHints, TheRowKeepsTheOpeningsHintThroughRebuilds) {
     EXPECT_EQ(defaults.optionalInteger("altHintMenuOpenCount"), 1);
 }
 
-// A pick with Alt held pastes and keeps the clipboard (in the panel and in the standard menu's action
-// submenus): every hint that names Alt says that, and none gives it another meaning.
-TEST(MenuHints, EveryHintThatNamesAltSaysItKeepsTheClipboard) {
-    auto hints = MenuHints::hintTexts();
-    hints.push_back(texts::hintModifierKeepClipboard());
-    int naming = 0;
-    for (const auto& hint : hints) {
-        if (hint.find("Alt") == std::string::npos) continue;
-        ++naming;
-        EXPECT_NE(hint.find("clipboard"), std::string::npos) << hint;
-        EXPECT_EQ(hint.find("plain text"), std::string::npos) << hint;
-        EXPECT_EQ(hint.find("submenu"), std::string::npos) << hint;
+// Alt held shows the standard menu's action submenus, and a pick of a clip with Alt held pastes and keeps
+// the clipboard (in the panel and in those submenus). The hints that name Alt say one of these two
+// things and nothing else: the keep-clipboard hint, and the plain-text hint, which names the plain-text
+// row of a text clip's submenu (the panel shows that submenu too, Alt held or not).
+TEST(MenuHints, TheHintsThatNameAltTeachKeepingTheClipboardOrThePlainTextRow) {
+    struct Case {
+        std::string hint;
+        const char* mustSay;
+        const char* mustNotSay;
+    };
+    const Case cases[] = {
+        {texts::hintModifierKeepClipboard(), "clipboard", "plain text"},
+        {texts::hintModifierPlainText(), "submenu", "clipboard"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(c.hint.find("Alt"), std::string::npos) << c.hint;
+        EXPECT_NE(c.hint.find(c.mustSay), std::string::npos) << c.hint;
+        EXPECT_EQ(c.hint.find(c.mustNotSay), std::string::npos) << c.hint;
     }
-    EXPECT_EQ(naming, 2);
+    EXPECT_NE(texts::hintModifierPlainText().find(texts::menuPastePlainTextNow()), std::string::npos);
+    int naming = 0;
+    for (const auto& hint : MenuHints::hintTexts())
+        if (hint.find("Alt") != std::string::npos) ++naming;
+    EXPECT_EQ(naming, 1);
 }
 
 }  // namespace

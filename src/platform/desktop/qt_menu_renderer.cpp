@@ -28,6 +28,7 @@
 #include "platform/desktop/qt_menu_item_view.h"
 #include "platform/modifiers.h"
 #include "viewkit/qt_image.h"
+#include "viewkit/title_cut.h"
 
 namespace corvane {
 
@@ -626,6 +627,14 @@ bool QtMenuRenderer::elideWidestTitles(int excess) {
     }
     std::vector<std::pair<Entry*, int>> shown;
     int widest = 0;
+    // A row that only tells something (disabled, without action or submenu: the menu's hint) is read,
+    // not picked, and cut it would no longer say it: it is shown whole, and the menu is as wide as it
+    // needs, up to the screen's width. The other titles are then not cut below its width, which would
+    // not make the menu narrower.
+    const QScreen* screen = qmenu_->screen() ? qmenu_->screen() : QGuiApplication::primaryScreen();
+    const int screenRoom =
+        (screen ? screen->availableGeometry().width() : widthBound(*qmenu_)) - menuChrome(*qmenu_);
+    int informing = 0;
     for (Entry& entry : entries_) {
         if (entry.kind != Kind::plain || !entry.action->isVisible() || entry.item->isSeparatorItem())
             continue;
@@ -633,10 +642,15 @@ bool QtMenuRenderer::elideWidestTitles(int excess) {
             entry.shownTitleWidth =
                 metrics.horizontalAdvance(entry.elidedTitle.isEmpty() ? entry.title : entry.elidedTitle);
         const int width = entry.shownTitleWidth;
+        if (!entry.item->isEnabled() && !entry.item->action() && !entry.item->submenu() &&
+            width <= screenRoom) {
+            informing = std::max(informing, width);
+            continue;
+        }
         widest = std::max(widest, width);
         shown.emplace_back(&entry, width);
     }
-    const int target = widest - excess;
+    const int target = std::max(widest - excess, informing);
     bool changed = false;
     for (auto [entry, width] : shown) {
         if (width <= target) continue;
@@ -663,33 +677,7 @@ void QtMenuRenderer::elide(Entry& entry, int room, const QFontMetrics& metrics) 
 }
 
 QString QtMenuRenderer::cutToRoom(const QString& title, int room, const QFontMetrics& metrics) {
-    const QChar mark(0x2026);
-    const qsizetype at = title.indexOf(mark);
-    if (at < 0 || title.indexOf(mark, at + 1) >= 0 || metrics.horizontalAdvance(title) <= room)
-        return metrics.elidedText(title, Qt::ElideMiddle, room);
-    // The model's cut: shortened again there, so the title keeps one gap, not two.
-    const QString head = title.left(at);
-    const QString tail = title.mid(at + 1);
-    const auto candidate = [&](qsizetype kept) {
-        qsizetype fromHead = std::min(head.size(), (kept + 1) / 2);
-        const qsizetype fromTail = std::min(tail.size(), kept - fromHead);
-        fromHead = std::min(head.size(), kept - fromTail);
-        QString start = head.left(fromHead);
-        if (!start.isEmpty() && start.back().isHighSurrogate()) start.chop(1);
-        QString end = tail.right(fromTail);
-        if (!end.isEmpty() && end.front().isLowSurrogate()) end.remove(0, 1);
-        return start + mark + end;
-    };
-    qsizetype low = 0;
-    qsizetype high = head.size() + tail.size();
-    while (low < high) {
-        const qsizetype kept = (low + high + 1) / 2;
-        if (metrics.horizontalAdvance(candidate(kept)) <= room)
-            low = kept;
-        else
-            high = kept - 1;
-    }
-    return low == 0 && metrics.horizontalAdvance(QString(mark)) > room ? QString() : candidate(low);
+    return cutTitleToRoom(title, room, metrics);
 }
 
 void QtMenuRenderer::fitToScreen(int rowsHeightBefore, int heightBefore) {

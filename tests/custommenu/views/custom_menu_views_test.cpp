@@ -167,6 +167,44 @@ TEST(CustomMenuRowView, TextsShapedOnceDrawAsTextsShapedAtEveryPaint) {
     expectSame("another font", "Settings…", "");
 }
 
+// A title the model cut in the middle is cut again at the same mark when the row is narrower (a panel
+// with a scroll bar): one gap, never two. A tool tip shows only what the row does not.
+TEST(CustomMenuRowView, ATitleIsCutOnceAndItsToolTipShowsOnlyWhatTheRowDoesNot) {
+    app();
+    const QString mark(QChar(0x2026));
+    struct Case {
+        const char* name;
+        std::string title;
+        std::optional<std::string> toolTip;
+        int width;
+        int marks;  // expected: the "…" in the title drawn
+        bool toolTipShown;
+    };
+    const std::string modelCut =
+        "the first words of a long clip that" + mark.toStdString() + "its last words";
+    const Case cases[] = {
+        {"a short title", "Settings", std::nullopt, 400, 0, false},
+        {"a model's cut that fits", modelCut,
+         "the first words of a long clip that goes on and on to its last words", 400, 1, true},
+        {"a model's cut in a narrow row", modelCut, std::nullopt, 180, 1, true},
+        {"a long title in a narrow row", "clip number 12 and many words after it, more than fit",
+         std::nullopt, 180, 1, true},
+        {"a short title with the same tool tip", "Paste", "Paste", 400, 0, false},
+    };
+    for (const auto& c : cases) {
+        ImmediateMenuHoverView view;
+        CustomMenuNode node = row(c.title);
+        node.toolTip = c.toolTip;
+        view.configure(node);
+        view.resize(c.width, 24);
+        EXPECT_FALSE(view.showsToolTip()) << c.name;  // nothing painted yet
+        rendered(view);
+        const QString shown = view.shownTitle();
+        EXPECT_EQ(shown.count(mark), c.marks) << c.name << ": " << shown.toStdString();
+        EXPECT_EQ(view.showsToolTip(), c.toolTipShown) << c.name;
+    }
+}
+
 TEST(CustomMenuRowView, AReleaseInsideActivatesAndOneOutsideDoesNot) {
     app();
     ImmediateMenuHoverView view;
