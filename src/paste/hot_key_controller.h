@@ -23,7 +23,7 @@ namespace corvane {
 class HotKeyController {
   public:
     // Log lines read "[Corvane HotKey] ...".
-    static constexpr const char* kLogArea = "HotKey";
+    static constexpr const char* kLogArea = kHotKeyLogArea;
 
     struct Ports {
         MainLoop& loop;

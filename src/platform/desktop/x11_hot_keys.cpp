@@ -196,7 +196,7 @@ void X11HotKeys::setSuspended(bool suspended) {
     }
     XSync(display, False);
     if (!suspended && takePrivateDisplayError(display) != 0)
-        logError("HotKey", "a hot key could not be taken back after a synthetic chord");
+        logError(kHotKeyLogArea, "a hot key could not be taken back after a synthetic chord");
     state_->events.readQueuedEventsSoon();
 }
 
