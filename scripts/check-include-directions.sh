@@ -5,10 +5,13 @@
 #
 # Which library may include which is not written down twice: it is read from the link lines of
 # src/**/CMakeLists.txt (target_link_libraries, followed through the PUBLIC links), so a header may be
-# included exactly when its library is reachable from the including file's library. Every include is
-# taken to the file it names the way the compiler finds it, whatever its spelling: quoted, first beside
-# the including file (so "../menu/menu_tags.h" is menu's header), then under src/; in angle brackets,
-# under src/ (so <platform/desktop/x11_pasteboard.h> is the desktop's header). The link lines in turn are
+# included exactly when its library is reachable from the including file's library. Every include written
+# on a line of its own as #include and a quoted or bracketed path is taken to the file it names the way
+# the compiler finds it: quoted, first beside the including file (so "../menu/menu_tags.h" is menu's
+# header), then under src/; in angle brackets, under src/ (so <platform/desktop/x11_pasteboard.h> is the
+# desktop's header). A guard, not a preprocessor: an include whose path a macro builds, one continued over
+# a backslash-newline, one with a comment inside the directive and one spelled with the %: digraph are
+# not read (review catches them). The link lines in turn are
 # held to the layer rules below, and so are the includes:
 #   linked        an included header's library is on the includer's link lines;
 #   base-alone    base/ includes and links nothing of ours outside base/;
@@ -55,9 +58,10 @@ LAYERS = [
     ["base"],
 ]
 
-# The composition root: the executable (main.cpp) and the libraries that put the views together. Only
+# The composition root: the executable (main.cpp), the desktop ports it shares with the desktop tests
+# (desktop_core_ports.cpp) and the libraries that put the views together. Only
 # these pick desktop and simulated implementations, and they may include any layer.
-COMPOSITION_ROOT = {"corvane", "corvane_settings_page_registry", "corvane_app_views"}
+COMPOSITION_ROOT = {"corvane", "corvane_settings_page_registry", "corvane_app_views", "corvane_desktop_core_ports"}
 
 # The Qt headers logic may use. Pixel work (thumbnails, the image editor's pipeline, codecs) runs on
 # QtGui's QImage and QPainter, which need no display, with the QtCore buffers and sizes they read and

@@ -13,6 +13,7 @@
 #include "achievements/views/qt_achievement_celebration_windows.h"
 #include "app/app_delegate.h"
 #include "app/app_ports_builder.h"
+#include "app/desktop_core_ports.h"
 #include "app/file_replace_question.h"
 #include "app/settings_page_registry.h"
 #include "base/files.h"
@@ -96,41 +97,16 @@ namespace {
 
 // The desktop ports the application core runs on, each under the name of its field in AppPorts
 // (appPortsFrom, which requires every optional port here: one misnamed does not compile), with what they
-// are made from, in the order they are made: each comes after what it uses, and goes before it.
-struct DesktopPorts {
+// are made from, in the order they are made: each comes after what it uses, and goes before it. Those
+// every core runs on are made as the desktop tests make them (DesktopCorePorts); the rest are the
+// executable's own.
+struct DesktopPorts : DesktopCorePorts {
     DesktopPorts(QtApplication& application, QtMainLoop& loop, TesseractTextRecognizer& textRecognizer)
-        : application(application), loop(loop), textRecognizer(textRecognizer) {}
-    DesktopPorts(const DesktopPorts&) = delete;
-    DesktopPorts& operator=(const DesktopPorts&) = delete;
+        : DesktopCorePorts(application, loop), textRecognizer(textRecognizer) {}
 
-    QtApplication& application;
-    QtMainLoop& loop;
-    XdgPaths paths;
-    // The settings file is written and flushed there, so a long file never holds up a menu.
-    ThreadSerialQueue defaultsWriteQueue{"com.hollowmintstudio.Corvane.defaults-write"};
-    FileUserDefaults defaults{loop, FileUserDefaults::defaultFile(paths), &defaultsWriteQueue};
-    LoopNotificationCenter notifications{loop};
-    X11Pasteboard pasteboard{loop};
-    EwmhWorkspace workspace;
-    QtMenuPresenter menuPresenter;
-    QtStatusItem statusItem{menuPresenter};
-    QtAlerts alerts;
-    QtEventMonitors eventMonitors;
-    X11Accessibility accessibility;
-    XTestKeyEvents keyEvents;
     X11HotKeys hotKeys;
     XkbKeyboardInputSources keyboardInputSources;
-    XdgAutostartLoginItem loginItem{XdgAutostartLoginItem::defaultFile(paths), texts::appName(),
-                                    XdgAutostartLoginItem::currentExecutable()};
-    ExecTerminal terminal;
-    std::optional<std::string> productPage = [] {
-        const auto& page = DistributionConfiguration::current().appStoreProductURL;
-        return page ? std::optional(page->absoluteString()) : std::nullopt;
-    }();
-    ProductPageSelfUpdater selfUpdater{loop, defaults, workspace, productPage};
     ProductPageReviewRequester reviewRequester{workspace, productPage};
-    QtAssetCatalog assets;
-    InotifyFolderWatcher folderWatcher;
     TesseractTextRecognizer& textRecognizer;
     QtModalPanels modalPanels;
     QtEditorViews editorViews{physicalKeyCodeOfX11Keycode};
@@ -150,14 +126,6 @@ struct DesktopPorts {
     QtHtmlConverter htmlConverter;
     QtPanelWindows panelWindows{&screens};
     QtCustomMenuContentFactory customMenuContent{notifications, &panelWindows, &screens, &loop};
-    std::function<std::unique_ptr<SerialQueue>(const std::string& label)> makeSerialQueue =
-        [](const std::string& label) -> std::unique_ptr<SerialQueue> {
-        // Text recognition takes seconds of CPU per image; it yields to the desktop's own programs.
-        const auto priority = label == CaptureAssembly::kImageOCRQueueLabel
-                                  ? ThreadSerialQueue::Priority::background
-                                  : ThreadSerialQueue::Priority::normal;
-        return std::make_unique<ThreadSerialQueue>(label, priority);
-    };
     std::function<std::unique_ptr<TranslatePanel>()> makeTranslatePanel = [] {
         return std::make_unique<QtTranslatePanel>(isCompositorRunning());
     };

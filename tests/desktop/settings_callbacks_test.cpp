@@ -119,7 +119,7 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
     // Closed the way a user closes it, so the menu's own closing steps run.
     ASSERT_TRUE(testing::typeKey("Escape"));
     EXPECT_TRUE(testing::waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
-    const auto storedChord = [&] { return ports.defaults->optionalData("openMenuHotKey"); };
+    const auto storedChord = [&] { return ports.defaults.optionalData("openMenuHotKey"); };
     const auto chordBefore = storedChord();
 
     // A chord another client holds is refused, and the stored chord stays as it was.
@@ -180,7 +180,7 @@ TEST(SettingsCallbacksDesktop, RootCallbacksOnTheDesktopPorts) {
         content.onOpenMenuHotKeyChanged(SnippetShortcut{"k", ModifierFlag::Command | ModifierFlag::Shift}));
     content.onMenuBarIconChanged(MenuBarIconOption::bolt);
     delegate->applicationWillTerminate();
-    ports.defaults->synchronize();
+    ports.defaults.synchronize();
 
     FileUserDefaults reread(ports.loop, ports.defaultsFile);
     EXPECT_EQ(reread.optionalBool("hintsEnabled"), false);

@@ -152,7 +152,7 @@ TEST(SettingsPagesDesktop, TheScreenshotsSwitchStopsAndRestartsTheFolderWatcher)
 
     screenshots->toggle()->click();
     EXPECT_FALSE(screenshots->toggle()->isChecked());
-    desktop.defaults->synchronize();
+    desktop.defaults.synchronize();
     EXPECT_EQ(storedValue(desktop.defaultsFile, "smartFolderScreenshotsEnabled"),
               (JsonValue{{"type", "bool"}, {"value", false}}));
     ASSERT_TRUE(waitUntil([&] { return !watchesFolder(desktop.screenshots()); }));
@@ -181,12 +181,12 @@ TEST(SettingsPagesDesktop, ATypedAddressIsStoredTrimmedWhileTheFieldKeepsItsBlan
 
     ASSERT_TRUE(typeWithXdotool("type --delay 15 ' jira.example.com '"));
     ASSERT_TRUE(waitUntil([&] { return field->text() == QStringLiteral(" jira.example.com "); }));
-    desktop.defaults->synchronize();
+    desktop.defaults.synchronize();
     EXPECT_EQ(storedList(desktop.defaultsFile, "ticketTrackerBaseURLs"),
               JsonValue::array({"https://jira.example.com"}));
 
     editor->removeButtons().front()->click();
-    desktop.defaults->synchronize();
+    desktop.defaults.synchronize();
     EXPECT_EQ(storedList(desktop.defaultsFile, "ticketTrackerBaseURLs"), JsonValue::array());
     EXPECT_NE(editor->emptyText(), nullptr);
 }
@@ -206,7 +206,7 @@ TEST(SettingsPagesDesktop, ADownKeyCannotChangeTheThresholdWhileMostUsedIsOff) {
     EXPECT_DOUBLE_EQ(page.thresholdOpacity(), 0.5);
     ASSERT_TRUE(typeWithXdotool("key Down Down"));
     ASSERT_TRUE(testing::waitForEarlierXEvents());
-    desktop.defaults->synchronize();
+    desktop.defaults.synchronize();
     EXPECT_EQ(stepper->value(), before);
     EXPECT_EQ(page.model().mostUsedThreshold(), before);
     EXPECT_FALSE(storedValue(desktop.defaultsFile, "smartFolderMostUsedThreshold").has_value());
