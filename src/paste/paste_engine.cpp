@@ -62,8 +62,8 @@ void PasteEngine::pasteEntry(const PasteClip& entry, bool withEdit, bool keepCli
     if (entry.payloadItems.empty() && entry.text.empty()) return nothing("the clip is empty");
     const bool rich = !entry.payloadItems.empty();
     const PasteRecord record{static_cast<std::int64_t>(graphemeCount(entry.text)), !rich, rich};
-    runPasteWrite([this, &entry] { return writeClip(entry.payloadItems, entry.text); }, keepClipboard, record,
-                  std::move(done));
+    runPasteWrite([this, items = entry.payloadItems, text = entry.text] { return writeClip(items, text); },
+                  keepClipboard, record, std::move(done));
 }
 
 void PasteEngine::pasteText(const SharedText& original, bool withEdit, bool keepClipboard,
@@ -86,14 +86,14 @@ void PasteEngine::pasteText(const SharedText& original, bool withEdit, bool keep
         return;
     }
     const PasteRecord record{static_cast<std::int64_t>(graphemeCount(text)), plain, false};
-    runPasteWrite([this, &text] { return ports_.pasteboard.writeString(text); }, keepClipboard, record,
+    runPasteWrite([this, text] { return ports_.pasteboard.writeString(text); }, keepClipboard, record,
                   std::move(done));
 }
 
 void PasteEngine::pasteEditedImage(const Bytes& pngData, bool keepClipboard, OutcomeHandler done) {
     const PasteboardItem item = editedImageItem(pngData);
     // Written the way a clip is (with no text), so the poll takes it as our own write.
-    runPasteWrite([this, &item] { return writeClip({item}, ""); }, keepClipboard, {0, false, true},
+    runPasteWrite([this, item] { return writeClip({item}, ""); }, keepClipboard, {0, false, true},
                   std::move(done));
 }
 
@@ -104,7 +104,7 @@ PasteboardWriteResult PasteEngine::writeClip(const std::vector<PasteboardItem>& 
     return hooks_.writeClipToPasteboard(items, text);
 }
 
-void PasteEngine::runPasteWrite(const std::function<PasteboardWriteResult()>& write, bool keepClipboard,
+void PasteEngine::runPasteWrite(std::function<PasteboardWriteResult()> write, bool keepClipboard,
                                 PasteRecord record, OutcomeHandler done) {
     auto run = std::make_shared<Run>();
     run->record = record;
@@ -134,11 +134,22 @@ void PasteEngine::runPasteWrite(const std::function<PasteboardWriteResult()>& wr
             }
         }
     }
-    if (hooks_.beforeOwnWrite) {
-        hooks_.beforeOwnWrite(read ? &*read : nullptr);
-    } else if (hooks_.adoptPasteboardChangeCount) {
-        hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
+    if (!hooks_.beforeOwnWrite) {
+        if (hooks_.adoptPasteboardChangeCount) hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
+        return writeAndPaste(run, write, keepClipboard);
     }
+    // The write waits for the read of a copy it would replace; the main thread does not.
+    hooks_.beforeOwnWrite(read ? &*read : nullptr,
+                          [this, weak = liveness_.weak(), run, write = std::move(write), keepClipboard] {
+                              if (weak.expired()) return;
+                              writeAndPaste(run, write, keepClipboard);
+                          });
+}
+
+void PasteEngine::writeAndPaste(const RunPtr& run, const std::function<PasteboardWriteResult()>& write,
+                                bool keepClipboard) {
+    Pasteboard& pasteboard = ports_.pasteboard;
+    const PasteRecord& record = run->record;
     const auto written = write();
     if (!written) {
         // The clipboard holds what it held: pasting now would paste that instead.
