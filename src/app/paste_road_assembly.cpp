@@ -84,10 +84,7 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
           ports.defaults, ports.keyboardInputSources,
           KeyboardLayouts::Hooks{
               .currentPasteboardTrimmedString = [this](std::function<void(std::optional<std::string>)> then) {
-                  capture_.pasteboardMonitor().clipboardText([then = std::move(then)](const PasteboardMonitor::ClipboardText& read) {
-                      auto text = read.text ? std::optional<std::string>(trimmed(*read.text)) : std::nullopt;
-                      then(text && !text->empty() ? std::move(text) : std::nullopt);
-                  });
+                  readClipboardTrimmedText(std::move(then));
               },
               .pasteText = [this](const std::string& text, bool withEdit, bool keepClipboard) {
                   pasteText(text, withEdit, keepClipboard);
@@ -105,7 +102,21 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               .refreshTranslatePanel = [this] { translateHotKey_.refreshPanelIfVisible(); },
               .closeTranslateHotKeyPanel = [this] { translateHotKey_.closeTranslateHotKeyPanel(); },
               .rebuildMenu = [this] { callbacks_.rebuildMenu(); },
-              .currentPasteboardTrimmedString = [this] { return capture_.pasteboardMonitor().io().currentPasteboardTrimmedString(); },
+              // Translation switched on: the clipboard's text as the capture read it. Not known yet, it is
+              // read on the capture queue and translated when it comes, never asked of its owner here.
+              .currentPasteboardTrimmedString = [this]() -> std::optional<std::string> {
+                  auto& monitor = capture_.pasteboardMonitor();
+                  if (auto known = monitor.knownClipboardText()) {
+                      auto text = known->text ? std::optional<std::string>(trimmed(*known->text)) : std::nullopt;
+                      return text && !text->empty() ? std::move(text) : std::nullopt;
+                  }
+                  monitor.clipboardText([this, alive = liveness_.weak()](const PasteboardMonitor::ClipboardText& read) {
+                      if (alive.expired() || !read.text) return;
+                      auto text = trimmedShared(*read.text);
+                      if (!text.empty()) translation_.translateClipboardIfNeeded(text, true);
+                  });
+                  return std::nullopt;
+              },
               .availabilityDidChange = [this] { callbacks_.translationLanguagesDidChange(); },
           }),
       focusTracker_(ports.loop, ports.workspace, ports.accessibility),
@@ -146,7 +157,9 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                   copyBridge_.copySelectionFromFrontmostApp(std::move(done));
               },
               .adoptCurrentPasteboardChange = [this] { capture_.pasteboardMonitor().adoptPasteboardChangeCount(ports_.pasteboard.changeCount()); },
-              .copiedText = [this] { return capture_.pasteboardMonitor().io().currentPasteboardTrimmedString(); },
+              .copiedText = [this](std::function<void(std::optional<std::string>)> then) {
+                  readClipboardTrimmedText(std::move(then));
+              },
               .panelOriginNearPoint = ports.screens == nullptr
                   ? std::function<ScreenPoint(ScreenPoint, PanelSize)>{}
                   : [screens = ports.screens](ScreenPoint pointer, PanelSize size) {
@@ -188,6 +201,15 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               .recordAppendCopy = [&achievements] { achievements.recordAppendCopy(); },
               .showAppendCopyHUD = [this](const std::string& joined) { appendCopyConfirmation_.showAppendCopyHUD(joined); },
           }) {}
+
+void PasteRoadAssembly::readClipboardTrimmedText(std::function<void(std::optional<std::string>)> then) {
+    // The capture's read of the change, or one it shares: the owner is never asked on the main thread.
+    capture_.pasteboardMonitor().clipboardText(
+        [then = std::move(then)](const PasteboardMonitor::ClipboardText& read) {
+            auto text = read.text ? std::optional<std::string>(trimmed(*read.text)) : std::nullopt;
+            then(text && !text->empty() ? std::move(text) : std::nullopt);
+        });
+}
 
 void PasteRoadAssembly::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
                                    bool plainText, PasteEngine::OutcomeHandler done) {
