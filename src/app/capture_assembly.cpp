@@ -83,24 +83,26 @@ AnalysisText CaptureAssembly::analysisText(const RecentClipboardEntry& entry) {
 }
 
 void CaptureAssembly::copyEditedImage(const Bytes& pngData) {
-    // A copy made just before, not read yet, is recorded first: the write replaces it.
-    pasteboardMonitor_.beforeOwnWrite();
-    if (auto written = pasteboardMonitor_.io().writeClipToPasteboard({editedImageItem(pngData)}, "");
-        !written) {
-        logError(kPasteboardLogArea, "the edited image is not copied: " + written.whyNot());
-        return;
-    }
-    pasteboardMonitor_.captureClipboard(false);
+    // A copy made just before, not read yet, is recorded first: the write replaces it. The monitor
+    // calls back only while it lives, and this assembly owns it.
+    pasteboardMonitor_.beforeOwnWrite(nullptr, [this, item = editedImageItem(pngData)] {
+        if (auto written = pasteboardMonitor_.io().writeClipToPasteboard({item}, ""); !written) {
+            logError(kPasteboardLogArea, "the edited image is not copied: " + written.whyNot());
+            return;
+        }
+        pasteboardMonitor_.captureClipboard(false);
+    });
 }
 
 void CaptureAssembly::copyOwnItems(const std::vector<PasteboardItem>& items) {
     if (items.empty()) return;
-    pasteboardMonitor_.beforeOwnWrite();
-    if (auto written = pasteboard_.writeItems(items); !written) {
-        logError(kPasteboardLogArea, "nothing is copied: " + written.whyNot());
-        return;
-    }
-    pasteboardMonitor_.markPasteboardChangeIgnored(pasteboard_.changeCount());
+    pasteboardMonitor_.beforeOwnWrite(nullptr, [this, items] {
+        if (auto written = pasteboard_.writeItems(items); !written) {
+            logError(kPasteboardLogArea, "nothing is copied: " + written.whyNot());
+            return;
+        }
+        pasteboardMonitor_.markPasteboardChangeIgnored(pasteboard_.changeCount());
+    });
 }
 
 }  // namespace corvane

@@ -55,21 +55,26 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
               .isMenuSearchEnabled = [this] { return peers_.flags.isMenuSearchEnabled(); },
               .isTranslationEnabled = [this] { return peers_.flags.isTranslationEnabled(); },
               .isMenuTimingLogEnabled = [this] { return peers_.flags.isMenuTimingLogEnabled(); },
-              // The change recorded last is known: its text is not fetched from its owner again (it
-              // can run to hundreds of megabytes). Otherwise only the text is read: a full snapshot
-              // would fetch every type the owner offers (a screenshot's pixels too) at every rebuild.
+              // The text comes from the capture's read of the clipboard's change, or from one read on
+              // the capture queue that the capture shares: never from the owner on the main thread (it
+              // can take seconds, and run to hundreds of megabytes). Until that read has ended the row
+              // is left out, and the menus are rebuilt once it has.
               .currentPasteboardTrimmedString = [this]() -> std::optional<SharedText> {
-                  const auto& monitor = peers_.capture.pasteboardMonitor();
-                  const auto count = ports_.pasteboard.changeCount();
-                  if (auto recorded = monitor.recordedText(count))
-                      return recorded->empty() ? std::nullopt : recorded;
-                  // The menus are rebuilt once the capture has recorded it.
-                  if (monitor.isLeftToCapture(count)) return std::nullopt;
-                  // The count may be behind the clipboard by a change not yet counted: the read is
-                  // of this change only, so a newer copy's owner is never asked before the capture.
-                  auto text = ports_.pasteboard.stringOfChange(count);
-                  if (!text) return std::nullopt;
-                  auto t = trimmed(*text);
+                  auto& monitor = peers_.capture.pasteboardMonitor();
+                  auto known = monitor.knownClipboardText();
+                  if (!known) {
+                      const auto count = ports_.pasteboard.changeCount();
+                      if (clipboardTextAskedFor_ != count) {
+                          clipboardTextAskedFor_ = count;
+                          monitor.clipboardText(
+                              [this, alive = liveness_.weak()](const PasteboardMonitor::ClipboardText&) {
+                                  if (!alive.expired()) scheduleCustomMenuRefreshAfterRecording();
+                              });
+                      }
+                      return std::nullopt;
+                  }
+                  if (!known->text) return std::nullopt;
+                  auto t = trimmedShared(*known->text);
                   if (t.empty()) return std::nullopt;
                   return t;
               },
@@ -175,8 +180,14 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
               .scheduleReviewPromptIfNeeded =
                   [this](double delay) { callbacks_.scheduleReviewPromptIfNeeded(delay); },
               .rebuildMenu = [this] { rebuildMenu(); },
-              .currentPasteboardTrimmedString =
-                  [this] { return peers_.capture.pasteboardMonitor().io().currentPasteboardTrimmedString(); },
+              // The save rows are shown only once the text is known (above).
+              .currentPasteboardTrimmedString = [this]() -> std::optional<std::string> {
+                  auto known = peers_.capture.pasteboardMonitor().knownClipboardText();
+                  if (!known || !known->text) return std::nullopt;
+                  auto t = trimmed(*known->text);
+                  if (t.empty()) return std::nullopt;
+                  return t;
+              },
               .visibleRecentClipboard = [this] { return visibleRecentClipboard(); },
               .filteredRecentClipboard =
                   [this](const std::vector<RecentClipboardEntry>& clips) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "app/feature_flags.h"
 #include "app/paste_road_assembly.h"
 #include "app/system_integration.h"
+#include "base/liveness.h"
 #include "custommenu/custom_menu_controller.h"
 #include "menu/clip_images.h"
 #include "menu/open_status_menu.h"
@@ -119,6 +121,9 @@ class MenusAssembly {
     ClipActions clipActions_;
     MenuPasteActions menuActions_;
     Published<std::string>::ObserverId recognitionObserver_;
+    // The clipboard change whose text the menus asked the capture for last.
+    std::optional<std::int64_t> clipboardTextAskedFor_;
+    Liveness liveness_;
 };
 
 }  // namespace corvane

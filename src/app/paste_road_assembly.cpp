@@ -1,5 +1,6 @@
 #include "app/paste_road_assembly.h"
 
+#include "base/text.h"
 #include "menu/panel_placement.h"
 
 namespace corvane {
@@ -51,9 +52,12 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                    .popUpMenuAt = [this](ScreenPoint at) { callbacks_.popUpMenuAt(at); },
                    .moveOpenMenuTo = [this](ScreenPoint at) { callbacks_.moveOpenMenuTo(at); },
                    .handleTranslateHotKey = [this] { translateHotKey_.handleTranslateHotKey(); },
-                   .clipboardTextForPlainPaste = [this] {
-                       auto read = capture_.pasteboardMonitor().io().readPasteboardTextForPaste();
-                       return HotKeyController::Hooks::ClipboardText{std::move(read.text), std::move(read.whyNot)};
+                   .clipboardTextForPlainPaste = [this](std::function<void(HotKeyController::Hooks::ClipboardText)> then) {
+                       // The capture's read of the change, or one it shares: the owner is never asked on the
+                       // main thread.
+                       capture_.pasteboardMonitor().clipboardText([then = std::move(then)](const PasteboardMonitor::ClipboardText& read) {
+                           then({read.text ? std::optional<std::string>(std::string(*read.text)) : std::nullopt, read.whyNot});
+                       });
                    },
                    .pasteText = [this](const std::string& text, bool withEdit, bool keepClipboard) {
                        pasteText(text, withEdit, keepClipboard);
@@ -71,12 +75,7 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                    .settleClipboardCaptures = [this](std::function<void()> then) {
                        // The paste writes over the clipboard: a copy not read yet is read now, and the
                        // clip to paste is chosen once it is recorded.
-                       auto& monitor = capture_.pasteboardMonitor();
-                       if (monitor.beforeOwnWrite()) {
-                           monitor.whenQueuedCapturesEnd(std::move(then));
-                       } else {
-                           then();
-                       }
+                       capture_.pasteboardMonitor().beforeOwnWrite(nullptr, std::move(then));
                    },
                    .pasteEntry = [this](const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
                           bool plainText) { pasteEntry(entry, withEdit, keepClipboard, plainText); },
@@ -84,7 +83,9 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
       keyboardLayouts_(
           ports.defaults, ports.keyboardInputSources,
           KeyboardLayouts::Hooks{
-              .currentPasteboardTrimmedString = [this] { return capture_.pasteboardMonitor().io().currentPasteboardTrimmedString(); },
+              .currentPasteboardTrimmedString = [this](std::function<void(std::optional<std::string>)> then) {
+                  readClipboardTrimmedText(std::move(then));
+              },
               .pasteText = [this](const std::string& text, bool withEdit, bool keepClipboard) {
                   pasteText(text, withEdit, keepClipboard);
               },
@@ -101,7 +102,21 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               .refreshTranslatePanel = [this] { translateHotKey_.refreshPanelIfVisible(); },
               .closeTranslateHotKeyPanel = [this] { translateHotKey_.closeTranslateHotKeyPanel(); },
               .rebuildMenu = [this] { callbacks_.rebuildMenu(); },
-              .currentPasteboardTrimmedString = [this] { return capture_.pasteboardMonitor().io().currentPasteboardTrimmedString(); },
+              // Translation switched on: the clipboard's text as the capture read it. Not known yet, it is
+              // read on the capture queue and translated when it comes, never asked of its owner here.
+              .currentPasteboardTrimmedString = [this]() -> std::optional<std::string> {
+                  auto& monitor = capture_.pasteboardMonitor();
+                  if (auto known = monitor.knownClipboardText()) {
+                      auto text = known->text ? std::optional<std::string>(trimmed(*known->text)) : std::nullopt;
+                      return text && !text->empty() ? std::move(text) : std::nullopt;
+                  }
+                  monitor.clipboardText([this, alive = liveness_.weak()](const PasteboardMonitor::ClipboardText& read) {
+                      if (alive.expired() || !read.text) return;
+                      auto text = trimmedShared(*read.text);
+                      if (!text.empty()) translation_.translateClipboardIfNeeded(text, true);
+                  });
+                  return std::nullopt;
+              },
               .availabilityDidChange = [this] { callbacks_.translationLanguagesDidChange(); },
           }),
       focusTracker_(ports.loop, ports.workspace, ports.accessibility),
@@ -111,7 +126,9 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                              achievements},
           PasteEngine::Hooks{
               .adoptPasteboardChangeCount = [this](std::int64_t count) { capture_.pasteboardMonitor().adoptPasteboardChangeCount(count); },
-              .beforeOwnWrite = [this](const PasteboardSnapshot* read) { capture_.pasteboardMonitor().beforeOwnWrite(read); },
+              .beforeOwnWrite = [this](const PasteboardSnapshot* read, std::function<void()> then) {
+                  capture_.pasteboardMonitor().beforeOwnWrite(read, std::move(then));
+              },
               .markPasteboardChangeIgnored = [this](std::int64_t count) { capture_.pasteboardMonitor().markPasteboardChangeIgnored(count); },
               .readClipboardToKeep = [this] { return capture_.pasteboardMonitor().io().readContentToKeep(); },
               .writeClipToPasteboard = [this](const std::vector<PasteboardItem>& items, const SharedText& text) {
@@ -140,7 +157,9 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                   copyBridge_.copySelectionFromFrontmostApp(std::move(done));
               },
               .adoptCurrentPasteboardChange = [this] { capture_.pasteboardMonitor().adoptPasteboardChangeCount(ports_.pasteboard.changeCount()); },
-              .copiedText = [this] { return capture_.pasteboardMonitor().io().currentPasteboardTrimmedString(); },
+              .copiedText = [this](std::function<void(std::optional<std::string>)> then) {
+                  readClipboardTrimmedText(std::move(then));
+              },
               .panelOriginNearPoint = ports.screens == nullptr
                   ? std::function<ScreenPoint(ScreenPoint, PanelSize)>{}
                   : [screens = ports.screens](ScreenPoint pointer, PanelSize size) {
@@ -182,6 +201,15 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               .recordAppendCopy = [&achievements] { achievements.recordAppendCopy(); },
               .showAppendCopyHUD = [this](const std::string& joined) { appendCopyConfirmation_.showAppendCopyHUD(joined); },
           }) {}
+
+void PasteRoadAssembly::readClipboardTrimmedText(std::function<void(std::optional<std::string>)> then) {
+    // The capture's read of the change, or one it shares: the owner is never asked on the main thread.
+    capture_.pasteboardMonitor().clipboardText(
+        [then = std::move(then)](const PasteboardMonitor::ClipboardText& read) {
+            auto text = read.text ? std::optional<std::string>(trimmed(*read.text)) : std::nullopt;
+            then(text && !text->empty() ? std::move(text) : std::nullopt);
+        });
+}
 
 void PasteRoadAssembly::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
                                    bool plainText, PasteEngine::OutcomeHandler done) {

@@ -6,12 +6,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "achievements/achievement_store.h"
 #include "app/app_ports.h"
 #include "app/capture_assembly.h"
+#include "base/liveness.h"
 #include "paste/append_copy_confirmation.h"
 #include "paste/append_selection.h"
 #include "paste/copy_bridge.h"
@@ -73,6 +75,9 @@ class PasteRoadAssembly {
     // The layout-cycle hot key keeps the poll from recording its copied selection this long.
     static constexpr double kCycleCaptureSuppression = 1.2;
 
+    // The clipboard's text, trimmed (nothing when none is left), handed to `then` once read.
+    void readClipboardTrimmedText(std::function<void(std::optional<std::string>)> then);
+
     const AppPorts& ports_;
     CaptureAssembly& capture_;
     Callbacks callbacks_;
@@ -87,6 +92,7 @@ class PasteRoadAssembly {
     TranslateHotKey translateHotKey_;
     AppendCopyConfirmation appendCopyConfirmation_;
     AppendSelection appendSelection_;
+    Liveness liveness_;
 };
 
 }  // namespace corvane

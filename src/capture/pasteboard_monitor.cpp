@@ -1,6 +1,7 @@
 #include "capture/pasteboard_monitor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/log.h"
 #include "base/text.h"
@@ -35,6 +36,31 @@ const char* captureOutcomeName(CaptureOutcome::Kind kind) {
             return "its owner still sending: the read goes on beside newer copies";
     }
     return "";
+}
+
+// What a read of a change tells of its plain string.
+PasteboardMonitor::ClipboardText clipboardTextOf(const CaptureOutcome& outcome) {
+    using Kind = CaptureOutcome::Kind;
+    switch (outcome.kind) {
+        case Kind::clip:
+        case Kind::nothing:
+            if (outcome.plainText && !outcome.plainText->empty()) return {outcome.plainText, {}};
+            return {std::nullopt, "the clipboard holds no text"};
+        case Kind::concealed:
+            return {std::nullopt, "the clipboard holds a concealed copy"};
+        case Kind::unanswered:
+        case Kind::readerBusy:
+            return {std::nullopt, "the clipboard's owner did not answer in time"};
+        case Kind::readsEnded:
+            return {std::nullopt, "the clipboard is no longer read"};
+        case Kind::dataLate:
+            return {std::nullopt, "the clipboard's owner did not send its " + outcome.lateType + " in time"};
+        case Kind::ownerChanged:
+        case Kind::superseded:
+        case Kind::continuesBeside:
+            return {std::nullopt, "the clipboard changed during the read"};
+    }
+    return {std::nullopt, {}};
 }
 
 }  // namespace
@@ -83,7 +109,8 @@ CaptureOutcome captureOutcomeOf(PasteboardSnapshot snapshot, const SmartPluginRe
         return outcome;
     }
     auto& clip = outcome.clip;
-    clip.text = trimmedShared(pasteboardText(snapshot.items).value_or(SharedText()));
+    outcome.plainText = pasteboardText(snapshot.items);
+    clip.text = trimmedShared(outcome.plainText.value_or(SharedText()));
     clip.imagePNGData = capturePasteboardPNGData(snapshot.items);
     if (clip.text.empty() && !clip.imagePNGData) {
         outcome.kind = Kind::nothing;
@@ -145,7 +172,7 @@ void PasteboardMonitor::startClipboardTimer() {
     if (announced) {
         // Noticed on the pasteboard's own thread too: read at once, whatever the main thread is doing. The
         // pasteboard stops calling before this monitor goes (stopClipboardTimer).
-        pasteboard_.setImmediateChangeHandler([this] { queueReadAhead(); });
+        readsAheadOn_ = pasteboard_.setImmediateChangeHandler([this] { queueReadAhead(loop_.now()); });
         return;
     }
     clipboardTimer_ = loop_.scheduleRepeating(kPollInterval, [this, alive] {
@@ -156,6 +183,7 @@ void PasteboardMonitor::startClipboardTimer() {
 
 void PasteboardMonitor::stopClipboardTimer() {
     watching_ = false;
+    readsAheadOn_ = false;
     pasteboard_.setImmediateChangeHandler(nullptr);
     if (clipboardTimer_) clipboardTimer_->invalidate();
     for (WorkItemPtr* item : {&pendingAnnouncedCheck_, &followUpCheck_}) {
@@ -193,6 +221,7 @@ void PasteboardMonitor::checkPasteboard() {
         ignoredPasteboardChangeCounts_.erase(it);
         pasteboardChangeCount_ = count;
         rereadPending_ = false;
+        collectReadsAhead(count);
         return;
     }
     if (loop_.now() < suppressClipboardCaptureUntil_) {
@@ -203,14 +232,16 @@ void PasteboardMonitor::checkPasteboard() {
     if (count != pasteboardChangeCount_ || rereadPending_) captureClipboard(false);
 }
 
-void PasteboardMonitor::queueReadAhead() {
+void PasteboardMonitor::queueReadAhead(Date noticedAt) {
     // As long after the change as the announced step, so that a burst of writes is read once.
-    captureQueue_.asyncAfter(kAnnouncedChangeDelay, [loop = &loop_, pasteboard = &pasteboard_,
-                                                     registry = &registry_, reads = readsAhead_] {
+    captureQueue_.asyncAfter(kAnnouncedChangeDelay, [pasteboard = &pasteboard_, registry = &registry_,
+                                                     reads = readsAhead_, noticedAt] {
         const auto count = pasteboard->changeCount();
         if (count <= reads->lastReadCount) return;
         reads->lastReadCount = count;
-        ReadAhead read{CaptureOutcome{}, loop->now()};
+        // When the change was made, not when the queue came to it: whether it was made inside a
+        // capture-suppression window is judged by this.
+        ReadAhead read{CaptureOutcome{}, noticedAt};
         read.outcome = readCapture(*pasteboard, *registry, count);
         // Kept whatever came of it: the step reads its own change again where the read told nothing,
         // but an older change that only this read saw is gone by then, and is accounted for from this.
@@ -228,13 +259,14 @@ void PasteboardMonitor::finishReadsAhead(std::vector<std::pair<std::int64_t, Rea
                                          const Source& source) {
     for (auto& [count, read] : reads) {
         // Our own writes, and what was copied while capture was suppressed, a step would have let pass.
-        if (auto it = ignoredPasteboardChangeCounts_.find(count);
-            it != ignoredPasteboardChangeCounts_.end()) {
-            ignoredPasteboardChangeCounts_.erase(it);
+        // Every other change is a copy the user made, adopted or not meanwhile: it is recorded, or logged
+        // as not captured.
+        if (ignoredPasteboardChangeCounts_.erase(count) > 0 || ownWriteCounts_.count(count) > 0 ||
+            (count > suppressAdoptedCount_ && suppressClipboardCaptureFrom_ <= read.seenAt &&
+             read.seenAt < suppressClipboardCaptureUntil_)) {
+            textKnown(count, clipboardTextOf(read.outcome));
             continue;
         }
-        if (suppressClipboardCaptureFrom_ <= read.seenAt && read.seenAt < suppressClipboardCaptureUntil_)
-            continue;
         if (logShows(LogLevel::debug, "Pasteboard"))
             logDebug("Pasteboard", "change " + std::to_string(count) +
                                        ": read as it happened, while the main thread was busy");
@@ -246,8 +278,6 @@ void PasteboardMonitor::finishReadsAhead(std::vector<std::pair<std::int64_t, Rea
 }
 
 void PasteboardMonitor::captureClipboard(bool force) {
-    // The change adopted before: the ones read ahead after it and before this one are recorded first.
-    const auto adoptedBefore = pasteboardChangeCount_;
     // Adopted first, so a change is read at most once even when it yields no clip.
     const auto count = pasteboard_.changeCount();
     if (count != pasteboardChangeCount_) unansweredRereads_ = 0;
@@ -257,35 +287,61 @@ void PasteboardMonitor::captureClipboard(bool force) {
 
     if (logShows(LogLevel::debug, "Pasteboard"))
         logDebug("Pasteboard", "change " + std::to_string(count) + ": queued for reading");
+    queueStep(count, true, std::nullopt, sourceNow(), force);
+}
+
+void PasteboardMonitor::collectReadsAhead(std::int64_t changeCount) {
+    if (readsAheadOn_) queueStep(changeCount, false, std::nullopt, sourceNow(), false);
+}
+
+void PasteboardMonitor::adoptPasteboardChangeCount(std::int64_t changeCount) {
+    pasteboardChangeCount_ = changeCount;
+    collectReadsAhead(changeCount);
+}
+
+void PasteboardMonitor::queueStep(std::int64_t changeCount, bool readIt,
+                                  std::optional<PasteboardSnapshot> readAlready, Source source, bool force,
+                                  std::function<void()> then) {
     // The queued read holds no reference to this monitor: only the ports, which outlive it.
     auto alive = liveness_.weak();
-    Source source = sourceNow();
-    captureQueue_.async([this, alive, loop = &loop_, pasteboard = &pasteboard_, registry = &registry_, count,
-                         adoptedBefore, reads = readsAhead_, source = std::move(source), force]() mutable {
+    captureQueue_.async([this, alive, loop = &loop_, pasteboard = &pasteboard_, registry = &registry_,
+                         count = changeCount, readIt, readAlready = std::move(readAlready),
+                         reads = readsAhead_, source = std::move(source), force,
+                         then = std::move(then)]() mutable {
         auto ahead = std::make_shared<std::vector<std::pair<std::int64_t, ReadAhead>>>();
         std::optional<CaptureOutcome> taken;
         using Kind = CaptureOutcome::Kind;
+        // Every read made ahead up to this change is handed over: none is dropped here, the main loop
+        // knows which were our own writes or the suppression window's.
         for (auto it = reads->kept.begin(); it != reads->kept.end() && it->first <= count;
              it = reads->kept.erase(it)) {
-            const Kind kind = it->second.outcome.kind;
-            if (it->first == count) {
-                // Read again, as the step would have read it itself: the owner may answer now.
-                if (kind != Kind::unanswered && kind != Kind::ownerChanged && kind != Kind::superseded)
-                    taken = std::move(it->second.outcome);
-            } else if (it->first > adoptedBefore || kind == Kind::continuesBeside) {
-                // A change adopted without a step (an own write's, one made while capture was
-                // suppressed) was settled there; a read going on beside newer copies is not, since
-                // nobody else can end it.
+            if (it->first != count || !readIt) {
                 ahead->emplace_back(it->first, std::move(it->second));
+                continue;
             }
+            // Read again, as the step would have read it itself, where the read told nothing: the owner
+            // may answer now.
+            const Kind kind = it->second.outcome.kind;
+            if (kind != Kind::unanswered && kind != Kind::ownerChanged && kind != Kind::superseded)
+                taken = std::move(it->second.outcome);
         }
-        auto outcome = std::make_shared<CaptureOutcome>(taken ? std::move(*taken)
-                                                              : readCapture(*pasteboard, *registry, count));
-        reads->lastReadCount = std::max(reads->lastReadCount, count);
-        loop->post([this, alive, count, outcome, ahead, source = std::move(source), force]() mutable {
+        std::shared_ptr<CaptureOutcome> outcome;
+        if (readIt) {
+            if (readAlready) {
+                outcome = std::make_shared<CaptureOutcome>(
+                    captureOutcomeOf(std::move(*readAlready), *registry, count));
+            } else {
+                outcome = std::make_shared<CaptureOutcome>(
+                    taken ? std::move(*taken) : readCapture(*pasteboard, *registry, count));
+            }
+            reads->lastReadCount = std::max(reads->lastReadCount, count);
+        }
+        loop->post([this, alive, count, outcome, ahead, source = std::move(source), force,
+                    then = std::move(then)]() mutable {
             if (alive.expired()) return;
             finishReadsAhead(*ahead, source);
-            finishCapture(count, std::move(*outcome), std::move(source), force);
+            if (outcome) finishCapture(count, std::move(*outcome), std::move(source), force);
+            if (then) then();
         });
     });
 }
@@ -300,7 +356,7 @@ PasteboardMonitor::Source PasteboardMonitor::sourceNow() const {
     return source;
 }
 
-bool PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready) {
+void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready, std::function<void()> then) {
     const auto count = pasteboard_.changeCount();
     // Not yet adopted, or adopted with its read still to end (queued, running or due again): the
     // write would leave that read nothing but a later change.
@@ -308,47 +364,54 @@ bool PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready) {
                         ignoredPasteboardChangeCounts_.count(count) == 0 &&
                         lastRecordedChangeCount_ != count &&
                         (count != pasteboardChangeCount_ || readingChangeCount_ == count);
+    // A step of the capture's has its read queued or running; a reread that is only due, or a change
+    // not yet adopted, has none.
+    const bool stepUnderWay =
+        count == pasteboardChangeCount_ && readingChangeCount_ == count && !rereadPending_;
     if (count != pasteboardChangeCount_) unansweredRereads_ = 0;
     pasteboardChangeCount_ = count;
     rereadPending_ = false;
-    if (!unread) return false;
-    std::optional<PasteboardSnapshot> read;
-    if (readAlready && readAlready->changeCount == count) {
-        read = *readAlready;
-    } else {
-        read = pasteboard_.snapshot(SnapshotDeadlines::within(PasteboardIO::kSnapshotDeadline));
-    }
-    const auto change = "change " + std::to_string(count);
-    if (!read || read->ownerChanged || !read->lateType.empty() || read->changeCount != count) {
-        givenUpChangeCount_ = count;
-        logError("Pasteboard",
-                 change + " could not be read before Corvane wrote to the clipboard" +
-                     (read && !read->lateType.empty() ? " (its " + read->lateType + " came late)"
-                                                      : std::string()) +
-                     "; it is not captured");
-        return false;
+    if (!unread) {
+        if (then) then();
+        return;
     }
     if (logShows(LogLevel::debug, "Pasteboard"))
-        logDebug("Pasteboard", change + ": read before an own write replaces it");
+        logDebug("Pasteboard", "change " + std::to_string(count) + ": read before an own write replaces it");
+    // Whichever read ends for it, it may end after the write: then nobody can read it any more.
+    replacedByOwnWrite_.insert(count);
+    while (replacedByOwnWrite_.size() > kReadsAheadKept)
+        replacedByOwnWrite_.erase(replacedByOwnWrite_.begin());
+    // The write goes ahead when the read has ended, or after kOwnWriteWait: whichever comes first.
+    struct Pending {
+        std::function<void()> then;
+        WorkItemPtr deadline;
+    };
+    auto pending = std::make_shared<Pending>(Pending{std::move(then), nullptr});
+    auto alive = liveness_.weak();
+    auto runOnce = [alive, pending] {
+        if (auto deadline = std::exchange(pending->deadline, nullptr)) deadline->cancel();
+        if (alive.expired() || !pending->then) return;
+        std::exchange(pending->then, nullptr)();
+    };
+    pending->deadline = loop_.postAfter(kOwnWriteWait, runOnce);
+    if (stepUnderWay) {
+        // The queue is serial and that step posts its end before this block runs.
+        captureQueue_.async([loop = &loop_, runOnce] { loop->post(runOnce); });
+        return;
+    }
     readingChangeCount_ = count;
     Source source = sourceNow();
     source.replacedByOwnWrite = true;
-    queueCapture(count, std::move(*read), std::move(source));
-    return true;
-}
-
-void PasteboardMonitor::whenQueuedCapturesEnd(std::function<void()> then) {
-    auto alive = liveness_.weak();
-    // The queue is serial and each capture posts its end before this step runs: `then` comes after them.
-    captureQueue_.async([alive, loop = &loop_, then = std::move(then)]() mutable {
-        loop->post([alive, then = std::move(then)] {
-            if (!alive.expired()) then();
-        });
-    });
+    std::optional<PasteboardSnapshot> read;
+    if (readAlready && readAlready->changeCount == count && !readAlready->ownerChanged &&
+        readAlready->lateType.empty())
+        read = *readAlready;
+    queueStep(count, true, std::move(read), std::move(source), false, runOnce);
 }
 
 void PasteboardMonitor::captureOwnWrite(std::int64_t changeCount, std::vector<PasteboardItem> items,
                                         bool force) {
+    rememberOwnWrite(changeCount);
     if (pasteboard_.changeCount() == changeCount) {
         pasteboardChangeCount_ = changeCount;
         rereadPending_ = false;
@@ -356,22 +419,7 @@ void PasteboardMonitor::captureOwnWrite(std::int64_t changeCount, std::vector<Pa
     PasteboardSnapshot written;
     written.changeCount = changeCount;
     written.items = std::move(items);
-    queueCapture(changeCount, std::move(written), sourceNow(), force);
-}
-
-void PasteboardMonitor::queueCapture(std::int64_t changeCount, PasteboardSnapshot read, Source source,
-                                     bool force) {
-    auto alive = liveness_.weak();
-    auto snapshot = std::make_shared<PasteboardSnapshot>(std::move(read));
-    captureQueue_.async([this, alive, loop = &loop_, registry = &registry_, changeCount, snapshot,
-                         source = std::move(source), force]() mutable {
-        auto outcome =
-            std::make_shared<CaptureOutcome>(captureOutcomeOf(std::move(*snapshot), *registry, changeCount));
-        loop->post([this, alive, changeCount, outcome, source = std::move(source), force]() mutable {
-            if (alive.expired()) return;
-            finishCapture(changeCount, std::move(*outcome), std::move(source), force);
-        });
-    });
+    queueStep(changeCount, true, std::move(written), sourceNow(), force);
 }
 
 void PasteboardMonitor::scheduleBesideStep() {
@@ -405,9 +453,31 @@ void PasteboardMonitor::scheduleBesideStep() {
 
 void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome outcome, Source source,
                                       bool force) {
+    auto text = clipboardTextOf(outcome);
+    finishCaptureOutcome(changeCount, std::move(outcome), std::move(source), force);
+    // Unless the change is read again, what the read told of its text is known now, to every asker.
+    if (readingChangeCount_ != changeCount) textKnown(changeCount, std::move(text));
+}
+
+void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOutcome outcome, Source source,
+                                             bool force) {
     using Kind = CaptureOutcome::Kind;
     // A reread scheduled below hands the change back to the capture.
     if (readingChangeCount_ == changeCount) readingChangeCount_.reset();
+    if (replacedByOwnWrite_.erase(changeCount) > 0) source.replacedByOwnWrite = true;
+    // Our own write replaces it (or has replaced it already): it cannot be read again, by anybody.
+    if (source.replacedByOwnWrite && (outcome.kind == Kind::unanswered || outcome.kind == Kind::readerBusy ||
+                                      outcome.kind == Kind::ownerChanged ||
+                                      outcome.kind == Kind::superseded || outcome.kind == Kind::dataLate)) {
+        givenUpChangeCount_ = changeCount;
+        logError("Pasteboard",
+                 "change " + std::to_string(changeCount) +
+                     " could not be read before Corvane wrote to the clipboard" +
+                     (outcome.kind == Kind::dataLate ? " (its " + outcome.lateType + " came late)"
+                                                     : std::string()) +
+                     "; it is not captured");
+        return;
+    }
     // Ended beside newer copies, whose clips were recorded first: it goes below them.
     const bool endedBeside = source.endedBeside;
     if (logShows(LogLevel::debug, "Pasteboard"))
@@ -512,7 +582,6 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
     }
     if (lastRecordedChangeCount_ == changeCount) return;
     lastRecordedChangeCount_ = changeCount;
-    lastRecordedText_ = clip.text;
     if (callbacks_.record) callbacks_.record(clip);
     // A copy finished after a newer one was made is history only: the clipboard is the newer copy's.
     if (pasteboardChangeCount_ != changeCount ||
@@ -522,6 +591,59 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
     pasteboard_.keepCopyWhenOwnerLeaves(changeCount, clip.items);
     if (!clip.text.empty() && !clip.imagePNGData && callbacks_.translateClipboardIfNeeded)
         callbacks_.translateClipboardIfNeeded(clip.text, force);
+}
+
+std::optional<PasteboardMonitor::ClipboardText> PasteboardMonitor::knownClipboardText() {
+    if (knownText_ && knownText_->first == pasteboard_.changeCount()) return knownText_->second;
+    return std::nullopt;
+}
+
+void PasteboardMonitor::clipboardText(std::function<void(const ClipboardText&)> then) {
+    const auto count = pasteboard_.changeCount();
+    if (knownText_ && knownText_->first == count) {
+        then(knownText_->second);
+        return;
+    }
+    auto& waiting = textWaiters_[count];
+    waiting.push_back(std::move(then));
+    if (waiting.size() > 1) return;  // asked for already
+    // The capture's read of it is due (or under way): that read tells.
+    const bool captureReadsIt =
+        readingChangeCount_ == count ||
+        (watching_ && count != pasteboardChangeCount_ && loop_.now() >= suppressClipboardCaptureUntil_ &&
+         ignoredPasteboardChangeCounts_.count(count) == 0);
+    if (captureReadsIt) return;
+    // One read on the capture queue, kept there as a read made ahead: the capture takes it too, should
+    // the change be its to record after all.
+    auto alive = liveness_.weak();
+    captureQueue_.async([this, alive, loop = &loop_, pasteboard = &pasteboard_, registry = &registry_,
+                         reads = readsAhead_, count] {
+        auto kept = reads->kept.find(count);
+        if (kept == reads->kept.end() && count > reads->lastReadCount) {
+            reads->lastReadCount = count;
+            kept = reads->kept
+                       .insert_or_assign(count,
+                                         ReadAhead{readCapture(*pasteboard, *registry, count), loop->now()})
+                       .first;
+        }
+        // Not kept: a step of the capture's took the read, and tells the text before this comes back.
+        const bool told = kept == reads->kept.end();
+        auto text = std::make_shared<ClipboardText>(
+            told ? ClipboardText{std::nullopt, "the clipboard changed during the read"}
+                 : clipboardTextOf(kept->second.outcome));
+        loop->post([this, alive, count, text, told] {
+            if (alive.expired()) return;
+            if (told && knownText_ && knownText_->first == count) return;
+            textKnown(count, std::move(*text));
+        });
+    });
+}
+
+void PasteboardMonitor::textKnown(std::int64_t changeCount, ClipboardText text) {
+    if (!knownText_ || knownText_->first <= changeCount) knownText_.emplace(changeCount, text);
+    auto waiting = textWaiters_.extract(changeCount);
+    if (waiting.empty()) return;
+    for (auto& then : waiting.mapped()) then(text);
 }
 
 bool PasteboardMonitor::isLeftToCapture(std::int64_t changeCount) const {
@@ -537,7 +659,13 @@ void PasteboardMonitor::endReads() {
     besideSources_.clear();
 }
 
+void PasteboardMonitor::rememberOwnWrite(std::int64_t changeCount) {
+    ownWriteCounts_.insert(changeCount);
+    while (ownWriteCounts_.size() > kReadsAheadKept) ownWriteCounts_.erase(ownWriteCounts_.begin());
+}
+
 void PasteboardMonitor::markPasteboardChangeIgnored(std::int64_t changeCount) {
+    rememberOwnWrite(changeCount);
     ignoredPasteboardChangeCounts_.insert(changeCount);
     while (ignoredPasteboardChangeCounts_.size() >= kIgnoredCountsTrimAt) {
         // Drop the lowest until the 12 highest remain.
@@ -550,7 +678,9 @@ void PasteboardMonitor::suppressClipboardCapture(double seconds) {
     suppressClipboardCaptureFrom_ = loop_.now();
     suppressClipboardCaptureUntil_ = loop_.now().adding(seconds);
     pasteboardChangeCount_ = pasteboard_.changeCount();
+    suppressAdoptedCount_ = pasteboardChangeCount_;
     rereadPending_ = false;
+    collectReadsAhead(pasteboardChangeCount_);
 }
 
 }  // namespace corvane

@@ -63,6 +63,8 @@ struct CaptureOutcome {
     };
     Kind kind = Kind::nothing;
     CapturedClip clip;
+    // The plain string as the owner gave it (untrimmed), with `clip` and `nothing`.
+    std::optional<SharedText> plainText;
     std::string lateType;
     PasteboardSnapshot::Shortfall shortfall = PasteboardSnapshot::Shortfall::timedOut;  // with dataLate
 };
@@ -89,6 +91,8 @@ class PasteboardMonitor {
     // Changes read as they happened and not yet taken by the main loop: at most this many are kept, the
     // oldest given up (and logged) first.
     static constexpr std::size_t kReadsAheadKept = 32;
+    // How long an own write waits at most for the read of the change it replaces.
+    static constexpr double kOwnWriteWait = 1.0;
 
     struct Callbacks {
         // Records the clip (the history's recorder).
@@ -116,14 +120,15 @@ class PasteboardMonitor {
 
     // An own write is about to replace the clipboard's content, and the present count is adopted. A
     // change the capture has not read yet (another application's copy made a moment ago) would go with
-    // it, never recorded: it is read now, unless `readAlready` (the writer's own read of the whole
-    // content) is of that change, and recorded as the capture records a copy; a read that fails says
-    // so in the log. Within the capture-suppression window nothing is read: that window's own flow
-    // decides about its changes.
-    // Answers whether such a change was read and queued for recording.
-    bool beforeOwnWrite(const PasteboardSnapshot* readAlready = nullptr);
-    // Runs `then` on the main loop once every capture queued so far is recorded (or given up).
-    void whenQueuedCapturesEnd(std::function<void()> then);
+    // it, never recorded: it is read first, on the capture queue, and recorded as the capture records a
+    // copy; `then`, which makes the write, runs once that read has ended and its clip is recorded, or
+    // after kOwnWriteWait at the latest (the read then goes on, and is recorded or logged when it ends).
+    // One read serves every asker: a read of that change already made or under way on the queue (read as
+    // it happened, or a step's) is taken, and so is `readAlready` (the writer's own read of the whole
+    // content) when it is of that change. Nothing is read on the main thread, which never waits for an
+    // owner. Within the capture-suppression window nothing is read: that window's own flow decides about
+    // its changes. `then` runs at once when nothing is left to read.
+    void beforeOwnWrite(const PasteboardSnapshot* readAlready, std::function<void()> then);
     // Records our own write of `items`, the change `changeCount`, as a copy (adopting the count while the
     // clipboard holds it): what was written, never what the clipboard holds by the time it is read.
     // `force` is handed to the translation.
@@ -135,17 +140,24 @@ class PasteboardMonitor {
     // Our own writes: the next poll step adopts this count without a clip.
     void markPasteboardChangeIgnored(std::int64_t changeCount);
     // Takes `changeCount` as seen (before an own write, so the poll never captures what came before it).
-    void adoptPasteboardChangeCount(std::int64_t changeCount) { pasteboardChangeCount_ = changeCount; }
+    // Copies read as they happened up to it are recorded (or logged) all the same.
+    void adoptPasteboardChangeCount(std::int64_t changeCount);
     // Neither capture nor adopt changes for `seconds`; adopts the present count.
     void suppressClipboardCapture(double seconds);
 
     std::int64_t pasteboardChangeCount() const { return pasteboardChangeCount_; }
-    // The trimmed text of the change recorded last, when `changeCount` is that change: what the
-    // pasteboard holds then is known without reading it from its owner again.
-    std::optional<SharedText> recordedText(std::int64_t changeCount) const {
-        if (lastRecordedChangeCount_ != changeCount) return std::nullopt;
-        return lastRecordedText_;
-    }
+    // What a read of a change told of its plain string.
+    struct ClipboardText {
+        std::optional<SharedText> text;  // as the owner gave it (untrimmed); nothing when it has none
+        std::string whyNot;              // with no text: why, in words fit for a log line
+    };
+    // The plain string of the clipboard's present change, for whoever else wants it (the menus, the hot
+    // keys): taken from the capture's read of that change, or from one read on the capture queue that the
+    // capture and every later asker share. The main thread never asks an owner itself: `then` runs on the
+    // main loop once the read has ended, at once when it is known already.
+    void clipboardText(std::function<void(const ClipboardText&)> then);
+    // The same, when it is known now; nothing otherwise (clipboardText reads it).
+    std::optional<ClipboardText> knownClipboardText();
     // Whether the change `changeCount` is the capture's to read: it is yet to be adopted, a read of it
     // is queued or running (or will run again), or it was given up. Nobody else asks its owner for it
     // meanwhile: a second read makes the owner send everything twice, and one made on the main thread
@@ -172,15 +184,26 @@ class PasteboardMonitor {
         bool readAhead = false;           // read as it happened, and handed over with a later change's step
     };
     Source sourceNow() const;
-    // Turns `read` into a clip on the capture queue and finishes it on the main loop.
-    void queueCapture(std::int64_t changeCount, PasteboardSnapshot read, Source source, bool force = false);
+    // One step on the capture queue for the change `changeCount`: it takes every read made ahead up to
+    // that change, so that each is recorded (or logged) in order; with `readIt`, the change itself is
+    // then finished as its clip, from `readAlready`, else from a read made ahead of it that told
+    // something, else from a read of the pasteboard made there. `then` runs on the main loop after.
+    void queueStep(std::int64_t changeCount, bool readIt, std::optional<PasteboardSnapshot> readAlready,
+                   Source source, bool force, std::function<void()> then = {});
     void finishCapture(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
+    void finishCaptureOutcome(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
+    // A read of the change told this of its text: whoever waits for it learns it.
+    void textKnown(std::int64_t changeCount, ClipboardText text);
     // Starts reading the pasteboard's present change on the capture queue (any thread).
-    void queueReadAhead();
+    void queueReadAhead(Date noticedAt);
     // Reads taken ahead and handed over with a later change's step: recorded first, in order, unless they
     // were our own writes or made while capture was suppressed.
     struct ReadAhead;
     void finishReadsAhead(std::vector<std::pair<std::int64_t, ReadAhead>>& reads, const Source& source);
+    // A change adopted without a step of its own: the reads made ahead up to it are handed over now.
+    void collectReadsAhead(std::int64_t changeCount);
+    // Our own writes, kept after the poll has adopted them, so that a read made ahead of one is known.
+    void rememberOwnWrite(std::int64_t changeCount);
     // Hands the reads going on beside newer ones their next step on the capture queue.
     void scheduleBesideStep();
 
@@ -207,8 +230,16 @@ class PasteboardMonitor {
     bool besideStepQueued_ = false;
     // The change count of the last recorded clip, so one change is never recorded twice.
     std::optional<std::int64_t> lastRecordedChangeCount_;
-    SharedText lastRecordedText_;
     std::set<std::int64_t> ignoredPasteboardChangeCounts_;
+    // The newest change whose text a read told, and who waits for the text of a change.
+    std::optional<std::pair<std::int64_t, ClipboardText>> knownText_;
+    std::map<std::int64_t, std::vector<std::function<void(const ClipboardText&)>>> textWaiters_;
+    // Changes an own write was about to replace while their reads had yet to end.
+    std::set<std::int64_t> replacedByOwnWrite_;
+    // The highest kReadsAheadKept of our own writes' counts.
+    std::set<std::int64_t> ownWriteCounts_;
+    // The count adopted when capture was suppressed last: only later changes are the window's.
+    std::int64_t suppressAdoptedCount_ = 0;
     Date suppressClipboardCaptureFrom_ = Date::distantPast();
     Date suppressClipboardCaptureUntil_ = Date::distantPast();
     // What the capture queue keeps of the reads it made as changes happened; touched on that queue only.
@@ -218,6 +249,8 @@ class PasteboardMonitor {
     WorkItemPtr pendingAnnouncedCheck_;
     WorkItemPtr followUpCheck_;
     bool watching_ = false;
+    // The pasteboard notices changes on its own thread, and they are read as they happen.
+    bool readsAheadOn_ = false;
     Liveness liveness_;
 };
 

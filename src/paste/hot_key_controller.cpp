@@ -102,14 +102,16 @@ void HotKeyController::handleHotKey(std::uint32_t id, std::uint32_t modifiers) {
             return;
         case HotKeyId::pastePlainText: {
             if (!hooks_.clipboardTextForPlainPaste || !hooks_.pasteText) return;
-            const auto read = hooks_.clipboardTextForPlainPaste();
-            if (!read.text || read.text->empty()) {
-                logLine(kLogArea,
-                        "plain paste: nothing pasted, " +
-                            (read.whyNot.empty() ? std::string("the clipboard holds no text") : read.whyNot));
-                return;
-            }
-            hooks_.pasteText(*read.text, false, true);
+            hooks_.clipboardTextForPlainPaste([this, alive = liveness_.weak()](Hooks::ClipboardText read) {
+                if (alive.expired()) return;
+                if (!read.text || read.text->empty()) {
+                    logLine(kLogArea, "plain paste: nothing pasted, " +
+                                          (read.whyNot.empty() ? std::string("the clipboard holds no text")
+                                                               : read.whyNot));
+                    return;
+                }
+                hooks_.pasteText(*read.text, false, true);
+            });
             return;
         }
         case HotKeyId::cycleKeyboardLayout: {

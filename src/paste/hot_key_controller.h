@@ -52,12 +52,13 @@ class HotKeyController {
         std::function<void(ScreenPoint)> moveOpenMenuTo;
         // Translate.
         std::function<void()> handleTranslateHotKey;
-        // Plain paste: the clipboard's plain string, untrimmed; without one, why not (for the log).
+        // Plain paste: the clipboard's plain string, untrimmed; without one, why not (for the log). It is
+        // handed to `then` once read, which may be later: the owner is never waited for here.
         struct ClipboardText {
             std::optional<std::string> text;
             std::string whyNot;
         };
-        std::function<ClipboardText()> clipboardTextForPlainPaste;
+        std::function<void(std::function<void(ClipboardText)> then)> clipboardTextForPlainPaste;
         std::function<void(const std::string& text, bool withEdit, bool keepClipboard)> pasteText;
         // Layout conversion: permission, then the copy of the selection, then the conversion.
         std::function<bool()> ensureAccessibilityPermission;

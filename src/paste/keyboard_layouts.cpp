@@ -121,8 +121,13 @@ void KeyboardLayouts::cycleKeyboardLayout(bool selectionArrived) {
         return;
     }
     if (hooks_.adoptCopiedChange) hooks_.adoptCopiedChange();
-    const auto text =
-        hooks_.currentPasteboardTrimmedString ? hooks_.currentPasteboardTrimmedString() : std::nullopt;
+    if (!hooks_.currentPasteboardTrimmedString) return pasteNextVariant(std::nullopt);
+    hooks_.currentPasteboardTrimmedString([this, alive = liveness_.weak()](std::optional<std::string> text) {
+        if (!alive.expired()) pasteNextVariant(text);
+    });
+}
+
+void KeyboardLayouts::pasteNextVariant(const std::optional<std::string>& text) {
     if (!text || text->empty()) {
         logLine(kLayoutsLogArea, "cycle: the selection holds no text");
         return;

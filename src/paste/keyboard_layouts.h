@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/liveness.h"
 #include "paste/keyboard_layout_map.h"
 #include "paste/keyboard_layout_variants.h"
 #include "platform/keyboard_input_sources.h"
@@ -24,8 +25,10 @@ class KeyboardLayouts {
 
     // Every hook may be empty (then it does nothing or answers nothing).
     struct Hooks {
-        // The clipboard's text trimmed of blanks and line breaks.
-        std::function<std::optional<std::string>()> currentPasteboardTrimmedString;
+        // The clipboard's text trimmed of blanks and line breaks, handed to `then` once read (which may
+        // be later: the owner is never waited for here).
+        std::function<void(std::function<void(std::optional<std::string>)> then)>
+            currentPasteboardTrimmedString;
         std::function<void(const std::string& text, bool withEdit, bool keepClipboard)> pasteText;
         // Records what the clipboard holds as a clip.
         std::function<void(bool force)> captureClipboard;
@@ -66,6 +69,9 @@ class KeyboardLayouts {
     const std::vector<std::string>& keyboardVariantCacheOrder() const { return keyboardVariantCacheOrder_; }
 
   private:
+    // The rest of the cycle once the copied text is read.
+    void pasteNextVariant(const std::optional<std::string>& text);
+
     UserDefaults& defaults_;
     KeyboardInputSources* sources_;
     Hooks hooks_;
@@ -73,6 +79,7 @@ class KeyboardLayouts {
     std::vector<KeyboardLayoutMap> keyboardLayoutMapsCache_;
     std::map<std::string, std::vector<KeyboardLayoutPasteVariant>> keyboardVariantCache_;
     std::vector<std::string> keyboardVariantCacheOrder_;
+    Liveness liveness_;
 };
 
 }  // namespace corvane

@@ -147,12 +147,23 @@ void PasteEngine::startPasteWrite(WaitingPaste paste) {
             }
         }
     }
-    if (hooks_.beforeOwnWrite) {
-        hooks_.beforeOwnWrite(read ? &*read : nullptr);
-    } else if (hooks_.adoptPasteboardChangeCount) {
-        hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
+    if (!hooks_.beforeOwnWrite) {
+        if (hooks_.adoptPasteboardChangeCount) hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
+        return writeAndPaste(run, paste.write, keepClipboard);
     }
-    const auto written = paste.write();
+    // The write waits for the read of a copy it would replace; the main thread does not.
+    hooks_.beforeOwnWrite(read ? &*read : nullptr, [this, weak = liveness_.weak(), run,
+                                                    write = std::move(paste.write), keepClipboard] {
+        if (weak.expired()) return;
+        writeAndPaste(run, write, keepClipboard);
+    });
+}
+
+void PasteEngine::writeAndPaste(const RunPtr& run, const std::function<PasteboardWriteResult()>& write,
+                                bool keepClipboard) {
+    Pasteboard& pasteboard = ports_.pasteboard;
+    const PasteRecord& record = run->record;
+    const auto written = write();
     if (!written) {
         // The clipboard holds what it held: pasting now would paste that instead.
         logError(kLogArea, "nothing pasted: the clipboard could not be written: " + written.whyNot());

@@ -84,8 +84,9 @@ class PasteEngine {
         std::function<void(std::int64_t)> adoptPasteboardChangeCount;
         // Right before a paste's write: a change the capture has not read yet is read (or taken from
         // the paste's own read of the whole content, when there is one) and recorded, and the present
-        // count is adopted. Without it the present count is adopted.
-        std::function<void(const PasteboardSnapshot* readAlready)> beforeOwnWrite;
+        // count is adopted; `then` makes the write, at once or once that read has ended. Without it the
+        // present count is adopted and the write follows at once.
+        std::function<void(const PasteboardSnapshot* readAlready, std::function<void()> then)> beforeOwnWrite;
         // The count is our own write: the poll adopts it without a clip.
         std::function<void(std::int64_t)> markPasteboardChangeIgnored;
         // The whole content of the clipboard, secret or not, to put back after a keep-clipboard paste;
@@ -171,6 +172,9 @@ class PasteEngine {
     void passTurnOnceFetched(std::optional<std::uint64_t> servedAtChord, double deadline);
     void passTurn();
     void runSettledCallbacksIfIdle();
+    // The rest of runPasteWrite once the change the write replaces is secured.
+    void writeAndPaste(const RunPtr& run, const std::function<PasteboardWriteResult()>& write,
+                       bool keepClipboard);
 
     // Once the chord's V key is up (see chord_key_wait.h): the remembered window again, then the chord.
     void pasteIntoFrontmostApp(const RunPtr& run);

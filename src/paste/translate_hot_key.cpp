@@ -39,7 +39,13 @@ void TranslateHotKey::handleTranslateHotKey() {
 
 void TranslateHotKey::translateHotKeyCopyDidFinish(bool arrived) {
     if (hooks_.adoptCurrentPasteboardChange) hooks_.adoptCurrentPasteboardChange();
-    auto text = arrived && hooks_.copiedText ? hooks_.copiedText() : std::nullopt;
+    if (!arrived || !hooks_.copiedText) return copiedTextArrived(std::nullopt);
+    hooks_.copiedText([this, alive = liveness_.weak()](std::optional<std::string> text) {
+        if (!alive.expired()) copiedTextArrived(text);
+    });
+}
+
+void TranslateHotKey::copiedTextArrived(const std::optional<std::string>& text) {
     if (text && !text->empty()) {
         ports_.translation.translateClipboardIfNeeded(*text, true);
     } else {

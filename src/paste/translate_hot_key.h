@@ -37,8 +37,9 @@ class TranslateHotKey {
         std::function<void(std::function<void(bool arrived)>)> copySelectionFromFrontmostApp;
         // Takes the pasteboard's current change count as seen, so the copy is never recorded as a clip.
         std::function<void()> adoptCurrentPasteboardChange;
-        // The clipboard's text, trimmed; none when it holds no text, an image or a concealed copy.
-        std::function<std::optional<std::string>()> copiedText;
+        // The clipboard's text, trimmed; none when it holds no text, an image or a concealed copy. Handed
+        // to `then` once read, which may be later: the owner is never waited for here.
+        std::function<void(std::function<void(std::optional<std::string>)> then)> copiedText;
         // Where a panel of this size goes for the pointer (kept inside the pointer's screen).
         std::function<ScreenPoint(ScreenPoint pointer, PanelSize size)> panelOriginNearPoint;
         // `done` learns whether the text was pasted.
@@ -56,6 +57,8 @@ class TranslateHotKey {
 
     void handleTranslateHotKey();
     void translateHotKeyCopyDidFinish(bool arrived);
+    // The copied text, once read.
+    void copiedTextArrived(const std::optional<std::string>& text);
     void showTranslateHotKeyPanel();
     TranslatePanelContent translatePanelContentView() const;
     void closeTranslateHotKeyPanel();

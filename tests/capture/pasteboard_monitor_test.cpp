@@ -590,9 +590,10 @@ TEST_F(PasteboardMonitorTest, AChangeOnlyReadAheadIsRecordedOrLoggedAsNotCapture
              advance(0.2);
              // A paste taken on the main thread before the steps waiting there: it reads the unread
              // copy, and its own write is adopted without a step.
-             monitor->beforeOwnWrite();
-             ASSERT_TRUE(pasteboard.writeString("our paste"));
-             monitor->markPasteboardChangeIgnored(pasteboard.changeCount());
+             monitor->beforeOwnWrite(nullptr, [&] {
+                 ASSERT_TRUE(pasteboard.writeString("our paste"));
+                 monitor->markPasteboardChangeIgnored(pasteboard.changeCount());
+             });
          },
          {"the newer copy", "a copy made after the paste", "a copy still sending"},
          std::nullopt},
@@ -628,6 +629,180 @@ TEST_F(PasteboardMonitorTest, AChangeOnlyReadAheadIsRecordedOrLoggedAsNotCapture
         } else {
             EXPECT_TRUE(logged.empty()) << logged.front();
         }
+        monitor->stopClipboardTimer();
+    }
+}
+
+// Two copies made while the main thread is busy, then the main thread's next work adopts the second
+// without a step of the capture's (a paste's write, a hot key that suppresses capture, a flow that
+// adopts the change): both copies, which only the reads made as they happened hold, are recorded in
+// order, and nothing is logged.
+TEST_F(PasteboardMonitorTest, CopiesReadAheadAreRecordedWhenTheMainThreadAdoptsALaterChange) {
+    struct Case {
+        const char* name;
+        // The main thread's next work, run while the steps of the copies still wait for it.
+        std::function<void()> nextWork;
+    };
+    const Case cases[] = {
+        {"a paste",
+         [&] {
+             monitor->beforeOwnWrite(nullptr, [&] {
+                 ASSERT_TRUE(pasteboard.writeString("our paste"));
+                 monitor->markPasteboardChangeIgnored(pasteboard.changeCount());
+             });
+         }},
+        {"a hot key that suppresses capture, copies and adopts its copy",
+         [&] {
+             monitor->suppressClipboardCapture(1.2);
+             pasteboard.simulateCopyString("the hot key's own copy");
+             advance(0.2);
+             monitor->adoptPasteboardChangeCount(pasteboard.changeCount());
+         }},
+        {"a flow that adopts the present change",
+         [&] { monitor->adoptPasteboardChangeCount(pasteboard.changeCount()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        monitor.reset();
+        captured.clear();
+        BusyMainLoop busy(loop);
+        restartMonitorOn(busy);
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        busy.busy = true;
+        pasteboard.simulateCopyString("copy A");
+        advance(0.2);
+        pasteboard.simulateCopyString("copy B");
+        advance(0.2);
+        c.nextWork();
+        busy.free();
+        advance(2.0);
+        setLogSink(nullptr);
+        std::vector<std::string> texts;
+        for (const auto& clip : captured) texts.emplace_back(clip.text);
+        EXPECT_EQ(texts, (std::vector<std::string>{"copy A", "copy B"}));
+        EXPECT_TRUE(logged.empty()) << logged.front();
+        monitor->stopClipboardTimer();
+    }
+}
+
+// The read of a change is made once, by whoever asks first: an own write about to replace a change takes
+// the read made as it happened, or waits for the capture's read under way, and never asks the owner
+// itself; the main thread is never held meanwhile. The write waits for that read at most kOwnWriteWait;
+// a read that ends after the write has replaced its change is logged as not captured.
+TEST_F(PasteboardMonitorTest, AnOwnWriteTakesTheReadOfTheChangeItReplacesFromTheCapture) {
+    struct Case {
+        const char* name;
+        bool mainThreadBusy;  // the copy's step waits for the main thread
+        bool queueStuck;      // the capture queue does not come to the read before the write's deadline
+        std::size_t recordedAtWrite;
+        int readsAtWrite;
+        std::vector<std::string> recorded;
+    };
+    const Case cases[] = {
+        {"read as it happened, its step waiting", true, false, 1, 1, {"the copy", "a later copy"}},
+        {"its capture step queued, not yet read", false, false, 1, 1, {"the copy", "a later copy"}},
+        {"not yet read when the write may wait no longer", false, true, 0, 0, {"a later copy"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        monitor.reset();
+        captured.clear();
+        BusyMainLoop busy(loop);
+        restartMonitorOn(busy);
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        const int readsBefore = pasteboard.snapshotsAsked();
+        busy.busy = c.mainThreadBusy;
+        pasteboard.simulateCopyString("the copy");
+        if (c.mainThreadBusy) {
+            advance(0.2);
+        } else {
+            loop.advance(0.06);  // the announced step queued the read; the queue has not run
+            ASSERT_EQ(monitor->pasteboardChangeCount(), pasteboard.changeCount());
+        }
+        std::optional<std::size_t> recordedAtWrite;
+        int readsAtWrite = -1;
+        monitor->beforeOwnWrite(nullptr, [&] {
+            recordedAtWrite = captured.size();
+            readsAtWrite = pasteboard.snapshotsAsked() - readsBefore;
+            ASSERT_TRUE(pasteboard.writeString("our paste"));
+            monitor->markPasteboardChangeIgnored(pasteboard.changeCount());
+        });
+        EXPECT_FALSE(recordedAtWrite) << "the write waits on the main loop, which is not held";
+        busy.free();
+        if (c.queueStuck) {
+            loop.advance(PasteboardMonitor::kOwnWriteWait);
+            EXPECT_TRUE(recordedAtWrite) << "the write waited no longer than kOwnWriteWait";
+        }
+        advance(1.0);
+        ASSERT_TRUE(recordedAtWrite);
+        EXPECT_EQ(*recordedAtWrite, c.recordedAtWrite);
+        EXPECT_EQ(readsAtWrite, c.readsAtWrite);
+        pasteboard.simulateCopyString("a later copy");
+        advance(1.0);
+        setLogSink(nullptr);
+        std::vector<std::string> texts;
+        for (const auto& clip : captured) texts.emplace_back(clip.text);
+        EXPECT_EQ(texts, c.recorded);
+        ASSERT_EQ(logged.size(), c.queueStuck ? 1u : 0u) << (logged.empty() ? "" : logged.front());
+        if (c.queueStuck) {
+            EXPECT_NE(logged[0].find("is not captured"), std::string::npos) << logged[0];
+        }
+        monitor->stopClipboardTimer();
+    }
+}
+
+// Whoever else wants the clipboard's text (the menus, the hot keys) gets it from the one read of its
+// change: the capture's, when the change is the capture's to read, or one read on the capture queue that
+// every later asker (and the capture) shares. The owner is never asked on the main thread: the answer
+// comes on the main loop once the queue has read it, at once when it is known already.
+TEST_F(PasteboardMonitorTest, TheClipboardTextIsTakenFromTheOneReadOfItsChange) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;  // after the copy, before the asks
+        bool answeredAtOnce;
+        std::optional<std::string> text;
+        std::string whyNot;
+    };
+    const Case cases[] = {
+        {"a copy the capture has yet to read", [] {}, false, "  the copied text\n", ""},
+        {"a copy recorded already", [&] { advance(1.0); }, true, "  the copied text\n", ""},
+        {"a copy a flow adopted", [&] { monitor->adoptPasteboardChangeCount(pasteboard.changeCount()); },
+         false, "  the copied text\n", ""},
+        {"a copy made while capture is suppressed",
+         [&] {
+             monitor->suppressClipboardCapture(1.2);
+             pasteboard.simulateCopyString("  the copied text\n");
+         },
+         false, "  the copied text\n", ""},
+        {"a concealed copy", [&] { pasteboard.simulateCopyString("hunter2", true); }, false, std::nullopt,
+         "the clipboard holds a concealed copy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        monitor.reset();
+        captured.clear();
+        BusyMainLoop mainLoop(loop);  // never busy here
+        restartMonitorOn(mainLoop);
+        pasteboard.simulateCopyString("  the copied text\n");
+        c.arrange();
+        const int readsBefore = pasteboard.snapshotsAsked();
+        std::vector<PasteboardMonitor::ClipboardText> answers;
+        for (int ask = 0; ask < 2; ++ask)
+            monitor->clipboardText(
+                [&](const PasteboardMonitor::ClipboardText& read) { answers.push_back(read); });
+        EXPECT_EQ(pasteboard.snapshotsAsked(), readsBefore) << "nothing is read on the main thread";
+        EXPECT_EQ(answers.size(), c.answeredAtOnce ? 2u : 0u);
+        advance(2.0);
+        ASSERT_EQ(answers.size(), 2u);
+        for (const auto& answer : answers) {
+            EXPECT_EQ(answer.text ? std::optional<std::string>(std::string(*answer.text)) : std::nullopt,
+                      c.text);
+            EXPECT_EQ(answer.whyNot, c.whyNot);
+        }
+        EXPECT_LE(pasteboard.snapshotsAsked() - readsBefore, 1) << "one read for every asker";
+        ASSERT_TRUE(monitor->knownClipboardText());
         monitor->stopClipboardTimer();
     }
 }

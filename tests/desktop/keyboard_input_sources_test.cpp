@@ -72,7 +72,8 @@ TEST(KeyboardInputSourcesTest, ConvertsTextTypedInTheWrongLayoutAndCyclesToTheOt
     KeyboardLayouts layouts(
         defaults, &sources,
         KeyboardLayouts::Hooks{
-            .currentPasteboardTrimmedString = [&] { return clipboard; },
+            .currentPasteboardTrimmedString =
+                [&](std::function<void(std::optional<std::string>)> then) { then(clipboard); },
             .pasteText = [&](const std::string& text, bool, bool) { pasted.push_back(text); },
             .captureClipboard = nullptr,
             .adoptCopiedChange = nullptr,

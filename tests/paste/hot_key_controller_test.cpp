@@ -75,8 +75,8 @@ class HotKeyControllerTest : public ::testing::Test {
             .moveOpenMenuTo = [this](ScreenPoint p) { calls.push_back("move " + point(p)); },
             .handleTranslateHotKey = [this] { calls.push_back("translate"); },
             .clipboardTextForPlainPaste =
-                [this] {
-                    return HotKeyController::Hooks::ClipboardText{clipboard, clipboard ? "" : whyNoText};
+                [this](std::function<void(HotKeyController::Hooks::ClipboardText)> then) {
+                    then(HotKeyController::Hooks::ClipboardText{clipboard, clipboard ? "" : whyNoText});
                 },
             .pasteText =
                 [this](const std::string& text, bool edit, bool keep) {

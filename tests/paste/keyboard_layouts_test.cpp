@@ -37,10 +37,10 @@ struct Fixture {
     KeyboardLayouts layouts{
         defaults, &sources,
         KeyboardLayouts::Hooks{
-            .currentPasteboardTrimmedString = [this]() -> std::optional<std::string> {
-                if (!clipboard) return std::nullopt;
-                return trimmed(*clipboard);
-            },
+            .currentPasteboardTrimmedString =
+                [this](std::function<void(std::optional<std::string>)> then) {
+                    then(clipboard ? std::optional<std::string>(trimmed(*clipboard)) : std::nullopt);
+                },
             .pasteText =
                 [this](const std::string& text, bool withEdit, bool keepClipboard) {
                     log.push_back("paste " + text + (withEdit ? " edit" : "") +

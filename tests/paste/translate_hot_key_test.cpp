@@ -96,7 +96,8 @@ struct HotKeyFixture : ::testing::Test {
                         loop.postAfter(0.2, [this, done] { done(copyArrives); });
                     },
                 .adoptCurrentPasteboardChange = [this] { ++adoptions; },
-                .copiedText = [this] { return clipboardText; },
+                .copiedText =
+                    [this](std::function<void(std::optional<std::string>)> then) { then(clipboardText); },
                 .panelOriginNearPoint = nullptr,
                 .pasteText =
                     [this](const std::string& text, bool, PasteEngine::OutcomeHandler done) {

@@ -4,6 +4,8 @@
 // queues the core makes run on the virtual clock and are kept, so that advance() runs their blocks too.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -39,10 +41,15 @@ struct SimAppPorts {
     SimAppPorts(const SimAppPorts&) = delete;
     SimAppPorts& operator=(const SimAppPorts&) = delete;
 
-    // Advances the clock and runs every background block that became due.
+    // Advances the clock and runs every background block that became due. The queues run beside the
+    // clock, every 10 ms of it, as real ones do: work that waits for a queue's result for a while (an own
+    // write waiting for the read of the copy it replaces) sees it come within that while.
     void advance(double seconds) {
-        loop.advance(seconds);
-        drainQueues();
+        const int steps = std::max(1, static_cast<int>(std::ceil(seconds / 0.01 - 1e-9)));
+        for (int i = 0; i < steps; ++i) {
+            loop.advance(seconds / steps);
+            drainQueues();
+        }
     }
     void drainQueues() {
         for (auto* q : queues) q->drain();

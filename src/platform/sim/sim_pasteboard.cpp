@@ -98,6 +98,7 @@ std::optional<PasteboardSnapshot> SimPasteboard::read(SnapshotDeadlines deadline
                                                       SnapshotFailure* failure) {
     SnapshotFailure ignored = SnapshotFailure::typesNotListed;
     if (failure == nullptr) failure = &ignored;
+    ++snapshotsAsked_;
     if (readsEnded_) {
         *failure = SnapshotFailure::readsEnded;
         return std::nullopt;

@@ -45,6 +45,8 @@ class SimPasteboard : public Pasteboard {
         failingSnapshots_ = count;
         snapshotFailure_ = failure;
     }
+    // How many reads of the whole pasteboard (snapshot, contentSnapshot) were asked for.
+    int snapshotsAsked() const { return snapshotsAsked_; }
     void endReads() override { readsEnded_ = true; }
     bool readsEnded() const { return readsEnded_; }
     // Runs `change` in the middle of the next snapshot, after the types were listed and before the
@@ -139,6 +141,7 @@ class SimPasteboard : public Pasteboard {
     std::int64_t keptChangeCount_ = -1;
     std::vector<PasteboardItem> kept_;
     int failingSnapshots_ = 0;
+    int snapshotsAsked_ = 0;
     SnapshotFailure snapshotFailure_ = SnapshotFailure::typesNotListed;
     bool readsEnded_ = false;
     std::string lateTypeInNextSnapshot_;
