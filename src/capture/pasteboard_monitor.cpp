@@ -84,18 +84,25 @@ CaptureOutcome captureOutcomeOf(PasteboardSnapshot snapshot, const SmartPluginRe
     }
     auto& clip = outcome.clip;
     clip.text = trimmedShared(pasteboardText(snapshot.items).value_or(SharedText()));
-    clip.imagePNGData = capturePasteboardPNGData(snapshot.items);
-    if (clip.text.empty() && !clip.imagePNGData) {
+    clip.pictureToCheck = carriesImage(snapshot.items);
+    if (clip.text.empty() && !clip.pictureToCheck) {
         outcome.kind = Kind::nothing;
         return outcome;
     }
     // Before the tags are looked for: a plain text read apart from the clip's text goes now.
     sharePayloadPlainText(snapshot.items, clip.text);
-    clip.items = itemsKeepingOneImage(std::move(snapshot.items), clip.imagePNGData);
+    clip.items = std::move(snapshot.items);
     clip.textTags = detectTextTags(registry, clip.text);
     clip.characterCount = graphemeCount(clip.text);
     outcome.kind = Kind::clip;
     return outcome;
+}
+
+bool checkCapturedPicture(CapturedClip& clip) {
+    clip.pictureToCheck = false;
+    clip.imagePNGData = capturePasteboardPNGData(clip.items);
+    clip.items = itemsKeepingOneImage(std::move(clip.items), clip.imagePNGData);
+    return !clip.text.empty() || clip.imagePNGData;
 }
 
 // A change read on the capture queue as it happened, and when that was.
@@ -114,11 +121,12 @@ struct PasteboardMonitor::ReadsAhead {
 
 PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Workspace& workspace,
                                      SerialQueue& captureQueue, const SmartPluginRegistry& registry,
-                                     Callbacks callbacks)
+                                     Callbacks callbacks, SerialQueue* pictureQueue)
     : loop_(loop),
       pasteboard_(pasteboard),
       workspace_(workspace),
       captureQueue_(captureQueue),
+      pictureQueue_(pictureQueue ? *pictureQueue : captureQueue),
       registry_(registry),
       io_(pasteboard),
       callbacks_(std::move(callbacks)),
@@ -339,10 +347,16 @@ bool PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready) {
 
 void PasteboardMonitor::whenQueuedCapturesEnd(std::function<void()> then) {
     auto alive = liveness_.weak();
-    // The queue is serial and each capture posts its end before this step runs: `then` comes after them.
-    captureQueue_.async([alive, loop = &loop_, then = std::move(then)]() mutable {
-        loop->post([alive, then = std::move(then)] {
-            if (!alive.expired()) then();
+    // The queue is serial and each capture posts its end before this step runs: `then` comes after them,
+    // and after the pictures those ends handed to the picture queue.
+    captureQueue_.async([alive, loop = &loop_, pictures = &pictureQueue_, then = std::move(then)]() mutable {
+        loop->post([alive, loop, pictures, then = std::move(then)]() mutable {
+            if (alive.expired()) return;
+            pictures->async([alive, loop, then = std::move(then)]() mutable {
+                loop->post([alive, then = std::move(then)] {
+                    if (!alive.expired()) then();
+                });
+            });
         });
     });
 }
@@ -502,6 +516,10 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
         case Kind::clip:
             break;
     }
+    if (outcome.clip.pictureToCheck) {
+        checkPictureThenFinish(changeCount, std::move(outcome), std::move(source), force);
+        return;
+    }
     auto& clip = outcome.clip;
     clip.sourceAppName = std::move(source.appName);
     clip.sourceAppBundleIdentifier = std::move(source.bundleIdentifier);
@@ -522,6 +540,26 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
     pasteboard_.keepCopyWhenOwnerLeaves(changeCount, clip.items);
     if (!clip.text.empty() && !clip.imagePNGData && callbacks_.translateClipboardIfNeeded)
         callbacks_.translateClipboardIfNeeded(clip.text, force);
+}
+
+void PasteboardMonitor::checkPictureThenFinish(std::int64_t changeCount, CaptureOutcome outcome,
+                                               Source source, bool force) {
+    // The same change read twice (a step's read and one made as it happened) is checked once.
+    if (!picturesInCheck_.insert(changeCount).second) return;
+    auto alive = liveness_.weak();
+    auto checked = std::make_shared<CaptureOutcome>(std::move(outcome));
+    pictureQueue_.async(
+        [this, alive, loop = &loop_, changeCount, checked, source = std::move(source), force]() mutable {
+            if (!checkCapturedPicture(checked->clip)) checked->kind = CaptureOutcome::Kind::nothing;
+            loop->post([this, alive, changeCount, checked, source = std::move(source), force]() mutable {
+                if (alive.expired()) return;
+                picturesInCheck_.erase(changeCount);
+                // Copies made after it were recorded while its picture was checked: it goes below them.
+                if (lastRecordedChangeCount_ && *lastRecordedChangeCount_ > changeCount)
+                    source.endedBeside = true;
+                finishCapture(changeCount, std::move(*checked), std::move(source), force);
+            });
+        });
 }
 
 bool PasteboardMonitor::isLeftToCapture(std::int64_t changeCount) const {

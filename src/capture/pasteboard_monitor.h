@@ -43,6 +43,9 @@ struct CapturedClip {
     // Set for a copy whose read ended after newer copies were recorded: when it was made, so that it
     // takes its place below them.
     std::optional<Date> copiedAt;
+    // The items carry a picture not checked yet (checkCapturedPicture): `imagePNGData` is still unset
+    // and every image representation is still there.
+    bool pictureToCheck = false;
 };
 
 // How one read of the pasteboard for a change ended.
@@ -71,9 +74,14 @@ struct CaptureOutcome {
 // items with their one image as PNG, the text's tags. Touches only its arguments: runs on any thread.
 CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& registry,
                            std::int64_t changeCount);
-// The same for a snapshot read already.
+// The same for a snapshot read already. A picture among the items is left to check
+// (`pictureToCheck`): decoding it may take seconds, which the read of a newer copy must not wait for.
 CaptureOutcome captureOutcomeOf(PasteboardSnapshot snapshot, const SmartPluginRegistry& registry,
                                 std::int64_t changeCount);
+// Checks the picture of a clip read with one left to check: its PNG, or its first other image that
+// decodes re-encoded as PNG, becomes `imagePNGData`, the items keep that one image. False when the clip
+// is left with neither text nor picture. Touches only its argument: runs on any thread.
+bool checkCapturedPicture(CapturedClip& clip);
 
 class PasteboardMonitor {
   public:
@@ -97,9 +105,12 @@ class PasteboardMonitor {
         std::function<void(const SharedText& text, bool force)> translateClipboardIfNeeded;
     };
 
-    // `captureQueue` reads the pasteboard; `registry` tags the captured text there.
+    // `captureQueue` reads the pasteboard; `registry` tags the captured text there. `pictureQueue` checks
+    // and re-encodes the pictures read (the capture queue when none is given): a newer copy is read and
+    // recorded meanwhile, and the picture goes below it once checked.
     PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Workspace& workspace, SerialQueue& captureQueue,
-                      const SmartPluginRegistry& registry, Callbacks callbacks);
+                      const SmartPluginRegistry& registry, Callbacks callbacks,
+                      SerialQueue* pictureQueue = nullptr);
     ~PasteboardMonitor();
 
     // Starts watching; whatever the pasteboard holds now is adopted, not captured. A pasteboard that
@@ -175,6 +186,9 @@ class PasteboardMonitor {
     // Turns `read` into a clip on the capture queue and finishes it on the main loop.
     void queueCapture(std::int64_t changeCount, PasteboardSnapshot read, Source source, bool force = false);
     void finishCapture(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
+    // Checks a clip's picture on the picture queue, then finishes it on the main loop: below the copies
+    // recorded meanwhile.
+    void checkPictureThenFinish(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
     // Starts reading the pasteboard's present change on the capture queue (any thread).
     void queueReadAhead();
     // Reads taken ahead and handed over with a later change's step: recorded first, in order, unless they
@@ -188,6 +202,7 @@ class PasteboardMonitor {
     Pasteboard& pasteboard_;
     Workspace& workspace_;
     SerialQueue& captureQueue_;
+    SerialQueue& pictureQueue_;
     const SmartPluginRegistry& registry_;
     PasteboardIO io_;
     Callbacks callbacks_;
@@ -204,6 +219,8 @@ class PasteboardMonitor {
     std::optional<std::int64_t> givenUpChangeCount_;
     // The changes whose reads go on beside newer ones, with where each came from.
     std::map<std::int64_t, Source> besideSources_;
+    // The changes whose pictures the picture queue is checking.
+    std::set<std::int64_t> picturesInCheck_;
     bool besideStepQueued_ = false;
     // The change count of the last recorded clip, so one change is never recorded twice.
     std::optional<std::int64_t> lastRecordedChangeCount_;
