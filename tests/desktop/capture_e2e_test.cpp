@@ -214,8 +214,15 @@ TEST(CaptureEndToEnd, AHugeSixteenBitPictureHoldsUpNoLaterCopyAndTakesBoundedMem
     ASSERT_TRUE(stored);
     EXPECT_TRUE(*stored == png) << "the copied file itself is kept";
 
-    // The thumbnail and the text recognition have run by the time the picture is written. Their
-    // memory is that of a row and of a scaled copy; Qt's reader took 1.4 GB.
+    // Its text recognition (on a copy scaled to 16 megapixels) has answered once its result is stored.
+    // The check and the thumbnail hold a row of the picture, the recognition a scaled copy; with Qt's
+    // reader the picture took 1.1 GB and more.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return readWholeFile(session.defaultsFile()).value_or("").find("imageOCR.image:") !=
+                   std::string::npos;
+        },
+        120));
     const double grown = testing::peakResidentMiB(session.pid()) - before;
     EXPECT_LT(grown, testing::residentBoundMiB(eightBitMiB)) << "MiB more at the peak";
     EXPECT_EQ(session.terminate(), 0);
