@@ -349,10 +349,14 @@ void PasteboardMonitor::whenQueuedCapturesEnd(std::function<void()> then) {
     auto alive = liveness_.weak();
     // The queue is serial and each capture posts its end before this step runs: `then` comes after them,
     // and after the pictures those ends handed to the picture queue.
-    captureQueue_.async([alive, loop = &loop_, pictures = &pictureQueue_, then = std::move(then)]() mutable {
-        loop->post([alive, loop, pictures, then = std::move(then)]() mutable {
+    captureQueue_.async([this, alive, loop = &loop_, then = std::move(then)]() mutable {
+        loop->post([this, alive, loop, then = std::move(then)]() mutable {
             if (alive.expired()) return;
-            pictures->async([alive, loop, then = std::move(then)]() mutable {
+            if (picturesInCheck_.empty()) {
+                then();
+                return;
+            }
+            pictureQueue_.async([alive, loop, then = std::move(then)]() mutable {
                 loop->post([alive, then = std::move(then)] {
                     if (!alive.expired()) then();
                 });

@@ -238,6 +238,31 @@ TEST_F(PasteboardMonitorTest, ACopyMadeWhileAPictureIsCheckedIsRecordedAtOnceAnd
     }
 }
 
+// A paste waits for the copy read before it writes: a picture among it is checked and recorded first.
+TEST_F(PasteboardMonitorTest, ThoseWaitingForQueuedCapturesWaitForTheirPicturesToo) {
+    SimSerialQueue pictures{loop, "picture"};
+    monitor = std::make_unique<PasteboardMonitor>(
+        loop, pasteboard, workspace, queue, SmartPluginRegistry::shared(),
+        PasteboardMonitor::Callbacks{.record = [this](const CapturedClip& c) { captured.push_back(c); },
+                                     .translateClipboardIfNeeded = nullptr},
+        &pictures);
+    monitor->startClipboardTimer();
+    pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, encodedImage("PNG")}}}});
+    ASSERT_TRUE(monitor->beforeOwnWrite());
+    std::optional<std::size_t> recordedBefore;
+    monitor->whenQueuedCapturesEnd([&] { recordedBefore = captured.size(); });
+    for (int round = 0; round < 3; ++round) {
+        queue.drain();
+        loop.runPending();
+        pictures.drain();
+        loop.runPending();
+    }
+    ASSERT_TRUE(recordedBefore);
+    EXPECT_EQ(*recordedBefore, 1u);
+    ASSERT_EQ(captured.size(), 1u);
+    EXPECT_TRUE(captured[0].imagePNGData);
+}
+
 TEST_F(PasteboardMonitorTest, TextAnsweredAsPNGIsNeverTheImage) {
     // With a caption: a text clip without the false image.
     pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, bytesFromString("NEXT COPY 1")},

@@ -2,6 +2,7 @@
 // it gives against Qt's reader, the mean it scales by, files that do not decode, and a large 16-bit
 // picture read without a buffer of its size.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <fstream>
 #include <string>
@@ -22,6 +23,29 @@ QImage varied(QImage::Format format, int width, int height) {
             image.setPixel(x, y,
                            qRgba((x * 37) % 256, (y * 59) % 256, (x * y) % 256, (x * 13 + y * 7) % 256));
     return image.convertToFormat(format);
+}
+
+// The picture as an interlaced (Adam7) PNG at 8 bits a channel, which Qt does not write.
+Bytes interlacedPng(const QImage& picture) {
+    const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, std::size_t size) {
+            auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(rgba.width()), png_uint_32(rgba.height()), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < rgba.height(); ++y) rows.push_back(const_cast<png_bytep>(rgba.constScanLine(y)));
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
 }
 
 // The peak resident size of this process, in MiB, since the last resetPeak().
@@ -69,6 +93,20 @@ TEST(PngRows, EachKindOfPngDecodesToThePixelsQtReadsAtEightBitsAChannel) {
         // 16 bits become 8 by rounding, which may differ from Qt's by one.
         EXPECT_LE(worst, 1);
     }
+}
+
+// Its rows are whole only after the last of seven passes: it is decoded whole, then scaled.
+TEST(PngRows, AnInterlacedPngDecodesWholeAndScaled) {
+    const QImage picture = varied(QImage::Format_ARGB32, 37, 11);
+    const Bytes png = interlacedPng(picture);
+    EXPECT_TRUE(PngRows::decodes(png));
+    EXPECT_EQ(PngRows::decodeFitting(png, QSize(37, 11)), picture.convertToFormat(QImage::Format_RGBA8888));
+    const QImage scaled = PngRows::decodeFitting(png, QSize(10, 10));
+    EXPECT_EQ(scaled.size(), QSize(10, 2));
+    EXPECT_EQ(scaled.format(), QImage::Format_RGBA8888_Premultiplied);
+    Bytes cut = png;
+    cut.resize(cut.size() - 30);
+    EXPECT_FALSE(PngRows::decodes(cut));
 }
 
 TEST(PngRows, AScaledPictureIsTheMeanOfThePixelsEachOfItsPixelsCovers) {
