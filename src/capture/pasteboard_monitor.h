@@ -71,7 +71,8 @@ struct CaptureOutcome {
 };
 
 // Reads the pasteboard once for the change `changeCount` and turns it into a clip: the text, the
-// items with their one image as PNG, the text's tags. Touches only its arguments: runs on any thread.
+// items, the text's tags (its picture is left to check, as below). Touches only its arguments: runs on any
+// thread.
 CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& registry,
                            std::int64_t changeCount);
 // The same for a snapshot read already. A picture among the items is left to check
