@@ -1,7 +1,8 @@
 // The real application under an X server, fed by a clipboard owner in this process: how long a copied
 // text of 1, 10 and 100 MB takes to reach the history file and what it costs the application's main
 // thread; resident memory after 20 texts of 2 MB and after 20 screenshots (right after, and once the
-// text recognition engine was released); processor time of a minute at idle with 200 clips. Each case
+// text recognition engine was released); a huge 16-bit picture and the text copied after it; processor
+// time of a minute at idle with 200 clips. Each case
 // starts its own corvane in private folders ($CORVANE_BENCH_APP names another build to run). Needs
 // $DISPLAY (scripts/run-benchmarks.sh starts Xvfb).
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "../tests/capture/png_bytes.h"
 #include "app_bench_support.h"
 #include "base/files.h"
 #include "platform/desktop/x11_pasteboard.h"
@@ -239,6 +241,51 @@ void BM_ResidentAfterTwentyScreenshots(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ResidentAfterTwentyScreenshots)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A PNG of 7900 × 7900 pixels at 16 bits a channel, all zero (62 megapixels, inside the caps; under
+// 500 KB as a file, 500 MB as Qt's reader decodes it), then a text copied a second later: the time from
+// the text's copy to the history file that holds it (the write comes 0.35 s after the recording), the
+// time from the picture's copy until it is written too, and how far the resident memory rose at its peak
+// (the thumbnail and the text recognition of the picture included).
+void BM_HugeSixteenBitPictureThenAText(benchmark::State& state) {
+    const Bytes png = testing_png::zeroRgba16Png(7900, 7900);
+    for (auto _ : state) {
+        App app;
+        if (!app.launched()) {
+            state.SkipWithError("corvane did not launch");
+            return;
+        }
+        const double before = app.residentMiB();
+        app.resetPeak();
+        const auto pictureCopied = Clock::now();
+        if (!owner().writeItems({PasteboardItem{{{PasteboardType::Png, SharedBytes(png)}}}})) {
+            state.SkipWithError("the clipboard refused the copy");
+            return;
+        }
+        // The pace of the scenario: the picture is read within it.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const auto textCopied = Clock::now();
+        if (!owner().writeString("the copy after the huge picture")) {
+            state.SkipWithError("the clipboard refused the copy");
+            return;
+        }
+        if (!app.waitForWritten("the copy after the huge picture", 0, 300)) {
+            state.SkipWithError("the text was not written");
+            return;
+        }
+        state.counters["textWrittenS"] = secondsSince(textCopied);
+        if (!app.waitForWritten("\"imagePNGData\"", png.size(), 300)) {
+            state.SkipWithError("the picture was not written");
+            return;
+        }
+        state.counters["pictureWrittenS"] = secondsSince(pictureCopied);
+        // The thumbnail of the menu refresh and the text recognition follow the recording.
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        state.counters["peakRiseMiB"] = app.peakResidentMiB() - before;
+        state.counters["residentMiB"] = app.residentMiB();
+    }
+}
+BENCHMARK(BM_HugeSixteenBitPictureThenAText)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // A history of 200 short clips, restored at launch; after 5 s of rest, the processor time of the next
 // minute in which nothing happens.

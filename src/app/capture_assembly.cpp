@@ -23,6 +23,7 @@ CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistr
       imageOCRQueue_(ports.makeSerialQueue(kImageOCRQueueLabel)),
       historyWriteQueue_(ports.makeSerialQueue(kHistoryWriteQueueLabel)),
       pasteboardCaptureQueue_(ports.makeSerialQueue(kPasteboardCaptureQueueLabel)),
+      capturedPictureQueue_(ports.makeSerialQueue(kCapturedPictureQueueLabel)),
       history_(
           ports.loop, ports.defaults, registry, dataFolder / "clipboard-history.json",
           historyWriteQueue_.get(),
@@ -47,7 +48,8 @@ CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistr
                                          clip.characterCount, clip.copiedAt);
                                  },
                              .translateClipboardIfNeeded = std::move(callbacks.translateClipboard),
-                         }),
+                         },
+                         capturedPictureQueue_.get()),
       imageOCR_(ports.loop, ports.defaults, ports.textRecognizer, *imageOCRQueue_),
       screenshots_(
           ports.folderWatcher

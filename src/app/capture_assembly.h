@@ -31,6 +31,7 @@ class CaptureAssembly {
     static constexpr const char* kHistoryWriteQueueLabel = "com.hollowmintstudio.Corvane.history-write";
     static constexpr const char* kPasteboardCaptureQueueLabel =
         "com.hollowmintstudio.Corvane.pasteboard-capture";
+    static constexpr const char* kCapturedPictureQueueLabel = "com.hollowmintstudio.Corvane.captured-picture";
 
     struct Callbacks {
         // A clip was recorded: the custom panel refreshes its rows.
@@ -75,6 +76,7 @@ class CaptureAssembly {
     std::unique_ptr<SerialQueue> imageOCRQueue_;
     std::unique_ptr<SerialQueue> historyWriteQueue_;
     std::unique_ptr<SerialQueue> pasteboardCaptureQueue_;
+    std::unique_ptr<SerialQueue> capturedPictureQueue_;
     ClipHistory history_;
     ClipPins clipPins_;
     PasteboardMonitor pasteboardMonitor_;

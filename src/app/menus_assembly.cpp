@@ -36,6 +36,7 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
       peers_(peers),
       callbacks_(std::move(callbacks)),
       menu_(Menu::make()),
+      thumbnailQueue_(ports.makeSerialQueue("com.hollowmintstudio.Corvane.menu-thumbnails")),
       clipImages_(ports.workspace),
       statusMenu_(
           menu_, peers.registry,
@@ -227,6 +228,9 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
                 },
             .returnKeyboardFocus = [this] { peers_.pasteRoad.pasteEngine().returnKeyboardFocus(); },
         });
+    // A thumbnail made apart shows at the next build, which a recording's refresh brings.
+    clipImages_.makeLargeThumbnailsOn(ports.loop, *thumbnailQueue_,
+                                      [this] { scheduleCustomMenuRefreshAfterRecording(); });
     recognitionObserver_ = peers_.capture.imageOCR().recognitionFinished.observe(
         [this](const std::string&) { imageTextRecognized(); });
 }

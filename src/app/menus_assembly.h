@@ -110,6 +110,8 @@ class MenusAssembly {
     Peers peers_;
     Callbacks callbacks_;
     MenuPtr menu_;
+    // Makes the thumbnails of large pictures, which take a second or more each.
+    std::unique_ptr<SerialQueue> thumbnailQueue_;
     ClipImages clipImages_;
     StatusMenuBuilder statusMenu_;
     RichTextReader richTextReader_;

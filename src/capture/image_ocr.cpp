@@ -1,6 +1,49 @@
 #include "capture/image_ocr.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "clips/image_limits.h"
+#include "clips/png_rows.h"
+
 namespace corvane {
+
+namespace {
+
+// The picture as a grey page over white paper (binary PGM), as the recognizer would make it itself.
+Bytes greyPageOverWhite(QImage picture) {
+    picture.convertTo(QImage::Format_RGBA8888_Premultiplied);
+    const std::string header =
+        "P5\n" + std::to_string(picture.width()) + " " + std::to_string(picture.height()) + "\n255\n";
+    Bytes page(header.begin(), header.end());
+    page.reserve(header.size() + std::size_t(picture.width()) * std::size_t(picture.height()));
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar* p = picture.constScanLine(y);
+        for (int x = 0; x < picture.width(); ++x, p += 4) {
+            // Premultiplied: over white, each channel gains what the pixel's alpha leaves uncovered.
+            const int white = 255 - p[3];
+            page.push_back(std::uint8_t(qGray(p[0] + white, p[1] + white, p[2] + white)));
+        }
+    }
+    return page;
+}
+
+}  // namespace
+
+SharedBytes ImageOCR::recognitionPicture(const SharedBytes& png) {
+    const auto header = ImageLimits::readPngHeader(png.bytes());
+    if (!header) return png;
+    const std::int64_t pixels = header->width * header->height;
+    if (header->bitDepth <= 8 && pixels <= kRecognizedPixels) return png;
+    const double scale = std::min(1.0, std::sqrt(double(kRecognizedPixels) / double(pixels)));
+    // A hair over the exact product, so that a side the cap divides evenly is not one pixel short.
+    const QSize box(std::max(1, int(double(header->width) * scale + 1e-6)),
+                    std::max(1, int(double(header->height) * scale + 1e-6)));
+    const QImage picture = PngRows::decodeFitting(png.bytes(), box);
+    if (picture.isNull()) return SharedBytes();
+    return SharedBytes(greyPageOverWhite(picture));
+}
 
 ImageOCR::ImageOCR(MainLoop& loop, UserDefaults& defaults, TextRecognizer* recognizer, SerialQueue& queue)
     : loop_(loop), defaults_(defaults), recognizer_(recognizer), queue_(queue) {}
@@ -30,7 +73,11 @@ void ImageOCR::requestImageOCR(const std::string& storageKey, SharedBytes pngDat
     queue_.async([recognizer = recognizer_, outbox = outbox_, alive = liveness_.weak(), this,
                   cancelled = std::shared_ptr<const std::atomic<bool>>(cancelled_), storageKey,
                   pngData = std::move(pngData)] {
-        performImageOCR(*recognizer, outbox, alive, this, cancelled, pngData, storageKey);
+        if (*cancelled) return;
+        // Decoded and scaled here, on the recognition's queue, when the picture is too large to read as
+        // it is.
+        const SharedBytes picture = recognitionPicture(pngData);
+        performImageOCR(*recognizer, outbox, alive, this, cancelled, picture.bytes(), storageKey);
     });
 }
 

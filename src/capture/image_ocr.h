@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,16 @@ class ImageOCR {
     static constexpr const char* kDefaultsKeyPrefix = prefs::imageOCRPrefix.key();
     // Seconds without a recognition to answer after which the engine's memory is given back.
     static constexpr double kEngineIdleSeconds = 60.0;
+    // A picture of more pixels is recognised on a copy scaled down to this many: a 4K or 5K screenshot
+    // is read as it is, while a picture of tens of megapixels would hold the engine for minutes and take
+    // gigabytes.
+    static constexpr std::int64_t kRecognizedPixels = 4096 * 4096;
+
+    // The picture the recognizer reads for `png`: the PNG itself when it has 8 bits a channel at most
+    // and kRecognizedPixels at most; otherwise a grey page (PGM) of it over white, decoded at 8 bits a
+    // channel a row at a time and scaled to fit kRecognizedPixels; nothing (no recognition) when such a
+    // PNG does not decode. Runs on any thread.
+    static SharedBytes recognitionPicture(const SharedBytes& png);
 
     // `queue` is the recognition's own serial queue. Without a recognizer, requests are ignored.
     ImageOCR(MainLoop& loop, UserDefaults& defaults, TextRecognizer* recognizer, SerialQueue& queue);

@@ -111,6 +111,13 @@ std::optional<Bytes> reencodeAsPNG(ByteView imageData) {
     return Bytes(encoded.begin(), encoded.end());
 }
 
+bool carriesImage(const std::vector<ClipboardSnapshotItem>& items) {
+    for (const auto& item : items)
+        for (const auto& pair : item.payloadByType)
+            if (isImageType(pair.first)) return true;
+    return false;
+}
+
 std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardSnapshotItem>& items) {
     // A picture dropped for its size is logged with the caps, or the user never learns why the copy
     // made no image clip.

@@ -67,6 +67,9 @@ std::optional<std::string> pasteboardString(const std::vector<ClipboardSnapshotI
 // The same as a shared text: the very buffer of data that holds a text's characters, a copy otherwise.
 std::optional<SharedText> pasteboardText(const std::vector<ClipboardSnapshotItem>& items);
 
+// Whether any item offers an image representation (whether it decodes is not looked at).
+bool carriesImage(const std::vector<ClipboardSnapshotItem>& items);
+
 // The PNG bytes of a capture: a PNG pair that decodes as PNG, shared as it is; else the first other
 // image representation that decodes, re-encoded as PNG; nothing when no image can be read. Bytes that
 // merely claim to be PNG (an owner answering text) never count.

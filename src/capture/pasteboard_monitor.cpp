@@ -111,18 +111,25 @@ CaptureOutcome captureOutcomeOf(PasteboardSnapshot snapshot, const SmartPluginRe
     auto& clip = outcome.clip;
     outcome.plainText = pasteboardText(snapshot.items);
     clip.text = trimmedShared(outcome.plainText.value_or(SharedText()));
-    clip.imagePNGData = capturePasteboardPNGData(snapshot.items);
-    if (clip.text.empty() && !clip.imagePNGData) {
+    clip.pictureToCheck = carriesImage(snapshot.items);
+    if (clip.text.empty() && !clip.pictureToCheck) {
         outcome.kind = Kind::nothing;
         return outcome;
     }
     // Before the tags are looked for: a plain text read apart from the clip's text goes now.
     sharePayloadPlainText(snapshot.items, clip.text);
-    clip.items = itemsKeepingOneImage(std::move(snapshot.items), clip.imagePNGData);
+    clip.items = std::move(snapshot.items);
     clip.textTags = detectTextTags(registry, clip.text);
     clip.characterCount = graphemeCount(clip.text);
     outcome.kind = Kind::clip;
     return outcome;
+}
+
+bool checkCapturedPicture(CapturedClip& clip) {
+    clip.pictureToCheck = false;
+    clip.imagePNGData = capturePasteboardPNGData(clip.items);
+    clip.items = itemsKeepingOneImage(std::move(clip.items), clip.imagePNGData);
+    return !clip.text.empty() || clip.imagePNGData;
 }
 
 // A change read on the capture queue as it happened, and when that was.
@@ -141,11 +148,12 @@ struct PasteboardMonitor::ReadsAhead {
 
 PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Workspace& workspace,
                                      SerialQueue& captureQueue, const SmartPluginRegistry& registry,
-                                     Callbacks callbacks)
+                                     Callbacks callbacks, SerialQueue* pictureQueue)
     : loop_(loop),
       pasteboard_(pasteboard),
       workspace_(workspace),
       captureQueue_(captureQueue),
+      pictureQueue_(pictureQueue ? *pictureQueue : captureQueue),
       registry_(registry),
       io_(pasteboard),
       callbacks_(std::move(callbacks)),
@@ -394,9 +402,15 @@ void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready, st
         std::exchange(pending->then, nullptr)();
     };
     pending->deadline = loop_.postAfter(kOwnWriteWait, runOnce);
+    // A picture among the copy is checked apart after the read: the write waits for that too.
+    auto readEnded = [this, alive, count, runOnce] {
+        if (alive.expired()) return;
+        if (picturesInCheck_.count(count) == 0) return runOnce();
+        pictureWaiters_[count].push_back(runOnce);
+    };
     if (stepUnderWay) {
         // The queue is serial and that step posts its end before this block runs.
-        captureQueue_.async([loop = &loop_, runOnce] { loop->post(runOnce); });
+        captureQueue_.async([loop = &loop_, readEnded] { loop->post(readEnded); });
         return;
     }
     readingChangeCount_ = count;
@@ -406,7 +420,7 @@ void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready, st
     if (readAlready && readAlready->changeCount == count && !readAlready->ownerChanged &&
         readAlready->lateType.empty())
         read = *readAlready;
-    queueStep(count, true, std::move(read), std::move(source), false, runOnce);
+    queueStep(count, true, std::move(read), std::move(source), false, readEnded);
 }
 
 void PasteboardMonitor::captureOwnWrite(std::int64_t changeCount, std::vector<PasteboardItem> items,
@@ -572,6 +586,10 @@ void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOu
         case Kind::clip:
             break;
     }
+    if (outcome.clip.pictureToCheck) {
+        checkPictureThenFinish(changeCount, std::move(outcome), std::move(source), force);
+        return;
+    }
     auto& clip = outcome.clip;
     clip.sourceAppName = std::move(source.appName);
     clip.sourceAppBundleIdentifier = std::move(source.bundleIdentifier);
@@ -644,6 +662,29 @@ void PasteboardMonitor::textKnown(std::int64_t changeCount, ClipboardText text) 
     auto waiting = textWaiters_.extract(changeCount);
     if (waiting.empty()) return;
     for (auto& then : waiting.mapped()) then(text);
+}
+
+void PasteboardMonitor::checkPictureThenFinish(std::int64_t changeCount, CaptureOutcome outcome,
+                                               Source source, bool force) {
+    // The same change read twice (a step's read and one made as it happened) is checked once.
+    if (!picturesInCheck_.insert(changeCount).second) return;
+    auto alive = liveness_.weak();
+    auto checked = std::make_shared<CaptureOutcome>(std::move(outcome));
+    pictureQueue_.async(
+        [this, alive, loop = &loop_, changeCount, checked, source = std::move(source), force]() mutable {
+            if (!checkCapturedPicture(checked->clip)) checked->kind = CaptureOutcome::Kind::nothing;
+            loop->post([this, alive, changeCount, checked, source = std::move(source), force]() mutable {
+                if (alive.expired()) return;
+                picturesInCheck_.erase(changeCount);
+                // Copies made after it were recorded while its picture was checked: it goes below them.
+                if (lastRecordedChangeCount_ && *lastRecordedChangeCount_ > changeCount)
+                    source.endedBeside = true;
+                finishCapture(changeCount, std::move(*checked), std::move(source), force);
+                auto waiting = pictureWaiters_.extract(changeCount);
+                if (!waiting.empty())
+                    for (auto& then : waiting.mapped()) then();
+            });
+        });
 }
 
 bool PasteboardMonitor::isLeftToCapture(std::int64_t changeCount) const {

@@ -43,6 +43,9 @@ struct CapturedClip {
     // Set for a copy whose read ended after newer copies were recorded: when it was made, so that it
     // takes its place below them.
     std::optional<Date> copiedAt;
+    // The items carry a picture not checked yet (checkCapturedPicture): `imagePNGData` is still unset
+    // and every image representation is still there.
+    bool pictureToCheck = false;
 };
 
 // How one read of the pasteboard for a change ended.
@@ -70,12 +73,18 @@ struct CaptureOutcome {
 };
 
 // Reads the pasteboard once for the change `changeCount` and turns it into a clip: the text, the
-// items with their one image as PNG, the text's tags. Touches only its arguments: runs on any thread.
+// items, the text's tags (its picture is left to check, as below). Touches only its arguments: runs on any
+// thread.
 CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& registry,
                            std::int64_t changeCount);
-// The same for a snapshot read already.
+// The same for a snapshot read already. A picture among the items is left to check
+// (`pictureToCheck`): decoding it may take seconds, which the read of a newer copy must not wait for.
 CaptureOutcome captureOutcomeOf(PasteboardSnapshot snapshot, const SmartPluginRegistry& registry,
                                 std::int64_t changeCount);
+// Checks the picture of a clip read with one left to check: its PNG, or its first other image that
+// decodes re-encoded as PNG, becomes `imagePNGData`, the items keep that one image. False when the clip
+// is left with neither text nor picture. Touches only its argument: runs on any thread.
+bool checkCapturedPicture(CapturedClip& clip);
 
 class PasteboardMonitor {
   public:
@@ -101,9 +110,12 @@ class PasteboardMonitor {
         std::function<void(const SharedText& text, bool force)> translateClipboardIfNeeded;
     };
 
-    // `captureQueue` reads the pasteboard; `registry` tags the captured text there.
+    // `captureQueue` reads the pasteboard; `registry` tags the captured text there. `pictureQueue` checks
+    // and re-encodes the pictures read (the capture queue when none is given): a newer copy is read and
+    // recorded meanwhile, and the picture goes below it once checked.
     PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Workspace& workspace, SerialQueue& captureQueue,
-                      const SmartPluginRegistry& registry, Callbacks callbacks);
+                      const SmartPluginRegistry& registry, Callbacks callbacks,
+                      SerialQueue* pictureQueue = nullptr);
     ~PasteboardMonitor();
 
     // Starts watching; whatever the pasteboard holds now is adopted, not captured. A pasteboard that
@@ -194,6 +206,9 @@ class PasteboardMonitor {
     void finishCaptureOutcome(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
     // A read of the change told this of its text: whoever waits for it learns it.
     void textKnown(std::int64_t changeCount, ClipboardText text);
+    // Checks a clip's picture on the picture queue, then finishes it on the main loop: below the copies
+    // recorded meanwhile.
+    void checkPictureThenFinish(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
     // Starts reading the pasteboard's present change on the capture queue (any thread).
     void queueReadAhead(Date noticedAt);
     // Reads taken ahead and handed over with a later change's step: recorded first, in order, unless they
@@ -211,6 +226,7 @@ class PasteboardMonitor {
     Pasteboard& pasteboard_;
     Workspace& workspace_;
     SerialQueue& captureQueue_;
+    SerialQueue& pictureQueue_;
     const SmartPluginRegistry& registry_;
     PasteboardIO io_;
     Callbacks callbacks_;
@@ -227,6 +243,10 @@ class PasteboardMonitor {
     std::optional<std::int64_t> givenUpChangeCount_;
     // The changes whose reads go on beside newer ones, with where each came from.
     std::map<std::int64_t, Source> besideSources_;
+    // The changes whose pictures the picture queue is checking.
+    std::set<std::int64_t> picturesInCheck_;
+    // What waits for a change's picture to be checked (an own write that replaces that change).
+    std::map<std::int64_t, std::vector<std::function<void()>>> pictureWaiters_;
     bool besideStepQueued_ = false;
     // The change count of the last recorded clip, so one change is never recorded twice.
     std::optional<std::int64_t> lastRecordedChangeCount_;

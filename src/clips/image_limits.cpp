@@ -1,12 +1,11 @@
 #include "clips/image_limits.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
 #include <QImageReader>
 #include <algorithm>
 #include <array>
 #include <mutex>
+
+#include "clips/png_rows.h"
 
 namespace corvane::ImageLimits {
 
@@ -15,8 +14,6 @@ namespace {
 constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // Signature, then the IHDR chunk: length, type, 13 bytes of data, checksum.
 constexpr std::size_t kHeaderBytes = 8 + 4 + 4 + 13 + 4;
-// The longest side a validating decode scales a picture to.
-constexpr int kProbeSide = 64;
 
 std::uint32_t bigEndian32(const std::uint8_t* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
@@ -48,7 +45,7 @@ std::optional<PngHeader> readPngHeader(ByteView data) {
     const std::uint8_t* chunk = data.data() + 8;
     if (bigEndian32(chunk) != 13 || !std::equal(chunk + 4, chunk + 8, "IHDR")) return std::nullopt;
     if (crc32(chunk + 4, 4 + 13) != bigEndian32(chunk + 8 + 13)) return std::nullopt;
-    return PngHeader{bigEndian32(chunk + 8), bigEndian32(chunk + 12)};
+    return PngHeader{bigEndian32(chunk + 8), bigEndian32(chunk + 12), chunk[16]};
 }
 
 void allowImageReading() {
@@ -75,22 +72,7 @@ bool hasWholePngChunks(ByteView data) {
 }
 
 bool isReadablePng(ByteView data) {
-    const auto header = readPngHeader(data);
-    if (!header || !fits(header->width, header->height)) return false;
-    // The decoder would print its own bare error line for these; they are known to fail already.
-    if (!hasWholePngChunks(data)) return false;
-    allowImageReading();
-    QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
-                                             static_cast<qsizetype>(data.size()));
-    QBuffer buffer(&raw);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    reader.setDecideFormatFromContent(false);
-    const double scale = std::min(1.0, double(kProbeSide) / double(std::max(header->width, header->height)));
-    reader.setScaledSize(
-        QSize(std::max(1, int(header->width * scale)), std::max(1, int(header->height * scale))));
-    QImage image;
-    return reader.read(&image) && !image.isNull();
+    return PngRows::decodes(data);
 }
 
 }  // namespace corvane::ImageLimits

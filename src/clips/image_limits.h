@@ -23,6 +23,8 @@ inline constexpr bool fits(std::int64_t width, std::int64_t height) {
 struct PngHeader {
     std::int64_t width = 0;
     std::int64_t height = 0;
+    // Bits a sample: 16 makes Qt's reader decode at 8 bytes a pixel.
+    int bitDepth = 0;
 };
 
 // The header of `data` when it starts as a PNG file does: the signature, then an IHDR chunk of the right
@@ -40,7 +42,7 @@ bool hasWholePngChunks(ByteView data);
 void allowImageReading();
 
 // Whether `data` is a PNG within the caps, with whole chunks, whose whole stream decodes. The pixels are
-// decoded at a small scale, so a large picture costs its decompression time but no full-size buffer.
+// decoded a row at a time, so a large picture costs its decompression time but no picture-sized buffer.
 bool isReadablePng(ByteView data);
 
 }  // namespace corvane::ImageLimits

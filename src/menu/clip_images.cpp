@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "base/text.h"
+#include "clips/png_rows.h"
 #include "menu/menu_images.h"
 #include "texts/catalogue.h"
 
@@ -81,14 +82,22 @@ std::optional<ImageRef> menuThumbnail(ByteView png) {
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QSize size = reader.size();
+    const QSize stated = PngRows::statedSize(png);
+    const QSize size = stated.isValid() ? stated : reader.size();
     if (!size.isValid() || size.isEmpty()) return std::nullopt;
     const QRectF target = thumbnailRect(size.width(), size.height());
     // Decode only the pixels the thumbnail needs, never more than the picture has.
     const QSize scaled(std::clamp(static_cast<int>(std::ceil(target.width() * kScale)), 1, size.width()),
                        std::clamp(static_cast<int>(std::ceil(target.height() * kScale)), 1, size.height()));
-    // Qt's scaled PNG decoding leaves one-bit pictures (a single-colour picture saved with a one- or
-    // two-entry palette) as noise; they are read whole, which at one bit a pixel costs little.
+    // A PNG (every clip's picture) a row at a time, at 8 bits a channel: Qt's reader would hold the whole
+    // picture first, at 8 bytes a pixel for a 16-bit file.
+    if (stated.isValid()) {
+        const QImage source = PngRows::decodeFitting(png, scaled);
+        if (source.isNull()) return std::nullopt;
+        return drawnThumbnail(source, target);
+    }
+    // Qt's scaled decoding leaves one-bit pictures (a single-colour picture saved with a one- or two-entry
+    // palette) as noise; they are read whole, which at one bit a pixel costs little.
     const bool oneBit =
         reader.imageFormat() == QImage::Format_Mono || reader.imageFormat() == QImage::Format_MonoLSB;
     if (scaled != size && !oneBit) reader.setScaledSize(scaled);
@@ -223,6 +232,7 @@ void ClipImages::beginMenuBuild(const std::unordered_set<Uuid>& listed) {
     runningThisBuild_.reset();
     const auto gone = [&](const auto& item) { return !listed.contains(item.first); };
     std::erase_if(thumbnails_, gone);
+    std::erase_if(thumbnailsUnderWay_, [&](const Uuid& id) { return !listed.contains(id); });
     std::erase_if(colors_, gone);
     std::erase_if(previewPictures_, gone);
 }
@@ -237,15 +247,46 @@ std::shared_ptr<ClipPreviewPicture> ClipImages::previewPicture(const RecentClipb
     return picture;
 }
 
+void ClipImages::makeLargeThumbnailsOn(MainLoop& loop, SerialQueue& queue, std::function<void()> ready) {
+    loop_ = &loop;
+    thumbnailQueue_ = &queue;
+    thumbnailsReady_ = std::move(ready);
+}
+
+bool ClipImages::thumbnailMadeApart(const RecentClipboardEntry& entry) {
+    if (!thumbnailQueue_) return false;
+    if (thumbnailsUnderWay_.contains(entry.id)) return true;
+    const QSize stated = PngRows::statedSize(entry.imagePNGData->bytes());
+    if (std::int64_t(stated.width()) * stated.height() <= kThumbnailPixelsMadeAtOnce) return false;
+    thumbnailsUnderWay_.insert(entry.id);
+    thumbnailQueue_->async(
+        [this, alive = liveness_.weak(), loop = loop_, id = entry.id, png = *entry.imagePNGData] {
+            auto thumbnail = std::make_shared<std::optional<ImageRef>>(menuThumbnail(png.bytes()));
+            loop->post([this, alive, id, thumbnail] {
+                if (alive.expired()) return;
+                // A clip that left the menus meanwhile keeps nothing.
+                if (thumbnailsUnderWay_.erase(id) == 0 || !*thumbnail) return;
+                thumbnails_.emplace(id, **thumbnail);
+                if (thumbnailsReady_) thumbnailsReady_();
+            });
+        });
+    return true;
+}
+
 ImageRef ClipImages::menuImage(const RecentClipboardEntry& entry, PinBadge badge) {
     if (entry.imagePNGData) {
         if (auto it = thumbnails_.find(entry.id); it != thumbnails_.end()) return it->second;
+        if (thumbnailMadeApart(entry)) return menuImageWithoutThumbnail(entry, badge);
         const ByteView png = entry.imagePNGData->bytes();
         if (auto thumbnail = menuThumbnail(png)) {
             thumbnails_.emplace(entry.id, *thumbnail);
             return *thumbnail;
         }
     }
+    return menuImageWithoutThumbnail(entry, badge);
+}
+
+ImageRef ClipImages::menuImageWithoutThumbnail(const RecentClipboardEntry& entry, PinBadge badge) {
     // A color is looked for in what the row shows of the text, so a long clip costs no more here, and
     // once per clip: the regular expressions over a long shown text cost more than the rest of its row.
     auto known = colors_.find(entry.id);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,9 +15,11 @@
 #include <unordered_set>
 
 #include "base/dates.h"
+#include "base/liveness.h"
 #include "clips/clip_model.h"
 #include "menu/clip_preview_picture.h"
 #include "platform/image.h"
+#include "platform/main_loop.h"
 #include "platform/menu_item_views.h"
 #include "platform/workspace.h"
 #include "smartfolders/color_value.h"
@@ -48,6 +52,12 @@ class ClipImages {
   public:
     explicit ClipImages(Workspace& workspace) : workspace_(workspace) {}
 
+    // A picture of more pixels takes a second or more to decode, even a row at a time: its thumbnail is
+    // made on `queue`, the clip shows its other image meanwhile, and `ready` is called on the main loop
+    // once it is there. Without this, every thumbnail is made when asked for.
+    static constexpr std::int64_t kThumbnailPixelsMadeAtOnce = 4'000'000;
+    void makeLargeThumbnailsOn(MainLoop& loop, SerialQueue& queue, std::function<void()> ready);
+
     // The first that applies: thumbnail (kept per clip), colour swatch (the colour looked for once per
     // clip), pin badge, application icon.
     ImageRef menuImage(const RecentClipboardEntry& entry, PinBadge badge);
@@ -64,9 +74,21 @@ class ClipImages {
     static constexpr std::size_t kKeptPreviewPictures = 64;
 
   private:
+    // Whether the thumbnail of `entry` is made on the queue; true when it is under way (or was just made
+    // there and kept).
+    bool thumbnailMadeApart(const RecentClipboardEntry& entry);
+    // The rest of the order: colour swatch, pin badge, application icon.
+    ImageRef menuImageWithoutThumbnail(const RecentClipboardEntry& entry, PinBadge badge);
+
     Workspace& workspace_;
     // Made once per image clip and kept while the clip is in the history.
     std::unordered_map<Uuid, ImageRef> thumbnails_;
+    MainLoop* loop_ = nullptr;
+    SerialQueue* thumbnailQueue_ = nullptr;
+    std::function<void()> thumbnailsReady_;
+    // The clips whose thumbnails the queue is making.
+    std::unordered_set<Uuid> thumbnailsUnderWay_;
+    Liveness liveness_;
     // The colour a text clip shows, looked for once per clip (none: the text shows no colour).
     std::unordered_map<Uuid, std::optional<RGBAColor>> colors_;
     // A card-sized picture weighs far more than a thumbnail: only the clips asked for last are kept, in

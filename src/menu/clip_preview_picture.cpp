@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "clips/image_limits.h"
+#include "clips/png_rows.h"
 
 namespace corvane {
 
@@ -44,6 +45,8 @@ QImage decodePreviewPicture(ByteView png, QSize box) {
     const QSize fitted = size.scaled(box, Qt::KeepAspectRatio);
     const QSize scaled(std::clamp(fitted.width(), 1, size.width()),
                        std::clamp(fitted.height(), 1, size.height()));
+    // A PNG a row at a time, at 8 bits a channel, as the menu's thumbnails are.
+    if (PngRows::statedSize(png).isValid()) return PngRows::decodeFitting(png, scaled);
     if (scaled != size) reader.setScaledSize(scaled);
     QImage picture;
     if (!reader.read(&picture)) return {};

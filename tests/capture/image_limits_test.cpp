@@ -1,4 +1,4 @@
-// Which PNG files a clip may hold: read by their header and a decode at a small scale, within the caps of
+// Which PNG files a clip may hold: read by their header and a decode a row at a time, within the caps of
 // 16,384 pixels a side and 64 megapixels, also past the size Qt's reader allows by default.
 #include <gtest/gtest.h>
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "../capture/png_bytes.h"
 #include "capture/image_ocr.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_serial_queue.h"
@@ -208,6 +210,44 @@ TEST_F(ImageOCRTest, WithoutARecognizerNothingIsRequested) {
     none.requestImageOCR(key, png);
     EXPECT_TRUE(none.pendingImageOCRKeys().empty());
     EXPECT_EQ(queue.pendingCount(), 0u);
+}
+
+// The recognizer reads an ordinary picture as it is; a 16-bit one, or one of more pixels than it reads,
+// as a grey page over white at 8 bits, scaled to fit; one of those that does not decode, not at all.
+TEST(ImageOCRPicture, OnlyPicturesTooLargeOrOfSixteenBitsAreReadOnAnEightBitGreyCopy) {
+    QImage halfTransparent(4, 3, QImage::Format_RGBA64);
+    halfTransparent.fill(QColor(0, 0, 0, 128));
+    const Bytes deep = testing_png::encodedPng(halfTransparent);
+    const SharedBytes deepCut(Bytes(deep.begin(), deep.end() - 20));
+    enum class Read { asItIs, greyPage, notAtAll };
+    const struct {
+        const char* name;
+        SharedBytes png;
+        Read read;
+        int width = 0, height = 0;  // of the grey page
+        int grey = 0;               // its first pixel
+    } cases[] = {
+        {"an ordinary picture", SharedBytes(testing_png::plainPng(40, 30)), Read::asItIs},
+        {"no picture at all", SharedBytes(bytesFromString("png bytes")), Read::asItIs},
+        {"16 bits, black at half alpha", SharedBytes(deep), Read::greyPage, 4, 3, 127},
+        {"7900 x 7900 at 16 bits, transparent", SharedBytes(testing_png::zeroRgba16Png(7900, 7900)),
+         Read::greyPage, 4096, 4096, 255},
+        {"16 bits, cut short", deepCut, Read::notAtAll},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SharedBytes read = ImageOCR::recognitionPicture(c.png);
+        if (c.read != Read::greyPage) {
+            EXPECT_EQ(read.sharesBufferWith(c.png), c.read == Read::asItIs);
+            EXPECT_EQ(read.empty(), c.read == Read::notAtAll);
+            continue;
+        }
+        const std::string header =
+            "P5\n" + std::to_string(c.width) + " " + std::to_string(c.height) + "\n255\n";
+        ASSERT_EQ(read.size(), header.size() + std::size_t(c.width) * std::size_t(c.height));
+        EXPECT_EQ(stringFromBytes(read.bytes().first(header.size())), header);
+        EXPECT_NEAR(read.data()[header.size()], c.grey, 1);
+    }
 }
 
 }  // namespace

@@ -200,6 +200,68 @@ TEST_F(PasteboardMonitorTest, AnImageIsKeptOnceAsPNGBesideTheOtherTypes) {
     }
 }
 
+// Checking a large picture takes seconds: a copy made meanwhile is recorded at once, and the picture, once
+// checked, goes below it. A picture checked before the next copy is simply the newer clip then.
+TEST_F(PasteboardMonitorTest, ACopyMadeWhileAPictureIsCheckedIsRecordedAtOnceAndThePictureBelowIt) {
+    SimSerialQueue pictures{loop, "picture"};
+    monitor = std::make_unique<PasteboardMonitor>(
+        loop, pasteboard, workspace, queue, SmartPluginRegistry::shared(),
+        PasteboardMonitor::Callbacks{.record = [this](const CapturedClip& c) { captured.push_back(c); },
+                                     .translateClipboardIfNeeded = nullptr},
+        &pictures);
+    monitor->startClipboardTimer();
+    const Bytes png = encodedImage("PNG");
+    for (const bool checkedFirst : {false, true}) {
+        SCOPED_TRACE(checkedFirst ? "checked before the next copy" : "checked after the next copy");
+        captured.clear();
+        pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, png}}}});
+        advance(1.0);
+        EXPECT_TRUE(captured.empty()) << "recorded before its picture was checked";
+        if (checkedFirst) {
+            pictures.drain();
+            loop.runPending();
+        }
+        pasteboard.simulateCopyString(checkedFirst ? "after a checked picture"
+                                                   : "while a picture is checked");
+        advance(1.0);
+        pictures.drain();
+        loop.runPending();
+        ASSERT_EQ(captured.size(), 2u);
+        const auto& picture = checkedFirst ? captured[0] : captured[1];
+        const auto& text = checkedFirst ? captured[1] : captured[0];
+        EXPECT_FALSE(text.imagePNGData);
+        ASSERT_TRUE(picture.imagePNGData);
+        EXPECT_TRUE(*picture.imagePNGData == SharedBytes(png));
+        // Recorded after the newer copy, it carries when it was copied, which puts it below that copy.
+        EXPECT_EQ(picture.copiedAt.has_value(), !checkedFirst);
+        EXPECT_FALSE(text.copiedAt);
+    }
+}
+
+// An own write waits for the copy it replaces to be read: a picture among it is checked and recorded first.
+TEST_F(PasteboardMonitorTest, AnOwnWriteWaitsForThePictureOfTheCopyItReplaces) {
+    SimSerialQueue pictures{loop, "picture"};
+    monitor = std::make_unique<PasteboardMonitor>(
+        loop, pasteboard, workspace, queue, SmartPluginRegistry::shared(),
+        PasteboardMonitor::Callbacks{.record = [this](const CapturedClip& c) { captured.push_back(c); },
+                                     .translateClipboardIfNeeded = nullptr},
+        &pictures);
+    monitor->startClipboardTimer();
+    pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, encodedImage("PNG")}}}});
+    std::optional<std::size_t> recordedBefore;
+    monitor->beforeOwnWrite(nullptr, [&] { recordedBefore = captured.size(); });
+    for (int round = 0; round < 3; ++round) {
+        queue.drain();
+        loop.runPending();
+        pictures.drain();
+        loop.runPending();
+    }
+    ASSERT_TRUE(recordedBefore);
+    EXPECT_EQ(*recordedBefore, 1u);
+    ASSERT_EQ(captured.size(), 1u);
+    EXPECT_TRUE(captured[0].imagePNGData);
+}
+
 TEST_F(PasteboardMonitorTest, TextAnsweredAsPNGIsNeverTheImage) {
     // With a caption: a text clip without the false image.
     pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, bytesFromString("NEXT COPY 1")},

@@ -2,10 +2,13 @@
 // a size the rest of the file does not hold.
 #pragma once
 
+#include <zlib.h>
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+
+#include <algorithm>
 #include <cstdint>
 
 #include "base/bytes.h"
@@ -49,6 +52,59 @@ inline Bytes pngDeclaring(std::uint32_t width, std::uint32_t height) {
     putBigEndian(bytes, 20, height);
     putBigEndian(bytes, 29, pngChunkCrc(bytes.data() + 12, 17));
     return bytes;
+}
+
+// A PNG of `width` × `height` RGBA pixels at 16 bits a channel, all zero, compressed as tightly as
+// zlib can: a 7900 × 7900 picture (500 MB of pixels) in under 500 KB. Made in milliseconds: one MiB
+// of zero rows is compressed once, ending at a full flush (a point that needs nothing before it), and
+// repeated; only the rest is compressed apart.
+inline Bytes zeroRgba16Png(std::uint32_t width, std::uint32_t height) {
+    const std::uint64_t total = std::uint64_t(height) * (1 + std::uint64_t(width) * 8);
+    const std::size_t piece = std::size_t(1) << 20;
+    const Bytes zeros(piece, 0);
+    const auto deflated = [&](std::size_t size, int flush) {
+        z_stream stream{};
+        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+        Bytes out(size / 256 + 1024);
+        stream.next_in = const_cast<Bytes::value_type*>(zeros.data());
+        stream.avail_in = static_cast<uInt>(size);
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        deflate(&stream, flush);
+        out.resize(out.size() - stream.avail_out);
+        deflateEnd(&stream);
+        return out;
+    };
+    const Bytes block = deflated(piece, Z_FULL_FLUSH);
+    Bytes idat{0x78, 0xda};
+    std::uint64_t left = total;
+    for (; left > piece; left -= piece) idat.insert(idat.end(), block.begin(), block.end());
+    const Bytes last = deflated(static_cast<std::size_t>(left), Z_FINISH);
+    idat.insert(idat.end(), last.begin(), last.end());
+    // The Adler-32 of n zero bytes: its first sum stays 1, its second is n.
+    const std::uint32_t adler = std::uint32_t(total % 65521) << 16 | 1u;
+    for (int i = 0; i < 4; ++i) idat.push_back(std::uint8_t(adler >> (24 - 8 * i)));
+
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const auto chunk = [&](const char* type, const Bytes& data) {
+        const std::size_t at = png.size();
+        png.resize(at + 8);
+        putBigEndian(png, at, static_cast<std::uint32_t>(data.size()));
+        std::copy(type, type + 4, png.begin() + static_cast<std::ptrdiff_t>(at + 4));
+        png.insert(png.end(), data.begin(), data.end());
+        const auto crc = crc32(0, png.data() + at + 4, static_cast<uInt>(data.size() + 4));
+        png.resize(png.size() + 4);
+        putBigEndian(png, png.size() - 4, static_cast<std::uint32_t>(crc));
+    };
+    Bytes header(13, 0);
+    putBigEndian(header, 0, width);
+    putBigEndian(header, 4, height);
+    header[8] = 16;  // bits a channel
+    header[9] = 6;   // RGBA
+    chunk("IHDR", header);
+    chunk("IDAT", idat);
+    chunk("IEND", {});
+    return png;
 }
 
 }  // namespace corvane::testing_png

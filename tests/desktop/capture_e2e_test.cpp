@@ -174,6 +174,60 @@ TEST(CaptureEndToEnd, An8000By5000PNGCopiedWithXclipIsOneClip) {
     EXPECT_EQ(session.terminate(), 0);
 }
 
+// 7900 × 7900 pixels at 16 bits a channel, all zero: 62 megapixels (inside the caps), under 500 KB as a
+// file and 500 MB as Qt's reader decodes it. Its check and re-reads took seconds and gigabytes, and held
+// the next copy back as long. That copy is recorded as soon as it is read, above the picture, and the
+// picture costs no more memory than its 8-bit pixels would.
+TEST(CaptureEndToEnd, AHugeSixteenBitPictureHoldsUpNoLaterCopyAndTakesBoundedMemory) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    {
+        testing::TestOwner probe({{"TARGETS", {}}, {"UTF8_STRING", "ready probe"}});
+        ASSERT_TRUE(probe.owns());
+        ASSERT_TRUE(session.waitForHistoryText("ready probe"));
+    }
+    const Bytes png = testing_png::zeroRgba16Png(7900, 7900);
+    const double eightBitMiB = 7900.0 * 7900.0 * 4 / (1 << 20);
+    std::ofstream("/proc/" + std::to_string(session.pid()) + "/clear_refs") << "5";
+    const double before = testing::peakResidentMiB(session.pid());
+
+    testing::TestOwner picture({{"TARGETS", {}}, {"image/png", std::string(png.begin(), png.end())}},
+                               testing::TestOwner::Behaviour{.pieceBytes = 256 * 1024});
+    ASSERT_TRUE(picture.owns());
+    // Read whole by Corvane: what follows is its check.
+    ASSERT_TRUE(waitUntil([&] { return picture.finishedTransfers() >= 1; }, 30));
+    const std::string later = "the copy made after the huge picture";
+    testing::TestOwner text({{"TARGETS", {}}, {"UTF8_STRING", later}});
+    ASSERT_TRUE(text.owns());
+    // Read, recorded and written within half a second; the picture's check alone took 14 s and more.
+    EXPECT_TRUE(session.waitForHistoryText(later, 5));
+    ASSERT_TRUE(waitUntil([&] { return imageEntries(session) == 1; }, 120))
+        << readWholeFile(session.logFile()).value_or("");
+    const auto history = session.history();
+    ASSERT_TRUE(history);
+    const auto& entries = (*history)["entries"];
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[0].value("text", std::string()), later);
+    ASSERT_TRUE(entries[1].contains("imagePNGData")) << "the picture, copied first, is below";
+    const auto stored = base64Decode(entries[1]["imagePNGData"].get<std::string>());
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(*stored == png) << "the copied file itself is kept";
+
+    // Its text recognition (on a copy scaled to 16 megapixels) has answered once its result is stored.
+    // The check and the thumbnail hold a row of the picture, the recognition a scaled copy; with Qt's
+    // reader the picture took 1.1 GB and more.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return readWholeFile(session.defaultsFile()).value_or("").find("imageOCR.image:") !=
+                   std::string::npos;
+        },
+        120));
+    const double grown = testing::peakResidentMiB(session.pid()) - before;
+    EXPECT_LT(grown, testing::residentBoundMiB(eightBitMiB)) << "MiB more at the peak";
+    EXPECT_EQ(session.terminate(), 0);
+}
+
 TEST(CaptureEndToEnd, FourKNoiseThatAQtProgramEncodesSlowlyIsCapturedEveryTime) {
     // Encoding these as PNG takes the owner seconds of CPU before its first answer, many more on a busy
     // machine; the transfer waits as long as the owner keeps working on it, within its limits.

@@ -46,6 +46,16 @@ inline std::optional<long long> mainThreadSwitches(pid_t pid) {
     return found ? std::optional(switches) : std::nullopt;
 }
 
+// The largest resident size of the process, in MiB, since it started or since "5" was last written to
+// its clear_refs; -1 when it cannot be read.
+inline double peakResidentMiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define CORVANE_TEST_UNDER_ASAN 1
 #elif defined(__has_feature)

@@ -6,7 +6,9 @@
 #include "../capture/png_bytes.h"
 #include "menu/clip_images.h"
 #include "menu/menu_images.h"
+#include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_menu_item_views.h"
+#include "platform/sim/sim_serial_queue.h"
 #include "platform/sim/sim_workspace.h"
 #include "rows_fixture.h"
 #include "texts/catalogue.h"
@@ -222,6 +224,44 @@ TEST(ClipImages, AThumbnailIsMadeOncePerClipAndDroppedWithIt) {
     EXPECT_NE(images.previewPicture(clip), picture);
     // Shown again (a smart folder still lists it, say), it is made afresh.
     EXPECT_NE(images.menuImage(clip, PinBadge::unpinned).bitmap, first.bitmap);
+}
+
+// A picture of more than 4 megapixels is decoded on the thumbnail queue: the row shows the clip's other
+// image until the thumbnail is there, and the menus are told once it is. A smaller one is made at once.
+TEST(ClipImages, TheThumbnailOfALargePictureIsMadeOnItsQueueAndAnnounced) {
+    SimWorkspace workspace;
+    SimMainLoop loop;
+    SimSerialQueue queue{loop, "thumbnails"};
+    ClipImages images(workspace);
+    int ready = 0;
+    images.makeLargeThumbnailsOn(loop, queue, [&] { ++ready; });
+    const auto small = imageClip(1, 2000, 2000);
+    const auto large = imageClip(2, 2500, 2000);
+    images.beginMenuBuild({small.id, large.id});
+    EXPECT_TRUE(images.menuImage(small, PinBadge::unpinned).bitmap) << "4 megapixels: made at once";
+    for (int build = 0; build < 2; ++build) {
+        images.beginMenuBuild({small.id, large.id});
+        const auto meanwhile = images.menuImage(large, PinBadge::pinned);
+        EXPECT_FALSE(meanwhile.bitmap);
+        EXPECT_EQ(meanwhile.assetName, "pin.fill");
+    }
+    EXPECT_EQ(queue.drain(), 1u) << "asked for twice, made once";
+    loop.runPending();
+    EXPECT_EQ(ready, 1);
+    images.beginMenuBuild({small.id, large.id});
+    const auto thumbnail = images.menuImage(large, PinBadge::pinned);
+    ASSERT_TRUE(thumbnail.bitmap);
+    EXPECT_EQ(thumbnail.bitmap->size(), QSize(36, 36));
+
+    // One that left the menus before its thumbnail came keeps nothing, and nobody is told.
+    const auto gone = imageClip(3, 2500, 2000);
+    images.beginMenuBuild({gone.id});
+    images.menuImage(gone, PinBadge::unpinned);
+    images.beginMenuBuild({});
+    queue.drain();
+    loop.runPending();
+    EXPECT_EQ(ready, 1);
+    EXPECT_FALSE(images.clipboardImageThumbnailCache().contains(gone.id));
 }
 
 TEST(ClipImages, APreviewPictureIsKeptPerClipForTheLatestClips) {

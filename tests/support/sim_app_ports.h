@@ -51,9 +51,15 @@ struct SimAppPorts {
             drainQueues();
         }
     }
+    // Every queue drained and the loop's work due now run; again while that gave a queue more to do (a
+    // captured picture goes from the capture queue through the loop to its own), a few rounds at most.
     void drainQueues() {
-        for (auto* q : queues) q->drain();
-        loop.runPending();
+        for (int round = 0; round < 4; ++round) {
+            for (auto* q : queues) q->drain();
+            loop.runPending();
+            if (std::none_of(queues.begin(), queues.end(), [](auto* q) { return q->pendingCount() > 0; }))
+                break;
+        }
     }
 
     SimMainLoop loop;

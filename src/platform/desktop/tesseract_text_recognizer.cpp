@@ -7,7 +7,6 @@
 #include <tesseract/resultiterator.h>
 
 #include <QImage>
-#include <QPainter>
 #include <cstdlib>
 #include <vector>
 
@@ -29,12 +28,24 @@ bool isLanguage(const std::string& name) {
 QImage recognitionPage(const QImage& decoded) {
     QImage page;
     if (decoded.hasAlphaChannel()) {
-        QImage opaque(decoded.size(), QImage::Format_RGB32);
-        opaque.fill(Qt::white);
-        QPainter painter(&opaque);
-        painter.drawImage(0, 0, decoded);
-        painter.end();
-        page = opaque.convertToFormat(QImage::Format_Grayscale8);
+        // Each pixel's grey over white, written straight into the page: an opaque copy in colour first
+        // would be a second copy of the whole picture at 4 bytes a pixel.
+        // Qt reads PNG and most formats with alpha as ARGB32: only other formats are converted.
+        const bool straight = decoded.format() == QImage::Format_ARGB32;
+        const QImage argb = straight || decoded.format() == QImage::Format_ARGB32_Premultiplied
+                                ? decoded
+                                : decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        page = QImage(argb.size(), QImage::Format_Grayscale8);
+        if (argb.isNull() || page.isNull()) return {};
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            uchar* to = page.scanLine(y);
+            for (int x = 0; x < argb.width(); ++x) {
+                const QRgb p = straight ? qPremultiply(from[x]) : from[x];
+                const int white = 255 - qAlpha(p);
+                to[x] = uchar(qGray(qRed(p) + white, qGreen(p) + white, qBlue(p) + white));
+            }
+        }
     } else {
         page = decoded.convertToFormat(QImage::Format_Grayscale8);
     }

@@ -1,0 +1,26 @@
+// Decodes PNG files a row at a time, at 8 bits a channel: a check that a stream decodes holds one row,
+// and a picture made smaller holds one row and the smaller picture. Qt's reader decodes a 16-bit file
+// at 8 bytes a pixel and only then scales it, which for a large picture costs seconds and hundreds of
+// megabytes. Nothing is printed: a file that does not decode is simply answered as such.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include "base/bytes.h"
+
+namespace corvane::PngRows {
+
+// Whether `data` is a PNG within the image caps whose whole image stream decodes.
+bool decodes(ByteView data);
+
+// The picture of `data`, a PNG within the image caps, at 8 bits a channel, scaled down (aspect kept, each
+// pixel the mean of those it covers) to fit inside `box` when it is larger; a null image when the file
+// does not decode whole or the box is empty. At its own size it is straight RGBA, scaled it is
+// premultiplied. An interlaced file is decoded whole (at 8 bits a channel) before it is scaled.
+QImage decodeFitting(ByteView data, QSize box);
+
+// The size a PNG's header states, when it is one within the caps; an invalid size otherwise.
+QSize statedSize(ByteView data);
+
+}  // namespace corvane::PngRows
