@@ -22,7 +22,7 @@ using testing::CorvaneSession;
 using testing::waitUntil;
 
 // Presses the keys in order on the core XTest keyboard, holds them a moment, lets them go in reverse.
-void holdKeys(Display* display, const std::vector<const char*>& keys, double seconds) {
+void holdKeysOnXTest(Display* display, const std::vector<const char*>& keys, double seconds) {
     const auto key = [display](const char* name, bool down) {
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(name)), down ? True : False,
                           CurrentTime);
@@ -33,7 +33,7 @@ void holdKeys(Display* display, const std::vector<const char*>& keys, double sec
     for (auto it = keys.rbegin(); it != keys.rend(); ++it) key(*it, false);
 }
 
-std::size_t historyEntries(const CorvaneSession& session) {
+std::size_t historyEntryCount(const CorvaneSession& session) {
     const auto history = session.history();
     if (!history || !history->contains("entries")) return 0;
     return (*history)["entries"].size();
@@ -68,10 +68,10 @@ TEST(KeptClipboardEndToEnd, EachCopyInATkEntryIsRecorded) {
         SCOPED_TRACE(copy.text);
         ASSERT_TRUE(testing::typeKey("F5"));
         ASSERT_TRUE(waitUntil([&] { return entry.text() == copy.text; })) << entry.text();
-        holdKeys(display, copy.chord, copy.held);
+        holdKeysOnXTest(display, copy.chord, copy.held);
         EXPECT_TRUE(session.waitForHistoryText(copy.text)) << entry.keys();
         // Each copy once, and nothing else.
-        EXPECT_EQ(historyEntries(session), ++recorded);
+        EXPECT_EQ(historyEntryCount(session), ++recorded);
     }
     XCloseDisplay(display);
     EXPECT_EQ(session.terminate(), 0);

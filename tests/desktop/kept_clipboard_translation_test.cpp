@@ -58,10 +58,10 @@ class RecordedPanel : public TranslatePanel {
 };
 
 // The engine as it is, except that a request's time-out does not stop it: on a machine starved of CPU a
-// translation can take longer than the time-out, and its late answer still reaches the panel.
-class PatientTranslator : public Translator {
+// translation can take longer than the time-out, and the test waits on the panel, not on the machine.
+class UnhurriedTranslator : public Translator {
   public:
-    explicit PatientTranslator(ApertiumTranslator& engine) : engine_(engine) {}
+    explicit UnhurriedTranslator(ApertiumTranslator& engine) : engine_(engine) {}
     TranslationAvailability availability(const std::string& source, const std::string& target) override {
         return engine_.availability(source, target);
     }
@@ -79,7 +79,7 @@ struct HotKeyTranslationPorts : testing::DesktopAppPorts {
     using DesktopAppPorts::DesktopAppPorts;
     X11HotKeys hotKeys;
     ApertiumTranslator engine;
-    PatientTranslator translator{engine};
+    UnhurriedTranslator translator{engine};
     TextcatLanguageRecognizer languageRecognizer{"/usr/share/libexttextcat/",
                                                  [this] { return engine.sourceLanguages(); }};
     std::vector<TranslatePanelContent> shown;
@@ -89,7 +89,7 @@ struct HotKeyTranslationPorts : testing::DesktopAppPorts {
 };
 
 // Presses the keys in order on the core XTest keyboard, holds them a moment, lets them go in reverse.
-void holdKeys(Display* display, const std::vector<const char*>& keys, double seconds) {
+void holdKeysOnXTest(Display* display, const std::vector<const char*>& keys, double seconds) {
     const auto key = [display](const char* name, bool down) {
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(name)), down ? True : False,
                           CurrentTime);
@@ -142,7 +142,7 @@ TEST(KeptClipboardTranslation, EachPressOverANewSelectionInTkShowsItsTranslation
         ASSERT_TRUE(testing::typeKey("F5"));
         ASSERT_TRUE(waitUntil([&] { return entry.text() == c.text; })) << entry.text();
         const std::size_t before = ports.shown.size();
-        holdKeys(display, {"Super_L", "Shift_L", "t"}, 0.15);
+        holdKeysOnXTest(display, {"Super_L", "Shift_L", "t"}, 0.15);
         // The panel says "Translating…" first, then shows the translation.
         std::string body;
         waitUntil(
