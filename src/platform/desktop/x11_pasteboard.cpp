@@ -194,6 +194,14 @@ std::optional<std::string> plainTextOf(const std::optional<PasteboardSnapshot>& 
 
 }  // namespace
 
+bool X11Pasteboard::SeenCopy::isSameCopy(const PasteboardSnapshot& snap) const {
+    if (snap.concealed != concealed) return false;
+    if (!textOnly) return snap.items == items;
+    PasteboardSnapshot seen;
+    seen.items = items;
+    return plainTextOf(seen) == plainTextOf(snap);
+}
+
 X11Pasteboard::X11Pasteboard() : X11Pasteboard(Timeouts{}) {}
 
 X11Pasteboard::X11Pasteboard(Timeouts timeouts)
@@ -225,14 +233,21 @@ bool X11Pasteboard::setChangeAnnouncementHandler(std::function<void()> handler) 
     if (watcher_) return watcher_->isRunning();
     looksThread_ = std::thread([this] { runContentLooks(); });
     // The watcher is joined before this pasteboard goes, so `this` is alive on its thread.
-    watcher_ = std::make_unique<X11ChangeWatcher>([this] { announceChange(); },
-                                                  [this] {
-                                                      const std::int64_t count = settledChangeCount();
-                                                      std::lock_guard lock(looksMutex_);
-                                                      chordCount_ = count;
-                                                      looks_.chordPressed(Clock::now());
-                                                      looksWake_.notify_one();
-                                                  });
+    watcher_ = std::make_unique<X11ChangeWatcher>(
+        [this] {
+            ownerNotices_.fetch_add(1);
+            announceChange();
+        },
+        [this] {
+            // The watcher takes the server's events in order: a claim the chord made comes after it.
+            const std::uint64_t notices = ownerNotices_.load();
+            const std::int64_t count = settledChangeCount();
+            std::lock_guard lock(looksMutex_);
+            chordNotices_ = notices;
+            chordCount_ = count;
+            looks_.chordPressed(Clock::now());
+            looksWake_.notify_one();
+        });
     // Without XFixes (or a connection) the watcher cannot run: the caller polls.
     return watcher_->isRunning();
 }
@@ -263,8 +278,9 @@ void X11Pasteboard::runContentLooks() {
             continue;
         }
         const std::int64_t chordCount = chordCount_;
+        const std::uint64_t chordNotices = chordNotices_;
         lock.unlock();
-        const bool found = lookForCopyWithoutClaim(chordCount);
+        const bool found = lookForCopyWithoutClaim(chordCount, chordNotices);
         lock.lock();
         looks_.looked(look->ticket, found);
     }
@@ -283,13 +299,17 @@ void X11Pasteboard::stopContentLooks() {
     looks_ = ContentProbeSchedule{};
 }
 
-bool X11Pasteboard::lookForCopyWithoutClaim(std::int64_t chordCount) {
+bool X11Pasteboard::lookForCopyWithoutClaim(std::int64_t chordCount, std::uint64_t chordNotices) {
+    // The application claimed the selection for the chord's copy, or another did meanwhile: that change
+    // is read by its own readers.
+    const auto claimedSinceChord = [&] {
+        return ownerNotices_.load() != chordNotices || changeCount_ != chordCount;
+    };
     Window owner = None;
     {
         std::lock_guard lock(mutex_);
         absorbOwnerChanges(true);
-        // The application claimed the selection for the chord's copy, or another did meanwhile.
-        if (changeCount_ != chordCount) return true;
+        if (claimedSinceChord()) return true;
         owner = changes_->owner();
         // Our own content changes only by our writes, each counted already.
         if (owner == None || owner == owner_->window()) return false;
@@ -301,13 +321,14 @@ bool X11Pasteboard::lookForCopyWithoutClaim(std::int64_t chordCount) {
     {
         std::lock_guard lock(mutex_);
         absorbOwnerChanges(true);
-        if (changeCount_ != chordCount || changes_->owner() != owner) return true;
-        // A change no whole read was made of (a read that failed, a copy older than this process) is
-        // taken as new too: the chord copied it.
-        if (seen_ && seen_->changeCount == chordCount && seen_->owner == owner &&
-            seen_->concealed == snap->concealed && seen_->items == snap->items) {
+        if (claimedSinceChord() || changes_->owner() != owner) return true;
+        // Of a change no read was made of (a copy older than this process, a read that failed),
+        // nothing tells whether the chord changed it: what the look read is compared with next time.
+        if (!seen_ || seen_->changeCount != chordCount || seen_->owner != owner) {
+            seen_ = SeenCopy{chordCount, owner, snap->concealed, snap->items};
             return false;
         }
+        if (seen_->isSameCopy(*snap)) return false;
         snap->changeCount = ++changeCount_;
         seen_ = SeenCopy{changeCount_, owner, snap->concealed, snap->items};
         looked_ = std::move(*snap);
@@ -468,14 +489,15 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
         changed.ownerChanged = true;
         return changed;
     }
-    const bool whole = (reading == Reading::snapshot || reading == Reading::content) &&
-                       !result->ownerChanged && !result->continuesBeside && result->lateType.empty();
-    if (whole && !fresh) {
+    const bool complete = reading != Reading::secrecy && !result->ownerChanged && !result->continuesBeside &&
+                          result->lateType.empty();
+    if (complete && !fresh) {
         std::lock_guard lock(mutex_);
         if (!seen_ || seen_->changeCount != result->changeCount) {
             // Kept as a snapshot gives it: a secret copy's data never.
             seen_ = SeenCopy{result->changeCount, ownerWindow, result->concealed,
-                             result->concealed ? std::vector<PasteboardItem>{} : result->items};
+                             result->concealed ? std::vector<PasteboardItem>{} : result->items,
+                             reading == Reading::plainText};
         }
     }
     return result;

@@ -4,6 +4,7 @@
 // after a copy chord pressed in it).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -105,7 +106,7 @@ class X11Pasteboard : public Pasteboard {
     };
 
     // Why nothing came goes to `failure`. With `onlyChange`, a read that finds a newer change gives
-    // nothing and asks no owner. The first whole read of a change is what a later look at the content
+    // nothing and asks no owner. The first read of a change is what a later look at the content
     // compares with, and a look's read of the change it counted answers that change's reads; a `fresh`
     // read (a look's own) asks the owner all the same and is kept for nothing.
     std::optional<PasteboardSnapshot> read(ReadDeadlines deadlines, Reading reading, SnapshotFailure& failure,
@@ -124,10 +125,10 @@ class X11Pasteboard : public Pasteboard {
     // The looks at the content after copy chords, on a thread of their own that sleeps while none is due.
     void runContentLooks();
     void stopContentLooks();
-    // Reads the owner's copy again while the count is still `chordCount`; a copy that differs from what
-    // was read of that change is counted as a new change. True when it was, or when the count moved (the
-    // chord's copy was then announced as an owner change).
-    bool lookForCopyWithoutClaim(std::int64_t chordCount);
+    // Reads the owner's copy again while no owner change came since the chord (`chordCount`,
+    // `chordNotices`); a copy that differs from what was read of that change is counted as a new change.
+    // True when it was, or when an owner change came (the chord's copy was then announced as such).
+    bool lookForCopyWithoutClaim(std::int64_t chordCount, std::uint64_t chordNotices);
 
     PasteboardWriteResult publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised = {});
     void absorbOwnerChanges(bool roundTrip);
@@ -171,13 +172,16 @@ class X11Pasteboard : public Pasteboard {
     int pendingOwnClaims_ = 0;
     // What we last wrote, answered from memory while we own the selection.
     Pairs ownPairs_;
-    // The first whole read of another owner's copy of the current change, as a snapshot gives it (under
+    // The first read of another owner's copy of the current change, as a snapshot gives it (under
     // mutex_): a look after a copy chord compares with it.
     struct SeenCopy {
         std::int64_t changeCount = 0;
         unsigned long owner = 0;
         bool concealed = false;
         std::vector<PasteboardItem> items;
+        // Read for its plain text alone: only that is compared.
+        bool textOnly = false;
+        bool isSameCopy(const PasteboardSnapshot& snap) const;
     };
     std::optional<SeenCopy> seen_;
     // A look's read of the change it counted, given to the reads of that change (under mutex_).
@@ -185,8 +189,11 @@ class X11Pasteboard : public Pasteboard {
     std::mutex looksMutex_;
     std::condition_variable looksWake_;
     ContentProbeSchedule looks_;
-    // The count when the last chord was pressed.
+    // The owner changes the watcher has taken, in the server's order with the key presses.
+    std::atomic<std::uint64_t> ownerNotices_{0};
+    // The count, and the owner changes taken, when the last chord was pressed.
     std::int64_t chordCount_ = 0;
+    std::uint64_t chordNotices_ = 0;
     bool looksStop_ = false;
     std::thread looksThread_;
 };
