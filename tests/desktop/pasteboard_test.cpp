@@ -36,11 +36,13 @@
 #include "platform/desktop/thread_serial_queue.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "qt_app_fixture.h"
+#include "tk_entry_window.h"
 #include "wait_until.h"
 
 // Xlib last: its macros (None, Bool, Status, …) must not meet the Qt headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include "selection_test_owner.h"
 
@@ -432,6 +434,76 @@ TEST(PasteboardTest, ChangesAreNoticedOffTheMainLoopAndCanBeReadThereAtOnce) {
     EXPECT_EQ(read, (std::vector<std::string>{"first", "second", "third"}));
     EXPECT_GE(loop.posted.load(), 3);  // the announcements wait for the main loop
     EXPECT_FALSE(pasteboard.setImmediateChangeHandler(nullptr));
+}
+
+// Tk takes every copy after its first into its own buffer without claiming the clipboard again: no owner
+// change announces it. A copy chord pressed in it makes the pasteboard look at the content: a new copy is
+// a change of its own, announced as an owner change is and read once (its readers are given that read),
+// and the same copy made again is none.
+TEST(PasteboardTest, ACopyTheOwnerTakesWithoutClaimingAgainIsAChangeReadOnce) {
+    StalledMainLoop loop;
+    X11Pasteboard pasteboard{loop};
+    ASSERT_TRUE(pasteboard.setChangeAnnouncementHandler([] {}));
+    std::atomic<int> announced{0};
+    ASSERT_TRUE(pasteboard.setImmediateChangeHandler([&] { announced.fetch_add(1); }));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const auto press = [display](std::vector<const char*> keys) {
+        for (const char* key : keys) {
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(key)), True, CurrentTime);
+            XSync(display, False);
+        }
+        waitUntil([] { return false; }, 0.1);  // held as a hand holds it
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(*it)), False, CurrentTime);
+            XSync(display, False);
+        }
+    };
+    testing::TkEntryWindow entry("keeps the clipboard", {"one", "two", "two", "three"});
+    ASSERT_TRUE(waitUntil([&] { return entry.isReady(); }));
+    const auto textOf = [](const std::optional<PasteboardSnapshot>& snapshot) -> const SharedBytes* {
+        if (!snapshot || snapshot->items.empty()) return nullptr;
+        return snapshot->items[0].dataForType(PasteboardType::String);
+    };
+
+    struct Copy {
+        const char* text;
+        std::vector<const char*> chord;
+        bool isChange;
+    };
+    const Copy copies[] = {
+        {"one", {"Control_L", "c"}, true},  // claims the clipboard for Tk
+        {"two", {"Control_L", "c"}, true},
+        {"two", {"Control_L", "c"}, false},
+        {"three", {"Control_L", "c"}, true},
+    };
+    std::int64_t count = pasteboard.changeCount();
+    int announcedBefore = announced.load();
+    for (const auto& copy : copies) {
+        SCOPED_TRACE(std::string(copy.text) + (copy.isChange ? "" : " again"));
+        press({"F5"});
+        ASSERT_TRUE(waitUntil([&] { return entry.text() == copy.text; })) << entry.text();
+        press(copy.chord);
+        // The same copy again is told only by the next one, which counts once for both.
+        if (!copy.isChange) continue;
+        ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > count; })) << entry.keys();
+        EXPECT_EQ(pasteboard.changeCount(), count + 1);
+        EXPECT_EQ(announced.load(), announcedBefore + 1);
+        count = pasteboard.changeCount();
+        announcedBefore = announced.load();
+        const auto first = pasteboard.snapshot(SnapshotDeadlines::within(std::chrono::seconds(2)));
+        const auto second = pasteboard.snapshot(SnapshotDeadlines::within(std::chrono::seconds(2)));
+        ASSERT_NE(textOf(first), nullptr);
+        ASSERT_NE(textOf(second), nullptr);
+        EXPECT_EQ(stringFromBytes(*textOf(first)), copy.text);
+        EXPECT_EQ(first->changeCount, count);
+        if (copy.text != std::string("one")) {
+            // Both are the look's own read, handed out again rather than asked of Tk.
+            EXPECT_TRUE(textOf(first)->sharesBufferWith(*textOf(second)));
+        }
+    }
+    EXPECT_FALSE(pasteboard.setImmediateChangeHandler(nullptr));
+    XCloseDisplay(display);
 }
 
 TEST(PasteboardTest, CopyingTheSameTextAgainIsAChange) {

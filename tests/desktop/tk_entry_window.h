@@ -1,13 +1,14 @@
 // A Tk entry in a window of its own, for the desktop tests: `wish` (Debian's tk package) runs a short
 // script that shows one focused entry, writes the entry's text to a file after every change and every
 // key press it receives to another. Tk binds its paste to Ctrl+V alone: a V that arrives with Shift held
-// is no paste there.
+// is no paste there. Given texts, each press of F5 shows the next of them, all of it selected.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "scripted_entry_window.h"
 
@@ -15,29 +16,39 @@ namespace corvane::testing {
 
 class TkEntryWindow : public ScriptedEntryWindow {
   public:
-    explicit TkEntryWindow(const std::string& title) : ScriptedEntryWindow("tk") {
+    explicit TkEntryWindow(const std::string& title, const std::vector<std::string>& texts = {})
+        : ScriptedEntryWindow("tk") {
         const auto& dir = folder();
         const std::string script = (dir / "entry.tcl").string();
-        std::ofstream(script) << "wm title . {" << title << "}\n"
-                              << "set text {}\n"
-                              << "entry .e -width 40 -textvariable text\n"
-                              << "pack .e\n"
-                              << "set keys [open {" << (dir / "keys").string() << "} a]\n"
-                              << "fconfigure $keys -buffering line\n"
-                              << "bind .e <KeyPress> {+puts $keys \"%K %s\"}\n"
-                              << "proc written {args} {\n"
-                              << "    set f [open {" << (dir / "text.new").string() << "} w]\n"
-                              << "    puts -nonewline $f $::text\n"
-                              << "    close $f\n"
-                              << "    file rename -force {" << (dir / "text.new").string() << "} {"
-                              << (dir / "text").string() << "}\n"
-                              << "}\n"
-                              << "trace add variable text write written\n"
-                              << "bind .e <FocusIn> {+close [open {" << (dir / "focused").string()
-                              << "} w]}\n"
-                              << "focus -force .e\n"
-                              << "after idle {written; close [open {" << (dir / "ready").string()
-                              << "} w]}\n";
+        std::ofstream out(script);
+        out << "wm title . {" << title << "}\n"
+            << "set text {}\n"
+            << "entry .e -width 40 -textvariable text\n"
+            << "pack .e\n"
+            << "set keys [open {" << (dir / "keys").string() << "} a]\n"
+            << "fconfigure $keys -buffering line\n"
+            << "bind .e <KeyPress> {+puts $keys \"%K %s\"}\n"
+            << "proc written {args} {\n"
+            << "    set f [open {" << (dir / "text.new").string() << "} w]\n"
+            << "    puts -nonewline $f $::text\n"
+            << "    close $f\n"
+            << "    file rename -force {" << (dir / "text.new").string() << "} {" << (dir / "text").string()
+            << "}\n"
+            << "}\n"
+            << "trace add variable text write written\n"
+            << "bind .e <FocusIn> {+close [open {" << (dir / "focused").string() << "} w]}\n"
+            << "set texts {}\n";
+        for (const auto& text : texts) out << "lappend texts {" << text << "}\n";
+        out << "bind .e <KeyPress-F5> {\n"
+            << "    set text [lindex $texts 0]\n"
+            << "    set texts [lrange $texts 1 end]\n"
+            << "    .e selection range 0 end\n"
+            << "    .e icursor end\n"
+            << "    break\n"
+            << "}\n"
+            << "focus -force .e\n"
+            << "after idle {written; close [open {" << (dir / "ready").string() << "} w]}\n";
+        out.close();
         start({"wish", script});
     }
     // The entry's text as last written.

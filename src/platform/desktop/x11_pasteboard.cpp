@@ -194,6 +194,14 @@ std::optional<std::string> plainTextOf(const std::optional<PasteboardSnapshot>& 
 
 }  // namespace
 
+bool X11Pasteboard::SeenCopy::isSameCopy(const PasteboardSnapshot& snap) const {
+    if (snap.concealed != concealed) return false;
+    if (!textOnly) return snap.items == items;
+    PasteboardSnapshot seen;
+    seen.items = items;
+    return plainTextOf(seen) == plainTextOf(snap);
+}
+
 X11Pasteboard::X11Pasteboard() : X11Pasteboard(Timeouts{}) {}
 
 X11Pasteboard::X11Pasteboard(Timeouts timeouts)
@@ -209,34 +217,124 @@ X11Pasteboard::X11Pasteboard(MainLoop& loop, Timeouts timeouts) : X11Pasteboard(
 }
 
 X11Pasteboard::~X11Pasteboard() {
-    watcher_.reset();  // joins the watcher before the handler goes
+    // Both threads are joined before the handlers go; the watcher first, as it starts looks.
+    watcher_.reset();
+    stopContentLooks();
 }
 
 bool X11Pasteboard::setChangeAnnouncementHandler(std::function<void()> handler) {
     announcementHandler_ = std::move(handler);
     if (!announcementHandler_) {
         watcher_.reset();
+        stopContentLooks();
         return false;
     }
     if (!loop_) return false;
     if (watcher_) return watcher_->isRunning();
-    // The watcher's thread only posts; the handler itself is read and run on the main loop, and not at
-    // all once this pasteboard is gone.
-    std::weak_ptr<const int> alive = alive_;
-    MainLoop* loop = loop_;
-    watcher_ = std::make_unique<X11ChangeWatcher>([this, loop, alive] {
-        {
-            // The watcher is joined before this pasteboard goes, so `this` is alive here.
-            std::lock_guard lock(immediateMutex_);
-            if (immediateHandler_) immediateHandler_();
-        }
-        loop->post([this, alive] {
-            if (alive.expired() || !announcementHandler_) return;
-            announcementHandler_();
+    looksThread_ = std::thread([this] { runContentLooks(); });
+    // The watcher is joined before this pasteboard goes, so `this` is alive on its thread.
+    watcher_ = std::make_unique<X11ChangeWatcher>(
+        [this] {
+            ownerNotices_.fetch_add(1);
+            announceChange();
+        },
+        [this] {
+            // The watcher takes the server's events in order: a claim the chord made comes after it.
+            const std::uint64_t notices = ownerNotices_.load();
+            const std::int64_t count = settledChangeCount();
+            std::lock_guard lock(looksMutex_);
+            chordNotices_ = notices;
+            chordCount_ = count;
+            looks_.chordPressed(Clock::now());
+            looksWake_.notify_one();
         });
-    });
     // Without XFixes (or a connection) the watcher cannot run: the caller polls.
     return watcher_->isRunning();
+}
+
+void X11Pasteboard::announceChange() {
+    {
+        std::lock_guard lock(immediateMutex_);
+        if (immediateHandler_) immediateHandler_();
+    }
+    // The other threads only post; the handler itself is read and run on the main loop, and not at all
+    // once this pasteboard is gone.
+    loop_->post([this, alive = std::weak_ptr<const int>(alive_)] {
+        if (alive.expired() || !announcementHandler_) return;
+        announcementHandler_();
+    });
+}
+
+void X11Pasteboard::runContentLooks() {
+    std::unique_lock lock(looksMutex_);
+    while (!looksStop_) {
+        const auto look = looks_.nextLook();
+        if (!look) {
+            looksWake_.wait(lock);
+            continue;
+        }
+        if (Clock::now() < look->due) {
+            looksWake_.wait_until(lock, look->due);
+            continue;
+        }
+        const std::int64_t chordCount = chordCount_;
+        const std::uint64_t chordNotices = chordNotices_;
+        lock.unlock();
+        const bool found = lookForCopyWithoutClaim(chordCount, chordNotices);
+        lock.lock();
+        looks_.looked(look->ticket, found);
+    }
+}
+
+void X11Pasteboard::stopContentLooks() {
+    if (!looksThread_.joinable()) return;
+    {
+        std::lock_guard lock(looksMutex_);
+        looksStop_ = true;
+        looksWake_.notify_one();
+    }
+    looksThread_.join();
+    std::lock_guard lock(looksMutex_);
+    looksStop_ = false;
+    looks_ = ContentProbeSchedule{};
+}
+
+bool X11Pasteboard::lookForCopyWithoutClaim(std::int64_t chordCount, std::uint64_t chordNotices) {
+    // The application claimed the selection for the chord's copy, or another did meanwhile: that change
+    // is read by its own readers.
+    const auto claimedSinceChord = [&] {
+        return ownerNotices_.load() != chordNotices || changeCount_ != chordCount;
+    };
+    Window owner = None;
+    {
+        std::lock_guard lock(mutex_);
+        absorbOwnerChanges(true);
+        if (claimedSinceChord()) return true;
+        owner = changes_->owner();
+        // Our own content changes only by our writes, each counted already.
+        if (owner == None || owner == owner_->window()) return false;
+    }
+    SnapshotFailure failure = SnapshotFailure::typesNotListed;
+    auto snap = read(ReadDeadlines::within(Clock::now() + timeouts_.perRead), Reading::snapshot, failure,
+                     chordCount, true);
+    if (!snap || snap->ownerChanged || snap->continuesBeside || !snap->lateType.empty()) return false;
+    {
+        std::lock_guard lock(mutex_);
+        absorbOwnerChanges(true);
+        if (claimedSinceChord() || changes_->owner() != owner) return true;
+        // Of a change no read was made of (a copy older than this process, a read that failed),
+        // nothing tells whether the chord changed it: what the look read is compared with next time.
+        if (!seen_ || seen_->changeCount != chordCount || seen_->owner != owner) {
+            seen_ = SeenCopy{chordCount, owner, snap->concealed, snap->items};
+            return false;
+        }
+        if (seen_->isSameCopy(*snap)) return false;
+        snap->changeCount = ++changeCount_;
+        seen_ = SeenCopy{changeCount_, owner, snap->concealed, snap->items};
+        looked_ = std::move(*snap);
+    }
+    announceChange();
+    return true;
 }
 
 bool X11Pasteboard::setImmediateChangeHandler(std::function<void()> handler) {
@@ -338,7 +436,7 @@ X11Pasteboard::ReadDeadlines X11Pasteboard::ReadDeadlines::within(Deadline deadl
 
 std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, Reading reading,
                                                       SnapshotFailure& failure,
-                                                      std::optional<std::int64_t> onlyChange) {
+                                                      std::optional<std::int64_t> onlyChange, bool fresh) {
     failure = SnapshotFailure::readsEnded;
     if (reader_->isCancelled()) return std::nullopt;
     std::unique_lock readLock(readMutex_, deadlines.types);
@@ -358,6 +456,15 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
         snap.changeCount = changeCount_;
         if (onlyChange && *onlyChange != changeCount_) return std::nullopt;
         if (!reader_->isOpen()) return snap;
+        if (looked_ && looked_->changeCount != changeCount_) looked_.reset();
+        // The look that counted this change read it whole already: the owner is not asked twice.
+        if (looked_ && !fresh) {
+            if (reading == Reading::secrecy) {
+                snap.concealed = looked_->concealed;
+                return snap;
+            }
+            if (reading == Reading::snapshot || !looked_->concealed) return looked_;
+        }
         ownerWindow = changes_->owner();
         if (ownerWindow != None && ownerWindow == owner_->window()) {
             // Our own content answers from memory, by the same rules.
@@ -381,6 +488,17 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
         changed.changeCount = snap.changeCount;
         changed.ownerChanged = true;
         return changed;
+    }
+    const bool complete = reading != Reading::secrecy && !result->ownerChanged && !result->continuesBeside &&
+                          result->lateType.empty();
+    if (complete && !fresh) {
+        std::lock_guard lock(mutex_);
+        if (!seen_ || seen_->changeCount != result->changeCount) {
+            // Kept as a snapshot gives it: a secret copy's data never.
+            seen_ = SeenCopy{result->changeCount, ownerWindow, result->concealed,
+                             result->concealed ? std::vector<PasteboardItem>{} : result->items,
+                             reading == Reading::plainText};
+        }
     }
     return result;
 }

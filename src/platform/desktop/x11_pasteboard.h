@@ -1,17 +1,23 @@
 // The general pasteboard on X11: the CLIPBOARD selection, read with deadlines and served by a thread of
-// our own, with a change count of our own that rises on every owner change and every write we make.
+// our own, with a change count of our own that rises on every owner change, every write we make, and
+// every new copy an owner takes without claiming the selection again (found by looking at its content
+// after a copy chord pressed in it).
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/copy_chord_probe.h"
 #include "platform/main_loop.h"
 #include "platform/pasteboard.h"
 
@@ -68,7 +74,8 @@ class X11Pasteboard : public Pasteboard {
     PasteboardWriteResult writeItems(const std::vector<PasteboardItem>& items) override;
     PasteboardWriteResult writeString(const SharedText& text) override;
     bool setChangeAnnouncementHandler(std::function<void()> handler) override;
-    // Called on the watcher's thread; true while the watcher runs (set the announcement handler first).
+    // Called on the watcher's thread (or the thread that looks at the content after a copy chord); true
+    // while the watcher runs (set the announcement handler first).
     bool setImmediateChangeHandler(std::function<void()> handler) override;
     // Counted by the selection owner on its serving thread; our own reads are left out.
     std::optional<std::uint64_t> servedDataRequestCount() override;
@@ -99,9 +106,12 @@ class X11Pasteboard : public Pasteboard {
     };
 
     // Why nothing came goes to `failure`. With `onlyChange`, a read that finds a newer change gives
-    // nothing and asks no owner.
+    // nothing and asks no owner. The first read of a change is what a later look at the content
+    // compares with, and a look's read of the change it counted answers that change's reads; a `fresh`
+    // read (a look's own) asks the owner all the same and is kept for nothing.
     std::optional<PasteboardSnapshot> read(ReadDeadlines deadlines, Reading reading, SnapshotFailure& failure,
-                                           std::optional<std::int64_t> onlyChange = std::nullopt);
+                                           std::optional<std::int64_t> onlyChange = std::nullopt,
+                                           bool fresh = false);
     std::optional<PasteboardSnapshot> read(ReadDeadlines deadlines, Reading reading) {
         SnapshotFailure failure = SnapshotFailure::typesNotListed;
         return read(deadlines, reading, failure);
@@ -109,6 +119,16 @@ class X11Pasteboard : public Pasteboard {
     std::optional<PasteboardSnapshot> readOtherOwner(const ReadDeadlines& deadlines, Reading reading,
                                                      std::int64_t changeCount, SnapshotFailure& failure);
     bool unchangedSince(unsigned long ownerWindow, std::int64_t changeCount);
+
+    // Runs the announcement handlers as for an owner change: the immediate one on the calling thread.
+    void announceChange();
+    // The looks at the content after copy chords, on a thread of their own that sleeps while none is due.
+    void runContentLooks();
+    void stopContentLooks();
+    // Reads the owner's copy again while no owner change came since the chord (`chordCount`,
+    // `chordNotices`); a copy that differs from what was read of that change is counted as a new change.
+    // True when it was, or when an owner change came (the chord's copy was then announced as such).
+    bool lookForCopyWithoutClaim(std::int64_t chordCount, std::uint64_t chordNotices);
 
     PasteboardWriteResult publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised = {});
     void absorbOwnerChanges(bool roundTrip);
@@ -152,6 +172,30 @@ class X11Pasteboard : public Pasteboard {
     int pendingOwnClaims_ = 0;
     // What we last wrote, answered from memory while we own the selection.
     Pairs ownPairs_;
+    // The first read of another owner's copy of the current change, as a snapshot gives it (under
+    // mutex_): a look after a copy chord compares with it.
+    struct SeenCopy {
+        std::int64_t changeCount = 0;
+        unsigned long owner = 0;
+        bool concealed = false;
+        std::vector<PasteboardItem> items;
+        // Read for its plain text alone: only that is compared.
+        bool textOnly = false;
+        bool isSameCopy(const PasteboardSnapshot& snap) const;
+    };
+    std::optional<SeenCopy> seen_;
+    // A look's read of the change it counted, given to the reads of that change (under mutex_).
+    std::optional<PasteboardSnapshot> looked_;
+    std::mutex looksMutex_;
+    std::condition_variable looksWake_;
+    ContentProbeSchedule looks_;
+    // The owner changes the watcher has taken, in the server's order with the key presses.
+    std::atomic<std::uint64_t> ownerNotices_{0};
+    // The count, and the owner changes taken, when the last chord was pressed.
+    std::int64_t chordCount_ = 0;
+    std::uint64_t chordNotices_ = 0;
+    bool looksStop_ = false;
+    std::thread looksThread_;
 };
 
 }  // namespace corvane
