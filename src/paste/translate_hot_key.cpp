@@ -37,13 +37,14 @@ void TranslateHotKey::handleTranslateHotKey() {
     });
 }
 
-void TranslateHotKey::translateHotKeyCopyDidFinish(bool arrived) {
+void TranslateHotKey::translateHotKeyCopyDidFinish(bool /*arrived*/) {
     if (hooks_.adoptCurrentPasteboardChange) hooks_.adoptCurrentPasteboardChange();
-    auto text = arrived && hooks_.copiedText ? hooks_.copiedText() : std::nullopt;
+    // With nothing selected the clipboard keeps what it held, and that text is what is translated.
+    auto text = hooks_.copiedText ? hooks_.copiedText() : std::nullopt;
     if (text && !text->empty()) {
         ports_.translation.translateClipboardIfNeeded(*text, true);
     } else {
-        // Nothing to translate: the panel says so for this showing, and the menu's row gets the
+        // No text on the clipboard: the panel says so for this showing, and the menu's row gets the
         // clipboard's earlier result back instead of "translating" for good.
         selectionHadNoText_ = true;
         ports_.translation.endHotKeyTranslationWithoutText();
