@@ -203,7 +203,9 @@ NullFlushPipeline* ApertiumTranslator::pipelineFor(const std::string& mode) {
     if (pipeline && !pipeline->hasEndedStage()) return pipeline.get();
     // A stage that ended while the pipeline waited (killed, crashed) would fail the next text: the whole
     // pipeline starts again first.
-    if (pipeline) logLine(kTranslationLogArea, "a stage of " + mode + " had ended; its stages start again");
+    // (Stages found out of step were stopped on purpose and need no word.)
+    if (pipeline && !pipeline->isBroken())
+        logLine(kTranslationLogArea, "a stage of " + mode + " had ended; its stages start again");
     pipeline.reset();
     std::string problem;
     const auto stages = modeStages(mode, problem);
