@@ -37,9 +37,10 @@ void TranslateHotKey::handleTranslateHotKey() {
     });
 }
 
-void TranslateHotKey::translateHotKeyCopyDidFinish(bool arrived) {
+void TranslateHotKey::translateHotKeyCopyDidFinish(bool /*arrived*/) {
     if (hooks_.adoptCurrentPasteboardChange) hooks_.adoptCurrentPasteboardChange();
-    if (!arrived || !hooks_.copiedText) return copiedTextArrived(std::nullopt);
+    // With nothing selected the clipboard keeps what it held, and that text is what is translated.
+    if (!hooks_.copiedText) return copiedTextArrived(std::nullopt);
     hooks_.copiedText([this, alive = liveness_.weak()](std::optional<std::string> text) {
         if (!alive.expired()) copiedTextArrived(text);
     });
@@ -49,7 +50,7 @@ void TranslateHotKey::copiedTextArrived(const std::optional<std::string>& text) 
     if (text && !text->empty()) {
         ports_.translation.translateClipboardIfNeeded(*text, true);
     } else {
-        // Nothing to translate: the panel says so for this showing, and the menu's row gets the
+        // No text on the clipboard: the panel says so for this showing, and the menu's row gets the
         // clipboard's earlier result back instead of "translating" for good.
         selectionHadNoText_ = true;
         ports_.translation.endHotKeyTranslationWithoutText();

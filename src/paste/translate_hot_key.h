@@ -33,7 +33,8 @@ class TranslateHotKey {
     struct Hooks {
         std::function<bool()> ensureAccessibilityPermission;
         std::function<void(double seconds)> suppressClipboardCapture;
-        // Copies the selection of the window in front; the completion learns whether anything arrived.
+        // Copies the selection of the window in front; the completion learns whether anything arrived
+        // (nothing arrives when nothing is selected: the clipboard's earlier text is translated then).
         std::function<void(std::function<void(bool arrived)>)> copySelectionFromFrontmostApp;
         // Takes the pasteboard's current change count as seen, so the copy is never recorded as a clip.
         std::function<void()> adoptCurrentPasteboardChange;
@@ -86,7 +87,7 @@ class TranslateHotKey {
     WorkItemPtr translateHotKeyAutoCloseWorkItem_;
     std::optional<MonitorToken> translateHotKeyOutsideClickMonitors_[3];
     std::optional<MonitorToken> translateHotKeyEscapeMonitor_;
-    // The copy of this showing brought no text: the panel stands for a selection without a translation.
+    // The clipboard held no text after this showing's copy: the panel has nothing to translate.
     bool selectionHadNoText_ = false;
     Liveness liveness_;
 };

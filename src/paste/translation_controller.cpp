@@ -1,5 +1,6 @@
 #include "paste/translation_controller.h"
 
+#include "base/log.h"
 #include "base/text.h"
 #include "paste/translated_row_view.h"
 #include "platform/language_tags.h"
@@ -90,6 +91,8 @@ void TranslationController::scheduleTranslationTimeout(const Uuid& identity, con
 }
 
 void TranslationController::translationDidTimeOut(const Uuid& identity, const SharedText& text) {
+    if (identity == translationRequestID_ && isTranslatingClipboard_)
+        logError("Translation", "no answer within the time-out; the translation is stopped");
     // The task stops (a hanging translation is killed); an answer it already has may still arrive.
     cancel(translationTask_, false);
     auto alive = liveness_.weak();
@@ -132,20 +135,20 @@ std::optional<TranslationResult> TranslationController::runClipboardTranslation(
     const std::string head(translatedTextHead(whole));
     const bool cut = head.size() < whole.size();
     const std::string& sample = head;
-    std::optional<std::string> detected;
-    if (recognizer) detected = detectDominantLanguage(*recognizer, sample, locale);
-    if (hasSameBaseLanguage(detected, target))
-        return TranslationResult{TranslationOutcome::sameLanguage, text};
-    // Only a text whose language is told apart from the target with confidence is translated: a short
-    // one, or one that fits the target about as well as another language, is taken as written ("delta
-    // four" fits French a hair better than English, and its translation would be nonsense).
-    if (recognizer && !recognizer->isToldApartFrom(sample, target))
-        return TranslationResult{TranslationOutcome::sameLanguage, text};
-
     std::vector<std::string> candidates;
+    SourceLanguageChoice choice{std::nullopt, false};
     if (recognizer) {
-        candidates = sourceLanguageCandidates(*recognizer, sample, target, locale);
+        // The recognizer chooses only among the target and the languages an installed pair translates
+        // from into it: a text in any other language, or whose language cannot be told ("delta four"), is
+        // shown as written rather than handed to a pair that would make nonsense of it.
+        const auto sources = translator ? translator->sourceLanguages(target) : std::vector<std::string>{};
+        choice = recognizer->translationSource(sample, target, sources);
+    }
+    if (choice.recognised) {
+        if (!choice.language) return TranslationResult{TranslationOutcome::sameLanguage, text};
+        appendSourceLanguageCandidate(choice.language, target, candidates, locale);
     } else {
+        // Nothing to tell the language by: the user's own language, then English.
         appendSourceLanguageCandidate(languageCodeOf(locale.currentLocale), target, candidates, locale);
         appendSourceLanguageCandidate(std::string("en-US"), target, candidates, locale);
         appendSourceLanguageCandidate(std::string("en"), target, candidates, locale);

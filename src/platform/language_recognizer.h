@@ -3,8 +3,19 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corvane {
+
+// What a text is to be translated from.
+struct SourceLanguageChoice {
+    // The language to translate the text from (a code such as "es"); none: the text is shown as written.
+    std::optional<std::string> language;
+    // False when the recognizer has nothing to tell by (its data is missing): the caller goes by its other
+    // clues.
+    bool recognised = true;
+    bool operator==(const SourceLanguageChoice&) const = default;
+};
 
 class LanguageRecognizer {
   public:
@@ -18,6 +29,13 @@ class LanguageRecognizer {
     // text is long enough to tell, and `language` is not among the languages that fit it about as well
     // as the closest one. Only such a text is worth translating into `language`.
     virtual bool isToldApartFrom(const std::string& text, const std::string& language) = 0;
+    // Which of `sources` (codes such as "es": the languages an installed pair translates from into the
+    // target) the text is to be translated from into `target` ("en-US"). The recognizer chooses only among
+    // the target and the sources, so a text in a language no pair translates from is never taken for one
+    // of them. None (shown as written) when the text is in the target's language, is too short to tell,
+    // fits the target about as well as the chosen source, or shows no clear sign of that source.
+    virtual SourceLanguageChoice translationSource(const std::string& text, const std::string& target,
+                                                   const std::vector<std::string>& sources) = 0;
 };
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -16,6 +17,9 @@ class Translator {
     // Whether a translation from `source` to `target` (language identifiers such as "en-US", "es") can
     // run with what is installed.
     virtual TranslationAvailability availability(const std::string& source, const std::string& target) = 0;
+    // The languages (codes such as "es") from which a translation into `target` can run with what is
+    // installed, the target's own left out; empty when none can.
+    virtual std::vector<std::string> sourceLanguages(const std::string& target) = 0;
     // The translation of `text`; none when it failed (no such pair, the engine missing or crashing, an
     // empty answer for a text that is not empty) or when `cancelled` was set before it answered. Safe
     // from a background thread; gives up within moments once `cancelled` is set.

@@ -1,6 +1,7 @@
 // Copied text translated into English by the application core on the desktop ports, with the language
 // recognizer and the translator wired as the executable wires them: a Spanish or French sentence copied
-// with xclip shows its English translation in the status menu's translation row.
+// with xclip shows its English translation in the status menu's translation row, and a selection
+// translated with the translate hot key shows it in the translation panel.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,11 +15,15 @@
 #include "app/app_ports_builder.h"
 #include "corvane_session.h"
 #include "desktop_app_ports.h"
+#include "helper_window.h"
 #include "paste/translated_row_view.h"
+#include "paste/views/qt_translate_panel.h"
 #include "platform/desktop/apertium_translator.h"
 #include "platform/desktop/textcat_language_recognizer.h"
 #include "qt_app_fixture.h"
 #include "scoped_env.h"
+#include "tool_runs.h"
+#include "wait_until.h"
 
 namespace corvane {
 namespace {
@@ -34,6 +39,9 @@ class PatientTranslator : public Translator {
     explicit PatientTranslator(ApertiumTranslator& engine) : engine_(engine) {}
     TranslationAvailability availability(const std::string& source, const std::string& target) override {
         return engine_.availability(source, target);
+    }
+    std::vector<std::string> sourceLanguages(const std::string& target) override {
+        return engine_.sourceLanguages(target);
     }
     std::optional<std::string> translate(const std::string& source, const std::string& target,
                                          const std::string& text, const std::atomic<bool>&) override {
@@ -51,6 +59,9 @@ struct TranslatingPorts : testing::DesktopAppPorts {
     PatientTranslator translator{engine};
     TextcatLanguageRecognizer languageRecognizer{"/usr/share/libexttextcat/",
                                                  [this] { return engine.sourceLanguages(); }};
+    std::function<std::unique_ptr<TranslatePanel>()> makeTranslatePanel = [] {
+        return std::make_unique<QtTranslatePanel>(false);
+    };
 };
 
 // The title of the translation submenu's first row: the translation, "No translation yet" or
@@ -61,53 +72,134 @@ std::string translationRow(const AppDelegate& delegate) {
     return row->submenu()->items().front()->title();
 }
 
-TEST(CopiedTextTranslation, SpanishAndFrenchSentencesShowInEnglish) {
-    QApplication& qt = testing::ensureQApplication();
-    const fs::path root = fs::temp_directory_path() / ("corvane-translation-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "runtime");
-    fs::permissions(root / "runtime", fs::perms::owner_all);
-    ScopedEnv home("HOME", root.string());
-    ScopedEnv config("XDG_CONFIG_HOME", (root / "config").string());
-    ScopedEnv data("XDG_DATA_HOME", (root / "data").string());
-    ScopedEnv runtime("XDG_RUNTIME_DIR", (root / "runtime").string());
-    ScopedEnv scratch("TMPDIR", (root / "runtime").string());
-    // The locale's own language is English too: only the recognizer can tell what a copy is written in.
-    ScopedEnv language("LANGUAGE", "en_US");
+// The application core on the desktop ports, in a home of its own. The locale's own language is English
+// too: only the recognizer can tell what a copy is written in.
+class CopiedTextTranslation : public ::testing::Test {
+  protected:
+    CopiedTextTranslation()
+        : root_(fs::temp_directory_path() / ("corvane-translation-" + std::to_string(::getpid()))),
+          home_("HOME", (fs::remove_all(root_), fs::create_directories(root_ / "runtime"), root_.string())),
+          config_("XDG_CONFIG_HOME", (root_ / "config").string()),
+          data_("XDG_DATA_HOME", (root_ / "data").string()),
+          runtime_("XDG_RUNTIME_DIR", (root_ / "runtime").string()),
+          scratch_("TMPDIR", (root_ / "runtime").string()),
+          language_("LANGUAGE", "en_US") {
+        fs::permissions(root_ / "runtime", fs::perms::owner_all);
+        ports_ = std::make_unique<TranslatingPorts>(testing::ensureQApplication());
+        ports_->defaults.set("translationEnabled", true);
+        ports_->defaults.set("translationTargetLanguageCode", std::string("en"));
+        delegate_ = std::make_shared<AppDelegate>(appPortsFrom(*ports_));
+        delegate_->applicationDidFinishLaunching();
+    }
+    ~CopiedTextTranslation() override {
+        delegate_->applicationWillTerminate();
+        delegate_.reset();
+        ports_.reset();
+        fs::remove_all(root_);
+    }
 
-    TranslatingPorts ports(qt);
-    ASSERT_TRUE(ports.languageRecognizer.isLoaded());
-    ports.defaults.set("translationEnabled", true);
-    ports.defaults.set("translationTargetLanguageCode", std::string("en"));
-    auto delegate = std::make_shared<AppDelegate>(appPortsFrom(ports));
-    delegate->applicationDidFinishLaunching();
-
-    struct Case {
-        const char* text;
-        const char* english;  // a word only the English translation holds
-    };
-    const Case cases[] = {
-        {"Mi abuela vive en una casa grande cerca del mar.", "grandmother"},
-        {"Nous allons au marché avec nos enfants demain matin.", "market"},
-        {"El perro come la manzana en la casa.", "apple"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        ASSERT_TRUE(testing::copyWithXclip(c.text));
-        // The row shows "Translating…" ("No translation yet" once the request timed out), then the
-        // translation.
-        std::string row;
+    // Waits for `shown()` to hold what is expected: a text holding `part`, or `asWritten` itself. On a
+    // machine starved of CPU a translation can take longer than the time-out; its late answer still
+    // shows, so the wait is long.
+    static std::string waitForShown(const std::function<std::string()>& shown, const char* part,
+                                    const std::string& asWritten) {
+        std::string now;
         testing::waitUntil(
             [&] {
-                row = translationRow(*delegate);
-                return row.find(c.english) != std::string::npos;
+                now = shown();
+                return part ? now.find(part) != std::string::npos : now == asWritten;
             },
             std::chrono::seconds(120));
-        EXPECT_NE(row.find(c.english), std::string::npos) << row;
-        EXPECT_NE(row, c.text);
+        return now;
     }
-    delegate->applicationWillTerminate();
-    fs::remove_all(root);
+
+    fs::path root_;
+    ScopedEnv home_, config_, data_, runtime_, scratch_, language_;
+    std::unique_ptr<TranslatingPorts> ports_;
+    std::shared_ptr<AppDelegate> delegate_;
+};
+
+// A text in its target's language, or whose language cannot be told, shows as written; one that an
+// installed pair translates from shows its translation.
+struct TargetCase {
+    const char* text;
+    const char* target;
+    const char* translated;  // a word only the translation holds; none: shown as written
+};
+const TargetCase kTargetCases[] = {
+    {"Good morning, my friend.", "es", "Buenos"},
+    {"see you tomorrow", "en", nullptr},
+    {"mike mike sierra quebec golf india charlie", "en", nullptr},
+    {"delta four", "en", nullptr},
+    {"Mi abuela vive en una casa grande cerca del mar.", "en", "grandmother"},
+    {"Nous allons au marché avec nos enfants demain matin.", "en", "market"},
+    {"El perro come la manzana en la casa.", "en", "apple"},
+};
+
+TEST_F(CopiedTextTranslation, TheMenuRowShowsEachCopyTranslatedOrAsWrittenForItsTarget) {
+    ASSERT_TRUE(ports_->languageRecognizer.isLoaded());
+    for (const auto& c : kTargetCases) {
+        SCOPED_TRACE(std::string(c.text) + " -> " + c.target);
+        ports_->defaults.set("translationTargetLanguageCode", std::string(c.target));
+        const auto stagesBefore = ports_->engine.runningProcesses();
+        ASSERT_TRUE(testing::copyWithXclip(c.text));
+        // "Translating…" first, then the translation or the text as written; never "No translation yet".
+        const std::string row =
+            waitForShown([&] { return translationRow(*delegate_); }, c.translated, c.text);
+        if (c.translated) {
+            EXPECT_NE(row.find(c.translated), std::string::npos) << row;
+        } else {
+            EXPECT_EQ(row, c.text);
+            // The translator was not asked: no stage was started for the text.
+            EXPECT_EQ(ports_->engine.runningProcesses(), stagesBefore);
+        }
+    }
+}
+
+TEST_F(CopiedTextTranslation, TheHotKeyPanelShowsEachSelectionTranslatedOrAsWrittenForItsTarget) {
+    auto& hotKey = delegate_->pasteRoad().translateHotKey();
+    const auto body = [&] { return hotKey.translatePanelContentView().body; };
+    for (const auto& c : kTargetCases) {
+        SCOPED_TRACE(std::string(c.text) + " -> " + c.target);
+        ports_->defaults.set("translationTargetLanguageCode", std::string(c.target));
+        testing::HelperWindow helper({"translate hot key", c.text});
+        ASSERT_TRUE(testing::waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
+        ASSERT_TRUE(testing::waitUntil([&] {
+            const auto front = ports_->workspace.frontmostApplication();
+            return front && front->processIdentifier == helper.pid();
+        }));
+        delegate_->pasteRoad().focusTracker().captureFocusedElement(false);
+        hotKey.handleTranslateHotKey();
+        EXPECT_TRUE(hotKey.isPanelVisible());
+        const std::string shown = waitForShown(body, c.translated, c.text);
+        if (c.translated) {
+            EXPECT_NE(shown.find(c.translated), std::string::npos) << shown;
+        } else {
+            EXPECT_EQ(shown, c.text);
+        }
+        hotKey.closeTranslateHotKeyPanel();
+    }
+}
+
+// Nothing selected: the clipboard keeps its text, and that text is translated and shown.
+TEST_F(CopiedTextTranslation, TheHotKeyWithNothingSelectedShowsTheClipboardsTextTranslated) {
+    ASSERT_TRUE(testing::copyWithXclip("El perro come la manzana en la casa."));
+    ASSERT_NE(waitForShown([&] { return translationRow(*delegate_); }, "apple", {}).find("apple"),
+              std::string::npos);
+    auto& hotKey = delegate_->pasteRoad().translateHotKey();
+    testing::HelperWindow helper({"nothing selected", ""});
+    ASSERT_TRUE(testing::waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
+    ASSERT_TRUE(testing::waitUntil([&] {
+        const auto front = ports_->workspace.frontmostApplication();
+        return front && front->processIdentifier == helper.pid();
+    }));
+    delegate_->pasteRoad().focusTracker().captureFocusedElement(false);
+    hotKey.handleTranslateHotKey();
+    const std::string shown =
+        waitForShown([&] { return hotKey.translatePanelContentView().body; }, "apple", {});
+    EXPECT_NE(shown.find("apple"), std::string::npos) << shown;
+    EXPECT_EQ(testing::clipboardText(), "El perro come la manzana en la casa.");
+    hotKey.closeTranslateHotKeyPanel();
 }
 
 }  // namespace

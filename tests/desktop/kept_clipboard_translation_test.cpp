@@ -118,8 +118,8 @@ TEST(KeptClipboardTranslation, EachPressOverANewSelectionInTkShowsItsTranslation
 
     HotKeyTranslationPorts ports(qt);
     ASSERT_TRUE(ports.languageRecognizer.isLoaded());
-    ports.defaults->set("translationEnabled", true);
-    ports.defaults->set("translationTargetLanguageCode", std::string("en"));
+    ports.defaults.set("translationEnabled", true);
+    ports.defaults.set("translationTargetLanguageCode", std::string("en"));
     auto delegate = std::make_shared<AppDelegate>(appPortsFrom(ports));
     delegate->applicationDidFinishLaunching();
 

@@ -5,13 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
+#include "base/log.h"
 #include "platform/desktop/apertium_translator.h"
 #include "platform/desktop/piped_process.h"
 #include "platform/desktop/textcat_language_recognizer.h"
@@ -190,6 +194,149 @@ TEST(ApertiumTranslator, CancellingMidWayKillsTheWholeProcessGroup) {
     EXPECT_TRUE(waitUntil([&] { return liveMembersOfGroup(group.load()) == 0; }));
 }
 
+// The state of a process of ours from /proc ('Z' once it has ended and waits to be reaped).
+char processState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return 0;
+    const auto close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
+}
+
+// Every line logged while it lives.
+struct LogLines {
+    std::vector<std::string> lines;
+    std::mutex mutex;
+    LogLines() {
+        setLogSink([this](LogStream, std::string_view line) {
+            std::lock_guard lock(mutex);
+            lines.emplace_back(line);
+        });
+    }
+    ~LogLines() { setLogSink({}); }
+    int count(const std::string& part) {
+        std::lock_guard lock(mutex);
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        }));
+    }
+};
+
+TEST(ApertiumTranslator, AStageKilledBetweenTextsIsStartedAgainAndTheNextTextIsTranslated) {
+    FakeEngine engine("exec sed -u -z 's/cat/gato/g'");
+    LogLines log;
+    ApertiumTranslator translator(engine.folder.string());
+    const std::atomic<bool> cancelled{false};
+    for (const std::size_t stage : {1u, 0u, 1u}) {
+        SCOPED_TRACE(stage);
+        ASSERT_EQ(translator.translate("en", "es", "the cat", cancelled), "the Gato");
+        const auto stages = translator.runningProcesses();
+        ASSERT_EQ(stages.size(), 2u);
+        ::kill(stages[stage], SIGKILL);
+        ASSERT_TRUE(waitUntil([&] { return processState(stages[stage]) == 'Z'; }));
+        // The very next text is translated, on stages started again.
+        EXPECT_EQ(translator.translate("en", "es", "a cat", cancelled), "a Gato");
+        EXPECT_NE(translator.runningProcesses(), stages);
+    }
+    EXPECT_EQ(log.count("had ended"), 3);
+}
+
+TEST(ApertiumTranslator, AStageThatEndsDuringARequestIsTriedOnceMoreOnFreshStages) {
+    // The first run of the stage ends as soon as a text reaches it; every later run translates.
+    FakeEngine engine(
+        "mark=\"$(dirname \"$0\")/ended-once\"\n"
+        "if [ ! -e \"$mark\" ]; then touch \"$mark\"; head -c 1 >/dev/null; exit 1; fi\n"
+        "exec sed -u -z 's/cat/gato/g'");
+    LogLines log;
+    ApertiumTranslator translator(engine.folder.string());
+    const std::atomic<bool> cancelled{false};
+    EXPECT_EQ(translator.translate("en", "es", "the cat", cancelled), "the Gato");
+    EXPECT_EQ(log.count("] error: the pair eng-spa failed: "), 1);
+    // A pair that fails again is given up, and logged once more.
+    FakeEngine broken("exit 3");
+    ApertiumTranslator failing(broken.folder.string());
+    EXPECT_EQ(failing.translate("en", "es", "the cat", cancelled), std::nullopt);
+    EXPECT_EQ(log.count("] error: the pair eng-spa failed: "), 3);
+    // Never the text itself.
+    EXPECT_EQ(log.count("cat"), 0);
+}
+
+TEST(ApertiumTranslator, APairThatCannotRunIsNotOfferedAndIsLoggedOnceWithItsReason) {
+    struct Case {
+        const char* what;
+        std::string modeFile;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a redirection", "sed -u y/g/G/ > /tmp/out\n", "no plain pipeline"},
+        {"several lines", "sed -u y/g/G/\nsed -u y/a/A/\n", "no plain pipeline"},
+        {"a first stage missing", "corvane-no-such-stage -z | sed -u y/g/G/\n", "corvane-no-such-stage"},
+        {"a later stage missing", "sed -u y/g/G/ | /nonexistent/stage\n", "/nonexistent/stage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeEngine engine("exec cat");
+        std::ofstream(engine.folder / "modes" / "eng-spa.mode") << c.modeFile;
+        LogLines log;
+        ApertiumTranslator translator(engine.folder.string());
+        const std::atomic<bool> cancelled{false};
+        EXPECT_EQ(translator.availability("en", "es"), TranslationAvailability::notInstalled);
+        EXPECT_TRUE(translator.sourceLanguages("es").empty());
+        EXPECT_EQ(translator.translate("en", "es", "cat", cancelled), std::nullopt);
+        EXPECT_EQ(translator.availability("en", "es"), TranslationAvailability::notInstalled);
+        EXPECT_EQ(log.count("the pair eng-spa is not offered: "), 1);
+        EXPECT_EQ(log.count(c.reason), 1);
+    }
+    // A stage whose program is there but cannot be started is found out at the first text.
+    FakeEngine engine("exec cat");
+    const auto unstartable = engine.folder / "unstartable";
+    std::ofstream(unstartable) << "#!/nonexistent/interpreter\n";
+    ::chmod(unstartable.c_str(), 0700);
+    std::ofstream(engine.folder / "modes" / "eng-spa.mode") << "'" << unstartable.string() << "' $2\n";
+    LogLines log;
+    ApertiumTranslator translator(engine.folder.string());
+    const std::atomic<bool> cancelled{false};
+    EXPECT_EQ(translator.translate("en", "es", "cat", cancelled), std::nullopt);
+    EXPECT_EQ(translator.availability("en", "es"), TranslationAvailability::notInstalled);
+    EXPECT_EQ(translator.translate("en", "es", "cat", cancelled), std::nullopt);
+    EXPECT_EQ(log.count("the pair eng-spa is not offered: stage 1 ("), 1);
+}
+
+TEST(ApertiumTranslator, TheStagesOfAPartlyFailedTwoModeTranslationStopOnceIdle) {
+    // English to French through Spanish: the first mode answers, the second fails.
+    FakeEngine engine("exec sed -u -z 's/cat/gato/g'");
+    const auto broken = engine.folder / "broken";
+    std::ofstream(broken) << "#!/bin/sh\nexit 3\n";
+    ::chmod(broken.c_str(), 0700);
+    std::ofstream(engine.folder / "modes" / "spa-fra.mode") << "'" << broken.string() << "' $2\n";
+    ApertiumTranslator translator(engine.folder.string(), {}, std::chrono::milliseconds(300));
+    const std::atomic<bool> cancelled{false};
+    EXPECT_EQ(translator.translate("en", "fr", "the cat", cancelled), std::nullopt);
+    EXPECT_FALSE(translator.runningProcesses().empty());  // the first mode's stages
+    EXPECT_TRUE(waitUntil([&] { return translator.runningProcesses().empty(); }));
+}
+
+TEST(ApertiumTranslator, StagesAndFormattersGetNoDescriptorButTheirThree) {
+    // A descriptor this process holds open across exec, as one inherited from a launching shell is.
+    // Far above the descriptors a shell opens for itself.
+    const int opened = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(opened, 3);
+    const int inherited = ::fcntl(opened, F_DUPFD, 200);
+    ::close(opened);
+    ASSERT_GE(inherited, 200);
+    const std::string fd = std::to_string(inherited);
+    FakeEngine engine("if [ -e /proc/$$/fd/" + fd + " ]; then exec sed -u -z 's/^/leaked /'; fi\n" +
+                      "exec sed -u -z 's/cat/gato/g'");
+    ApertiumTranslator translator(engine.folder.string());
+    const std::atomic<bool> cancelled{false};
+    EXPECT_EQ(translator.translate("en", "es", "the cat", cancelled), "the Gato");
+    const auto run = runPipedProcess(
+        {"sh", "-c", "if [ -e /proc/$$/fd/" + fd + " ]; then echo leaked; else echo closed; fi"}, "",
+        cancelled);
+    EXPECT_EQ(run.output, "closed\n");
+    ::close(inherited);
+}
+
 // The recognizer as the application wires it: the languages of the installed pairs are preferred.
 struct WiredRecognizer {
     ApertiumTranslator translator;
@@ -264,6 +411,90 @@ TEST(TextcatLanguageRecognizer, TellsTheLanguageOfOrdinarySentences) {
         EXPECT_EQ(wired.recognizer.dominantLanguage(c.text), c.language) << c.text;
         EXPECT_EQ(wired.recognizer.isToldApartFrom(c.text, "en-US"), c.toldApartFromEnglish) << c.text;
     }
+}
+
+TEST(TextcatLanguageRecognizer, ChoosesTheSourceOfATranslationAmongTheTargetAndTheInstalledPairs) {
+    WiredRecognizer wired;
+    ASSERT_TRUE(wired.recognizer.isLoaded());
+    struct Case {
+        const char* text;
+        const char* target;
+        std::optional<std::string> source;  // none: shown as written
+    };
+    const Case cases[] = {
+        {"Good morning, my friend.", "es", "en"},
+        {"see you tomorrow", "en-US", std::nullopt},
+        {"mike mike sierra quebec golf india charlie", "en-US", std::nullopt},
+        {"delta four", "en-US", std::nullopt},
+        {"Mi abuela vive en una casa grande cerca del mar.", "en-US", "es"},
+        {"El perro come la manzana en la casa.", "en-US", "es"},
+        {"Mañana vamos a comprar pan y leche en la tienda.", "en-US", "es"},
+        {"¿Dónde está la estación de tren más cercana?", "en-US", "es"},
+        {"Necesito terminar este informe antes del viernes.", "en-US", "es"},
+        {"Nous allons au marché avec nos enfants demain matin.", "en-US", "fr"},
+        {"Le chat dort sur le canapé depuis ce matin.", "en-US", "fr"},
+        {"Je voudrais réserver une table pour deux personnes ce soir.", "en-US", "fr"},
+        {"Pouvez-vous m'aider à porter ces valises, s'il vous plaît?", "en-US", "fr"},
+        {"Le chat dort sur le canapé depuis ce matin.", "es", "fr"},
+        {"My grandmother lives in a big house near the sea.", "es", "en"},
+        {"Ми підемо до магазину завтра вранці з дітьми.", "ru", "uk"},
+        // In the target's language, or fitting it about as well.
+        {"My grandmother lives in a big house near the sea.", "en-US", std::nullopt},
+        {"Please send me the report before Friday afternoon.", "en-US", std::nullopt},
+        {"Mi abuela vive en una casa grande cerca del mar.", "es", std::nullopt},
+        {"open source license", "en-US", std::nullopt},
+        {"press release notes", "en-US", std::nullopt},
+        // In a language no installed pair translates into the target from.
+        {"Meine Großmutter wohnt in einem großen Haus am Meer.", "en-US", std::nullopt},
+        {"Мы пойдём в магазин завтра утром с детьми.", "en-US", std::nullopt},
+        {"", "en-US", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto sources = wired.translator.sourceLanguages(c.target);
+        EXPECT_EQ(wired.recognizer.translationSource(c.text, c.target, sources),
+                  (SourceLanguageChoice{c.source, true}))
+            << c.text << " -> " << c.target;
+    }
+    EXPECT_EQ(TextcatLanguageRecognizer("/nonexistent").translationSource("El perro come.", "en", {"es"}),
+              (SourceLanguageChoice{std::nullopt, false}));
+}
+
+TEST(TextcatLanguageRecognizer, ChoosesTheSourceFromTheDistances) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<LanguageDistance> ranked;
+        std::vector<LanguageDistance> candidates;  // the target "en" and the sources
+        std::optional<std::string> source;
+    };
+    const Case cases[] = {
+        {"a source with its words", "el gato", {{"es", 1000}}, {{"en", 1200}, {"es", 1000}}, "es"},
+        {"the closest of all without common words",
+         "gato",
+         {{"es", 1000}},
+         {{"en", 1200}, {"es", 1000}},
+         "es"},
+        {"own letters", "niño", {{"gl", 1000}}, {{"en", 1200}, {"es", 1010}}, "es"},
+        {"no sign of the source", "golf india", {{"rm", 1000}}, {{"en", 1070}, {"es", 1002}}, std::nullopt},
+        {"its words, the whole ranking unsure", "el gato", {}, {{"en", 1100}, {"es", 1000}}, "es"},
+        {"no words, the whole ranking unsure", "gato perro", {}, {{"en", 1100}, {"es", 1000}}, std::nullopt},
+        {"the target closest", "the cat", {{"sco", 1000}}, {{"en", 1000}, {"es", 1100}}, std::nullopt},
+        {"a tie with the target", "el cat", {}, {{"en", 1000}, {"es", 1000}}, std::nullopt},
+        {"the target near-best", "el gato", {{"es", 1000}}, {{"en", 1030}, {"es", 1000}}, std::nullopt},
+        {"far from the closest of all",
+         "el gato",
+         {{"de", 1000}},
+         {{"en", 1300}, {"es", 1100}},
+         std::nullopt},
+        {"lacked letters rule a source out", "ї в", {}, {{"ru", 900}, {"en", 2000}, {"uk", 1000}}, "uk"},
+        {"no candidate measured", "el gato", {{"es", 1000}}, {}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chooseTranslationSource(c.text, "en", c.ranked, c.candidates), c.source) << c.what;
+    // The target "es" of an English text: English has its words.
+    EXPECT_EQ(chooseTranslationSource("my friend", "es", {}, {{"es", 1046}, {"en", 1000}}), "en");
+    // A target that the text's letters rule out is no near-best fit: "ї" is no Russian letter.
+    EXPECT_EQ(chooseTranslationSource("ї в", "ru", {}, {{"ru", 990}, {"uk", 1000}}), "uk");
 }
 
 TEST(TextcatLanguageRecognizer, TellsTooShortTextsAndNearBestLanguages) {

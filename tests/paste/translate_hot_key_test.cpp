@@ -126,28 +126,39 @@ TEST_F(HotKeyFixture, ASelectionShowsTranslatingThenTheTranslation) {
     EXPECT_EQ(translation->translatedClipboardText(), "Buenos días, mi amigo.");
 }
 
-TEST_F(HotKeyFixture, NoTextFromTheCopyEndsTranslatingAndRestoresTheEarlierResult) {
-    struct Case {
-        const char* name;
-        bool arrives;
-        std::optional<std::string> text;  // an image or a concealed copy reads as no text
-    };
-    const Case cases[] = {{"nothing arrived", false, "Good morning, my friend."},
-                          {"image or concealed", true, std::nullopt}};
-    for (const auto& c : cases) {
-        clipboardText = "Good morning, my friend.";
-        translation->translateClipboardIfNeeded(*clipboardText, true);
+// Nothing selected: the copy changes nothing, and the text the clipboard already holds is translated.
+TEST_F(HotKeyFixture, NothingSelectedTranslatesTheTextAlreadyOnTheClipboard) {
+    copyArrives = false;
+    clipboardText = "Good morning, my friend.";
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        hotKey->handleTranslateHotKey();
+        EXPECT_EQ(body(), texts::menuTranslating());
+        loop.advance(0.2);
+        EXPECT_TRUE(translation->isTranslatingClipboard());
         queue.drain();
         loop.runPending();
-        copyArrives = c.arrives;
-        clipboardText = c.text;
+        EXPECT_EQ(body(), "Buenos días, mi amigo.");
+        EXPECT_EQ(translation->translatedClipboardText(), "Buenos días, mi amigo.");
+    }
+}
+
+TEST_F(HotKeyFixture, NoTextOnTheClipboardEndsTranslatingAndRestoresTheEarlierResult) {
+    clipboardText = "Good morning, my friend.";
+    translation->translateClipboardIfNeeded(*clipboardText, true);
+    queue.drain();
+    loop.runPending();
+    // An image or a concealed copy, whether it just arrived or was there before, reads as no text.
+    for (const bool arrives : {true, false}) {
+        SCOPED_TRACE(arrives);
+        copyArrives = arrives;
+        clipboardText = std::nullopt;
         hotKey->handleTranslateHotKey();
-        EXPECT_TRUE(translation->isTranslatingClipboard()) << c.name;
+        EXPECT_TRUE(translation->isTranslatingClipboard());
         loop.advance(0.2);
-        EXPECT_FALSE(translation->isTranslatingClipboard()) << c.name;
-        EXPECT_EQ(translation->translatedClipboardText(), "Buenos días, mi amigo.") << c.name;
-        EXPECT_EQ(body(), texts::menuNoTranslationYet()) << c.name;
-        copyArrives = true;
+        EXPECT_FALSE(translation->isTranslatingClipboard());
+        EXPECT_EQ(translation->translatedClipboardText(), "Buenos días, mi amigo.");
+        EXPECT_EQ(body(), texts::menuNoTranslationYet());
     }
 }
 

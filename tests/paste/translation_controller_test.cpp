@@ -113,17 +113,19 @@ TEST_F(TranslationFixture, TimeOutLeavesNoResultAndALateTranslationReplacesIt) {
 }
 
 TEST_F(TranslationFixture, TheTimeOutCancelsAHangingTranslation) {
-    setTarget("es");  // candidates fr (no pair), then en-US
+    setTarget("es");
+    translator.installPair("fr", "es", [](const std::string& t) { return "ES(" + t + ")"; });
     // The time-out fires while the first pair is still working.
     translator.setDuringTranslation([&] { loop.advance(TranslationController::kTranslationTimeout); });
     controller->translateClipboardIfNeeded("Bonjour mon ami", false);
     finishTask();
     EXPECT_EQ(controller->translatedClipboardText(), std::nullopt);
     EXPECT_FALSE(controller->isTranslatingClipboard());
-    EXPECT_EQ(translator.requests().size(), 1u);  // no further candidate after the cancellation
+    EXPECT_EQ(translator.requests().size(), 1u);  // nothing more is tried after the cancellation
 }
 
 TEST_F(TranslationFixture, OutcomesOfTheTaskBody) {
+    translator.installPair("de", "en", [](const std::string&) { return std::nullopt; });  // a broken pair
     struct Case {
         const char* name;
         std::optional<std::string> detected;
@@ -131,39 +133,38 @@ TEST_F(TranslationFixture, OutcomesOfTheTaskBody) {
         std::string locale;
         TranslationResult expected;
         bool toldApart = true;
+        bool recognises = true;
     };
+    const TranslationResult asWritten{TranslationOutcome::sameLanguage, "text"};
     const Case cases[] = {
-        {"German text into German", "de", "de", "en-US", {TranslationOutcome::sameLanguage, "text"}},
+        {"German text into German", "de", "de", "en-US", asWritten},
         {"French into English", "fr", "en", "en-US", {TranslationOutcome::translated, "EN(text)"}},
-        {"unknown language falls back to English",
-         std::nullopt,
-         "es",
-         "de-DE",
-         {TranslationOutcome::translated, "ES(text)"}},
-        {"no pair for any candidate", "fr", "ja", "en-US", {TranslationOutcome::failed, ""}},
-        {"every fallback is the target's language",
-         std::nullopt,
-         "en",
-         "en-GB",
-         {TranslationOutcome::sameLanguage, "text"}},
+        {"English into Spanish", "en", "es", "en-US", {TranslationOutcome::translated, "ES(text)"}},
+        // Whose language cannot be told, or is none an installed pair translates from: as written, never
+        // "no translation".
+        {"language not told", std::nullopt, "es", "de-DE", asWritten},
+        {"no pair from the text's language", "fr", "ja", "en-US", asWritten},
+        {"no pair from it into the target", "ru", "en", "en-US", asWritten},
         // Too short to tell, or fitting the target about as well: taken as written, never translated.
-        {"French not told apart from English",
-         "fr",
-         "en",
-         "en-US",
-         {TranslationOutcome::sameLanguage, "text"},
-         false},
-        {"unknown language not told apart from Spanish",
+        {"French not told apart from English", "fr", "en", "en-US", asWritten, false},
+        // Only a pair that was asked and failed leaves the text without a result.
+        {"the pair fails", "de", "en", "en-US", {TranslationOutcome::failed, ""}},
+        // No language data: the user's language, then English, are tried.
+        {"no language data",
          std::nullopt,
          "es",
          "de-DE",
-         {TranslationOutcome::sameLanguage, "text"},
+         {TranslationOutcome::translated, "ES(text)"},
+         true,
          false},
+        {"no language data, every fallback the target's language", std::nullopt, "en", "en-GB", asWritten,
+         true, false},
     };
     for (const auto& c : cases) {
         SimLanguageRecognizer caseRecognizer;
         caseRecognizer.setLanguage("text", c.detected);
         caseRecognizer.setToldApart("text", c.toldApart);
+        caseRecognizer.setRecognises(c.recognises);
         const std::atomic<bool> cancelled{false};
         EXPECT_EQ(
             TranslationController::runClipboardTranslation(
@@ -190,13 +191,15 @@ TEST_F(TranslationFixture, ABigClipHandsTheTranslatorOnlyWhatTheRowShows) {
         (TranslationResult{TranslationOutcome::translated, "EN(" + head + ") \u2026"}));
 }
 
-TEST_F(TranslationFixture, AllCandidatesFailingLeavesNoResultAndIsTriedAgain) {
+TEST_F(TranslationFixture, AFailedPairLeavesNoResultAndIsTriedAgain) {
     setTarget("ja");
+    translator.installPair("fr", "ja", [](const std::string&) { return std::nullopt; });
     controller->translateClipboardIfNeeded("Bonjour mon ami", false);
     finishTask();
     EXPECT_FALSE(controller->isTranslatingClipboard());
     EXPECT_EQ(controller->translatedClipboardText(), std::nullopt);
-    EXPECT_EQ(translator.requests().size(), 2u);  // fr and en-US ("en" reads as the preferred en-US)
+    // Only the recognised language is tried: English, the locale's, is not the text's.
+    EXPECT_EQ(translator.requests(), (std::vector<std::pair<std::string, std::string>>{{"fr", "ja"}}));
     const Uuid failed = controller->translationRequestID();
     controller->translateClipboardIfNeeded("Bonjour mon ami", false);
     EXPECT_NE(controller->translationRequestID(), failed);

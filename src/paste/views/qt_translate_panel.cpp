@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
@@ -47,6 +48,7 @@ class QtTranslatePanel::Window : public QWidget {
     }
 
     QScrollArea* scroll = nullptr;
+    QLabel* text = nullptr;
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -92,11 +94,19 @@ PanelSize QtTranslatePanel::setContent(const TranslatePanelContent& content) {
 
     const QFont bodyFont = QApplication::font("QMenu");
     const QString body = QString::fromStdString(content.body);
-    const double textHeight = QFontMetricsF(bodyFont)
-                                  .boundingRect(QRectF(0, 0, M::textWidth, 1e7),
-                                                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, body)
-                                  .height();
-    layout_ = translatePanelLayout(textHeight, headerSize.width(), headerSize.height());
+    const auto textHeightAt = [&](double width) {
+        return QFontMetricsF(bodyFont)
+            .boundingRect(QRectF(0, 0, width, 1e7), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, body)
+            .height();
+    };
+    double textWidth = M::textWidth;
+    layout_ = translatePanelLayout(textHeightAt(textWidth), headerSize.width(), headerSize.height());
+    if (layout_.showsScroller) {
+        // The scroll bar takes its room from the text area: the text wraps within what it leaves, or the
+        // ends of its full lines would lie under it. Narrower, the text is only taller, so it still scrolls.
+        textWidth -= window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        layout_ = translatePanelLayout(textHeightAt(textWidth), headerSize.width(), headerSize.height());
+    }
 
     auto* text = new QLabel;
     text->setFont(bodyFont);
@@ -104,7 +114,7 @@ PanelSize QtTranslatePanel::setContent(const TranslatePanelContent& content) {
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setText(body);
-    text->setFixedSize(static_cast<int>(M::textWidth), static_cast<int>(layout_.documentHeight));
+    text->setFixedSize(static_cast<int>(textWidth), static_cast<int>(layout_.documentHeight));
     auto* scroll = new QScrollArea(window_.get());
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -115,6 +125,7 @@ PanelSize QtTranslatePanel::setContent(const TranslatePanelContent& content) {
     scroll->widget()->setAutoFillBackground(false);
     scroll->setFixedHeight(static_cast<int>(layout_.visibleHeight));
     window_->scroll = scroll;
+    window_->text = text;
 
     auto* column = new QVBoxLayout(window_.get());
     column->setContentsMargins(static_cast<int>(M::horizontalInset), static_cast<int>(M::verticalInset),
@@ -164,6 +175,14 @@ bool QtTranslatePanel::isUnderPointer() const {
 
 QWidget* QtTranslatePanel::window() const {
     return window_.get();
+}
+
+QWidget* QtTranslatePanel::textView() const {
+    return window_->text;
+}
+
+QWidget* QtTranslatePanel::scrollArea() const {
+    return window_->scroll;
 }
 
 bool QtTranslatePanel::showsScroller() const {

@@ -32,6 +32,9 @@ class QtTranslatePanel : public TranslatePanel {
     QWidget* window() const;
     const TranslatePanelLayout& layout() const { return layout_; }
     bool showsScroller() const;
+    // The body's label and the scroll area that holds it.
+    QWidget* textView() const;
+    QWidget* scrollArea() const;
 
   private:
     class Window;

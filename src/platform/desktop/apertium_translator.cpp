@@ -1,11 +1,15 @@
 #include "platform/desktop/apertium_translator.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include <unistd.h>
+
+#include "base/log.h"
 #include "platform/desktop/piped_process.h"
 
 namespace corvane {
@@ -28,14 +32,34 @@ std::optional<std::string> readSmallFile(const std::filesystem::path& path) {
     return content;
 }
 
+constexpr std::string_view kTranslationLogArea = "Translation";
+
 // The text in Apertium's stream format and back, by the installation's own text formatters.
 std::optional<std::string> runFormatter(const char* program, const std::string& text,
                                         const std::atomic<bool>& cancelled) {
     PipedProcessOptions options;
     options.environment = kEnvironment;
     auto run = runPipedProcess({program}, text, cancelled, options);
-    if (!run.succeeded()) return std::nullopt;
-    return std::move(run.output);
+    if (run.succeeded()) return std::move(run.output);
+    if (run.cancelled) return std::nullopt;
+    std::string why = !run.started         ? "could not be started"
+                      : run.exitedNormally ? "ended with status " + std::to_string(run.exitCode)
+                                           : "was killed";
+    logError(kTranslationLogArea, std::string("the text formatter ") + program + " " + why);
+    return std::nullopt;
+}
+
+// Whether a program of a stage can be started: a path to an executable file, or a name found so in $PATH.
+bool isRunnableProgram(const std::string& program) {
+    if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const auto candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate)) return true;
+    }
+    return false;
 }
 
 bool isBlank(const std::string& text) {
@@ -73,6 +97,38 @@ void ApertiumTranslator::stopIdleStages() {
     }
 }
 
+std::optional<std::vector<std::vector<std::string>>> ApertiumTranslator::modeStages(
+    const std::string& mode, std::string& problem) const {
+    // The mode's name comes from the listing of the modes folder, so the file is one of that folder.
+    const auto file = readSmallFile(std::filesystem::path(dataFolder_) / "modes" / (mode + ".mode"));
+    if (!file) {
+        problem = "its mode file cannot be read";
+        return std::nullopt;
+    }
+    auto stages = parseApertiumModeStages(*file, kUnmarkedGeneration);
+    if (!stages) {
+        problem = "its mode file is no plain pipeline of programs";
+        return std::nullopt;
+    }
+    for (const auto& stage : *stages) {
+        if (!isRunnableProgram(stage.front())) {
+            problem = "its program " + stage.front() + " cannot be run";
+            return std::nullopt;
+        }
+    }
+    // Every stage flushes its output at each NUL of its input, as `apertium -z` asks of them.
+    for (auto& stage : *stages) stage.insert(stage.begin() + 1, "-z");
+    return stages;
+}
+
+void ApertiumTranslator::refuseMode(const std::string& mode, const std::string& problem) {
+    // Once per mode and reason: the listing is read again every little while.
+    auto& known = refused_[mode];
+    if (known == problem) return;
+    known = problem;
+    logError(kTranslationLogArea, "the pair " + mode + " is not offered: " + problem);
+}
+
 std::vector<ApertiumMode> ApertiumTranslator::installedModes() {
     std::lock_guard lock(mutex_);
     const auto now = std::chrono::steady_clock::now();
@@ -89,7 +145,19 @@ std::vector<ApertiumMode> ApertiumTranslator::installedModes() {
     std::sort(names.begin(), names.end());
     std::string listing;
     for (const auto& name : names) listing += name + "\n";
-    modes_ = parseApertiumModes(listing);
+    // A pair that cannot run is not offered: it would fail every translation asked of it.
+    auto modes = parseApertiumModes(listing);
+    std::erase_if(modes, [&](const ApertiumMode& mode) {
+        if (startFailures_.count(mode.name)) return true;
+        std::string problem;
+        if (modeStages(mode.name, problem)) {
+            refused_.erase(mode.name);
+            return false;
+        }
+        refuseMode(mode.name, problem);
+        return true;
+    });
+    modes_ = std::move(modes);
     listedAt_ = now;
     return *modes_;
 }
@@ -103,6 +171,16 @@ std::vector<std::string> ApertiumTranslator::sourceLanguages() {
     for (const auto& mode : installedModes())
         if (std::find(languages.begin(), languages.end(), mode.source) == languages.end())
             languages.push_back(mode.source);
+    return languages;
+}
+
+std::vector<std::string> ApertiumTranslator::sourceLanguages(const std::string& target) {
+    const auto modes = installedModes();
+    std::vector<std::string> languages;
+    for (const auto& mode : modes) {
+        if (std::find(languages.begin(), languages.end(), mode.source) != languages.end()) continue;
+        if (!apertiumRoute(modes, mode.source, target).empty()) languages.push_back(mode.source);
+    }
     return languages;
 }
 
@@ -122,27 +200,66 @@ TranslationAvailability ApertiumTranslator::availability(const std::string& sour
 
 NullFlushPipeline* ApertiumTranslator::pipelineFor(const std::string& mode) {
     auto& pipeline = pipelines_[mode];
-    if (pipeline && !pipeline->isBroken()) return pipeline.get();
+    if (pipeline && !pipeline->hasEndedStage()) return pipeline.get();
+    // A stage that ended while the pipeline waited (killed, crashed) would fail the next text: the whole
+    // pipeline starts again first.
+    // (Stages found out of step were stopped on purpose and need no word.)
+    if (pipeline && !pipeline->isBroken())
+        logLine(kTranslationLogArea, "a stage of " + mode + " had ended; its stages start again");
     pipeline.reset();
-    // The mode's name comes from the listing of the modes folder, so the file is one of that folder.
-    const auto file = readSmallFile(std::filesystem::path(dataFolder_) / "modes" / (mode + ".mode"));
-    if (!file) return nullptr;
-    auto stages = parseApertiumModeStages(*file, kUnmarkedGeneration);
-    if (!stages) return nullptr;
-    // Every stage flushes its output at each NUL of its input, as `apertium -z` asks of them.
-    for (auto& stage : *stages) stage.insert(stage.begin() + 1, "-z");
-    pipeline = NullFlushPipeline::start(*stages, kEnvironment);
-    if (!pipeline) return nullptr;
+    std::string problem;
+    const auto stages = modeStages(mode, problem);
+    std::string failure;
+    if (stages) pipeline = NullFlushPipeline::start(*stages, kEnvironment, &failure);
+    if (!pipeline) {
+        // Not offered again: every later text would fail the same way.
+        std::lock_guard lock(mutex_);
+        startFailures_.insert(mode);
+        modes_.reset();
+        refuseMode(mode, stages ? failure : problem);
+        return nullptr;
+    }
     if (started_) started_(pipeline->group());
     return pipeline.get();
+}
+
+std::optional<std::string> ApertiumTranslator::request(const std::string& mode, const std::string& input,
+                                                       const std::atomic<bool>& cancelled,
+                                                       std::size_t maxAnswer) {
+    // A stage may end between the check and the request (it was killed just then): one more try on fresh
+    // stages, so that the text is translated all the same.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (cancelled.load()) return std::nullopt;
+        auto* pipeline = pipelineFor(mode);
+        if (!pipeline) return std::nullopt;
+        auto answer = pipeline->request(input, cancelled, maxAnswer);
+        if (answer) return answer;
+        const std::string failure = pipeline->failure();
+        pipelines_.erase(mode);
+        if (cancelled.load()) return std::nullopt;
+        logError(kTranslationLogArea, "the pair " + mode + " failed: " + failure +
+                                          (attempt == 0 ? "; trying once more on fresh stages" : ""));
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> ApertiumTranslator::translate(const std::string& source, const std::string& target,
                                                          const std::string& text,
                                                          const std::atomic<bool>& cancelled) {
     const auto modes = route(source, target);
-    if (modes.empty()) return std::nullopt;
+    if (modes.empty()) {
+        logError(kTranslationLogArea, "no installed pair translates from " + source + " into " + target);
+        return std::nullopt;
+    }
     std::lock_guard lock(pipelinesMutex_);
+    // Whatever happens below, the stages left running are stopped once idle.
+    struct ArmIdleStop {
+        ApertiumTranslator& self;
+        ~ArmIdleStop() {
+            self.lastUse_ = std::chrono::steady_clock::now();
+            self.idleChanged_.notify_all();
+        }
+    } armIdleStop{*this};
     // The pairs of other languages stop: what stays running is what the next copy most likely needs.
     std::erase_if(pipelines_, [&](const auto& entry) {
         return std::find(modes.begin(), modes.end(), entry.first) == modes.end();
@@ -152,21 +269,19 @@ std::optional<std::string> ApertiumTranslator::translate(const std::string& sour
     // A translation is rarely more than a few times longer than its text; an endless one is a broken stage.
     const std::size_t maxAnswer = 64 * current->size() + 64 * 1024;
     for (const auto& mode : modes) {
-        if (cancelled.load()) return std::nullopt;
-        auto* pipeline = pipelineFor(mode);
-        if (!pipeline) return std::nullopt;
-        auto answer = pipeline->request(*current, cancelled, maxAnswer);
-        if (!answer) {
-            pipelines_.erase(mode);
-            return std::nullopt;
-        }
+        auto answer = request(mode, *current, cancelled, maxAnswer);
+        if (!answer) return std::nullopt;
         current = std::move(answer);
     }
-    lastUse_ = std::chrono::steady_clock::now();
-    idleChanged_.notify_all();
     auto translation = runFormatter("apertium-retxt", *current, cancelled);
+    if (!translation) return std::nullopt;
     // An empty answer for a text that is not empty is a broken pair, not a translation.
-    if (!translation || (isBlank(*translation) && !isBlank(text))) return std::nullopt;
+    if (isBlank(*translation) && !isBlank(text)) {
+        logError(kTranslationLogArea, "the pairs " + modes.front() +
+                                          (modes.size() > 1 ? " and " + modes.back() : "") +
+                                          " answered with nothing");
+        return std::nullopt;
+    }
     return translation;
 }
 

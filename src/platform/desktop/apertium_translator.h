@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +49,7 @@ class ApertiumTranslator : public Translator {
     // The languages an installed mode translates from ("en", "es"), each once, in the modes' order; empty
     // without an installation.
     std::vector<std::string> sourceLanguages();
+    std::vector<std::string> sourceLanguages(const std::string& target) override;
     // The processes of the pipelines kept running (benchmarks, tests).
     std::vector<pid_t> runningProcesses();
 
@@ -57,9 +59,21 @@ class ApertiumTranslator : public Translator {
     static constexpr std::chrono::seconds kListingLifetime{30};
 
     std::vector<std::string> route(const std::string& source, const std::string& target);
+    // The modes that can run: a mode whose file the reader refuses, or whose stage cannot be started, is
+    // left out (and logged once with its reason).
     std::vector<ApertiumMode> installedModes();
-    // The running pipeline of a mode, started when there is none. Under pipelinesMutex_.
+    // The argument vectors of a mode's stages; none with the problem when it cannot run.
+    std::optional<std::vector<std::vector<std::string>>> modeStages(const std::string& mode,
+                                                                    std::string& problem) const;
+    // Under mutex_.
+    void refuseMode(const std::string& mode, const std::string& problem);
+    // The running pipeline of a mode, started (again) when there is none or one of its stages has ended.
+    // Under pipelinesMutex_.
     NullFlushPipeline* pipelineFor(const std::string& mode);
+    // The mode's answer to a text in stream format, tried once more on fresh stages when it fails. Under
+    // pipelinesMutex_.
+    std::optional<std::string> request(const std::string& mode, const std::string& input,
+                                       const std::atomic<bool>& cancelled, std::size_t maxAnswer);
     // The idle stages' reaper: stops them once the latest translation is idleLifetime_ old.
     void stopIdleStages();
 
@@ -68,6 +82,9 @@ class ApertiumTranslator : public Translator {
     std::mutex mutex_;
     std::optional<std::vector<ApertiumMode>> modes_;
     std::chrono::steady_clock::time_point listedAt_;
+    // The modes not offered, with the reason last logged for each; those whose stages failed to start.
+    std::map<std::string, std::string> refused_;
+    std::set<std::string> startFailures_;
     std::mutex pipelinesMutex_;
     std::map<std::string, std::unique_ptr<NullFlushPipeline>> pipelines_;
     std::chrono::milliseconds idleLifetime_;

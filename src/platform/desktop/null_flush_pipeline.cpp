@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "platform/desktop/piped_process.h"
@@ -21,28 +22,35 @@ constexpr int kCancelCheckMilliseconds = 20;
 }  // namespace
 
 std::unique_ptr<NullFlushPipeline> NullFlushPipeline::start(
-    const std::vector<std::vector<std::string>>& stages, const std::vector<std::string>& environment) {
-    if (stages.empty()) return nullptr;
+    const std::vector<std::vector<std::string>>& stages, const std::vector<std::string>& environment,
+    std::string* failure) {
+    const auto fail = [&](std::string why) -> std::unique_ptr<NullFlushPipeline> {
+        if (failure) *failure = std::move(why);
+        return nullptr;
+    };
+    if (stages.empty()) return fail("no stage");
     for (const auto& stage : stages)
-        if (stage.empty()) return nullptr;
+        if (stage.empty()) return fail("an empty stage");
     std::unique_ptr<NullFlushPipeline> pipeline(new NullFlushPipeline());
     auto env = environmentWith(environment);
     auto envPointers = nullTerminatedPointers(env);
     int input[2];
-    if (::pipe2(input, O_CLOEXEC) != 0) return nullptr;
+    if (::pipe2(input, O_CLOEXEC) != 0) return fail(std::string("no pipe: ") + std::strerror(errno));
     pipeline->writeEnd_ = input[1];
     int previousRead = input[0];
     for (std::size_t i = 0; i < stages.size(); ++i) {
         int output[2];
         if (::pipe2(output, O_CLOEXEC) != 0) {
             closeIfOpen(previousRead);
-            return nullptr;  // the destructor kills the stages started so far
+            // The destructor kills the stages started so far.
+            return fail(std::string("no pipe: ") + std::strerror(errno));
         }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, previousRead, STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        closeInheritedDescriptors(actions);
         posix_spawnattr_t attributes;
         // The first stage leads a new group; the others join it. It cannot end before they have joined:
         // its input stays open.
@@ -59,7 +67,8 @@ std::unique_ptr<NullFlushPipeline> NullFlushPipeline::start(
         previousRead = output[0];
         if (spawned != 0) {
             closeIfOpen(previousRead);
-            return nullptr;
+            return fail("stage " + std::to_string(i + 1) + " (" + argv[0] +
+                        ") could not be started: " + std::strerror(spawned));
         }
         pipeline->pids_.push_back(pid);
     }
@@ -67,6 +76,17 @@ std::unique_ptr<NullFlushPipeline> NullFlushPipeline::start(
     ::fcntl(pipeline->writeEnd_, F_SETFL, ::fcntl(pipeline->writeEnd_, F_GETFL) | O_NONBLOCK);
     ::fcntl(pipeline->readEnd_, F_SETFL, ::fcntl(pipeline->readEnd_, F_GETFL) | O_NONBLOCK);
     return pipeline;
+}
+
+bool NullFlushPipeline::hasEndedStage() const {
+    if (broken_) return true;
+    for (const pid_t pid : pids_) {
+        // Looked at without reaping: the group's id stays taken until kill() has signalled it.
+        siginfo_t info{};
+        const int waited = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (waited != 0 || info.si_pid == pid) return true;
+    }
+    return false;
 }
 
 NullFlushPipeline::~NullFlushPipeline() {
@@ -92,7 +112,11 @@ void NullFlushPipeline::kill() {
 std::optional<std::string> NullFlushPipeline::request(const std::string& input,
                                                       const std::atomic<bool>& cancelled,
                                                       std::size_t maxAnswer) {
-    if (broken_) return std::nullopt;
+    if (broken_) {
+        failure_ = "the stages had stopped";
+        return std::nullopt;
+    }
+    failure_.clear();
     std::string message;
     message.reserve(input.size() + 1);
     for (const char c : input)
@@ -102,23 +126,35 @@ std::optional<std::string> NullFlushPipeline::request(const std::string& input,
     std::string answer;
     char buffer[65536];
     while (true) {
-        if (cancelled.load()) break;
+        if (cancelled.load()) {
+            failure_ = "cancelled";
+            break;
+        }
         pollfd fds[2];
         nfds_t count = 0;
         fds[count++] = {readEnd_, POLLIN, 0};
         if (written < message.size()) fds[count++] = {writeEnd_, POLLOUT, 0};
         const int ready = ::poll(fds, count, kCancelCheckMilliseconds);
-        if (ready < 0 && errno != EINTR) break;
+        if (ready < 0 && errno != EINTR) {
+            failure_ = std::string("poll failed: ") + std::strerror(errno);
+            break;
+        }
         if (ready <= 0) continue;
         if (count == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
             const ssize_t n =
                 writeWithoutSigpipe(writeEnd_, message.data() + written, message.size() - written);
             if (n > 0) written += static_cast<std::size_t>(n);
-            if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+            if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                failure_ = "the first stage stopped reading";
+                break;
+            }
         }
         if (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) {
             const ssize_t n = ::read(readEnd_, buffer, sizeof buffer);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;  // the last stage ended
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+                failure_ = "a stage ended before it answered";
+                break;
+            }
             if (n < 0) continue;
             answer.append(buffer, static_cast<std::size_t>(n));
             if (const auto end = answer.find('\0'); end != std::string::npos) {
@@ -128,7 +164,10 @@ std::optional<std::string> NullFlushPipeline::request(const std::string& input,
                 answer.resize(end);
                 return answer;
             }
-            if (answer.size() > maxAnswer) break;
+            if (answer.size() > maxAnswer) {
+                failure_ = "the answer grew past its bound";
+                break;
+            }
         }
     }
     kill();

@@ -18,10 +18,12 @@ class NullFlushPipeline {
   public:
     // Starts the stages, each an argument vector (no shell reads them; a program without a slash is looked
     // up in $PATH), the output of each the input of the next, all in one new process group, their standard
-    // error discarded. `environment` sets variables over the inherited ones. None when a stage cannot be
-    // started (those already started are killed).
+    // error discarded; no other descriptor of this process reaches them. `environment` sets variables over
+    // the inherited ones. None when a stage cannot be started (those already started are killed); `failure`
+    // then learns why.
     static std::unique_ptr<NullFlushPipeline> start(const std::vector<std::vector<std::string>>& stages,
-                                                    const std::vector<std::string>& environment);
+                                                    const std::vector<std::string>& environment,
+                                                    std::string* failure = nullptr);
     // Kills the whole group and reaps every stage.
     ~NullFlushPipeline();
     NullFlushPipeline(const NullFlushPipeline&) = delete;
@@ -38,6 +40,11 @@ class NullFlushPipeline {
     std::optional<std::string> request(const std::string& input, const std::atomic<bool>& cancelled,
                                        std::size_t maxAnswer);
     bool isBroken() const { return broken_; }
+    // Whether the pipeline can no longer answer: broken, or one of its stages has ended (killed, crashed)
+    // since the last request.
+    bool hasEndedStage() const;
+    // Why the last request gave none ("a stage ended before it answered", "cancelled").
+    const std::string& failure() const { return failure_; }
 
   private:
     NullFlushPipeline() = default;
@@ -48,6 +55,7 @@ class NullFlushPipeline {
     int readEnd_ = -1;
     bool broken_ = false;
     bool reaped_ = false;
+    std::string failure_;
 };
 
 }  // namespace corvane

@@ -33,6 +33,10 @@ void closeIfOpen(int& fd) {
     fd = -1;
 }
 
+void closeInheritedDescriptors(posix_spawn_file_actions_t& actions) {
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+}
+
 void initChildAttributes(posix_spawnattr_t& attributes, pid_t group) {
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes,
@@ -101,6 +105,7 @@ PipedProcessResult runPipedProcess(const std::vector<std::string>& arguments, co
     posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    closeInheritedDescriptors(actions);
     posix_spawnattr_t attributes;
     initChildAttributes(attributes, 0);
 

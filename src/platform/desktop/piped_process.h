@@ -43,6 +43,10 @@ struct PipedProcessOptions {
 // The strings' C pointers with the closing null that exec and spawn take; valid while `strings` is.
 std::vector<char*> nullTerminatedPointers(std::vector<std::string>& strings);
 void closeIfOpen(int& fd);
+// After the child's standard descriptors are set up, every other descriptor is closed in it: those opened
+// without close-on-exec by this process or inherited from whatever started it (a shell's, a terminal's)
+// are none of the child's business.
+void closeInheritedDescriptors(posix_spawn_file_actions_t& actions);
 // Spawn attributes of a child: in process group `group` (0: a new one it leads), no signal blocked, and
 // SIGPIPE back to its default, whatever this process does with them.
 void initChildAttributes(posix_spawnattr_t& attributes, pid_t group);

@@ -64,6 +64,60 @@ bool ruledOut(const std::string& text, const std::string& language) {
     return hasAnyOf(text, lackedLetters(), language);
 }
 
+// The most frequent short words of the languages pairs most often translate from. A sentence of one of
+// them nearly always holds one; a line of names, code words or terms whose letters only look like it
+// ("mike sierra quebec golf" looks Spanish letter by letter) does not.
+const std::map<std::string, std::set<std::string>>& commonWords() {
+    static const std::map<std::string, std::set<std::string>> table = {
+        {"en", {"the", "a",    "an", "and",  "or",  "of", "to",  "in",   "on",   "at",
+                "for", "with", "is", "are",  "was", "be", "it",  "this", "that", "not",
+                "i",   "you",  "my", "your", "we",  "he", "she", "they", "me"}},
+        {"es",
+         {"el",   "la", "los", "las", "de", "del", "y",  "en",   "que",  "un",   "una", "es",  "por", "con",
+          "para", "mi", "su",  "se",  "no", "al",  "lo", "este", "esta", "está", "más", "muy", "yo"}},
+        {"fr", {"le",   "la",  "les", "de",   "des",  "du",   "et",  "en",  "un",  "une",
+                "est",  "que", "qui", "pour", "avec", "dans", "sur", "au",  "aux", "nous",
+                "vous", "je",  "il",  "elle", "ce",   "ne",   "pas", "nos", "mon", "ma"}},
+        {"de", {"der", "die", "das", "und", "ist", "ein", "eine", "nicht", "mit", "von", "zu",
+                "den", "dem", "ich", "wir", "sie", "es",  "auf",  "für",   "im",  "am"}},
+        {"it",
+         {"il", "lo", "la", "di", "che", "e", "è", "un", "una", "per", "non", "con", "del", "della", "sono",
+          "mi", "le", "gli"}},
+        {"pt",
+         {"o", "a", "os", "as", "de", "do", "da", "em", "um", "uma", "que", "não", "com", "para", "é", "no",
+          "na"}},
+        {"ca",
+         {"el", "la", "els", "les", "de", "i", "a", "que", "en", "un", "una", "per", "amb", "no", "és"}},
+        {"ru", {"и", "в", "не", "на", "я", "что", "с", "он", "мы", "по", "это", "как", "у", "к", "из", "за"}},
+        {"uk", {"і", "в", "не", "на", "я", "що", "з", "до", "у", "ми", "це", "як", "та", "й", "від"}},
+    };
+    return table;
+}
+
+// The text's words, lower-cased: its runs of letters (an apostrophe or a hyphen parts them).
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c >= 0 && u_isUAlphabetic(c)) {
+            char encoded[U8_MAX_LENGTH];
+            int32_t size = 0;
+            UBool error = false;
+            U8_APPEND(reinterpret_cast<uint8_t*>(encoded), size, U8_MAX_LENGTH, u_tolower(c), error);
+            if (!error) word.append(encoded, static_cast<std::size_t>(size));
+        } else if (!word.empty()) {
+            words.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
 }  // namespace
 
 std::optional<std::string> chooseLanguage(const std::string& text,
@@ -84,6 +138,44 @@ std::optional<std::string> chooseLanguage(const std::string& text,
     for (const auto& candidate : ranked)
         if (!ruledOut(text, candidate.language)) return candidate.language;
     return ranked.front().language;
+}
+
+bool hasCommonWordOf(const std::string& text, const std::string& language) {
+    const auto found = commonWords().find(language);
+    if (found == commonWords().end()) return false;
+    for (const auto& word : wordsOf(text))
+        if (found->second.count(word)) return true;
+    return false;
+}
+
+std::optional<std::string> chooseTranslationSource(const std::string& text, const std::string& target,
+                                                   const std::vector<LanguageDistance>& ranked,
+                                                   const std::vector<LanguageDistance>& candidates) {
+    // The closest of the target and the sources; on a tie the target, so the text stays as written.
+    const LanguageDistance* best = nullptr;
+    std::optional<int> targetDistance;
+    for (const auto& candidate : candidates) {
+        if (ruledOut(text, candidate.language)) continue;
+        if (candidate.language == target) targetDistance = candidate.distance;
+        if (!best || candidate.distance < best->distance ||
+            (candidate.distance == best->distance && candidate.language == target))
+            best = &candidate;
+    }
+    if (!best || best->language == target) return std::nullopt;
+    // The near-best guard: a text that fits the target about as well is taken as written ("open source
+    // license" fits French a hair better than English).
+    if (targetDistance && *targetDistance <= best->distance * kNearBestMargin) return std::nullopt;
+    const bool hasOwnLetters = hasAnyOf(text, ownLetters(), best->language);
+    // Far from the closest of all languages: the text is in one that no installed pair translates from.
+    if (!ranked.empty() &&
+        best->distance >
+            ranked.front().distance * (hasOwnLetters ? kPreferredMarginWithOwnLetters : kPreferredMargin))
+        return std::nullopt;
+    // A clear sign of the source: one of its common words or letters, or it is the closest of all.
+    if (hasOwnLetters || hasCommonWordOf(text, best->language) ||
+        (!ranked.empty() && ranked.front().language == best->language))
+        return best->language;
+    return std::nullopt;
 }
 
 bool isTooShortToTell(const std::string& text) {
@@ -223,6 +315,36 @@ std::optional<std::string> TextcatLanguageRecognizer::dominantLanguage(const std
     return chooseLanguage(text, ranked, preferred);
 }
 
+std::optional<int> TextcatLanguageRecognizer::distanceTo(const std::string& language,
+                                                         const std::string& text) {
+    auto found = measured_.find(language);
+    if (found == measured_.end()) found = measured_.emplace(language, loadSingle(language)).first;
+    if (const auto& classifier = found->second) {
+        const auto own = classify(classifier->handle, classifier->output, text);
+        if (!own.empty()) return own.front().distance;
+    }
+    return std::nullopt;
+}
+
+SourceLanguageChoice TextcatLanguageRecognizer::translationSource(const std::string& text,
+                                                                  const std::string& target,
+                                                                  const std::vector<std::string>& sources) {
+    std::lock_guard lock(mutex_);
+    if (!handle_ || !output_) return {std::nullopt, false};
+    if (isTooShortToTell(text)) return {};
+    const auto ranked = classify(handle_, static_cast<candidate_t*>(output_), text);
+    const auto targetCode = languageCodeOf(target).value_or(target);
+    std::vector<std::string> languages{targetCode};
+    for (const auto& source : sources) {
+        const auto code = languageCodeOf(source).value_or(source);
+        if (std::find(languages.begin(), languages.end(), code) == languages.end()) languages.push_back(code);
+    }
+    std::vector<LanguageDistance> distances;
+    for (const auto& language : languages)
+        if (const auto distance = distanceTo(language, text)) distances.push_back({language, *distance});
+    return {chooseTranslationSource(text, targetCode, ranked, distances)};
+}
+
 bool TextcatLanguageRecognizer::isToldApartFrom(const std::string& text, const std::string& language) {
     std::lock_guard lock(mutex_);
     // Without the fingerprints nothing is told: the caller goes by its other clues, as without a
@@ -234,14 +356,7 @@ bool TextcatLanguageRecognizer::isToldApartFrom(const std::string& text, const s
     std::optional<int> distance;
     for (const auto& candidate : ranked)
         if (candidate.language == code) distance = candidate.distance;
-    if (!distance && !ranked.empty()) {
-        auto found = measured_.find(code);
-        if (found == measured_.end()) found = measured_.emplace(code, loadSingle(code)).first;
-        if (const auto& classifier = found->second) {
-            const auto own = classify(classifier->handle, classifier->output, text);
-            if (!own.empty()) distance = own.front().distance;
-        }
-    }
+    if (!distance && !ranked.empty()) distance = distanceTo(code, text);
     return isToldApart(ranked, distance);
 }
 

@@ -31,6 +31,18 @@ std::optional<std::string> chooseLanguage(const std::string& text,
                                           const std::vector<LanguageDistance>& ranked,
                                           const std::vector<LanguageDistance>& preferred);
 
+// Which of the candidates (the target and the sources, with their distances from the text) the text is
+// translated from into `target` (a language code), `ranked` being the whole classifier's ranking (empty
+// when too many languages fit). The closest candidate, unless it is the target, the target is within the
+// classifier's near-best margin of it, it is much further than the closest of all languages (the text is
+// in another one), or the text shows no sign of it: none of its common words or own letters, and it is not
+// the closest of all. A line of code words fits Spanish letter by letter and holds no Spanish word.
+std::optional<std::string> chooseTranslationSource(const std::string& text, const std::string& target,
+                                                   const std::vector<LanguageDistance>& ranked,
+                                                   const std::vector<LanguageDistance>& candidates);
+// Whether the text holds one of the language's most frequent short words (none known: false).
+bool hasCommonWordOf(const std::string& text, const std::string& language);
+
 // Whether a text is too short for its language to be told: under 12 letters, or under 3 words and 20
 // letters. The fingerprints of such a text are a few dozen letter groups, which fit several languages
 // by chance ("delta four" fits French better than English).
@@ -58,6 +70,8 @@ class TextcatLanguageRecognizer : public LanguageRecognizer {
 
     std::optional<std::string> dominantLanguage(const std::string& text) override;
     bool isToldApartFrom(const std::string& text, const std::string& language) override;
+    SourceLanguageChoice translationSource(const std::string& text, const std::string& target,
+                                           const std::vector<std::string>& sources) override;
     bool isLoaded() const { return handle_ != nullptr; }
 
   private:
@@ -65,6 +79,9 @@ class TextcatLanguageRecognizer : public LanguageRecognizer {
     // The classifier over one fingerprint file of the data folder; none when it cannot be loaded.
     std::unique_ptr<Classifier> loadSingle(const std::string& language) const;
     void updatePreferred();
+    // The text's distance from one language's fingerprint alone; none without that fingerprint. Under
+    // mutex_.
+    std::optional<int> distanceTo(const std::string& language, const std::string& text);
 
     std::mutex mutex_;
     std::string dataFolder_;

@@ -1,12 +1,13 @@
 // A language recognizer for tests: the language of each text is set by the test; every other text has
-// none (the recognizer is unsure). Every text is told apart from every language unless the test says
-// otherwise.
+// none (the recognizer is unsure, and the text is shown as written). Every text is told apart from every
+// language unless the test says otherwise.
 #pragma once
 
 #include <map>
 #include <mutex>
 
 #include "platform/language_recognizer.h"
+#include "platform/language_tags.h"
 
 namespace corvane {
 
@@ -31,6 +32,26 @@ class SimLanguageRecognizer : public LanguageRecognizer {
         auto found = toldApart_.find(text);
         return found == toldApart_.end() || found->second;
     }
+    // The text's set language when it is one of the sources, is not the target's and is told apart from
+    // it; without language data (setRecognises(false)) nothing is recognised.
+    SourceLanguageChoice translationSource(const std::string& text, const std::string& target,
+                                           const std::vector<std::string>& sources) override {
+        std::lock_guard lock(mutex_);
+        ++calls_;
+        if (!recognises_) return {std::nullopt, false};
+        auto found = languages_.find(text);
+        if (found == languages_.end() || !found->second) return {};
+        const auto code = languageCodeOf(*found->second);
+        if (!code || code == languageCodeOf(target)) return {};
+        if (auto told = toldApart_.find(text); told != toldApart_.end() && !told->second) return {};
+        for (const auto& source : sources)
+            if (languageCodeOf(source) == code) return {found->second};
+        return {};
+    }
+    void setRecognises(bool recognises) {
+        std::lock_guard lock(mutex_);
+        recognises_ = recognises;
+    }
     int callCount() const {
         std::lock_guard lock(mutex_);
         return calls_;
@@ -41,6 +62,7 @@ class SimLanguageRecognizer : public LanguageRecognizer {
     std::map<std::string, std::optional<std::string>> languages_;
     std::map<std::string, bool> toldApart_;
     int calls_ = 0;
+    bool recognises_ = true;
 };
 
 }  // namespace corvane

@@ -30,6 +30,15 @@ TranslationAvailability SimTranslator::availability(const std::string& source, c
                                      : TranslationAvailability::notInstalled;
 }
 
+std::vector<std::string> SimTranslator::sourceLanguages(const std::string& target) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> sources;
+    const auto to = languageCodeOf(target);
+    for (const auto& [pair, answer] : pairs_)
+        if (to && pair.second == *to && pair.first != *to) sources.push_back(pair.first);
+    return sources;
+}
+
 std::optional<std::string> SimTranslator::translate(const std::string& source, const std::string& target,
                                                     const std::string& text,
                                                     const std::atomic<bool>& cancelled) {

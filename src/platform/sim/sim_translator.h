@@ -23,6 +23,8 @@ class SimTranslator : public Translator {
     void setDuringTranslation(std::function<void()> hook);
 
     TranslationAvailability availability(const std::string& source, const std::string& target) override;
+    // The sources of the installed pairs into the target's language.
+    std::vector<std::string> sourceLanguages(const std::string& target) override;
     // A pair not installed fails; a translation cancelled before it answers gives none.
     std::optional<std::string> translate(const std::string& source, const std::string& target,
                                          const std::string& text,

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include "paste/translated_row_view.h"
@@ -67,6 +70,27 @@ TEST_F(PanelViews, ALongResultScrollsInsideTheTallestPanel) {
     panel.setFrame({{100, 50}, size});
     EXPECT_EQ(panel.frame(), (PanelFrame{{100, 50}, size}));
     EXPECT_FALSE(panel.isVisible());
+}
+
+TEST_F(PanelViews, ALongResultWrapsWithinWhatTheScrollBarLeaves) {
+    // Full lines of words, many more than the tallest text area holds.
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += "mañana vamos a comprar pan y leche en la tienda de la esquina ";
+    QtTranslatePanel panel(false);
+    panel.setContent({"Corvane Translate", "→ Spanish", text});
+    ASSERT_TRUE(panel.showsScroller());
+    panel.orderFront();
+    QApplication::processEvents();
+    auto* scroll = static_cast<QScrollArea*>(panel.scrollArea());
+    const QWidget* body = panel.textView();
+    const QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->width(), 0);
+    // The text ends where the scroll bar begins, and the text area holds all of its height.
+    EXPECT_LE(body->width(), scroll->viewport()->width());
+    EXPECT_LE(body->mapTo(scroll, QPoint(body->width(), 0)).x(), bar->mapTo(scroll, QPoint(0, 0)).x());
+    EXPECT_EQ(panel.layout().documentHeight, body->height());
+    panel.orderOut();
 }
 
 TEST_F(PanelViews, TheTranslatedRowIsAsHighAsItsWrappedText) {
