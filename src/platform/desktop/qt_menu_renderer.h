@@ -8,11 +8,15 @@
 // with the rows it holds: a menu of more rows than kWholeMenuRows gets actions for a few screens' worth
 // of its first rows and of its last ones (End, or Up from the first row, goes there), and for the rows
 // between them as the user scrolls or moves towards them, always ahead of the rows shown.
+// The wheel scrolls the open menu under the pointer, also when a submenu of it is open (Qt gives the
+// wheel to the innermost open menu wherever the pointer is), and a scroll arrow scrolls its menu while
+// the pointer rests on it, whatever submenu was open (Qt's own arrows stop once a submenu has opened).
 #pragma once
 
 #include <QFont>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,6 +29,7 @@
 class QAction;
 class QFontMetrics;
 class QMenu;
+class QWheelEvent;
 
 namespace corvane {
 
@@ -46,6 +51,10 @@ class QtMenuRenderer : public QObject {
     void setTitleWidth(TitleWidth titleWidth) { titleWidth_ = std::move(titleWidth); }
     // The rows of the model that have their action in the QMenu now, from the first on.
     std::size_t madeRows() const { return entries_.size(); }
+    // Whether a shown QMenu can be given rows without laying out all of its rows for each: Qt's menu
+    // answers the rows it is given through slots of its own, which are connected here by name. Checked
+    // once, and logged when they are missing: every menu then has all its rows from its opening on.
+    static bool takesRowsInWhileShown();
 
     // Stops following the model, in this menu and its submenus, until the QMenu is about to show again:
     // for a QMenu that is going away, or kept hidden for later.
@@ -164,6 +173,19 @@ class QtMenuRenderer : public QObject {
     void didHide();
     void scheduleHighlightCheck();
     void checkHighlight();
+    // A wheel turned over another open menu than this one, which Qt gave to this one as the innermost
+    // open menu: that menu's open submenu is closed and the menu scrolled. False when the pointer is over
+    // no menu of the chain that opened this one.
+    bool scrollMenuUnderPointer(const QWheelEvent& wheel);
+    // The scroll arrow of this menu at `pos`: -1 for the one at the top, 1 for the one at the bottom, 0
+    // for none (or an arrow the menu does not show, as it cannot scroll that way).
+    int scrollArrowAt(QPoint pos) const;
+    // Scrolls the menu one row towards `direction` (-1 up, 1 down), as one notch of the wheel does.
+    void scrollOneRow(int direction);
+    // While the pointer rests on a scroll arrow, scrolls a row each tick of arrowTimer_.
+    void scrollAtArrow();
+    // Closes the submenu this menu shows, with the submenus it shows in turn.
+    void closeOpenSubmenu();
     void chosen(QAction* action);
     void setModelHighlight(const MenuItemPtr& item);
 
@@ -217,6 +239,10 @@ class QtMenuRenderer : public QObject {
     bool moving_ = false;
     bool heldLayout_ = false;
     bool highlightCheckPending_ = false;
+    // Set by a key that moves the highlight, until the highlight is next looked at.
+    bool keyMovedHighlight_ = false;
+    // Ticks while the pointer rests on a scroll arrow.
+    QTimer arrowTimer_;
     QAction* highlighted_ = nullptr;
     std::weak_ptr<MenuItem> highlightedItem_;
 };
