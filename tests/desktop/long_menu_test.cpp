@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QWheelEvent>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,43 @@ TEST_F(LongMenuTest, TheScrollArrowsScrollTheMenuWhileThePointerRestsOnThem) {
         EXPECT_TRUE(qmenu->isVisible());
         close();
     }
+}
+
+// The model's row shown at the middle of the menu, by its number in the model's titles.
+int middleRow(QMenu* qmenu, QtMenuRenderer* renderer) {
+    QAction* action = rowAt(qmenu, QPoint(qmenu->width() / 2, qmenu->height() / 2));
+    const MenuItemPtr item = action ? renderer->itemForAction(action) : nullptr;
+    return item ? std::stoi(item->title().substr(std::string("Group ").size())) : -1;
+}
+
+TEST_F(LongMenuTest, TheWheelComesUpFromTheLastRowsRowByRowAndTakesInTheRowsAbove) {
+    const int groups = 1500;
+    QMenu* qmenu = open(groupsMenu(groups));
+    ASSERT_NE(qmenu, nullptr);
+    QtMenuRenderer* renderer = presenter.openRenderer();
+    const std::size_t madeAtOpening = renderer->madeRows();
+    ASSERT_TRUE(typeKey(QStringLiteral("End")));
+    ASSERT_TRUE(waitForEarlierXEvents());
+    QCoreApplication::processEvents();
+    int row = middleRow(qmenu, renderer);
+    ASSERT_GT(row, groups - int(madeAtOpening));
+    // Up a row a notch (the first may only bring the bottom arrow back), never a jump, while the rows
+    // above are taken in, until the first row shows.
+    const QPointF at(qmenu->width() / 2.0, qmenu->height() / 2.0);
+    for (int notch = 0; notch < 2 * groups && row > 0; ++notch) {
+        QWheelEvent wheel(at, qmenu->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(qmenu, &wheel);
+        QCoreApplication::processEvents();
+        const int now = middleRow(qmenu, renderer);
+        ASSERT_TRUE((now <= row && now >= row - 2) || (now < row && firstRowTop(qmenu) >= 0))
+            << "from row " << row << " to " << now << " at notch " << notch + 1;
+        row = now;
+        if (firstRowTop(qmenu) >= 0) break;
+    }
+    EXPECT_GE(firstRowTop(qmenu), 0);
+    EXPECT_EQ(renderer->madeRows(), std::size_t(groups));
+    EXPECT_TRUE(qmenu->screen()->availableGeometry().contains(qmenu->frameGeometry()));
 }
 
 TEST_F(LongMenuTest, UpTwiceFromTheTopShowsTheLastRowsAndHighlightsTheOneAboveTheLast) {

@@ -965,6 +965,7 @@ void QtMenuRenderer::willShow() {
     opening_ = true;
     // A long menu opens with the rows of its first screens, whatever the last opening scrolled to.
     windowRows_ = windowStep();
+    tailRows_ = windowRows_;
     render();
     opening_ = false;
 }
@@ -988,7 +989,8 @@ std::pair<std::size_t, std::size_t> QtMenuRenderer::rowsNotMade(std::size_t tota
     if (total <= kWholeMenuRows || !takesRowsInWhileShown()) return {total, total};
     const std::size_t step = windowStep();
     const std::size_t first = std::min(total, std::max(windowRows_, step));
-    const std::size_t last = total > step ? total - step : 0;
+    const std::size_t tail = std::max(tailRows_, step);
+    const std::size_t last = total > tail ? total - tail : 0;
     return first < last ? std::pair{first, last} : std::pair{total, total};
 }
 
@@ -1004,31 +1006,49 @@ std::size_t QtMenuRenderer::windowStep() const {
 void QtMenuRenderer::keepRowsAhead() {
     if (!qmenu_->isVisible() || syncing_ || headEntries_ == 0 || headEntries_ >= entries_.size()) return;
     // Where the rows without actions would stand: between the last first row and the first last row,
-    // as the menu's own scrolling has put them.
-    int gap = -1;
-    for (std::size_t i = headEntries_; i < entries_.size() && gap < 0; ++i) {
+    // as the menu's own scrolling has put them; above the menu's top once it has scrolled past them.
+    std::optional<int> gap;
+    for (std::size_t i = headEntries_; i < entries_.size() && !gap; ++i) {
         const QRect rect = qmenu_->actionGeometry(entries_[i].action);
         if (!rect.isNull()) gap = rect.top();
     }
-    if (gap < 0) return;
+    if (!gap) return;
     const QScreen* screen = qmenu_->screen();
     const int screenHeight = screen ? screen->availableGeometry().height() : qmenu_->height();
-    if (gap > qmenu_->height() + 2 * screenHeight || gap < -2 * screenHeight) return;
-    if (gap >= qmenu_->height() / 2) {
-        // Grown by half at least, so that scrolling through every row makes each row a few times at most.
-        extendWindow(headEntries_ + std::max(windowStep(), headEntries_ / 2), false);
+    if (*gap > qmenu_->height() + 2 * screenHeight || *gap < -2 * screenHeight) return;
+    // Grown by half at least, so that scrolling through every row makes each row a few times at most:
+    // the first rows when they are come to from above, the last ones when from below.
+    const std::size_t step = windowStep();
+    if (*gap >= qmenu_->height() / 2) {
+        extendWindow(headEntries_ + std::max(step, headEntries_ / 2), false);
     } else {
-        // Come to from the last rows: every row, at once.
-        extendWindow(menu_->items().size(), true);
+        const std::size_t tail = entries_.size() - headEntries_;
+        extendWindow(tail + std::max(step, tail / 2), true);
     }
 }
 
 void QtMenuRenderer::extendWindow(std::size_t rows, bool aboveTheShownRows) {
-    if (syncing_ || rows <= windowRows_) return;
-    windowRows_ = rows;
-    extending_ = !aboveTheShownRows;
+    if (syncing_) return;
+    if (!aboveTheShownRows) {
+        if (rows <= windowRows_) return;
+        windowRows_ = rows;
+        extending_ = true;
+        sync();
+        extending_ = false;
+        return;
+    }
+    if (rows <= tailRows_) return;
+    // The row the user is on, or else the one in the middle of the menu: the rows taken in above push it
+    // down by their height, and it is scrolled back to the middle of the menu, where it was or near.
+    QAction* anchor = qmenu_->activeAction();
+    if (!anchor || !qmenu_->rect().contains(qmenu_->actionGeometry(anchor)))
+        anchor = qmenu_->actionAt(QPoint(qmenu_->width() / 2, qmenu_->height() / 2));
+    const bool submenuOpen = anchor && anchor->menu() && anchor->menu()->isVisible();
+    tailRows_ = rows;
+    extending_ = anchor != nullptr;
     sync();
     extending_ = false;
+    if (anchor && anchor->isVisible()) highlight(anchor, submenuOpen);
 }
 
 void QtMenuRenderer::didHide() {

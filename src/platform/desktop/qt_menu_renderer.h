@@ -152,9 +152,9 @@ class QtMenuRenderer : public QObject {
     int widthOfRowsNotMade(std::pair<std::size_t, std::size_t> notMade) const;
     // Gives more rows their actions when the rows without them come within two screens of the shown ones.
     void keepRowsAhead();
-    // Gives the first `rows` rows their actions in the shown menu. Taken in below the shown rows, they
-    // leave its scrolling as it is; taken in above them, the menu is shown again where it stands, as
-    // after any change of a menu that scrolls.
+    // Gives the first `rows` rows their actions in the shown menu, or the last `rows` when they are
+    // above the shown rows. Taken in below the shown rows, they leave its scrolling as it is; taken in
+    // above them, the menu is scrolled to the row the user is on, or to the row that was in its middle.
     void extendWindow(std::size_t rows, bool aboveTheShownRows);
     // Sends the QMenu the relayout held back while batching, if any.
     void relayoutHeld();
@@ -214,8 +214,10 @@ class QtMenuRenderer : public QObject {
     // The font the entries' title widths were measured in.
     QFont measuredFont_;
     // How many of a long menu's first rows have actions: set to windowStep() at each opening and grown
-    // while the menu is shown; the last windowStep() rows have theirs too.
+    // while the menu is shown.
     std::size_t windowRows_ = 0;
+    // How many of its last rows have actions: set to windowStep() at each opening and grown while shown.
+    std::size_t tailRows_ = 0;
     // The entries of the first rows, before those of the last ones, while rows between have no action.
     std::size_t headEntries_ = 0;
     // Set while the window grows in the shown menu: actions added meanwhile are laid out once.
