@@ -1098,7 +1098,7 @@ bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
                 }
                 break;
             case QEvent::ActionAdded:
-                // Rows taken into the shown menu (as it scrolls, or all the rows above at once): what the
+                // Rows taken into the shown menu (a few screens of them, as it scrolls): what the
                 // QMenu does for an added action, but its layout of every row, which is done once for
                 // them all; laid out after each, thousands of rows would cost the square of their number.
                 // The slots are known to be there (takesRowsInWhileShown); a connection already made, of
@@ -1264,8 +1264,8 @@ void QtMenuRenderer::checkHighlight() {
     if (!qmenu_->isVisible()) return;
     QAction* active = qmenu_->activeAction();
     // The QMenu highlights a row by key without scrolling to it when no row was highlighted (Up from
-    // the top goes to the last row), nor to the row after it while it has not scrolled: the row the
-    // keys went to is brought into view.
+    // the top goes to the last row), and goes on from there without scrolling while it shows its first
+    // rows: the row the keys went to is brought into view.
     if (keyMoved && active && active->isVisible()) {
         const QRect row = qmenu_->actionGeometry(active);
         if (!row.isNull() && !qmenu_->rect().contains(row)) highlight(active, false);
