@@ -100,8 +100,9 @@ BENCHMARK(BM_FirstOpenStatusMenuManyGroups)
     ->Unit(benchmark::kMillisecond);
 
 // Coming to the snippet rows from below: the menu opened, Down and Up (round to the last row), then Up
-// row after row until the rows above are within reach, which takes them all into the shown menu at once.
-// The opening is included; the counter tells how many rows then have their action.
+// row after row until the rows above are within reach, which takes the next few screens of them into the
+// shown menu. The opening is included; the counters tell how many Up presses that took and how many rows
+// then have their action.
 void BM_StatusMenuUpFromTheLastRow(benchmark::State& state) {
     GroupsDesk desk(static_cast<int>(state.range(0)));
     desk.defaults.set("customMenuEnabled", false);
@@ -113,6 +114,7 @@ void BM_StatusMenuUpFromTheLastRow(benchmark::State& state) {
         QApplication::sendEvent(qmenu, &up);
     };
     double actions = 0;
+    double presses = 0;
     for (auto _ : state) {
         desk.menuPresenter.popUp(desk.app->menu(), {200, 100});
         QApplication::processEvents();
@@ -123,14 +125,18 @@ void BM_StatusMenuUpFromTheLastRow(benchmark::State& state) {
         }
         press(qmenu, Qt::Key_Down);
         press(qmenu, Qt::Key_Up);
-        for (int row = 0; row < 300; ++row) press(qmenu, Qt::Key_Up);
+        const qsizetype before = qmenu->actions().size();
+        int row = 0;
+        for (; row < 5000 && qmenu->actions().size() == before; ++row) press(qmenu, Qt::Key_Up);
         QApplication::processEvents();
+        presses = double(row);
         actions = double(qmenu->actions().size());
         desk.menuPresenter.cancelTracking();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     state.counters["actions"] = actions;
+    state.counters["upPresses"] = presses;
 }
 BENCHMARK(BM_StatusMenuUpFromTheLastRow)
     ->Arg(5'000)

@@ -641,15 +641,14 @@ TEST_F(MenuRendererTest, ALongMenuHoldsItsFirstAndLastScreensOfRowsAndReachesEve
     struct Way {
         const char* what;
         std::function<void(QMenu*)> go;
-        // The row then highlighted, if any; whether the last row is then scrolled into view (the QMenu
-        // highlights a row by key from no highlight without scrolling to it); whether every row has
-        // been passed, and so taken in.
+        // The row then highlighted, if any; whether the last row is then scrolled into view; whether
+        // every row has been passed, and so taken in.
         MenuItemPtr highlighted;
         bool showsLastRow;
         bool passesEveryRow;
     };
     const std::vector<Way> ways = {
-        {"Up with no row highlighted", [](QMenu* qmenu) { pressKey(qmenu, Qt::Key_Up); }, last, false, false},
+        {"Up with no row highlighted", [](QMenu* qmenu) { pressKey(qmenu, Qt::Key_Up); }, last, true, false},
         {"Up from the first row",
          [](QMenu* qmenu) {
              pressKey(qmenu, Qt::Key_Down);

@@ -23,7 +23,10 @@ bool ownedBy(const QObject* object, const QObject* owner) {
 
 }  // namespace
 
-QtMenuPresenter::QtMenuPresenter() = default;
+QtMenuPresenter::QtMenuPresenter() {
+    // Found, and logged if it fails, when the application starts rather than at the first long menu.
+    QtMenuRenderer::takesRowsInWhileShown();
+}
 
 QtMenuPresenter::~QtMenuPresenter() {
     if (kept_ && kept_ != qmenu_) {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -12,18 +13,22 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaObject>
+#include <QMouseEvent>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
+#include <QWheelEvent>
 #include <QWidgetAction>
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "base/log.h"
 #include "base/tool_tip_text.h"
 #include "platform/desktop/qt_menu_item_view.h"
 #include "platform/modifiers.h"
@@ -159,6 +164,26 @@ bool isBareModifierKey(const QKeyEvent& event) {
     }
 }
 
+// Keys that move the highlight row by row or page by page, and so may come to the rows of a long menu
+// that have no action yet. Home and End go to its first and last rows, which it always holds; any other
+// key (Escape, Return, a letter) goes to no row.
+bool movesThroughRows(int key) {
+    switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// How often a scroll arrow scrolls its menu by a row while the pointer rests on it, as Qt's own does.
+constexpr int kArrowScrollMilliseconds = 50;
+
 // The application's style, except that a menu taller than the screen scrolls, as a desktop menu does,
 // instead of being laid out in columns side by side.
 class ScrollingMenuStyle final : public QProxyStyle {
@@ -212,6 +237,8 @@ QtMenuRenderer::QtMenuRenderer(MenuPtr menu, QMenu* qmenu)
     // The model decides where separators go, also next to hidden rows.
     qmenu_->setSeparatorsCollapsible(false);
     qmenu_->installEventFilter(this);
+    arrowTimer_.setInterval(kArrowScrollMilliseconds);
+    connect(&arrowTimer_, &QTimer::timeout, this, &QtMenuRenderer::scrollAtArrow);
     connect(qmenu_, &QMenu::aboutToShow, this, &QtMenuRenderer::willShow);
     connect(qmenu_, &QMenu::aboutToHide, this, &QtMenuRenderer::didHide);
     connect(qmenu_, &QMenu::hovered, this, [this](QAction* action) {
@@ -926,15 +953,32 @@ void QtMenuRenderer::willShow() {
     opening_ = true;
     // A long menu opens with the rows of its first screens, whatever the last opening scrolled to.
     windowRows_ = windowStep();
+    tailRows_ = windowRows_;
     render();
     opening_ = false;
 }
 
+bool QtMenuRenderer::takesRowsInWhileShown() {
+    static const bool reachable = [] {
+        const QMetaObject& meta = QMenu::staticMetaObject;
+        const bool found =
+            meta.indexOfSlot("_q_actionTriggered()") >= 0 && meta.indexOfSlot("_q_actionHovered()") >= 0;
+        if (!found)
+            logError(
+                "Menu",
+                "Qt's menu has no slots for the rows given to it while shown; a long menu gets all its rows "
+                "at each opening");
+        return found;
+    }();
+    return reachable;
+}
+
 std::pair<std::size_t, std::size_t> QtMenuRenderer::rowsNotMade(std::size_t total) const {
-    if (total <= kWholeMenuRows) return {total, total};
+    if (total <= kWholeMenuRows || !takesRowsInWhileShown()) return {total, total};
     const std::size_t step = windowStep();
     const std::size_t first = std::min(total, std::max(windowRows_, step));
-    const std::size_t last = total > step ? total - step : 0;
+    const std::size_t tail = std::max(tailRows_, step);
+    const std::size_t last = total > tail ? total - tail : 0;
     return first < last ? std::pair{first, last} : std::pair{total, total};
 }
 
@@ -950,31 +994,49 @@ std::size_t QtMenuRenderer::windowStep() const {
 void QtMenuRenderer::keepRowsAhead() {
     if (!qmenu_->isVisible() || syncing_ || headEntries_ == 0 || headEntries_ >= entries_.size()) return;
     // Where the rows without actions would stand: between the last first row and the first last row,
-    // as the menu's own scrolling has put them.
-    int gap = -1;
-    for (std::size_t i = headEntries_; i < entries_.size() && gap < 0; ++i) {
+    // as the menu's own scrolling has put them; above the menu's top once it has scrolled past them.
+    std::optional<int> gap;
+    for (std::size_t i = headEntries_; i < entries_.size() && !gap; ++i) {
         const QRect rect = qmenu_->actionGeometry(entries_[i].action);
         if (!rect.isNull()) gap = rect.top();
     }
-    if (gap < 0) return;
+    if (!gap) return;
     const QScreen* screen = qmenu_->screen();
     const int screenHeight = screen ? screen->availableGeometry().height() : qmenu_->height();
-    if (gap > qmenu_->height() + 2 * screenHeight || gap < -2 * screenHeight) return;
-    if (gap >= qmenu_->height() / 2) {
-        // Grown by half at least, so that scrolling through every row makes each row a few times at most.
-        extendWindow(headEntries_ + std::max(windowStep(), headEntries_ / 2), false);
+    if (*gap > qmenu_->height() + 2 * screenHeight || *gap < -2 * screenHeight) return;
+    // Grown by half at least, so that scrolling through every row makes each row a few times at most:
+    // the first rows when they are come to from above, the last ones when from below.
+    const std::size_t step = windowStep();
+    if (*gap >= qmenu_->height() / 2) {
+        extendWindow(headEntries_ + std::max(step, headEntries_ / 2), false);
     } else {
-        // Come to from the last rows: every row, at once.
-        extendWindow(menu_->items().size(), true);
+        const std::size_t tail = entries_.size() - headEntries_;
+        extendWindow(tail + std::max(step, tail / 2), true);
     }
 }
 
 void QtMenuRenderer::extendWindow(std::size_t rows, bool aboveTheShownRows) {
-    if (syncing_ || rows <= windowRows_) return;
-    windowRows_ = rows;
-    extending_ = !aboveTheShownRows;
+    if (syncing_) return;
+    if (!aboveTheShownRows) {
+        if (rows <= windowRows_) return;
+        windowRows_ = rows;
+        extending_ = true;
+        sync();
+        extending_ = false;
+        return;
+    }
+    if (rows <= tailRows_) return;
+    // The row the user is on, or else the one in the middle of the menu: the rows taken in above push it
+    // down by their height, and it is scrolled back to the middle of the menu, where it was or near.
+    QAction* anchor = qmenu_->activeAction();
+    if (!anchor || !qmenu_->rect().contains(qmenu_->actionGeometry(anchor)))
+        anchor = qmenu_->actionAt(QPoint(qmenu_->width() / 2, qmenu_->height() / 2));
+    const bool submenuOpen = anchor && anchor->menu() && anchor->menu()->isVisible();
+    tailRows_ = rows;
+    extending_ = anchor != nullptr;
     sync();
     extending_ = false;
+    if (anchor && anchor->isVisible()) highlight(anchor, submenuOpen);
 }
 
 void QtMenuRenderer::didHide() {
@@ -1024,10 +1086,12 @@ bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
                 }
                 break;
             case QEvent::ActionAdded:
-                // Rows taken into the shown menu (as it scrolls, or all the rows above at once): what the
+                // Rows taken into the shown menu (a few screens of them, as it scrolls): what the
                 // QMenu does for an added action, but its layout of every row, which is done once for
                 // them all; laid out after each, thousands of rows would cost the square of their number.
-                if (batching_) {
+                // The slots are known to be there (takesRowsInWhileShown); a connection already made, of
+                // an action moved within the menu, is kept.
+                if (batching_ && takesRowsInWhileShown()) {
                     QAction* added = static_cast<QActionEvent*>(event)->action();
                     if (!qobject_cast<QWidgetAction*>(added)) {
                         connect(added, SIGNAL(triggered()), qmenu_, SLOT(_q_actionTriggered()),
@@ -1042,7 +1106,7 @@ bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::ActionRemoved:
                 // An action moved within the shown menu (a spare one taken for a row elsewhere) is put
                 // back at once: the QMenu would lay out every row for taking it out as well.
-                if (moving_ && batching_ &&
+                if (moving_ && batching_ && takesRowsInWhileShown() &&
                     !qobject_cast<QWidgetAction*>(static_cast<QActionEvent*>(event)->action())) {
                     heldLayout_ = true;
                     return true;
@@ -1055,27 +1119,125 @@ bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
                 if (isBareModifierKey(key)) return true;
                 if (event->type() == QEvent::KeyPress) {
                     // Before the QMenu moves: the row it moves to has its action by then.
-                    keepRowsAhead();
+                    if (movesThroughRows(key.key())) {
+                        keepRowsAhead();
+                        keyMovedHighlight_ = true;
+                    }
                     scheduleHighlightCheck();
                 }
                 break;
             }
             case QEvent::Wheel:
+                if (scrollMenuUnderPointer(static_cast<const QWheelEvent&>(*event))) return true;
+                // Scrolling by the wheel: rows are made ahead of it.
+                keepRowsAhead();
+                break;
             case QEvent::Timer:
-                // Scrolling by the wheel, or by the QMenu's timer while the pointer rests on its
-                // scroll arrow: rows are made ahead of it.
+                // The QMenu's own scrolling while the pointer rests on its scroll arrow, if it scrolls.
                 keepRowsAhead();
                 break;
             case QEvent::MouseMove:
-            case QEvent::Leave:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease: {
+                // The pointer on a scroll arrow scrolls the menu, and neither highlights the row under
+                // the arrow nor opens its submenu. Qt's menu would do so only while none of its
+                // submenus has opened since it showed, which in a menu of groups is almost never.
+                const auto& mouse = static_cast<const QMouseEvent&>(*event);
+                if (const int arrow =
+                        scrollArrowAt(qmenu_->mapFromGlobal(mouse.globalPosition().toPoint()))) {
+                    closeOpenSubmenu();
+                    if (!arrowTimer_.isActive()) {
+                        scrollOneRow(arrow);
+                        arrowTimer_.start();
+                    }
+                    return true;
+                }
+                arrowTimer_.stop();
                 // The menu changes its highlight while handling the event; look once it is done.
+                if (event->type() == QEvent::MouseMove) scheduleHighlightCheck();
+                break;
+            }
+            case QEvent::Leave:
+                arrowTimer_.stop();
                 scheduleHighlightCheck();
+                break;
+            case QEvent::Hide:
+                arrowTimer_.stop();
                 break;
             default:
                 break;
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool QtMenuRenderer::scrollMenuUnderPointer(const QWheelEvent& wheel) {
+    const QPoint global = wheel.globalPosition().toPoint();
+    if (qmenu_->rect().contains(qmenu_->mapFromGlobal(global))) return false;
+    // The menus that opened this one, from the nearest on; a submenu's QMenu is a child of its menu's.
+    for (auto* menu = qobject_cast<QMenu*>(qmenu_->parentWidget()); menu;
+         menu = qobject_cast<QMenu*>(menu->parentWidget())) {
+        if (!menu->isVisible() || !menu->rect().contains(menu->mapFromGlobal(global))) continue;
+        // Its rows move away from the submenu that one of them opened.
+        if (auto* renderer = menu->findChild<QtMenuRenderer*>(QString(), Qt::FindDirectChildrenOnly))
+            renderer->closeOpenSubmenu();
+        QWheelEvent forwarded(menu->mapFromGlobal(wheel.globalPosition()), wheel.globalPosition(),
+                              wheel.pixelDelta(), wheel.angleDelta(), wheel.buttons(), wheel.modifiers(),
+                              wheel.phase(), wheel.inverted(), wheel.source(), wheel.pointingDevice());
+        QCoreApplication::sendEvent(menu, &forwarded);
+        return true;
+    }
+    return false;
+}
+
+int QtMenuRenderer::scrollArrowAt(QPoint pos) const {
+    if (!qmenu_->isVisible() || !qmenu_->rect().contains(pos)) return 0;
+    // Where the QMenu draws its arrows, and whether it shows them: a row above its top, or below its
+    // bottom.
+    const QStyle* style = qmenu_->style();
+    const int frame = style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, qmenu_) +
+                      style->pixelMetric(QStyle::PM_MenuVMargin, nullptr, qmenu_);
+    const int arrow = style->pixelMetric(QStyle::PM_MenuScrollerHeight, nullptr, qmenu_);
+    const QMargins margins = qmenu_->contentsMargins();
+    const int top = frame + margins.top();
+    const int bottom = qmenu_->height() - frame - margins.bottom();
+    const QList<QAction*> actions = qmenu_->actions();
+    const auto shownRow = [&](auto from, auto to) -> QRect {
+        for (auto it = from; it != to; ++it)
+            if ((*it)->isVisible())
+                if (const QRect rect = qmenu_->actionGeometry(*it); !rect.isNull()) return rect;
+        return {};
+    };
+    if (pos.y() <= top + arrow) {
+        const QRect first = shownRow(actions.cbegin(), actions.cend());
+        return !first.isNull() && first.top() < top ? -1 : 0;
+    }
+    if (pos.y() >= bottom - arrow) {
+        const QRect last = shownRow(actions.crbegin(), actions.crend());
+        return !last.isNull() && last.top() + last.height() > bottom ? 1 : 0;
+    }
+    return 0;
+}
+
+void QtMenuRenderer::scrollOneRow(int direction) {
+    const QPointF at(qmenu_->width() / 2.0, qmenu_->height() / 2.0);
+    QWheelEvent notch(at, qmenu_->mapToGlobal(at), QPoint(), QPoint(0, direction < 0 ? 120 : -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(qmenu_, &notch);
+}
+
+void QtMenuRenderer::scrollAtArrow() {
+    const int arrow = scrollArrowAt(qmenu_->mapFromGlobal(QCursor::pos()));
+    if (arrow == 0) {
+        arrowTimer_.stop();
+        return;
+    }
+    scrollOneRow(arrow);
+}
+
+void QtMenuRenderer::closeOpenSubmenu() {
+    for (const Entry& entry : entries_)
+        if (entry.submenu && entry.submenu->isVisible()) entry.submenu->hide();
 }
 
 void QtMenuRenderer::scheduleHighlightCheck() {
@@ -1086,8 +1248,16 @@ void QtMenuRenderer::scheduleHighlightCheck() {
 
 void QtMenuRenderer::checkHighlight() {
     highlightCheckPending_ = false;
+    const bool keyMoved = std::exchange(keyMovedHighlight_, false);
     if (!qmenu_->isVisible()) return;
     QAction* active = qmenu_->activeAction();
+    // The QMenu highlights a row by key without scrolling to it when no row was highlighted (Up from
+    // the top goes to the last row), and goes on from there without scrolling while it shows its first
+    // rows: the row the keys went to is brought into view.
+    if (keyMoved && active && active->isVisible()) {
+        const QRect row = qmenu_->actionGeometry(active);
+        if (!row.isNull() && !qmenu_->rect().contains(row)) highlight(active, false);
+    }
     MenuItemPtr item = itemForAction(active);
     if (active == highlighted_ && item == highlightedItem_.lock()) return;
     highlighted_ = active;

@@ -8,11 +8,15 @@
 // with the rows it holds: a menu of more rows than kWholeMenuRows gets actions for a few screens' worth
 // of its first rows and of its last ones (End, or Up from the first row, goes there), and for the rows
 // between them as the user scrolls or moves towards them, always ahead of the rows shown.
+// The wheel scrolls the open menu under the pointer, also when a submenu of it is open (Qt gives the
+// wheel to the innermost open menu wherever the pointer is), and a scroll arrow scrolls its menu while
+// the pointer rests on it, whatever submenu was open (Qt's own arrows stop once a submenu has opened).
 #pragma once
 
 #include <QFont>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,6 +29,7 @@
 class QAction;
 class QFontMetrics;
 class QMenu;
+class QWheelEvent;
 
 namespace corvane {
 
@@ -46,6 +51,10 @@ class QtMenuRenderer : public QObject {
     void setTitleWidth(TitleWidth titleWidth) { titleWidth_ = std::move(titleWidth); }
     // The rows of the model that have their action in the QMenu now, from the first on.
     std::size_t madeRows() const { return entries_.size(); }
+    // Whether a shown QMenu can be given rows without laying out all of its rows for each: Qt's menu
+    // answers the rows it is given through slots of its own, which are connected here by name. Checked
+    // once, and logged when they are missing: every menu then has all its rows from its opening on.
+    static bool takesRowsInWhileShown();
 
     // Stops following the model, in this menu and its submenus, until the QMenu is about to show again:
     // for a QMenu that is going away, or kept hidden for later.
@@ -143,9 +152,9 @@ class QtMenuRenderer : public QObject {
     int widthOfRowsNotMade(std::pair<std::size_t, std::size_t> notMade) const;
     // Gives more rows their actions when the rows without them come within two screens of the shown ones.
     void keepRowsAhead();
-    // Gives the first `rows` rows their actions in the shown menu. Taken in below the shown rows, they
-    // leave its scrolling as it is; taken in above them, the menu is shown again where it stands, as
-    // after any change of a menu that scrolls.
+    // Gives the first `rows` rows their actions in the shown menu, or the last `rows` when they are
+    // above the shown rows. Taken in below the shown rows, they leave its scrolling as it is; taken in
+    // above them, the menu is scrolled to the row the user is on, or to the row that was in its middle.
     void extendWindow(std::size_t rows, bool aboveTheShownRows);
     // Sends the QMenu the relayout held back while batching, if any.
     void relayoutHeld();
@@ -164,6 +173,19 @@ class QtMenuRenderer : public QObject {
     void didHide();
     void scheduleHighlightCheck();
     void checkHighlight();
+    // A wheel turned over another open menu than this one, which Qt gave to this one as the innermost
+    // open menu: that menu's open submenu is closed and the menu scrolled. False when the pointer is over
+    // no menu of the chain that opened this one.
+    bool scrollMenuUnderPointer(const QWheelEvent& wheel);
+    // The scroll arrow of this menu at `pos`: -1 for the one at the top, 1 for the one at the bottom, 0
+    // for none (or an arrow the menu does not show, as it cannot scroll that way).
+    int scrollArrowAt(QPoint pos) const;
+    // Scrolls the menu one row towards `direction` (-1 up, 1 down), as one notch of the wheel does.
+    void scrollOneRow(int direction);
+    // While the pointer rests on a scroll arrow, scrolls a row each tick of arrowTimer_.
+    void scrollAtArrow();
+    // Closes the submenu this menu shows, with the submenus it shows in turn.
+    void closeOpenSubmenu();
     void chosen(QAction* action);
     void setModelHighlight(const MenuItemPtr& item);
 
@@ -192,8 +214,10 @@ class QtMenuRenderer : public QObject {
     // The font the entries' title widths were measured in.
     QFont measuredFont_;
     // How many of a long menu's first rows have actions: set to windowStep() at each opening and grown
-    // while the menu is shown; the last windowStep() rows have theirs too.
+    // while the menu is shown.
     std::size_t windowRows_ = 0;
+    // How many of its last rows have actions: set to windowStep() at each opening and grown while shown.
+    std::size_t tailRows_ = 0;
     // The entries of the first rows, before those of the last ones, while rows between have no action.
     std::size_t headEntries_ = 0;
     // Set while the window grows in the shown menu: actions added meanwhile are laid out once.
@@ -217,6 +241,10 @@ class QtMenuRenderer : public QObject {
     bool moving_ = false;
     bool heldLayout_ = false;
     bool highlightCheckPending_ = false;
+    // Set by a key that moves the highlight, until the highlight is next looked at.
+    bool keyMovedHighlight_ = false;
+    // Ticks while the pointer rests on a scroll arrow.
+    QTimer arrowTimer_;
     QAction* highlighted_ = nullptr;
     std::weak_ptr<MenuItem> highlightedItem_;
 };
