@@ -18,6 +18,7 @@
 #include "helper_window.h"
 #include "paste/translated_row_view.h"
 #include "paste/views/qt_translate_panel.h"
+#include "patient_translator.h"
 #include "platform/desktop/apertium_translator.h"
 #include "platform/desktop/textcat_language_recognizer.h"
 #include "qt_app_fixture.h"
@@ -31,32 +32,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScopedEnv;
 
-// The engine as it is, except that a request's time-out does not stop it: on a machine starved of CPU a
-// translation can take longer than the time-out, and its late answer still takes the row (as a late
-// answer does), so the test waits on the row rather than on the machine's speed.
-class PatientTranslator : public Translator {
-  public:
-    explicit PatientTranslator(ApertiumTranslator& engine) : engine_(engine) {}
-    TranslationAvailability availability(const std::string& source, const std::string& target) override {
-        return engine_.availability(source, target);
-    }
-    std::vector<std::string> sourceLanguages(const std::string& target) override {
-        return engine_.sourceLanguages(target);
-    }
-    std::optional<std::string> translate(const std::string& source, const std::string& target,
-                                         const std::string& text, const std::atomic<bool>&) override {
-        const std::atomic<bool> never{false};
-        return engine_.translate(source, target, text, never);
-    }
-
-  private:
-    ApertiumTranslator& engine_;
-};
-
 struct TranslatingPorts : testing::DesktopAppPorts {
     using DesktopAppPorts::DesktopAppPorts;
     ApertiumTranslator engine;
-    PatientTranslator translator{engine};
+    testing::PatientTranslator translator{engine};
     TextcatLanguageRecognizer languageRecognizer{"/usr/share/libexttextcat/",
                                                  [this] { return engine.sourceLanguages(); }};
     std::function<std::unique_ptr<TranslatePanel>()> makeTranslatePanel = [] {

@@ -17,6 +17,7 @@
 #include "app/app_ports_builder.h"
 #include "desktop_app_ports.h"
 #include "paste/views/qt_translate_panel.h"
+#include "patient_translator.h"
 #include "platform/desktop/apertium_translator.h"
 #include "platform/desktop/textcat_language_recognizer.h"
 #include "platform/desktop/x11_hot_keys.h"
@@ -57,29 +58,11 @@ class RecordedPanel : public TranslatePanel {
     QtTranslatePanel panel_{false};
 };
 
-// The engine as it is, except that a request's time-out does not stop it: on a machine starved of CPU a
-// translation can take longer than the time-out, and the test waits on the panel, not on the machine.
-class UnhurriedTranslator : public Translator {
-  public:
-    explicit UnhurriedTranslator(ApertiumTranslator& engine) : engine_(engine) {}
-    TranslationAvailability availability(const std::string& source, const std::string& target) override {
-        return engine_.availability(source, target);
-    }
-    std::optional<std::string> translate(const std::string& source, const std::string& target,
-                                         const std::string& text, const std::atomic<bool>&) override {
-        const std::atomic<bool> never{false};
-        return engine_.translate(source, target, text, never);
-    }
-
-  private:
-    ApertiumTranslator& engine_;
-};
-
 struct HotKeyTranslationPorts : testing::DesktopAppPorts {
     using DesktopAppPorts::DesktopAppPorts;
     X11HotKeys hotKeys;
     ApertiumTranslator engine;
-    UnhurriedTranslator translator{engine};
+    testing::PatientTranslator translator{engine};
     TextcatLanguageRecognizer languageRecognizer{"/usr/share/libexttextcat/",
                                                  [this] { return engine.sourceLanguages(); }};
     std::vector<TranslatePanelContent> shown;
