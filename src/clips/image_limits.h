@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "base/bytes.h"
 
@@ -18,6 +19,11 @@ inline constexpr std::int64_t maxMegapixels = maxPixels / 1'000'000;
 inline constexpr bool fits(std::int64_t width, std::int64_t height) {
     return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide && width * height <= maxPixels;
 }
+
+// Why a picture of these sides does not fit, each figure beside the limit it passes in the same unit:
+// "it has 67.1 megapixels, more than the 64 megapixels allowed", "its height of 20000 pixels is more
+// than the 16384 allowed", joined by "; " when both. Empty when it fits.
+std::string whyItDoesNotFit(std::int64_t width, std::int64_t height);
 
 // What a PNG file's signature and first chunk (IHDR) state.
 struct PngHeader {
@@ -33,6 +39,12 @@ std::optional<PngHeader> readPngHeader(ByteView data);
 // header to the IEND chunk. A stream cut short or damaged is found out here without decoding, before
 // the PNG library (which prints errors of its own on standard error) is handed it.
 bool hasWholePngChunks(ByteView data);
+
+// Whether `data` has whole chunks and image data the PNG library reads without an error: a header it
+// takes, a palette before the data when the header asks for one, and compressed data that holds every
+// row, each with a filter type it knows. The data is decompressed once, into a small buffer, so this
+// costs the decompression time and no image buffer.
+bool holdsWholeImageData(ByteView data);
 
 // Raises Qt's image reader allocation limit (process-wide) to what decoding a picture within the caps
 // takes at 16 bits per channel; the first call sets it, later ones cost a check. Call it before the first
