@@ -13,20 +13,19 @@
 
 namespace corvane::testing {
 
-// Black lines of text on white, one line of the image per entry; large and clear unless `pixelSize` asks
-// for the small print of an interface.
-inline std::string pngOfText(const std::vector<std::string>& lines, int pixelSize = 40) {
+// Black lines of text on white, large and clear; one line of the image per entry.
+inline std::string pngOfText(const std::vector<std::string>& lines) {
     ensureQApplication();  // fonts need the GUI application
     QFont font("DejaVu Sans");
-    font.setPixelSize(pixelSize);
-    const int lineHeight = pixelSize * 8 / 5;
+    font.setPixelSize(40);
+    const int lineHeight = 64;
     QImage image(900, 40 + lineHeight * static_cast<int>(lines.size()), QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        int y = 20 + pixelSize * 6 / 5;
+        int y = 20 + 48;
         for (const auto& line : lines) {
             painter.drawText(30, y, QString::fromStdString(line));
             y += lineHeight;

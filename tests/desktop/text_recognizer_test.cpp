@@ -4,7 +4,9 @@
 // loaded again.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <algorithm>
 #include <fstream>
 #include <thread>
@@ -63,21 +65,28 @@ bool holdsCyrillic(const std::string& text) {
     });
 }
 
+// The picture of a warning as Qt draws it, with the icon, the small print of the interface and its button.
+Bytes alertPicture(const QString& title, const QString& details) {
+    testing::ensureQApplication();
+    QMessageBox box(QMessageBox::Warning, "Corvane", title, QMessageBox::Ok);
+    box.setInformativeText(details);
+    box.show();
+    QCoreApplication::processEvents();
+    return bytesFromString(testing::detail::encodePNG(box.grab().toImage()));
+}
+
 TEST(TesseractTextRecognizer, SmallEnglishPrintIsReadAsEnglishWhateverLanguagesAreInstalled) {
-    // The print of an alert, which a recognizer with Russian beside English once read as
-    // "my Бадде.рпд". With only English installed this holds as well.
-    const std::vector<std::string> lines = {"The image could not be saved to",
-                                            "/home/user/no such folder/my badge.png"};
-    for (int pixelSize : {13, 16}) {
-        SCOPED_TRACE(pixelSize);
-        TesseractTextRecognizer recognizer;
-        const auto text =
-            recognizer.recognizeText(bytesFromString(testing::pngOfText(lines, pixelSize)), kNeverCancelled);
-        ASSERT_TRUE(text);
-        EXPECT_FALSE(holdsCyrillic(*text)) << *text << "\nread with " << recognizer.languages();
-        EXPECT_NE(text->find("could not be saved"), std::string::npos) << *text;
-        EXPECT_NE(text->find("my badge.png"), std::string::npos) << *text;
-    }
+    // With Russian beside English the engine took words of this alert for Cyrillic ("по such folder",
+    // "Фок"). With only English installed this holds as well.
+    TesseractTextRecognizer recognizer;
+    const auto text = recognizer.recognizeText(
+        alertPicture("The image could not be saved",
+                     "/tmp/corvane-home-abc123/no such folder/my badge.png: No such file or directory"),
+        kNeverCancelled);
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(holdsCyrillic(*text)) << *text << "\nread with " << recognizer.languages();
+    EXPECT_NE(text->find("could not be saved"), std::string::npos) << *text;
+    EXPECT_NE(text->find("no such folder/my badge.png"), std::string::npos) << *text;
 }
 
 TEST(TesseractTextRecognizer, RussianTextIsReadAsRussianWhenItsLanguageIsInstalled) {
@@ -87,6 +96,10 @@ TEST(TesseractTextRecognizer, RussianTextIsReadAsRussianWhenItsLanguageIsInstall
     const auto png = testing::pngOfText({"Привет, мир", "Сегодня хорошая погода"});
     EXPECT_EQ(recognizer.recognizeText(bytesFromString(png), kNeverCancelled),
               "Привет, мир\nСегодня хорошая погода");
+    const auto alert = recognizer.recognizeText(
+        alertPicture("Не удалось сохранить изображение", "Папка не найдена"), kNeverCancelled);
+    ASSERT_TRUE(alert);
+    EXPECT_NE(alert->find("удалось сохранить изображение"), std::string::npos) << *alert;
 }
 
 TEST(TesseractTextRecognizer, APinnedRecognizerRunsWithTheNamedLanguagesAlone) {

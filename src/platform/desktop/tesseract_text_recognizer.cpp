@@ -64,6 +64,11 @@ void configure(tesseract::TessBaseAPI& api) {
     api.SetPageSegMode(tesseract::PSM_AUTO);
 }
 
+// How much surer of the reading with every language the engine must be to keep it over English alone.
+// Latin print taken in part for Cyrillic scored 5 points above its English reading in an alert window,
+// while Russian text read with English alone scores 35 to 55 points below its own reading.
+constexpr int kEnglishMargin = 15;
+
 struct Reading {
     std::string text;
     int confidence = 0;  // the engine's mean word confidence, 0 to 100
@@ -215,7 +220,7 @@ std::optional<std::string> TesseractTextRecognizer::recognizeText(ByteView image
     if (reading->otherThanEnglish && *languages_ != "eng" && startEnglishLocked()) {
         auto english = read(*english_, page, resolution, cancelled);
         if (!english) return std::nullopt;
-        if (english->confidence >= reading->confidence) return english->text;
+        if (english->confidence + kEnglishMargin >= reading->confidence) return english->text;
     }
     return reading->text;
 }

@@ -24,8 +24,8 @@ namespace corvane {
 // With further languages the engine takes a word for the language that scores it best, and small Latin
 // print ("badge.png") can score better as Cyrillic. So when a recognition with every language gives a
 // word in a language other than English, the page is read again with English alone, and that reading is
-// kept unless the engine is less sure of it than of the first: English text stays English, while a page
-// of another language, which English alone reads with little confidence, keeps its own reading.
+// kept unless the engine is clearly less sure of it than of the first: English text stays English, while
+// a page of another language, which English alone reads with far less confidence, keeps its own reading.
 class TesseractTextRecognizer : public TextRecognizer {
   public:
     TesseractTextRecognizer();
