@@ -11,7 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libtesseract-dev tesseract-ocr-eng libpng-dev
   libphonenumber-dev libexttextcat-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev libxcb-xkb-dev x11-xkb-utils xkb-data
-  libx11-dev libxtst-dev libxfixes-dev libxi-dev libxres-dev libglib2.0-dev at-spi2-core dbus
+  zlib1g-dev libx11-dev libxtst-dev libxfixes-dev libxi-dev libxres-dev libglib2.0-dev at-spi2-core dbus
   apertium apertium-eng-spa apertium-fr-es apertium-rus-ukr libexttextcat-data
   xvfb xclip xdotool matchbox-window-manager trayer x11-utils x11-xserver-utils tk python3-gi gir1.2-gtk-3.0
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -144,10 +144,8 @@ std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardS
     }
     if (oversized)
         logLine("Pasteboard", "the copied image of " + std::to_string(oversized->first) + " × " +
-                                  std::to_string(oversized->second) +
-                                  " pixels is not kept: images can be at most " +
-                                  std::to_string(ImageLimits::maxSide) + " pixels a side and " +
-                                  std::to_string(ImageLimits::maxMegapixels) + " megapixels");
+                                  std::to_string(oversized->second) + " pixels is not kept: " +
+                                  ImageLimits::whyItDoesNotFit(oversized->first, oversized->second));
     else if (unreadablePng)
         logLine("Pasteboard",
                 "the copied PNG image is not kept: its data is cut short, damaged or does not "

@@ -1,9 +1,11 @@
 #include "clips/image_limits.h"
 
 #include <QImageReader>
+
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <vector>
 
 #include "clips/png_rows.h"
 
@@ -37,7 +39,47 @@ std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
     return crc ^ 0xffffffffu;
 }
 
+// 67108864 as "67,108,864".
+std::string withThousands(std::int64_t number) {
+    const std::string digits = std::to_string(number);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string whyItDoesNotFit(std::int64_t width, std::int64_t height) {
+    std::vector<std::string> reasons;
+    const auto side = [&](const char* name, std::int64_t pixels) {
+        if (pixels > maxSide)
+            reasons.push_back(std::string("its ") + name + " of " + std::to_string(pixels) +
+                              " pixels is more than the " + std::to_string(maxSide) + " allowed");
+    };
+    side("width", width);
+    side("height", height);
+    if (width >= 1 && height >= 1 && width > maxPixels / height) {
+        const std::int64_t pixels = width * height;
+        // Tenths of a megapixel, rounded down: a figure that would read as the limit itself ("64.0")
+        // is given in pixels instead.
+        const std::int64_t tenths = pixels / 100'000;
+        if (tenths > maxMegapixels * 10) {
+            reasons.push_back("it has " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
+                              " megapixels, more than the " + std::to_string(maxMegapixels) +
+                              " megapixels allowed");
+        } else {
+            reasons.push_back("it has " + withThousands(pixels) + " pixels, more than the " +
+                              withThousands(maxPixels) + " allowed");
+        }
+    }
+    if (width < 1 || height < 1) reasons.push_back("it has no pixels");
+    std::string joined;
+    for (const auto& reason : reasons) joined += (joined.empty() ? "" : "; ") + reason;
+    return joined;
+}
 
 std::optional<PngHeader> readPngHeader(ByteView data) {
     if (data.size() < kHeaderBytes || !std::equal(kSignature.begin(), kSignature.end(), data.begin()))

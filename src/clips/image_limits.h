@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "base/bytes.h"
 
@@ -18,6 +19,11 @@ inline constexpr std::int64_t maxMegapixels = maxPixels / 1'000'000;
 inline constexpr bool fits(std::int64_t width, std::int64_t height) {
     return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide && width * height <= maxPixels;
 }
+
+// Why a picture of these sides does not fit, each figure beside the limit it passes in the same unit:
+// "it has 67.1 megapixels, more than the 64 megapixels allowed", "its height of 20000 pixels is more
+// than the 16384 allowed", joined by "; " when both. Empty when it fits.
+std::string whyItDoesNotFit(std::int64_t width, std::int64_t height);
 
 // What a PNG file's signature and first chunk (IHDR) state.
 struct PngHeader {

@@ -23,6 +23,29 @@ fs::path createdFolder(const fs::path& folder) {
     return folder;
 }
 
+// The folder taken over from an older version and all it holds readable by the user alone, as this
+// version makes its own: that version left the history open to every user of the machine. Links are left
+// as they are; changing one would change what it points at.
+void makePrivate(const fs::path& folder) {
+    std::error_code error;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (error) logFailure("cannot make private the data folder", folder, error);
+    fs::recursive_directory_iterator it(folder, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const fs::file_status status = it->symlink_status(error);
+        if (error) break;
+        std::error_code changed;
+        if (fs::is_directory(status)) {
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::replace, changed);
+        } else if (fs::is_regular_file(status)) {
+            fs::permissions(it->path(), fs::perms::owner_read | fs::perms::owner_write,
+                            fs::perm_options::replace, changed);
+        }
+        if (changed) logFailure("cannot make private", it->path(), changed);
+    }
+    if (error) logFailure("cannot make private all that is in", folder, error);
+}
+
 }  // namespace
 
 fs::path settleDataFolder(const fs::path& applicationSupport) {
@@ -48,10 +71,14 @@ fs::path settleDataFolder(const fs::path& applicationSupport) {
     fs::rename(legacy, current, error);
     if (!error) {
         logLine("Snippets", "moved the data folder " + legacy.string() + " to " + current.string());
+        makePrivate(current);
         return current;
     }
     logFailure("cannot move the legacy data folder to", current, error);
-    if (fs::is_directory(legacy, error)) return legacy;
+    if (fs::is_directory(legacy, error)) {
+        makePrivate(legacy);
+        return legacy;
+    }
     return createdFolder(current);
 }
 

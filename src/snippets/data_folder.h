@@ -10,7 +10,9 @@ namespace corvane {
 
 // Returns the folder to keep the data files in, inside `applicationSupport`:
 // - only the legacy folder exists: it is renamed to the current name; when that fails the legacy folder
-//   itself is used, so the user's files stay reachable and saves keep working;
+//   itself is used, so the user's files stay reachable and saves keep working; either way the folder
+//   and the folders in it become private (0700) and its files readable and writable by the user alone
+//   (0600);
 // - both exist: the current one is used and the legacy folder is left in place untouched;
 // - neither exists: the current one is created with its intermediate folders.
 // Failures are logged, never thrown; the current folder's path is returned when nothing better exists.

@@ -2,6 +2,9 @@
 // 16,384 pixels a side and 64 megapixels, also past the size Qt's reader allows by default.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 #include "base/log.h"
@@ -81,6 +84,89 @@ TEST(ImageLimits, OtherFormatsAreReencodedOnlyWithinTheCaps) {
     EXPECT_TRUE(decodesAsPNG(*png));
 }
 
+// What this process writes on standard error (its file descriptor, where libraries write) while `run`
+// runs.
+template <typename Run>
+std::string standardErrorOf(Run run) {
+    std::fflush(stderr);
+    std::FILE* file = std::tmpfile();
+    const int saved = ::dup(2);
+    ::dup2(::fileno(file), 2);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::string written;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) written += char(c);
+    std::fclose(file);
+    return written;
+}
+
+// A PNG whose chunks are whole but whose image data the PNG library cannot read is refused before the
+// library sees it, so that no bare line of the library's reaches standard error; the capture says why in
+// its own log line.
+TEST(ImageLimits, APngWithWholeChunksButUnreadableImageDataIsRefusedWithoutALibraryLine) {
+    // 2 × 2 RGB at 8 bits: two rows of a filter byte and 6 bytes.
+    const Bytes rows{0, 1, 2, 3, 4, 5, 6, 0, 7, 8, 9, 10, 11, 12};
+    Bytes badFilter = rows;
+    badFilter[7] = 9;
+    const struct {
+        std::string name;
+        Bytes png;
+        bool readable;
+    } cases[] = {
+        {"made here, whole", rawPng({.rows = rows}), true},
+        {"stated larger than its data", pngDeclaring(3000, 3000), false},
+        {"a row short", rawPng({.height = 3, .rows = rows}), false},
+        {"a filter type the library does not know", rawPng({.rows = badFilter}), false},
+        {"a palette picture without its palette", rawPng({.colourType = 3, .rows = {0, 0, 0, 0, 1, 1}}),
+         false},
+        {"with its palette", rawPng({.colourType = 3, .palette = true, .rows = {0, 0, 1, 0, 1, 0}}), true},
+        {"a bit depth its colour type lacks", rawPng({.depth = 4, .rows = rows}), false},
+        // 2 × 2 grey, interlaced: the first, sixth and seventh passes hold its pixels (1, 1 and 2).
+        {"interlaced, whole",
+         rawPng({.colourType = 0, .interlaced = true, .rows = {0, 10, 0, 20, 0, 30, 40}}), true},
+        {"interlaced, the last pass short",
+         rawPng({.colourType = 0, .interlaced = true, .rows = {0, 10, 0, 20, 0, 30}}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines;
+        const std::string written = standardErrorOf([&] {
+            EXPECT_EQ(ImageLimits::isReadablePng(c.png), c.readable);
+            setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
+            const auto kept = capturePasteboardPNGData(
+                {ClipboardSnapshotItem{{{PasteboardType::Png, SharedBytes(Bytes(c.png))}}}});
+            setLogSink(nullptr);
+            EXPECT_EQ(kept.has_value(), c.readable);
+        });
+        EXPECT_EQ(written, "");
+        if (!c.readable) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("is not kept"), std::string::npos) << lines[0];
+        }
+    }
+}
+
+// Why a picture does not fit: each figure beside its limit in the same unit, so that it reads as past it.
+TEST(ImageLimits, APictureThatDoesNotFitIsToldWithItsOwnFigureBesideTheLimit) {
+    const struct {
+        std::int64_t width, height;
+        std::string why;
+    } cases[] = {
+        {16384, 4096, "it has 67.1 megapixels, more than the 64 megapixels allowed"},
+        // 64,008,000 pixels would read as "64.0 megapixels", which is no more than the limit.
+        {8000, 8001, "it has 64,008,000 pixels, more than the 64,000,000 allowed"},
+        {16385, 2, "its width of 16385 pixels is more than the 16384 allowed"},
+        {2, 40000, "its height of 40000 pixels is more than the 16384 allowed"},
+        {16384, 3906, ""},  // 63,995,904 pixels
+        {8000, 8000, ""},   // the limit itself
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImageLimits::whyItDoesNotFit(c.width, c.height), c.why) << c.width << " × " << c.height;
+}
+
 // A copied picture past the caps makes no image clip; one log line says so with its size and the caps,
 // unless another representation of the copy is kept as the image.
 TEST(ImageLimits, ACapturedImagePastTheCapsIsDroppedWithOneLogLineNamingTheCaps) {
@@ -93,7 +179,6 @@ TEST(ImageLimits, ACapturedImagePastTheCapsIsDroppedWithOneLogLineNamingTheCaps)
     const SharedBytes huge(pngDeclaring(20000, 20000));
     const SharedBytes tallBmp(Bytes(bmp.begin(), bmp.end()));
     const SharedBytes small(plainPng(3, 2));
-    const std::string caps = "images can be at most 16384 pixels a side and 64 megapixels";
     const struct {
         std::string name;
         std::vector<std::pair<std::string, SharedBytes>> offered;
@@ -103,11 +188,17 @@ TEST(ImageLimits, ACapturedImagePastTheCapsIsDroppedWithOneLogLineNamingTheCaps)
         {"20000 x 20000 PNG",
          {{PasteboardType::Png, huge}},
          false,
-         "[Corvane Pasteboard] notice: the copied image of 20000 × 20000 pixels is not kept: " + caps + "\n"},
+         "[Corvane Pasteboard] notice: the copied image of 20000 × 20000 pixels is not kept: its width of "
+         "20000 "
+         "pixels is more than the 16384 allowed; its height of 20000 pixels is more than the 16384 allowed; "
+         "it "
+         "has 400.0 megapixels, more than the 64 megapixels allowed\n"},
         {"16385 high BMP",
          {{"image/bmp", tallBmp}},
          false,
-         "[Corvane Pasteboard] notice: the copied image of 10 × 16385 pixels is not kept: " + caps + "\n"},
+         "[Corvane Pasteboard] notice: the copied image of 10 × 16385 pixels is not kept: its height of "
+         "16385 "
+         "pixels is more than the 16384 allowed\n"},
         {"past the caps, with a smaller form kept",
          {{PasteboardType::Png, huge}, {"image/bmp", small}},
          true,

@@ -107,4 +107,56 @@ inline Bytes zeroRgba16Png(std::uint32_t width, std::uint32_t height) {
     return png;
 }
 
+// A PNG file made here byte by byte, for the faults an encoder never makes: the header's fields as
+// given, an optional palette, and `rows` (each row's filter byte included) as the image data, stored
+// uncompressed in one zlib block.
+struct RawPng {
+    std::uint32_t width = 2, height = 2;
+    std::uint8_t depth = 8, colourType = 2;
+    bool palette = false;
+    bool interlaced = false;  // Adam7
+    Bytes rows;
+};
+
+inline void appendChunk(Bytes& out, const char* type, const Bytes& data) {
+    const std::size_t at = out.size();
+    out.resize(at + 8);
+    putBigEndian(out, at, std::uint32_t(data.size()));
+    for (int i = 0; i < 4; ++i) out[at + 4 + i] = std::uint8_t(type[i]);
+    out.insert(out.end(), data.begin(), data.end());
+    const std::uint32_t crc = pngChunkCrc(out.data() + at + 4, 4 + data.size());
+    out.resize(out.size() + 4);
+    putBigEndian(out, out.size() - 4, crc);
+}
+
+inline Bytes rawPng(const RawPng& png) {
+    Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Bytes header(13, 0);
+    putBigEndian(header, 0, png.width);
+    putBigEndian(header, 4, png.height);
+    header[8] = png.depth;
+    header[9] = png.colourType;
+    header[12] = png.interlaced ? 1 : 0;
+    appendChunk(out, "IHDR", header);
+    if (png.palette) appendChunk(out, "PLTE", Bytes{0, 0, 0, 255, 255, 255});
+    // zlib: its header, one final stored block, and the Adler-32 of the rows.
+    Bytes zlib{0x78, 0x01, 0x01};
+    const auto size = std::uint16_t(png.rows.size());
+    for (std::uint16_t half : {size, std::uint16_t(~size)}) {
+        zlib.push_back(std::uint8_t(half & 0xff));
+        zlib.push_back(std::uint8_t(half >> 8));
+    }
+    zlib.insert(zlib.end(), png.rows.begin(), png.rows.end());
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : png.rows) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    zlib.resize(zlib.size() + 4);
+    putBigEndian(zlib, zlib.size() - 4, (b << 16) | a);
+    appendChunk(out, "IDAT", zlib);
+    appendChunk(out, "IEND", {});
+    return out;
+}
+
 }  // namespace corvane::testing_png

@@ -63,6 +63,8 @@ QImage shotOf(WId window) {
     return QGuiApplication::primaryScreen()->grabWindow(window).toImage();
 }
 
+// The words a window shows, read from its picture. The recognizer passed in is pinned to English: another
+// language's data installed on the machine would otherwise read small Latin print as that language.
 std::string textOf(WId window, TesseractTextRecognizer& recognizer) {
     QByteArray png;
     QBuffer buffer(&png);
@@ -220,7 +222,7 @@ TEST(AchievementWindowsEndToEnd, SaveImageToAFileThatCannotBeWrittenShowsTheAler
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return"}), 0);
     std::optional<WId> alert;
     ASSERT_TRUE(waitUntil([&] { return (alert = applicationAlertOf(session.pid())).has_value(); }));
-    TesseractTextRecognizer recognizer;
+    TesseractTextRecognizer recognizer("eng");
     std::string shown;
     EXPECT_TRUE(waitUntil([&] {
         shown = textOf(*alert, recognizer);
@@ -293,7 +295,7 @@ TEST(AchievementWindowsEndToEnd, SaveImageOverAnExistingFileAsksOnceAndCorvaneSt
         {"Escape, back to the dialog", {"Escape"}, false, true},
         {"Replace", {"shift+Tab", "space"}, true, false},
     };
-    TesseractTextRecognizer recognizer;
+    TesseractTextRecognizer recognizer("eng");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CorvaneSession session;
@@ -331,7 +333,7 @@ TEST(AchievementWindowsEndToEnd, SigtermEndsCorvaneInOrderWhileTheReplaceQuestio
     CorvaneSession session;
     const auto existing = session.homeFolder() / "old badge.png";
     ASSERT_TRUE(openSaveDialogBesideAnOldBadge(session, existing));
-    TesseractTextRecognizer recognizer;
+    TesseractTextRecognizer recognizer("eng");
     ASSERT_TRUE(askedToReplace(session, "old badge", recognizer));
     // The question runs a loop of its own: it is dismissed, which cancels the save, and corvane ends with
     // status 0, the save dialog not coming back on the way out.
@@ -374,7 +376,7 @@ TEST(AchievementWindowsEndToEnd, TwoUnlocksShowOneWindowAtATime) {
     const std::string sticky = outputOf("xprop", {"-id", QString::number(first), "_NET_WM_DESKTOP"});
     EXPECT_NE(sticky.find("4294967295"), std::string::npos) << sticky;
 
-    TesseractTextRecognizer recognizer;
+    TesseractTextRecognizer recognizer("eng");
     std::string shown;
     ASSERT_TRUE(waitUntil([&] {
         shown = textOf(first, recognizer);

@@ -18,11 +18,13 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/log.h"
 #include "base/text.h"
 #include "platform/desktop/mime_types.h"
 #include "platform/desktop/x11_pasteboard.h"
@@ -632,6 +634,53 @@ TEST(PasteboardSnapshotTest, TextOfferedOnlyInAnotherEncodingIsReadAsUtf8) {
         auto snap = pasteboard.snapshot(SnapshotDeadlines::within(2s));
         ASSERT_TRUE(snap.has_value());
         EXPECT_EQ(textOf(*snap), text);
+    }
+}
+
+// Text in another encoding with bytes that cannot be read: all the rest of it is read, the text after the
+// bad bytes too, and one line of the log says that something could not be read.
+TEST(PasteboardSnapshotTest, TextWithBytesThatCannotBeReadKeepsTheRestAndIsLoggedOnce) {
+    const auto le = [](std::u16string_view units) {
+        std::string bytes = "\xFF\xFE";
+        for (char16_t unit : units) bytes += std::string{char(unit & 0xFF), char(unit >> 8)};
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        TestOwner::Offer offer;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {"UTF-16 with an unpaired surrogate",
+         {"text/plain;charset=utf-16", le(u"ab\xD83D") + le(u"cd").substr(2)},
+         "ab\uFFFDcd"},
+        {"UTF-16 with an odd last byte", {"text/plain;charset=utf-16", le(u"text") + "t"}, "text"},
+        {"compound text with a control byte", {"COMPOUND_TEXT", "abc\x80xyz"}, "abcxyz"},
+        {"compound text with a broken escape", {"COMPOUND_TEXT", "abc\x1Bxyz"}, "abcxyz"},
+        // Row 88 of JIS X 0208 holds no character.
+        {"compound text with a character its set lacks",
+         {"COMPOUND_TEXT", "abc\x1B$(B\x78\x79\x1B(Bxyz"},
+         "abc\uFFFDxyz"},
+    };
+    X11Pasteboard pasteboard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = pasteboard.changeCount();
+        TestOwner owner({{"TARGETS", {}}, c.offer});
+        ASSERT_TRUE(owner.owns());
+        awaitChange(pasteboard, before);
+        std::vector<std::string> lines;
+        std::mutex linesMutex;
+        setLogSink([&](LogStream, std::string_view line) {
+            std::lock_guard lock(linesMutex);
+            if (line.find("could not be read") != std::string_view::npos) lines.emplace_back(line);
+        });
+        auto snap = pasteboard.snapshot(SnapshotDeadlines::within(2s));
+        setLogSink(nullptr);
+        ASSERT_TRUE(snap.has_value());
+        EXPECT_EQ(textOf(*snap), c.text);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines[0].starts_with("[Corvane Pasteboard] error: the clipboard owner's")) << lines[0];
     }
 }
 

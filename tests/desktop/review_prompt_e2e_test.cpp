@@ -72,7 +72,8 @@ bool alertIsShown(pid_t pid) {
     return alertWindow(pid).has_value();
 }
 
-// The text the alert shows, read from a screenshot of its window as a person reads it.
+// The text the alert shows, read from a screenshot of its window as a person reads it, by a recognizer
+// pinned to English (another language's data on the machine would read small Latin print as its own).
 std::string alertText(pid_t pid, TesseractTextRecognizer& recognizer) {
     const auto window = alertWindow(pid);
     if (!window) return {};
@@ -148,7 +149,7 @@ class ReviewPromptEndToEnd : public ::testing::Test {
 TEST_F(ReviewPromptEndToEnd, TheQuestionFromTheFirstThresholdToNeverAgain) {
     startAndWaitForTheAlert();
     // The snippet total and the two snippets, most used first.
-    TesseractTextRecognizer recognizer;
+    TesseractTextRecognizer recognizer("eng");
     std::string shown;
     const std::vector<std::string> lines{"Enjoying Corvane?", "Snippets pasted so far: 8",
                                          "Your most used snippets:", "1. Address (5)", "2. Signature (3)"};

@@ -225,7 +225,7 @@ TEST(SettingsPagesDesktop, TheAboutPageReadsTheNameAndTheVersionOfTheBuild) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     shot.save(&buffer, "PNG");
-    TesseractTextRecognizer recognizer;
+    TesseractTextRecognizer recognizer("eng");  // whatever other language data the machine has
     std::atomic<bool> cancelled{false};
     const auto text = recognizer.recognizeText(Bytes(png.begin(), png.end()), cancelled);
     ASSERT_TRUE(text.has_value());

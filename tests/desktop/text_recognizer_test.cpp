@@ -1,9 +1,13 @@
 // The tesseract text recognizer on images the test draws: lines in order, 12 px interface text of a
-// full-screen screenshot in light and dark themes, no text, data that is no image, cancellation, one
-// thread, and the engine released and loaded again.
+// full-screen screenshot in light and dark themes, English print read as English whatever other language
+// data is installed, no text, data that is no image, cancellation, one thread, and the engine released and
+// loaded again.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -51,6 +55,58 @@ TEST(TesseractTextRecognizer, ReadsTheSmallInterfaceTextOfAFullScreenScreenshotI
         // Reading order: the document's lines come in the order they were drawn.
         EXPECT_LT(text->find(expected.front()), text->find(testing::screenshotDocumentLines().back()));
     }
+}
+
+bool holdsCyrillic(const std::string& text) {
+    // Cyrillic letters are U+0400 to U+04FF, whose UTF-8 lead bytes are 0xD0 to 0xD3.
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0xD0 && byte <= 0xD3;
+    });
+}
+
+// The picture of a warning as Qt draws it, with the icon, the small print of the interface and its button.
+Bytes alertPicture(const QString& title, const QString& details) {
+    testing::ensureQApplication();
+    QMessageBox box(QMessageBox::Warning, "Corvane", title, QMessageBox::Ok);
+    box.setInformativeText(details);
+    box.show();
+    QCoreApplication::processEvents();
+    return bytesFromString(testing::detail::encodePNG(box.grab().toImage()));
+}
+
+TEST(TesseractTextRecognizer, SmallEnglishPrintIsReadAsEnglishWhateverLanguagesAreInstalled) {
+    // With Russian beside English the engine took words of this alert for Cyrillic ("по such folder",
+    // "Фок"). With only English installed this holds as well.
+    TesseractTextRecognizer recognizer;
+    const auto text = recognizer.recognizeText(
+        alertPicture("The image could not be saved",
+                     "/tmp/corvane-home-abc123/no such folder/my badge.png: No such file or directory"),
+        kNeverCancelled);
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(holdsCyrillic(*text)) << *text << "\nread with " << recognizer.languages();
+    EXPECT_NE(text->find("could not be saved"), std::string::npos) << *text;
+    EXPECT_NE(text->find("no such folder/my badge.png"), std::string::npos) << *text;
+}
+
+TEST(TesseractTextRecognizer, RussianTextIsReadAsRussianWhenItsLanguageIsInstalled) {
+    TesseractTextRecognizer recognizer;
+    if (recognizer.languages().find("rus") == std::string::npos)
+        GTEST_SKIP() << "no Russian language data on this machine";
+    const auto png = testing::pngOfText({"Привет, мир", "Сегодня хорошая погода"});
+    EXPECT_EQ(recognizer.recognizeText(bytesFromString(png), kNeverCancelled),
+              "Привет, мир\nСегодня хорошая погода");
+    const auto alert = recognizer.recognizeText(
+        alertPicture("Не удалось сохранить изображение", "Папка не найдена"), kNeverCancelled);
+    ASSERT_TRUE(alert);
+    EXPECT_NE(alert->find("удалось сохранить изображение"), std::string::npos) << *alert;
+}
+
+TEST(TesseractTextRecognizer, APinnedRecognizerRunsWithTheNamedLanguagesAlone) {
+    TesseractTextRecognizer recognizer("eng");
+    EXPECT_EQ(recognizer.languages(), "eng");
+    const auto png = bytesFromString(testing::pngOfText({"pinned to English"}));
+    EXPECT_EQ(recognizer.recognizeText(png, kNeverCancelled), "pinned to English");
 }
 
 TEST(TesseractTextRecognizer, ImagesWithoutTextGiveTheEmptyTextAndDataThatIsNoImageGivesNone) {

@@ -1,5 +1,5 @@
-// Settling the data folder at start: creation, the move from the legacy name, and the cases where the
-// move cannot happen.
+// Settling the data folder at start: creation, the move from the legacy name (which makes the moved folder
+// private), and the cases where the move cannot happen.
 #include <gtest/gtest.h>
 
 #include "platform/sim/sim_paths.h"
@@ -112,6 +112,37 @@ TEST(SettleDataFolder, TheFolderItCreatesIsPrivateWhateverTheUmask) {
     ::umask(savedUmask);
     EXPECT_EQ(fs::status(settled).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(fs::status(settled.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST(SettleDataFolder, TheMovedLegacyFolderAndItsFilesBecomePrivate) {
+    TempFolder temp;
+    const fs::path legacy = temp.path() / "VossaMenuBar";
+    const fs::path outside = temp.path() / "shared.txt";
+    fs::create_directories(legacy / "backups");
+    ASSERT_TRUE(writeFileAtomically(legacy / "history.json", "[]"));
+    ASSERT_TRUE(writeFileAtomically(legacy / "backups" / "snippets.json", "{}"));
+    ASSERT_TRUE(writeFileAtomically(outside, "not ours"));
+    fs::create_symlink(outside, legacy / "link.txt");
+    // As the older version left them: open to every user.
+    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec;
+    const auto openFile =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    for (const fs::path& folder : {legacy, legacy / "backups"}) fs::permissions(folder, open);
+    for (const fs::path& file : {legacy / "history.json", legacy / "backups" / "snippets.json", outside})
+        fs::permissions(file, openFile);
+
+    const fs::path settled = settleDataFolder(temp.path());
+    ASSERT_EQ(settled, temp.path() / "CorvaneMenuBar");
+    const auto modeOf = [](const fs::path& path) {
+        return fs::symlink_status(path).permissions() & fs::perms::all;
+    };
+    EXPECT_EQ(modeOf(settled), fs::perms::owner_all);
+    EXPECT_EQ(modeOf(settled / "backups"), fs::perms::owner_all);
+    EXPECT_EQ(modeOf(settled / "history.json"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(modeOf(settled / "backups" / "snippets.json"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(modeOf(outside), openFile) << "what a link in it points at is not changed";
+    EXPECT_EQ(readWholeFile(settled / "history.json"), "[]");
 }
 
 TEST(SnippetStoreMakeDefault, OpensTheLibraryInTheMovedLegacyFolder) {

@@ -67,10 +67,72 @@ bool isCancelled(void* cancelled, int /*words*/) {
     return static_cast<const std::atomic<bool>*>(cancelled)->load();
 }
 
+// The engine's defaults for every start: its diagnostics (resolution estimates and the like) are not ours
+// to print; and the library's default reads the page as one block of text, which joins the lines of
+// windows and columns side by side, where the automatic layout keeps them apart at about the same cost.
+void configure(tesseract::TessBaseAPI& api) {
+    api.SetVariable("debug_file", "/dev/null");
+    api.SetPageSegMode(tesseract::PSM_AUTO);
+}
+
+// How much surer of the reading with every language the engine must be to keep it over English alone.
+// Latin print taken in part for Cyrillic scored 5 points above its English reading in an alert window,
+// while Russian text read with English alone scores 35 to 55 points below its own reading.
+constexpr int kEnglishMargin = 15;
+
+struct Reading {
+    std::string text;
+    int confidence = 0;  // the engine's mean word confidence, 0 to 100
+    bool otherThanEnglish = false;
+};
+
+// One recognition of `page`; none when it failed or was cancelled.
+std::optional<Reading> read(tesseract::TessBaseAPI& api, const QImage& page, int dpi,
+                            const std::atomic<bool>& cancelled) {
+    api.SetImage(page.constBits(), page.width(), page.height(), 1, static_cast<int>(page.bytesPerLine()));
+    api.SetSourceResolution(dpi);
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = &isCancelled;
+    monitor.cancel_this = const_cast<std::atomic<bool>*>(&cancelled);
+    if (api.Recognize(&monitor) != 0 || cancelled) {
+        api.Clear();
+        return std::nullopt;
+    }
+    Reading reading;
+    std::vector<std::string> lines;
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (it && !it->Empty(tesseract::RIL_TEXTLINE)) {
+        do {
+            std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+            if (!text) continue;
+            std::string line = trimmed(text.get());
+            if (!line.empty()) lines.push_back(std::move(line));
+        } while (it->Next(tesseract::RIL_TEXTLINE));
+    }
+    it.reset(api.GetIterator());
+    if (it && !it->Empty(tesseract::RIL_WORD)) {
+        do {
+            const char* language = it->WordRecognitionLanguage();
+            if (language != nullptr && std::string_view(language) != "eng") reading.otherThanEnglish = true;
+        } while (!reading.otherThanEnglish && it->Next(tesseract::RIL_WORD));
+    }
+    reading.confidence = api.MeanTextConf();
+    api.Clear();
+    for (const auto& line : lines) {
+        if (!reading.text.empty()) reading.text += '\n';
+        reading.text += line;
+    }
+    reading.text = trimmed(reading.text);
+    return reading;
+}
+
 }  // namespace
 
 TesseractTextRecognizer::TesseractTextRecognizer()
     : limitThreads_(std::getenv("OMP_THREAD_LIMIT") == nullptr) {}
+
+TesseractTextRecognizer::TesseractTextRecognizer(std::string languages)
+    : limitThreads_(std::getenv("OMP_THREAD_LIMIT") == nullptr), languages_(std::move(languages)) {}
 
 TesseractTextRecognizer::~TesseractTextRecognizer() {
     releaseEngine();
@@ -109,12 +171,17 @@ bool TesseractTextRecognizer::startLocked() {
         }
         languages_ = languages;
     }
-    // The engine's diagnostics (resolution estimates and the like) are not ours to print.
-    api->SetVariable("debug_file", "/dev/null");
-    // The library's default reads the page as one block of text, which joins the lines of windows and
-    // columns side by side; the automatic layout keeps them apart at about the same cost.
-    api->SetPageSegMode(tesseract::PSM_AUTO);
+    configure(*api);
     api_ = std::move(api);
+    return true;
+}
+
+bool TesseractTextRecognizer::startEnglishLocked() {
+    if (english_) return true;
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    if (api->Init(nullptr, "eng") != 0) return false;
+    configure(*api);
+    english_ = std::move(api);
     return true;
 }
 
@@ -133,6 +200,10 @@ void TesseractTextRecognizer::releaseEngine() {
     if (!api_) return;
     api_->End();
     api_.reset();
+    if (english_) {
+        english_->End();
+        english_.reset();
+    }
     // The word lists stay in a process-wide cache unless it is emptied too.
     tesseract::TessBaseAPI::ClearPersistentCache();
     // Hands the freed heap back to the system, so the memory really leaves the process.
@@ -153,33 +224,16 @@ std::optional<std::string> TesseractTextRecognizer::recognizeText(ByteView image
 
     std::lock_guard lock(mutex_);
     if (cancelled || !startLocked()) return std::nullopt;
-    api_->SetImage(page.constBits(), page.width(), page.height(), 1, static_cast<int>(page.bytesPerLine()));
     const int dpi = qRound(decoded.dotsPerMeterX() * 0.0254);
-    api_->SetSourceResolution(dpi >= 70 && dpi <= 2400 ? dpi : 96);
-    tesseract::ETEXT_DESC monitor;
-    monitor.cancel = &isCancelled;
-    monitor.cancel_this = const_cast<std::atomic<bool>*>(&cancelled);
-    if (api_->Recognize(&monitor) != 0 || cancelled) {
-        api_->Clear();
-        return std::nullopt;
+    const int resolution = dpi >= 70 && dpi <= 2400 ? dpi : 96;
+    auto reading = read(*api_, page, resolution, cancelled);
+    if (!reading) return std::nullopt;
+    if (reading->otherThanEnglish && *languages_ != "eng" && startEnglishLocked()) {
+        auto english = read(*english_, page, resolution, cancelled);
+        if (!english) return std::nullopt;
+        if (english->confidence + kEnglishMargin >= reading->confidence) return english->text;
     }
-    std::vector<std::string> lines;
-    std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());
-    if (it && !it->Empty(tesseract::RIL_TEXTLINE)) {
-        do {
-            std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-            if (!text) continue;
-            std::string line = trimmed(text.get());
-            if (!line.empty()) lines.push_back(std::move(line));
-        } while (it->Next(tesseract::RIL_TEXTLINE));
-    }
-    api_->Clear();
-    std::string joined;
-    for (const auto& line : lines) {
-        if (!joined.empty()) joined += '\n';
-        joined += line;
-    }
-    return trimmed(joined);
+    return reading->text;
 }
 
 }  // namespace corvane

@@ -466,28 +466,33 @@ X11ClipboardReader::Conversion X11ClipboardReader::Gathered::finish() && {
     return std::move(conversion);
 }
 
-std::optional<std::string> X11ClipboardReader::utf8FromCompoundText(const std::string& bytes) {
-    if (bytes.empty()) return std::string();
+std::optional<DecodedText> X11ClipboardReader::utf8FromCompoundText(const std::string& bytes) {
+    if (bytes.empty()) return DecodedText{};
     if (window_ == None || x_.isLost()) return std::nullopt;
-    XTextProperty property{};
-    property.value = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
-    property.encoding = x_.atom("COMPOUND_TEXT");
-    property.format = 8;
-    property.nitems = bytes.size();
-    char** list = nullptr;
-    int count = 0;
-    // Xlib's own converter knows every character set compound text can designate; a positive result
-    // counts characters it had to replace, which the text keeps as they came out.
-    const int status = Xutf8TextPropertyToTextList(x_.display(), &property, &list, &count);
-    if (status < 0 || list == nullptr) return std::nullopt;
-    std::string text;
-    // Each NUL in the data separates one more string of the list.
-    for (int i = 0; i < count; ++i) {
-        if (i > 0) text.push_back('\n');
-        text += list[i];
-    }
-    XFreeStringList(list);
-    return text;
+    // Xlib's own converter knows every character set compound text can designate. A positive result
+    // counts the characters it could not convert, and it stops at the first: such a piece is none, and
+    // the decoder tries smaller ones.
+    return corvane::utf8FromCompoundText(bytes, [&](std::string_view piece) -> std::optional<std::string> {
+        std::string data(piece);
+        XTextProperty property{};
+        property.value = reinterpret_cast<unsigned char*>(data.data());
+        property.encoding = x_.atom("COMPOUND_TEXT");
+        property.format = 8;
+        property.nitems = data.size();
+        char** list = nullptr;
+        int count = 0;
+        const int status = Xutf8TextPropertyToTextList(x_.display(), &property, &list, &count);
+        if (list == nullptr) return std::nullopt;
+        std::string text;
+        // Each NUL in the data separates one more string of the list.
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) text.push_back('\n');
+            text += list[i];
+        }
+        XFreeStringList(list);
+        if (status != Success) return std::nullopt;
+        return text;
+    });
 }
 
 std::vector<X11ClipboardReader::OwnerChange> X11ClipboardReader::takeOwnerChanges(bool roundTrip) {

@@ -14,6 +14,7 @@
 #include "base/bytes.h"
 #include "platform/desktop/x11_private_connection.h"
 #include "platform/pasteboard.h"
+#include "platform/selection_text_encodings.h"
 
 namespace corvane {
 
@@ -122,8 +123,9 @@ class X11ClipboardReader {
     // The transfers beside that ended since the last call, in the order they ended.
     std::vector<TransferEnded> takeTransfersEnded() { return std::exchange(ended_, {}); }
 
-    // Compound text (an ISO 2022 form of X's own) in UTF-8; nothing when it cannot be decoded.
-    std::optional<std::string> utf8FromCompoundText(const std::string& bytes);
+    // Compound text (an ISO 2022 form of X's own) in UTF-8, as much of it as can be read; nothing without
+    // a connection to convert it with.
+    std::optional<DecodedText> utf8FromCompoundText(const std::string& bytes);
 
     struct OwnerChange {
         Window owner = None;    // the new owner, None when the old one went away

@@ -11,6 +11,7 @@
 #include "platform/desktop/qt_image_formats.h"
 #include "platform/desktop/x11_clipboard_reader.h"
 #include "platform/desktop/x11_selection_owner.h"
+#include "platform/selection_text_encodings.h"
 
 namespace corvane {
 namespace {
@@ -98,40 +99,23 @@ std::vector<X11SelectionOwner::Target> targetsToServe(
     return targets;
 }
 
-// UTF-16 in the byte order its mark gives; without one, in the order its zero bytes tell (text mostly
-// of one script has them on one side), little-endian when they tell nothing.
-std::string utf8FromUtf16(std::string_view bytes) {
-    bool bigEndian = false;
-    if (bytes.size() >= 2 && static_cast<std::uint8_t>(bytes[0]) == 0xFE &&
-        static_cast<std::uint8_t>(bytes[1]) == 0xFF) {
-        bigEndian = true;
-        bytes.remove_prefix(2);
-    } else if (bytes.size() >= 2 && static_cast<std::uint8_t>(bytes[0]) == 0xFF &&
-               static_cast<std::uint8_t>(bytes[1]) == 0xFE) {
-        bytes.remove_prefix(2);
-    } else {
-        std::size_t zerosFirst = 0;
-        std::size_t zerosSecond = 0;
-        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            zerosFirst += bytes[i] == '\0';
-            zerosSecond += bytes[i + 1] == '\0';
-        }
-        bigEndian = zerosFirst > zerosSecond;
-    }
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const auto first = static_cast<std::uint8_t>(bytes[2 * i]);
-        const auto second = static_cast<std::uint8_t>(bytes[2 * i + 1]);
-        units[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-    }
-    return fromUtf16(units);
+// Text that came with bytes that could not be read: what could be read of it, and a line in the log.
+std::string keptWithUnreadableBytes(const std::string& target, DecodedText decoded) {
+    if (decoded.hadUnreadableBytes)
+        logError(kLogArea, "the clipboard owner's " + target +
+                               " text held bytes that could not be read as text; the rest of it was kept");
+    return std::move(decoded.text);
 }
 
 // The text read for `target`, in UTF-8; nothing when its encoding cannot be decoded.
 std::optional<std::string> textOfAnswer(X11ClipboardReader& reader, const std::string& target,
                                         X11ClipboardReader::Conversion answer) {
-    if (isCompoundTextType(answer.type)) return reader.utf8FromCompoundText(answer.data);
-    if (isUtf16TextType(answer.type)) return utf8FromUtf16(answer.data);
+    if (isCompoundTextType(answer.type)) {
+        auto decoded = reader.utf8FromCompoundText(answer.data);
+        if (!decoded) return std::nullopt;
+        return keptWithUnreadableBytes(target, std::move(*decoded));
+    }
+    if (isUtf16TextType(answer.type)) return keptWithUnreadableBytes(target, utf8FromUtf16(answer.data));
     if (target == SelectionTarget::String || answer.type == SelectionTarget::String)
         return utf8FromStringTarget(std::move(answer.data));
     return std::move(answer.data);
