@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,6 +38,19 @@ struct RecordingCustomMenuContent : CustomMenuContentFactory {
 };
 
 // Made before the ports, which keep their files in it.
+// A menu opened with some modifiers held, then changes to them: after each, whether the clip rows read
+// as edit-before-paste (they follow Ctrl, however the change is heard).
+struct ModifierStep {
+    std::uint64_t flags;
+    bool global;  // heard by the desktop's raw input rather than through the menu's own window
+    bool edit;    // expected: the clip rows read as edit-before-paste
+};
+struct HeldModifiersCase {
+    const char* name;
+    std::uint64_t heldAtOpening;
+    std::vector<ModifierStep> steps;
+};
+
 struct SimAppHome {
     TempHome home;
 };
@@ -51,6 +65,15 @@ class SimApp : public SimAppHome, public SimAppPorts<> {
     }
 
     std::shared_ptr<AppDelegate> makeApp() { return std::make_shared<AppDelegate>(portsForTest()); }
+    // The app launched with no hints and no translation, whose rows would stand among the clip rows a
+    // test looks at.
+    std::shared_ptr<AppDelegate> launchWithoutHintsOrTranslation() {
+        defaults.set("hintsEnabled", false);
+        defaults.set("translationEnabled", false);
+        auto app = makeApp();
+        app->applicationDidFinishLaunching();
+        return app;
+    }
 
     // The ports of this set for a new app. A test that runs the app with another port, or without one,
     // changes that field before it builds the app.

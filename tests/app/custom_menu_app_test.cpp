@@ -14,10 +14,7 @@ namespace {
 
 TEST(CustomMenuApp, AfterCopiesTheCacheMirrorsTheMainMenuNewestFirst) {
     SimApp sim;
-    sim.defaults.set("hintsEnabled", false);
-    sim.defaults.set("translationEnabled", false);
-    auto app = sim.makeApp();
-    app->applicationDidFinishLaunching();
+    auto app = sim.launchWithoutHintsOrTranslation();
     for (const char* text : {"first", "second", "third"}) {
         sim.pasteboard.simulateCopyString(text);
         sim.advance(1.0);
@@ -120,10 +117,7 @@ TEST(CustomMenuApp, ASubmittedSearchPastesTheOlderClipThatMatchesAndAltKeepsTheC
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SimApp sim;
-        sim.defaults.set("hintsEnabled", false);
-        sim.defaults.set("translationEnabled", false);
-        auto app = sim.makeApp();
-        app->applicationDidFinishLaunching();
+        auto app = sim.launchWithoutHintsOrTranslation();
         // Eight clips, five shown: "needle seven" is the oldest but one, among the older clips.
         for (const char* text : {"oldest clip", "needle seven", "older clip", "clip five", "clip four",
                                  "clip three", "clip two", "clip one"}) {
@@ -218,10 +212,7 @@ TEST(CustomMenuApp, ACaptureWhileTheNativeMenuIsOpenLeavesItAlone) {
 // with the titles the held keys give (Ctrl: edit before pasting), as in the status menu.
 TEST(CustomMenuApp, ThePanelAndTheStatusMenuShareOneSubmenuBuilderThatReadsTheHeldKeys) {
     SimApp sim;
-    sim.defaults.set("hintsEnabled", false);
-    sim.defaults.set("translationEnabled", false);
-    auto app = sim.makeApp();
-    app->applicationDidFinishLaunching();
+    auto app = sim.launchWithoutHintsOrTranslation();
     sim.pasteboard.simulateCopyString("only clip");
     sim.advance(1.0);
     sim.advance(0.1);
@@ -264,19 +255,9 @@ TEST(CustomMenuApp, ThePanelAndTheStatusMenuShareOneSubmenuBuilderThatReadsTheHe
 // As in the open status menu, the shown panel's clip rows follow Ctrl: the open-menu hot key may hold it
 // as the panel opens, and the titles must not keep saying "Edit" once it is let go.
 TEST(CustomMenuApp, TheShownPanelsTitlesFollowCtrl) {
-    struct Step {
-        std::uint64_t flags;
-        bool global;  // heard by the desktop's raw input rather than through the panel's own window
-        bool edit;    // expected: the clip row reads as edit-before-paste
-    };
-    struct Case {
-        const char* name;
-        std::uint64_t heldAtOpening;
-        std::vector<Step> steps;
-    };
     const std::uint64_t ctrl = ModifierFlag::Control;
     const std::uint64_t shift = ModifierFlag::Shift;
-    const Case cases[] = {
+    const HeldModifiersCase cases[] = {
         {"opened with Ctrl+Shift held, Shift let go, then Ctrl",
          ctrl | shift,
          {{ctrl, false, true}, {0, false, false}}},
@@ -289,10 +270,7 @@ TEST(CustomMenuApp, TheShownPanelsTitlesFollowCtrl) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SimApp sim;
-        sim.defaults.set("hintsEnabled", false);
-        sim.defaults.set("translationEnabled", false);
-        auto app = sim.makeApp();
-        app->applicationDidFinishLaunching();
+        auto app = sim.launchWithoutHintsOrTranslation();
         sim.pasteboard.simulateCopyString("only clip");
         sim.advance(1.0);
         const auto clipTitle = [&] {

@@ -182,20 +182,10 @@ TEST(OpenStatusMenu, CtrlRetitlesEveryEntryRowWithinOneTickAndReleaseRestoresThe
 // The titles follow Ctrl whatever held it: an open-menu hot key with Ctrl in it holds it as the menu
 // opens, and the rows must read as plain pastes once it is let go, however the change is heard.
 TEST(OpenStatusMenu, TheTitlesFollowCtrlFromTheOpeningOn) {
-    struct Step {
-        std::uint64_t flags;
-        bool global;  // heard by the desktop's raw input rather than through the menu
-        bool edit;    // expected: every clip row reads as edit-before-paste
-    };
-    struct Case {
-        const char* name;
-        std::uint64_t heldAtOpening;
-        std::vector<Step> steps;
-    };
     const std::uint64_t ctrl = ModifierFlag::Control;
     const std::uint64_t shift = ModifierFlag::Shift;
     const std::uint64_t super = ModifierFlag::Command;
-    const Case cases[] = {
+    const HeldModifiersCase cases[] = {
         {"opened by Ctrl+Shift+V, Shift then Ctrl let go",
          ctrl | shift,
          {{ctrl, false, true}, {0, false, false}}},

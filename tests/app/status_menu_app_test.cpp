@@ -55,10 +55,7 @@ TEST(StatusMenuApp, OpeningTheStatusMenuRebuildsItFromTheCopiesMade) {
 
 TEST(StatusMenuApp, EveryChangeOfTheLibraryReachesTheKeptSnippetRowsOfTheMenuAndThePanel) {
     SimApp sim;
-    sim.defaults.set("hintsEnabled", false);
-    sim.defaults.set("translationEnabled", false);
-    auto app = sim.makeApp();
-    app->applicationDidFinishLaunching();
+    auto app = sim.launchWithoutHintsOrTranslation();
     auto& store = *app->settingsRootController()->viewModel->store;
     ASSERT_TRUE(store.createGroup("Alpha").accepted());
     const auto alpha = store.groups().back().id;
@@ -135,10 +132,7 @@ TEST(StatusMenuApp, ALibraryOfManyGroupsReachesTheClosedMenuInSlicesAndWhatNeeds
             SnippetGroup::make("Imported " + std::to_string(i), {Snippet::make("Hi", "Hello")}));
     for (const auto& c : cases) {
         SimApp sim;
-        sim.defaults.set("hintsEnabled", false);
-        sim.defaults.set("translationEnabled", false);
-        auto app = sim.makeApp();
-        app->applicationDidFinishLaunching();
+        auto app = sim.launchWithoutHintsOrTranslation();
         auto& viewModel = *app->settingsRootController()->viewModel;
         viewModel.store->importDecoded(imported, false);
         viewModel.onDataChanged();

@@ -54,9 +54,11 @@ class PasteboardMonitorTest : public ::testing::Test {
         queue.drain();
         loop.runPending();
     }
-    // The monitor started again on `mainLoop` (a main thread that may be kept busy), with changes
-    // announced and noticed at once, after a second of running.
+    // A fresh monitor on `mainLoop` (a main thread that may be kept busy), with nothing captured yet,
+    // changes announced and noticed at once, after a second of running.
     void restartMonitorOn(MainLoop& mainLoop) {
+        monitor.reset();
+        captured.clear();
         pasteboard.announcesChanges(true);
         pasteboard.noticesChangesAtOnce(true);
         monitor = std::make_unique<PasteboardMonitor>(
@@ -66,6 +68,11 @@ class PasteboardMonitorTest : public ::testing::Test {
                 .translateClipboardIfNeeded = nullptr});
         monitor->startClipboardTimer();
         advance(1.0);
+    }
+    std::vector<std::string> capturedTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& clip : captured) texts.emplace_back(clip.text);
+        return texts;
     }
 
     SimMainLoop loop;
@@ -401,9 +408,7 @@ TEST_F(PasteboardMonitorTest, ACaptureInFlightWhenTheNextChangeComesIsRecordedOn
     queue.drain();
     pasteboard.simulateCopyString("second");
     advance(0.8);
-    std::vector<std::string> texts;
-    for (const auto& c : captured) texts.push_back(c.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(capturedTexts(), (std::vector<std::string>{"first", "second"}));
 
     // Still queued when the next copy lands: the stale read is dropped and the next change gives
     // the one clip.
@@ -435,9 +440,7 @@ TEST_F(PasteboardMonitorTest, ACopyReadBeforeTheNextIsRecordedButOnlyTheNewestIs
     pasteboard.simulateCopyString("second");
     monitor->captureClipboard(false);
     advance(0.8);
-    std::vector<std::string> texts;
-    for (const auto& c : captured) texts.push_back(c.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(capturedTexts(), (std::vector<std::string>{"first", "second"}));
     ASSERT_EQ(translated.size(), 1u);
     EXPECT_EQ(translated[0].first, "second");
 }
@@ -589,10 +592,8 @@ TEST_F(PasteboardMonitorTest, CopiesMadeWhileTheMainThreadIsBusyAreAllRecordedIn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        monitor.reset();
         BusyMainLoop busy(loop);
         restartMonitorOn(busy);
-        captured.clear();
 
         busy.busy = true;
         for (const auto& step : c.steps) {
@@ -615,9 +616,7 @@ TEST_F(PasteboardMonitorTest, CopiesMadeWhileTheMainThreadIsBusyAreAllRecordedIn
         advance(2.0);
         busy.free();
         advance(1.0);
-        std::vector<std::string> texts;
-        for (const auto& clip : captured) texts.emplace_back(clip.text);
-        EXPECT_EQ(texts, c.recorded);
+        EXPECT_EQ(capturedTexts(), c.recorded);
         monitor->stopClipboardTimer();
     }
 }
@@ -662,8 +661,6 @@ TEST_F(PasteboardMonitorTest, AChangeOnlyReadAheadIsRecordedOrLoggedAsNotCapture
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        monitor.reset();
-        captured.clear();
         BusyMainLoop busy(loop);
         restartMonitorOn(busy);
         std::vector<std::string> logged;
@@ -679,9 +676,7 @@ TEST_F(PasteboardMonitorTest, AChangeOnlyReadAheadIsRecordedOrLoggedAsNotCapture
             advance(1.0);
         }
         setLogSink(nullptr);
-        std::vector<std::string> texts;
-        for (const auto& clip : captured) texts.emplace_back(clip.text);
-        EXPECT_EQ(texts, c.recorded);
+        EXPECT_EQ(capturedTexts(), c.recorded);
         if (c.recorded.size() > 2) {
             EXPECT_TRUE(captured.back().copiedAt.has_value());
         }
@@ -725,8 +720,6 @@ TEST_F(PasteboardMonitorTest, CopiesReadAheadAreRecordedWhenTheMainThreadAdoptsA
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        monitor.reset();
-        captured.clear();
         BusyMainLoop busy(loop);
         restartMonitorOn(busy);
         std::vector<std::string> logged;
@@ -740,9 +733,7 @@ TEST_F(PasteboardMonitorTest, CopiesReadAheadAreRecordedWhenTheMainThreadAdoptsA
         busy.free();
         advance(2.0);
         setLogSink(nullptr);
-        std::vector<std::string> texts;
-        for (const auto& clip : captured) texts.emplace_back(clip.text);
-        EXPECT_EQ(texts, (std::vector<std::string>{"copy A", "copy B"}));
+        EXPECT_EQ(capturedTexts(), (std::vector<std::string>{"copy A", "copy B"}));
         EXPECT_TRUE(logged.empty()) << logged.front();
         monitor->stopClipboardTimer();
     }
@@ -768,8 +759,6 @@ TEST_F(PasteboardMonitorTest, AnOwnWriteTakesTheReadOfTheChangeItReplacesFromThe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        monitor.reset();
-        captured.clear();
         BusyMainLoop busy(loop);
         restartMonitorOn(busy);
         std::vector<std::string> logged;
@@ -804,9 +793,7 @@ TEST_F(PasteboardMonitorTest, AnOwnWriteTakesTheReadOfTheChangeItReplacesFromThe
         pasteboard.simulateCopyString("a later copy");
         advance(1.0);
         setLogSink(nullptr);
-        std::vector<std::string> texts;
-        for (const auto& clip : captured) texts.emplace_back(clip.text);
-        EXPECT_EQ(texts, c.recorded);
+        EXPECT_EQ(capturedTexts(), c.recorded);
         ASSERT_EQ(logged.size(), c.queueStuck ? 1u : 0u) << (logged.empty() ? "" : logged.front());
         if (c.queueStuck) {
             EXPECT_NE(logged[0].find("is not captured"), std::string::npos) << logged[0];
@@ -843,8 +830,6 @@ TEST_F(PasteboardMonitorTest, TheClipboardTextIsTakenFromTheOneReadOfItsChange) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        monitor.reset();
-        captured.clear();
         BusyMainLoop mainLoop(loop);  // never busy here
         restartMonitorOn(mainLoop);
         pasteboard.simulateCopyString("  the copied text\n");

@@ -92,6 +92,17 @@ class CopiedTextTranslation : public ::testing::Test {
         return now;
     }
 
+    // Waits until `helper` is ready, focused and the frontmost application, then takes its focused
+    // element as the hot key's would be taken.
+    void takeFocusOf(const testing::HelperWindow& helper) {
+        ASSERT_TRUE(testing::waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
+        ASSERT_TRUE(testing::waitUntil([&] {
+            const auto front = ports_->workspace.frontmostApplication();
+            return front && front->processIdentifier == helper.pid();
+        }));
+        delegate_->pasteRoad().focusTracker().captureFocusedElement(false);
+    }
+
     fs::path root_;
     ScopedEnv home_, config_, data_, runtime_, scratch_, language_;
     std::unique_ptr<TranslatingPorts> ports_;
@@ -142,12 +153,7 @@ TEST_F(CopiedTextTranslation, TheHotKeyPanelShowsEachSelectionTranslatedOrAsWrit
         SCOPED_TRACE(std::string(c.text) + " -> " + c.target);
         ports_->defaults.set("translationTargetLanguageCode", std::string(c.target));
         testing::HelperWindow helper({"translate hot key", c.text});
-        ASSERT_TRUE(testing::waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
-        ASSERT_TRUE(testing::waitUntil([&] {
-            const auto front = ports_->workspace.frontmostApplication();
-            return front && front->processIdentifier == helper.pid();
-        }));
-        delegate_->pasteRoad().focusTracker().captureFocusedElement(false);
+        ASSERT_NO_FATAL_FAILURE(takeFocusOf(helper));
         hotKey.handleTranslateHotKey();
         EXPECT_TRUE(hotKey.isPanelVisible());
         const std::string shown = waitForShown(body, c.translated, c.text);
@@ -167,12 +173,7 @@ TEST_F(CopiedTextTranslation, TheHotKeyWithNothingSelectedShowsTheClipboardsText
               std::string::npos);
     auto& hotKey = delegate_->pasteRoad().translateHotKey();
     testing::HelperWindow helper({"nothing selected", ""});
-    ASSERT_TRUE(testing::waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
-    ASSERT_TRUE(testing::waitUntil([&] {
-        const auto front = ports_->workspace.frontmostApplication();
-        return front && front->processIdentifier == helper.pid();
-    }));
-    delegate_->pasteRoad().focusTracker().captureFocusedElement(false);
+    ASSERT_NO_FATAL_FAILURE(takeFocusOf(helper));
     hotKey.handleTranslateHotKey();
     const std::string shown =
         waitForShown([&] { return hotKey.translatePanelContentView().body; }, "apple", {});

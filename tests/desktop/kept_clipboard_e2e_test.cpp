@@ -19,19 +19,8 @@ namespace corvane {
 namespace {
 
 using testing::CorvaneSession;
+using testing::holdKeysOnXTest;
 using testing::waitUntil;
-
-// Presses the keys in order on the core XTest keyboard, holds them a moment, lets them go in reverse.
-void holdKeysOnXTest(Display* display, const std::vector<const char*>& keys, double seconds) {
-    const auto key = [display](const char* name, bool down) {
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(name)), down ? True : False,
-                          CurrentTime);
-        XSync(display, False);
-    };
-    for (const char* name : keys) key(name, true);
-    waitUntil([] { return false; }, seconds);
-    for (auto it = keys.rbegin(); it != keys.rend(); ++it) key(*it, false);
-}
 
 std::size_t historyEntryCount(const CorvaneSession& session) {
     const auto history = session.history();

@@ -34,6 +34,7 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::holdKeysOnXTest;
 using testing::ScopedEnv;
 using testing::waitUntil;
 
@@ -70,18 +71,6 @@ struct HotKeyTranslationPorts : testing::DesktopAppPorts {
         return std::make_unique<RecordedPanel>(shown);
     };
 };
-
-// Presses the keys in order on the core XTest keyboard, holds them a moment, lets them go in reverse.
-void holdKeysOnXTest(Display* display, const std::vector<const char*>& keys, double seconds) {
-    const auto key = [display](const char* name, bool down) {
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(name)), down ? True : False,
-                          CurrentTime);
-        XSync(display, False);
-    };
-    for (const char* name : keys) key(name, true);
-    waitUntil([] { return false; }, seconds);
-    for (auto it = keys.rbegin(); it != keys.rend(); ++it) key(*it, false);
-}
 
 TEST(KeptClipboardTranslation, EachPressOverANewSelectionInTkShowsItsTranslation) {
     QApplication& qt = testing::ensureQApplication();

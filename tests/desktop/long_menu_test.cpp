@@ -13,22 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/qt_menu_presenter.h"
+#include "menu_presenter_fixture.h"
 #include "platform/desktop/qt_menu_renderer.h"
-#include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
 
-namespace corvane {
+namespace corvane::testing {
 namespace long_menu_test {
-
-using testing::globalCenterOf;
-using testing::kFarAway;
-using testing::movePointer;
-using testing::openSubmenuOf;
-using testing::typeKey;
-using testing::waitForEarlierXEvents;
-using testing::waitUntil;
-using testing::xdotool;
 
 // Each group row opens a submenu of its own snippets, named after the group.
 MenuPtr groupsMenu(int groups) {
@@ -41,13 +31,6 @@ MenuPtr groupsMenu(int groups) {
         menu->addItem(row);
     }
     return menu;
-}
-
-QStringList shownTitles(const QMenu* menu) {
-    QStringList titles;
-    for (const QAction* action : menu->actions())
-        if (action->isVisible()) titles << action->text();
-    return titles;
 }
 
 // Where the menu's first row stands: above the menu's top once the menu has scrolled down.
@@ -68,24 +51,14 @@ bool turnWheel(int notches) {
                     QStringLiteral("--delay"), QStringLiteral("30"), button});
 }
 
-class LongMenuTest : public ::testing::Test {
+class LongMenuTest : public MenuPresenterFixture {
   protected:
-    void SetUp() override {
-        testing::ensureQApplication();
-        movePointer(kFarAway);
-    }
     void TearDown() override {
-        presenter.cancelTracking();
-        EXPECT_TRUE(waitForEarlierXEvents());
+        MenuPresenterFixture::TearDown();
         movePointer(kFarAway);
     }
 
-    QMenu* open(const MenuPtr& menu) {
-        presenter.popUp(menu, {200, 40});
-        EXPECT_TRUE(waitUntil([&] { return presenter.openQMenu() && presenter.openQMenu()->isVisible(); }));
-        EXPECT_TRUE(waitForEarlierXEvents());
-        return presenter.openQMenu();
-    }
+    QMenu* open(const MenuPtr& menu) { return openAt(menu, {200, 40}); }
 
     void close() {
         presenter.cancelTracking();
@@ -103,8 +76,6 @@ class LongMenuTest : public ::testing::Test {
         EXPECT_TRUE(waitUntil([&] { return openSubmenuOf(row) != nullptr; }));
         return row;
     }
-
-    QtMenuPresenter presenter;
 };
 
 // A library of 60 groups is taller than the test's screen; one of 1,500 is longer than the window of rows.
@@ -280,7 +251,7 @@ TEST_F(LongMenuTest, ARowTakenInWhileTheMenuIsOpenOpensItsOwnSubmenu) {
     ASSERT_TRUE(typeKey(QStringLiteral("Right")));
     QMenu* submenu = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (submenu = openSubmenuOf(active)) != nullptr; }));
-    EXPECT_EQ(shownTitles(submenu),
+    EXPECT_EQ(visibleTexts(submenu),
               QStringList{QString::fromStdString("Snippet of group " + std::to_string(row))});
     ASSERT_TRUE(typeKey(QStringLiteral("Left")));
     ASSERT_TRUE(waitUntil([&] { return openSubmenuOf(active) == nullptr; }));
@@ -290,9 +261,9 @@ TEST_F(LongMenuTest, ARowTakenInWhileTheMenuIsOpenOpensItsOwnSubmenu) {
     QAction* below = actions[actions.indexOf(active) + 1];
     ASSERT_TRUE(movePointer(globalCenterOf(qmenu, below)));
     ASSERT_TRUE(waitUntil([&] { return (submenu = openSubmenuOf(below)) != nullptr; }));
-    EXPECT_EQ(shownTitles(submenu),
+    EXPECT_EQ(visibleTexts(submenu),
               QStringList{QString::fromStdString("Snippet of group " + std::to_string(row + 1))});
 }
 
 }  // namespace long_menu_test
-}  // namespace corvane
+}  // namespace corvane::testing

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "menu_presenter_fixture.h"
 #include "platform/desktop/qt_menu_item_view.h"
 #include "platform/desktop/qt_menu_presenter.h"
 #include "platform/desktop/qt_menu_renderer.h"
@@ -103,18 +104,8 @@ QStringList visibleRows(const QMenu* menu) {
     return texts;
 }
 
-class MenuPresenterTest : public ::testing::Test {
+class MenuPresenterTest : public testing::MenuPresenterFixture {
   protected:
-    void SetUp() override {
-        testing::ensureQApplication();
-        // The pointer must not start on the menu, or it would highlight a row by itself.
-        movePointer(kFarAway);
-    }
-    void TearDown() override {
-        presenter.cancelTracking();
-        EXPECT_TRUE(waitForEarlierXEvents());
-    }
-
     MenuItemPtr addItem(const MenuPtr& menu, const std::string& title) {
         auto item = MenuItem::make(title, MenuAction::openSettings);
         item->setTarget(target);
@@ -122,14 +113,8 @@ class MenuPresenterTest : public ::testing::Test {
         return item;
     }
 
-    QMenu* open(const MenuPtr& menu) {
-        presenter.popUp(menu, kMenuOrigin);
-        EXPECT_TRUE(waitUntil([&] { return presenter.openQMenu() && presenter.openQMenu()->isVisible(); }));
-        EXPECT_TRUE(waitForEarlierXEvents());
-        return presenter.openQMenu();
-    }
+    QMenu* open(const MenuPtr& menu) { return openAt(menu, kMenuOrigin); }
 
-    QtMenuPresenter presenter;
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::shared_ptr<RecordingTarget> target = std::make_shared<RecordingTarget>(presenter, *delegate);
 };

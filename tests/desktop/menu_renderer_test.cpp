@@ -44,18 +44,12 @@ using testing::kFarAway;
 using testing::movePointer;
 using testing::openSubmenuOf;
 using testing::typeKey;
+using testing::visibleTexts;
 using testing::waitForEarlierXEvents;
 using testing::waitUntil;
 using testing::xdotool;
 
 const ScreenPoint kRendererMenuOrigin{200, 100};
-
-QStringList visibleTexts(const QMenu* menu) {
-    QStringList texts;
-    for (const QAction* action : menu->actions())
-        if (action->isVisible()) texts << action->text();
-    return texts;
-}
 
 void fill(const MenuPtr& menu, const QString& prefix, int rows) {
     for (int i = 0; i < rows; ++i) menu->addItem(MenuItem::make((prefix + QString::number(i)).toStdString()));

@@ -56,6 +56,14 @@ inline QPoint globalCenterOf(QMenu* menu, QAction* action) {
 }
 
 // The submenu a menu's row shows, once it is open; a row's own QMenu is made only when it is highlighted.
+// The titles of a menu's shown rows, top to bottom.
+inline QStringList visibleTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (action->isVisible()) texts << action->text();
+    return texts;
+}
+
 inline QMenu* openSubmenuOf(const QAction* action) {
     QMenu* submenu = action->menu();
     return submenu && submenu->isVisible() ? submenu : nullptr;

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "scripted_entry_window.h"
+#include "wait_until.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace corvane::testing {
 
@@ -62,5 +66,17 @@ class TkEntryWindow : public ScriptedEntryWindow {
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 };
+
+// Presses the keys in order on the core XTest keyboard, holds them a moment, lets them go in reverse.
+inline void holdKeysOnXTest(Display* display, const std::vector<const char*>& keys, double seconds) {
+    const auto key = [display](const char* name, bool down) {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(name)), down ? True : False,
+                          CurrentTime);
+        XSync(display, False);
+    };
+    for (const char* name : keys) key(name, true);
+    waitUntil([] { return false; }, seconds);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) key(*it, false);
+}
 
 }  // namespace corvane::testing

@@ -30,14 +30,21 @@ std::string utf16be(std::u16string_view units) {
     return bytes;
 }
 
+// Bytes in one encoding, the text they are read as and whether the answer says something was lost.
+struct DecodingCase {
+    const char* name;
+    std::string bytes;
+    std::string text;
+    bool unreadable;
+};
+
+void expectDecodedAs(const DecodedText& decoded, const DecodingCase& c) {
+    EXPECT_EQ(decoded.text, c.text);
+    EXPECT_EQ(decoded.hadUnreadableBytes, c.unreadable);
+}
+
 TEST(SelectionTextEncodings, Utf16KeepsTheTextAroundWhatCannotBeRead) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::string text;
-        bool unreadable;
-    };
-    const std::vector<Case> cases{
+    const std::vector<DecodingCase> cases{
         {"well-formed, a pair among others", "\xFF\xFE" + utf16le(u"a\U0001F600b"), "a\U0001F600b", false},
         {"empty", "", "", false},
         {"unpaired high surrogate inside", utf16le(u"ab") + utf16le({u"\xD83D", 1}) + utf16le(u"cd"),
@@ -55,8 +62,7 @@ TEST(SelectionTextEncodings, Utf16KeepsTheTextAroundWhatCannotBeRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const DecodedText decoded = utf8FromUtf16(c.bytes);
-        EXPECT_EQ(decoded.text, c.text);
-        EXPECT_EQ(decoded.hadUnreadableBytes, c.unreadable);
+        expectDecodedAs(decoded, c);
     }
 }
 
@@ -104,13 +110,7 @@ struct ExampleConverter {
 };
 
 TEST(SelectionTextEncodings, CompoundTextKeepsTheTextAfterBytesThatCannotBeRead) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::string text;
-        bool unreadable;
-    };
-    const std::vector<Case> cases{
+    const std::vector<DecodingCase> cases{
         {"well-formed", "h\xE9llo \x1B-L\xBF\xE0\xD8\x1B-A \xE9", "h\u00e9llo \u041f\u0440\u0438 \u00e9",
          false},
         {"lines as NULs end them", std::string("abc\0xyz", 7), "abc\nxyz", false},
@@ -135,8 +135,7 @@ TEST(SelectionTextEncodings, CompoundTextKeepsTheTextAfterBytesThatCannotBeRead)
         ExampleConverter converter;
         const DecodedText decoded =
             utf8FromCompoundText(c.bytes, [&](std::string_view piece) { return converter(piece); });
-        EXPECT_EQ(decoded.text, c.text);
-        EXPECT_EQ(decoded.hadUnreadableBytes, c.unreadable);
+        expectDecodedAs(decoded, c);
         // Text without a fault is converted in one go.
         if (!c.unreadable) {
             EXPECT_EQ(converter.calls, 1);

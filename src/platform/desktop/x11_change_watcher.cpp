@@ -9,6 +9,8 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
+#include "platform/desktop/x11_xinput.h"
+
 #include <bitset>
 #include <optional>
 
@@ -117,25 +119,13 @@ X11ChangeWatcher::X11ChangeWatcher(std::function<void()> onChange, std::function
 
 void X11ChangeWatcher::watchCopyChords(Display* display, unsigned long clipboard) {
     auto chords = std::make_unique<Chords>();
+    if (!hasXInput21(display, chords->xiOpcode)) return;
+    chords->clipboard = clipboard;
     int event = 0;
     int error = 0;
-    int major = 2;
-    int minor = 1;
-    if (!XQueryExtension(display, "XInputExtension", &chords->xiOpcode, &event, &error) ||
-        XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1)) {
-        return;
-    }
-    chords->clipboard = clipboard;
     chords->hasXRes = XResQueryExtension(display, &event, &error) == True;
     // Raw events tell every key of every keyboard, and take nothing from the window that gets it.
-    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    XISetMask(bits, XI_RawKeyPress);
-    XISetMask(bits, XI_RawKeyRelease);
-    XIEventMask mask{};
-    mask.deviceid = XIAllMasterDevices;
-    mask.mask_len = sizeof bits;
-    mask.mask = bits;
-    XISelectEvents(display, events_->root(), &mask, 1);
+    selectRawEvents(display, events_->root(), {XI_RawKeyPress, XI_RawKeyRelease});
     // Selected first, then the keys held now: a change in between arrives as an event afterwards, and
     // applying it to a state that already has it changes nothing.
     readKeymap(display, chords->keys);

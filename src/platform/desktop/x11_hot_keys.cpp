@@ -15,6 +15,8 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include "platform/desktop/x11_xinput.h"
+
 namespace corvane {
 
 struct X11HotKeys::State {
@@ -91,20 +93,8 @@ X11HotKeys::X11HotKeys() : state_(std::make_unique<State>()) {
     readModifierBits(display, state_->superMask, state_->altMask, state_->numLockMask);
     state_->names.load(display);
     // Raw key presses tell a real press from key repeat; they arrive whatever window has the keyboard.
-    int event = 0;
-    int error = 0;
-    int major = 2;
-    int minor = 1;
-    if (XQueryExtension(display, "XInputExtension", &state_->xiOpcode, &event, &error) &&
-        XIQueryVersion(display, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 1))) {
-        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-        XISetMask(bits, XI_RawKeyPress);
-        XISetMask(bits, XI_RawKeyRelease);
-        XIEventMask mask{};
-        mask.deviceid = XIAllMasterDevices;
-        mask.mask_len = sizeof bits;
-        mask.mask = bits;
-        XISelectEvents(display, state_->root, &mask, 1);
+    if (hasXInput21(display, state_->xiOpcode)) {
+        selectRawEvents(display, state_->root, {XI_RawKeyPress, XI_RawKeyRelease});
         state_->rawPresses = true;
     }
     XSync(display, False);

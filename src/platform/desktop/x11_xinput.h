@@ -1,0 +1,35 @@
+// The XInput 2 steps the X11 ports share. Raw events tell every key of every keyboard and take nothing
+// from the window that gets them. Xlib's macros come with this header: include it last, with Xlib's.
+#pragma once
+
+#include <initializer_list>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+namespace corvane {
+
+// Whether the server offers XInput 2.1 or later, whose raw events need no grab; `opcode` is then the
+// extension's, which its events carry.
+inline bool hasXInput21(Display* display, int& opcode) {
+    int event = 0;
+    int error = 0;
+    int major = 2;
+    int minor = 1;
+    return XQueryExtension(display, "XInputExtension", &opcode, &event, &error) &&
+           XIQueryVersion(display, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 1));
+}
+
+// Selects the raw events `types` of every master device on `root`, in place of what was selected there
+// before; none deselects them all.
+inline void selectRawEvents(Display* display, Window root, std::initializer_list<int> types) {
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    for (const int type : types) XISetMask(bits, type);
+    XIEventMask mask{};
+    mask.deviceid = XIAllMasterDevices;
+    mask.mask_len = sizeof bits;
+    mask.mask = bits;
+    XISelectEvents(display, root, &mask, 1);
+}
+
+}  // namespace corvane
