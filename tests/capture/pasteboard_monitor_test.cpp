@@ -27,6 +27,38 @@ Bytes encodedImage(const char* format, int w = 3, int h = 2) {
     return Bytes(out.begin(), out.end());
 }
 
+// The main loop of a main thread that is busy for a while (a large import being taken): what is posted
+// to it waits until it is free, while the clock, the capture queue and the pasteboard's own thread go on.
+class BusyMainLoop : public MainLoop {
+  public:
+    explicit BusyMainLoop(SimMainLoop& loop) : loop_(loop) {}
+    void post(std::function<void()> block) override {
+        if (busy) {
+            held_.push_back(std::move(block));
+            return;
+        }
+        loop_.post(std::move(block));
+    }
+    WorkItemPtr postAfter(double seconds, std::function<void()> block) override {
+        return loop_.postAfter(seconds, [this, block = std::move(block)] { post(block); });
+    }
+    RepeatingTimerPtr scheduleRepeating(double seconds, std::function<void()> tick) override {
+        return loop_.scheduleRepeating(seconds, [this, tick = std::move(tick)] { post(tick); });
+    }
+    Date now() const override { return loop_.now(); }
+    double uptime() const override { return loop_.uptime(); }
+    // Free again: what waited runs in the order it came.
+    void free() {
+        busy = false;
+        for (auto& block : std::exchange(held_, {})) loop_.post(std::move(block));
+    }
+    bool busy = false;
+
+  private:
+    SimMainLoop& loop_;
+    std::vector<std::function<void()>> held_;
+};
+
 class PasteboardMonitorTest : public ::testing::Test {
   protected:
     PasteboardMonitorTest() {
@@ -40,6 +72,7 @@ class PasteboardMonitorTest : public ::testing::Test {
                                                      bool force) { translated.emplace_back(t, force); }});
         monitor->startClipboardTimer();
     }
+    ~PasteboardMonitorTest() override { setLogSink(nullptr); }
 
     // Moves the clock in small steps; after each, the capture queue runs what was handed to it and the
     // main loop records what came back, as the real queue would within a step.
@@ -61,13 +94,35 @@ class PasteboardMonitorTest : public ::testing::Test {
         captured.clear();
         pasteboard.announcesChanges(true);
         pasteboard.noticesChangesAtOnce(true);
-        monitor = std::make_unique<PasteboardMonitor>(
-            mainLoop, pasteboard, workspace, queue, SmartPluginRegistry::shared(),
-            PasteboardMonitor::Callbacks{
-                .record = [this](const CapturedClip& clip) { captured.push_back(clip); },
-                .translateClipboardIfNeeded = nullptr});
+        monitor = std::make_unique<PasteboardMonitor>(mainLoop, pasteboard, workspace, queue,
+                                                      SmartPluginRegistry::shared(), recordingOnly());
         monitor->startClipboardTimer();
         advance(1.0);
+    }
+    // The monitor started again with the pictures among copies checked on `pictures`, a queue of their
+    // own.
+    void restartMonitorCheckingPicturesOn(SimSerialQueue& pictures) {
+        monitor = std::make_unique<PasteboardMonitor>(
+            loop, pasteboard, workspace, queue, SmartPluginRegistry::shared(), recordingOnly(), &pictures);
+        monitor->startClipboardTimer();
+    }
+    // A fresh monitor on a main thread that may be kept busy (see restartMonitorOn), the log kept.
+    BusyMainLoop& restartMonitorOnBusyLoop() {
+        monitor.reset();
+        busyLoop = std::make_unique<BusyMainLoop>(loop);
+        restartMonitorOn(*busyLoop);
+        keepLog();
+        return *busyLoop;
+    }
+    // From here on the log's lines are kept in `logged` rather than written out.
+    void keepLog() {
+        logged.clear();
+        setLogSink([this](LogStream, std::string_view line) { logged.emplace_back(line); });
+    }
+    // Callbacks that record the clips captured and translate nothing.
+    PasteboardMonitor::Callbacks recordingOnly() {
+        return {.record = [this](const CapturedClip& clip) { captured.push_back(clip); },
+                .translateClipboardIfNeeded = nullptr};
     }
     std::vector<std::string> capturedTexts() const {
         std::vector<std::string> texts;
@@ -79,9 +134,11 @@ class PasteboardMonitorTest : public ::testing::Test {
     SimSerialQueue queue{loop, "capture"};
     SimPasteboard pasteboard{50};
     SimWorkspace workspace;
+    std::unique_ptr<BusyMainLoop> busyLoop;  // outlives the monitor that runs on it
     std::unique_ptr<PasteboardMonitor> monitor;
     std::vector<CapturedClip> captured;
     std::vector<std::pair<std::string, bool>> translated;
+    std::vector<std::string> logged;
 };
 
 TEST_F(PasteboardMonitorTest, WhatIsOnThePasteboardAtLaunchIsNotCaptured) {
@@ -211,12 +268,7 @@ TEST_F(PasteboardMonitorTest, AnImageIsKeptOnceAsPNGBesideTheOtherTypes) {
 // checked, goes below it. A picture checked before the next copy is simply the newer clip then.
 TEST_F(PasteboardMonitorTest, ACopyMadeWhileAPictureIsCheckedIsRecordedAtOnceAndThePictureBelowIt) {
     SimSerialQueue pictures{loop, "picture"};
-    monitor = std::make_unique<PasteboardMonitor>(
-        loop, pasteboard, workspace, queue, SmartPluginRegistry::shared(),
-        PasteboardMonitor::Callbacks{.record = [this](const CapturedClip& c) { captured.push_back(c); },
-                                     .translateClipboardIfNeeded = nullptr},
-        &pictures);
-    monitor->startClipboardTimer();
+    restartMonitorCheckingPicturesOn(pictures);
     const Bytes png = encodedImage("PNG");
     for (const bool checkedFirst : {false, true}) {
         SCOPED_TRACE(checkedFirst ? "checked before the next copy" : "checked after the next copy");
@@ -248,12 +300,7 @@ TEST_F(PasteboardMonitorTest, ACopyMadeWhileAPictureIsCheckedIsRecordedAtOnceAnd
 // An own write waits for the copy it replaces to be read: a picture among it is checked and recorded first.
 TEST_F(PasteboardMonitorTest, AnOwnWriteWaitsForThePictureOfTheCopyItReplaces) {
     SimSerialQueue pictures{loop, "picture"};
-    monitor = std::make_unique<PasteboardMonitor>(
-        loop, pasteboard, workspace, queue, SmartPluginRegistry::shared(),
-        PasteboardMonitor::Callbacks{.record = [this](const CapturedClip& c) { captured.push_back(c); },
-                                     .translateClipboardIfNeeded = nullptr},
-        &pictures);
-    monitor->startClipboardTimer();
+    restartMonitorCheckingPicturesOn(pictures);
     pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, encodedImage("PNG")}}}});
     std::optional<std::size_t> recordedBefore;
     monitor->beforeOwnWrite(nullptr, [&] { recordedBefore = captured.size(); });
@@ -543,38 +590,6 @@ TEST_F(PasteboardMonitorTest, AnAnnouncingPasteboardIsReadWhenItAnnouncesAndNoth
     }
 }
 
-// The main loop of a main thread that is busy for a while (a large import being taken): what is posted
-// to it waits until it is free, while the clock, the capture queue and the pasteboard's own thread go on.
-class BusyMainLoop : public MainLoop {
-  public:
-    explicit BusyMainLoop(SimMainLoop& loop) : loop_(loop) {}
-    void post(std::function<void()> block) override {
-        if (busy) {
-            held_.push_back(std::move(block));
-            return;
-        }
-        loop_.post(std::move(block));
-    }
-    WorkItemPtr postAfter(double seconds, std::function<void()> block) override {
-        return loop_.postAfter(seconds, [this, block = std::move(block)] { post(block); });
-    }
-    RepeatingTimerPtr scheduleRepeating(double seconds, std::function<void()> tick) override {
-        return loop_.scheduleRepeating(seconds, [this, tick = std::move(tick)] { post(tick); });
-    }
-    Date now() const override { return loop_.now(); }
-    double uptime() const override { return loop_.uptime(); }
-    // Free again: what waited runs in the order it came.
-    void free() {
-        busy = false;
-        for (auto& block : std::exchange(held_, {})) loop_.post(std::move(block));
-    }
-    bool busy = false;
-
-  private:
-    SimMainLoop& loop_;
-    std::vector<std::function<void()>> held_;
-};
-
 // Copies made while the main thread is busy for seconds are read as they happen, on the capture queue,
 // and recorded in order once it is free; our own writes and what was copied while capture was suppressed
 // are not. Without reading ahead, only the copy still on the clipboard at the end would be.
@@ -592,8 +607,7 @@ TEST_F(PasteboardMonitorTest, CopiesMadeWhileTheMainThreadIsBusyAreAllRecordedIn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BusyMainLoop busy(loop);
-        restartMonitorOn(busy);
+        BusyMainLoop& busy = restartMonitorOnBusyLoop();
 
         busy.busy = true;
         for (const auto& step : c.steps) {
@@ -661,10 +675,7 @@ TEST_F(PasteboardMonitorTest, AChangeOnlyReadAheadIsRecordedOrLoggedAsNotCapture
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BusyMainLoop busy(loop);
-        restartMonitorOn(busy);
-        std::vector<std::string> logged;
-        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        BusyMainLoop& busy = restartMonitorOnBusyLoop();
         busy.busy = true;
         c.copies();
         busy.free();
@@ -720,10 +731,7 @@ TEST_F(PasteboardMonitorTest, CopiesReadAheadAreRecordedWhenTheMainThreadAdoptsA
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BusyMainLoop busy(loop);
-        restartMonitorOn(busy);
-        std::vector<std::string> logged;
-        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        BusyMainLoop& busy = restartMonitorOnBusyLoop();
         busy.busy = true;
         pasteboard.simulateCopyString("copy A");
         advance(0.2);
@@ -759,10 +767,7 @@ TEST_F(PasteboardMonitorTest, AnOwnWriteTakesTheReadOfTheChangeItReplacesFromThe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BusyMainLoop busy(loop);
-        restartMonitorOn(busy);
-        std::vector<std::string> logged;
-        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        BusyMainLoop& busy = restartMonitorOnBusyLoop();
         const int readsBefore = pasteboard.snapshotsAsked();
         busy.busy = c.mainThreadBusy;
         pasteboard.simulateCopyString("the copy");
@@ -855,8 +860,7 @@ TEST_F(PasteboardMonitorTest, TheClipboardTextIsTakenFromTheOneReadOfItsChange) 
 }
 
 TEST_F(PasteboardMonitorTest, DataThatDidNotComeInTimeIsNamedInTheLog) {
-    std::vector<std::string> logged;
-    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    keepLog();
     pasteboard.simulateCopyString("a picture made slowly");
     pasteboard.lateDataInNextSnapshot(PasteboardType::Png);
     advance(3.0);
@@ -883,8 +887,7 @@ TEST_F(PasteboardMonitorTest, AChangeGivenUpIsLoggedWithWhyItWasNotRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> logged;
-        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        keepLog();
         pasteboard.simulateCopyString(std::string("copy: ") + c.name);
         pasteboard.failNextSnapshots(1000, c.failure);
         advance(5.0);
@@ -928,8 +931,7 @@ TEST_F(PasteboardMonitorTest, AReadGoingOnBesideANewerCopyIsRecordedAfterItWithI
     for (const auto& c : cases) {
         captured.clear();
         translated.clear();
-        std::vector<std::string> logged;
-        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        keepLog();
         pasteboard.simulateCopyString(std::string("big copy ") + c.name);
         pasteboard.continueNextSnapshotBeside();
         advance(1.0);
