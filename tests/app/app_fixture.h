@@ -65,14 +65,17 @@ class SimApp : public SimAppHome, public SimAppPorts<> {
     }
 
     std::shared_ptr<AppDelegate> makeApp() { return std::make_shared<AppDelegate>(portsForTest()); }
-    // The app launched with no hints and no translation, whose rows would stand among the clip rows a
-    // test looks at.
-    std::shared_ptr<AppDelegate> launchWithoutHintsOrTranslation() {
+    // The app launched with no hints, whose rows would stand among the rows a test looks at.
+    std::shared_ptr<AppDelegate> launchWithoutHints() {
         defaults.set("hintsEnabled", false);
-        defaults.set("translationEnabled", false);
         auto app = makeApp();
         app->applicationDidFinishLaunching();
         return app;
+    }
+    // The same without translation either, whose row would stand among the clip rows.
+    std::shared_ptr<AppDelegate> launchWithoutHintsOrTranslation() {
+        defaults.set("translationEnabled", false);
+        return launchWithoutHints();
     }
 
     // The ports of this set for a new app. A test that runs the app with another port, or without one,

@@ -47,9 +47,7 @@ TEST(CustomMenuApp, AfterCopiesTheCacheMirrorsTheMainMenuNewestFirst) {
 // the shown panel get the new row alone, and no reload closes the submenu the user may have open.
 TEST(CustomMenuApp, ATranslationResultRefillsTheShownPanelsTranslationRowInPlace) {
     SimApp sim;
-    sim.defaults.set("hintsEnabled", false);
-    auto app = sim.makeApp();
-    app->applicationDidFinishLaunching();
+    auto app = sim.launchWithoutHints();
     sim.pasteboard.simulateCopyString("good morning");
     sim.advance(1.0);
     auto& panel = app->menus().customMenu();
@@ -321,9 +319,7 @@ TEST(CustomMenuApp, KeysThatAreNoShortcutInThePanel) {
         {"Shift+J", ModifierFlag::Shift, "J", true},
     };
     SimApp sim;
-    sim.defaults.set("hintsEnabled", false);
-    auto app = sim.makeApp();
-    app->applicationDidFinishLaunching();
+    auto app = sim.launchWithoutHints();
     sim.pasteboard.simulateCopyString("only clip");
     sim.advance(1.0);
     ASSERT_TRUE(sim.statusItem.simulateClick());

@@ -190,9 +190,7 @@ TEST(StatusMenuApp, OpeningASubmenuDoesNotRebuildTheMenu) {
 // stays the one the user may be pointing at.
 TEST(StatusMenuApp, ATranslationResultRefillsOnlyTheTranslationSubmenu) {
     SimApp sim;
-    sim.defaults.set("hintsEnabled", false);
-    auto app = sim.makeApp();
-    app->applicationDidFinishLaunching();
+    auto app = sim.launchWithoutHints();
     sim.pasteboard.simulateCopyString("good morning");
     sim.advance(1.0);
     sim.menuPresenter.popUp(app->menu(), {});
