@@ -11,7 +11,6 @@
 
 #include "platform/desktop/x11_xinput.h"
 
-#include <bitset>
 #include <optional>
 
 namespace corvane {
@@ -129,12 +128,7 @@ void X11ChangeWatcher::watchCopyChords(Display* display, unsigned long clipboard
     // Selected first, then the keys held now: a change in between arrives as an event afterwards, and
     // applying it to a state that already has it changes nothing.
     readKeymap(display, chords->keys);
-    char keys[32] = {};
-    XQueryKeymap(display, keys);
-    std::bitset<256> held;
-    for (int keycode = 0; keycode < 256; ++keycode)
-        if (keys[keycode / 8] & (1 << (keycode % 8))) held.set(keycode);
-    chords->keys.setHeld(held);
+    chords->keys.setHeld(heldKeys(display));
     chords_ = std::move(chords);
 }
 

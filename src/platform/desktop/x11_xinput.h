@@ -1,7 +1,8 @@
-// The XInput 2 steps the X11 ports share. Raw events tell every key of every keyboard and take nothing
-// from the window that gets them. Xlib's macros come with this header: include it last, with Xlib's.
+// The steps the X11 ports that follow raw keys share. Raw events tell every key of every keyboard and take
+// nothing from the window that gets them. Xlib's macros come with this header: include it last, with Xlib's.
 #pragma once
 
+#include <bitset>
 #include <initializer_list>
 
 #include <X11/Xlib.h>
@@ -30,6 +31,16 @@ inline void selectRawEvents(Display* display, Window root, std::initializer_list
     mask.mask_len = sizeof bits;
     mask.mask = bits;
     XISelectEvents(display, root, &mask, 1);
+}
+
+// The keys held now, by keycode.
+inline std::bitset<256> heldKeys(Display* display) {
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    std::bitset<256> held;
+    for (int keycode = 0; keycode < 256; ++keycode)
+        if (keys[keycode / 8] & (1 << (keycode % 8))) held.set(keycode);
+    return held;
 }
 
 }  // namespace corvane
