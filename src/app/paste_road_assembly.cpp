@@ -130,7 +130,9 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                   capture_.pasteboardMonitor().beforeOwnWrite(read, std::move(then));
               },
               .markPasteboardChangeIgnored = [this](std::int64_t count) { capture_.pasteboardMonitor().markPasteboardChangeIgnored(count); },
-              .readClipboardToKeep = [this] { return capture_.pasteboardMonitor().io().readContentToKeep(); },
+              .readClipboardToKeep = [this](PasteEngine::Hooks::ContentReadHandler then) {
+                  capture_.pasteboardMonitor().readContentToKeep(std::move(then));
+              },
               .writeClipToPasteboard = [this](const std::vector<PasteboardItem>& items, const SharedText& text) {
                   return capture_.pasteboardMonitor().io().writeClipToPasteboard(items, text);
               },

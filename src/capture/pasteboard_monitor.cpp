@@ -657,6 +657,17 @@ void PasteboardMonitor::clipboardText(std::function<void(const ClipboardText&)> 
     });
 }
 
+void PasteboardMonitor::readContentToKeep(std::function<void(PasteboardContentRead)> then) {
+    captureQueue_.async([alive = liveness_.weak(), loop = &loop_, pasteboard = &pasteboard_,
+                         then = std::move(then)] {
+        auto read = std::make_shared<PasteboardContentRead>(PasteboardIO(*pasteboard).readContentToKeep());
+        loop->post([alive, read, then] {
+            if (alive.expired()) return;
+            then(std::move(*read));
+        });
+    });
+}
+
 void PasteboardMonitor::textKnown(std::int64_t changeCount, ClipboardText text) {
     if (!knownText_ || knownText_->first <= changeCount) knownText_.emplace(changeCount, text);
     auto waiting = textWaiters_.extract(changeCount);

@@ -65,6 +65,9 @@ class UnhurriedTranslator : public Translator {
     TranslationAvailability availability(const std::string& source, const std::string& target) override {
         return engine_.availability(source, target);
     }
+    std::vector<std::string> sourceLanguages(const std::string& target) override {
+        return engine_.sourceLanguages(target);
+    }
     std::optional<std::string> translate(const std::string& source, const std::string& target,
                                          const std::string& text, const std::atomic<bool>&) override {
         const std::atomic<bool> never{false};
