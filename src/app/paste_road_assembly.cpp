@@ -130,7 +130,9 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                   capture_.pasteboardMonitor().beforeOwnWrite(read, std::move(then));
               },
               .markPasteboardChangeIgnored = [this](std::int64_t count) { capture_.pasteboardMonitor().markPasteboardChangeIgnored(count); },
-              .readClipboardToKeep = [this] { return capture_.pasteboardMonitor().io().readContentToKeep(); },
+              .readClipboardToKeep = [this](PasteEngine::Hooks::ContentReadHandler then) {
+                  capture_.pasteboardMonitor().readContentToKeep(std::move(then));
+              },
               .writeClipToPasteboard = [this](const std::vector<PasteboardItem>& items, const SharedText& text) {
                   return capture_.pasteboardMonitor().io().writeClipToPasteboard(items, text);
               },
@@ -188,6 +190,15 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
       appendSelection_(
           AppendSelection::Ports{ports.loop, ports.pasteboard, ports.workspace, ports.accessibility},
           AppendSelection::Hooks{
+              .readClipboardContent = [this](std::function<void(PasteboardContentRead)> then) {
+                  capture_.pasteboardMonitor().readContentToKeep(std::move(then));
+              },
+              // The capture's read of the copied selection, or one it shares.
+              .readClipboardText = [this](std::function<void(std::optional<std::string>)> then) {
+                  capture_.pasteboardMonitor().clipboardText([then = std::move(then)](const PasteboardMonitor::ClipboardText& read) {
+                      then(read.text ? std::optional<std::string>(std::string_view(*read.text)) : std::nullopt);
+                  });
+              },
               .ensureAccessibilityPermission = [this] { return pasteEngine_.ensureAccessibilityPermission(); },
               .suppressClipboardCapture = [this](double seconds) { capture_.pasteboardMonitor().suppressClipboardCapture(seconds); },
               .selectedText = [this] { return focusTracker_.selectedText(); },

@@ -657,6 +657,26 @@ void PasteboardMonitor::clipboardText(std::function<void(const ClipboardText&)> 
     });
 }
 
+void PasteboardMonitor::readContentToKeep(std::function<void(PasteboardContentRead)> then) {
+    captureQueue_.async([alive = liveness_.weak(), loop = &loop_, pasteboard = &pasteboard_,
+                         registry = &registry_, reads = readsAhead_, then = std::move(then)] {
+        auto read = std::make_shared<PasteboardContentRead>(PasteboardIO(*pasteboard).readContentToKeep());
+        // Kept as a read made ahead, the capture's step for that change takes it: the owner sends once.
+        if (read->snapshot) {
+            const auto count = read->snapshot->changeCount;
+            if (count > reads->lastReadCount && reads->kept.count(count) == 0) {
+                reads->lastReadCount = count;
+                reads->kept.insert_or_assign(
+                    count, ReadAhead{captureOutcomeOf(*read->snapshot, *registry, count), loop->now()});
+            }
+        }
+        loop->post([alive, read, then] {
+            if (alive.expired()) return;
+            then(std::move(*read));
+        });
+    });
+}
+
 void PasteboardMonitor::textKnown(std::int64_t changeCount, ClipboardText text) {
     if (!knownText_ || knownText_->first <= changeCount) knownText_.emplace(changeCount, text);
     auto waiting = textWaiters_.extract(changeCount);

@@ -170,6 +170,11 @@ class PasteboardMonitor {
     void clipboardText(std::function<void(const ClipboardText&)> then);
     // The same, when it is known now; nothing otherwise (clipboardText reads it).
     std::optional<ClipboardText> knownClipboardText();
+    // The whole content, secret or not, read as PasteboardIO::readContentToKeep does, but on the capture
+    // queue (after the reads queued before it): `then` runs on the main loop once the read has ended. A
+    // paste that keeps the clipboard reads it so, and hands it to beforeOwnWrite; a step of the capture's
+    // for that change takes it too: one read of the change.
+    void readContentToKeep(std::function<void(PasteboardContentRead)> then);
     // Whether the change `changeCount` is the capture's to read: it is yet to be adopted, a read of it
     // is queued or running (or will run again), or it was given up. Nobody else asks its owner for it
     // meanwhile: a second read makes the owner send everything twice, and one made on the main thread

@@ -23,13 +23,24 @@ void AppendSelection::appendSelectionToClipboard() {
         logLine(kLogArea, "blocked: Accessibility is unavailable");
         return;
     }
-    std::string whyNot;
-    auto read = readPrevious(whyNot);
-    if (!read) {
-        logError(kLogArea, "failed: the clipboard could not be read (" + whyNot + "); nothing is appended");
+    if (!hooks_.readClipboardContent) {
+        logError(kLogArea, "failed: the clipboard could not be read (nothing reads it); nothing is appended");
         return;
     }
-    auto previous = std::make_shared<Previous>(std::move(*read));
+    hooks_.readClipboardContent([this, weak = liveness_.weak()](PasteboardContentRead read) {
+        if (weak.expired()) return;
+        appendAfterReading(std::move(read));
+    });
+}
+
+void AppendSelection::appendAfterReading(PasteboardContentRead read) {
+    if (!read.snapshot) {
+        // Joined to nothing, the user's text would be lost.
+        logError(kLogArea,
+                 "failed: the clipboard could not be read (" + read.whyNot + "); nothing is appended");
+        return;
+    }
+    auto previous = std::make_shared<Previous>(previousOf(std::move(*read.snapshot)));
     // Only a copy road replaces the clipboard before the join, and so puts its items back.
     auto items = std::exchange(previous->items, std::nullopt);
     if (hooks_.suppressClipboardCapture) hooks_.suppressClipboardCapture(kCaptureSuppression);
@@ -77,7 +88,17 @@ void AppendSelection::pollForCopiedSelection(const std::shared_ptr<const Previou
         return;
     }
     const bool changed = count != previous->changeCount;
-    const auto copied = changed ? ports_.pasteboard.string() : std::nullopt;
+    if (!changed || !hooks_.readClipboardText)
+        return lookAtCopiedText(previous, attemptsLeft, changed, std::nullopt);
+    hooks_.readClipboardText(
+        [this, weak = liveness_.weak(), previous, attemptsLeft](const std::optional<std::string>& copied) {
+            if (weak.expired()) return;
+            lookAtCopiedText(previous, attemptsLeft, true, copied);
+        });
+}
+
+void AppendSelection::lookAtCopiedText(const std::shared_ptr<const Previous>& previous, int attemptsLeft,
+                                       bool changed, const std::optional<std::string>& copied) {
     if (copied && !isBlank(*copied)) {
         appendTextToClipboard(*copied, *previous);
         return;
@@ -135,25 +156,16 @@ std::optional<PasteboardWriteResult> AppendSelection::putBackPrevious(const Prev
     return written;
 }
 
-std::optional<AppendSelection::Previous> AppendSelection::readPrevious(std::string& whyNot) {
-    auto snapshot = ports_.pasteboard.contentSnapshot(kReadDeadline);
-    if (!snapshot) {
-        whyNot = "it was not read within " + std::to_string(kReadDeadline.count()) + " ms";
-    } else if (snapshot->ownerChanged) {
-        whyNot = "it changed during the read";
-    } else if (!snapshot->lateType.empty()) {
-        whyNot = "its owner did not send its " + snapshot->lateType + " in time";
-    }
-    if (!whyNot.empty()) return std::nullopt;
+AppendSelection::Previous AppendSelection::previousOf(PasteboardSnapshot snapshot) {
     Previous previous;
-    previous.changeCount = snapshot->changeCount;
-    if (!snapshot->concealed)
-        for (const auto& item : snapshot->items)
+    previous.changeCount = snapshot.changeCount;
+    if (!snapshot.concealed)
+        for (const auto& item : snapshot.items)
             if (const SharedBytes* text = item.dataForType(PasteboardType::String)) {
                 previous.text = stringFromBytes(*text);
                 break;
             }
-    previous.items = std::move(snapshot->items);
+    previous.items = std::move(snapshot.items);
     return previous;
 }
 

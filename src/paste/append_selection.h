@@ -8,7 +8,6 @@
 // nothing, what the user had would be lost.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +40,14 @@ class AppendSelection {
     };
     // Every hook may be empty.
     struct Hooks {
+        // The clipboard is never read on the main thread, whose owner may take seconds to answer: these
+        // read it elsewhere and hand the answer to the callback on the main loop. The whole content,
+        // secret or not (nothing with why not when it could not be read); without it nothing can be read,
+        // and every append fails.
+        std::function<void(std::function<void(PasteboardContentRead)>)> readClipboardContent;
+        // The plain string of the clipboard's present change, as its owner gave it; nothing when it has
+        // none (a secret copy has none). Without it the copied selection is never seen.
+        std::function<void(std::function<void(std::optional<std::string>)>)> readClipboardText;
         // Asks for the permission when it is missing (the paste road's alert rule).
         std::function<bool()> ensureAccessibilityPermission;
         std::function<void(double seconds)> suppressClipboardCapture;
@@ -66,8 +73,6 @@ class AppendSelection {
         std::int64_t changeCount = 0;
         std::optional<std::vector<PasteboardItem>> items;
     };
-    // How long the clipboard is read for what it held before the append: every type, a picture too.
-    static constexpr std::chrono::milliseconds kReadDeadline{2000};
 
     AppendSelection(Ports ports, Hooks hooks) : ports_(ports), hooks_(std::move(hooks)) {}
     AppendSelection(const AppendSelection&) = delete;
@@ -86,10 +91,15 @@ class AppendSelection {
     void appendTextToClipboard(const std::string& selection, const Previous& previous);
 
   private:
-    // What the clipboard holds now: its text as it counts for joining (none for a concealed copy, as a
-    // secret is never written into a recorded clip, or a clipboard without text) and every item. Nothing,
-    // with why not, when it could not be read: joined to nothing, the user's text would be lost.
-    std::optional<Previous> readPrevious(std::string& whyNot);
+    // The rest of the action once what the clipboard held is read.
+    void appendAfterReading(PasteboardContentRead read);
+    // What the clipboard held, from a read of it: its text as it counts for joining (none for a
+    // concealed copy, as a secret is never written into a recorded clip, or a clipboard without text)
+    // and every item.
+    static Previous previousOf(PasteboardSnapshot snapshot);
+    // The look after the copy once the text of the change `count` is read.
+    void lookAtCopiedText(const std::shared_ptr<const Previous>& previous, int attemptsLeft, bool changed,
+                          const std::optional<std::string>& copied);
     // Puts the previous items back when a copy road was taken and the clipboard changed since the
     // action began: how that write went, or nothing when there was nothing to put back.
     std::optional<PasteboardWriteResult> putBackPrevious(const Previous& previous);

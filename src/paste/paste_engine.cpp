@@ -117,46 +117,56 @@ void PasteEngine::runPasteWrite(std::function<PasteboardWriteResult()> write, bo
 
 void PasteEngine::startPasteWrite(WaitingPaste paste) {
     turnTaken_ = true;
-    bool keepClipboard = paste.keepClipboard;
-    const PasteRecord record = paste.record;
     auto run = std::make_shared<Run>();
-    run->record = record;
+    run->record = paste.record;
     run->done = std::move(paste.done);
     Pasteboard& pasteboard = ports_.pasteboard;
+    if (!paste.keepClipboard) return securePasteWrite(run, std::move(paste.write), false, std::nullopt);
+    // A quick second paste finds the first one's clip on the pasteboard: what the user had is the first
+    // paste's snapshot, not that clip.
+    if (pendingRestore_ && pasteboard.changeCount() == pendingRestore_->expected) {
+        run->snapshot = pendingRestore_->snapshot;
+        return securePasteWrite(run, std::move(paste.write), true, std::nullopt);
+    }
+    if (!hooks_.readClipboardToKeep) {
+        PasteboardContentRead empty;
+        empty.snapshot.emplace().changeCount = pasteboard.changeCount();
+        return securePasteWrite(run, std::move(paste.write), true, std::move(empty));
+    }
+    // The turn stays taken while the owner sends: a later paste waits for this one's write.
+    hooks_.readClipboardToKeep([this, weak = liveness_.weak(), run,
+                                write = std::move(paste.write)](PasteboardContentRead kept) mutable {
+        if (weak.expired()) return;
+        securePasteWrite(run, std::move(write), true, std::move(kept));
+    });
+}
+
+void PasteEngine::securePasteWrite(const RunPtr& run, std::function<PasteboardWriteResult()> write,
+                                   bool keepClipboard, std::optional<PasteboardContentRead> kept) {
     std::optional<PasteboardSnapshot> read;
-    if (keepClipboard) {
-        // A quick second paste finds the first one's clip on the pasteboard: what the user had is the
-        // first paste's snapshot, not that clip.
-        if (pendingRestore_ && pasteboard.changeCount() == pendingRestore_->expected) {
-            run->snapshot = pendingRestore_->snapshot;
+    if (kept) {
+        if (kept->snapshot) {
+            read = std::move(kept->snapshot);
+            run->snapshot = {read->items, read->changeCount};
         } else {
-            PasteboardContentRead kept;
-            if (hooks_.readClipboardToKeep) {
-                kept = hooks_.readClipboardToKeep();
-            } else {
-                kept.snapshot.emplace().changeCount = pasteboard.changeCount();
-            }
-            if (kept.snapshot) {
-                read = std::move(kept.snapshot);
-                run->snapshot = {read->items, read->changeCount};
-            } else {
-                // Written back, "nothing" would empty what the user had.
-                logLine(kLogArea, "the clipboard could not be read (" + kept.whyNot +
-                                      "); the pasted content stays on it after the paste");
-                keepClipboard = false;
-            }
+            // Written back, "nothing" would empty what the user had.
+            logLine(kLogArea, "the clipboard could not be read (" + kept->whyNot +
+                                  "); the pasted content stays on it after the paste");
+            keepClipboard = false;
         }
     }
     if (!hooks_.beforeOwnWrite) {
-        if (hooks_.adoptPasteboardChangeCount) hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
-        return writeAndPaste(run, paste.write, keepClipboard);
+        if (hooks_.adoptPasteboardChangeCount)
+            hooks_.adoptPasteboardChangeCount(ports_.pasteboard.changeCount());
+        return writeAndPaste(run, write, keepClipboard);
     }
-    // The write waits for the read of a copy it would replace; the main thread does not.
-    hooks_.beforeOwnWrite(read ? &*read : nullptr, [this, weak = liveness_.weak(), run,
-                                                    write = std::move(paste.write), keepClipboard] {
-        if (weak.expired()) return;
-        writeAndPaste(run, write, keepClipboard);
-    });
+    // The write waits for the read of a copy it would replace; the main thread does not. The read of
+    // the whole content made for this paste serves as that copy's read when it is of the same change.
+    hooks_.beforeOwnWrite(read ? &*read : nullptr,
+                          [this, weak = liveness_.weak(), run, write = std::move(write), keepClipboard] {
+                              if (weak.expired()) return;
+                              writeAndPaste(run, write, keepClipboard);
+                          });
 }
 
 void PasteEngine::writeAndPaste(const RunPtr& run, const std::function<PasteboardWriteResult()>& write,

@@ -89,9 +89,12 @@ class PasteEngine {
         std::function<void(const PasteboardSnapshot* readAlready, std::function<void()> then)> beforeOwnWrite;
         // The count is our own write: the poll adopts it without a clip.
         std::function<void(std::int64_t)> markPasteboardChangeIgnored;
-        // The whole content of the clipboard, secret or not, to put back after a keep-clipboard paste;
-        // nothing with why not when it could not be read. Without it there is nothing to put back.
-        std::function<PasteboardContentRead()> readClipboardToKeep;
+        // Reads the whole content of the clipboard, secret or not, to put back after a keep-clipboard
+        // paste, and hands it to the callback on the main loop (nothing with why not when it could not be
+        // read). The read may take as long as the owner does: made off the main thread, the paste goes on
+        // when it ends, holding the turn meanwhile. Without it there is nothing to put back.
+        using ContentReadHandler = std::function<void(PasteboardContentRead)>;
+        std::function<void(ContentReadHandler)> readClipboardToKeep;
         // Replaces the pasteboard's content with a clip; a refusal leaves it as it was. Without this hook
         // nothing can be written and every clip paste is refused.
         std::function<PasteboardWriteResult(const std::vector<PasteboardItem>&, const SharedText&)>
@@ -168,6 +171,9 @@ class PasteEngine {
 
     PasteboardWriteResult writeClip(const std::vector<PasteboardItem>& items, const SharedText& text);
     void startPasteWrite(WaitingPaste paste);
+    // The rest of startPasteWrite once what the clipboard held is known (`kept`, when it was read).
+    void securePasteWrite(const RunPtr& run, std::function<PasteboardWriteResult()> write, bool keepClipboard,
+                          std::optional<PasteboardContentRead> kept);
     // The turn passes once the target has fetched what the chord pasted (or at the deadline).
     void passTurnOnceFetched(std::optional<std::uint64_t> servedAtChord, double deadline);
     void passTurn();

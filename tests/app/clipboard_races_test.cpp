@@ -146,6 +146,49 @@ TEST(ClipboardRacesTest, ACopyMadeJustBeforeOneOfOurWritesIsRecordedOnce) {
     }
 }
 
+// The owner of a copy just made is slow to send it: the capture queue's read takes seconds. A paste that
+// keeps the clipboard, and an append, read the clipboard there, never on the main loop, which runs on
+// meanwhile with nothing written; each goes on once the read ends, and its read of the copy is the
+// capture's read too: the owner sends it once.
+TEST(ClipboardRacesTest, ASlowOwnerHoldsAKeepClipboardPasteOrAnAppendButNeverTheMainLoop) {
+    struct Writer {
+        const char* name;
+        std::function<void(Desk&)> write;
+        std::string clipboard;  // in the end
+        std::vector<std::string> history;
+    };
+    const Writer writers[] = {
+        {"a keep-clipboard paste",
+         [](Desk& d) { d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, true, false); },
+         "the user's copy",
+         {"the user's copy", "older clip"}},
+        {"an append",
+         [](Desk& d) {
+             d.sim.accessibility.setAttribute(d.field, AccessibilityAttribute::selectedText, "second part");
+             d.hotKey(HotKeyId::appendSelection);
+         },
+         "the user's copy second part",
+         {"the user's copy second part", "the user's copy", "older clip"}},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        Desk d(true);
+        const int readsBefore = d.sim.pasteboard.snapshotsAsked();
+        d.sim.pasteboard.simulateCopyString("the user's copy");
+        writer.write(d);
+        // The capture queue does not run: the main loop goes on, and nothing is written or posted.
+        d.sim.loop.advance(3.0);
+        EXPECT_TRUE(d.sim.pasteboard.writes().empty());
+        EXPECT_TRUE(d.sim.keyEvents.posted().empty());
+        EXPECT_EQ(d.sim.pasteboard.snapshotsAsked(), readsBefore);
+        d.sim.advance(3.0);
+        EXPECT_EQ(d.sim.pasteboard.string().value_or("<no text>"), writer.clipboard);
+        EXPECT_EQ(d.sim.pasteboard.snapshotsAsked(), readsBefore + 1);
+        EXPECT_EQ(d.history(), writer.history);
+        EXPECT_TRUE(d.linesSaying("error").empty()) << ::testing::PrintToString(d.lines);
+    }
+}
+
 TEST(ClipboardRacesTest, ACopyThatCannotBeReadBeforeOurWriteIsLoggedAsNotCaptured) {
     Desk d(true);
     d.sim.pasteboard.simulateCopyString("the user's copy");

@@ -316,6 +316,45 @@ TEST_F(PasteboardMonitorTest, AnOwnWriteWaitsForThePictureOfTheCopyItReplaces) {
     EXPECT_TRUE(captured[0].imagePNGData);
 }
 
+// A paste that keeps the clipboard reads the whole content on the capture queue, never on the main
+// loop, and hands it to the own write: the copy it replaces is recorded from that one read (a secret one
+// is read to be given back, never recorded).
+TEST_F(PasteboardMonitorTest, TheContentKeptForAPasteIsReadOnTheQueueOnceForTheCaptureToo) {
+    struct Case {
+        const char* name;
+        bool concealed;
+        std::size_t recorded;
+    };
+    const Case cases[] = {{"a copy", false, 1}, {"a secret copy", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        advance(1.0);
+        captured.clear();
+        pasteboard.simulateCopyString("copied just before the paste", c.concealed);
+        const int readsBefore = pasteboard.snapshotsAsked();
+        std::optional<PasteboardContentRead> kept;
+        monitor->readContentToKeep([&](PasteboardContentRead read) { kept = std::move(read); });
+        loop.runPending();
+        EXPECT_FALSE(kept);
+        EXPECT_EQ(pasteboard.snapshotsAsked(), readsBefore);
+        settleCapture();
+        ASSERT_TRUE(kept);
+        ASSERT_TRUE(kept->snapshot) << kept->whyNot;
+        const std::vector<PasteboardItem> copied{
+            {{{PasteboardType::String, bytesFromString("copied just before the paste")}}}};
+        EXPECT_EQ(kept->snapshot->items, copied);
+        bool written = false;
+        monitor->beforeOwnWrite(&*kept->snapshot, [&] { written = true; });
+        settleCapture();
+        EXPECT_TRUE(written);
+        ASSERT_EQ(captured.size(), c.recorded);
+        if (c.recorded == 1) {
+            EXPECT_EQ(captured[0].text, "copied just before the paste");
+        }
+        EXPECT_EQ(pasteboard.snapshotsAsked(), readsBefore + 1);
+    }
+}
+
 TEST_F(PasteboardMonitorTest, TextAnsweredAsPNGIsNeverTheImage) {
     // With a caption: a text clip without the false image.
     pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, bytesFromString("NEXT COPY 1")},

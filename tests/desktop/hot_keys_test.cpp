@@ -193,7 +193,7 @@ TEST_F(HotKeysTest, AHeldHotKeyActsOnceAndItsPasteReachesTheWindowWhileHeld) {
         PasteEngine::Hooks{.adoptPasteboardChangeCount = nullptr,
                            .beforeOwnWrite = nullptr,
                            .markPasteboardChangeIgnored = nullptr,
-                           .readClipboardToKeep = [&] { return io.readContentToKeep(); },
+                           .readClipboardToKeep = [&](auto then) { then(io.readContentToKeep()); },
                            .writeClipToPasteboard =
                                [&](const std::vector<PasteboardItem>& items, const std::string& text) {
                                    return io.writeClipToPasteboard(items, text);

@@ -157,7 +157,7 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
             .adoptPasteboardChangeCount = nullptr,
             .beforeOwnWrite = nullptr,
             .markPasteboardChangeIgnored = [this](std::int64_t count) { ownWrites.push_back(count); },
-            .readClipboardToKeep = [this] { return io.readContentToKeep(); },
+            .readClipboardToKeep = [this](auto then) { then(io.readContentToKeep()); },
             .writeClipToPasteboard =
                 [this](const std::vector<PasteboardItem>& items, const std::string& text) {
                     return io.writeClipToPasteboard(items, text);

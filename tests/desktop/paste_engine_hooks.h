@@ -18,7 +18,7 @@ inline PasteEngine::Hooks desktopPasteEngineHooks(PasteboardIO& io,
     return PasteEngine::Hooks{.adoptPasteboardChangeCount = nullptr,
                               .beforeOwnWrite = nullptr,
                               .markPasteboardChangeIgnored = nullptr,
-                              .readClipboardToKeep = [&io] { return io.readContentToKeep(); },
+                              .readClipboardToKeep = [&io](auto then) { then(io.readContentToKeep()); },
                               .writeClipToPasteboard =
                                   [&io](const std::vector<PasteboardItem>& items, const std::string& text) {
                                       return io.writeClipToPasteboard(items, text);

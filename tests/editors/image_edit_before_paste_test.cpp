@@ -341,7 +341,7 @@ TEST(PasteEditedImageTest, WrittenAsOurOwnCountedAndRestoredThroughThePasteRoad)
             .adoptPasteboardChangeCount = nullptr,
             .beforeOwnWrite = nullptr,
             .markPasteboardChangeIgnored = [&](std::int64_t count) { ignored.push_back(count); },
-            .readClipboardToKeep = [&] { return contentReadOf(pasteboard); },
+            .readClipboardToKeep = [&](auto then) { then(contentReadOf(pasteboard)); },
             .writeClipToPasteboard =
                 [&](const std::vector<PasteboardItem>& items, const std::string& text) {
                     writtenTexts.push_back(text);

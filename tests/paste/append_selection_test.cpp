@@ -35,7 +35,22 @@ class AppendSelectionTest : public ::testing::Test {
     }
     ~AppendSelectionTest() override { setLogSink(nullptr); }
 
+    template <typename Read, typename Then>
+    void readOffTheLoop(Read read, Then then) {
+        auto work = [this, read, then] {
+            auto result = std::make_shared<decltype(read())>(read());
+            loop.post([then, result] { then(std::move(*result)); });
+        };
+        if (ownerIsSlow) {
+            ownerQueue.async(work);
+        } else {
+            work();
+        }
+    }
+
     SimMainLoop loop;
+    SimSerialQueue ownerQueue{loop, "owner"};
+    bool ownerIsSlow = false;
     SimPasteboard pasteboard{10};
     SimWorkspace workspace;
     SimAccessibility accessibility;
@@ -56,6 +71,16 @@ class AppendSelectionTest : public ::testing::Test {
     AppendSelection append{
         AppendSelection::Ports{loop, pasteboard, workspace, accessibility},
         AppendSelection::Hooks{
+            // Each read comes back on the main loop; with `ownerIsSlow` it ends only when the test drains
+            // `ownerQueue`.
+            .readClipboardContent =
+                [this](std::function<void(PasteboardContentRead)> then) {
+                    readOffTheLoop([this] { return contentReadOf(pasteboard); }, std::move(then));
+                },
+            .readClipboardText =
+                [this](std::function<void(std::optional<std::string>)> then) {
+                    readOffTheLoop([this] { return pasteboard.string(); }, std::move(then));
+                },
             .ensureAccessibilityPermission = [this] { return permitted; },
             .suppressClipboardCapture = [this](double seconds) { suppressions.push_back(seconds); },
             .selectedText = [this]() -> std::optional<SelectedText> {
@@ -257,6 +282,54 @@ TEST_F(AppendSelectionTest, TheCollapsedTextsAreJoinedRecordedCountedAndConfirme
         EXPECT_EQ(forcedCaptures, 1);
         EXPECT_EQ(appendCopiesRecorded, 1);
         EXPECT_EQ(confirmations, Lines{c.joined});
+    }
+}
+
+// The clipboard's owner is slow to answer: what it held, and the selection the copy bridge copied, are
+// read off the main loop, which runs on meanwhile with nothing written. Each read that ends takes the
+// append a step further, to the same join as with an owner that answers at once.
+TEST_F(AppendSelectionTest, ASlowOwnerHoldsTheAppendButNeverTheMainLoop) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> axSelection;
+        std::optional<std::string> bridgeCopies;
+        std::size_t reads;  // what the clipboard held, then the copied text
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"a selection read through Accessibility",
+         "second  part",
+         std::nullopt,
+         1,
+         {kCaptured, "notice: appended 11 characters"}},
+        {"a selection the copy bridge copied",
+         std::nullopt,
+         "second  part",
+         2,
+         {kFallback, "notice: appended 11 characters"}},
+    };
+    ownerIsSlow = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logged.clear();
+        confirmations.clear();
+        pasteboard.simulateCopyString("first part");
+        axSelection = c.axSelection;
+        bridgeCopies = c.bridgeCopies;
+        append.appendSelectionToClipboard();
+        std::size_t reads = 0;
+        // Each time long past every look: nothing is joined while a read goes on.
+        for (loop.advance(5); ownerQueue.pendingCount() > 0; loop.advance(5)) {
+            EXPECT_TRUE(confirmations.empty());
+            EXPECT_NE(contentOf(pasteboard), "first part second part");
+            ASSERT_LT(reads, c.reads);
+            ownerQueue.drain();
+            ++reads;
+        }
+        EXPECT_EQ(reads, c.reads);
+        EXPECT_EQ(contentOf(pasteboard), "first part second part");
+        EXPECT_EQ(logged, c.lines);
+        EXPECT_EQ(confirmations, Lines{"first part second part"});
     }
 }
 

@@ -732,6 +732,63 @@ TEST_F(PasteFixture, ARefusedPasteLeavesTheRestoreOfAnEarlierOneAsItWas) {
     EXPECT_FALSE(engine.isPasteInFlight());
 }
 
+// The owner of what a keep-clipboard paste puts back is slow to send it: the read runs off the main
+// loop, which goes on meanwhile. The paste holds its turn (a paste asked for meanwhile waits behind it)
+// and is written once the read ends; a read that fails pastes without anything to give back, and the
+// paste after it then reads (and later gives back) the first paste's clip.
+TEST_F(PasteFixture, AKeepClipboardPasteGoesOnOnceASlowOwnersContentIsRead) {
+    struct Case {
+        const char* name;
+        bool readFails;
+        const char* endsWith;
+    };
+    const Case cases[] = {
+        {"the read ends with the content", false, "original"},
+        {"the read fails", true, "first"},
+    };
+    readToKeepOnQueue = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines;
+        setLogSink([&](LogStream, std::string_view line) { lines.emplace_back(line); });
+        pasteboard.simulateCopyString("original");
+        const auto postedBefore = keyEvents.posted().size();
+        const int readsBefore = pasteboard.snapshotsAsked();
+        if (c.readFails) pasteboard.failNextSnapshots(1);
+        std::optional<PasteOutcome> first;
+        std::optional<PasteOutcome> second;
+        engine.pasteText("first", false, true, [&](PasteOutcome o) { first = o; });
+        engine.pasteText("second", false, true, [&](PasteOutcome o) { second = o; });
+        // The owner takes its time: the main loop runs on, and nothing is written or posted.
+        loop.advance(PasteEngine::kRestoreDeadline + 1);
+        EXPECT_EQ(contentOf(pasteboard), "original");
+        EXPECT_EQ(keyEvents.posted().size(), postedBefore);
+        EXPECT_FALSE(first);
+        EXPECT_FALSE(second);
+        EXPECT_TRUE(engine.isPasteInFlight());
+        // The read ends: the first paste is written and pasted, then the second in its turn.
+        EXPECT_EQ(ownerQueue.drain(), 1u);
+        loop.advance(PasteEngine::kFallbackKeystrokeDelay);
+        EXPECT_EQ(first, PasteOutcome::pasted);
+        EXPECT_FALSE(second);
+        // The second takes over the first one's content to give back, or reads what it finds.
+        loop.advance(PasteEngine::kNextPasteDeadline);
+        EXPECT_EQ(ownerQueue.drain(), c.readFails ? 1u : 0u);
+        loop.advance(PasteEngine::kRestoreDeadline + 1);
+        EXPECT_EQ(second, PasteOutcome::pasted);
+        EXPECT_EQ(keyEvents.posted().size(), postedBefore + 2);
+        EXPECT_EQ(contentOf(pasteboard), c.endsWith);
+        EXPECT_FALSE(engine.isPasteInFlight());
+        EXPECT_EQ(pasteboard.snapshotsAsked(), readsBefore + (c.readFails ? 2 : 1));
+        setLogSink(nullptr);
+        const bool saysWhy = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("the clipboard could not be read (") != std::string::npos;
+        });
+        EXPECT_EQ(saysWhy, c.readFails);
+        EXPECT_EQ(ownerQueue.drain(), 0u);
+    }
+}
+
 TEST_F(PasteFixture, AnEmptyPasteboardIsRestoredEmpty) {
     pasteboard.clearContents();
     engine.pasteEntry(richClip("clip"), false, true, false);

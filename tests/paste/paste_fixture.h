@@ -11,6 +11,7 @@
 #include "platform/sim/sim_key_events.h"
 #include "platform/sim/sim_main_loop.h"
 #include "platform/sim/sim_pasteboard.h"
+#include "platform/sim/sim_serial_queue.h"
 #include "platform/sim/sim_user_defaults.h"
 #include "platform/sim/sim_workspace.h"
 #include "scripted_edit_before_paste.h"
@@ -50,7 +51,16 @@ class PasteFixture : public ::testing::Test {
             .adoptPasteboardChangeCount = [this](std::int64_t count) { adopted.push_back(count); },
             .beforeOwnWrite = nullptr,
             .markPasteboardChangeIgnored = [this](std::int64_t count) { ignored.insert(count); },
-            .readClipboardToKeep = [this] { return contentReadOf(pasteboard); },
+            // Read at once, or on `ownerQueue` when the test plays a slow owner (the read ends when it
+            // drains the queue).
+            .readClipboardToKeep =
+                [this](PasteEngine::Hooks::ContentReadHandler then) {
+                    if (!readToKeepOnQueue) return then(contentReadOf(pasteboard));
+                    ownerQueue.async([this, then] {
+                        auto read = std::make_shared<PasteboardContentRead>(contentReadOf(pasteboard));
+                        loop.post([read, then] { then(std::move(*read)); });
+                    });
+                },
             .writeClipToPasteboard =
                 [this](const std::vector<PasteboardItem>& items, const std::string& text) {
                     if (items.empty()) {
@@ -77,6 +87,8 @@ class PasteFixture : public ::testing::Test {
     }
 
     SimMainLoop loop;
+    SimSerialQueue ownerQueue{loop, "owner"};
+    bool readToKeepOnQueue = false;
     SimPasteboard pasteboard{10};
     SimWorkspace workspace;
     SimAccessibility accessibility;
