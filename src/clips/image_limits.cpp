@@ -52,6 +52,16 @@ std::string withThousands(std::int64_t number) {
 
 }  // namespace
 
+std::string pixelCountInLimitUnit(std::int64_t width, std::int64_t height) {
+    const std::int64_t pixels = std::max<std::int64_t>(width, 0) * std::max<std::int64_t>(height, 0);
+    // Tenths of a megapixel, rounded down. A count under one megapixel, or one that would read as the
+    // limit itself ("64.0") while it passes it, is given in pixels instead.
+    const std::int64_t tenths = pixels / 100'000;
+    const bool readsAsLimit = pixels > maxPixels && tenths <= maxMegapixels * 10;
+    if (pixels < 1'000'000 || readsAsLimit) return withThousands(pixels) + " pixels";
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " megapixels";
+}
+
 std::string whyItDoesNotFit(std::int64_t width, std::int64_t height) {
     std::vector<std::string> reasons;
     const auto side = [&](const char* name, std::int64_t pixels) {
@@ -62,18 +72,11 @@ std::string whyItDoesNotFit(std::int64_t width, std::int64_t height) {
     side("width", width);
     side("height", height);
     if (width >= 1 && height >= 1 && width > maxPixels / height) {
-        const std::int64_t pixels = width * height;
-        // Tenths of a megapixel, rounded down: a figure that would read as the limit itself ("64.0")
-        // is given in pixels instead.
-        const std::int64_t tenths = pixels / 100'000;
-        if (tenths > maxMegapixels * 10) {
-            reasons.push_back("it has " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
-                              " megapixels, more than the " + std::to_string(maxMegapixels) +
-                              " megapixels allowed");
-        } else {
-            reasons.push_back("it has " + withThousands(pixels) + " pixels, more than the " +
-                              withThousands(maxPixels) + " allowed");
-        }
+        const std::string count = pixelCountInLimitUnit(width, height);
+        reasons.push_back("it has " + count + ", more than the " +
+                          (count.ends_with(" megapixels") ? std::to_string(maxMegapixels) + " megapixels"
+                                                          : withThousands(maxPixels)) +
+                          " allowed");
     }
     if (width < 1 || height < 1) reasons.push_back("it has no pixels");
     std::string joined;

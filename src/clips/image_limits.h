@@ -20,6 +20,11 @@ inline constexpr bool fits(std::int64_t width, std::int64_t height) {
     return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide && width * height <= maxPixels;
 }
 
+// How many pixels a picture of these sides has, in the unit the limit is stated in: "67.1 megapixels"
+// (tenths, rounded down), or "64,008,000 pixels" where that would read as the limit itself, and "20,000
+// pixels" under one megapixel.
+std::string pixelCountInLimitUnit(std::int64_t width, std::int64_t height);
+
 // Why a picture of these sides does not fit, each figure beside the limit it passes in the same unit:
 // "it has 67.1 megapixels, more than the 64 megapixels allowed", "its height of 20000 pixels is more
 // than the 16384 allowed", joined by "; " when both. Empty when it fits.

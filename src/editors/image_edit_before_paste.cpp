@@ -71,10 +71,12 @@ void alertCannotEdit(Alerts& alerts, const std::optional<Size>& oversized) {
     AlertRequest alert;
     alert.style = AlertStyle::warning;
     alert.messageText = texts::imageEditorAlertUnreadableTitle();
-    alert.informativeText = oversized ? texts::imageEditorAlertTooLargeFormat(
-                                            oversized->first, oversized->second, ImageEditLimits::maxSide,
-                                            ImageEditLimits::maxMegapixels)
-                                      : texts::imageEditorAlertUnreadableMessage();
+    alert.informativeText = oversized
+                                ? texts::imageEditorAlertTooLargeFormat(
+                                      oversized->first, oversized->second,
+                                      ImageLimits::pixelCountInLimitUnit(oversized->first, oversized->second),
+                                      ImageEditLimits::maxSide, ImageEditLimits::maxMegapixels)
+                                : texts::imageEditorAlertUnreadableMessage();
     alert.buttons = {texts::actionOk()};
     alerts.runModal(alert);
 }

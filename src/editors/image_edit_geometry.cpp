@@ -227,8 +227,9 @@ std::variant<ImageRenderPlan, ImageRenderError> planImageRender(std::int64_t sou
 std::string renderErrorText(const ImageRenderError& error) {
     switch (error.kind) {
         case ImageRenderError::Kind::tooLarge:
-            return texts::imageEditorErrorTooLargeFormat(error.width, error.height, Limits::maxSide,
-                                                         Limits::maxMegapixels);
+            return texts::imageEditorErrorTooLargeFormat(
+                error.width, error.height, ImageLimits::pixelCountInLimitUnit(error.width, error.height),
+                Limits::maxSide, Limits::maxMegapixels);
         case ImageRenderError::Kind::outOfMemory:
             return texts::imageEditorErrorOutOfMemory();
         case ImageRenderError::Kind::unreadable:

@@ -167,6 +167,20 @@ TEST(ImageLimits, APictureThatDoesNotFitIsToldWithItsOwnFigureBesideTheLimit) {
         EXPECT_EQ(ImageLimits::whyItDoesNotFit(c.width, c.height), c.why) << c.width << " × " << c.height;
 }
 
+// A picture's own count in the unit its limit is stated in, never a figure that reads as the limit itself.
+TEST(ImageLimits, APicturesPixelCountIsGivenInTheLimitsUnit) {
+    const struct {
+        std::int64_t width, height;
+        const char* count;
+    } cases[] = {
+        {16384, 4096, "67.1 megapixels"}, {8000, 8001, "64,008,000 pixels"}, {8000, 8000, "64.0 megapixels"},
+        {1000, 1000, "1.0 megapixels"},   {200, 100, "20,000 pixels"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImageLimits::pixelCountInLimitUnit(c.width, c.height), c.count)
+            << c.width << " × " << c.height;
+}
+
 // A copied picture past the caps makes no image clip; one log line says so with its size and the caps,
 // unless another representation of the copy is kept as the image.
 TEST(ImageLimits, ACapturedImagePastTheCapsIsDroppedWithOneLogLineNamingTheCaps) {

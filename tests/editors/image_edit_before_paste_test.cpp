@@ -229,9 +229,9 @@ TEST_F(ImageEditBeforePasteTest, ImagesThatCannotBeEditedOpenNoEditorButAWarning
         {"not an image", Bytes{1, 2, 3}, "The copied image could not be read. Nothing was pasted."},
         {"nothing", Bytes{}, "The copied image could not be read. Nothing was pasted."},
         {"past the limits", pngOf(20000, 1),
-         "The copied image is 20000 × 1 pixels. The editor takes images of at most 16384 pixels a side and "
-         "64 "
-         "megapixels. Nothing was pasted."},
+         "The copied image is 20000 × 1 pixels (20,000 pixels). The editor takes images of at most 16384 "
+         "pixels "
+         "a side and 64 megapixels. Nothing was pasted."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

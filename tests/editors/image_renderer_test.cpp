@@ -284,10 +284,10 @@ TEST(ImageRendererTest, LimitsAndFailuresAreErrorsNotTheSource) {
         EXPECT_TRUE(result.image.isNull());
         EXPECT_EQ(*result.error, c.error);
     }
-    EXPECT_EQ(
-        renderErrorText({ImageRenderError::Kind::tooLarge, 20000, 15000}),
-        "The edited image would be 20000 × 15000 pixels. Images can be at most 16384 pixels a side and 64 "
-        "megapixels.");
+    EXPECT_EQ(renderErrorText({ImageRenderError::Kind::tooLarge, 20000, 15000}),
+              "The edited image would be 20000 × 15000 pixels (300.0 megapixels). Images can be at most "
+              "16384 pixels "
+              "a side and 64 megapixels.");
 }
 
 TEST(ImageRendererTest, APreviewIsSmallerButReportsTheFullRendersSize) {
