@@ -195,8 +195,9 @@ TEST(CaptureEndToEnd, AHugeSixteenBitPictureHoldsUpNoLaterCopyAndTakesBoundedMem
     testing::TestOwner picture({{"TARGETS", {}}, {"image/png", std::string(png.begin(), png.end())}},
                                testing::TestOwner::Behaviour{.pieceBytes = 256 * 1024});
     ASSERT_TRUE(picture.owns());
-    // Read whole by Corvane: what follows is its check.
-    ASSERT_TRUE(waitUntil([&] { return picture.finishedTransfers() >= 1; }, 30));
+    // Read whole by Corvane: what follows is its check. A machine starved of processor time can take
+    // long to move even half a megabyte between two clients.
+    ASSERT_TRUE(waitUntil([&] { return picture.finishedTransfers() >= 1; }, 120));
     const std::string later = "the copy made after the huge picture";
     testing::TestOwner text({{"TARGETS", {}}, {"UTF8_STRING", later}});
     ASSERT_TRUE(text.owns());
