@@ -80,6 +80,25 @@ X11Pasteboard& owner() {
     return pasteboard;
 }
 
+// Copies `text` and waits until the history file holds `marker` (and is at least `bytes` long); the
+// seconds that took go to the counter `counter`. False, with the benchmark skipped and why, when the
+// copy was refused or never written.
+bool copiedAndWritten(benchmark::State& state, const App& app, const std::string& text,
+                      const std::string& marker, std::size_t bytes, double limit, const char* what,
+                      const char* counter) {
+    const auto copied = Clock::now();
+    if (!owner().writeString(text)) {
+        state.SkipWithError("the clipboard refused the copy");
+        return false;
+    }
+    if (!app.waitForWritten(marker, bytes, limit)) {
+        state.SkipWithError((std::string(what) + " was not written").c_str());
+        return false;
+    }
+    state.counters[counter] = secondsSince(copied);
+    return true;
+}
+
 // A text of 1, 10, 50 or 100 MB copied, then a short text right after it was written: the time from each
 // copy to the history file that holds it (the write comes 0.35 s after the recording), the main
 // thread's processor time over both, and resident memory at its peak and once written.
@@ -95,26 +114,9 @@ void BM_TextCaptureToWritten(benchmark::State& state) {
         const std::string text = bench::bigText(bytes, marker);
         app.resetPeak();
         const double cpuBefore = app.mainThreadCpu();
-        const auto copied = Clock::now();
-        if (!owner().writeString(text)) {
-            state.SkipWithError("the clipboard refused the copy");
-            return;
-        }
-        if (!app.waitForWritten(marker, bytes, 300)) {
-            state.SkipWithError("the big text was not written");
-            return;
-        }
-        state.counters["writtenS"] = secondsSince(copied);
-        const auto next = Clock::now();
-        if (!owner().writeString("the copy after the big one")) {
-            state.SkipWithError("the clipboard refused the copy");
-            return;
-        }
-        if (!app.waitForWritten("the copy after the big one", bytes, 60)) {
-            state.SkipWithError("the next copy was not written");
-            return;
-        }
-        state.counters["nextWrittenS"] = secondsSince(next);
+        if (!copiedAndWritten(state, app, text, marker, bytes, 300, "the big text", "writtenS")) return;
+        const std::string after = "the copy after the big one";
+        if (!copiedAndWritten(state, app, after, after, bytes, 60, "the next copy", "nextWrittenS")) return;
         // The menu refresh that follows a recording is part of what a copy costs.
         std::this_thread::sleep_for(std::chrono::seconds(1));
         state.counters["mainThreadCpuS"] = app.mainThreadCpu() - cpuBefore;
@@ -146,26 +148,13 @@ void BM_CombiningMarksClipThenNormalCopy(benchmark::State& state) {
         std::string marks = "a";
         for (int i = 0; i < 1'000'000; ++i) marks += "\xCC\x81";
         const double cpuBefore = app.mainThreadCpu();
-        const auto copied = Clock::now();
-        if (!owner().writeString(marks)) {
-            state.SkipWithError("the clipboard refused the copy");
+        if (!copiedAndWritten(state, app, marks, "a\xCC\x81\xCC\x81", marks.size(), 120, "the accents",
+                              "writtenS"))
             return;
-        }
-        if (!app.waitForWritten("a\xCC\x81\xCC\x81", marks.size(), 120)) {
-            state.SkipWithError("the accents were not written");
+        const std::string after = "the normal copy after the accents";
+        if (!copiedAndWritten(state, app, after, after, marks.size(), 120,
+                              "the normal copy after the accents", "nextWrittenS"))
             return;
-        }
-        state.counters["writtenS"] = secondsSince(copied);
-        const auto next = Clock::now();
-        if (!owner().writeString("the normal copy after the accents")) {
-            state.SkipWithError("the clipboard refused the copy");
-            return;
-        }
-        if (!app.waitForWritten("the normal copy after the accents", marks.size(), 120)) {
-            state.SkipWithError("the normal copy was not written after the accents");
-            return;
-        }
-        state.counters["nextWrittenS"] = secondsSince(next);
         std::this_thread::sleep_for(std::chrono::seconds(1));
         state.counters["mainThreadCpuS"] = app.mainThreadCpu() - cpuBefore;
     }
@@ -264,16 +253,8 @@ void BM_HugeSixteenBitPictureThenAText(benchmark::State& state) {
         }
         // The pace of the scenario: the picture is read within it.
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        const auto textCopied = Clock::now();
-        if (!owner().writeString("the copy after the huge picture")) {
-            state.SkipWithError("the clipboard refused the copy");
-            return;
-        }
-        if (!app.waitForWritten("the copy after the huge picture", 0, 300)) {
-            state.SkipWithError("the text was not written");
-            return;
-        }
-        state.counters["textWrittenS"] = secondsSince(textCopied);
+        const std::string later = "the copy after the huge picture";
+        if (!copiedAndWritten(state, app, later, later, 0, 300, "the text", "textWrittenS")) return;
         if (!app.waitForWritten("\"imagePNGData\"", png.size(), 300)) {
             state.SkipWithError("the picture was not written");
             return;
