@@ -64,10 +64,10 @@ void readKeymap(Display* display, CopyChordKeys& keys) {
 
 // The client a window belongs to, as the base of the resource ids the server gave it.
 std::optional<XID> clientOf(Display* display, Window window) {
-    XResClientIdSpec spec{window, XRES_CLIENT_ID_XID_MASK};
+    XResClientIdSpec idSpec{window, XRES_CLIENT_ID_XID_MASK};
     long count = 0;
     XResClientIdValue* values = nullptr;
-    if (XResQueryClientIds(display, 1, &spec, &count, &values) != Success) return std::nullopt;
+    if (XResQueryClientIds(display, 1, &idSpec, &count, &values) != Success) return std::nullopt;
     std::optional<XID> client;
     if (count > 0) client = values[0].spec.client;
     XResClientIdsDestroy(count, values);
