@@ -9,7 +9,7 @@ set -euo pipefail
 PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libicu-dev nlohmann-json3-dev libssl-dev
   libcurl4-openssl-dev libtesseract-dev tesseract-ocr-eng libpng-dev
-  libphonenumber-dev libexttextcat-dev
+  libphonenumber-dev libexttextcat-dev libcld2-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxkbregistry-dev libxcb-xkb-dev x11-xkb-utils xkb-data
   zlib1g-dev libx11-dev libxtst-dev libxfixes-dev libxi-dev libxres-dev libglib2.0-dev at-spi2-core dbus
   apertium apertium-eng-spa apertium-fr-es apertium-rus-ukr libexttextcat-data
