@@ -131,7 +131,8 @@ void AppendSelection::appendTextToClipboard(const std::string& selection, const 
     const std::string joined = p.empty() ? s : p + " " + s;
 
     // The write replaces the whole content; a refused one leaves it as it was.
-    if (auto written = ports_.pasteboard.writeString(joined); !written) {
+    auto written = ports_.pasteboard.writeString(joined);
+    if (!written) {
         std::string line = "failed: the clipboard could not be written: " + written.whyNot();
         if (auto putBack = putBackPrevious(previous); putBack && *putBack) {
             line += "; what it held before the copy is put back";
@@ -142,7 +143,10 @@ void AppendSelection::appendTextToClipboard(const std::string& selection, const 
         logError(kLogArea, line);
         return;
     }
-    if (hooks_.recordAppended) hooks_.recordAppended(ports_.pasteboard.changeCount(), joined);
+    // The write's own count: a program that took the clipboard straight back may be counted already,
+    // and its change is no append of ours.
+    if (hooks_.recordAppended)
+        hooks_.recordAppended(written.changeCount().value_or(ports_.pasteboard.changeCount()), joined);
     if (hooks_.recordAppendCopy) hooks_.recordAppendCopy();
     if (hooks_.showAppendCopyHUD) hooks_.showAppendCopyHUD(joined);
     logLine(kLogArea, "appended " + std::to_string(graphemeCount(s)) + " characters");
@@ -152,7 +156,7 @@ std::optional<PasteboardWriteResult> AppendSelection::putBackPrevious(const Prev
     if (!previous.items || ports_.pasteboard.changeCount() == previous.changeCount) return std::nullopt;
     auto written = ports_.pasteboard.writeItems(*previous.items);
     if (written && hooks_.markPasteboardChangeIgnored)
-        hooks_.markPasteboardChangeIgnored(ports_.pasteboard.changeCount());
+        hooks_.markPasteboardChangeIgnored(written.changeCount().value_or(ports_.pasteboard.changeCount()));
     return written;
 }
 
