@@ -68,6 +68,8 @@ PasteboardMonitor::ClipboardText clipboardTextOf(const CaptureOutcome& outcome) 
 
 CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& registry,
                            std::int64_t changeCount, std::optional<PasteboardSnapshot>* whole) {
+    // Whatever read was left there is of an older change by now: it holds no memory past this read.
+    if (whole) whole->reset();
     SnapshotFailure failure = SnapshotFailure::typesNotListed;
     auto snapshot = pasteboard.snapshot(PasteboardIO::kCaptureDeadlines, &failure);
     if (!snapshot) {

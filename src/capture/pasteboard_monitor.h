@@ -75,7 +75,7 @@ struct CaptureOutcome {
 // Reads the pasteboard once for the change `changeCount` and turns it into a clip: the text, the
 // items, the text's tags (its picture is left to check, as below). Touches only its arguments: runs on any
 // thread. A whole read of a copy that is not secret is also left in `whole`, when given, as the owner
-// sent it.
+// sent it; any other read empties it.
 CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& registry,
                            std::int64_t changeCount, std::optional<PasteboardSnapshot>* whole = nullptr);
 // The same for a snapshot read already. A picture among the items is left to check
