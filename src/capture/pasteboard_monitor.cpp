@@ -709,8 +709,8 @@ void PasteboardMonitor::checkTextWaitersAfter(std::int64_t changeCount) {
         }
         auto waiting = textWaiters_.extract(changeCount);
         logLine("Pasteboard", "the text of change " + std::to_string(changeCount) +
-                                  " was not read: a newer copy replaced it first; " +
-                                  std::to_string(waiting.mapped().size()) + " waiting for it told so");
+                                  " was not read: a newer copy replaced it first; whoever waited for it "
+                                  "is told so");
         const ClipboardText gone{
             std::nullopt, "a newer copy replaced the clipboard's content before its text could be read"};
         for (auto& then : waiting.mapped()) then(gone);
