@@ -88,22 +88,32 @@ void CaptureAssembly::copyEditedImage(const Bytes& pngData) {
     // A copy made just before, not read yet, is recorded first: the write replaces it. The monitor
     // calls back only while it lives, and this assembly owns it.
     pasteboardMonitor_.beforeOwnWrite(nullptr, [this, item = editedImageItem(pngData)] {
-        if (auto written = pasteboardMonitor_.io().writeClipToPasteboard({item}, ""); !written) {
+        auto written = pasteboardMonitor_.io().writeClipToPasteboard({item}, "");
+        if (!written) {
             logError(kPasteboardLogArea, "the edited image is not copied: " + written.whyNot());
             return;
         }
-        pasteboardMonitor_.captureClipboard(false);
+        // Recorded as written, under the write's own count: a program that took the clipboard straight
+        // back is read as a copy of its own.
+        if (auto count = written.changeCount()) {
+            pasteboardMonitor_.captureOwnWrite(*count, {item}, false);
+        } else {
+            pasteboardMonitor_.captureClipboard(false);
+        }
     });
 }
 
 void CaptureAssembly::copyOwnItems(const std::vector<PasteboardItem>& items) {
     if (items.empty()) return;
     pasteboardMonitor_.beforeOwnWrite(nullptr, [this, items] {
-        if (auto written = pasteboard_.writeItems(items); !written) {
+        auto written = pasteboard_.writeItems(items);
+        if (!written) {
             logError(kPasteboardLogArea, "nothing is copied: " + written.whyNot());
             return;
         }
-        pasteboardMonitor_.markPasteboardChangeIgnored(pasteboard_.changeCount());
+        // The write's own count: a program that took the clipboard straight back made a copy of its own.
+        pasteboardMonitor_.markPasteboardChangeIgnored(
+            written.changeCount().value_or(pasteboard_.changeCount()));
     });
 }
 

@@ -30,6 +30,7 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
       capture_(capture),
       callbacks_(std::move(callbacks)),
       translationQueue_(ports.makeSerialQueue(kTranslationQueueLabel)),
+      selectionQueue_(ports.makeSerialQueue(kSelectionQueueLabel)),
       hotKeys_(HotKeyController::Ports{ports.loop, ports.defaults, hotKeysOf(ports), ports.eventMonitors},
                HotKeyController::Hooks{
                    .captureFocusedElement = [this] { focusTracker_.captureFocusedElement(true); },
@@ -119,7 +120,7 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               },
               .availabilityDidChange = [this] { callbacks_.translationLanguagesDidChange(); },
           }),
-      focusTracker_(ports.loop, ports.workspace, ports.accessibility),
+      focusTracker_(ports.loop, ports.workspace, ports.accessibility, selectionQueue_.get()),
       pasteEngine_(
           PasteEngine::Ports{ports.loop, ports.pasteboard, ports.workspace, ports.accessibility,
                              ports.keyEvents, ports.editBeforePaste ? *ports.editBeforePaste : standInEditor_,
@@ -147,7 +148,11 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                   CopyBridge::Hooks{
                       .lastFocusedApplication = [this] { return focusTracker_.lastFocusedApplication(); },
                       .lastFocusedElement = [this] { return focusTracker_.lastFocusedElement(); },
-                      .selectionReadWithoutCopy = [this] { return focusTracker_.selectedTextViaAccessibility(); },
+                      .selectionReadWithoutCopy = [this](std::function<void(std::optional<std::string>)> then) {
+                          focusTracker_.readSelectedText([then = std::move(then)](std::optional<SelectedText> selected) {
+                              then(selected ? std::optional<std::string>(std::move(selected->text)) : std::nullopt);
+                          });
+                      },
                       .suspendHotKeys = [this](bool suspended) { hotKeys_.suspendHotKeys(suspended); },
                   }),
       translateHotKey_(
@@ -201,7 +206,9 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               },
               .ensureAccessibilityPermission = [this] { return pasteEngine_.ensureAccessibilityPermission(); },
               .suppressClipboardCapture = [this](double seconds) { capture_.pasteboardMonitor().suppressClipboardCapture(seconds); },
-              .selectedText = [this] { return focusTracker_.selectedText(); },
+              .readSelectedText = [this](std::function<void(std::optional<SelectedText>)> then) {
+                  focusTracker_.readSelectedText(std::move(then));
+              },
               .copySelectionFromFrontmostApp = [this](std::function<void(bool)> done) {
                   copyBridge_.copySelectionFromFrontmostApp(std::move(done));
               },

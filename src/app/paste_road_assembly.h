@@ -30,6 +30,8 @@ namespace corvane {
 class PasteRoadAssembly {
   public:
     static constexpr const char* kTranslationQueueLabel = "com.hollowmintstudio.Corvane.translation";
+    // Reads the selections of other applications, which may take long to answer.
+    static constexpr const char* kSelectionQueueLabel = "com.hollowmintstudio.Corvane.selection";
 
     struct Callbacks {
         // What the paste hot key asks of the menus: the custom panel when it is on and can be shown,
@@ -82,6 +84,7 @@ class PasteRoadAssembly {
     CaptureAssembly& capture_;
     Callbacks callbacks_;
     std::unique_ptr<SerialQueue> translationQueue_;
+    std::unique_ptr<SerialQueue> selectionQueue_;
     HotKeyController hotKeys_;
     KeyboardLayouts keyboardLayouts_;
     TranslationController translation_;

@@ -1,6 +1,7 @@
 #include "capture/pasteboard_monitor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "base/log.h"
@@ -66,7 +67,9 @@ PasteboardMonitor::ClipboardText clipboardTextOf(const CaptureOutcome& outcome) 
 }  // namespace
 
 CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& registry,
-                           std::int64_t changeCount) {
+                           std::int64_t changeCount, std::optional<PasteboardSnapshot>* whole) {
+    // Whatever read was left there is of an older change by now: it holds no memory past this read.
+    if (whole) whole->reset();
     SnapshotFailure failure = SnapshotFailure::typesNotListed;
     auto snapshot = pasteboard.snapshot(PasteboardIO::kCaptureDeadlines, &failure);
     if (!snapshot) {
@@ -77,6 +80,10 @@ CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& re
                                                                 : Kind::unanswered;
         return outcome;
     }
+    // The items share their data: the copy costs no bytes.
+    if (whole && !snapshot->concealed && !snapshot->ownerChanged && !snapshot->continuesBeside &&
+        snapshot->lateType.empty())
+        *whole = *snapshot;
     return captureOutcomeOf(std::move(*snapshot), registry, changeCount);
 }
 
@@ -144,6 +151,9 @@ struct PasteboardMonitor::ReadsAhead {
     std::int64_t lastReadCount = 0;
     // By change count; a step takes those up to its own change.
     std::map<std::int64_t, ReadAhead> kept;
+    // The last whole read of a copy that is not secret, as its owner sent it: a paste that keeps the
+    // clipboard takes it rather than asking the owner for everything again.
+    std::optional<PasteboardSnapshot> lastWhole;
 };
 
 PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Workspace& workspace,
@@ -158,7 +168,7 @@ PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Wor
       io_(pasteboard),
       callbacks_(std::move(callbacks)),
       pasteboardChangeCount_(pasteboard.changeCount()),
-      readsAhead_(std::make_shared<ReadsAhead>(ReadsAhead{pasteboardChangeCount_, {}})) {}
+      readsAhead_(std::make_shared<ReadsAhead>(ReadsAhead{pasteboardChangeCount_, {}, std::nullopt})) {}
 
 PasteboardMonitor::~PasteboardMonitor() {
     stopClipboardTimer();
@@ -250,7 +260,7 @@ void PasteboardMonitor::queueReadAhead(Date noticedAt) {
         // When the change was made, not when the queue came to it: whether it was made inside a
         // capture-suppression window is judged by this.
         ReadAhead read{CaptureOutcome{}, noticedAt};
-        read.outcome = readCapture(*pasteboard, *registry, count);
+        read.outcome = readCapture(*pasteboard, *registry, count, &reads->lastWhole);
         // Kept whatever came of it: the step reads its own change again where the read told nothing,
         // but an older change that only this read saw is gone by then, and is accounted for from this.
         reads->kept.insert_or_assign(count, std::move(read));
@@ -312,6 +322,7 @@ void PasteboardMonitor::queueStep(std::int64_t changeCount, bool readIt,
                                   std::function<void()> then) {
     // The queued read holds no reference to this monitor: only the ports, which outlive it.
     auto alive = liveness_.weak();
+    if (readIt) ++readingSteps_[changeCount];
     captureQueue_.async([this, alive, loop = &loop_, pasteboard = &pasteboard_, registry = &registry_,
                          count = changeCount, readIt, readAlready = std::move(readAlready),
                          reads = readsAhead_, source = std::move(source), force,
@@ -340,13 +351,19 @@ void PasteboardMonitor::queueStep(std::int64_t changeCount, bool readIt,
                     captureOutcomeOf(std::move(*readAlready), *registry, count));
             } else {
                 outcome = std::make_shared<CaptureOutcome>(
-                    taken ? std::move(*taken) : readCapture(*pasteboard, *registry, count));
+                    taken ? std::move(*taken)
+                          : readCapture(*pasteboard, *registry, count, &reads->lastWhole));
             }
             reads->lastReadCount = std::max(reads->lastReadCount, count);
         }
-        loop->post([this, alive, count, outcome, ahead, source = std::move(source), force,
+        loop->post([this, alive, count, readIt, outcome, ahead, source = std::move(source), force,
                     then = std::move(then)]() mutable {
             if (alive.expired()) return;
+            if (readIt) {
+                if (auto steps = readingSteps_.find(count);
+                    steps != readingSteps_.end() && --steps->second <= 0)
+                    readingSteps_.erase(steps);
+            }
             finishReadsAhead(*ahead, source);
             if (outcome) finishCapture(count, std::move(*outcome), std::move(source), force);
             if (then) then();
@@ -376,15 +393,21 @@ void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready, st
     // not yet adopted, has none.
     const bool stepUnderWay =
         count == pasteboardChangeCount_ && readingChangeCount_ == count && !rereadPending_;
+    // Read already, but its picture is still being checked: the copy is not recorded yet, and a paste
+    // chosen now would pick the clip before it.
+    const bool pictureInCheck = !unread && picturesInCheck_.count(count) > 0;
     if (count != pasteboardChangeCount_) unansweredRereads_ = 0;
     pasteboardChangeCount_ = count;
     rereadPending_ = false;
-    if (!unread) {
+    if (!unread && !pictureInCheck) {
         if (then) then();
         return;
     }
     if (logShows(LogLevel::debug, "Pasteboard"))
-        logDebug("Pasteboard", "change " + std::to_string(count) + ": read before an own write replaces it");
+        logDebug("Pasteboard",
+                 "change " + std::to_string(count) +
+                     (pictureInCheck ? ": its picture is checked before an own write replaces it"
+                                     : ": read before an own write replaces it"));
     // Whichever read ends for it, it may end after the write: then nobody can read it any more.
     replacedByOwnWrite_.insert(count);
     while (replacedByOwnWrite_.size() > kReadsAheadKept)
@@ -408,6 +431,7 @@ void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready, st
         if (picturesInCheck_.count(count) == 0) return runOnce();
         pictureWaiters_[count].push_back(runOnce);
     };
+    if (pictureInCheck) return readEnded();
     if (stepUnderWay) {
         // The queue is serial and that step posts its end before this block runs.
         captureQueue_.async([loop = &loop_, readEnded] { loop->post(readEnded); });
@@ -625,12 +649,26 @@ void PasteboardMonitor::clipboardText(std::function<void(const ClipboardText&)> 
     auto& waiting = textWaiters_[count];
     waiting.push_back(std::move(then));
     if (waiting.size() > 1) return;  // asked for already
+    checkTextWaitersAfter(count);
     // The capture's read of it is due (or under way): that read tells.
-    const bool captureReadsIt =
-        readingChangeCount_ == count ||
-        (watching_ && count != pasteboardChangeCount_ && loop_.now() >= suppressClipboardCaptureUntil_ &&
-         ignoredPasteboardChangeCounts_.count(count) == 0);
-    if (captureReadsIt) return;
+    if (textReadUnderWay(count)) return;
+    readTextOnQueue(count);
+}
+
+bool PasteboardMonitor::textReadUnderWay(std::int64_t changeCount) const {
+    if (textReadsQueued_.count(changeCount) > 0 || readingSteps_.count(changeCount) > 0) return true;
+    // Once a newer copy is made, no step of the capture's reads this change any more.
+    if (pasteboard_.changeCount() != changeCount) return false;
+    // Read again at the capture's next step.
+    if (readingChangeCount_ == changeCount && rereadPending_) return true;
+    // Not adopted yet: the capture's next step reads it.
+    return watching_ && changeCount != pasteboardChangeCount_ &&
+           loop_.now() >= suppressClipboardCaptureUntil_ &&
+           ignoredPasteboardChangeCounts_.count(changeCount) == 0;
+}
+
+void PasteboardMonitor::readTextOnQueue(std::int64_t count) {
+    textReadsQueued_.insert(count);
     // One read on the capture queue, kept there as a read made ahead: the capture takes it too, should
     // the change be its to record after all.
     auto alive = liveness_.weak();
@@ -640,8 +678,9 @@ void PasteboardMonitor::clipboardText(std::function<void(const ClipboardText&)> 
         if (kept == reads->kept.end() && count > reads->lastReadCount) {
             reads->lastReadCount = count;
             kept = reads->kept
-                       .insert_or_assign(count,
-                                         ReadAhead{readCapture(*pasteboard, *registry, count), loop->now()})
+                       .insert_or_assign(
+                           count, ReadAhead{readCapture(*pasteboard, *registry, count, &reads->lastWhole),
+                                            loop->now()})
                        .first;
         }
         // Not kept: a step of the capture's took the read, and tells the text before this comes back.
@@ -651,16 +690,67 @@ void PasteboardMonitor::clipboardText(std::function<void(const ClipboardText&)> 
                  : clipboardTextOf(kept->second.outcome));
         loop->post([this, alive, count, text, told] {
             if (alive.expired()) return;
+            textReadsQueued_.erase(count);
             if (told && knownText_ && knownText_->first == count) return;
             textKnown(count, std::move(*text));
         });
     });
 }
 
+void PasteboardMonitor::checkTextWaitersAfter(std::int64_t changeCount) {
+    auto alive = liveness_.weak();
+    loop_.postAfter(kTextWaitCheck, [this, alive, changeCount] {
+        if (alive.expired() || textWaiters_.count(changeCount) == 0) return;
+        if (textReadUnderWay(changeCount)) return checkTextWaitersAfter(changeCount);
+        // Still the clipboard's, but nothing reads it (it was adopted without a read): read it now.
+        if (pasteboard_.changeCount() == changeCount) {
+            readTextOnQueue(changeCount);
+            return checkTextWaitersAfter(changeCount);
+        }
+        auto waiting = textWaiters_.extract(changeCount);
+        logLine("Pasteboard", "the text of change " + std::to_string(changeCount) +
+                                  " was not read: a newer copy replaced it first; whoever waited for it "
+                                  "is told so");
+        const ClipboardText gone{
+            std::nullopt, "a newer copy replaced the clipboard's content before its text could be read"};
+        for (auto& then : waiting.mapped()) then(gone);
+    });
+}
+
 void PasteboardMonitor::readContentToKeep(std::function<void(PasteboardContentRead)> then) {
-    captureQueue_.async([alive = liveness_.weak(), loop = &loop_, pasteboard = &pasteboard_,
-                         registry = &registry_, reads = readsAhead_, then = std::move(then)] {
-        auto read = std::make_shared<PasteboardContentRead>(PasteboardIO(*pasteboard).readContentToKeep());
+    // Answered once: by the read, or by kContentToKeepWait, whichever comes first. A slow owner of an
+    // earlier change, read on the queue before this, never holds the paste up for its whole transfer.
+    struct Pending {
+        std::function<void(PasteboardContentRead)> then;
+        WorkItemPtr deadline;
+        std::atomic<bool> abandoned = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->then = std::move(then);
+    auto answer = [alive = liveness_.weak(), pending](PasteboardContentRead read) {
+        if (auto deadline = std::exchange(pending->deadline, nullptr)) deadline->cancel();
+        if (alive.expired() || !pending->then) return;
+        std::exchange(pending->then, nullptr)(std::move(read));
+    };
+    pending->deadline = loop_.postAfter(kContentToKeepWait, [pending, answer] {
+        pending->abandoned = true;
+        logLine("Pasteboard", "the clipboard's content could not be read within " +
+                                  std::to_string(static_cast<int>(kContentToKeepWait)) +
+                                  " s: earlier reads held it up");
+        answer({std::nullopt, "the clipboard could not be read within " +
+                                  std::to_string(static_cast<int>(kContentToKeepWait)) + " s"});
+    });
+    captureQueue_.async([loop = &loop_, pasteboard = &pasteboard_, registry = &registry_, reads = readsAhead_,
+                         pending, answer] {
+        // Nobody waits for it any more: the owner is not asked.
+        if (pending->abandoned) return;
+        std::shared_ptr<PasteboardContentRead> read;
+        // The capture read this very change whole already: its owner is not asked to send it all again.
+        if (reads->lastWhole && reads->lastWhole->changeCount == pasteboard->settledChangeCount()) {
+            read = std::make_shared<PasteboardContentRead>(PasteboardContentRead{reads->lastWhole, {}});
+        } else {
+            read = std::make_shared<PasteboardContentRead>(PasteboardIO(*pasteboard).readContentToKeep());
+        }
         // Kept as a read made ahead, the capture's step for that change takes it: the owner sends once.
         if (read->snapshot) {
             const auto count = read->snapshot->changeCount;
@@ -669,11 +759,11 @@ void PasteboardMonitor::readContentToKeep(std::function<void(PasteboardContentRe
                 reads->kept.insert_or_assign(
                     count, ReadAhead{captureOutcomeOf(*read->snapshot, *registry, count), loop->now()});
             }
+            if (!read->snapshot->concealed && !read->snapshot->ownerChanged &&
+                read->snapshot->lateType.empty())
+                reads->lastWhole = read->snapshot;
         }
-        loop->post([alive, read, then] {
-            if (alive.expired()) return;
-            then(std::move(*read));
-        });
+        loop->post([read, answer] { answer(std::move(*read)); });
     });
 }
 

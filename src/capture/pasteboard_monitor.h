@@ -74,9 +74,10 @@ struct CaptureOutcome {
 
 // Reads the pasteboard once for the change `changeCount` and turns it into a clip: the text, the
 // items, the text's tags (its picture is left to check, as below). Touches only its arguments: runs on any
-// thread.
+// thread. A whole read of a copy that is not secret is also left in `whole`, when given, as the owner
+// sent it; any other read empties it.
 CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& registry,
-                           std::int64_t changeCount);
+                           std::int64_t changeCount, std::optional<PasteboardSnapshot>* whole = nullptr);
 // The same for a snapshot read already. A picture among the items is left to check
 // (`pictureToCheck`): decoding it may take seconds, which the read of a newer copy must not wait for.
 CaptureOutcome captureOutcomeOf(PasteboardSnapshot snapshot, const SmartPluginRegistry& registry,
@@ -102,6 +103,14 @@ class PasteboardMonitor {
     static constexpr std::size_t kReadsAheadKept = 32;
     // How long an own write waits at most for the read of the change it replaces.
     static constexpr double kOwnWriteWait = 1.0;
+    // Whoever waits for the clipboard's text is looked after this often: a change that nothing reads any
+    // more (a newer copy came first) is read on the capture queue while it is still the clipboard's, and
+    // given up with a log line once it is not.
+    static constexpr double kTextWaitCheck = 1.0;
+    // A paste that keeps the clipboard, or an append, waits at most this long for the read of what the
+    // clipboard holds: that read's own limit, and as much again for a read queued before it (the
+    // capture's read of the same change, which it then takes).
+    static constexpr double kContentToKeepWait = 4.0;
 
     struct Callbacks {
         // Records the clip (the history's recorder).
@@ -211,6 +220,12 @@ class PasteboardMonitor {
     void finishCaptureOutcome(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
     // A read of the change told this of its text: whoever waits for it learns it.
     void textKnown(std::int64_t changeCount, ClipboardText text);
+    // Reads the text of the change on the capture queue, shared with the capture as a read made ahead.
+    void readTextOnQueue(std::int64_t changeCount);
+    // Whether a read that tells the text of the change is queued, running or due.
+    bool textReadUnderWay(std::int64_t changeCount) const;
+    // Looks after whoever waits for the change's text every kTextWaitCheck (see there).
+    void checkTextWaitersAfter(std::int64_t changeCount);
     // Checks a clip's picture on the picture queue, then finishes it on the main loop: below the copies
     // recorded meanwhile.
     void checkPictureThenFinish(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
@@ -259,6 +274,10 @@ class PasteboardMonitor {
     // The newest change whose text a read told, and who waits for the text of a change.
     std::optional<std::pair<std::int64_t, ClipboardText>> knownText_;
     std::map<std::int64_t, std::vector<std::function<void(const ClipboardText&)>>> textWaiters_;
+    // The changes whose text is read on the capture queue for its askers, and the capture steps queued
+    // or running that read a change (by change count, how many).
+    std::set<std::int64_t> textReadsQueued_;
+    std::map<std::int64_t, int> readingSteps_;
     // Changes an own write was about to replace while their reads had yet to end.
     std::set<std::int64_t> replacedByOwnWrite_;
     // The highest kReadsAheadKept of our own writes' counts.

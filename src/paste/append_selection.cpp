@@ -27,9 +27,25 @@ void AppendSelection::appendSelectionToClipboard() {
         logError(kLogArea, "failed: the clipboard could not be read (nothing reads it); nothing is appended");
         return;
     }
+    // Read before the earlier action joined its texts, the clipboard would lose that join.
+    if (turnTaken_) {
+        logDebug(kLogArea, "the append waits for the one before it to read the selection");
+        ++waitingCalls_;
+        return;
+    }
+    turnTaken_ = true;
     hooks_.readClipboardContent([this, weak = liveness_.weak()](PasteboardContentRead read) {
         if (weak.expired()) return;
         appendAfterReading(std::move(read));
+    });
+}
+
+void AppendSelection::passTurn() {
+    turnTaken_ = false;
+    if (waitingCalls_ == 0) return;
+    --waitingCalls_;
+    ports_.loop.post([this, weak = liveness_.weak()] {
+        if (!weak.expired()) appendSelectionToClipboard();
     });
 }
 
@@ -38,25 +54,37 @@ void AppendSelection::appendAfterReading(PasteboardContentRead read) {
         // Joined to nothing, the user's text would be lost.
         logError(kLogArea,
                  "failed: the clipboard could not be read (" + read.whyNot + "); nothing is appended");
-        return;
+        return passTurn();
     }
     auto previous = std::make_shared<Previous>(previousOf(std::move(*read.snapshot)));
     // Only a copy road replaces the clipboard before the join, and so puts its items back.
     auto items = std::exchange(previous->items, std::nullopt);
     if (hooks_.suppressClipboardCapture) hooks_.suppressClipboardCapture(kCaptureSuppression);
+    if (!hooks_.readSelectedText) return appendAfterSelection(previous, std::move(items), std::nullopt);
+    // The application may take long to answer: the main loop runs on, the turn stays taken.
+    hooks_.readSelectedText([this, weak = liveness_.weak(), previous,
+                             items = std::move(items)](std::optional<SelectedText> selection) mutable {
+        if (weak.expired()) return;
+        appendAfterSelection(previous, std::move(items), selection);
+    });
+}
 
-    const auto selection = hooks_.selectedText ? hooks_.selectedText() : std::nullopt;
+void AppendSelection::appendAfterSelection(const std::shared_ptr<Previous>& previous,
+                                           std::optional<std::vector<PasteboardItem>> items,
+                                           const std::optional<SelectedText>& selection) {
     if (selection && !isBlank(selection->text)) {
         logLine(kLogArea, selection->source == SelectedTextSource::primarySelection
                               ? "captured selection from the terminal's PRIMARY selection"
                               : "captured selection through Accessibility");
         appendTextToClipboard(selection->text, *previous);
-        return;
+        return passTurn();
     }
     logDebug(kLogArea, selection ? "the selection read without a copy is blank"
                                  : "no selection could be read without a copy");
 
     previous->items = std::move(items);
+    // The copy roads below write nothing before their looks: a waiting call may read the clipboard now.
+    passTurn();
     const auto front = ports_.workspace.frontmostApplication();
     if (front && front->processIdentifier != ports_.workspace.currentProcessIdentifier() &&
         ports_.accessibility.pressCopyMenuItem(front->processIdentifier)) {
@@ -131,7 +159,8 @@ void AppendSelection::appendTextToClipboard(const std::string& selection, const 
     const std::string joined = p.empty() ? s : p + " " + s;
 
     // The write replaces the whole content; a refused one leaves it as it was.
-    if (auto written = ports_.pasteboard.writeString(joined); !written) {
+    auto written = ports_.pasteboard.writeString(joined);
+    if (!written) {
         std::string line = "failed: the clipboard could not be written: " + written.whyNot();
         if (auto putBack = putBackPrevious(previous); putBack && *putBack) {
             line += "; what it held before the copy is put back";
@@ -142,7 +171,10 @@ void AppendSelection::appendTextToClipboard(const std::string& selection, const 
         logError(kLogArea, line);
         return;
     }
-    if (hooks_.recordAppended) hooks_.recordAppended(ports_.pasteboard.changeCount(), joined);
+    // The write's own count: a program that took the clipboard straight back may be counted already,
+    // and its change is no append of ours.
+    if (hooks_.recordAppended)
+        hooks_.recordAppended(written.changeCount().value_or(ports_.pasteboard.changeCount()), joined);
     if (hooks_.recordAppendCopy) hooks_.recordAppendCopy();
     if (hooks_.showAppendCopyHUD) hooks_.showAppendCopyHUD(joined);
     logLine(kLogArea, "appended " + std::to_string(graphemeCount(s)) + " characters");
@@ -152,7 +184,7 @@ std::optional<PasteboardWriteResult> AppendSelection::putBackPrevious(const Prev
     if (!previous.items || ports_.pasteboard.changeCount() == previous.changeCount) return std::nullopt;
     auto written = ports_.pasteboard.writeItems(*previous.items);
     if (written && hooks_.markPasteboardChangeIgnored)
-        hooks_.markPasteboardChangeIgnored(ports_.pasteboard.changeCount());
+        hooks_.markPasteboardChangeIgnored(written.changeCount().value_or(ports_.pasteboard.changeCount()));
     return written;
 }
 

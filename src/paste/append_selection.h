@@ -52,7 +52,9 @@ class AppendSelection {
         std::function<bool()> ensureAccessibilityPermission;
         std::function<void(double seconds)> suppressClipboardCapture;
         // The selected text of the window in front, read without copying, with where it was read from.
-        std::function<std::optional<SelectedText>()> selectedText;
+        // The application may take long to answer: it is read elsewhere and handed to the callback on
+        // the main loop.
+        std::function<void(std::function<void(std::optional<SelectedText>)>)> readSelectedText;
         // Copies the selection of the window in front; the completion runs once the copy is done.
         std::function<void(std::function<void(bool arrived)>)> copySelectionFromFrontmostApp;
         // Records what the append wrote, the change `changeCount`, as a new clip at once (adopting that
@@ -78,7 +80,8 @@ class AppendSelection {
     AppendSelection(const AppendSelection&) = delete;
     AppendSelection& operator=(const AppendSelection&) = delete;
 
-    // Each call runs to its end on its own; a second call during the looks starts a second action.
+    // A call made while an earlier one still reads the clipboard or the selection waits for it to have
+    // joined the texts (or taken a copy road); a second call during the looks starts a second action.
     void appendSelectionToClipboard();
     // Appends the pasteboard's text once it changed from the previous count and holds more than blanks;
     // looks again `attemptsLeft` more times. When the looks run out on blank text that the copy put
@@ -91,8 +94,13 @@ class AppendSelection {
     void appendTextToClipboard(const std::string& selection, const Previous& previous);
 
   private:
-    // The rest of the action once what the clipboard held is read.
+    // The rest of the action once what the clipboard held is read, and once the selection is read.
     void appendAfterReading(PasteboardContentRead read);
+    void appendAfterSelection(const std::shared_ptr<Previous>& previous,
+                              std::optional<std::vector<PasteboardItem>> items,
+                              const std::optional<SelectedText>& selection);
+    // The turn of the action whose reads are under way ends: the next waiting call starts.
+    void passTurn();
     // What the clipboard held, from a read of it: its text as it counts for joining (none for a
     // concealed copy, as a secret is never written into a recorded clip, or a clipboard without text)
     // and every item.
@@ -106,6 +114,8 @@ class AppendSelection {
 
     Ports ports_;
     Hooks hooks_;
+    bool turnTaken_ = false;
+    int waitingCalls_ = 0;
     Liveness liveness_;
 };
 

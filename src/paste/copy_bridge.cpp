@@ -58,15 +58,25 @@ void CopyBridge::postCopyChord(std::int64_t countBefore, Completion completion) 
     if (hooks_.suspendHotKeys) hooks_.suspendHotKeys(true);
     const ChordResult result = ports_.keyEvents.postChord(StandardChord::copy);
     if (hooks_.suspendHotKeys) hooks_.suspendHotKeys(false);
-    if (result == ChordResult::notTaken) {
-        // A terminal: its selection as Accessibility reads it, if it gives one.
-        auto text = hooks_.selectionReadWithoutCopy ? hooks_.selectionReadWithoutCopy() : std::nullopt;
-        if (text && !text->empty()) {
-            // A refusal leaves the clipboard unchanged, so the looks below report that nothing arrived.
-            if (auto written = ports_.pasteboard.writeString(*text); !written)
-                logError(kLogArea, "the terminal's selection is not copied: " + written.whyNot());
-        }
+    if (result == ChordResult::notTaken && hooks_.selectionReadWithoutCopy) {
+        // A terminal: its selection as Accessibility reads it, if it gives one. The looks wait for it.
+        hooks_.selectionReadWithoutCopy(
+            [this, weak = liveness_.weak(), countBefore,
+             completion = std::move(completion)](const std::optional<std::string>& text) mutable {
+                if (weak.expired()) return;
+                if (text && !text->empty()) {
+                    // A refusal leaves the clipboard unchanged, so the looks report that nothing arrived.
+                    if (auto written = ports_.pasteboard.writeString(*text); !written)
+                        logError(kLogArea, "the terminal's selection is not copied: " + written.whyNot());
+                }
+                startLooks(countBefore, std::move(completion));
+            });
+        return;
     }
+    startLooks(countBefore, std::move(completion));
+}
+
+void CopyBridge::startLooks(std::int64_t countBefore, Completion completion) {
     const double copiedAt = ports_.loop.uptime();
     ports_.loop.postAfter(kFirstLook, [this, weak = liveness_.weak(), countBefore, copiedAt,
                                        completion = std::move(completion)]() mutable {

@@ -46,8 +46,9 @@ class CopyBridge {
         std::function<std::optional<RunningApplication>()> lastFocusedApplication;
         std::function<std::optional<AccessibilityElement>()> lastFocusedElement;
         // The selection of the window in front read without a copy, for a window that takes no copy
-        // chord: Accessibility's selected text.
-        std::function<std::optional<std::string>()> selectionReadWithoutCopy;
+        // chord: Accessibility's selected text. The application may take long to answer: it is read
+        // elsewhere and handed to the callback on the main loop.
+        std::function<void(std::function<void(std::optional<std::string>)>)> selectionReadWithoutCopy;
         // True while a chord is posted: our own hot keys must not catch it.
         std::function<void(bool)> suspendHotKeys;
     };
@@ -70,6 +71,8 @@ class CopyBridge {
     // The copy chord once its C key is up (see chord_key_wait.h); nothing arrived when it stays down.
     void copyNow(std::int64_t countBefore, Completion completion);
     void postCopyChord(std::int64_t countBefore, Completion completion);
+    // The looks at the clipboard once the copy was made.
+    void startLooks(std::int64_t countBefore, Completion completion);
     void look(std::int64_t countBefore, double copiedAt, Completion completion);
 
     Ports ports_;

@@ -90,29 +90,49 @@ std::optional<std::string> FocusTracker::selectedTextViaAccessibility() {
     return std::move(selected->text);
 }
 
-std::optional<SelectedText> FocusTracker::selectedText() {
+std::vector<AccessibilityElement> FocusTracker::selectionCandidates() {
+    std::vector<AccessibilityElement> elements;
     auto front = workspace_.frontmostApplication();
-    if (!front || front->processIdentifier == workspace_.currentProcessIdentifier()) return std::nullopt;
+    if (!front || front->processIdentifier == workspace_.currentProcessIdentifier()) return elements;
     const auto application = accessibility_.applicationElement(front->processIdentifier);
     const auto focused =
         accessibility_.copyAttributeValue(application, AccessibilityAttribute::focusedElement);
     const auto* first = valueAs<AccessibilityElement>(focused);
-    if (!first) return std::nullopt;
-    AccessibilityElement element = *first;
-    for (int examined = 1;; ++examined) {
-        const auto selected =
-            accessibility_.copyAttributeValue(element, AccessibilityAttribute::selectedText);
-        if (const auto* text = valueAs<std::string>(selected); text && !text->empty())
-            return SelectedText{*text, accessibility_.selectedTextSource(element)};
-        if (const auto* attributed = valueAs<AttributedText>(selected);
-            attributed && !attributed->string.empty())
-            return SelectedText{attributed->string, accessibility_.selectedTextSource(element)};
-        if (examined == kSelectionSearchDepth) return std::nullopt;
-        const auto parent = accessibility_.copyAttributeValue(element, AccessibilityAttribute::parent);
+    if (!first) return elements;
+    elements.push_back(*first);
+    while (static_cast<int>(elements.size()) < kSelectionSearchDepth) {
+        const auto parent =
+            accessibility_.copyAttributeValue(elements.back(), AccessibilityAttribute::parent);
         const auto* next = valueAs<AccessibilityElement>(parent);
-        if (!next) return std::nullopt;
-        element = *next;
+        if (!next) break;
+        elements.push_back(*next);
     }
+    return elements;
+}
+
+std::optional<SelectedText> FocusTracker::firstSelection(Accessibility& accessibility,
+                                                         const std::vector<AccessibilityElement>& elements) {
+    for (const auto& element : elements)
+        if (auto selected = accessibility.readSelectedText(element); selected && !selected->text.empty())
+            return selected;
+    return std::nullopt;
+}
+
+std::optional<SelectedText> FocusTracker::selectedText() {
+    return firstSelection(accessibility_, selectionCandidates());
+}
+
+void FocusTracker::readSelectedText(std::function<void(std::optional<SelectedText>)> then) {
+    auto elements = selectionCandidates();
+    if (elements.empty() || !selectionQueue_) return then(firstSelection(accessibility_, elements));
+    // Only the port goes to the queue, which it outlives; the answer comes back while this tracker lives.
+    selectionQueue_->async([accessibility = &accessibility_, loop = &loop_, alive = liveness_.weak(),
+                            elements = std::move(elements), then = std::move(then)]() mutable {
+        auto selected = firstSelection(*accessibility, elements);
+        loop->post([alive, selected = std::move(selected), then = std::move(then)]() mutable {
+            if (!alive.expired()) then(std::move(selected));
+        });
+    });
 }
 
 }  // namespace corvane

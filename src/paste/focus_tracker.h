@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/liveness.h"
 #include "platform/accessibility.h"
@@ -28,8 +30,14 @@ class FocusTracker {
     // Elements examined for a selection: the focused one and up to nine of its ancestors.
     static constexpr int kSelectionSearchDepth = 10;
 
-    FocusTracker(MainLoop& loop, Workspace& workspace, Accessibility& accessibility)
-        : loop_(loop), workspace_(workspace), accessibility_(accessibility) {}
+    // `selectionQueue` reads selections, which may wait for their application; without one they are read
+    // on the calling thread.
+    FocusTracker(MainLoop& loop, Workspace& workspace, Accessibility& accessibility,
+                 SerialQueue* selectionQueue = nullptr)
+        : loop_(loop),
+          workspace_(workspace),
+          accessibility_(accessibility),
+          selectionQueue_(selectionQueue) {}
     ~FocusTracker() { stopFocusTracking(); }
     FocusTracker(const FocusTracker&) = delete;
     FocusTracker& operator=(const FocusTracker&) = delete;
@@ -50,10 +58,14 @@ class FocusTracker {
     bool isEditableTextElement(const AccessibilityElement& element);
     // The frontmost other application's selected text, as the application gives it (not trimmed), from
     // its focused element or the nearest of nine ancestors that has one, with where that element's
-    // selection was read from.
+    // selection was read from. Waits for the application to answer, on the calling thread.
     std::optional<SelectedText> selectedText();
     // The same without where it was read from.
     std::optional<std::string> selectedTextViaAccessibility();
+    // The same read on the selection queue: the elements are found here, their selections are read
+    // there, and `then` runs on the main loop with what was found (never once this tracker is gone).
+    // The main thread never waits for the application.
+    void readSelectedText(std::function<void(std::optional<SelectedText>)> then);
 
     std::optional<std::int32_t> lastFocusedAppPID() const {
         if (!lastFocusedApp_) return std::nullopt;
@@ -69,10 +81,16 @@ class FocusTracker {
 
   private:
     bool isIgnored(const RunningApplication& app);
+    // The frontmost other application's focused element and its ancestors, nearest first.
+    std::vector<AccessibilityElement> selectionCandidates();
+    // The first of them with a selection that is not empty; on any thread.
+    static std::optional<SelectedText> firstSelection(Accessibility& accessibility,
+                                                      const std::vector<AccessibilityElement>& elements);
 
     MainLoop& loop_;
     Workspace& workspace_;
     Accessibility& accessibility_;
+    SerialQueue* selectionQueue_;
     RepeatingTimerPtr focusTrackerTimer_;
     std::uint64_t activationToken_ = 0;
     WorkItemPtr settledNote_;

@@ -88,6 +88,11 @@ class Accessibility {
         (void)element;
         return SelectedTextSource::accessibility;
     }
+    // The element's selected text as copyAttributeValue reads its selectedText (plain or attributed),
+    // with where selectedTextSource says it was read from; nothing when it has none or the read fails.
+    // Callable from any thread, also while the main thread uses this port: the application may take
+    // long to answer (within the read's own bound), so the main thread asks for it on a queue.
+    virtual std::optional<SelectedText> readSelectedText(const AccessibilityElement& element) = 0;
 
     // Presses the plain Copy item of the application's own menu bar. Not available: X11 applications
     // publish no menu tree to walk or press, so on every desktop Corvane runs on the answer is false,

@@ -203,7 +203,8 @@ TEST(ClipboardRacesTest, ACopyThatCannotBeReadBeforeOurWriteIsLoggedAsNotCapture
     EXPECT_EQ(d.sim.keyEvents.posted(), std::vector<StandardChord>{StandardChord::paste});
 }
 
-// A read that fails is no empty clipboard: written back, it would wipe what the user had.
+// A read that fails is no empty clipboard: written back, it would wipe what the user had. The copy is
+// made just before, so that the read for the paste or the append is the one that asks its owner.
 TEST(ClipboardRacesTest, AFailedReadIsNeverPutBackAsAnEmptyClipboard) {
     struct Failure {
         const char* name;
@@ -221,6 +222,7 @@ TEST(ClipboardRacesTest, AFailedReadIsNeverPutBackAsAnEmptyClipboard) {
         {
             SCOPED_TRACE("a keep-clipboard paste");
             Desk d(false);
+            d.sim.pasteboard.simulateCopyString("the user's copy");
             failure.arrange(d.sim.pasteboard);
             std::optional<PasteOutcome> outcome;
             d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, true, false,
@@ -241,13 +243,14 @@ TEST(ClipboardRacesTest, AFailedReadIsNeverPutBackAsAnEmptyClipboard) {
             SCOPED_TRACE("an append");
             Desk d(false);
             d.sim.accessibility.setAttribute(d.field, AccessibilityAttribute::selectedText, "second part");
+            d.sim.pasteboard.simulateCopyString("the user's copy");
             failure.arrange(d.sim.pasteboard);
             d.hotKey(HotKeyId::appendSelection);
             d.sim.advance(3.0);
-            EXPECT_EQ(d.sim.pasteboard.string(), "older clip");
+            EXPECT_EQ(d.sim.pasteboard.string(), "the user's copy");
             EXPECT_TRUE(d.sim.pasteboard.writes().empty());
             EXPECT_EQ(d.road.achievements.snapshot().appendCopies, 0);
-            EXPECT_EQ(d.history(), std::vector<std::string>{"older clip"});
+            EXPECT_EQ(d.history(), (std::vector<std::string>{"the user's copy", "older clip"}));
             EXPECT_EQ(d.linesSaying("failed: the clipboard could not be read (").size(), 1u)
                 << ::testing::PrintToString(d.lines);
         }
@@ -308,6 +311,88 @@ TEST(ClipboardRacesTest, AppendNeverTakesAClipboardTakenBackAsTheSelection) {
         EXPECT_NE(std::find(history.begin(), history.end(), "reclaimed second part"), history.end())
             << ::testing::PrintToString(history);
         EXPECT_EQ(d.road.achievements.snapshot().appendCopies, 1);
+    }
+}
+
+// A quick paste right after a picture was copied pastes that picture: its read has ended, but its check
+// on the picture queue has not, and the paste waits for it before it picks the first clip.
+TEST(ClipboardRacesTest, AQuickPasteRightAfterAPictureIsCopiedPastesThePicture) {
+    Desk d(true);
+    // The picture queue is held: its check takes as long as a big picture's.
+    auto& queues = d.sim.queues;
+    const auto held = std::find_if(queues.begin(), queues.end(), [](SimSerialQueue* q) {
+        return q->label() == CaptureAssembly::kCapturedPictureQueueLabel;
+    });
+    ASSERT_NE(held, queues.end());
+    SimSerialQueue* pictures = *held;
+    queues.erase(held);
+    const Bytes png = smallPng();
+    d.sim.pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, png}}}});
+    d.sim.advance(0.5);
+    ASSERT_EQ(pictures->pendingCount(), 1u) << "read, its picture waiting to be checked";
+    d.hotKey(HotKeyId::firstQuickPaste);
+    d.sim.advance(0.3);
+    EXPECT_TRUE(d.sim.pasteboard.writes().empty()) << "written before the picture was recorded";
+    queues.push_back(pictures);
+    d.sim.advance(3.0);
+    EXPECT_EQ(d.history(), (std::vector<std::string>{"<image>", "older clip"}));
+    ASSERT_FALSE(d.sim.pasteboard.writes().empty());
+    const auto& written = d.sim.pasteboard.writes().front().items;
+    ASSERT_EQ(written.size(), 1u);
+    const SharedBytes* pasted = written[0].dataForType(PasteboardType::Png);
+    ASSERT_TRUE(pasted);
+    EXPECT_TRUE(*pasted == SharedBytes(png));
+    EXPECT_EQ(d.sim.keyEvents.posted(), std::vector<StandardChord>{StandardChord::paste});
+    EXPECT_TRUE(d.linesSaying("error").empty()) << ::testing::PrintToString(d.lines);
+}
+
+// A program that takes the clipboard back the moment one of our writes lands makes a copy of its own:
+// each writer counts its write by the write's own count, so that copy is recorded as the user's, never
+// taken for our write.
+TEST(ClipboardRacesTest, ACopyMadeTheMomentOurWriteLandsIsRecordedAsACopy) {
+    struct Writer {
+        const char* name;
+        std::function<void(Desk&)> write;
+        std::vector<std::string> history;  // newest first
+    };
+    const Writer writers[] = {
+        {"an append",
+         [](Desk& d) {
+             d.sim.accessibility.setAttribute(d.field, AccessibilityAttribute::selectedText, "second part");
+             d.hotKey(HotKeyId::appendSelection);
+         },
+         {"taken back", "older clip second part", "older clip"}},
+        {"blanks copied by an append, and what the clipboard held put back",
+         [](Desk& d) {
+             d.sim.keyEvents.setOnPosted([&d](StandardChord chord) {
+                 if (chord == StandardChord::copy) d.sim.pasteboard.simulateCopyString("   ");
+             });
+             d.hotKey(HotKeyId::appendSelection);
+         },
+         {"taken back", "older clip"}},
+        {"own items copied",
+         [](Desk& d) {
+             d.road.capture.copyOwnItems(
+                 {PasteboardItem{{{PasteboardType::String, SharedBytes(SharedText("own items"))}}}});
+         },
+         {"taken back", "older clip"}},
+        {"the image editor's Copy",
+         [](Desk& d) { d.road.capture.copyEditedImage(smallPng()); },
+         {"taken back", "<image>", "older clip"}},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        Desk d(true);
+        bool takenBack = false;
+        d.sim.pasteboard.afterEachWrite([&] {
+            if (std::exchange(takenBack, true)) return;
+            d.sim.pasteboard.simulateCopyString("taken back");
+        });
+        writer.write(d);
+        d.sim.advance(3.0);
+        EXPECT_TRUE(takenBack);
+        EXPECT_EQ(d.history(), writer.history);
+        EXPECT_EQ(d.sim.pasteboard.string(), "taken back");
     }
 }
 

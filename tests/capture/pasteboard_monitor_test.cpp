@@ -316,6 +316,150 @@ TEST_F(PasteboardMonitorTest, AnOwnWriteWaitsForThePictureOfTheCopyItReplaces) {
     EXPECT_TRUE(captured[0].imagePNGData);
 }
 
+// A copy read already whose picture is still being checked is not recorded yet: an own write (a quick
+// paste that then picks the newest clip) waits for it as for a read, at most kOwnWriteWait.
+TEST_F(PasteboardMonitorTest, AnOwnWriteWaitsForAPictureReadButStillBeingChecked) {
+    struct Case {
+        const char* name;
+        bool checkedInTime;
+        std::size_t recordedBeforeTheWrite;
+    };
+    const Case cases[] = {{"checked within the wait", true, 1}, {"a check that takes longer", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimSerialQueue pictures{loop, "picture"};
+        restartMonitorCheckingPicturesOn(pictures);
+        captured.clear();
+        pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, encodedImage("PNG")}}}});
+        advance(1.0);  // read, and its picture handed to the picture queue
+        ASSERT_TRUE(captured.empty());
+        std::optional<std::size_t> recordedBefore;
+        monitor->beforeOwnWrite(nullptr, [&] { recordedBefore = captured.size(); });
+        advance(0.5);
+        EXPECT_FALSE(recordedBefore) << "written before the copy's picture was checked";
+        if (c.checkedInTime) {
+            pictures.drain();
+            loop.runPending();
+        }
+        advance(0.6);
+        ASSERT_TRUE(recordedBefore);
+        EXPECT_EQ(*recordedBefore, c.recordedBeforeTheWrite);
+        pictures.drain();
+        loop.runPending();
+        ASSERT_EQ(captured.size(), 1u) << "the picture is recorded all the same";
+        EXPECT_TRUE(captured[0].imagePNGData);
+        monitor.reset();
+    }
+}
+
+// Whoever waits for the clipboard's text gets it, or, when a newer copy comes before any read of the
+// change could tell it, is told so within a second, with a log line: a hot key never waits for ever.
+TEST_F(PasteboardMonitorTest, AWaiterForTheClipboardTextIsToldWithinASecondWhenANewerCopyComesFirst) {
+    struct Case {
+        const char* name;
+        bool firstReadUnanswered;  // the capture must read the change again
+    };
+    const Case cases[] = {{"the capture has yet to read it", false},
+                          {"the capture must read it again", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        monitor = std::make_unique<PasteboardMonitor>(loop, pasteboard, workspace, queue,
+                                                      SmartPluginRegistry::shared(), recordingOnly());
+        monitor->startClipboardTimer();
+        ASSERT_TRUE(monitor->isPolling());
+        advance(1.0);
+        captured.clear();
+        keepLog();
+        pasteboard.simulateCopyString("the copy asked for");
+        if (c.firstReadUnanswered) {
+            pasteboard.failNextSnapshots(1);
+            // Up to the poll that reads it and finds no answer.
+            for (const int readsBefore = pasteboard.snapshotsAsked();
+                 pasteboard.snapshotsAsked() == readsBefore;)
+                advance(0.01);
+            ASSERT_TRUE(captured.empty());
+        }
+        std::vector<PasteboardMonitor::ClipboardText> answers;
+        monitor->clipboardText(
+            [&](const PasteboardMonitor::ClipboardText& read) { answers.push_back(read); });
+        pasteboard.simulateCopyString("a newer copy");
+        advance(1.05);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_FALSE(answers[0].text);
+        EXPECT_EQ(answers[0].whyNot,
+                  "a newer copy replaced the clipboard's content before its text could be read");
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("was not read: a newer copy replaced it first"), std::string::npos)
+            << logged[0];
+        EXPECT_EQ(capturedTexts(), std::vector<std::string>{"a newer copy"});
+        // The newer copy's text is there for the next asker.
+        monitor->clipboardText(
+            [&](const PasteboardMonitor::ClipboardText& read) { answers.push_back(read); });
+        ASSERT_EQ(answers.size(), 2u);
+        EXPECT_EQ(std::string(answers[1].text.value_or(SharedText())), "a newer copy");
+        setLogSink(nullptr);
+    }
+}
+
+// A paste that keeps the clipboard, made once the capture has read the change, takes that read: the
+// owner is not asked to send everything again. A secret copy, whose data the capture never reads, and a
+// change the capture has not read are read for it.
+TEST_F(PasteboardMonitorTest, AKeepClipboardReadTakesTheCapturesReadOfTheSameChange) {
+    struct Case {
+        const char* name;
+        bool concealed;
+        bool newerCopyUnread;
+        int ownerReads;
+    };
+    const Case cases[] = {{"a copy the capture read", false, false, 0},
+                          {"a secret copy", true, false, 1},
+                          {"a newer copy the capture has not read", false, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pasteboard.simulateCopyString("  the copy as sent \n", c.concealed);
+        advance(1.0);
+        if (c.newerCopyUnread) pasteboard.simulateCopyString("  the copy as sent \n");
+        const int readsBefore = pasteboard.snapshotsAsked();
+        std::optional<PasteboardContentRead> kept;
+        monitor->readContentToKeep([&](PasteboardContentRead read) { kept = std::move(read); });
+        settleCapture();
+        ASSERT_TRUE(kept);
+        ASSERT_TRUE(kept->snapshot) << kept->whyNot;
+        EXPECT_EQ(kept->snapshot->changeCount, pasteboard.changeCount());
+        EXPECT_EQ(kept->snapshot->concealed, c.concealed);
+        ASSERT_EQ(kept->snapshot->items.size(), 1u);
+        const auto* text = kept->snapshot->items[0].dataForType(PasteboardType::String);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(stringFromBytes(*text), "  the copy as sent \n") << "given back as the owner sent it";
+        EXPECT_EQ(pasteboard.snapshotsAsked() - readsBefore, c.ownerReads);
+        advance(1.0);
+    }
+}
+
+// The read for a paste that keeps the clipboard waits behind the reads queued before it (a slow owner's
+// copy): it is answered within kContentToKeepWait all the same, as a read that failed, with a log line,
+// and the owner is not asked for it once nobody waits.
+TEST_F(PasteboardMonitorTest, AKeepClipboardReadHeldUpBehindAnotherReadIsGivenUpInTime) {
+    keepLog();
+    pasteboard.simulateCopyString("a slow owner's copy");
+    std::optional<PasteboardContentRead> kept;
+    monitor->readContentToKeep([&](PasteboardContentRead read) { kept = std::move(read); });
+    // The capture queue is held up: the main loop goes on.
+    loop.advance(PasteboardMonitor::kContentToKeepWait - 0.1);
+    EXPECT_FALSE(kept);
+    loop.advance(0.2);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->snapshot);
+    EXPECT_EQ(kept->whyNot, "the clipboard could not be read within 4 s");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("could not be read within 4 s: earlier reads held it up"), std::string::npos)
+        << logged[0];
+    const int readsBefore = pasteboard.snapshotsAsked();
+    advance(1.0);
+    EXPECT_EQ(pasteboard.snapshotsAsked() - readsBefore, 1) << "the capture's read only";
+    EXPECT_EQ(capturedTexts(), std::vector<std::string>{"a slow owner's copy"});
+}
+
 // A paste that keeps the clipboard reads the whole content on the capture queue, never on the main
 // loop, and hands it to the own write: the copy it replaces is recorded from that one read (a secret one
 // is read to be given back, never recorded).

@@ -123,20 +123,19 @@ class PasteRoadTest : public ::testing::Test {
             };
             return hooks;
         }()};
-    CopyBridge bridge{CopyBridge::Ports{loop, pasteboard, workspace, accessibility, keyEvents},
-                      CopyBridge::Hooks{.lastFocusedApplication = [this] { return remembered; },
-                                        .lastFocusedElement = [this] { return element; },
-                                        .selectionReadWithoutCopy = [this]() -> std::optional<std::string> {
-                                            auto text = accessibility.copyAttributeValue(
-                                                *element, AccessibilityAttribute::selectedText);
-                                            if (auto* s = text ? std::get_if<std::string>(&*text) : nullptr)
-                                                return *s;
-                                            return std::nullopt;
-                                        },
-                                        .suspendHotKeys = nullptr},
-                      // A starved machine may answer the copy chord later than a user's would; a copy
-                      // that brings nothing waits this out, so it stays well under the tests' own wait.
-                      kCopyLookDeadline};
+    CopyBridge bridge{
+        CopyBridge::Ports{loop, pasteboard, workspace, accessibility, keyEvents},
+        CopyBridge::Hooks{.lastFocusedApplication = [this] { return remembered; },
+                          .lastFocusedElement = [this] { return element; },
+                          .selectionReadWithoutCopy =
+                              [this](std::function<void(std::optional<std::string>)> then) {
+                                  auto selected = accessibility.readSelectedText(*element);
+                                  then(selected ? std::optional<std::string>(selected->text) : std::nullopt);
+                              },
+                          .suspendHotKeys = nullptr},
+        // A starved machine may answer the copy chord later than a user's would; a copy
+        // that brings nothing waits this out, so it stays well under the tests' own wait.
+        kCopyLookDeadline};
 };
 
 TEST_F(PasteRoadTest, TextAndRichClipsArriveInTheLineEditAndAnImageIsOfferedAsPng) {

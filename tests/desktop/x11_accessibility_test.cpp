@@ -28,6 +28,7 @@
 #include "platform/desktop/atspi_selection.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/qt_main_loop.h"
+#include "platform/desktop/thread_serial_queue.h"
 #include "platform/desktop/x11_accessibility.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
@@ -168,6 +169,52 @@ TEST_F(X11AccessibilityTest, AnXtermFamilyWindowsSelectedTextIsThePrimarySelecti
     // PRIMARY taken over by another program: the front application has no selection any more.
     ASSERT_EQ(testing::runCommand({"xclip", "-selection", "primary", "-i"}, "someone else's"), 0);
     EXPECT_TRUE(waitUntil([&] { return !tracker.selectedTextViaAccessibility().has_value(); }));
+}
+
+// A terminal that stops answering holds its selection's read for the read's bounds: the read runs on the
+// selection queue, over a connection of its own, while the main loop runs on and goes on using the port;
+// the answer comes back on the main loop once the terminal answers again.
+TEST_F(X11AccessibilityTest, ASelectionIsReadOnTheSelectionQueueWhileTheMainLoopRunsOn) {
+    HelperWindowOptions options("Selection", "  the selected words  ");
+    options.ownsPrimary = true;
+    options.windowClass = "XTerm";
+    HelperWindow helper(options);
+    ASSERT_TRUE(waitForFront(helper));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady(); }));
+    QtMainLoop loop;
+    ThreadSerialQueue selections("selection");
+    FocusTracker tracker(loop, workspace, accessibility, &selections);
+    ASSERT_EQ(::kill(helper.pid(), SIGSTOP), 0);
+    std::vector<std::optional<SelectedText>> answers;
+    tracker.readSelectedText([&](std::optional<SelectedText> selected) { answers.push_back(selected); });
+    // Each of the read's two conversions waits for the stopped terminal until its bound.
+    bool ranMeanwhile = false;
+    loop.postAfter(0.1, [&] { ranMeanwhile = answers.empty(); });
+    int portUses = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto focused = accessibility.copyAttributeValue(accessibility.applicationElement(helper.pid()),
+                                                              AccessibilityAttribute::focusedElement);
+        if (focused) ++portUses;
+        return !answers.empty();
+    }));
+    EXPECT_TRUE(ranMeanwhile);
+    EXPECT_GT(portUses, 0);
+    EXPECT_FALSE(answers[0]) << "a terminal that does not answer has no selection";
+    ASSERT_EQ(::kill(helper.pid(), SIGCONT), 0);
+    const SelectedText expected{"  the selected words  ", SelectedTextSource::primarySelection};
+    // Each read has a time limit a starved helper can pass: a later read is the answer.
+    std::optional<SelectedText> last;
+    bool reading = false;
+    EXPECT_TRUE(waitUntil([&] {
+        if (!reading) {
+            reading = true;
+            tracker.readSelectedText([&](std::optional<SelectedText> selected) {
+                last = std::move(selected);
+                reading = false;
+            });
+        }
+        return last == expected;
+    }));
 }
 
 // With the accessibility bus up, a Qt application exposes its line edit: the selected text is what it

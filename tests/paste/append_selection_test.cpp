@@ -57,6 +57,10 @@ class AppendSelectionTest : public ::testing::Test {
     bool permitted = true;
     std::optional<std::string> axSelection;
     SelectedTextSource axSource = SelectedTextSource::accessibility;
+    // With `holdSelectionReads`, each read of the selection waits in `heldSelectionReads` until the test
+    // answers it, as an application slow to tell its selection.
+    bool holdSelectionReads = false;
+    std::vector<std::function<void()>> heldSelectionReads;
     // What the copy bridge's chord copies (nothing: the pasteboard stays as it is).
     std::optional<std::string> bridgeCopies;
     int bridgeCalls = 0;
@@ -83,10 +87,15 @@ class AppendSelectionTest : public ::testing::Test {
                 },
             .ensureAccessibilityPermission = [this] { return permitted; },
             .suppressClipboardCapture = [this](double seconds) { suppressions.push_back(seconds); },
-            .selectedText = [this]() -> std::optional<SelectedText> {
-                if (!axSelection) return std::nullopt;
-                return SelectedText{*axSelection, axSource};
-            },
+            .readSelectedText =
+                [this](std::function<void(std::optional<SelectedText>)> then) {
+                    auto answer = [this, then = std::move(then)] {
+                        then(axSelection ? std::optional<SelectedText>(SelectedText{*axSelection, axSource})
+                                         : std::nullopt);
+                    };
+                    if (!holdSelectionReads) return answer();
+                    heldSelectionReads.push_back(std::move(answer));
+                },
             .copySelectionFromFrontmostApp =
                 [this](std::function<void(bool)> done) {
                     ++bridgeCalls;
@@ -105,6 +114,32 @@ using Lines = std::vector<std::string>;
 const std::string kCaptured = "notice: captured selection through Accessibility";
 const std::string kFallback = "notice: falling back to a synthetic Command-C";
 const std::string kFailed = "error: failed: selection did not reach the pasteboard";
+
+// The application in front may take long to tell its selection: the main loop runs on meanwhile, and a
+// second press waits for the first to have joined its selection, so that both collect, in order.
+TEST_F(AppendSelectionTest, ASlowSelectionReadHoldsTheNextAppendButNeverTheMainLoop) {
+    holdSelectionReads = true;
+    axSelection = "second";
+    append.appendSelectionToClipboard();
+    loop.advance(0.1);
+    append.appendSelectionToClipboard();
+    bool loopRan = false;
+    loop.postAfter(1.0, [&] { loopRan = true; });
+    loop.advance(2.0);
+    EXPECT_TRUE(loopRan);
+    ASSERT_EQ(heldSelectionReads.size(), 1u) << "the second press reads nothing before the first has joined";
+    EXPECT_TRUE(pasteboard.writes().empty());
+    for (const char* next : {"third", ""}) {
+        auto answer = std::move(heldSelectionReads.front());
+        heldSelectionReads.clear();
+        answer();
+        axSelection = next;
+        loop.advance(0.1);
+    }
+    EXPECT_TRUE(heldSelectionReads.empty());
+    EXPECT_EQ(pasteboard.string(), "first part second third");
+    EXPECT_EQ(confirmations, (std::vector<std::string>{"first part second", "first part second third"}));
+}
 
 TEST_F(AppendSelectionTest, ASelectionReadThroughAccessibilityIsTakenUnlessItIsBlank) {
     struct Case {

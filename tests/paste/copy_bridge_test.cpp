@@ -28,11 +28,13 @@ class CopyBridgeTest : public testing::PasteFixture {
 
     std::optional<std::string> primary;
     std::vector<Completed> completions;
-    CopyBridge bridge{CopyBridge::Ports{loop, pasteboard, workspace, accessibility, keyEvents},
-                      CopyBridge::Hooks{.lastFocusedApplication = [this] { return rememberedApp; },
-                                        .lastFocusedElement = [this] { return rememberedElement; },
-                                        .selectionReadWithoutCopy = [this] { return primary; },
-                                        .suspendHotKeys = nullptr}};
+    CopyBridge bridge{
+        CopyBridge::Ports{loop, pasteboard, workspace, accessibility, keyEvents},
+        CopyBridge::Hooks{.lastFocusedApplication = [this] { return rememberedApp; },
+                          .lastFocusedElement = [this] { return rememberedElement; },
+                          .selectionReadWithoutCopy =
+                              [this](std::function<void(std::optional<std::string>)> then) { then(primary); },
+                          .suspendHotKeys = nullptr}};
 };
 
 TEST_F(CopyBridgeTest, TheTargetedRoadActivatesFocusesAndCopiesAfterItsDelay) {

@@ -6,6 +6,7 @@
 
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_main_loop.h"
+#include "platform/sim/sim_serial_queue.h"
 #include "platform/sim/sim_workspace.h"
 
 namespace corvane {
@@ -305,6 +306,36 @@ TEST_F(SelectedTextTest, NothingFromOurselvesWithoutTrustOrWithoutAFocusedElemen
 
     workspace.setFrontmostApplication(kMail);  // no focused element
     EXPECT_EQ(tracker.selectedTextViaAccessibility(), std::nullopt);
+}
+
+// The application may take long to tell its selection: the main thread only finds the elements, their
+// selections are read on the selection queue, and the answer comes back on the main loop, never once the
+// tracker is gone.
+TEST_F(SelectedTextTest, TheSelectionIsReadOnTheSelectionQueueAndAnsweredOnTheMainLoop) {
+    buildChain(3);
+    accessibility.setAttribute(element(2), AccessibilityAttribute::selectedText, std::string("far"));
+    SimSerialQueue selections{loop, "selection"};
+    auto queued = std::make_unique<FocusTracker>(loop, workspace, accessibility, &selections);
+    std::vector<std::optional<SelectedText>> answers;
+    const int copiesBefore = accessibility.copyCount();
+    queued->readSelectedText([&](std::optional<SelectedText> selected) { answers.push_back(selected); });
+    // Found here: the focused element and the parent of each of the three.
+    EXPECT_EQ(accessibility.copyCount() - copiesBefore, 4);
+    loop.runPending();
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(selections.drain(), 1u);
+    // Read there: the selections, nearest first, up to the one that holds text.
+    EXPECT_EQ(accessibility.copyCount() - copiesBefore, 4 + 3);
+    EXPECT_TRUE(answers.empty()) << "answered on the main loop";
+    loop.runPending();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], (SelectedText{"far", SelectedTextSource::accessibility}));
+
+    queued->readSelectedText([&](std::optional<SelectedText> selected) { answers.push_back(selected); });
+    selections.drain();
+    queued.reset();
+    loop.runPending();
+    EXPECT_EQ(answers.size(), 1u);
 }
 
 }  // namespace

@@ -31,45 +31,55 @@ std::string latin1ToUtf8(const Bytes& bytes) {
 
 }  // namespace
 
-X11Accessibility::X11Accessibility() : x_(std::make_unique<X11PrivateConnection>()) {
-    if (x_->isOpen()) requestor_ = x_->createHiddenWindow();
+X11Accessibility::X11Accessibility() {
+    main_.x = std::make_unique<X11PrivateConnection>();
+    if (main_.x->isOpen()) main_.requestor = main_.x->createHiddenWindow();
 }
 
 X11Accessibility::~X11Accessibility() {
-    if (requestor_ != None) XDestroyWindow(x_->display(), requestor_);
+    if (main_.requestor != None) XDestroyWindow(main_.x->display(), main_.requestor);
+    std::lock_guard lock(selectionMutex_);
+    if (selection_.x && selection_.requestor != None)
+        XDestroyWindow(selection_.x->display(), selection_.requestor);
+}
+
+bool X11Accessibility::hasXTest(Link& link) {
+    if (!link.x->isOpen()) return false;
+    if (!link.hasXTest) {
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+        link.hasXTest =
+            XTestQueryExtension(link.x->display(), &eventBase, &errorBase, &major, &minor) == True;
+    }
+    return *link.hasXTest;
 }
 
 bool X11Accessibility::isProcessTrusted() {
-    if (!x_->isOpen()) return false;
-    if (!hasXTest_) {
-        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-        hasXTest_ = XTestQueryExtension(x_->display(), &eventBase, &errorBase, &major, &minor) == True;
-    }
-    return *hasXTest_;
+    return hasXTest(main_);
 }
 
 std::optional<unsigned long> X11Accessibility::activeWindow() {
-    auto active = x_->readProperty(x_->root(), x_->atom("_NET_ACTIVE_WINDOW"));
+    auto active = main_.x->readProperty(main_.x->root(), main_.x->atom("_NET_ACTIVE_WINDOW"));
     if (!active || active->values().empty() || active->values().front() == None) return std::nullopt;
     return active->values().front();
 }
 
 std::optional<std::int32_t> X11Accessibility::windowPid(unsigned long window) {
-    return x11WindowProcess(*x_, window);
+    return x11WindowProcess(*main_.x, window);
 }
 
 // The process of the client that made the window, as the server knows it. Selection owners are often
 // hidden helper windows that carry no _NET_WM_PID.
-std::optional<std::int32_t> X11Accessibility::clientPid(unsigned long window) {
-    if (!hasXRes_) {
+std::optional<std::int32_t> X11Accessibility::clientPid(Link& link, unsigned long window) {
+    X11PrivateConnection& x = *link.x;
+    if (!link.hasXRes) {
         int eventBase = 0, errorBase = 0;
-        hasXRes_ = XResQueryExtension(x_->display(), &eventBase, &errorBase) == True;
+        link.hasXRes = XResQueryExtension(x.display(), &eventBase, &errorBase) == True;
     }
-    if (*hasXRes_) {
+    if (*link.hasXRes) {
         XResClientIdSpec idSpec{window, XRES_CLIENT_ID_PID_MASK};
         long count = 0;
         XResClientIdValue* values = nullptr;
-        if (XResQueryClientIds(x_->display(), 1, &idSpec, &count, &values) == Success) {
+        if (XResQueryClientIds(x.display(), 1, &idSpec, &count, &values) == Success) {
             std::optional<std::int32_t> pid;
             for (long i = 0; i < count && !pid; ++i)
                 if (pid_t p = XResGetClientPid(&values[i]); p > 0) pid = static_cast<std::int32_t>(p);
@@ -77,12 +87,12 @@ std::optional<std::int32_t> X11Accessibility::clientPid(unsigned long window) {
             if (pid) return pid;
         }
     }
-    return windowPid(window);
+    return x11WindowProcess(x, window);
 }
 
 bool X11Accessibility::takesKeyboardInput(unsigned long window) {
     bool input = true;  // a window without hints is given the focus by convention
-    if (XWMHints* hints = XGetWMHints(x_->display(), window)) {
+    if (XWMHints* hints = XGetWMHints(main_.x->display(), window)) {
         if (hints->flags & InputHint) input = hints->input != False;
         XFree(hints);
     }
@@ -91,21 +101,23 @@ bool X11Accessibility::takesKeyboardInput(unsigned long window) {
     Atom* protocols = nullptr;
     int count = 0;
     bool takeFocus = false;
-    if (XGetWMProtocols(x_->display(), window, &protocols, &count) != 0) {
-        takeFocus = std::find(protocols, protocols + count, x_->atom("WM_TAKE_FOCUS")) != protocols + count;
+    if (XGetWMProtocols(main_.x->display(), window, &protocols, &count) != 0) {
+        takeFocus =
+            std::find(protocols, protocols + count, main_.x->atom("WM_TAKE_FOCUS")) != protocols + count;
         XFree(protocols);
     }
     return takeFocus;
 }
 
-std::optional<std::string> X11Accessibility::convertPrimary(unsigned long target) {
-    const Atom property = x_->atom("CORVANE_PRIMARY");
-    XDeleteProperty(x_->display(), requestor_, property);
-    XConvertSelection(x_->display(), XA_PRIMARY, target, property, requestor_, CurrentTime);
+std::optional<std::string> X11Accessibility::convertPrimary(Link& link, unsigned long target) {
+    X11PrivateConnection& x = *link.x;
+    const Atom property = x.atom("CORVANE_PRIMARY");
+    XDeleteProperty(x.display(), link.requestor, property);
+    XConvertSelection(x.display(), XA_PRIMARY, target, property, link.requestor, CurrentTime);
     XEvent event;
     const auto deadline = std::chrono::steady_clock::now() + kSelectionTimeout;
-    const Window requestor = requestor_;
-    if (!x_->waitForEvent(
+    const Window requestor = link.requestor;
+    if (!x.waitForEvent(
             event,
             [requestor](const XEvent& e) {
                 return e.type == SelectionNotify && e.xselection.requestor == requestor &&
@@ -114,19 +126,19 @@ std::optional<std::string> X11Accessibility::convertPrimary(unsigned long target
             deadline))
         return std::nullopt;
     if (event.xselection.property == None) return std::nullopt;
-    auto value = x_->readProperty(requestor_, property, true);
+    auto value = x.readProperty(link.requestor, property, true);
     // Selections large enough to need INCR transfers are not worth a blocking wait here.
-    if (!value || value->format != 8 || value->type == x_->atom("INCR")) return std::nullopt;
+    if (!value || value->format != 8 || value->type == x.atom("INCR")) return std::nullopt;
     if (value->type == XA_STRING) return latin1ToUtf8(value->data);
     return std::string(value->data.begin(), value->data.end());
 }
 
-std::optional<std::string> X11Accessibility::primarySelectionText(std::int32_t ownerPid) {
-    if (requestor_ == None) return std::nullopt;
-    const Window owner = XGetSelectionOwner(x_->display(), XA_PRIMARY);
-    if (owner == None || clientPid(owner) != ownerPid) return std::nullopt;
-    if (auto text = convertPrimary(x_->atom("UTF8_STRING"))) return text;
-    return convertPrimary(XA_STRING);
+std::optional<std::string> X11Accessibility::primarySelectionText(Link& link, std::int32_t ownerPid) {
+    if (link.requestor == None) return std::nullopt;
+    const Window owner = XGetSelectionOwner(link.x->display(), XA_PRIMARY);
+    if (owner == None || clientPid(link, owner) != ownerPid) return std::nullopt;
+    if (auto text = convertPrimary(link, link.x->atom("UTF8_STRING"))) return text;
+    return convertPrimary(link, XA_STRING);
 }
 
 std::optional<AccessibilityValue> X11Accessibility::copyAttributeValue(const AccessibilityElement& element,
@@ -146,27 +158,47 @@ std::optional<AccessibilityValue> X11Accessibility::copyAttributeValue(const Acc
     if (attribute == AccessibilityAttribute::editable) return takesKeyboardInput(window) ? 1.0 : 0.0;
     if (attribute == AccessibilityAttribute::parent) return AccessibilityElement{pid, 0};
     if (attribute == AccessibilityAttribute::selectedText) {
-        if (isXtermFamilyWindow(window)) {
-            if (auto text = primarySelectionText(pid)) return *text;
-            return std::nullopt;
-        }
-        // Exposed with nothing selected reads as the empty text: no selection.
-        if (auto text = atspi_.focusedSelection(pid)) return *text;
+        // Read where the selection reads are, never on this thread's connection.
+        if (auto selected = readSelectedText(element)) return std::move(selected->text);
     }
+    return std::nullopt;
+}
+
+std::optional<SelectedText> X11Accessibility::readSelectedText(const AccessibilityElement& element) {
+    if (element.handle == 0) return std::nullopt;
+    const std::int32_t pid = element.processIdentifier;
+    const auto window = static_cast<Window>(element.handle);
+    std::lock_guard lock(selectionMutex_);
+    if (!selection_.x) {
+        selection_.x = std::make_unique<X11PrivateConnection>();
+        if (selection_.x->isOpen()) selection_.requestor = selection_.x->createHiddenWindow();
+    }
+    // Trusted as isProcessTrusted tells it, asked on this connection: the main thread's is its own.
+    if (!hasXTest(selection_)) return std::nullopt;
+    // A window that is gone, or now belongs to another process, answers nothing.
+    if (x11WindowProcess(*selection_.x, window) != pid) return std::nullopt;
+    if (isXtermFamilyWindow(selection_, window)) {
+        if (auto text = primarySelectionText(selection_, pid))
+            return SelectedText{std::move(*text), SelectedTextSource::primarySelection};
+        return std::nullopt;
+    }
+    // Exposed with nothing selected reads as the empty text: no selection.
+    if (auto text = atspi_.focusedSelection(pid))
+        return SelectedText{std::move(*text), SelectedTextSource::accessibility};
     return std::nullopt;
 }
 
 SelectedTextSource X11Accessibility::selectedTextSource(const AccessibilityElement& element) {
     const auto window = static_cast<Window>(element.handle);
-    if (element.handle != 0 && x_->isOpen() && windowPid(window) == element.processIdentifier &&
-        isXtermFamilyWindow(window))
+    if (element.handle != 0 && main_.x->isOpen() && windowPid(window) == element.processIdentifier &&
+        isXtermFamilyWindow(main_, window))
         return SelectedTextSource::primarySelection;
     return SelectedTextSource::accessibility;
 }
 
-bool X11Accessibility::isXtermFamilyWindow(unsigned long window) {
+bool X11Accessibility::isXtermFamilyWindow(Link& link, unsigned long window) {
     XClassHint hint{};
-    if (XGetClassHint(x_->display(), static_cast<Window>(window), &hint) == 0) return false;
+    if (XGetClassHint(link.x->display(), static_cast<Window>(window), &hint) == 0) return false;
     const bool xterm = XTestKeyEvents::windowKindOfClass(hint.res_name ? hint.res_name : "",
                                                          hint.res_class ? hint.res_class : "") ==
                        XTestKeyEvents::WindowKind::xtermFamily;
@@ -179,16 +211,18 @@ bool X11Accessibility::activateWindow(unsigned long window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = static_cast<Window>(window);
-    event.xclient.message_type = x_->atom("_NET_ACTIVE_WINDOW");
+    event.xclient.message_type = main_.x->atom("_NET_ACTIVE_WINDOW");
     event.xclient.format = 32;
     event.xclient.data.l[0] = 2;  // source indication: the user's explicit choice
     // The server's time: a window manager that prevents focus stealing refuses CurrentTime.
     std::optional<Time> time;
-    if (requestor_ != None)
-        time = x_->serverTime(requestor_, std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
+    if (main_.requestor != None)
+        time = main_.x->serverTime(main_.requestor,
+                                   std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
     event.xclient.data.l[1] = static_cast<long>(time.value_or(CurrentTime));
-    XSendEvent(x_->display(), x_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(x_->display());
+    XSendEvent(main_.x->display(), main_.x->root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(main_.x->display());
     return true;
 }
 
@@ -209,11 +243,12 @@ bool X11Accessibility::setAttributeValue(const AccessibilityElement& element,
 }
 
 bool X11Accessibility::isDesktopComponent(const RunningApplication& application) {
-    if (!x_->isOpen() || application.windowId == 0) return false;
-    auto types = x_->readProperty(static_cast<Window>(application.windowId), x_->atom("_NET_WM_WINDOW_TYPE"));
+    if (!main_.x->isOpen() || application.windowId == 0) return false;
+    auto types = main_.x->readProperty(static_cast<Window>(application.windowId),
+                                       main_.x->atom("_NET_WM_WINDOW_TYPE"));
     if (!types) return false;
-    const unsigned long dock = x_->atom("_NET_WM_WINDOW_TYPE_DOCK");
-    const unsigned long desktop = x_->atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    const unsigned long dock = main_.x->atom("_NET_WM_WINDOW_TYPE_DOCK");
+    const unsigned long desktop = main_.x->atom("_NET_WM_WINDOW_TYPE_DESKTOP");
     for (unsigned long type : types->values())
         if (type == dock || type == desktop) return true;
     return false;

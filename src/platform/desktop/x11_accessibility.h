@@ -5,11 +5,14 @@
 // now, read through the accessibility bus (AT-SPI) where the application exposes itself there; in a
 // terminal of the xterm family, which exposes nothing and takes no copy chord, the PRIMARY selection it
 // owns, which is its selection by convention. Any other application's PRIMARY is never read: Qt
-// applications, xterm and others keep owning it after the highlight is gone.
+// applications, xterm and others keep owning it after the highlight is gone. Selections are read on a
+// connection of their own, so that a queue may wait for an owner while the main thread goes on using
+// its own.
 #pragma once
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -49,22 +52,35 @@ class X11Accessibility : public Accessibility {
     bool isDesktopComponent(const RunningApplication& application) override;
     // A window of the xterm family (of the element's process) has its selection read from PRIMARY.
     SelectedTextSource selectedTextSource(const AccessibilityElement& element) override;
+    // On the selection connection (opened at the first read), one read at a time: PRIMARY for a
+    // window of the xterm family, the accessibility bus for any other.
+    std::optional<SelectedText> readSelectedText(const AccessibilityElement& element) override;
 
   private:
+    // A connection, the window that receives the selections converted on it, and what it found of the
+    // server's extensions.
+    struct Link {
+        std::unique_ptr<X11PrivateConnection> x;
+        unsigned long requestor = 0;
+        std::optional<bool> hasXTest;
+        std::optional<bool> hasXRes;
+    };
+    static bool hasXTest(Link& link);
+
     std::optional<unsigned long> activeWindow();
     std::optional<std::int32_t> windowPid(unsigned long window);
-    std::optional<std::int32_t> clientPid(unsigned long window);
     bool takesKeyboardInput(unsigned long window);
     bool activateWindow(unsigned long window);
-    bool isXtermFamilyWindow(unsigned long window);
-    std::optional<std::string> primarySelectionText(std::int32_t ownerPid);
-    std::optional<std::string> convertPrimary(unsigned long target);
+    static std::optional<std::int32_t> clientPid(Link& link, unsigned long window);
+    static bool isXtermFamilyWindow(Link& link, unsigned long window);
+    static std::optional<std::string> primarySelectionText(Link& link, std::int32_t ownerPid);
+    static std::optional<std::string> convertPrimary(Link& link, unsigned long target);
 
-    std::unique_ptr<X11PrivateConnection> x_;
     AtspiSelection atspi_;
-    unsigned long requestor_ = 0;
-    std::optional<bool> hasXTest_;
-    std::optional<bool> hasXRes_;
+    // The main thread's link.
+    Link main_;
+    std::mutex selectionMutex_;
+    Link selection_;  // guarded by selectionMutex_
 };
 
 }  // namespace corvane

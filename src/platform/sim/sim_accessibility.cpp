@@ -33,6 +33,16 @@ SelectedTextSource SimAccessibility::selectedTextSource(const AccessibilityEleme
     return found == sources_.end() ? SelectedTextSource::accessibility : found->second;
 }
 
+std::optional<SelectedText> SimAccessibility::readSelectedText(const AccessibilityElement& element) {
+    const auto value = copyAttributeValue(element, AccessibilityAttribute::selectedText);
+    if (!value) return std::nullopt;
+    if (const auto* text = std::get_if<std::string>(&*value))
+        return SelectedText{*text, selectedTextSource(element)};
+    if (const auto* attributed = std::get_if<AttributedText>(&*value))
+        return SelectedText{attributed->string, selectedTextSource(element)};
+    return std::nullopt;
+}
+
 void SimAccessibility::setAttribute(const AccessibilityElement& element, AccessibilityAttribute attribute,
                                     AccessibilityValue value) {
     values_[Key{{element.processIdentifier, element.handle}, attribute}] = std::move(value);

@@ -28,6 +28,9 @@ class SimAccessibility : public Accessibility {
     bool isDesktopComponent(const RunningApplication& application) override;
     // Set by the test per element; accessibility otherwise.
     SelectedTextSource selectedTextSource(const AccessibilityElement& element) override;
+    // The selectedText value set for the element, with its source; counted as a copy. Read on whatever
+    // thread plays the queue that asks (in tests, the test's own).
+    std::optional<SelectedText> readSelectedText(const AccessibilityElement& element) override;
 
     struct AttributeWrite {
         AccessibilityElement element;
