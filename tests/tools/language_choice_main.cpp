@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/desktop/apertium_translator.h"
-#include "platform/desktop/textcat_language_recognizer.h"
+#include "platform/desktop/compact_language_recognizer.h"
 
 int main(int argc, char** argv) {
     std::string target;
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     corvane::ApertiumTranslator translator;
-    corvane::TextcatLanguageRecognizer recognizer{"/usr/share/libexttextcat/",
+    corvane::CompactLanguageRecognizer recognizer{"/usr/share/libexttextcat/",
                                                   [&translator] { return translator.sourceLanguages(); }};
     const auto sources = translator.sourceLanguages(target);
     std::string line;
