@@ -10,8 +10,8 @@
 #include "paste/translation_controller.h"
 #include "paste/translation_languages.h"
 #include "platform/desktop/apertium_translator.h"
+#include "platform/desktop/compact_language_recognizer.h"
 #include "platform/desktop/piped_process.h"
-#include "platform/desktop/textcat_language_recognizer.h"
 
 namespace corvane {
 namespace {
@@ -67,7 +67,7 @@ void reportStages(benchmark::State& state, const std::vector<pid_t>& processes) 
 }
 
 void BM_DetectDominantLanguage(benchmark::State& state) {
-    TextcatLanguageRecognizer recognizer;
+    CompactLanguageRecognizer recognizer;
     const LocalePreferences locale{{"en-US"}, "en-US"};
     const std::string text = englishText(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(detectDominantLanguage(recognizer, text, locale));
@@ -147,7 +147,7 @@ std::string bigSpanishClip() {
 // with the stages running: only the start the row can show is translated.
 void BM_BigClipTranslation(benchmark::State& state) {
     ApertiumTranslator translator;
-    TextcatLanguageRecognizer recognizer{"/usr/share/libexttextcat/",
+    CompactLanguageRecognizer recognizer{"/usr/share/libexttextcat/",
                                          [&] { return translator.sourceLanguages(); }};
     const LocalePreferences locale{{"en-US"}, "en-US"};
     const std::string clip = bigSpanishClip();

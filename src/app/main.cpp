@@ -28,6 +28,7 @@
 #include "paste/views/qt_translate_panel.h"
 #include "platform/bundle.h"
 #include "platform/desktop/apertium_translator.h"
+#include "platform/desktop/compact_language_recognizer.h"
 #include "platform/desktop/curl_http_client.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/exec_terminal.h"
@@ -52,7 +53,6 @@
 #include "platform/desktop/qt_screens.h"
 #include "platform/desktop/qt_status_item.h"
 #include "platform/desktop/tesseract_text_recognizer.h"
-#include "platform/desktop/textcat_language_recognizer.h"
 #include "platform/desktop/thread_serial_queue.h"
 #include "platform/desktop/x11_accessibility.h"
 #include "platform/desktop/x11_compositor.h"
@@ -118,9 +118,9 @@ struct DesktopPorts : DesktopCorePorts {
         {application, modalPanels, eventMonitors, loop, editorViews, &imageEditBeforePaste}};
     QtScreens screens;
     ApertiumTranslator translator;
-    // A sentence is told to be in a language an installed pair translates from whenever that language
-    // fits it nearly as well as the closest one.
-    TextcatLanguageRecognizer languageRecognizer{"/usr/share/libexttextcat/",
+    // The languages the installed pairs translate from are preferred where the detector needs the
+    // fingerprints' second opinion.
+    CompactLanguageRecognizer languageRecognizer{"/usr/share/libexttextcat/",
                                                  [this] { return translator.sourceLanguages(); }};
     QtMenuItemViewFactory menuItemViews;
     QtHtmlConverter htmlConverter;

@@ -78,7 +78,9 @@ std::string previewShownText(std::string_view text) {
 
 double multilinePreviewHeight(const CustomMenuNode& node, double width,
                               const CustomMenuTextMeasurer* measurer) {
-    const double layoutWidth = std::max(width - 20 - (node.shortcut ? 42 : 0), 100.0);
+    // The card's text is inset by the row's and the card's paddings on either side, as the card lays it out.
+    const double layoutWidth =
+        std::max(width - 2 * kPreviewTextInset - (node.shortcut ? kPreviewShortcutColumn : 0), 100.0);
     const double line = measurer ? std::ceil(measurer->lineHeight(13)) : 16;
     double text = line;
     if (measurer) {

@@ -53,6 +53,10 @@ ScreenRect customMenuPopoverFrame(const ScreenRect& anchor, const std::optional<
 inline constexpr std::size_t kPreviewLineBytes = 4096;
 std::string previewShownText(std::string_view text);
 
+// A text preview card's text starts this far in from each side of its row, and a shortcut beside it takes
+// at least this much of the width.
+inline constexpr int kPreviewTextInset = 15;
+inline constexpr int kPreviewShortcutColumn = 42;
 double multilinePreviewHeight(const CustomMenuNode& node, double width,
                               const CustomMenuTextMeasurer* measurer);
 double imagePreviewHeight(const CustomMenuNode& node, double width);

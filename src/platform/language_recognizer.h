@@ -30,10 +30,11 @@ class LanguageRecognizer {
     // as the closest one. Only such a text is worth translating into `language`.
     virtual bool isToldApartFrom(const std::string& text, const std::string& language) = 0;
     // Which of `sources` (codes such as "es": the languages an installed pair translates from into the
-    // target) the text is to be translated from into `target` ("en-US"). The recognizer chooses only among
-    // the target and the sources, so a text in a language no pair translates from is never taken for one
-    // of them. None (shown as written) when the text is in the target's language, is too short to tell,
-    // fits the target about as well as the chosen source, or shows no clear sign of that source.
+    // target) the text is to be translated from into `target` ("en-US"). The recognizer tells the text's
+    // language only among the target and the sources where it needs a second opinion, so a text in a
+    // language no pair translates from is never taken for one of them. None (shown as written) when the
+    // text is in the target's language, is too short to tell, is in a language no installed pair
+    // translates from into the target, or its language cannot be told (a line of code).
     virtual SourceLanguageChoice translationSource(const std::string& text, const std::string& target,
                                                    const std::vector<std::string>& sources) = 0;
 };

@@ -53,33 +53,6 @@ bool isNameWord(std::string_view word) {
     return lower;
 }
 
-// An initial ("J") or a short form of address ("Dr", "Mrs", "Prof"): what a full stop may end.
-constexpr std::size_t kMaxAbbreviationLetters = 4;
-
-// Whether the word ends in a full stop that shortens it: one to four letters, the first upper-case,
-// and the word is not the last one (a full stop there ends a sentence).
-bool endsInAbbreviationStop(std::string_view word) {
-    if (word.size() < 2 || word.back() != '.') return false;
-    const std::string_view stem = word.substr(0, word.size() - 1);
-    std::size_t letters = 0;
-    std::size_t pos = 0;
-    while (pos < stem.size()) {
-        const auto c = static_cast<UChar32>(scan::decodeAt(stem, pos));
-        if (!scan::isLetter(static_cast<char32_t>(c))) return false;
-        if (letters == 0 && !(u_isupper(c) || u_istitle(c))) return false;
-        ++letters;
-    }
-    return letters <= kMaxAbbreviationLetters;
-}
-
-// One upper-case letter and a full stop.
-bool isInitial(std::string_view word) {
-    if (!endsInAbbreviationStop(word)) return false;
-    std::size_t pos = 0;
-    scan::decodeAt(word, pos);
-    return pos + 1 == word.size();
-}
-
 bool hasDecimalDigit(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size())
@@ -96,23 +69,17 @@ bool looksLikePersonName(std::string_view text, const NameTagger& tagger) {
     if (value.find('\n') != std::string::npos || value.find('@') != std::string::npos ||
         value.find("://") != std::string::npos)
         return false;
-    // Every excluded character but the full stop rules the text out at once; a full stop only
-    // where it does not end an initial or a form of address ("Dr. Watson", "J. Smith").
-    std::string excluded(kNameExcludedCharacters.begin(), kNameExcludedCharacters.end());
-    std::erase(excluded, '.');
-    if (value.find_first_of(excluded) != std::string::npos) return false;
+    // Any excluded character rules the text out, a full stop too: "J. Smith" is not told apart from
+    // "St. Louis" or "Fig. Three" by its words.
+    if (value.find_first_of(std::string_view(kNameExcludedCharacters.data(),
+                                             kNameExcludedCharacters.size())) != std::string_view::npos)
+        return false;
     if (hasDecimalDigit(value) || graphemeCount(value) > kMaxCharacters) return false;
 
     const auto words = splitOnWhitespace(value);
     if (words.size() < kMinWords || words.size() > kMaxWords) return false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        std::string_view word = words[i];
-        const bool abbreviated = i + 1 < words.size() && endsInAbbreviationStop(word);
-        if (abbreviated) word.remove_suffix(1);
-        if (word.find('.') != std::string_view::npos) return false;
-        if (abbreviated && isInitial(words[i])) continue;
+    for (const auto& word : words)
         if (!isNameWord(trimmedOfPunctuation(word))) return false;
-    }
 
     bool found = false;
     tagger.enumerateNameTags(value, [&](TextRange, std::optional<NameTag> tag) {

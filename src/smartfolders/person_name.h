@@ -1,5 +1,5 @@
-// Whether a text looks like a person's name: two to four capitalised words (or initials) without
-// digits or symbols, in which a name tagger finds a personal name.
+// Whether a text looks like a person's name: two to four capitalised words without digits, full stops
+// or other symbols, in which a name tagger finds a personal name.
 #pragma once
 
 #include <array>
@@ -9,8 +9,8 @@
 
 namespace corvane {
 
-// Characters that never occur in a name as written in a clip, except for the full stop that ends
-// an initial or a short form of address before another word ("J. Smith", "Dr. Watson").
+// Characters that rule a text out as a name. The full stop among them refuses an initial or a form of
+// address ("J. Smith", "Dr. Watson") along with the abbreviations that look like them.
 inline constexpr std::array<char, 22> kNameExcludedCharacters = {'.', ',', ';', ':', '/', '\\', '_', '#',
                                                                  '%', '&', '*', '+', '=', '[',  ']', '{',
                                                                  '}', '(', ')', '<', '>', '"'};

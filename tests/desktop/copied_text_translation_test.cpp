@@ -20,7 +20,7 @@
 #include "paste/views/qt_translate_panel.h"
 #include "patient_translator.h"
 #include "platform/desktop/apertium_translator.h"
-#include "platform/desktop/textcat_language_recognizer.h"
+#include "platform/desktop/compact_language_recognizer.h"
 #include "qt_app_fixture.h"
 #include "scoped_env.h"
 #include "tool_runs.h"
@@ -36,7 +36,7 @@ struct TranslatingPorts : testing::DesktopAppPorts {
     using DesktopAppPorts::DesktopAppPorts;
     ApertiumTranslator engine;
     testing::PatientTranslator translator{engine};
-    TextcatLanguageRecognizer languageRecognizer{"/usr/share/libexttextcat/",
+    CompactLanguageRecognizer languageRecognizer{"/usr/share/libexttextcat/",
                                                  [this] { return engine.sourceLanguages(); }};
     std::function<std::unique_ptr<TranslatePanel>()> makeTranslatePanel = [] {
         return std::make_unique<QtTranslatePanel>(false);
@@ -118,6 +118,8 @@ struct TargetCase {
 };
 const TargetCase kTargetCases[] = {
     {"Good morning, my friend.", "es", "Buenos"},
+    {"Good night, my friends.", "es", "amigos"},
+    {"Nous allons visiter le musée avec nos enfants demain matin.", "en", "museum"},
     {"see you tomorrow", "en", nullptr},
     {"mike mike sierra quebec golf india charlie", "en", nullptr},
     {"delta four", "en", nullptr},
@@ -127,7 +129,6 @@ const TargetCase kTargetCases[] = {
 };
 
 TEST_F(CopiedTextTranslation, TheMenuRowShowsEachCopyTranslatedOrAsWrittenForItsTarget) {
-    ASSERT_TRUE(ports_->languageRecognizer.isLoaded());
     for (const auto& c : kTargetCases) {
         SCOPED_TRACE(std::string(c.text) + " -> " + c.target);
         ports_->defaults.set("translationTargetLanguageCode", std::string(c.target));

@@ -19,7 +19,7 @@
 #include "paste/views/qt_translate_panel.h"
 #include "patient_translator.h"
 #include "platform/desktop/apertium_translator.h"
-#include "platform/desktop/textcat_language_recognizer.h"
+#include "platform/desktop/compact_language_recognizer.h"
 #include "platform/desktop/x11_hot_keys.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
@@ -64,7 +64,7 @@ struct HotKeyTranslationPorts : testing::DesktopAppPorts {
     X11HotKeys hotKeys;
     ApertiumTranslator engine;
     testing::PatientTranslator translator{engine};
-    TextcatLanguageRecognizer languageRecognizer{"/usr/share/libexttextcat/",
+    CompactLanguageRecognizer languageRecognizer{"/usr/share/libexttextcat/",
                                                  [this] { return engine.sourceLanguages(); }};
     std::vector<TranslatePanelContent> shown;
     std::function<std::unique_ptr<TranslatePanel>()> makeTranslatePanel = [this] {
@@ -89,7 +89,6 @@ TEST(KeptClipboardTranslation, EachPressOverANewSelectionInTkShowsItsTranslation
     ASSERT_NE(display, nullptr);
 
     HotKeyTranslationPorts ports(qt);
-    ASSERT_TRUE(ports.languageRecognizer.isLoaded());
     ports.defaults.set("translationEnabled", true);
     ports.defaults.set("translationTargetLanguageCode", std::string("en"));
     auto delegate = std::make_shared<AppDelegate>(appPortsFrom(ports));

@@ -25,7 +25,10 @@ TEST_F(PersonName, CharacterAndWordTestsRunBeforeTheTagger) {
         "Ada Lovelace.",                 // a full stop that ends a sentence
         "Ada B.Lovelace",                // a full stop inside a word
         "Ada Lovel. Byron",              // a full stop after a word of five letters
-        "ada Lovelace",                  // not capitalised
+        "J. Smith",                      // an initial with its full stop
+        "Ada B. Lovelace",
+        "Dr. Ada",       // a form of address with its full stop
+        "ada Lovelace",  // not capitalised
         "Ada\nLovelace",
         "Ada@Lovelace",
         "Ada (Lovelace)",
@@ -41,10 +44,9 @@ TEST_F(PersonName, TheTaggerDecidesForWordsThatLookLikeAName) {
     EXPECT_TRUE(looksLikePersonName("Mary Smith-Jones", tagger));  // a double-barrelled surname
     EXPECT_TRUE(looksLikePersonName("Sean O'Brien", tagger));      // an apostrophe
     EXPECT_TRUE(looksLikePersonName("Jean-Luc Picard", tagger));
-    EXPECT_TRUE(looksLikePersonName("Ada B. Lovelace", tagger));    // an initial
-    EXPECT_TRUE(looksLikePersonName("Dr. Ada", tagger));            // a form of address
+    EXPECT_TRUE(looksLikePersonName("Dr Ada", tagger));             // a form of address without a stop
     EXPECT_FALSE(looksLikePersonName("Quarterly Report", tagger));  // passes the word tests, no name
-    EXPECT_EQ(tagger.callCount(), 8);
+    EXPECT_EQ(tagger.callCount(), 7);
 }
 
 struct NameCase {
@@ -56,39 +58,25 @@ struct NameCase {
 // and a word. Capitalised phrases that start with a given name are not enough.
 TEST(BundledNameTagger, TellsNamesFromCapitalisedPhrases) {
     const NameCase cases[] = {
-        {"Jane Doe", true},
-        {"Maria Garc\u00EDa", true},
-        {"John Smith", true},
-        {"Dr. Watson", true},
-        {"Jean-Luc Picard", true},
+        {"Jane Doe", true},          {"Maria Garc\u00EDa", true},
+        {"John Smith", true},        {"Jean-Luc Picard", true},
         {"Grace Hopper", true},  // a given name that is a common word, before a surname that is not
         {"April Smith", true},   // a month, before a surname
-        {"Mary Ann Evans", true},
-        {"J. Smith", true},  // an initial and a surname
-        {"Ada B. Lovelace", true},
-        {"Mrs Hopper", true},
+        {"Mary Ann Evans", true},    {"Mrs Hopper", true},
         {"Dr Pemberton-Hale", true},  // a form of address takes any capitalised word
         {"Sean O'Brien", true},       // the list writes the surname without its apostrophe
-        {"Mary Smith-Jones", true},
-        {"Happy Birthday", false},
-        {"Hong Kong", false},
-        {"Page Title", false},
-        {"Max Value", false},
-        {"Grace Period", false},
-        {"Sky Blue", false},
-        {"Royal Mail", false},
-        {"Hi Mark", false},
-        {"Summer Time", false},
-        {"Chase Bank", false},
-        {"Mark Down", false},
-        {"Amber Alert", false},
-        {"April Fools", false},
-        {"Main Street", false},
-        {"Quarterly Report", false},
-        {"Hello World", false},
-        {"New York", false},
-        {"Jane Qwxyz", false},  // a given name before a word on no list
-        {"St. Watson", false},  // a full stop after no form of address
+        {"Mary Smith-Jones", true},  {"Happy Birthday", false},
+        {"Hong Kong", false},        {"Page Title", false},
+        {"Max Value", false},        {"Grace Period", false},
+        {"Sky Blue", false},         {"Royal Mail", false},
+        {"Hi Mark", false},          {"Summer Time", false},
+        {"Chase Bank", false},       {"Mark Down", false},
+        {"Amber Alert", false},      {"April Fools", false},
+        {"Main Street", false},      {"Quarterly Report", false},
+        {"Hello World", false},      {"New York", false},
+        {"Jane Qwxyz", false},                             // a given name before a word on no list
+        {"St. Watson", false},       {"J. Smith", false},  // a full stop rules a text out before the tagger
+        {"Dr. Watson", false},       {"Ada B. Lovelace", false},
     };
     for (const NameCase& c : cases)
         EXPECT_EQ(looksLikePersonName(c.text, bundledNameTagger()), c.name) << c.text;

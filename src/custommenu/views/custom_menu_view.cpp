@@ -211,9 +211,13 @@ double QtCustomMenuTextMeasurer::plainTextHeight(std::string_view text, double p
     const QString all = QString::fromUtf8(text.data(), qsizetype(text.size()));
     double height = 0;
     int lines = 0;
+    // Wrapped as the card wraps it: a word longer than the width is broken anywhere.
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // Paragraph by paragraph, stopping once enough lines are laid out: a long clip is never laid out whole.
     for (const QString& paragraph : all.split(QLatin1Char('\n'))) {
         QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
         layout.beginLayout();
         bool any = false;
         while (true) {

@@ -36,6 +36,7 @@ constexpr int kCaptionSymbol = 12;
 constexpr int kTextPixels = 13;
 constexpr int kShortcutPixels = 11;
 // The content width of a card in the root column, the widest a card is.
+static_assert(kRowPadding + kCardPadding == kPreviewTextInset, "the height is measured at the text's width");
 constexpr double kWidestCardContent = 420 - 2 * (kRowPadding + kCardPadding);
 // Caption, spacing and the card's padding: what a row has besides its content.
 constexpr int kChromeHeight = kCardPadding + kCaptionHeight + kCardSpacing + kCardPadding;
@@ -82,54 +83,105 @@ QWidget* caption(const std::string& symbol, const std::string& text, QWidget* pa
     return row;
 }
 
+}  // namespace
+
 // Plain text from the top left, wrapped at the width, at most the preview's line limit: a long clip is
-// laid out only as far as it is shown.
+// laid out only as far as it is shown. When the text goes on past the lines that fit (or past the part
+// of a long clip it was given, `goesOn`), the last line shown ends in "…".
 class PlainPreviewText : public QWidget {
   public:
-    PlainPreviewText(QString text, QWidget* parent) : QWidget(parent), text_(std::move(text)) {
+    PlainPreviewText(QString text, bool goesOn, QWidget* parent)
+        : QWidget(parent), text_(std::move(text)), goesOn_(goesOn) {
         passClicksThrough(this);
         setFont(fontOfPixels(font(), kTextPixels));
+    }
+
+    // The lines as they are drawn at the present size.
+    QStringList shownLines() const {
+        QStringList shown;
+        for (const auto& line : layOut()) shown << line.text;
+        return shown;
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
         const QFontMetricsF metrics(font());
-        double y = 0;
-        int lines = 0;
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        qsizetype start = 0;
-        while (lines < kPreviewMaxLines && y < height() && start <= text_.size()) {
-            qsizetype end = text_.indexOf(QLatin1Char('\n'), start);
-            if (end < 0) end = text_.size();
-            QTextLayout layout(text_.mid(start, end - start), font());
-            layout.setTextOption(option);
-            layout.beginLayout();
-            bool any = false;
-            while (lines < kPreviewMaxLines && y < height()) {
-                QTextLine line = layout.createLine();
-                if (!line.isValid()) break;
-                any = true;
-                line.setLineWidth(width());
-                line.setPosition(QPointF(0, y));
-                y += metrics.lineSpacing();
-                ++lines;
-            }
-            layout.endLayout();
-            layout.draw(&painter, QPointF(0, 0));
-            if (!any) {
-                y += metrics.lineSpacing();
-                ++lines;
-            }
-            start = end + 1;
-        }
+        for (const auto& line : layOut())
+            painter.drawText(QPointF(0, line.top + metrics.ascent()), line.text);
     }
 
   private:
+    struct Line {
+        QString text;
+        double top = 0;
+    };
+
+    std::vector<Line> layOut() const {
+        std::vector<Line> lines;
+        const QFontMetricsF metrics(font());
+        const double spacing = metrics.lineSpacing();
+        // As many whole lines as the height holds (at least one), and no more than the preview's limit.
+        const int room = std::clamp(int((height() + 0.5) / spacing), 1, kPreviewMaxLines);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        qsizetype start = 0;
+        // Where the text not yet shown starts, once the lines are full.
+        qsizetype rest = -1;
+        while (start <= text_.size()) {
+            qsizetype end = text_.indexOf(QLatin1Char('\n'), start);
+            if (end < 0) end = text_.size();
+            const QString paragraph = text_.mid(start, end - start);
+            QTextLayout layout(paragraph, font());
+            layout.setTextOption(option);
+            layout.beginLayout();
+            bool any = false;
+            while (true) {
+                QTextLine line = layout.createLine();
+                if (!line.isValid()) break;
+                if (int(lines.size()) == room) {
+                    rest = start + line.textStart();
+                    break;
+                }
+                any = true;
+                line.setLineWidth(width());
+                lines.push_back({paragraph.mid(line.textStart(), line.textLength()), lines.size() * spacing});
+            }
+            layout.endLayout();
+            if (rest >= 0) break;
+            if (!any) {
+                if (int(lines.size()) == room) {
+                    rest = start;
+                    break;
+                }
+                lines.push_back({QString(), lines.size() * spacing});
+            }
+            if (end >= text_.size()) break;
+            start = end + 1;
+        }
+        if ((rest >= 0 || goesOn_) && !lines.empty()) {
+            // The last line and what follows it, cut to the width with an ellipsis.
+            Line& last = lines.back();
+            QString tail = last.text;
+            if (rest >= 0)
+                tail += QLatin1Char(' ') + text_.mid(rest, 512).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            tail = tail.trimmed();
+            QString elided = metrics.elidedText(tail, Qt::ElideRight, width());
+            if (!elided.endsWith(QChar(0x2026)))
+                elided = metrics.elidedText(tail + QChar(0x2026), Qt::ElideRight, width());
+            if (!elided.endsWith(QChar(0x2026))) elided += QChar(0x2026);
+            last.text = elided;
+        }
+        return lines;
+    }
+
     QString text_;
+    bool goesOn_;
 };
+
+namespace {
 
 // The picture scaled to fit, centred, on the text background in a rounded frame; the frame alone until
 // the picture is decoded.
@@ -215,7 +267,10 @@ PreviewCardRow::PreviewCardRow(const CustomMenuNode& node, int rowHeight, std::f
             richText_->setValue(previewShownPart(*node.attributedPreview));
             text = richText_;
         } else {
-            text = new PlainPreviewText(QString::fromStdString(previewShownText(help)), content);
+            const std::string shown = previewShownText(help);
+            plainText_ =
+                new PlainPreviewText(QString::fromStdString(shown), shown.size() < help.size(), content);
+            text = plainText_;
         }
         text->setFixedHeight(contentHeight);
         row->addWidget(text, 1, Qt::AlignTop);
@@ -226,6 +281,8 @@ PreviewCardRow::PreviewCardRow(const CustomMenuNode& node, int rowHeight, std::f
             QPalette p = shortcut->palette();
             p.setColor(QPalette::WindowText, customMenuSecondaryTextColor(palette()));
             shortcut->setPalette(p);
+            // The column the row's height was measured for (kPreviewShortcutColumn).
+            shortcut->setMinimumWidth(kPreviewShortcutColumn - row->spacing());
             row->addWidget(shortcut, 0, Qt::AlignTop);
         }
         card->addWidget(content);
@@ -250,6 +307,10 @@ PreviewCardRow::PreviewCardRow(const CustomMenuNode& node, int rowHeight, std::f
             });
         }
     }
+}
+
+QStringList PreviewCardRow::shownTextLines() const {
+    return plainText_ ? plainText_->shownLines() : QStringList();
 }
 
 const QImage& PreviewCardRow::image() const {

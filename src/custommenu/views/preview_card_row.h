@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 
 namespace corvane {
 
+class PlainPreviewText;
 class RichClipboardPreviewText;
 
 class PreviewCardRow : public QWidget {
@@ -32,6 +34,8 @@ class PreviewCardRow : public QWidget {
 
     // The rich text view, when the preview shows rich text.
     RichClipboardPreviewText* richText() const { return richText_; }
+    // The lines of a plain text preview as they are drawn; empty for rich text and pictures.
+    QStringList shownTextLines() const;
     // The picture of an image preview, decoded at the card's size off the main thread; null without one
     // and until it is decoded.
     const QImage& image() const;
@@ -54,6 +58,7 @@ class PreviewCardRow : public QWidget {
     std::function<void()> onActivate_;
     std::function<void(bool)> onHover_;
     RichClipboardPreviewText* richText_ = nullptr;
+    PlainPreviewText* plainText_ = nullptr;
     std::shared_ptr<ClipPreviewPicture> picture_;
 };
 

@@ -529,6 +529,74 @@ TEST(PreviewCardRow, ImageCardDrawsThePictureOrOnlyItsCaption) {
     }
 }
 
+// A plain text card is as high as its text at every width, with a shortcut beside it or without, so it
+// shows the whole text; a text that does not fit (past the line limit, or in a card made too low) ends
+// in an ellipsis instead of a line cut off.
+TEST(PreviewCardRow, APlainTextCardShowsItsWholeTextOrEndsInAnEllipsis) {
+    app();
+    QtCustomMenuTextMeasurer measurer;
+    const std::vector<std::string> texts = {
+        "The black cat sleeps in the bed of the grandmother",
+        "The black cat sleeps in the bed of the grandmother, and the dog sleeps on the floor beside it "
+        "until the morning comes.",
+        "first line\n\nthird line after an empty one",
+    };
+    for (const std::string& text : texts) {
+        for (const int width : {420, 360, 300}) {
+            for (const bool withShortcut : {false, true}) {
+                SCOPED_TRACE(text + " at " + std::to_string(width) +
+                             (withShortcut ? " with a shortcut" : ""));
+                CustomMenuNode node = textPreview();
+                node.toolTip = text;
+                if (withShortcut) node.shortcut = "⌃⇧1";
+                const int height = int(multilinePreviewHeight(node, width, &measurer));
+                PreviewCardRow row(node, height, nullptr, nullptr);
+                row.resize(width, height);
+                row.show();
+                QApplication::processEvents();
+                const QStringList lines = row.shownTextLines();
+                ASSERT_FALSE(lines.isEmpty());
+                EXPECT_FALSE(lines.back().endsWith(QChar(0x2026))) << lines.join(u'|').toStdString();
+                // Each wrapped line keeps its text; the lines together are the whole text.
+                QString joined;
+                for (const QString& line : lines) joined += line;
+                QString whole = QString::fromStdString(text);
+                whole.remove(QLatin1Char('\n'));
+                EXPECT_EQ(joined.remove(QLatin1Char(' ')), whole.remove(QLatin1Char(' ')));
+            }
+        }
+    }
+
+    struct Cut {
+        const char* what;
+        std::string text;
+        int height;  // none: as measured
+        int lines;
+    };
+    std::string thirtyLines;
+    for (int i = 0; i < 30; ++i) thirtyLines += "line " + std::to_string(i) + "\n";
+    const std::vector<Cut> cuts = {
+        {"past the line limit", thirtyLines, 0, kPreviewMaxLines},
+        {"a card lower than its text", "one\ntwo\nthree\nfour\nfive",
+         41 + 2 * int(std::ceil(measurer.lineHeight(13))), 2},
+        {"a long line wrapped past the line limit", std::string(6000, 'x'), 0, kPreviewMaxLines},
+    };
+    for (const Cut& c : cuts) {
+        CustomMenuNode node = textPreview();
+        node.toolTip = c.text;
+        const int height = c.height ? c.height : int(multilinePreviewHeight(node, 420, &measurer));
+        PreviewCardRow row(node, height, nullptr, nullptr);
+        row.resize(420, height);
+        row.show();
+        QApplication::processEvents();
+        const QStringList lines = row.shownTextLines();
+        EXPECT_EQ(lines.size(), c.lines) << c.what;
+        ASSERT_FALSE(lines.isEmpty()) << c.what;
+        EXPECT_TRUE(lines.back().endsWith(QChar(0x2026))) << c.what << ": " << lines.back().toStdString();
+        EXPECT_LE(QFontMetricsF(row.font()).horizontalAdvance(lines.back()), 420) << c.what;
+    }
+}
+
 // A rich preview is measured as it is drawn: a large heading makes the card higher than the same text
 // in the 13-point plain font, and the card shows the whole of a short clip.
 TEST(PreviewCardRow, ARichPreviewIsAsHighAsItsRichText) {

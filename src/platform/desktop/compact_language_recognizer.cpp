@@ -1,0 +1,275 @@
+#include "platform/desktop/compact_language_recognizer.h"
+
+// The detector's public header uses FILE without including its header.
+#include <cstdio>
+
+#include <cld2/public/compact_lang_det.h>
+#include <cld2/public/encodings.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/language_tags.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kFewestLetters = 12;
+constexpr int kFewestWords = 3;
+constexpr int kLettersOfAFewWords = 20;
+// A candidate this much further from the text than the closest fingerprint of all is not the text's
+// language. Close relatives (Ukrainian and Rusyn) come within a few hundredths on short sentences.
+constexpr double kCandidateMargin = 1.05;
+
+// Calls `each` with every code point of the text; bytes that are no UTF-8 give a negative value.
+template <typename Each>
+void forEachCodePoint(const std::string& text, Each each) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (!each(c)) return;
+    }
+}
+
+// The text as well-formed UTF-8, which the detector requires: a byte that is none becomes U+FFFD.
+std::string wellFormed(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    forEachCodePoint(text, [&](UChar32 c) {
+        if (c < 0) c = 0xFFFD;
+        char encoded[U8_MAX_LENGTH];
+        int32_t size = 0;
+        UBool error = false;
+        U8_APPEND(reinterpret_cast<uint8_t*>(encoded), size, U8_MAX_LENGTH, c, error);
+        if (!error) out.append(encoded, static_cast<std::size_t>(size));
+        return true;
+    });
+    return out;
+}
+
+struct Letters {
+    const char* language;
+    std::vector<std::string> letters;
+};
+
+// Letters that a language's alphabet lacks.
+const std::vector<Letters>& lackedLetters() {
+    static const std::vector<Letters> table = {
+        {"ru", {"і", "І", "ї", "Ї", "є", "Є", "ґ", "Ґ"}},
+        {"uk", {"ы", "Ы", "э", "Э", "ъ", "Ъ", "ё", "Ё"}},
+    };
+    return table;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// Characters that prose seldom writes and code often does.
+bool isCodeCharacter(char c) {
+    return c != '\0' && std::strchr("{}[]<>=_\\|&$#@*^~`", c) != nullptr;
+}
+
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The signs of code one word (a run of characters between blanks) holds.
+int codeSignsOf(const std::string& word) {
+    int signs = 0;
+    bool letters = false, digits = false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        if (isCodeCharacter(c)) ++signs;
+        letters = letters || isAsciiLetter(c);
+        digits = digits || isAsciiDigit(c);
+        const bool afterLetter = i > 0 && isAsciiLetter(word[i - 1]);
+        const bool beforeLetter = i + 1 < word.size() && isAsciiLetter(word[i + 1]);
+        if (c == '(' && afterLetter) ++signs;
+        if (c == '.' && afterLetter && beforeLetter) ++signs;
+        if (c == ':' && i + 1 < word.size() && word[i + 1] == ':') ++signs;
+        if (c == '/' && (afterLetter || beforeLetter)) ++signs;
+    }
+    if (letters && digits) ++signs;
+    if (word.size() > 1 && word[0] == '-' && isAsciiLetter(word[1])) ++signs;
+    // An e-mail address in a sentence is no sign of a line of code; an identifier is one word of it.
+    if (word.find('@') != std::string::npos) return std::min(signs, 1);
+    return std::min(signs, 2);
+}
+
+std::string languageCode(const std::string& language) {
+    return languageCodeOf(language).value_or(language);
+}
+
+}  // namespace
+
+std::optional<std::string> detectedLanguage(const std::string& text, const std::vector<std::string>& likely) {
+    const std::string input = wellFormed(text);
+    std::string hint;
+    for (const auto& language : likely) hint += (hint.empty() ? "" : ",") + language;
+    const CLD2::CLDHints hints{hint.empty() ? nullptr : hint.c_str(), nullptr, CLD2::UNKNOWN_ENCODING,
+                               CLD2::UNKNOWN_LANGUAGE};
+    CLD2::Language languages[3];
+    int percents[3];
+    double scores[3];
+    int textBytes = 0;
+    bool reliable = false;
+    const CLD2::Language language = CLD2::ExtDetectLanguageSummary(
+        input.data(), static_cast<int>(std::min<std::size_t>(input.size(), INT32_MAX)), true, &hints,
+        likely.empty() ? 0 : CLD2::kCLDFlagBestEffort, languages, percents, scores, nullptr, &textBytes,
+        &reliable);
+    if (!reliable || language == CLD2::UNKNOWN_LANGUAGE || language == CLD2::TG_UNKNOWN_LANGUAGE)
+        return std::nullopt;
+    const char* code = CLD2::LanguageCode(language);
+    if (!code || !*code || std::strcmp(code, "un") == 0) return std::nullopt;
+    return std::string(code);
+}
+
+bool isTooShortToTell(const std::string& text) {
+    int letters = 0;
+    int words = 0;
+    bool inWord = false;
+    forEachCodePoint(text, [&](UChar32 c) {
+        const bool letter = c >= 0 && u_isUAlphabetic(c);
+        const bool wordPart = letter || (c >= 0 && u_isdigit(c));
+        if (letter) ++letters;
+        if (wordPart && !inWord) ++words;
+        inWord = wordPart;
+        return letters < kLettersOfAFewWords || words < kFewestWords;
+    });
+    return letters < kFewestLetters || (words < kFewestWords && letters < kLettersOfAFewWords);
+}
+
+bool looksLikeCode(const std::string& text) {
+    int signs = 0;
+    int words = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = text.find_first_of(" \t\r\n", start);
+        const auto word = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!word.empty()) {
+            ++words;
+            signs += codeSignsOf(word);
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return signs >= 2 && signs * 4 >= words;
+}
+
+bool isMostlyCyrillic(const std::string& text) {
+    int letters = 0;
+    int cyrillic = 0;
+    forEachCodePoint(text, [&](UChar32 c) {
+        if (c >= 0 && u_isUAlphabetic(c)) {
+            ++letters;
+            UErrorCode status = U_ZERO_ERROR;
+            if (uscript_getScript(c, &status) == USCRIPT_CYRILLIC && U_SUCCESS(status)) ++cyrillic;
+        }
+        return true;
+    });
+    return letters > 0 && cyrillic * 2 > letters;
+}
+
+bool lettersRuleOut(const std::string& text, const std::string& language) {
+    for (const auto& entry : lackedLetters()) {
+        if (language != entry.language) continue;
+        for (const auto& letter : entry.letters)
+            if (text.find(letter) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool needsFingerprints(const std::string& text, const std::optional<std::string>& detected,
+                       const std::vector<std::string>& candidates) {
+    if (!detected) return true;
+    if (lettersRuleOut(text, *detected)) return true;
+    return isMostlyCyrillic(text) && !contains(candidates, *detected);
+}
+
+std::optional<std::string> closestCandidate(const std::string& text,
+                                            const std::vector<LanguageDistance>& ranked,
+                                            const std::vector<LanguageDistance>& candidates) {
+    const LanguageDistance* best = nullptr;
+    for (const auto& candidate : candidates) {
+        if (lettersRuleOut(text, candidate.language)) continue;
+        if (!best || candidate.distance < best->distance) best = &candidate;
+    }
+    if (!best) return std::nullopt;
+    if (ranked.empty() || best->distance > ranked.front().distance * kCandidateMargin) return std::nullopt;
+    return best->language;
+}
+
+CompactLanguageRecognizer::CompactLanguageRecognizer(
+    std::string fingerprintFolder, std::function<std::vector<std::string>()> preferredLanguages)
+    : fingerprintFolder_(std::move(fingerprintFolder)), preferredLanguages_(std::move(preferredLanguages)) {}
+
+TextcatFingerprints& CompactLanguageRecognizer::fingerprints() {
+    std::lock_guard lock(mutex_);
+    if (!fingerprints_) fingerprints_ = std::make_unique<TextcatFingerprints>(fingerprintFolder_);
+    return *fingerprints_;
+}
+
+std::optional<std::string> CompactLanguageRecognizer::languageAmong(
+    const std::string& text, const std::vector<std::string>& candidates, bool orClosest) {
+    if (isTooShortToTell(text) || looksLikeCode(text)) return std::nullopt;
+    const auto detected = detectedLanguage(text);
+    if (!needsFingerprints(text, detected, candidates)) return detected;
+    const bool cyrillic = isMostlyCyrillic(text);
+    // On a Cyrillic text, asked again with the candidates as likely, the detector gives its best guess.
+    if (cyrillic) {
+        const auto likely = detectedLanguage(text, candidates);
+        if (likely && contains(candidates, *likely) && !needsFingerprints(text, likely, candidates))
+            return likely;
+    }
+    auto& prints = fingerprints();
+    const auto ranked = prints.ranking(text);
+    if (auto closest = closestCandidate(text, ranked, prints.distances(text, candidates))) return closest;
+    if (!orClosest) return std::nullopt;
+    for (const auto& language : ranked)
+        if (!lettersRuleOut(text, language.language)) return language.language;
+    return std::nullopt;
+}
+
+std::optional<std::string> CompactLanguageRecognizer::dominantLanguage(const std::string& text) {
+    std::vector<std::string> preferred;
+    if (preferredLanguages_)
+        for (const auto& language : preferredLanguages_())
+            if (auto code = languageCodeOf(language); code && !contains(preferred, *code))
+                preferred.push_back(*code);
+    return languageAmong(text, preferred, true);
+}
+
+bool CompactLanguageRecognizer::isToldApartFrom(const std::string& text, const std::string& language) {
+    const auto found = dominantLanguage(text);
+    return found && languageCode(*found) != languageCode(language);
+}
+
+SourceLanguageChoice CompactLanguageRecognizer::translationSource(const std::string& text,
+                                                                  const std::string& target,
+                                                                  const std::vector<std::string>& sources) {
+    const auto targetCode = languageCode(target);
+    std::vector<std::string> candidates{targetCode};
+    std::vector<std::string> sourceCodes;
+    for (const auto& source : sources) {
+        const auto code = languageCode(source);
+        if (!contains(candidates, code)) candidates.push_back(code);
+        if (code != targetCode) sourceCodes.push_back(code);
+    }
+    const auto language = languageAmong(text, candidates, false);
+    if (!language) return {};
+    const auto code = languageCode(*language);
+    // The target's own language, or one no installed pair translates from: shown as written.
+    if (code == targetCode || !contains(sourceCodes, code)) return {};
+    return {code};
+}
+
+}  // namespace corvane
