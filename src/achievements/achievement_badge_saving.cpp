@@ -19,7 +19,7 @@ BadgeSaveResult saveAchievementBadge(FileDialogs& dialogs, Alerts& alerts, const
     const auto written = writeFileAtomically(
         *path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), mode);
     if (written) return BadgeSaveResult::saved;
-    logError("Achievements", "the badge could not be saved: " + written.reason);
+    logError(logAreas::achievements, "the badge could not be saved: " + written.reason);
     alerts.runModal(AlertRequest{AlertStyle::warning,
                                  texts::achievementShareSaveFailedTitle(),
                                  texts::achievementShareSaveFailedMessage(path->string()),

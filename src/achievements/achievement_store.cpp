@@ -66,7 +66,7 @@ void CorvaneAchievementStore::keepUnreadableValueAside() {
     // Progress that this version cannot read may be readable by another; never lose it silently.
     if (!defaults_.object(prefs::achievementSnapshotUnreadable.key())) {
         defaults_.set(prefs::achievementSnapshotUnreadable.key(), std::move(*unreadable_));
-        logError("Achievements", "stored snapshot unreadable; kept aside");
+        logError(logAreas::achievements, "stored snapshot unreadable; kept aside");
     }
     unreadable_.reset();
 }

@@ -114,7 +114,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     step("isAnotherInstanceRunning");
     if (auto other = system_.otherInstance()) {
         stoppedAtInstanceCheck_ = true;
-        logLine("App", "another instance is running (pid " + std::to_string(other->processIdentifier) + ")");
+        logLine(logAreas::app,
+                "another instance is running (pid " + std::to_string(other->processIdentifier) + ")");
         ports_.application.terminate();
         return;
     }
@@ -161,8 +162,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     system_.promptLaunchAtLoginIfNeeded();
     step("scheduleReviewPromptIfNeeded");
     // Said either way, so that whoever watches the launch knows whether a question is coming.
-    logLine("Review", reviewPrompt_.isDue() ? "the review question is due; it is asked shortly"
-                                            : "the review question is not due");
+    logLine(logAreas::review, reviewPrompt_.isDue() ? "the review question is due; it is asked shortly"
+                                                    : "the review question is not due");
     reviewPrompt_.scheduleReviewPromptIfNeeded(2.0);
     step("showFeedbackIfAsked");
     const auto args = ports_.application.arguments();

@@ -6,11 +6,6 @@
 #include "paste/edited_image_item.h"
 
 namespace corvane {
-namespace {
-
-constexpr std::string_view kPasteboardLogArea = "Pasteboard";
-
-}  // namespace
 
 CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistry& registry,
                                  const std::filesystem::path& dataFolder,
@@ -90,7 +85,7 @@ void CaptureAssembly::copyEditedImage(const Bytes& pngData) {
     pasteboardMonitor_.beforeOwnWrite(nullptr, [this, item = editedImageItem(pngData)] {
         auto written = pasteboardMonitor_.io().writeClipToPasteboard({item}, "");
         if (!written) {
-            logError(kPasteboardLogArea, "the edited image is not copied: " + written.whyNot());
+            logError(logAreas::pasteboard, "the edited image is not copied: " + written.whyNot());
             return;
         }
         // Recorded as written, under the write's own count: a program that took the clipboard straight
@@ -108,7 +103,7 @@ void CaptureAssembly::copyOwnItems(const std::vector<PasteboardItem>& items) {
     pasteboardMonitor_.beforeOwnWrite(nullptr, [this, items] {
         auto written = pasteboard_.writeItems(items);
         if (!written) {
-            logError(kPasteboardLogArea, "nothing is copied: " + written.whyNot());
+            logError(logAreas::pasteboard, "nothing is copied: " + written.whyNot());
             return;
         }
         // The write's own count: a program that took the clipboard straight back made a copy of its own.

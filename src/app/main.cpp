@@ -211,12 +211,12 @@ int main(int argc, char** argv) {
             break;
         case InstanceLock::Outcome::heldByAnother: {
             const auto holder = InstanceLock::holderPid();
-            logLine("App", "another instance is running" +
-                               (holder ? " (pid " + std::to_string(*holder) + ")" : std::string()));
+            logLine(logAreas::app, "another instance is running" +
+                                       (holder ? " (pid " + std::to_string(*holder) + ")" : std::string()));
             return 0;
         }
         case InstanceLock::Outcome::unavailable:
-            logError("App", "no instance lock could be taken; quitting so that only one copy runs");
+            logError(logAreas::app, "no instance lock could be taken; quitting so that only one copy runs");
             return 1;
     }
 
@@ -295,11 +295,11 @@ int main(int argc, char** argv) {
         std::weak_ptr<AppDelegate> owner = delegate;
         releaseHotKeyGrabs = [owner] {
             if (auto d = owner.lock()) d->pasteRoad().hotKeys().unregisterHotKeys();
-            logLine("Settings", "hot keys released while a shortcut is recorded");
+            logLine(logAreas::settings, "hot keys released while a shortcut is recorded");
         };
         restoreHotKeyGrabs = [owner] {
             if (auto d = owner.lock()) d->pasteRoad().hotKeys().registerHotKeys();
-            logLine("Settings", "hot keys registered again after recording");
+            logLine(logAreas::settings, "hot keys registered again after recording");
         };
         settingsPageDependencies.eventMonitors = &desktop.eventMonitors;
         settingsPageDependencies.application = &application;
@@ -353,7 +353,7 @@ int main(int argc, char** argv) {
         // One fixed line once the launch is done and the clipboard is watched, so that whoever started
         // this process (a script, the end-to-end tests) knows when copies start to count.
         if (delegate->didStopAtInstanceCheck()) return;
-        logLine("App", "launched, watching the clipboard");
+        logLine(logAreas::app, "launched, watching the clipboard");
         // Once the launch's own work is done, the menus' first opening is spared the icon theme's reading
         // and the first encoding of the settings (every opening counts in them).
         loop.postAfter(kIdleWarmUpSeconds, [&defaults = desktop.defaults] {

@@ -24,9 +24,10 @@ bool AppSettingsBridge::isLaunchAtLoginEnabled() {
 std::optional<std::string> AppSettingsBridge::setLaunchAtLogin(bool enabled) {
     const auto result = enabled ? parts_.loginItem.registerItem() : parts_.loginItem.unregisterItem();
     if (!result.ok) {
-        logError("Login item", std::string(enabled ? "the launch-at-login entry could not be written: "
-                                                   : "the launch-at-login entry could not be removed: ") +
-                                   result.errorDescription);
+        logError(logAreas::loginItem,
+                 std::string(enabled ? "the launch-at-login entry could not be written: "
+                                     : "the launch-at-login entry could not be removed: ") +
+                     result.errorDescription);
         return result.errorDescription;
     }
     parts_.menus.rebuildMenu();

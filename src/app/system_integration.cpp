@@ -17,7 +17,7 @@ std::optional<RunningApplication> SystemIntegration::otherInstance() {
 
 void SystemIntegration::checkAccessibilityWithPrompt() {
     const bool trusted = ports_.accessibility.isProcessTrusted();
-    logFormat("Permissions", "accessibility=%@", {std::string(trusted ? "granted" : "denied")});
+    logFormat(logAreas::permissions, "accessibility=%@", {std::string(trusted ? "granted" : "denied")});
     if (!ports_.accessibility.isProcessTrusted()) ports_.accessibility.requestTrustWithPrompt();
 }
 
@@ -40,7 +40,8 @@ void SystemIntegration::promptLaunchAtLoginIfNeeded() {
     if (answer != kAlertFirstButtonReturn) return;
     const auto result = ports_.loginItem.registerItem();
     if (result.ok) return;
-    logError("Login item", "the launch-at-login entry could not be written: " + result.errorDescription);
+    logError(logAreas::loginItem,
+             "the launch-at-login entry could not be written: " + result.errorDescription);
     showAlert(texts::errorLaunchAtLoginTitle(),
               texts::errorLaunchAtLoginMessage() + "\n\n" + result.errorDescription);
 }
@@ -50,7 +51,7 @@ void SystemIntegration::openAccessibilitySettings() {
         if (!Url::parse(address)) continue;
         if (ports_.workspace.openUrl(address)) return;
     }
-    logLine("Permissions", "no accessibility settings page could be opened");
+    logLine(logAreas::permissions, "no accessibility settings page could be opened");
 }
 
 void SystemIntegration::showPastePermissionAlert(const std::vector<PastePermission>& missing) {

@@ -91,19 +91,19 @@ void appendEscaped(std::string& line, std::string_view value) {
 
 }  // namespace
 
-bool logLineShown(LogLevel level, std::string_view area, std::string_view debugAreas) {
+bool logLineShown(LogLevel level, LogArea area, std::string_view debugAreas) {
     if (level != LogLevel::debug) return true;
     while (!debugAreas.empty()) {
         const std::size_t comma = debugAreas.find(',');
         const std::string_view named = withoutSurroundingSpaces(debugAreas.substr(0, comma));
-        if (equalIgnoringASCIICase(named, "all") || equalIgnoringASCIICase(named, area)) return true;
+        if (equalIgnoringASCIICase(named, "all") || equalIgnoringASCIICase(named, area.name())) return true;
         if (comma == std::string_view::npos) break;
         debugAreas.remove_prefix(comma + 1);
     }
     return false;
 }
 
-bool logShows(LogLevel level, std::string_view area) {
+bool logShows(LogLevel level, LogArea area) {
     if (level != LogLevel::debug) return true;
     LogState& s = state();
     std::lock_guard lock(s.mutex);
@@ -128,41 +128,40 @@ std::string_view logLevelName(LogLevel level) {
     return "notice";
 }
 
-std::string logLineText(LogLevel level, std::string_view area, std::string_view message) {
+std::string logLineText(LogLevel level, LogArea area, std::string_view message) {
     const std::string_view levelName = logLevelName(level);
     std::string line;
-    line.reserve(area.size() + levelName.size() + message.size() + 14);
+    line.reserve(area.name().size() + levelName.size() + message.size() + 14);
     line.append("[Corvane ");
-    appendEscaped(line, area);
+    appendEscaped(line, area.name());
     line.append("] ").append(levelName).append(": ");
     appendEscaped(line, message);
     line.append("\n");
     return line;
 }
 
-void logLine(LogLevel level, std::string_view area, std::string_view message) {
+void logLine(LogLevel level, LogArea area, std::string_view message) {
     if (!logShows(level, area)) return;
     emit(LogStream::standardError, logLineText(level, area, message));
 }
 
-void logLine(std::string_view area, std::string_view message) {
+void logLine(LogArea area, std::string_view message) {
     logLine(LogLevel::notice, area, message);
 }
-void logError(std::string_view area, std::string_view message) {
+void logError(LogArea area, std::string_view message) {
     logLine(LogLevel::error, area, message);
 }
-void logDebug(std::string_view area, std::string_view message) {
+void logDebug(LogArea area, std::string_view message) {
     logLine(LogLevel::debug, area, message);
 }
 
-void logFormat(LogLevel level, std::string_view area, std::string_view format,
-               const std::vector<FormatArg>& args) {
+void logFormat(LogLevel level, LogArea area, std::string_view format, const std::vector<FormatArg>& args) {
     if (!logShows(level, area)) return;
     auto message = formatText(format, args);
     logLine(level, area, message ? std::string_view(*message) : format);
 }
 
-void logFormat(std::string_view area, std::string_view format, const std::vector<FormatArg>& args) {
+void logFormat(LogArea area, std::string_view format, const std::vector<FormatArg>& args) {
     logFormat(LogLevel::notice, area, format, args);
 }
 

@@ -5,7 +5,7 @@
 //
 // Errors and notices are always written; debug lines only for the areas named in the environment
 // variable CORVANE_DEBUG, read at the first line: areas separated by commas, case and surrounding spaces
-// ignored ("Paste,KeyboardLayouts"), or "all" for every area.
+// ignored ("Paste,KeyboardLayouts"), or "all" for every area. The areas are those of base/log_area.h.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/format.h"
+#include "base/log_area.h"
 
 namespace corvane {
 
@@ -29,30 +30,29 @@ enum class LogLevel {
 // a sink must not log itself. Lines that are not shown never reach it.
 using LogSink = std::function<void(LogStream stream, std::string_view line)>;
 
-void logLine(LogLevel level, std::string_view area, std::string_view message);
+void logLine(LogLevel level, LogArea area, std::string_view message);
 // A notice.
-void logLine(std::string_view area, std::string_view message);
-void logError(std::string_view area, std::string_view message);
-void logDebug(std::string_view area, std::string_view message);
+void logLine(LogArea area, std::string_view message);
+void logError(LogArea area, std::string_view message);
+void logDebug(LogArea area, std::string_view message);
 
 // logLine with the message filled by formatText; a format that does not fit its arguments is logged
 // as it is.
-void logFormat(LogLevel level, std::string_view area, std::string_view format,
-               const std::vector<FormatArg>& args);
+void logFormat(LogLevel level, LogArea area, std::string_view format, const std::vector<FormatArg>& args);
 // A notice.
-void logFormat(std::string_view area, std::string_view format, const std::vector<FormatArg>& args);
+void logFormat(LogArea area, std::string_view format, const std::vector<FormatArg>& args);
 
 // The level's word as the lines show it: "error", "notice" or "debug".
 std::string_view logLevelName(LogLevel level);
 // The whole line, trailing "\n" included, that logLine writes for these.
-std::string logLineText(LogLevel level, std::string_view area, std::string_view message);
+std::string logLineText(LogLevel level, LogArea area, std::string_view message);
 
 // Whether a line of `level` in `area` is written when CORVANE_DEBUG holds `debugAreas` (empty when
 // the variable is not set).
-bool logLineShown(LogLevel level, std::string_view area, std::string_view debugAreas);
+bool logLineShown(LogLevel level, LogArea area, std::string_view debugAreas);
 // Whether a line of `level` in `area` is written now; for a debug line whose message costs something
 // to build.
-bool logShows(LogLevel level, std::string_view area);
+bool logShows(LogLevel level, LogArea area);
 // Replaces what CORVANE_DEBUG said, in the same form.
 void setLogDebugAreas(std::string_view debugAreas);
 

@@ -143,11 +143,11 @@ std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardS
         }
     }
     if (oversized)
-        logLine("Pasteboard", "the copied image of " + std::to_string(oversized->first) + " × " +
-                                  std::to_string(oversized->second) + " pixels is not kept: " +
-                                  ImageLimits::whyItDoesNotFit(oversized->first, oversized->second));
+        logLine(logAreas::pasteboard, "the copied image of " + std::to_string(oversized->first) + " × " +
+                                          std::to_string(oversized->second) + " pixels is not kept: " +
+                                          ImageLimits::whyItDoesNotFit(oversized->first, oversized->second));
     else if (unreadablePng)
-        logLine("Pasteboard",
+        logLine(logAreas::pasteboard,
                 "the copied PNG image is not kept: its data is cut short, damaged or does not "
                 "decode");
     return std::nullopt;

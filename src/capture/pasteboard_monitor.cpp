@@ -265,9 +265,9 @@ void PasteboardMonitor::queueReadAhead(Date noticedAt) {
         // but an older change that only this read saw is gone by then, and is accounted for from this.
         reads->kept.insert_or_assign(count, std::move(read));
         while (reads->kept.size() > kReadsAheadKept) {
-            logError("Pasteboard", "change " + std::to_string(reads->kept.begin()->first) +
-                                       " is not captured: more than " + std::to_string(kReadsAheadKept) +
-                                       " copies were made while Corvane was busy");
+            logError(logAreas::pasteboard,
+                     "change " + std::to_string(reads->kept.begin()->first) + " is not captured: more than " +
+                         std::to_string(kReadsAheadKept) + " copies were made while Corvane was busy");
             reads->kept.erase(reads->kept.begin());
         }
     });
@@ -285,9 +285,9 @@ void PasteboardMonitor::finishReadsAhead(std::vector<std::pair<std::int64_t, Rea
             textKnown(count, clipboardTextOf(read.outcome));
             continue;
         }
-        if (logShows(LogLevel::debug, "Pasteboard"))
-            logDebug("Pasteboard", "change " + std::to_string(count) +
-                                       ": read as it happened, while the main thread was busy");
+        if (logShows(LogLevel::debug, logAreas::pasteboard))
+            logDebug(logAreas::pasteboard, "change " + std::to_string(count) +
+                                               ": read as it happened, while the main thread was busy");
         // The application in front is known only now.
         Source seen{source.appName, source.bundleIdentifier, read.seenAt};
         seen.readAhead = true;
@@ -303,8 +303,8 @@ void PasteboardMonitor::captureClipboard(bool force) {
     rereadPending_ = false;
     readingChangeCount_ = count;
 
-    if (logShows(LogLevel::debug, "Pasteboard"))
-        logDebug("Pasteboard", "change " + std::to_string(count) + ": queued for reading");
+    if (logShows(LogLevel::debug, logAreas::pasteboard))
+        logDebug(logAreas::pasteboard, "change " + std::to_string(count) + ": queued for reading");
     queueStep(count, true, std::nullopt, sourceNow(), force);
 }
 
@@ -403,8 +403,8 @@ void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready, st
         if (then) then();
         return;
     }
-    if (logShows(LogLevel::debug, "Pasteboard"))
-        logDebug("Pasteboard",
+    if (logShows(LogLevel::debug, logAreas::pasteboard))
+        logDebug(logAreas::pasteboard,
                  "change " + std::to_string(count) +
                      (pictureInCheck ? ": its picture is checked before an own write replaces it"
                                      : ": read before an own write replaces it"));
@@ -508,7 +508,7 @@ void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOu
                                       outcome.kind == Kind::ownerChanged ||
                                       outcome.kind == Kind::superseded || outcome.kind == Kind::dataLate)) {
         givenUpChangeCount_ = changeCount;
-        logError("Pasteboard",
+        logError(logAreas::pasteboard,
                  "change " + std::to_string(changeCount) +
                      " could not be read before Corvane wrote to the clipboard" +
                      (outcome.kind == Kind::dataLate ? " (its " + outcome.lateType + " came late)"
@@ -518,9 +518,9 @@ void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOu
     }
     // Ended beside newer copies, whose clips were recorded first: it goes below them.
     const bool endedBeside = source.endedBeside;
-    if (logShows(LogLevel::debug, "Pasteboard"))
+    if (logShows(LogLevel::debug, logAreas::pasteboard))
         logDebug(
-            "Pasteboard",
+            logAreas::pasteboard,
             "change " + std::to_string(changeCount) + ": read" + (endedBeside ? " beside newer copies" : "") +
                 ", " + captureOutcomeName(outcome.kind) + ", " +
                 std::to_string(static_cast<long long>(loop_.now().secondsSince(source.adoptedAt) * 1000)) +
@@ -540,15 +540,16 @@ void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOu
             }
             givenUpChangeCount_ = changeCount;
             if (outcome.kind == Kind::readerBusy) {
-                logError("Pasteboard", "another read held the clipboard for over " +
-                                           std::to_string(PasteboardIO::kSnapshotDeadline.count()) +
-                                           " ms, so its owner was not asked; change " +
-                                           std::to_string(changeCount) + " is not captured");
+                logError(logAreas::pasteboard, "another read held the clipboard for over " +
+                                                   std::to_string(PasteboardIO::kSnapshotDeadline.count()) +
+                                                   " ms, so its owner was not asked; change " +
+                                                   std::to_string(changeCount) + " is not captured");
                 return;
             }
-            logError("Pasteboard", "the clipboard owner did not list its types within " +
-                                       std::to_string(PasteboardIO::kSnapshotDeadline.count()) +
-                                       " ms; change " + std::to_string(changeCount) + " is not captured");
+            logError(logAreas::pasteboard, "the clipboard owner did not list its types within " +
+                                               std::to_string(PasteboardIO::kSnapshotDeadline.count()) +
+                                               " ms; change " + std::to_string(changeCount) +
+                                               " is not captured");
             return;
         case Kind::readsEnded:
             return;
@@ -558,25 +559,28 @@ void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOu
             using Shortfall = PasteboardSnapshot::Shortfall;
             switch (outcome.shortfall) {
                 case Shortfall::newerCopy:
-                    logError("Pasteboard", "the clipboard owner had not sent all of its " + outcome.lateType +
-                                               " data when a newer copy was made; " + change);
+                    logError(logAreas::pasteboard, "the clipboard owner had not sent all of its " +
+                                                       outcome.lateType +
+                                                       " data when a newer copy was made; " + change);
                     return;
                 case Shortfall::ownerGone:
-                    logError("Pasteboard", "the clipboard owner went away before it had sent all of its " +
-                                               outcome.lateType + " data; " + change);
+                    logError(logAreas::pasteboard,
+                             "the clipboard owner went away before it had sent all of its " +
+                                 outcome.lateType + " data; " + change);
                     return;
                 case Shortfall::tooLarge:
-                    logError("Pasteboard", "the clipboard owner's " + outcome.lateType +
-                                               " data passed the largest clip Corvane keeps (" +
-                                               std::to_string(kLargestClipBytes >> 20) + " MiB); " + change);
+                    logError(logAreas::pasteboard, "the clipboard owner's " + outcome.lateType +
+                                                       " data passed the largest clip Corvane keeps (" +
+                                                       std::to_string(kLargestClipBytes >> 20) + " MiB); " +
+                                                       change);
                     return;
                 case Shortfall::timedOut:
                     break;
             }
-            logError("Pasteboard", "the clipboard owner listed its types but did not send all of its " +
-                                       outcome.lateType + " data within " +
-                                       std::to_string(PasteboardIO::kCaptureTransfer.count() / 1000) +
-                                       " s; " + change);
+            logError(logAreas::pasteboard,
+                     "the clipboard owner listed its types but did not send all of its " + outcome.lateType +
+                         " data within " + std::to_string(PasteboardIO::kCaptureTransfer.count() / 1000) +
+                         " s; " + change);
             return;
         }
         case Kind::ownerChanged:
@@ -594,9 +598,10 @@ void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOu
             // newer change's step (and to an own write's read before it).
             if (source.readAhead) {
                 givenUpChangeCount_ = changeCount;
-                logError("Pasteboard", "change " + std::to_string(changeCount) +
-                                           " is not captured: a newer copy replaced it before its content "
-                                           "could be read");
+                logError(logAreas::pasteboard,
+                         "change " + std::to_string(changeCount) +
+                             " is not captured: a newer copy replaced it before its content "
+                             "could be read");
             }
             return;
         case Kind::continuesBeside:
@@ -708,9 +713,10 @@ void PasteboardMonitor::checkTextWaitersAfter(std::int64_t changeCount) {
             return checkTextWaitersAfter(changeCount);
         }
         auto waiting = textWaiters_.extract(changeCount);
-        logLine("Pasteboard", "the text of change " + std::to_string(changeCount) +
-                                  " was not read: a newer copy replaced it first; whoever waited for it "
-                                  "is told so");
+        logLine(logAreas::pasteboard,
+                "the text of change " + std::to_string(changeCount) +
+                    " was not read: a newer copy replaced it first; whoever waited for it "
+                    "is told so");
         const ClipboardText gone{
             std::nullopt, "a newer copy replaced the clipboard's content before its text could be read"};
         for (auto& then : waiting.mapped()) then(gone);
@@ -734,9 +740,9 @@ void PasteboardMonitor::readContentToKeep(std::function<void(PasteboardContentRe
     };
     pending->deadline = loop_.postAfter(kContentToKeepWait, [pending, answer] {
         pending->abandoned = true;
-        logLine("Pasteboard", "the clipboard's content could not be read within " +
-                                  std::to_string(static_cast<int>(kContentToKeepWait)) +
-                                  " s: earlier reads held it up");
+        logLine(logAreas::pasteboard, "the clipboard's content could not be read within " +
+                                          std::to_string(static_cast<int>(kContentToKeepWait)) +
+                                          " s: earlier reads held it up");
         answer({std::nullopt, "the clipboard could not be read within " +
                                   std::to_string(static_cast<int>(kContentToKeepWait)) + " s"});
     });

@@ -100,9 +100,9 @@ std::optional<std::string> readScreenshotFile(const std::filesystem::path& file)
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     if (!ec && size > kMaxScreenshotFileSize) {
-        logLine("Screenshots", file.string() + " is not imported: " + std::to_string(size) +
-                                   " bytes, more than the limit of " +
-                                   std::to_string(kMaxScreenshotFileSize));
+        logLine(logAreas::screenshots, file.string() + " is not imported: " + std::to_string(size) +
+                                           " bytes, more than the limit of " +
+                                           std::to_string(kMaxScreenshotFileSize));
         return std::nullopt;
     }
     return readWholeFile(file);

@@ -82,8 +82,8 @@ class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> 
         });
         source_ = source;
         source->resume();
-        logDebug("Screenshots", "watching " + folder.string() + " (" + std::to_string(known_.size()) +
-                                    " screenshot(s) already there are not imported)");
+        logDebug(logAreas::screenshots, "watching " + folder.string() + " (" + std::to_string(known_.size()) +
+                                            " screenshot(s) already there are not imported)");
         return true;
     }
 
@@ -113,9 +113,9 @@ class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> 
                 "the screenshot folder " + folder.string() + " does not exist; it is watched once it appears",
                 LogLevel::notice);
         } else {
-            logDebug("Screenshots", "the screenshot tools' folder " + folder.string() +
-                                        " does not exist; it replaces " + watchedMeanwhile.string() +
-                                        " once it appears");
+            logDebug(logAreas::screenshots, "the screenshot tools' folder " + folder.string() +
+                                                " does not exist; it replaces " + watchedMeanwhile.string() +
+                                                " once it appears");
         }
         awaitedFolder_ = folder;
         awaitedAbove_ = above;
@@ -169,7 +169,7 @@ class ScreenshotMonitor::Watcher : public std::enable_shared_from_this<Watcher> 
     void reportOnce(const std::string& line, LogLevel level) {
         if (reported_ == line) return;
         reported_ = line;
-        logLine(level, "Screenshots", line);
+        logLine(level, logAreas::screenshots, line);
     }
 
     void tearDownAwaiting() {

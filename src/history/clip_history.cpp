@@ -366,7 +366,7 @@ void ClipHistory::persistHistoryNow(bool wait) {
         try {
             encoded = encoder->encode(data);
         } catch (const std::exception& error) {
-            logError("History", std::string("not written: ") + error.what());
+            logError(logAreas::history, std::string("not written: ") + error.what());
             state->lastWriteFailed = true;
             return;
         }
@@ -412,7 +412,7 @@ void ClipHistory::loadClipboardHistory() {
     // Left by a write the process died in (a big history's can be tens of megabytes); at the launch's
     // load no write of ours is running.
     for (const auto& removed : removeStaleTemporaries(historyFile_))
-        logLine("History", "removed the unfinished write " + removed.string());
+        logLine(logAreas::history, "removed the unfinished write " + removed.string());
     recentClipboard_.clear();
     smartFolderClipboard_.clear();
     imageStorageKeyCache_.clear();

@@ -272,7 +272,7 @@ std::optional<DecodedHistory> decodeHistory(std::string_view text, const FileSta
             notePlaceInFile(out.entries.back(), record, text, spans, file);
         } catch (const JsonDecodeError& error) {
             ++out.undecodableRecords;
-            logError("History", std::string("record left out: ") + error.what());
+            logError(logAreas::history, std::string("record left out: ") + error.what());
         }
         ++index;
     }
@@ -288,9 +288,10 @@ HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now) {
     auto keepAside = [&](std::string_view why) {
         result.movedAsideTo = moveAside(file, now);
         if (result.movedAsideTo) {
-            logError("History", std::string(why) + "; kept as " + result.movedAsideTo->string());
+            logError(logAreas::history, std::string(why) + "; kept as " + result.movedAsideTo->string());
         } else {
-            logError("History", std::string(why) + " and cannot be moved aside; it will not be written over");
+            logError(logAreas::history,
+                     std::string(why) + " and cannot be moved aside; it will not be written over");
         }
     };
     FileStamp stamp;
@@ -344,16 +345,17 @@ bool HistoryFileWriter::write(const HistoryFilePieces& encoded) {
         if (entryExists(file_)) {
             auto aside = moveAside(file_, *damagedFileFoundAt_);
             if (!aside) {
-                logError("History", "not written: the damaged " + file_.string() +
-                                        " still cannot be moved aside; trying again at the next write");
+                logError(logAreas::history,
+                         "not written: the damaged " + file_.string() +
+                             " still cannot be moved aside; trying again at the next write");
                 return false;
             }
-            logError("History", "the damaged history file is kept as " + aside->string());
+            logError(logAreas::history, "the damaged history file is kept as " + aside->string());
         }
         damagedFileFoundAt_.reset();
     }
     if (FileWriteResult written = writeHistoryFile(file_, encoded); !written) {
-        logError("History", "not written: " + written.reason);
+        logError(logAreas::history, "not written: " + written.reason);
         return false;
     }
     return true;

@@ -1,7 +1,6 @@
 #include "paste/append_selection.h"
 
 #include <memory>
-#include <string_view>
 #include <utility>
 
 #include "base/log.h"
@@ -9,8 +8,6 @@
 
 namespace corvane {
 namespace {
-
-constexpr std::string_view kLogArea = "AppendCopy";
 
 bool isBlank(const std::string& text) {
     return collapseWhitespace(text).empty();
@@ -20,16 +17,17 @@ bool isBlank(const std::string& text) {
 
 void AppendSelection::appendSelectionToClipboard() {
     if (hooks_.ensureAccessibilityPermission && !hooks_.ensureAccessibilityPermission()) {
-        logLine(kLogArea, "blocked: Accessibility is unavailable");
+        logLine(logAreas::appendCopy, "blocked: Accessibility is unavailable");
         return;
     }
     if (!hooks_.readClipboardContent) {
-        logError(kLogArea, "failed: the clipboard could not be read (nothing reads it); nothing is appended");
+        logError(logAreas::appendCopy,
+                 "failed: the clipboard could not be read (nothing reads it); nothing is appended");
         return;
     }
     // Read before the earlier action joined its texts, the clipboard would lose that join.
     if (turnTaken_) {
-        logDebug(kLogArea, "the append waits for the one before it to read the selection");
+        logDebug(logAreas::appendCopy, "the append waits for the one before it to read the selection");
         ++waitingCalls_;
         return;
     }
@@ -52,7 +50,7 @@ void AppendSelection::passTurn() {
 void AppendSelection::appendAfterReading(PasteboardContentRead read) {
     if (!read.snapshot) {
         // Joined to nothing, the user's text would be lost.
-        logError(kLogArea,
+        logError(logAreas::appendCopy,
                  "failed: the clipboard could not be read (" + read.whyNot + "); nothing is appended");
         return passTurn();
     }
@@ -73,14 +71,14 @@ void AppendSelection::appendAfterSelection(const std::shared_ptr<Previous>& prev
                                            std::optional<std::vector<PasteboardItem>> items,
                                            const std::optional<SelectedText>& selection) {
     if (selection && !isBlank(selection->text)) {
-        logLine(kLogArea, selection->source == SelectedTextSource::primarySelection
-                              ? "captured selection from the terminal's PRIMARY selection"
-                              : "captured selection through Accessibility");
+        logLine(logAreas::appendCopy, selection->source == SelectedTextSource::primarySelection
+                                          ? "captured selection from the terminal's PRIMARY selection"
+                                          : "captured selection through Accessibility");
         appendTextToClipboard(selection->text, *previous);
         return passTurn();
     }
-    logDebug(kLogArea, selection ? "the selection read without a copy is blank"
-                                 : "no selection could be read without a copy");
+    logDebug(logAreas::appendCopy, selection ? "the selection read without a copy is blank"
+                                             : "no selection could be read without a copy");
 
     previous->items = std::move(items);
     // The copy roads below write nothing before their looks: a waiting call may read the clipboard now.
@@ -88,12 +86,12 @@ void AppendSelection::appendAfterSelection(const std::shared_ptr<Previous>& prev
     const auto front = ports_.workspace.frontmostApplication();
     if (front && front->processIdentifier != ports_.workspace.currentProcessIdentifier() &&
         ports_.accessibility.pressCopyMenuItem(front->processIdentifier)) {
-        logDebug(kLogArea, "invoked the application's Copy menu item");
+        logDebug(logAreas::appendCopy, "invoked the application's Copy menu item");
         pollForCopiedSelection(previous, kMenuItemLooks);
         return;
     }
 
-    logLine(kLogArea, "falling back to a synthetic Command-C");
+    logLine(logAreas::appendCopy, "falling back to a synthetic Command-C");
     auto look = [this, weak = liveness_.weak(),
                  previous = std::shared_ptr<const Previous>(previous)](bool /*arrived*/) {
         if (weak.expired()) return;
@@ -110,9 +108,10 @@ void AppendSelection::pollForCopiedSelection(const std::shared_ptr<const Previou
                                              int attemptsLeft) {
     const auto count = ports_.pasteboard.changeCount();
     if (count > previous->changeCount + 1) {
-        logError(kLogArea, "failed: the clipboard changed " + std::to_string(count - previous->changeCount) +
-                               " times after the copy (another program took it back); the selection "
-                               "cannot be told apart from what came after it");
+        logError(logAreas::appendCopy,
+                 "failed: the clipboard changed " + std::to_string(count - previous->changeCount) +
+                     " times after the copy (another program took it back); the selection "
+                     "cannot be told apart from what came after it");
         return;
     }
     const bool changed = count != previous->changeCount;
@@ -138,18 +137,19 @@ void AppendSelection::lookAtCopiedText(const std::shared_ptr<const Previous>& pr
         });
         return;
     }
-    logDebug(kLogArea, !changed ? "the clipboard did not change after the copy"
-                                : "the clipboard changed after the copy but holds no text that is not blank");
+    logDebug(logAreas::appendCopy,
+             !changed ? "the clipboard did not change after the copy"
+                      : "the clipboard changed after the copy but holds no text that is not blank");
     // Blanks copied (a double click between two words) are no selection, and never stay on the
     // clipboard in place of what it held. Anything else that arrived (an image) is the user's copy.
     if (copied) {
         if (auto putBack = putBackPrevious(*previous); putBack && *putBack) {
-            logLine(kLogArea, "the copied blanks gave way to what the clipboard held before");
+            logLine(logAreas::appendCopy, "the copied blanks gave way to what the clipboard held before");
         } else if (putBack) {
-            logError(kLogArea, "the copied blanks stay on the clipboard: " + putBack->whyNot());
+            logError(logAreas::appendCopy, "the copied blanks stay on the clipboard: " + putBack->whyNot());
         }
     }
-    logError(kLogArea, "failed: selection did not reach the pasteboard");
+    logError(logAreas::appendCopy, "failed: selection did not reach the pasteboard");
 }
 
 void AppendSelection::appendTextToClipboard(const std::string& selection, const Previous& previous) {
@@ -168,7 +168,7 @@ void AppendSelection::appendTextToClipboard(const std::string& selection, const 
             line += "; the copied selection stays on it, what it held before could not be put back: " +
                     putBack->whyNot();
         }
-        logError(kLogArea, line);
+        logError(logAreas::appendCopy, line);
         return;
     }
     // The write's own count: a program that took the clipboard straight back may be counted already,
@@ -177,7 +177,7 @@ void AppendSelection::appendTextToClipboard(const std::string& selection, const 
         hooks_.recordAppended(written.changeCount().value_or(ports_.pasteboard.changeCount()), joined);
     if (hooks_.recordAppendCopy) hooks_.recordAppendCopy();
     if (hooks_.showAppendCopyHUD) hooks_.showAppendCopyHUD(joined);
-    logLine(kLogArea, "appended " + std::to_string(graphemeCount(s)) + " characters");
+    logLine(logAreas::appendCopy, "appended " + std::to_string(graphemeCount(s)) + " characters");
 }
 
 std::optional<PasteboardWriteResult> AppendSelection::putBackPrevious(const Previous& previous) {

@@ -45,7 +45,7 @@ void CopyBridge::copyNow(std::int64_t countBefore, Completion completion) {
         [this, weak = liveness_.weak(), countBefore, completion = std::move(completion)](bool up) mutable {
             if (weak.expired()) return;
             if (!up) {
-                logError(kLogArea,
+                logError(logAreas::copyBridge,
                          "no copy chord is posted: the C key is still held down, and the window "
                          "would not take the chord's C");
                 return completion(false);
@@ -67,7 +67,8 @@ void CopyBridge::postCopyChord(std::int64_t countBefore, Completion completion) 
                 if (text && !text->empty()) {
                     // A refusal leaves the clipboard unchanged, so the looks report that nothing arrived.
                     if (auto written = ports_.pasteboard.writeString(*text); !written)
-                        logError(kLogArea, "the terminal's selection is not copied: " + written.whyNot());
+                        logError(logAreas::copyBridge,
+                                 "the terminal's selection is not copied: " + written.whyNot());
                 }
                 startLooks(countBefore, std::move(completion));
             });

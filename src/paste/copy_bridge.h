@@ -28,8 +28,6 @@ class CopyBridge {
     static constexpr double kFirstLook = 0.1;
     static constexpr double kLookInterval = 0.06;
     static constexpr double kLookDeadline = 0.5;
-    // Log lines read "[Corvane CopyBridge] ...".
-    static constexpr const char* kLogArea = "CopyBridge";
 
     // Whether the pasteboard changed after the copy.
     using Completion = std::function<void(bool arrived)>;

@@ -28,7 +28,7 @@ void HotKeyController::registerHotKeys() {
         const std::uint64_t flags = stored ? (stored->modifiersRawValue & ModifierFlag::DeviceIndependentMask)
                                            : hotKey.defaultModifiers;
         if (!isAcceptableGlobalHotKey(flags)) {
-            logFormat(kLogArea, "refused id=%u: a global hot key needs Super, Ctrl or Alt",
+            logFormat(logAreas::hotKey, "refused id=%u: a global hot key needs Super, Ctrl or Alt",
                       {static_cast<std::int64_t>(hotKey.id)});
             continue;
         }
@@ -56,7 +56,7 @@ void HotKeyController::registerHotKey(std::uint32_t id, std::uint16_t keyCode, s
     std::erase(refusedCombinations_, combination);
     if (result.status != 0 || !result.ref) {
         refusedCombinations_.push_back(combination);
-        logFormat(LogLevel::error, kLogArea, "registration failed id=%u status=%d",
+        logFormat(LogLevel::error, logAreas::hotKey, "registration failed id=%u status=%d",
                   {static_cast<std::int64_t>(id), static_cast<std::int64_t>(result.status)});
         failedIds_.push_back(id);
         return;
@@ -105,9 +105,10 @@ void HotKeyController::handleHotKey(std::uint32_t id, std::uint32_t modifiers) {
             hooks_.clipboardTextForPlainPaste([this, alive = liveness_.weak()](Hooks::ClipboardText read) {
                 if (alive.expired()) return;
                 if (!read.text || read.text->empty()) {
-                    logLine(kLogArea, "plain paste: nothing pasted, " +
-                                          (read.whyNot.empty() ? std::string("the clipboard holds no text")
-                                                               : read.whyNot));
+                    logLine(
+                        logAreas::hotKey,
+                        "plain paste: nothing pasted, " +
+                            (read.whyNot.empty() ? std::string("the clipboard holds no text") : read.whyNot));
                     return;
                 }
                 hooks_.pasteText(*read.text, false, true);
@@ -124,7 +125,7 @@ void HotKeyController::handleHotKey(std::uint32_t id, std::uint32_t modifiers) {
             return;
         }
         case HotKeyId::appendSelection:
-            logLine("AppendCopy", "hotkey received");
+            logLine(logAreas::appendCopy, "hotkey received");
             if (hooks_.appendSelectionToClipboard) hooks_.appendSelectionToClipboard();
             return;
         default:

@@ -22,9 +22,6 @@ namespace corvane {
 
 class HotKeyController {
   public:
-    // Log lines read "[Corvane HotKey] ...".
-    static constexpr const char* kLogArea = kHotKeyLogArea;
-
     struct Ports {
         MainLoop& loop;
         UserDefaults& defaults;

@@ -59,16 +59,16 @@ bool saveShortcut(UserDefaults& defaults, const SnippetShortcut& shortcut, const
     try {
         text = encodeJson(shortcut.toJson());
     } catch (const JsonEncodeError& error) {
-        logLine(kHotKeyLogArea, "the shortcut " + hotKeyDisplayString(shortcut) + " for " + key +
-                                    " is not stored: " + error.what());
+        logLine(logAreas::hotKey, "the shortcut " + hotKeyDisplayString(shortcut) + " for " + key +
+                                      " is not stored: " + error.what());
         return false;
     }
     defaults.set(key, bytesFromString(text));
     // The hot keys are registered from what is read back: a store that kept something else would
     // silently leave another chord in place.
     if (loadShortcut(defaults, key) != shortcut) {
-        logLine(kHotKeyLogArea, "the shortcut " + hotKeyDisplayString(shortcut) + " for " + key +
-                                    " is not stored: the settings did not keep it");
+        logLine(logAreas::hotKey, "the shortcut " + hotKeyDisplayString(shortcut) + " for " + key +
+                                      " is not stored: the settings did not keep it");
         return false;
     }
     return true;

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <set>
-#include <string_view>
 
 #include "base/log.h"
 
 namespace corvane {
 
 namespace {
-
-constexpr std::string_view kLayoutsLogArea = "KeyboardLayouts";
 
 std::vector<std::string> idsOf(const std::vector<KeyboardLayoutMap>& maps) {
     std::vector<std::string> ids;
@@ -45,11 +42,11 @@ void KeyboardLayouts::keyboardInputSourcesChanged() {
     loadKeyboardLayoutMaps();
     const auto after = idsOf(keyboardLayoutMapsCache_);
     if (after == before) {
-        logDebug(kLayoutsLogArea,
+        logDebug(logAreas::keyboardLayouts,
                  "the keyboard settings changed; the layouts are still " + layoutList(after));
         return;
     }
-    logLine(kLayoutsLogArea, "the keyboard layouts changed: " + layoutList(after));
+    logLine(logAreas::keyboardLayouts, "the keyboard layouts changed: " + layoutList(after));
 }
 
 void KeyboardLayouts::loadKeyboardLayoutMaps() {
@@ -61,15 +58,15 @@ void KeyboardLayouts::loadKeyboardLayoutMaps() {
     for (const auto& source : sources_->enabledKeyboardInputSources()) {
         auto map = makeKeyboardLayoutMap(source);
         if (!map) {
-            logDebug(kLayoutsLogArea,
+            logDebug(logAreas::keyboardLayouts,
                      "the layout " + source.id + " has no name or no characters for its keys; left out");
             continue;
         }
         if (!seen.insert(map->id).second) continue;
         keyboardLayoutMapsCache_.push_back(std::move(*map));
     }
-    if (logShows(LogLevel::debug, kLayoutsLogArea))
-        logDebug(kLayoutsLogArea,
+    if (logShows(LogLevel::debug, logAreas::keyboardLayouts))
+        logDebug(logAreas::keyboardLayouts,
                  "layouts read: " + layoutList(idsOf(keyboardLayoutMapsCache_)) +
                      (keyboardLayoutMapsCache_.size() < 2 ? " (variants need two or more)" : ""));
 }
@@ -83,13 +80,13 @@ bool KeyboardLayouts::selectKeyboardInputSource(const std::string& id) {
     if (id.empty() || sources_ == nullptr) return false;
     const auto current = currentKeyboardInputSourceID();
     if (current == id) {
-        logDebug(kLayoutsLogArea, "the layout " + id + " is already the current one");
+        logDebug(logAreas::keyboardLayouts, "the layout " + id + " is already the current one");
         return true;
     }
-    logDebug(kLayoutsLogArea,
+    logDebug(logAreas::keyboardLayouts,
              "switching the layout from " + current.value_or("an unknown one") + " to " + id);
     const bool switched = sources_->selectKeyboardInputSource(id) && currentKeyboardInputSourceID() == id;
-    if (!switched) logError(kLayoutsLogArea, "the keyboard layout could not be switched to " + id);
+    if (!switched) logError(logAreas::keyboardLayouts, "the keyboard layout could not be switched to " + id);
     return switched;
 }
 
@@ -117,7 +114,7 @@ std::vector<KeyboardLayoutPasteVariant> KeyboardLayouts::keyboardLayoutVariants(
 void KeyboardLayouts::cycleKeyboardLayout(bool selectionArrived) {
     // The copy found nothing selected: whatever the clipboard held before is no selection of the user's.
     if (!selectionArrived) {
-        logLine(kLayoutsLogArea, "cycle: the copy brought no selection");
+        logLine(logAreas::keyboardLayouts, "cycle: the copy brought no selection");
         return;
     }
     if (hooks_.adoptCopiedChange) hooks_.adoptCopiedChange();
@@ -129,21 +126,22 @@ void KeyboardLayouts::cycleKeyboardLayout(bool selectionArrived) {
 
 void KeyboardLayouts::pasteNextVariant(const std::optional<std::string>& text) {
     if (!text || text->empty()) {
-        logLine(kLayoutsLogArea, "cycle: the selection holds no text");
+        logLine(logAreas::keyboardLayouts, "cycle: the selection holds no text");
         return;
     }
     const auto variants = keyboardLayoutVariants(*text);
     if (variants.empty()) {
-        logLine(kLayoutsLogArea, "cycle: no other layout reads the selection differently");
+        logLine(logAreas::keyboardLayouts, "cycle: no other layout reads the selection differently");
         return;
     }
 
     const auto last = defaults_.optionalString(kLastTargetIDKey);
-    if (logShows(LogLevel::debug, kLayoutsLogArea)) {
+    if (logShows(LogLevel::debug, logAreas::keyboardLayouts)) {
         std::vector<std::string> targets;
         for (const auto& variant : variants) targets.push_back(variant.targetLayoutID);
-        logDebug(kLayoutsLogArea, "cycle: the selection reads differently in " + layoutList(targets) +
-                                      "; the last one pasted was " + last.value_or("none"));
+        logDebug(logAreas::keyboardLayouts, "cycle: the selection reads differently in " +
+                                                layoutList(targets) + "; the last one pasted was " +
+                                                last.value_or("none"));
     }
     std::size_t next = 0;
     if (last) {
@@ -158,7 +156,7 @@ void KeyboardLayouts::pasteNextVariant(const std::optional<std::string>& text) {
     selectKeyboardInputSource(chosen.targetLayoutID);
     if (hooks_.pasteText) hooks_.pasteText(chosen.value, false, false);
     if (hooks_.captureClipboard) hooks_.captureClipboard(false);
-    logDebug(kLayoutsLogArea, "cycle: pasted the selection as " + chosen.targetLayoutID);
+    logDebug(logAreas::keyboardLayouts, "cycle: pasted the selection as " + chosen.targetLayoutID);
 }
 
 }  // namespace corvane

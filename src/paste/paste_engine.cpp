@@ -38,7 +38,7 @@ struct PasteEngine::Run {
 void PasteEngine::pasteEntry(const PasteClip& entry, bool withEdit, bool keepClipboard, bool plainText,
                              OutcomeHandler done) {
     const auto nothing = [&done](const char* why) {
-        logLine(kLogArea, std::string("nothing pasted: ") + why);
+        logLine(logAreas::paste, std::string("nothing pasted: ") + why);
         if (done) done(PasteOutcome::nothingWritten);
     };
     if (entry.imagePNGData) {
@@ -73,7 +73,7 @@ void PasteEngine::pasteText(const SharedText& original, bool withEdit, bool keep
     if (withEdit) {
         auto edited = ports_.editor.presentEditBeforePastePanel(text, false);
         if (!edited) {
-            logLine(kLogArea, "nothing pasted: the editor was cancelled");
+            logLine(logAreas::paste, "nothing pasted: the editor was cancelled");
             if (done) done(PasteOutcome::nothingWritten);
             return;
         }
@@ -81,7 +81,7 @@ void PasteEngine::pasteText(const SharedText& original, bool withEdit, bool keep
         plain = edited->pasteAsPlainText;
     }
     if (text.empty()) {
-        logLine(kLogArea, "nothing pasted: the text is empty");
+        logLine(logAreas::paste, "nothing pasted: the text is empty");
         if (done) done(PasteOutcome::nothingWritten);
         return;
     }
@@ -108,7 +108,7 @@ void PasteEngine::runPasteWrite(std::function<PasteboardWriteResult()> write, bo
                                 PasteRecord record, OutcomeHandler done) {
     WaitingPaste paste{std::move(write), keepClipboard, record, std::move(done)};
     if (turnTaken_) {
-        logDebug(kLogArea, "the paste waits for the one before it to reach its window");
+        logDebug(logAreas::paste, "the paste waits for the one before it to reach its window");
         waitingPastes_.push_back(std::move(paste));
         return;
     }
@@ -150,8 +150,8 @@ void PasteEngine::securePasteWrite(const RunPtr& run, std::function<PasteboardWr
             run->snapshot = {read->items, read->changeCount};
         } else {
             // Written back, "nothing" would empty what the user had.
-            logLine(kLogArea, "the clipboard could not be read (" + kept->whyNot +
-                                  "); the pasted content stays on it after the paste");
+            logLine(logAreas::paste, "the clipboard could not be read (" + kept->whyNot +
+                                         "); the pasted content stays on it after the paste");
             keepClipboard = false;
         }
     }
@@ -176,7 +176,7 @@ void PasteEngine::writeAndPaste(const RunPtr& run, const std::function<Pasteboar
     const auto written = write();
     if (!written) {
         // The clipboard holds what it held: pasting now would paste that instead.
-        logError(kLogArea, "nothing pasted: the clipboard could not be written: " + written.whyNot());
+        logError(logAreas::paste, "nothing pasted: the clipboard could not be written: " + written.whyNot());
         if (run->done) run->done(PasteOutcome::nothingWritten);
         return passTurn();
     }
@@ -191,13 +191,14 @@ void PasteEngine::writeAndPaste(const RunPtr& run, const std::function<Pasteboar
     // The write's own count: a program that took the clipboard straight back may be counted already.
     run->expected = written.changeCount().value_or(pasteboard.changeCount());
     lastPasteWritten_ = run->expected;
-    logDebug(kLogArea, std::string("wrote the ") +
-                           (record.rich ? (record.characters > 0 ? "rich text" : "image") : "plain text") +
-                           " of " + std::to_string(record.characters) +
-                           " characters to the clipboard (change " + std::to_string(run->expected) + ")" +
-                           (keepClipboard ? "; the " + std::to_string(run->snapshot.items.size()) +
-                                                " item(s) it held are given back after the paste"
-                                          : ""));
+    logDebug(logAreas::paste,
+             std::string("wrote the ") +
+                 (record.rich ? (record.characters > 0 ? "rich text" : "image") : "plain text") + " of " +
+                 std::to_string(record.characters) + " characters to the clipboard (change " +
+                 std::to_string(run->expected) + ")" +
+                 (keepClipboard ? "; the " + std::to_string(run->snapshot.items.size()) +
+                                      " item(s) it held are given back after the paste"
+                                : ""));
     if (hooks_.markPasteboardChangeIgnored) hooks_.markPasteboardChangeIgnored(run->expected);
     ++inFlight_;
     if (keepClipboard) {
@@ -217,7 +218,7 @@ void PasteEngine::pasteIntoFrontmostApp(const RunPtr& run) {
         ports_.loop, ports_.keyEvents, StandardChord::paste, [this, weak = liveness_.weak(), run](bool up) {
             if (weak.expired()) return;
             if (!up) {
-                logError(kLogArea,
+                logError(logAreas::paste,
                          "no paste chord is posted: the V key is still held down, and the window would "
                          "not take the chord's V; the content stays on the clipboard");
                 return chordFinished(run, ChordResult::failed, "");
@@ -246,7 +247,7 @@ bool PasteEngine::ensureAccessibilityPermission() {
 bool PasteEngine::refocusLastFocusedApp(const RunPtr& run) {
     auto app = hooks_.lastFocusedApplication ? hooks_.lastFocusedApplication() : std::nullopt;
     if (!app || app->processIdentifier == ports_.workspace.currentProcessIdentifier()) {
-        logDebug(kLogArea,
+        logDebug(logAreas::paste,
                  "no other application was in front before; the paste chord goes to the active window");
         return false;
     }
@@ -255,12 +256,12 @@ bool PasteEngine::refocusLastFocusedApp(const RunPtr& run) {
         return other.processIdentifier == app->processIdentifier;
     });
     if (!alive || !ports_.workspace.activate(*app)) {
-        logDebug(kLogArea, describedApplication(*app) +
-                               (alive ? " could not be activated" : " is no longer running") +
-                               "; the paste chord goes to the active window");
+        logDebug(logAreas::paste, describedApplication(*app) +
+                                      (alive ? " could not be activated" : " is no longer running") +
+                                      "; the paste chord goes to the active window");
         return false;
     }
-    logDebug(kLogArea, "activating " + describedApplication(*app) + ", which was in front before");
+    logDebug(logAreas::paste, "activating " + describedApplication(*app) + ", which was in front before");
     auto element = hooks_.lastFocusedElement ? hooks_.lastFocusedElement() : std::nullopt;
     const double deadline = ports_.loop.uptime() + kActivationDeadline;
     ports_.loop.postAfter(kActivationSettleDelay,
@@ -287,10 +288,11 @@ void PasteEngine::waitForActivation(const RunPtr& run, RunningApplication app,
     }
     if (!active) {
         const auto front = ports_.workspace.frontmostApplication();
-        logDebug(kLogArea,
+        logDebug(logAreas::paste,
                  "in front after " + std::to_string(static_cast<int>(kActivationDeadline * 1000)) +
                      " ms: " + (front ? describedApplication(*front) : std::string("no application")));
-        logLine(kLogArea, "the remembered window did not become active; pasting into the active window");
+        logLine(logAreas::paste,
+                "the remembered window did not become active; pasting into the active window");
         if (!clipboardStillHoldsPaste(run)) return;
         return chordFinished(run, focusElementAndPaste(element, app.processIdentifier));
     }
@@ -298,10 +300,11 @@ void PasteEngine::waitForActivation(const RunPtr& run, RunningApplication app,
     // it when it went: the chord would reach whatever window the pointer is over.
     KeyEvents& keys = ports_.keyEvents;
     if (app.windowId != 0 && !keys.isKeyboardFocusIn(app.windowId) && keys.giveKeyboardFocus(app.windowId)) {
-        logDebug(kLogArea, describedApplication(app) + " is active; giving its window the keyboard focus");
+        logDebug(logAreas::paste,
+                 describedApplication(app) + " is active; giving its window the keyboard focus");
         return waitForKeyboardFocus(run, std::move(app), std::move(element), now + kKeyboardFocusDeadline);
     }
-    logDebug(kLogArea, describedApplication(app) + " is active and has the keyboard focus");
+    logDebug(logAreas::paste, describedApplication(app) + " is active and has the keyboard focus");
     if (!clipboardStillHoldsPaste(run)) return;
     chordFinished(run, focusElementAndPaste(element, app.processIdentifier));
 }
@@ -326,7 +329,8 @@ void PasteEngine::waitForKeyboardFocus(const RunPtr& run, RunningApplication app
                               });
         return;
     }
-    if (!focused) logLine(kLogArea, "the remembered window did not take the keyboard focus; pasting anyway");
+    if (!focused)
+        logLine(logAreas::paste, "the remembered window did not take the keyboard focus; pasting anyway");
     if (!clipboardStillHoldsPaste(run)) return;
     chordFinished(run, focusElementAndPaste(element, app.processIdentifier));
 }
@@ -365,7 +369,7 @@ bool PasteEngine::clipboardStillHoldsPaste(const RunPtr& run) {
     // notice would otherwise come in.
     const auto count = ports_.pasteboard.settledChangeCount();
     if (count == run->expected || count == lastPasteWritten_) return true;
-    logError(kLogArea,
+    logError(logAreas::paste,
              "no paste chord: another program took the clipboard back after the paste was "
              "written (change " +
                  std::to_string(run->expected) + ", now " + std::to_string(count) +
@@ -379,13 +383,14 @@ void PasteEngine::chordFinished(const RunPtr& run, ChordResult result, const cha
     run->chordDone = true;
     const bool pasted = result == ChordResult::posted;
     if (whyNoChord != nullptr) {
-        if (*whyNoChord != '\0') logLine(kLogArea, whyNoChord);
+        if (*whyNoChord != '\0') logLine(logAreas::paste, whyNoChord);
     } else if (result == ChordResult::notTaken) {
-        logLine(kLogArea, "the window in front takes no paste chord; the content stays on the clipboard");
+        logLine(logAreas::paste,
+                "the window in front takes no paste chord; the content stays on the clipboard");
     } else if (result == ChordResult::failed) {
-        logError(kLogArea, "no paste chord could be posted; the content stays on the clipboard");
+        logError(logAreas::paste, "no paste chord could be posted; the content stays on the clipboard");
     } else {
-        logDebug(kLogArea, "the paste chord was posted");
+        logDebug(logAreas::paste, "the paste chord was posted");
     }
     if (pasted) ports_.achievements.recordPaste(run->record.characters, run->record.plain, run->record.rich);
     if (run->done) run->done(pasted ? PasteOutcome::pasted : PasteOutcome::written);
@@ -449,12 +454,13 @@ void PasteEngine::checkRestore(const RunPtr& run) {
     const auto served = ports_.pasteboard.servedDataRequestCount();
     const bool fetched = !run->servedAtChord || !served || *served > *run->servedAtChord;
     if (fetched || now >= run->restoreDeadline) {
-        logDebug(kLogArea, !run->servedAtChord || !served
-                               ? "giving the clipboard back (this clipboard counts no fetches)"
-                           : fetched ? "the application fetched the pasted content; giving the clipboard back"
-                                     : "the application did not fetch the pasted content within " +
-                                           std::to_string(static_cast<int>(kRestoreDeadline * 1000)) +
-                                           " ms; giving the clipboard back anyway");
+        logDebug(logAreas::paste,
+                 !run->servedAtChord || !served
+                     ? "giving the clipboard back (this clipboard counts no fetches)"
+                 : fetched ? "the application fetched the pasted content; giving the clipboard back"
+                           : "the application did not fetch the pasted content within " +
+                                 std::to_string(static_cast<int>(kRestoreDeadline * 1000)) +
+                                 " ms; giving the clipboard back anyway");
         return finishRestore(run);
     }
     run->restoreTimer = ports_.loop.postAfter(std::min(kRestorePollInterval, run->restoreDeadline - now),
@@ -475,19 +481,19 @@ void PasteEngine::restoreClipboardSnapshot(const ClipboardSnapshot& snapshot, st
     Pasteboard& pasteboard = ports_.pasteboard;
     // Anyone's newer write wins, also one made a moment ago.
     if (pasteboard.settledChangeCount() != expected) {
-        logLine(kLogArea, "the clipboard is not given back: it was changed after the paste");
+        logLine(logAreas::paste, "the clipboard is not given back: it was changed after the paste");
         return;
     }
     if (hooks_.adoptPasteboardChangeCount) hooks_.adoptPasteboardChangeCount(pasteboard.changeCount());
     // No items empties the clipboard, as it was before the paste.
     const auto written = pasteboard.writeItems(snapshot.items);
     if (!written) {
-        logError(kLogArea, "the clipboard is not given back: " + written.whyNot());
+        logError(logAreas::paste, "the clipboard is not given back: " + written.whyNot());
         return;
     }
     if (hooks_.markPasteboardChangeIgnored)
         hooks_.markPasteboardChangeIgnored(written.changeCount().value_or(pasteboard.changeCount()));
-    logLine(kLogArea, "the clipboard is given back");
+    logLine(logAreas::paste, "the clipboard is given back");
 }
 
 void PasteEngine::settleIfDone(const RunPtr& run) {

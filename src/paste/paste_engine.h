@@ -2,7 +2,9 @@
 // clipboard (recorded as our own), the paste chord to the remembered window, and, for a paste that keeps
 // the user's clipboard, putting the previous content back once the target has fetched the paste. When
 // no chord was posted (a window of the xterm family takes none, or key events cannot be posted), the
-// clip stays on the clipboard to paste by hand and nothing is put back.
+// clip stays on the clipboard to paste by hand and nothing is put back. Its log lines (area Paste) never
+// name clip content, and every paste that gives up (nothing written, or no chord posted) says why in one
+// line.
 #pragma once
 
 #include <cstdint>
@@ -61,9 +63,6 @@ class PasteEngine {
     // wrote (looked at each restore poll interval after its chord), at most this long after that chord.
     // Written earlier, it would replace the content the first chord is about to paste.
     static constexpr double kNextPasteDeadline = 0.5;
-    // Log lines read "[Corvane Paste] ..." and never name clip content. Every paste that gives up (nothing
-    // written, or no chord posted) says why in one line.
-    static constexpr const char* kLogArea = "Paste";
 
     using OutcomeHandler = std::function<void(PasteOutcome)>;
 

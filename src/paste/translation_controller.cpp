@@ -92,7 +92,7 @@ void TranslationController::scheduleTranslationTimeout(const Uuid& identity, con
 
 void TranslationController::translationDidTimeOut(const Uuid& identity, const SharedText& text) {
     if (identity == translationRequestID_ && isTranslatingClipboard_)
-        logError("Translation", "no answer within the time-out; the translation is stopped");
+        logError(logAreas::translation, "no answer within the time-out; the translation is stopped");
     // The task stops (a hanging translation is killed); an answer it already has may still arrive.
     cancel(translationTask_, false);
     auto alive = liveness_.weak();

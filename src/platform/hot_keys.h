@@ -26,10 +26,6 @@ struct HotKeyIdentifier {
 
 using HotKeyRef = std::uint64_t;
 
-// The one log area of everything about hot keys, from their registration to their grabs: lines read
-// "[Corvane HotKey] ...".
-inline constexpr const char* kHotKeyLogArea = "HotKey";
-
 // A registration's outcome: status 0 and the reference to unregister it with, or the system's status
 // (on X11 the X error code: 10 when another client holds the combination).
 struct HotKeyRegistration {

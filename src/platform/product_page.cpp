@@ -22,7 +22,7 @@ bool ProductPageOpener::open(std::string_view address) {
     if (!refusalLogged_) {
         refusalLogged_ = true;
         // The address itself is left out: it may be a local path the log has no business holding.
-        logLine("Updates", "product page not opened: only an https address is opened");
+        logLine(logAreas::updates, "product page not opened: only an https address is opened");
     }
     return false;
 }

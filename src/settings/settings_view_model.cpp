@@ -154,7 +154,7 @@ void SettingsViewModel::notifyAndReload() {
 SnippetChange SettingsViewModel::notifyAndReloadIfAccepted(SnippetChange change) {
     if (!change) return change;
     // The change is in memory and the menus show it; only the file lags behind (the store logged why).
-    if (change.saveFailed()) logLine("Settings", "a snippet change was kept but could not be saved");
+    if (change.saveFailed()) logLine(logAreas::settings, "a snippet change was kept but could not be saved");
     notifyAndReload();
     return change;
 }

@@ -93,7 +93,7 @@ void TrackerBaseURLs::saveList(const char* key, const std::vector<std::string>& 
             array.push_back(url->absoluteString());
         } else if (!entry.empty()) {
             // An empty row is a row the user has not filled in yet; anything else was meant as a base.
-            logLine("Trackers",
+            logLine(logAreas::trackers,
                     std::string(key) + ": left out \"" + entry + "\": not a base URL with a host");
         }
     }
@@ -101,7 +101,7 @@ void TrackerBaseURLs::saveList(const char* key, const std::vector<std::string>& 
         defaults_.set(key, bytesFromString(encodeJson(array)));
     } catch (const JsonEncodeError& error) {
         // Nothing is stored; the menu is rebuilt all the same.
-        logError("Trackers", std::string(key) + " not stored: " + error.what());
+        logError(logAreas::trackers, std::string(key) + " not stored: " + error.what());
     }
     if (rebuildMenu_) rebuildMenu_();
 }

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 void logFailure(std::string_view what, const fs::path& path, const std::error_code& error) {
-    logError("Snippets", std::string(what) + " " + path.string() + ": " + error.message());
+    logError(logAreas::snippets, std::string(what) + " " + path.string() + ": " + error.message());
 }
 
 fs::path createdFolder(const fs::path& folder) {
@@ -57,20 +57,21 @@ fs::path settleDataFolder(const fs::path& applicationSupport) {
 
     if (hasCurrent && !fs::is_directory(current, error)) {
         // Nothing can be kept until the user clears the way; say so now rather than at every save.
-        logError("Snippets",
+        logError(logAreas::snippets,
                  "the data folder " + current.string() + " is not a folder; nothing can be saved");
         return current;
     }
     if (hasCurrent) {
         // The legacy folder may still hold something the user wants; deleting it is not ours to do.
-        if (hasLegacy) logLine("Snippets", "both data folders exist; left " + legacy.string() + " in place");
+        if (hasLegacy)
+            logLine(logAreas::snippets, "both data folders exist; left " + legacy.string() + " in place");
         return current;
     }
     if (!hasLegacy) return createdFolder(current);
 
     fs::rename(legacy, current, error);
     if (!error) {
-        logLine("Snippets", "moved the data folder " + legacy.string() + " to " + current.string());
+        logLine(logAreas::snippets, "moved the data folder " + legacy.string() + " to " + current.string());
         makePrivate(current);
         return current;
     }

@@ -14,8 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kLogArea = "Snippets";
-
 template <class T, class Predicate>
 T* findFirst(std::vector<T>& list, Predicate predicate) {
     auto it = std::find_if(list.begin(), list.end(), predicate);
@@ -65,7 +63,7 @@ SnippetStore::SnippetStore(fs::path fileURL, Date now) : fileURL_(std::move(file
 void SnippetStore::load(Date now) {
     // Left by a save the process died in; at a start no save of ours is running.
     for (const auto& removed : removeStaleTemporaries(fileURL_))
-        logLine(kLogArea, "removed the unfinished save " + removed.string());
+        logLine(logAreas::snippets, "removed the unfinished save " + removed.string());
     // First launch: an empty library, nothing written yet. A link that leads nowhere is not that: it is
     // kept aside below like any file that cannot be read.
     if (!entryExists(fileURL_)) return;
@@ -77,11 +75,12 @@ void SnippetStore::load(Date now) {
         groups_ = std::move(library->data.groups);
         if (library->skippedRecords.empty() && library->repeatedKeys.empty()) return;
         for (const std::string& record : library->skippedRecords) {
-            logError(kLogArea, fileURL_.string() + ": left out the record " + record);
+            logError(logAreas::snippets, fileURL_.string() + ": left out the record " + record);
         }
         for (const std::string& key : library->repeatedKeys) {
-            logError(kLogArea, fileURL_.string() + ": the key " + key +
-                                   " is repeated; read the first of its values that holds something");
+            logError(logAreas::snippets,
+                     fileURL_.string() + ": the key " + key +
+                         " is repeated; read the first of its values that holds something");
         }
     }
     // The user's library must not be lost to the first save: keep the file under another name.
@@ -90,12 +89,12 @@ void SnippetStore::load(Date now) {
                             : !library->skippedRecords.empty() ? "has records that cannot be decoded"
                                                                : "repeats keys";
     if (const auto aside = moveAside(fileURL_, now)) {
-        logError(kLogArea, fileURL_.string() + " " + why + "; kept as " + aside->string());
+        logError(logAreas::snippets, fileURL_.string() + " " + why + "; kept as " + aside->string());
         // What did load is written back at once, so it does not depend on a later change being saved.
         if (library) save();
     } else {
         unreadableFileFoundAt_ = now;
-        logError(kLogArea,
+        logError(logAreas::snippets,
                  fileURL_.string() + " " + why + " and cannot be moved aside; it will not be replaced");
     }
 }
@@ -106,7 +105,7 @@ bool SnippetStore::save() {
     try {
         bytes = encodeStoreData(StoreData{rootSnippets_, groups_});
     } catch (const JsonEncodeError& e) {
-        logError(kLogArea, std::string("not saved: ") + e.what());
+        logError(logAreas::snippets, std::string("not saved: ") + e.what());
         return false;
     }
     return writeLibrary(bytes);
@@ -115,19 +114,19 @@ bool SnippetStore::save() {
 bool SnippetStore::writeLibrary(const std::string& bytes) {
     if (unreadableFileFoundAt_) {
         if (entryExists(fileURL_) && !moveAside(fileURL_, *unreadableFileFoundAt_)) {
-            logError(kLogArea,
+            logError(logAreas::snippets,
                      "not saved: the unreadable " + fileURL_.string() + " still cannot be moved aside");
             return false;
         }
         unreadableFileFoundAt_.reset();
     }
     if (std::error_code failed = createPrivateFolders(fileURL_.parent_path())) {
-        logError(kLogArea, "not saved: cannot create the folder " + fileURL_.parent_path().string() + ": " +
-                               failed.message());
+        logError(logAreas::snippets, "not saved: cannot create the folder " +
+                                         fileURL_.parent_path().string() + ": " + failed.message());
         return false;
     }
     if (FileWriteResult written = writeFileAtomically(fileURL_, bytes); !written) {
-        logError(kLogArea, "not saved: " + written.reason);
+        logError(logAreas::snippets, "not saved: " + written.reason);
         return false;
     }
     return true;

@@ -15,7 +15,6 @@
 namespace corvane {
 namespace {
 
-constexpr std::string_view kArchiveLogArea = "Snippets";
 // One archive may carry thousands of entries that need the same repair: the log names the first few.
 constexpr std::int64_t kLoggedRepairs = 20;
 
@@ -52,8 +51,8 @@ class ImportRepairs {
   public:
     ~ImportRepairs() {
         if (count_ > kLoggedRepairs) {
-            logLine(kArchiveLogArea, "import: " + std::to_string(count_ - kLoggedRepairs) +
-                                         " more snippets lost a shortcut that no recorder forms");
+            logLine(logAreas::snippets, "import: " + std::to_string(count_ - kLoggedRepairs) +
+                                            " more snippets lost a shortcut that no recorder forms");
         }
     }
 
@@ -63,9 +62,9 @@ class ImportRepairs {
             if (!snippet.customShortcut || ShortcutRecorder::isRecordable(*snippet.customShortcut)) continue;
             snippet.customShortcut.reset();
             if (++count_ <= kLoggedRepairs) {
-                logLine(kArchiveLogArea, "import: " + path + "[" + std::to_string(i) + "] (" +
-                                             snippet.id.uuidString() +
-                                             ") arrives without its shortcut, which no recorder forms");
+                logLine(logAreas::snippets, "import: " + path + "[" + std::to_string(i) + "] (" +
+                                                snippet.id.uuidString() +
+                                                ") arrives without its shortcut, which no recorder forms");
             }
         }
     }
@@ -353,7 +352,7 @@ SnippetStore::PreparedImport SnippetStore::prepareImport(LibrarySnapshot snapsho
     try {
         prepared.bytes = encodeStoreData(prepared.library);
     } catch (const JsonEncodeError& e) {
-        logError(kArchiveLogArea, std::string("import not saved: ") + e.what());
+        logError(logAreas::snippets, std::string("import not saved: ") + e.what());
     }
     return prepared;
 }

@@ -368,7 +368,8 @@ std::vector<GroupMenuEntry> SnippetPageModel::groupMenu() const {
 void SnippetPageModel::transferFailed(std::string_view operation, const std::filesystem::path& path,
                                       std::string_view reason) {
     // The alert is one fixed text for every failure: the log is where the reason is kept.
-    logError("Snippets", std::string(operation) + " " + path.string() + " failed: " + std::string(reason));
+    logError(logAreas::snippets,
+             std::string(operation) + " " + path.string() + " failed: " + std::string(reason));
     transferAlert_ = TransferAlert::transferFailed();
     changed();
 }
@@ -503,9 +504,9 @@ void SnippetPageModel::writeExport(const std::filesystem::path& path, std::strin
     // The import keeps its limit against hostile files, so a larger archive of ours could never be read
     // back: none is written, and the alert says why instead of leaving a file that only fails later.
     if (bytes.size() > kMaxArchiveFileSize) {
-        logError("Snippets", "export to " + path.string() + " refused: the archive would be " +
-                                 std::to_string(bytes.size()) + " bytes, more than the " +
-                                 std::to_string(kMaxArchiveFileSize) + " bytes an import reads");
+        logError(logAreas::snippets, "export to " + path.string() + " refused: the archive would be " +
+                                         std::to_string(bytes.size()) + " bytes, more than the " +
+                                         std::to_string(kMaxArchiveFileSize) + " bytes an import reads");
         constexpr std::uintmax_t kMegabyte = 1024 * 1024;
         const auto megabytes = static_cast<std::int64_t>((bytes.size() + kMegabyte - 1) / kMegabyte);
         transferAlert_ =

@@ -11,6 +11,16 @@
 namespace corvane {
 namespace {
 
+// An area is one of the declared ones: a string, literal or not, is not taken for one.
+template <typename Area>
+concept takenAsLogArea = requires(Area area) {
+    logLine(area, std::string_view());
+};
+static_assert(takenAsLogArea<LogArea>);
+static_assert(!takenAsLogArea<const char*>);
+static_assert(!takenAsLogArea<std::string_view>);
+static_assert(!takenAsLogArea<std::string>);
+
 class LogTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -22,9 +32,10 @@ class LogTest : public ::testing::Test {
 };
 
 TEST_F(LogTest, WritesTaggedLines) {
-    logLine("AppendCopy", "hotkey received");
-    logFormat("HotKey", "registration failed id=%u status=%d", {std::int64_t{3}, std::int64_t{-9878}});
-    logFormat("Permissions", "accessibility=%@", {"granted"});
+    logLine(logAreas::appendCopy, "hotkey received");
+    logFormat(logAreas::hotKey, "registration failed id=%u status=%d",
+              {std::int64_t{3}, std::int64_t{-9878}});
+    logFormat(logAreas::permissions, "accessibility=%@", {"granted"});
     menuPerfLine("rebuildMenu 12.3 ms");
     using L = std::pair<LogStream, std::string>;
     EXPECT_EQ(
@@ -38,8 +49,8 @@ TEST_F(LogTest, WritesTaggedLines) {
 }
 
 TEST_F(LogTest, LogsAFormatThatDoesNotFitAsItIs) {
-    logFormat("Permissions", "accessibility=%@", {});
-    logFormat("HotKey", "id=%u", {"not a number"});
+    logFormat(logAreas::permissions, "accessibility=%@", {});
+    logFormat(logAreas::hotKey, "id=%u", {"not a number"});
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].second, "[Corvane Permissions] notice: accessibility=%@\n");
     EXPECT_EQ(lines[1].second, "[Corvane HotKey] notice: id=%u\n");
@@ -61,8 +72,8 @@ TEST_F(LogTest, ControlCharactersOfLoggedValuesAreEscaped) {
     };
     for (const Case& c : cases) {
         lines.clear();
-        logFormat(LogLevel::error, "Screenshots", "not imported: %@", {std::string(c.value)});
-        logLine("Area\nInjected", c.value);
+        logFormat(LogLevel::error, logAreas::screenshots, "not imported: %@", {std::string(c.value)});
+        logLine(LogArea{"Area\nInjected"}, c.value);
         menuPerfLine(c.value);
         using L = std::pair<LogStream, std::string>;
         EXPECT_EQ(lines, (std::vector<L>{
@@ -85,7 +96,7 @@ TEST_F(LogTest, LinesFromManyThreadsStayWhole) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < kLinesEach; ++i)
-                logLine("Thread", "worker " + std::to_string(t) + " says hello");
+                logLine(LogArea{"Thread"}, "worker " + std::to_string(t) + " says hello");
         });
     }
     for (auto& thread : threads) thread.join();
@@ -105,31 +116,31 @@ TEST_F(LogTest, LinesFromManyThreadsStayWhole) {
 TEST(Log, ShowsErrorsAndNoticesAlwaysAndDebugLinesOnlyForTheAreasAskedFor) {
     struct Case {
         LogLevel level;
-        std::string_view area;
+        LogArea area;
         std::string_view debugAreas;  // CORVANE_DEBUG, empty when not set
         bool shown;
     };
     const Case cases[] = {
-        {LogLevel::error, "History", "", true},
-        {LogLevel::notice, "Paste", "", true},
-        {LogLevel::error, "History", "Paste", true},
-        {LogLevel::debug, "Paste", "", false},
-        {LogLevel::debug, "Paste", "Paste", true},
-        {LogLevel::debug, "Paste", "paste", true},
-        {LogLevel::debug, "Paste", "History,Paste", true},
-        {LogLevel::debug, "Paste", " History , Paste ", true},
-        {LogLevel::debug, "Paste", "History", false},
-        {LogLevel::debug, "Paste", "Pasteboard", false},
-        {LogLevel::debug, "Pasteboard", "Paste", false},
-        {LogLevel::debug, "Status item", "status item", true},
-        {LogLevel::debug, "Paste", "all", true},
-        {LogLevel::debug, "Paste", "History,ALL", true},
-        {LogLevel::debug, "Paste", ",,", false},
-        {LogLevel::debug, "Paste", "Paste History", false},
+        {LogLevel::error, logAreas::history, "", true},
+        {LogLevel::notice, logAreas::paste, "", true},
+        {LogLevel::error, logAreas::history, "Paste", true},
+        {LogLevel::debug, logAreas::paste, "", false},
+        {LogLevel::debug, logAreas::paste, "Paste", true},
+        {LogLevel::debug, logAreas::paste, "paste", true},
+        {LogLevel::debug, logAreas::paste, "History,Paste", true},
+        {LogLevel::debug, logAreas::paste, " History , Paste ", true},
+        {LogLevel::debug, logAreas::paste, "History", false},
+        {LogLevel::debug, logAreas::paste, "Pasteboard", false},
+        {LogLevel::debug, logAreas::pasteboard, "Paste", false},
+        {LogLevel::debug, logAreas::statusItem, "status item", true},
+        {LogLevel::debug, logAreas::paste, "all", true},
+        {LogLevel::debug, logAreas::paste, "History,ALL", true},
+        {LogLevel::debug, logAreas::paste, ",,", false},
+        {LogLevel::debug, logAreas::paste, "Paste History", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(logLineShown(c.level, c.area, c.debugAreas), c.shown)
-            << "level " << static_cast<int>(c.level) << ", area \"" << c.area << "\", CORVANE_DEBUG=\""
+            << "level " << static_cast<int>(c.level) << ", area \"" << c.area.name() << "\", CORVANE_DEBUG=\""
             << c.debugAreas << "\"";
     }
 }
@@ -143,26 +154,26 @@ TEST_F(LogTest, EachLineCarriesItsAreaAndLevel) {
         std::string line;             // empty: nothing written
     };
     const Case cases[] = {
-        {[] { logError("History", "not written: disk full"); }, "",
+        {[] { logError(logAreas::history, "not written: disk full"); }, "",
          "[Corvane History] error: not written: disk full\n"},
-        {[] { logLine(LogLevel::error, "Status item", "no tray"); }, "",
+        {[] { logLine(LogLevel::error, logAreas::statusItem, "no tray"); }, "",
          "[Corvane Status item] error: no tray\n"},
         {[] {
-             logFormat(LogLevel::error, "HotKey", "registration failed id=%u status=%d",
+             logFormat(LogLevel::error, logAreas::hotKey, "registration failed id=%u status=%d",
                        {std::int64_t{6}, std::int64_t{10}});
          },
          "", "[Corvane HotKey] error: registration failed id=6 status=10\n"},
-        {[] { logLine("App", "launched, watching the clipboard"); }, "",
+        {[] { logLine(logAreas::app, "launched, watching the clipboard"); }, "",
          "[Corvane App] notice: launched, watching the clipboard\n"},
-        {[] { logLine(LogLevel::notice, "Paste", "the clipboard is given back"); }, "all",
+        {[] { logLine(LogLevel::notice, logAreas::paste, "the clipboard is given back"); }, "all",
          "[Corvane Paste] notice: the clipboard is given back\n"},
-        {[] { logDebug("Paste", "the paste chord was posted"); }, "", ""},
-        {[] { logDebug("Paste", "the paste chord was posted"); }, "Paste,KeyboardLayouts",
+        {[] { logDebug(logAreas::paste, "the paste chord was posted"); }, "", ""},
+        {[] { logDebug(logAreas::paste, "the paste chord was posted"); }, "Paste,KeyboardLayouts",
          "[Corvane Paste] debug: the paste chord was posted\n"},
-        {[] { logDebug("KeyboardLayouts", "switching the layout from us to ru"); }, "paste, keyboardlayouts",
-         "[Corvane KeyboardLayouts] debug: switching the layout from us to ru\n"},
-        {[] { logDebug("KeyboardLayouts", "switching the layout from us to ru"); }, "Paste", ""},
-        {[] { logFormat(LogLevel::debug, "Screenshots", "watching %@", {"/home/a/Desktop"}); }, "ALL",
+        {[] { logDebug(logAreas::keyboardLayouts, "switching the layout from us to ru"); },
+         "paste, keyboardlayouts", "[Corvane KeyboardLayouts] debug: switching the layout from us to ru\n"},
+        {[] { logDebug(logAreas::keyboardLayouts, "switching the layout from us to ru"); }, "Paste", ""},
+        {[] { logFormat(LogLevel::debug, logAreas::screenshots, "watching %@", {"/home/a/Desktop"}); }, "ALL",
          "[Corvane Screenshots] debug: watching /home/a/Desktop\n"},
     };
     for (const Case& c : cases) {
@@ -182,12 +193,12 @@ TEST_F(LogTest, EachLineCarriesItsAreaAndLevel) {
 
 TEST_F(LogTest, DebugLinesReachTheStreamOnlyForTheAreasAskedFor) {
     setLogDebugAreas("");
-    logDebug("Paste", "step one");
-    logError("History", "not written: disk full");
+    logDebug(logAreas::paste, "step one");
+    logError(logAreas::history, "not written: disk full");
     setLogDebugAreas("Paste");
-    logDebug("Paste", "step two");
-    logDebug("History", "step three");
-    logFormat(LogLevel::debug, "Paste", "chord %d", {std::int64_t{4}});
+    logDebug(logAreas::paste, "step two");
+    logDebug(logAreas::history, "step three");
+    logFormat(LogLevel::debug, logAreas::paste, "chord %d", {std::int64_t{4}});
     setLogDebugAreas("");
     EXPECT_EQ(lines, (std::vector<std::pair<LogStream, std::string>>{
                          {LogStream::standardError, "[Corvane History] error: not written: disk full\n"},
@@ -198,7 +209,7 @@ TEST_F(LogTest, DebugLinesReachTheStreamOnlyForTheAreasAskedFor) {
 
 TEST(Log, WritesToTheRealStreamsWithoutASink) {
     testing::internal::CaptureStderr();
-    logLine("Launch", "ready");
+    logLine(LogArea{"Launch"}, "ready");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Corvane Launch] notice: ready\n");
     testing::internal::CaptureStdout();
     menuPerfLine("open 3 ms");

@@ -32,8 +32,6 @@ std::optional<std::string> readSmallFile(const std::filesystem::path& path) {
     return content;
 }
 
-constexpr std::string_view kTranslationLogArea = "Translation";
-
 // The text in Apertium's stream format and back, by the installation's own text formatters.
 std::optional<std::string> runFormatter(const char* program, const std::string& text,
                                         const std::atomic<bool>& cancelled) {
@@ -45,7 +43,7 @@ std::optional<std::string> runFormatter(const char* program, const std::string& 
     std::string why = !run.started         ? "could not be started"
                       : run.exitedNormally ? "ended with status " + std::to_string(run.exitCode)
                                            : "was killed";
-    logError(kTranslationLogArea, std::string("the text formatter ") + program + " " + why);
+    logError(logAreas::translation, std::string("the text formatter ") + program + " " + why);
     return std::nullopt;
 }
 
@@ -126,7 +124,7 @@ void ApertiumTranslator::refuseMode(const std::string& mode, const std::string& 
     auto& known = refused_[mode];
     if (known == problem) return;
     known = problem;
-    logError(kTranslationLogArea, "the pair " + mode + " is not offered: " + problem);
+    logError(logAreas::translation, "the pair " + mode + " is not offered: " + problem);
 }
 
 std::vector<ApertiumMode> ApertiumTranslator::installedModes() {
@@ -205,7 +203,7 @@ NullFlushPipeline* ApertiumTranslator::pipelineFor(const std::string& mode) {
     // pipeline starts again first.
     // (Stages found out of step were stopped on purpose and need no word.)
     if (pipeline && !pipeline->isBroken())
-        logLine(kTranslationLogArea, "a stage of " + mode + " had ended; its stages start again");
+        logLine(logAreas::translation, "a stage of " + mode + " had ended; its stages start again");
     pipeline.reset();
     std::string problem;
     const auto stages = modeStages(mode, problem);
@@ -237,8 +235,8 @@ std::optional<std::string> ApertiumTranslator::request(const std::string& mode, 
         const std::string failure = pipeline->failure();
         pipelines_.erase(mode);
         if (cancelled.load()) return std::nullopt;
-        logError(kTranslationLogArea, "the pair " + mode + " failed: " + failure +
-                                          (attempt == 0 ? "; trying once more on fresh stages" : ""));
+        logError(logAreas::translation, "the pair " + mode + " failed: " + failure +
+                                            (attempt == 0 ? "; trying once more on fresh stages" : ""));
     }
     return std::nullopt;
 }
@@ -248,7 +246,7 @@ std::optional<std::string> ApertiumTranslator::translate(const std::string& sour
                                                          const std::atomic<bool>& cancelled) {
     const auto modes = route(source, target);
     if (modes.empty()) {
-        logError(kTranslationLogArea, "no installed pair translates from " + source + " into " + target);
+        logError(logAreas::translation, "no installed pair translates from " + source + " into " + target);
         return std::nullopt;
     }
     std::lock_guard lock(pipelinesMutex_);
@@ -277,9 +275,9 @@ std::optional<std::string> ApertiumTranslator::translate(const std::string& sour
     if (!translation) return std::nullopt;
     // An empty answer for a text that is not empty is a broken pair, not a translation.
     if (isBlank(*translation) && !isBlank(text)) {
-        logError(kTranslationLogArea, "the pairs " + modes.front() +
-                                          (modes.size() > 1 ? " and " + modes.back() : "") +
-                                          " answered with nothing");
+        logError(logAreas::translation, "the pairs " + modes.front() +
+                                            (modes.size() > 1 ? " and " + modes.back() : "") +
+                                            " answered with nothing");
         return std::nullopt;
     }
     return translation;

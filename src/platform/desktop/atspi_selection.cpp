@@ -60,19 +60,19 @@ std::optional<std::string> AtspiSelection::focusedSelection(std::int32_t process
     options.maxOutput = kMaxSelectionBytes;
     auto run = runPipedProcess({readerPath_, std::to_string(processIdentifier)}, "", never, options);
     if (!run.started) {
-        logFormat(LogLevel::error, "Accessibility", "the selection reader %@ could not be started",
+        logFormat(LogLevel::error, logAreas::accessibility, "the selection reader %@ could not be started",
                   {readerPath_});
         return std::nullopt;
     }
     if (run.timedOut) {
         logFormat(
-            "Accessibility", "the selection read of process %d gave up after %lld ms",
+            logAreas::accessibility, "the selection read of process %d gave up after %lld ms",
             {static_cast<std::int64_t>(processIdentifier), static_cast<std::int64_t>(readTimeout_.count())});
         return std::nullopt;
     }
     if (run.outputTooLong) {
         logFormat(
-            "Accessibility", "the selection of process %d is over %lld bytes: not read",
+            logAreas::accessibility, "the selection of process %d is over %lld bytes: not read",
             {static_cast<std::int64_t>(processIdentifier), static_cast<std::int64_t>(kMaxSelectionBytes)});
         return std::nullopt;
     }

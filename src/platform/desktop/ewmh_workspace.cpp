@@ -290,7 +290,7 @@ bool EwmhWorkspace::openUrl(const std::string& url) {
         auto handler = outputOf({"xdg-mime", "query", "default", "x-scheme-handler/" + *scheme},
                                 std::chrono::seconds(5));
         if (handler && trimmed(*handler).empty()) {
-            logLine("Workspace", "no application opens " + *scheme + ": addresses");
+            logLine(logAreas::workspace, "no application opens " + *scheme + ": addresses");
             return false;
         }
     }
@@ -298,8 +298,9 @@ bool EwmhWorkspace::openUrl(const std::string& url) {
     if (spawnDetached({"xdg-open", url}, failure)) return true;
     // The address itself can be private (a copied link): the log names its kind only.
     const auto scheme = schemeOf(url);
-    logError("Workspace", "xdg-open could not be started to open " +
-                              (scheme ? *scheme + ": an address" : std::string("a file")) + ": " + failure);
+    logError(logAreas::workspace, "xdg-open could not be started to open " +
+                                      (scheme ? *scheme + ": an address" : std::string("a file")) + ": " +
+                                      failure);
     return false;
 }
 

@@ -25,7 +25,7 @@ bool ExecTerminal::start(const std::vector<std::string>& arguments) {
     std::string failure;
     if (startDetachedProcess(arguments, &failure)) return true;
     // The user sees no window and nothing else: the log says which terminal and why.
-    logError("Terminal", "the terminal " + arguments.front() + " could not be started: " + failure);
+    logError(logAreas::terminal, "the terminal " + arguments.front() + " could not be started: " + failure);
     return false;
 }
 

@@ -214,7 +214,7 @@ fs::path FileUserDefaults::defaultFile(const Paths& paths) {
 void FileUserDefaults::load() {
     // Left by a write the process died in; at a start no write of ours is running.
     for (const auto& removed : removeStaleTemporaries(file_))
-        logLine("Defaults", "removed the unfinished write " + removed.string());
+        logLine(logAreas::defaults, "removed the unfinished write " + removed.string());
     std::string problem;
     std::vector<std::string> droppedKeys;
     const ReadOutcome outcome = readDefaultsFile(file_, values_, droppedKeys, problem);
@@ -227,7 +227,7 @@ void FileUserDefaults::load() {
     if (outcome == ReadOutcome::missing) return;
     if (outcome == ReadOutcome::decoded && droppedKeys.empty()) return;
     for (const std::string& key : droppedKeys) {
-        logError("Defaults", "the defaults file " + file_.string() + ": dropped the key " + key);
+        logError(logAreas::defaults, "the defaults file " + file_.string() + ": dropped the key " + key);
     }
     if (outcome == ReadOutcome::unreadable) {
         values_.clear();
@@ -236,10 +236,10 @@ void FileUserDefaults::load() {
         problem = "has keys that cannot be decoded";
     }
     if (std::optional<fs::path> moved = moveAside(file_, loop_.now())) {
-        logError("Defaults", "the defaults file " + file_.string() + " " + problem + "; moved it to " +
-                                 moved->string() +
-                                 (outcome == ReadOutcome::unreadable ? " and started with empty defaults"
-                                                                     : " and kept the other keys"));
+        logError(logAreas::defaults,
+                 "the defaults file " + file_.string() + " " + problem + "; moved it to " + moved->string() +
+                     (outcome == ReadOutcome::unreadable ? " and started with empty defaults"
+                                                         : " and kept the other keys"));
         // Written back at once, so the keys that did load survive even if nothing changes later; a
         // failed write stays due and is tried again at the next write.
         if (outcome == ReadOutcome::decoded) {
@@ -249,8 +249,9 @@ void FileUserDefaults::load() {
     } else {
         // Writing now would destroy the only copy of the user's settings.
         damagedFileFoundAt_ = loop_.now();
-        logError("Defaults", "the defaults file " + file_.string() + " " + problem +
-                                 " and could not be moved aside; changes are not saved until it can be");
+        logError(logAreas::defaults,
+                 "the defaults file " + file_.string() + " " + problem +
+                     " and could not be moved aside; changes are not saved until it can be");
     }
 }
 
@@ -350,7 +351,7 @@ bool FileUserDefaults::takeChanges(WriteSlot& slot) {
                                                  std::pmr::string(text, &slot.memory));
         }
     } catch (const JsonEncodeError& e) {
-        logError("Defaults", std::string("not written: could not encode the defaults: ") + e.what());
+        logError(logAreas::defaults, std::string("not written: could not encode the defaults: ") + e.what());
         // Kept for the next write, unless the key changed again meanwhile.
         std::lock_guard lock(slot.mutex);
         for (auto& change : changes) slot.changes.insert(std::move(change));
@@ -386,7 +387,7 @@ void FileUserDefaults::writeOnWriter(WriteSlot& slot, const fs::path& file, std:
             text += "\n}";
             return write(text);
         });
-        if (!written) logError("Defaults", "not written: " + written.reason);
+        if (!written) logError(logAreas::defaults, "not written: " + written.reason);
     }
     std::lock_guard lock(slot.mutex);
     // Tried again at the next write or synchronize().
@@ -398,18 +399,18 @@ bool FileUserDefaults::write(bool now) {
         if (entryExists(file_)) {
             std::optional<fs::path> moved = moveAside(file_, *damagedFileFoundAt_);
             if (!moved) {
-                logError("Defaults", "not written: the damaged defaults file " + file_.string() +
-                                         " still cannot be moved aside");
+                logError(logAreas::defaults, "not written: the damaged defaults file " + file_.string() +
+                                                 " still cannot be moved aside");
                 return false;
             }
-            logError("Defaults", "the damaged defaults file is kept as " + moved->string());
+            logError(logAreas::defaults, "the damaged defaults file is kept as " + moved->string());
         }
         damagedFileFoundAt_.reset();
     }
     if (file_.has_parent_path()) {
         if (std::error_code failed = createPrivateFolders(file_.parent_path())) {
-            logError("Defaults", "not written: cannot create the folder " + file_.parent_path().string() +
-                                     ": " + failed.message());
+            logError(logAreas::defaults, "not written: cannot create the folder " +
+                                             file_.parent_path().string() + ": " + failed.message());
             return false;
         }
     }

@@ -80,13 +80,14 @@ class DataHomeLock {
   public:
     explicit DataHomeLock(const fs::path& dataHome) : path_(dataHome / ".corvane-data-folder.lock") {
         if (const std::error_code error = createPrivateFolders(dataHome)) {
-            logError("App", "cannot make the data home " + dataHome.string() + ": " + error.message());
+            logError(logAreas::app,
+                     "cannot make the data home " + dataHome.string() + ": " + error.message());
             return;
         }
         fd_ = openLockFile(path_, O_RDWR | O_CREAT);
         if (fd_ < 0) {
-            logError("App", "cannot open " + path_.string() + ": " + std::strerror(errno) +
-                                "; settling the data folder without it");
+            logError(logAreas::app, "cannot open " + path_.string() + ": " + std::strerror(errno) +
+                                        "; settling the data folder without it");
             return;
         }
         // A holder only renames a folder and opens a file. One that does not let go (stopped, or on a
@@ -94,8 +95,8 @@ class DataHomeLock {
         constexpr int kWaitMilliseconds = 5000;
         for (int waited = 0; flockRetrying(fd_, LOCK_EX | LOCK_NB) != 0; waited += 10) {
             if (errno != EWOULDBLOCK || waited >= kWaitMilliseconds) {
-                logError("App", "cannot lock " + path_.string() + ": " + std::strerror(errno) +
-                                    "; settling the data folder without it");
+                logError(logAreas::app, "cannot lock " + path_.string() + ": " + std::strerror(errno) +
+                                            "; settling the data folder without it");
                 ::close(fd_);
                 fd_ = -1;
                 return;
@@ -145,10 +146,11 @@ InstanceLock::Outcome InstanceLock::acquire() {
     }
     int dataFd = -1;
     if (const std::error_code error = createPrivateFolders(dataLock.parent_path())) {
-        logError("App", "cannot make the data folder for the instance lock " + dataLock.string() + ": " +
-                            error.message());
+        logError(logAreas::app, "cannot make the data folder for the instance lock " + dataLock.string() +
+                                    ": " + error.message());
     } else if ((dataFd = openLockFile(dataLock, O_RDWR | O_CREAT)) < 0) {
-        logError("App", "cannot open the instance lock " + dataLock.string() + ": " + std::strerror(errno));
+        logError(logAreas::app,
+                 "cannot open the instance lock " + dataLock.string() + ": " + std::strerror(errno));
     } else if (flockRetrying(dataFd, LOCK_EX | LOCK_NB) != 0) {
         ::close(dataFd);
         return Outcome::heldByAnother;
@@ -176,8 +178,8 @@ InstanceLock::Outcome InstanceLock::acquireAtSessionLocation() {
         int fd = openLockFile(paths[i], O_RDWR | O_CREAT);
         if (fd < 0) {
             const std::string reason = std::strerror(errno);
-            logError("App", "cannot open the instance lock " + paths[i].string() + ": " + reason +
-                                (i + 1 < paths.size() ? "; trying " + paths[i + 1].string() : ""));
+            logError(logAreas::app, "cannot open the instance lock " + paths[i].string() + ": " + reason +
+                                        (i + 1 < paths.size() ? "; trying " + paths[i + 1].string() : ""));
             continue;
         }
         if (flockRetrying(fd, LOCK_EX | LOCK_NB) != 0) {

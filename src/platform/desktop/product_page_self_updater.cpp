@@ -32,7 +32,8 @@ void ProductPageSelfUpdater::resetUpdateCycleAfterDelay() {
     if (pendingCycle_) pendingCycle_->cancel();
     pendingCycle_ = loop_.postAfter(kCycleDelay, [this] {
         ++cyclesBegun_;
-        logLine("Updates", automaticallyChecksForUpdates() ? "update cycle started" : "update cycle off");
+        logLine(logAreas::updates,
+                automaticallyChecksForUpdates() ? "update cycle started" : "update cycle off");
     });
 }
 

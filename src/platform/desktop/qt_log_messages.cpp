@@ -21,7 +21,7 @@ void logQtMessage(QtMsgType type, const QMessageLogContext& context, const QStri
     if (context.category != nullptr && std::strcmp(context.category, "default") != 0)
         message = std::string(context.category) + ": ";
     message += text.trimmed().toStdString();
-    logLine(level, "Qt", message);
+    logLine(level, logAreas::qt, message);
 }
 
 }  // namespace corvane

@@ -965,7 +965,7 @@ bool QtMenuRenderer::takesRowsInWhileShown() {
             meta.indexOfSlot("_q_actionTriggered()") >= 0 && meta.indexOfSlot("_q_actionHovered()") >= 0;
         if (!found)
             logError(
-                "Menu",
+                logAreas::menu,
                 "Qt's menu has no slots for the rows given to it while shown; a long menu gets all its rows "
                 "at each opening");
         return found;

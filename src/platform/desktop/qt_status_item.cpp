@@ -65,7 +65,7 @@ void QtStatusItem::watchIconWindow() {
 bool QtStatusItem::eventFilter(QObject* watched, QEvent* event) {
     if (watched == iconWindow_ && event->type() == QEvent::Paint && !shownLogged_) {
         shownLogged_ = true;
-        logLine("Status item", kShownLine);
+        logLine(logAreas::statusItem, kShownLine);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -85,7 +85,7 @@ void onOwnConnectionLost(Display* display, void*) {
         serverLostReported = true;
         handler = serverLostHandler();
     }
-    logError("X11", "the connection to the X server was lost; shutting down");
+    logError(logAreas::x11, "the connection to the X server was lost; shutting down");
     if (handler) handler();
 }
 

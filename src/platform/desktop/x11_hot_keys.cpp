@@ -186,7 +186,7 @@ void X11HotKeys::setSuspended(bool suspended) {
     }
     XSync(display, False);
     if (!suspended && takePrivateDisplayError(display) != 0)
-        logError(kHotKeyLogArea, "a hot key could not be taken back after a synthetic chord");
+        logError(logAreas::hotKey, "a hot key could not be taken back after a synthetic chord");
     state_->events.readQueuedEventsSoon();
 }
 

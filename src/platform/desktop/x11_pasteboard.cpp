@@ -18,8 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::string_view kLogArea = "Pasteboard";
-
 // A wait for the owner may take all the time the read has left: a program that encodes a large
 // picture only when asked takes a while to answer, and no single step needs a shorter bound.
 std::chrono::milliseconds untilDeadline(Clock::time_point deadline) {
@@ -102,8 +100,9 @@ std::vector<X11SelectionOwner::Target> targetsToServe(
 // Text that came with bytes that could not be read: what could be read of it, and a line in the log.
 std::string keptWithUnreadableBytes(const std::string& target, DecodedText decoded) {
     if (decoded.hadUnreadableBytes)
-        logError(kLogArea, "the clipboard owner's " + target +
-                               " text held bytes that could not be read as text; the rest of it was kept");
+        logError(logAreas::pasteboard,
+                 "the clipboard owner's " + target +
+                     " text held bytes that could not be read as text; the rest of it was kept");
     return std::move(decoded.text);
 }
 
@@ -138,7 +137,7 @@ std::optional<std::string> readFirst(X11ClipboardReader& reader, const std::vect
             continue;
         }
         if (auto text = textOfAnswer(reader, target, std::move(*answer))) return text;
-        logError(kLogArea, "the clipboard owner's " + target + " text could not be decoded");
+        logError(logAreas::pasteboard, "the clipboard owner's " + target + " text could not be decoded");
         miss = X11ClipboardReader::Miss::refused;
     }
     return std::nullopt;
@@ -374,7 +373,7 @@ bool X11Pasteboard::takeOverKeptCopy() {
     keptCopy_.reset();
     if (!owner_->isRunning()) return false;
     if (auto claimed = owner_->own(targetsToServe(kept.pairs, {})); !claimed) {
-        logError(kLogArea,
+        logError(logAreas::pasteboard,
                  "the copy of an application that quit is not kept on the clipboard: " + claimed.whyNot());
         return false;
     }
@@ -602,7 +601,8 @@ std::vector<PasteboardSnapshot> X11Pasteboard::readsEndedBeside(std::chrono::mil
                     snap.items.front().payloadByType.emplace_back(read.pasteboardType,
                                                                   readBytes(std::move(*text)));
                 } else {
-                    logError(kLogArea, "the clipboard owner's " + read.target + " text could not be decoded");
+                    logError(logAreas::pasteboard,
+                             "the clipboard owner's " + read.target + " text could not be decoded");
                 }
             }
         } else {
@@ -669,7 +669,7 @@ std::int64_t X11Pasteboard::clearContents() {
     std::lock_guard lock(mutex_);
     // No caller learns of a refusal here, so it is told in the log.
     if (auto cleared = publish({}); !cleared)
-        logError(kLogArea, "the clipboard is not cleared: " + cleared.whyNot());
+        logError(logAreas::pasteboard, "the clipboard is not cleared: " + cleared.whyNot());
     return changeCount_;
 }
 

@@ -135,7 +135,7 @@ std::vector<KeyboardInputSource> XkbKeyboardInputSources::enabledKeyboardInputSo
                               : !hasXkb_    ? "the X server has no keyboard extension (XKB)"
                               : ids.empty() ? "the X server names no layouts (_XKB_RULES_NAMES)"
                                             : "the X server's keymap could not be read";
-            logError("KeyboardLayouts",
+            logError(logAreas::keyboardLayouts,
                      std::string("the keyboard layouts of the X server cannot be read: ") + why);
         }
         loggedFailure_ = true;

@@ -137,7 +137,8 @@ void GeneralHotKeyRow::refresh() {
     inUseLabel_->setText(QString::fromStdString(model_->inUseText()));
     inUseLabel_->setVisible(inUse);
     inUseLabel_->setToolTip(QString::fromStdString(taken));
-    if (inUse && !inUseShown_) logLine("Settings", taken + " is marked as in use by another application");
+    if (inUse && !inUseShown_)
+        logLine(logAreas::settings, taken + " is marked as in use by another application");
     inUseShown_ = inUse;
     shortcutLabel_->setAccessibleDescription(inUse ? inUseLabel_->text() : QString());
 }
