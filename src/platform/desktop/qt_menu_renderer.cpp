@@ -1161,6 +1161,12 @@ bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
                 arrowTimer_.stop();
                 scheduleHighlightCheck();
                 break;
+            case QEvent::Paint:
+                if (!paintingMenu_ && !scrollArrowWidgets().empty()) {
+                    paintWithQuietScrollArrows(event);
+                    return true;
+                }
+                break;
             case QEvent::Hide:
                 arrowTimer_.stop();
                 break;
@@ -1233,6 +1239,50 @@ void QtMenuRenderer::scrollAtArrow() {
         return;
     }
     scrollOneRow(arrow);
+}
+
+void QtMenuRenderer::paintWithQuietScrollArrows(QEvent* event) {
+    // A QMenu holding a row drawn by a widget draws its scroll arrows with two widgets of its own, and
+    // raises each above the other at every painting of the menu. While both show (a scrolled menu, away
+    // from its ends), each raise changes their order, and a widget raised asks for its area to be
+    // painted again: the menu painted itself again and again, a thousand times a second, until one arrow
+    // went. The arrows are painted in the same pass, after the menu, wherever they stand by then: what
+    // they ask for while the menu paints itself is not wanted, and they ask nothing meanwhile.
+    std::vector<QWidget*> quieted;
+    for (const QPointer<QWidget>& arrow : scrollArrows_) {
+        if (!arrow || arrow->testAttribute(Qt::WA_UpdatesDisabled)) continue;
+        // The attribute itself, not setUpdatesEnabled: enabling again would ask for a painting.
+        arrow->setAttribute(Qt::WA_UpdatesDisabled, true);
+        quieted.push_back(arrow);
+    }
+    paintingMenu_ = true;
+    QCoreApplication::sendEvent(qmenu_, event);
+    paintingMenu_ = false;
+    for (QWidget* arrow : quieted) arrow->setAttribute(Qt::WA_UpdatesDisabled, false);
+}
+
+const std::vector<QPointer<QWidget>>& QtMenuRenderer::scrollArrowWidgets() {
+    // Made by the QMenu once, with its first row drawn by a widget, and kept as long as it lives.
+    if (!scrollArrows_.empty()) return scrollArrows_;
+    bool widgetRows = false;
+    std::unordered_set<const QWidget*> rows;
+    for (const auto* entries : {&entries_, &parked_}) {
+        for (const Entry& entry : *entries) {
+            if (entry.kind == Kind::plain || !entry.action) continue;
+            widgetRows = true;
+            if (const QWidget* row = static_cast<const RowWidgetAction*>(entry.action)->widgetIn(qmenu_))
+                rows.insert(row);
+        }
+    }
+    if (!widgetRows) return scrollArrows_;
+    // Plain widgets of the QMenu's own, not a row's: its classes are private, the arrows' among them.
+    for (QObject* child : qmenu_->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && widget->metaObject() == &QWidget::staticMetaObject && !widget->isWindow() &&
+            !rows.contains(widget))
+            scrollArrows_.emplace_back(widget);
+    }
+    return scrollArrows_;
 }
 
 void QtMenuRenderer::closeOpenSubmenu() {

@@ -15,6 +15,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
@@ -30,6 +31,7 @@ class QAction;
 class QFontMetrics;
 class QMenu;
 class QWheelEvent;
+class QWidget;
 
 namespace corvane {
 
@@ -186,6 +188,11 @@ class QtMenuRenderer : public QObject {
     void scrollAtArrow();
     // Closes the submenu this menu shows, with the submenus it shows in turn.
     void closeOpenSubmenu();
+    // Paints the menu for `event` without letting its scroll arrows ask for another painting; see the
+    // definition.
+    void paintWithQuietScrollArrows(QEvent* event);
+    // The widgets the QMenu draws its scroll arrows with, once it has made them.
+    const std::vector<QPointer<QWidget>>& scrollArrowWidgets();
     void chosen(QAction* action);
     void setModelHighlight(const MenuItemPtr& item);
 
@@ -245,6 +252,9 @@ class QtMenuRenderer : public QObject {
     bool keyMovedHighlight_ = false;
     // Ticks while the pointer rests on a scroll arrow.
     QTimer arrowTimer_;
+    // Set while the QMenu paints itself for an event this renderer passed on.
+    bool paintingMenu_ = false;
+    std::vector<QPointer<QWidget>> scrollArrows_;
     QAction* highlighted_ = nullptr;
     std::weak_ptr<MenuItem> highlightedItem_;
 };
