@@ -149,14 +149,14 @@ QString displayTitle(const MenuItem& item) {
     return QString::fromStdString(item.title());
 }
 
-// Modifier keys pressed alone. The QMenu would take a bare Alt as the start of menu-bar navigation and
-// close; the open menu reads these keys through the event monitors instead.
 // A row that is read, not picked: disabled, without action or submenu (the menu's hint). Its title is
 // shown whole, the menu as wide as it needs up to the screen's width.
 bool onlyInforms(const MenuItem& item) {
     return !item.isEnabled() && !item.action() && !item.submenu();
 }
 
+// Modifier keys pressed alone. The QMenu would take a bare Alt as the start of menu-bar navigation and
+// close; the open menu reads these keys through the event monitors instead.
 bool isBareModifierKey(const QKeyEvent& event) {
     switch (event.key()) {
         case Qt::Key_Alt:
@@ -1262,9 +1262,9 @@ void QtMenuRenderer::paintWithQuietScrollArrows(QEvent* event) {
     // A QMenu holding a row drawn by a widget draws its scroll arrows with two widgets of its own, and
     // raises each above the other at every painting of the menu. While both show (a scrolled menu, away
     // from its ends), each raise changes their order, and a widget raised asks for its area to be
-    // painted again: the menu painted itself again and again, a thousand times a second, until one arrow
-    // went. The arrows are painted in the same pass, after the menu, wherever they stand by then: what
-    // they ask for while the menu paints itself is not wanted, and they ask nothing meanwhile.
+    // painted again: the menu would paint itself again and again, a thousand times a second, for as long
+    // as both arrows show. The arrows are painted in the same pass, after the menu, wherever they stand
+    // by then: what they ask for while the menu paints itself is not needed, so they ask nothing then.
     std::vector<QWidget*> quieted;
     for (const QPointer<QWidget>& arrow : scrollArrows_) {
         if (!arrow || arrow->testAttribute(Qt::WA_UpdatesDisabled)) continue;

@@ -11,6 +11,7 @@
 // The wheel scrolls the open menu under the pointer, also when a submenu of it is open (Qt gives the
 // wheel to the innermost open menu wherever the pointer is), and a scroll arrow scrolls its menu while
 // the pointer rests on it, whatever submenu was open (Qt's own arrows stop once a submenu has opened).
+// A scrolled menu is painted once per change: its scroll arrows ask for no painting while it paints.
 #pragma once
 
 #include <QFont>
