@@ -2,11 +2,12 @@
 // a user's real pointer and keys under X11: the wheel and the scroll arrows with a group's submenu open
 // under the pointer, at any size of library; and for a library longer than the menu's window of rows,
 // Up twice from the top, Escape after End, and a row taken in while the menu is open that opens its own
-// submenu.
+// submenu; its hint row, shown whole however the menu's titles were cut at an earlier showing.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QScreen>
 #include <QWheelEvent>
@@ -263,6 +264,52 @@ TEST_F(LongMenuTest, ARowTakenInWhileTheMenuIsOpenOpensItsOwnSubmenu) {
     ASSERT_TRUE(waitUntil([&] { return (submenu = openSubmenuOf(below)) != nullptr; }));
     EXPECT_EQ(visibleTexts(submenu),
               QStringList{QString::fromStdString("Snippet of group " + std::to_string(row + 1))});
+}
+
+// A library's menu under a hint row (disabled, without action: it only tells something) and a clip whose
+// title is far wider than a third of the screen.
+MenuPtr hintedGroupsMenu(const std::string& hint, int groups) {
+    auto menu = groupsMenu(groups);
+    auto hintRow = MenuItem::make(hint);
+    hintRow->setEnabled(false);
+    menu->insertItem(hintRow, 0);
+    std::string clip = "A clip copied from a long document:";
+    while (clip.size() < 300) clip += " and its words go on";
+    menu->insertItem(MenuItem::make(clip, MenuAction::pasteRecentSnippet), 1);
+    return menu;
+}
+
+TEST_F(LongMenuTest, TheHintIsShownWholeWhateverTheTitlesWereCutToBefore) {
+    // The first hint leaves the long clip cut to its width; the next one is wider.
+    const std::string first = "Hold Alt as you pick a clip to keep your clipboard as it was";
+    const std::string wider = "Press Super+Shift+T to translate the selected text into the language you read";
+    struct Case {
+        const char* name;
+        // Whether the hint changes while the menu shows (a settings change) or between two showings.
+        bool whileOpen;
+    };
+    for (const Case& c : {Case{"rebuilt between showings", false}, Case{"rebuilt while shown", true}}) {
+        SCOPED_TRACE(c.name);
+        const MenuPtr menu = hintedGroupsMenu(first, 1500);
+        QMenu* qmenu = open(menu);
+        ASSERT_NE(qmenu, nullptr);
+        const auto hintAction = [&] { return qmenu->actions().front(); };
+        ASSERT_EQ(hintAction()->text().toStdString(), first);
+        if (!c.whileOpen) close();
+        menu->itemAt(0)->setTitle(wider);
+        if (!c.whileOpen) {
+            ASSERT_EQ(open(menu), qmenu);  // the same QMenu, kept for its next showing
+        }
+        EXPECT_TRUE(waitUntil([&] { return hintAction()->text().toStdString() == wider; }))
+            << hintAction()->text().toStdString();
+        // Room for it on its row, and the menu on the screen.
+        EXPECT_GE(qmenu->actionGeometry(hintAction()).width(),
+                  QFontMetrics(qmenu->font()).horizontalAdvance(QString::fromStdString(wider)));
+        EXPECT_TRUE(qmenu->screen()->availableGeometry().contains(qmenu->frameGeometry()));
+        // The clip is still cut.
+        EXPECT_TRUE(qmenu->actions().at(1)->text().contains(QChar(0x2026)));
+        close();
+    }
 }
 
 }  // namespace long_menu_test

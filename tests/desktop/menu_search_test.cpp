@@ -3,10 +3,11 @@
 // at the end also after a character of two UTF-16 code units, Down goes from the field to the first
 // result, with Alt held as without it, Return in the field picks the first result, keys typed after the
 // arrow keys moved the focus to a row or while a submenu is open still reach the field, and Escape
-// closes the menu.
+// closes the menu. Its hint row, with a large library, shows whole at every opening.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -22,6 +23,7 @@
 #include "platform/desktop/qt_menu_item_view.h"
 #include "platform/desktop/qt_menu_item_views.h"
 #include "platform/desktop/qt_menu_presenter.h"
+#include "platform/desktop/qt_menu_renderer.h"
 #include "platform/sim/sim_user_defaults.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
@@ -450,6 +452,55 @@ TEST(MenuSearchDesktop, KeysTypedWhileASubmenuIsOpenReachTheFieldNoneLost) {
     EXPECT_EQ(field->text(), QStringLiteral("hello"));
     EXPECT_TRUE(caretAtEnd(field));
     EXPECT_TRUE(m.presenter.isOpen());
+}
+
+// Clips of wide letters, far wider than a third of the screen, and a library of more groups than the menu
+// holds rows of at once: shown without hints, the menu cut the clips' titles to a room narrower than any
+// hint. Hints on again (the settings' switch rebuilds the menu), each opening shows its hint whole, the menu
+// as wide as the hint needs.
+TEST(StatusMenuHintDesktop, EveryHintShowsWholeAfterTheMenuWasShownWithoutOne) {
+    DesktopMenu m;
+    m.history.clear();
+    for (int i = 1; i <= 12; ++i)
+        m.history.push_back(clip(20 + i, std::string(40, 'W') + " " + std::to_string(i)));
+    for (int g = 0; g < 1500; ++g)
+        m.groups.push_back(SnippetGroup::make("Group " + std::to_string(g), {Snippet::make("Hello", "Hi")}));
+    m.builder->rebuildMenu();
+    const auto show = [&] {
+        m.presenter.popUp(m.menu, {200, 40});
+        return waitUntil([&] { return m.presenter.openQMenu() && m.presenter.openQMenu()->isVisible(); });
+    };
+    const auto close = [&] {
+        m.presenter.cancelTracking();
+        return waitUntil([&] { return !m.presenter.isOpen(); });
+    };
+    ASSERT_TRUE(show());
+    QMenu* qmenu = m.presenter.openQMenu();
+    const QAction* clipRow = shownMenuRowTitled(qmenu, QStringLiteral("WWW"));
+    ASSERT_NE(clipRow, nullptr)
+        << testing::visibleTexts(qmenu).mid(0, 12).join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(clipRow->text().contains(QChar(0x2026))) << clipRow->text().toStdString();
+    ASSERT_TRUE(close());
+
+    m.defaults.set("hintsEnabled", true);
+    m.builder->rebuildMenu();
+    for (int opening = 1; opening <= 4; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        ASSERT_TRUE(show());
+        ASSERT_EQ(m.presenter.openQMenu(), qmenu);
+        const MenuItemPtr hintRow = m.menu->itemAt(0);
+        ASSERT_TRUE(hintRow && !hintRow->isEnabled() && !hintRow->action());
+        const QString hint = QString::fromStdString(hintRow->title());
+        QAction* row = nullptr;
+        for (QAction* action : qmenu->actions())
+            if (m.presenter.openRenderer()->itemForAction(action) == hintRow) row = action;
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString(),
+                  hint.toStdString());
+        EXPECT_GE(qmenu->actionGeometry(row).width(), QFontMetrics(qmenu->font()).horizontalAdvance(hint));
+        EXPECT_TRUE(qmenu->screen()->availableGeometry().contains(qmenu->frameGeometry()));
+        ASSERT_TRUE(close());
+    }
 }
 
 }  // namespace

@@ -149,6 +149,12 @@ QString displayTitle(const MenuItem& item) {
     return QString::fromStdString(item.title());
 }
 
+// A row that is read, not picked: disabled, without action or submenu (the menu's hint). Its title is
+// shown whole, the menu as wide as it needs up to the screen's width.
+bool onlyInforms(const MenuItem& item) {
+    return !item.isEnabled() && !item.action() && !item.submenu();
+}
+
 // Modifier keys pressed alone. The QMenu would take a bare Alt as the start of menu-bar navigation and
 // close; the open menu reads these keys through the event monitors instead.
 bool isBareModifierKey(const QKeyEvent& event) {
@@ -213,6 +219,13 @@ int menuChrome(const QMenu& menu) {
     const QMargins margins = menu.contentsMargins();
     const int styled = style->sizeFromContents(QStyle::CT_Menu, nullptr, QSize(0, 0), &menu).width();
     return 2 * (hMargin + frame) + margins.left() + margins.right() + styled;
+}
+
+// The widest a row of `menu` may be for the menu to stay within its screen's width.
+int screenRoom(const QMenu& menu) {
+    const QScreen* screen = menu.screen() ? menu.screen() : QGuiApplication::primaryScreen();
+    return (screen ? screen->availableGeometry().width() : QtMenuRenderer::widthBound(menu)) -
+           menuChrome(menu);
 }
 
 QString keyName(const QString& key) {
@@ -402,12 +415,19 @@ void QtMenuRenderer::apply(Entry& entry) {
                 entry.elidedTitle.clear();
                 entry.shownTitleWidth = -1;
                 // In a menu whose titles had to be shortened, a new title is cut to the same room at
-                // once: the QMenu is then laid out once, at the width it keeps.
-                if (titleRoom_ >= 0) {
+                // once: the QMenu is then laid out once, at the width it keeps. A row that only tells
+                // something is not: the room was measured for the rows of then, and the menu widens
+                // for it (see elideWidestTitles).
+                if (titleRoom_ >= 0 && !onlyInforms(item)) {
                     const QFontMetrics metrics(qmenu_->font());
                     if (metrics.horizontalAdvance(entry.title) > titleRoom_)
                         elide(entry, titleRoom_, metrics);
                 }
+            } else if (!entry.elidedTitle.isEmpty() && onlyInforms(item) &&
+                       QFontMetrics(qmenu_->font()).horizontalAdvance(entry.title) <= screenRoom(*qmenu_)) {
+                // Cut while it could be picked, and now only telling something: shown whole again.
+                entry.elidedTitle.clear();
+                entry.shownTitleWidth = -1;
             }
             showPlainRow(entry);
             break;
@@ -658,9 +678,7 @@ bool QtMenuRenderer::elideWidestTitles(int excess) {
     // not picked, and cut it would no longer say it: it is shown whole, and the menu is as wide as it
     // needs, up to the screen's width. The other titles are then not cut below its width, which would
     // not make the menu narrower.
-    const QScreen* screen = qmenu_->screen() ? qmenu_->screen() : QGuiApplication::primaryScreen();
-    const int screenRoom =
-        (screen ? screen->availableGeometry().width() : widthBound(*qmenu_)) - menuChrome(*qmenu_);
+    const int screenRoom = corvane::screenRoom(*qmenu_);
     int informing = 0;
     for (Entry& entry : entries_) {
         if (entry.kind != Kind::plain || !entry.action->isVisible() || entry.item->isSeparatorItem())
@@ -669,8 +687,7 @@ bool QtMenuRenderer::elideWidestTitles(int excess) {
             entry.shownTitleWidth =
                 metrics.horizontalAdvance(entry.elidedTitle.isEmpty() ? entry.title : entry.elidedTitle);
         const int width = entry.shownTitleWidth;
-        if (!entry.item->isEnabled() && !entry.item->action() && !entry.item->submenu() &&
-            width <= screenRoom) {
+        if (onlyInforms(*entry.item) && width <= screenRoom) {
             informing = std::max(informing, width);
             continue;
         }
@@ -1161,6 +1178,12 @@ bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
                 arrowTimer_.stop();
                 scheduleHighlightCheck();
                 break;
+            case QEvent::Paint:
+                if (!paintingMenu_ && !scrollArrowWidgets().empty()) {
+                    paintWithQuietScrollArrows(event);
+                    return true;
+                }
+                break;
             case QEvent::Hide:
                 arrowTimer_.stop();
                 break;
@@ -1233,6 +1256,50 @@ void QtMenuRenderer::scrollAtArrow() {
         return;
     }
     scrollOneRow(arrow);
+}
+
+void QtMenuRenderer::paintWithQuietScrollArrows(QEvent* event) {
+    // A QMenu holding a row drawn by a widget draws its scroll arrows with two widgets of its own, and
+    // raises each above the other at every painting of the menu. While both show (a scrolled menu, away
+    // from its ends), each raise changes their order, and a widget raised asks for its area to be
+    // painted again: the menu would paint itself again and again, a thousand times a second, for as long
+    // as both arrows show. The arrows are painted in the same pass, after the menu, wherever they stand
+    // by then: what they ask for while the menu paints itself is not needed, so they ask nothing then.
+    std::vector<QWidget*> quieted;
+    for (const QPointer<QWidget>& arrow : scrollArrows_) {
+        if (!arrow || arrow->testAttribute(Qt::WA_UpdatesDisabled)) continue;
+        // The attribute itself, not setUpdatesEnabled: enabling again would ask for a painting.
+        arrow->setAttribute(Qt::WA_UpdatesDisabled, true);
+        quieted.push_back(arrow);
+    }
+    paintingMenu_ = true;
+    QCoreApplication::sendEvent(qmenu_, event);
+    paintingMenu_ = false;
+    for (QWidget* arrow : quieted) arrow->setAttribute(Qt::WA_UpdatesDisabled, false);
+}
+
+const std::vector<QPointer<QWidget>>& QtMenuRenderer::scrollArrowWidgets() {
+    // Made by the QMenu once, with its first row drawn by a widget, and kept as long as it lives.
+    if (!scrollArrows_.empty()) return scrollArrows_;
+    bool widgetRows = false;
+    std::unordered_set<const QWidget*> rows;
+    for (const auto* entries : {&entries_, &parked_}) {
+        for (const Entry& entry : *entries) {
+            if (entry.kind == Kind::plain || !entry.action) continue;
+            widgetRows = true;
+            if (const QWidget* row = static_cast<const RowWidgetAction*>(entry.action)->widgetIn(qmenu_))
+                rows.insert(row);
+        }
+    }
+    if (!widgetRows) return scrollArrows_;
+    // Plain widgets of the QMenu's own, not a row's: its classes are private, the arrows' among them.
+    for (QObject* child : qmenu_->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && widget->metaObject() == &QWidget::staticMetaObject && !widget->isWindow() &&
+            !rows.contains(widget))
+            scrollArrows_.emplace_back(widget);
+    }
+    return scrollArrows_;
 }
 
 void QtMenuRenderer::closeOpenSubmenu() {

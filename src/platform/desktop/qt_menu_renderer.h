@@ -11,10 +11,12 @@
 // The wheel scrolls the open menu under the pointer, also when a submenu of it is open (Qt gives the
 // wheel to the innermost open menu wherever the pointer is), and a scroll arrow scrolls its menu while
 // the pointer rests on it, whatever submenu was open (Qt's own arrows stop once a submenu has opened).
+// A scrolled menu is painted once per change: its scroll arrows ask for no painting while it paints.
 #pragma once
 
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
@@ -30,6 +32,7 @@ class QAction;
 class QFontMetrics;
 class QMenu;
 class QWheelEvent;
+class QWidget;
 
 namespace corvane {
 
@@ -186,6 +189,11 @@ class QtMenuRenderer : public QObject {
     void scrollAtArrow();
     // Closes the submenu this menu shows, with the submenus it shows in turn.
     void closeOpenSubmenu();
+    // Paints the menu for `event` without letting its scroll arrows ask for another painting; see the
+    // definition.
+    void paintWithQuietScrollArrows(QEvent* event);
+    // The widgets the QMenu draws its scroll arrows with, once it has made them.
+    const std::vector<QPointer<QWidget>>& scrollArrowWidgets();
     void chosen(QAction* action);
     void setModelHighlight(const MenuItemPtr& item);
 
@@ -245,6 +253,9 @@ class QtMenuRenderer : public QObject {
     bool keyMovedHighlight_ = false;
     // Ticks while the pointer rests on a scroll arrow.
     QTimer arrowTimer_;
+    // Set while the QMenu paints itself for an event this renderer passed on.
+    bool paintingMenu_ = false;
+    std::vector<QPointer<QWidget>> scrollArrows_;
     QAction* highlighted_ = nullptr;
     std::weak_ptr<MenuItem> highlightedItem_;
 };
