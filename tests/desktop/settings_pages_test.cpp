@@ -107,6 +107,9 @@ struct DesktopAppFolders {
     ScopedEnv home{"HOME", (root / "home").string()};
     ScopedEnv config{"XDG_CONFIG_HOME", (root / "config").string()};
     ScopedEnv data{"XDG_DATA_HOME", (root / "data").string()};
+    // A runtime folder of its own, so the single-instance lock is never one a parallel test holds.
+    bool runtimeMade = fs::create_directories(root / "runtime");
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", (root / "runtime").string()};
 };
 
 struct DesktopApp : DesktopAppFolders, testing::DesktopAppPorts {
