@@ -75,7 +75,12 @@ LoadedHistory loadHistoryClips(const std::filesystem::path& file, Date now, cons
     std::vector<RecentClipboardEntry> restored;
     restored.reserve(read.entries.size());
     for (const auto& record : read.entries) {
-        if (auto e = clipFromRecord(record, detectTags)) restored.push_back(std::move(*e));
+        if (auto e = clipFromRecord(record, detectTags)) {
+            // A text trimmed on the way in is not the file's any more.
+            if (record.textInFile && e->text.size() == record.text.size())
+                loaded.textsInFile.emplace(record.id, *record.textInFile);
+            restored.push_back(std::move(*e));
+        }
         if (record.imageInFile) loaded.imagesInFile.emplace(record.id, *record.imageInFile);
     }
     StorageKeySet seen;
