@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 #include "base/base64.h"
 #include "base/files.h"
@@ -152,24 +153,35 @@ bool escapeInSlices(std::string_view text, Write&& write) {
     return true;
 }
 
-// Notes where the file holds the record's long text, when those bytes are exactly what writing the text
-// gives (a file of ours always; one written otherwise may escape differently).
-void noteTextPlaceInFile(PersistedRecentClipboardEntry& entry, const JsonValue& record, std::string_view text,
-                         const std::unordered_map<const std::string*, const JsonStringSpan*>& spans,
-                         const FileStamp& file) {
-    if (entry.text.size() < kHistoryPlacedTextBytes) return;
-    auto field = record.find("text");
-    if (field == record.end() || !field->is_string()) return;
-    auto span = spans.find(&field->get_ref<const std::string&>());
-    if (span == spans.end()) return;
-    std::string_view raw = text.substr(span->second->offset, span->second->length);
+// Notes where the file holds the record's long text (`span`), when those bytes are exactly what writing
+// the text gives (a file of ours always; one written otherwise may escape differently).
+void noteTextPlaceInFile(PersistedRecentClipboardEntry& entry, const JsonStringSpan& span,
+                         std::string_view text, const FileStamp& file) {
+    std::string_view raw = text.substr(span.offset, span.length);
     const bool asWritten = escapeInSlices(entry.text, [&](std::string_view escaped) {
         if (raw.substr(0, escaped.size()) != escaped) return false;
         raw.remove_prefix(escaped.size());
         return true;
     });
-    if (asWritten && raw.empty())
-        entry.textInFile = HistoryFileSpan{file, span->second->offset, span->second->length};
+    if (asWritten && raw.empty()) entry.textInFile = HistoryFileSpan{file, span.offset, span.length};
+}
+
+// A record's long text taken out of the decoded document rather than copied, so that a history of big
+// clips is not held twice while it loads; its place in the file comes along. Nothing for a short text or
+// a text that is no string (the record's decoding tells that).
+struct TakenText {
+    std::string text;
+    const JsonStringSpan* span = nullptr;
+};
+std::optional<TakenText> takeLongText(
+    JsonValue& record, const std::unordered_map<const std::string*, const JsonStringSpan*>& spans) {
+    if (!record.is_object()) return std::nullopt;
+    auto field = record.find("text");
+    if (field == record.end() || !field->is_string()) return std::nullopt;
+    auto& text = field->get_ref<std::string&>();
+    if (text.size() < kHistoryPlacedTextBytes) return std::nullopt;
+    auto span = spans.find(&text);
+    return TakenText{std::exchange(text, std::string()), span == spans.end() ? nullptr : span->second};
 }
 
 std::shared_ptr<const std::string> sharedText(std::string_view text) {
@@ -316,10 +328,15 @@ std::optional<DecodedHistory> decodeHistory(std::string_view text, const FileSta
     std::size_t index = 0;
     for (auto& record : *it) {
         try {
+            auto taken = takeLongText(record, spans);
             JsonObjectReader reader(record, "entries[" + std::to_string(index) + "]");
-            out.entries.push_back(PersistedRecentClipboardEntry::fromJson(reader));
-            notePlaceInFile(out.entries.back(), record, text, spans, file);
-            noteTextPlaceInFile(out.entries.back(), record, text, spans, file);
+            auto entry = PersistedRecentClipboardEntry::fromJson(reader);
+            notePlaceInFile(entry, record, text, spans, file);
+            if (taken) {
+                entry.text = SharedText(std::move(taken->text));
+                if (taken->span) noteTextPlaceInFile(entry, *taken->span, text, file);
+            }
+            out.entries.push_back(std::move(entry));
         } catch (const JsonDecodeError& error) {
             ++out.undecodableRecords;
             logError("History", std::string("record left out: ") + error.what());
