@@ -56,7 +56,11 @@ constexpr int kSmallCopies = 3;
 // Generous: before the costs were bounded, a start over these clips took minutes on a loaded machine.
 constexpr double kLimit = 600;
 
-// A one-line text of `bytes` bytes: the Base64 text of noise, different for each seed.
+// A one-line text of `bytes` bytes: the Base64 text of noise, different for each seed, after a head that
+// names it (and holds no "/", which the history file escapes).
+std::string blobHead(unsigned seed) {
+    return "BigClip" + std::to_string(seed) + "-";
+}
 std::string oneLineBlob(std::size_t bytes, unsigned seed) {
     std::mt19937_64 rng(seed);
     Bytes noise(bytes / 4 * 3);
@@ -64,7 +68,7 @@ std::string oneLineBlob(std::size_t bytes, unsigned seed) {
         const std::uint64_t word = rng();
         std::memcpy(noise.data() + i, &word, 8);
     }
-    std::string text = base64Encode(noise);
+    std::string text = blobHead(seed) + base64Encode(noise);
     text.resize(bytes, 'A');
     return text;
 }
@@ -410,12 +414,12 @@ void BM_BigClipsCopiedLive(benchmark::State& state) {
         app.waitUntilQuiet(1.0, kLimit);
         const double before = app.run();
         app.resetPeak();
-        for (const auto& text : bigClips()) {
-            if (!owner().writeString(text)) {
+        for (unsigned i = 0; i < kBigClips; ++i) {
+            if (!owner().writeString(bigClips()[i])) {
                 state.SkipWithError("the clipboard refused a big copy");
                 return;
             }
-            if (!app.waitForRecorded(text.substr(0, 64), kLimit) || !app.waitUntilQuiet(1.0, kLimit)) {
+            if (!app.waitForRecorded(blobHead(i + 1), kLimit) || !app.waitUntilQuiet(1.0, kLimit)) {
                 state.SkipWithError("a big copy was not written");
                 return;
             }
