@@ -70,7 +70,7 @@ ClipMenuRows::Hooks hooks() {
     ClipMenuRows::Hooks h;
     h.now = [] { return Date::systemNow(); };
     h.storageKey = [](const RecentClipboardEntry& e) { return storageKeyFor(e.text, e.imagePNGData); };
-    h.isFolderPinned = [](SmartFolderKind, const std::string&) { return false; };
+    h.isFolderPinned = [](SmartFolderKind, const RecentClipboardEntry&) { return false; };
     h.detectAutoTags = [](const std::string& text) {
         const auto t = trimmed(text);
         if (t.empty()) return AutoTagSet{};

@@ -42,7 +42,7 @@ inline ClipMenuRows::Hooks menuRowHooks(ClipImages& images,
     ClipMenuRows::Hooks hooks;
     hooks.now = [] { return Date::systemNow(); };
     hooks.storageKey = std::move(storageKey);
-    hooks.isFolderPinned = [](SmartFolderKind, const std::string&) { return false; };
+    hooks.isFolderPinned = [](SmartFolderKind, const RecentClipboardEntry&) { return false; };
     hooks.detectAutoTags = tagsOf;
     hooks.menuImage = [&images](const RecentClipboardEntry& e, std::optional<SmartFolderKind>) {
         return images.menuImage(e, PinBadge::unpinned);

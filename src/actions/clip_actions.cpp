@@ -114,7 +114,9 @@ std::optional<std::string> ClipActions::recentSubjectText(const std::string& ide
     if (!id || !hooks_.recentEntry) return std::nullopt;
     const auto entry = hooks_.recentEntry(*id);
     if (!entry) return std::nullopt;
-    std::string text = entry->text;
+    // What the clip's rows offered the action for: the shown part of a long text (the whole of a short
+    // one), so that a click never reads megabytes the rows never looked at.
+    std::string text = shownText(entry->text);
     if (entry->imagePNGData && hooks_.analysisText) {
         if (auto recognised = hooks_.analysisText(*entry).text) text += "\n" + *recognised;
     }

@@ -305,8 +305,8 @@ ClipMenuRows::Hooks MenusAssembly::menuRowHooks() {
     hooks.storageKey = [this](const RecentClipboardEntry& entry) {
         return peers_.capture.history().storageKey(entry);
     };
-    hooks.isFolderPinned = [this](SmartFolderKind kind, const std::string& storageKey) {
-        return peers_.capture.history().smartFolderPinnedTexts(kind).count(storageKey) > 0;
+    hooks.isFolderPinned = [this](SmartFolderKind kind, const RecentClipboardEntry& entry) {
+        return peers_.capture.history().isPinnedInSmartFolder(entry, kind);
     };
     hooks.detectAutoTags = [this](const std::string& text) {
         return detectSnippetTextTags(peers_.registry, text);

@@ -36,7 +36,13 @@ std::vector<ClipboardAutoTag> detectTextTags(const SmartPluginRegistry& registry
 }
 
 std::vector<ClipboardAutoTag> detectTextTags(const SmartPluginRegistry& registry, const SharedText& text) {
-    const SharedText t = trimmedShared(text);
+    SharedText t = trimmedShared(text);
+    if (t.size() > kTaggedTextBytes) {
+        // Cut before a byte that starts a character.
+        std::size_t cut = kTaggedTextBytes;
+        while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80) --cut;
+        t = trimmedShared(SharedText(t.substr(0, cut)));
+    }
     if (t.empty()) return {};
     const auto found = registry.detectTags(t, SmartDetectionUtilities::forSharedText(t));
     std::vector<ClipboardAutoTag> tags;

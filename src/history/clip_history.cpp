@@ -49,6 +49,22 @@ std::string ClipHistory::storageKey(const RecentClipboardEntry& entry) const {
     return std::string(storageKeyView(entry));
 }
 
+bool ClipHistory::storageKeyIn(const RecentClipboardEntry& entry, const StorageKeySet& keys) const {
+    if (keys.empty()) return false;
+    // A short key is looked up; a long one (a text clip's whole text) is compared by the hash kept for
+    // the clip, so that neither is it copied nor read again at every menu row.
+    constexpr std::size_t kLookedUpKeyBytes = 4096;
+    if (entry.imagePNGData || entry.text.size() <= kLookedUpKeyBytes)
+        return keys.count(storageKeyView(entry)) > 0;
+    const HashedKey key = hashedStorageKey(entry);
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const std::string& k) { return sameStorageKey(hashedKey(k), key); });
+}
+
+bool ClipHistory::isPinnedInSmartFolder(const RecentClipboardEntry& entry, SmartFolderKind kind) const {
+    return storageKeyIn(entry, pins_.smartFolderPinnedTexts(kind));
+}
+
 std::string_view ClipHistory::storageKeyView(const RecentClipboardEntry& entry) const {
     if (!entry.imagePNGData) return entry.text;
     if (auto it = imageStorageKeyCache_.find(entry.id); it != imageStorageKeyCache_.end()) return it->second;
@@ -431,11 +447,14 @@ void ClipHistory::loadClipboardHistory() {
     // A quit writes only what changed, so a history that is not the file's is written once soon.
     if (loaded.differsFromFile || recentClipboard_.size() != restored) scheduleHistoryPersist();
     // The encoder learns the records now, in the background, rather than at the first copy's write: the
-    // pictures bring along where the file holds their texts, for the first write to copy them.
+    // pictures and long texts bring along where the file holds them, for the first write to copy them.
     auto records = recordsFromClips(recentClipboard_);
-    for (auto& record : records.entries)
+    for (auto& record : records.entries) {
         if (auto place = loaded.imagesInFile.find(record.id); place != loaded.imagesInFile.end())
             record.imageInFile = place->second;
+        if (auto place = loaded.textsInFile.find(record.id); place != loaded.textsInFile.end())
+            record.textInFile = place->second;
+    }
     if (writeQueue_)
         writeQueue_->async([data = std::move(records), encoder = encoder_] {
             try {

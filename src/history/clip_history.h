@@ -104,6 +104,9 @@ class ClipHistory : public PinnableHistory {
 
     // --- the clip model's per-entry views
     std::string storageKey(const RecentClipboardEntry& entry) const override;
+    bool storageKeyIn(const RecentClipboardEntry& entry, const StorageKeySet& keys) const override;
+    // Whether the clip is among the folder's pinned clips.
+    bool isPinnedInSmartFolder(const RecentClipboardEntry& entry, SmartFolderKind kind) const;
     std::shared_ptr<const QImage> clipboardImage(const RecentClipboardEntry& entry);
     std::optional<RecentClipboardEntry> recentEntry(const Uuid& id) const;
     // Adds one use to the clip (and its smart-folder copies) and schedules the write.

@@ -11,13 +11,12 @@ PinBadge ClipPins::pinBadgeState(const RecentClipboardEntry& entry,
                                  std::optional<SmartFolderKind> kind) const {
     const Date now = loop_.now();
     if (!kind) return pinBadgeFor(entry, false, false, std::nullopt, now);
-    const auto key = history_.storageKey(entry);
-    const bool pinnedInFolder = pins_.smartFolderPinnedTexts(*kind).count(key) > 0;
+    const bool pinnedInFolder = history_.storageKeyIn(entry, pins_.smartFolderPinnedTexts(*kind));
     std::optional<Date> expiry;
     auto folders = pins_.loadSmartFolderPinExpirations();
     if (auto it = folders.find(std::string(rawValue(*kind))); it != folders.end()) {
         for (const auto& [k, date] : it->second)
-            if (canonicallyEqual(k, key)) expiry = date;
+            if (history_.storageKeyIn(entry, StorageKeySet{k})) expiry = date;
     }
     return pinBadgeFor(entry, true, pinnedInFolder, expiry, now);
 }

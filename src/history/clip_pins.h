@@ -30,6 +30,9 @@ class PinnableHistory {
     // Adds the clip at the end of the main history.
     virtual void appendToHistory(const RecentClipboardEntry& entry) = 0;
     virtual std::string storageKey(const RecentClipboardEntry& entry) const = 0;
+    // Whether the clip's storage key is one of `keys`, without copying the key (a text clip's key is its
+    // whole text).
+    virtual bool storageKeyIn(const RecentClipboardEntry& entry, const StorageKeySet& keys) const = 0;
     virtual void enforceHistoryLimit() = 0;
     virtual void scheduleHistoryPersist() = 0;
 };

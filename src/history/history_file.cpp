@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 #include "base/base64.h"
 #include "base/files.h"
@@ -135,6 +136,54 @@ void notePlaceInFile(PersistedRecentClipboardEntry& entry, const JsonValue& reco
     entry.imageInFile = HistoryFileSpan{file, span->second->offset, span->second->length};
 }
 
+// Escapes `text` as the codec does, a bounded slice at a time, handing each slice to `write`. Slices end
+// before a byte that starts a character, so each escapes as it would within the whole.
+template <class Write>
+bool escapeInSlices(std::string_view text, Write&& write) {
+    constexpr std::size_t kSlice = 256 * 1024;
+    std::string escaped;
+    while (!text.empty()) {
+        std::size_t cut = std::min(text.size(), kSlice);
+        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+        escaped.clear();
+        appendJsonStringContent(escaped, text.substr(0, cut));
+        if (!write(std::string_view(escaped))) return false;
+        text.remove_prefix(cut);
+    }
+    return true;
+}
+
+// Notes where the file holds the record's long text (`span`), when those bytes are exactly what writing
+// the text gives (a file of ours always; one written otherwise may escape differently).
+void noteTextPlaceInFile(PersistedRecentClipboardEntry& entry, const JsonStringSpan& span,
+                         std::string_view text, const FileStamp& file) {
+    std::string_view raw = text.substr(span.offset, span.length);
+    const bool asWritten = escapeInSlices(entry.text, [&](std::string_view escaped) {
+        if (raw.substr(0, escaped.size()) != escaped) return false;
+        raw.remove_prefix(escaped.size());
+        return true;
+    });
+    if (asWritten && raw.empty()) entry.textInFile = HistoryFileSpan{file, span.offset, span.length};
+}
+
+// A record's long text taken out of the decoded document rather than copied, so that a history of big
+// clips is not held twice while it loads; its place in the file comes along. Nothing for a short text or
+// a text that is no string (the record's decoding tells that).
+struct TakenText {
+    std::string text;
+    const JsonStringSpan* span = nullptr;
+};
+std::optional<TakenText> takeLongText(
+    JsonValue& record, const std::unordered_map<const std::string*, const JsonStringSpan*>& spans) {
+    if (!record.is_object()) return std::nullopt;
+    auto field = record.find("text");
+    if (field == record.end() || !field->is_string()) return std::nullopt;
+    auto& text = field->get_ref<std::string&>();
+    if (text.size() < kHistoryPlacedTextBytes) return std::nullopt;
+    auto span = spans.find(&text);
+    return TakenText{std::exchange(text, std::string()), span == spans.end() ? nullptr : span->second};
+}
+
 std::shared_ptr<const std::string> sharedText(std::string_view text) {
     return std::make_shared<const std::string>(text);
 }
@@ -175,7 +224,8 @@ class PreviousHistoryFile {
 }  // namespace
 
 HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(
-    const PersistedRecentClipboardEntry& record, std::shared_ptr<HistoryFileImage> image) {
+    const PersistedRecentClipboardEntry& record, std::shared_ptr<HistoryFileImage> image,
+    std::shared_ptr<HistoryFileText> text) {
     EncodedRecord out;
     out.record = record;
     if (record.imagePNGData) {
@@ -183,36 +233,43 @@ HistoryFileEncoder::EncodedRecord HistoryFileEncoder::encodeRecord(
                           : std::make_shared<HistoryFileImage>(
                                 HistoryFileImage{*record.imagePNGData, record.imageInFile});
     }
+    if (record.text.size() >= kHistoryPlacedTextBytes) {
+        out.text = text ? std::move(text)
+                        : std::make_shared<HistoryFileText>(HistoryFileText{record.text, record.textInFile});
+    }
     // Encoded with an empty image and an empty text; their slots are cut open afterwards.
     auto bare = record;
     if (bare.imagePNGData) bare.imagePNGData = SharedBytes();
     bare.text = SharedText();
     const std::string flat = encodeJson(bare.toJson());
-    std::string text;
-    text.reserve(flat.size() + 64);
+    std::string encoded;
+    encoded.reserve(flat.size() + 64);
     for (char c : flat) {
-        text.push_back(c);
-        if (c == '\n') text.append(kRecordIndent);
+        encoded.push_back(c);
+        if (c == '\n') encoded.append(kRecordIndent);
     }
     auto slotEnd = [&](std::string_view slot) {
-        const auto at = text.find(slot);
+        const auto at = encoded.find(slot);
         if (at == std::string::npos)
             throw JsonEncodeError("slot " + std::string(slot) + " missing from an encoded record");
         return at + slot.size();
     };
     std::vector<std::pair<std::size_t, HistoryFilePiece>> inserted;
     if (out.image) inserted.emplace_back(slotEnd(kImageSlot), HistoryFilePiece::image(out.image));
-    if (!record.text.empty())
+    if (out.text) {
+        inserted.emplace_back(slotEnd(kTextSlot), HistoryFilePiece::placedText(out.text));
+    } else if (!record.text.empty()) {
         inserted.emplace_back(slotEnd(kTextSlot), HistoryFilePiece::escaped(record.text));
+    }
     std::sort(inserted.begin(), inserted.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     std::size_t from = 0;
     for (auto& [at, piece] : inserted) {
-        out.pieces.emplace_back(sharedText(std::string_view(text).substr(from, at - from)));
+        out.pieces.emplace_back(sharedText(std::string_view(encoded).substr(from, at - from)));
         out.pieces.push_back(std::move(piece));
         from = at;
     }
-    out.pieces.emplace_back(sharedText(std::string_view(text).substr(from)));
+    out.pieces.emplace_back(sharedText(std::string_view(encoded).substr(from)));
     return out;
 }
 
@@ -237,10 +294,14 @@ HistoryFilePieces HistoryFileEncoder::encode(const ClipboardHistoryStoreData& da
         if (previous && sameRecord(previous->record, record)) {
             encoded = *previous;
         } else {
-            // Another use count or pin keeps the picture's text: only the record's other fields change.
+            // Another use count or pin keeps the picture's and the long text's places: only the record's
+            // other fields change.
             const bool sameImageBefore = previous && record.imagePNGData &&
                                          sameImage(previous->record.imagePNGData, record.imagePNGData);
-            encoded = encodeRecord(record, sameImageBefore ? previous->image : nullptr);
+            const bool sameTextBefore =
+                previous && previous->text && previous->record.text.sharesBufferWith(record.text);
+            encoded = encodeRecord(record, sameImageBefore ? previous->image : nullptr,
+                                   sameTextBefore ? previous->text : nullptr);
         }
         pieces.emplace_back(pieces.size() == 1 ? firstSeparator : separator);
         pieces.insert(pieces.end(), encoded.pieces.begin(), encoded.pieces.end());
@@ -267,9 +328,15 @@ std::optional<DecodedHistory> decodeHistory(std::string_view text, const FileSta
     std::size_t index = 0;
     for (auto& record : *it) {
         try {
+            auto taken = takeLongText(record, spans);
             JsonObjectReader reader(record, "entries[" + std::to_string(index) + "]");
-            out.entries.push_back(PersistedRecentClipboardEntry::fromJson(reader));
-            notePlaceInFile(out.entries.back(), record, text, spans, file);
+            auto entry = PersistedRecentClipboardEntry::fromJson(reader);
+            notePlaceInFile(entry, record, text, spans, file);
+            if (taken) {
+                entry.text = SharedText(std::move(taken->text));
+                if (taken->span) noteTextPlaceInFile(entry, *taken->span, text, file);
+            }
+            out.entries.push_back(std::move(entry));
         } catch (const JsonDecodeError& error) {
             ++out.undecodableRecords;
             logError(logAreas::history, std::string("record left out: ") + error.what());
@@ -314,8 +381,11 @@ HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now) {
             for (const auto& key : decoded->repeatedKeys) why += " " + key;
         }
         keepAside(why);
-        // The file moved aside is no longer where the write will look for the pictures' texts.
-        for (auto& entry : result.entries) entry.imageInFile.reset();
+        // The file moved aside is no longer where the write will look for the pictures' and texts' bytes.
+        for (auto& entry : result.entries) {
+            entry.imageInFile.reset();
+            entry.textInFile.reset();
+        }
     } else {
         result.status = HistoryReadResult::Status::loaded;
     }
@@ -363,17 +433,17 @@ bool HistoryFileWriter::write(const HistoryFilePieces& encoded) {
 
 namespace {
 
-// Where a write put a picture's text.
-struct PlacedImage {
-    HistoryFileImage* image;
+// Where a write put a picture's text or a long text.
+struct PlacedPiece {
+    std::optional<HistoryFileSpan>* place;
     std::uint64_t offset;
     std::uint64_t length;
 };
 
-// One attempt: `previous` gives the pictures' texts it holds; where each picture's text went is noted in
+// One attempt: `previous` gives the pictures' and long texts' bytes it holds; where each went is noted in
 // `placed`.
 FileWriteResult writePieces(const std::filesystem::path& file, const HistoryFilePieces& pieces,
-                            PreviousHistoryFile* previous, std::vector<PlacedImage>& placed) {
+                            PreviousHistoryFile* previous, std::vector<PlacedPiece>& placed) {
     placed.clear();
     return writeFileAtomicallyThrough(file, [&](FileContentSink& sink) {
         std::uint64_t at = 0;
@@ -383,14 +453,14 @@ FileWriteResult writePieces(const std::filesystem::path& file, const HistoryFile
         };
         for (const auto& piece : pieces) {
             const std::uint64_t start = at;
-            const auto& image = piece.image();
-            if (image && previous && image->inFile && previous->holds(*image->inFile)) {
-                if (!previous->copy(*image->inFile, sink)) return false;
-                at += image->inFile->length;
+            std::optional<HistoryFileSpan>* place = piece.place();
+            if (place && previous && *place && previous->holds(**place)) {
+                if (!previous->copy(**place, sink)) return false;
+                at += (*place)->length;
             } else if (!piece.writeTo(counted)) {
                 return false;
             }
-            if (image) placed.push_back({image.get(), start, at - start});
+            if (place) placed.push_back({place, start, at - start});
         }
         return true;
     });
@@ -403,7 +473,7 @@ FileWriteResult writeHistoryFile(const std::filesystem::path& file, const Histor
         return FileWriteResult{"cannot create the folder " + file.parent_path().string() + ": " +
                                ec.message()};
     }
-    std::vector<PlacedImage> placed;
+    std::vector<PlacedPiece> placed;
     FileWriteResult written;
     {
         PreviousHistoryFile previous(file);
@@ -411,15 +481,15 @@ FileWriteResult writeHistoryFile(const std::filesystem::path& file, const Histor
         // The file being replaced could not be read after all: its pictures are encoded instead.
         if (!written && previous.failed()) written = writePieces(file, pieces, nullptr, placed);
     }
-    // A failed write leaves the old file, and with it the places the pictures knew. After a write, the
-    // next one copies the pictures' texts from this version of the file.
+    // A failed write leaves the old file, and with it the places the pieces knew. After a write, the
+    // next one copies the pictures' and long texts' bytes from this version of the file.
     if (!written) return written;
     const auto stamp = fileStamp(file);
-    for (const auto& place : placed) {
+    for (const auto& placedPiece : placed) {
         if (stamp) {
-            place.image->inFile = HistoryFileSpan{*stamp, place.offset, place.length};
+            *placedPiece.place = HistoryFileSpan{*stamp, placedPiece.offset, placedPiece.length};
         } else {
-            place.image->inFile.reset();
+            placedPiece.place->reset();
         }
     }
     return written;
@@ -428,19 +498,7 @@ FileWriteResult writeHistoryFile(const std::filesystem::path& file, const Histor
 bool HistoryFilePiece::writeTo(const FileContentWriter& write) const {
     if (bytes_) return write(*bytes_);
     if (image_) return writeEncodedImage(image_->png, write);
-    // Slices end before a byte that starts a character, so each escapes as it would within the whole.
-    constexpr std::size_t kSlice = 256 * 1024;
-    std::string_view rest = text_;
-    std::string escaped;
-    while (!rest.empty()) {
-        std::size_t cut = std::min(rest.size(), kSlice);
-        while (cut < rest.size() && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) ++cut;
-        escaped.clear();
-        appendJsonStringContent(escaped, rest.substr(0, cut));
-        if (!write(escaped)) return false;
-        rest.remove_prefix(cut);
-    }
-    return true;
+    return escapeInSlices(placedText_ ? std::string_view(placedText_->text) : std::string_view(text_), write);
 }
 
 }  // namespace corvane

@@ -35,6 +35,17 @@ struct HistoryFileImage {
     std::optional<HistoryFileSpan> inFile;
 };
 
+// The same for a long text: where the last file written (or read at launch) holds it escaped, so that a
+// write copies it from there rather than escape it again.
+struct HistoryFileText {
+    SharedText text;
+    std::optional<HistoryFileSpan> inFile;
+};
+
+// From this size on a clip's text is copied from the file being replaced rather than escaped again; a
+// shorter one costs less to escape than to read back.
+inline constexpr std::size_t kHistoryPlacedTextBytes = 64 * 1024;
+
 struct PersistedRecentClipboardEntry {
     Uuid id;
     // Shared with the clip it was made from, as the image: taking a record copies neither.
@@ -51,6 +62,9 @@ struct PersistedRecentClipboardEntry {
     // writing the image gives, so that a write can copy it from there rather than encode the picture
     // again. Never part of the record's JSON.
     std::optional<HistoryFileSpan> imageInFile;
+    // The same for a text of kHistoryPlacedTextBytes or more, when the file holds it escaped exactly as
+    // writing it gives.
+    std::optional<HistoryFileSpan> textInFile;
 
     JsonValue toJson() const;
     static PersistedRecentClipboardEntry fromJson(const JsonObjectReader& reader);
@@ -68,7 +82,7 @@ std::string encodeHistory(const ClipboardHistoryStoreData& data);
 // written, so writing a long text costs no second copy of it. A picture's text is encoded a slice at a
 // time, or, by writeHistoryFile, copied from the file being replaced when that file holds it (it is
 // ours, written by this process or read at launch and checked then): no encoded copy of a picture is
-// ever kept.
+// ever kept. A long text (HistoryFileText) is copied from there the same way.
 class HistoryFilePiece {
   public:
     HistoryFilePiece(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
@@ -82,6 +96,11 @@ class HistoryFilePiece {
         piece.image_ = std::move(image);
         return piece;
     }
+    static HistoryFilePiece placedText(std::shared_ptr<HistoryFileText> text) {
+        HistoryFilePiece piece(nullptr);
+        piece.placedText_ = std::move(text);
+        return piece;
+    }
     // Hands the piece's bytes to `write` in order; false as soon as `write` does.
     bool writeTo(const FileContentWriter& write) const;
     // The bytes written as they are; null for a text or a picture.
@@ -89,11 +108,19 @@ class HistoryFilePiece {
     const std::shared_ptr<const std::string>& sharedBytes() const { return bytes_; }
     // The picture; null for the other pieces.
     const std::shared_ptr<HistoryFileImage>& image() const { return image_; }
+    // Where the file being replaced holds the piece's text, for a picture or a long text; null for the
+    // other pieces.
+    std::optional<HistoryFileSpan>* place() const {
+        if (image_) return &image_->inFile;
+        if (placedText_) return &placedText_->inFile;
+        return nullptr;
+    }
 
   private:
     std::shared_ptr<const std::string> bytes_;
     SharedText text_;
     std::shared_ptr<HistoryFileImage> image_;
+    std::shared_ptr<HistoryFileText> placedText_;
 };
 
 // The file's text as pieces to be written one after the other.
@@ -106,8 +133,10 @@ using HistoryFilePieces = std::vector<HistoryFilePiece>;
 // text from there, so a picture is encoded once at most and its text is never held in memory. A record
 // read from the file brings its place along (`imageInFile`), so a picture loaded at launch is not encoded
 // at all. A clip's text is not kept encoded: it is escaped from the clip's own shared text while the
-// file is written. The result is byte for byte what encodeHistory gives. One owner at a time (the write
-// queue); records that leave the history leave the cache at the next call.
+// file is written, or, when it is long (kHistoryPlacedTextBytes), kept as a piece of its own
+// (HistoryFileText) that is copied from the file once a write put it there, as a picture is; so a small
+// copy beside big clips escapes none of them again. The result is byte for byte what encodeHistory gives. One
+// owner at a time (the write queue); records that leave the history leave the cache at the next call.
 class HistoryFileEncoder {
   public:
     HistoryFilePieces encode(const ClipboardHistoryStoreData& data);
@@ -119,10 +148,14 @@ class HistoryFileEncoder {
         HistoryFilePieces pieces;
         // The picture (one of the pieces), when the record has an image.
         std::shared_ptr<HistoryFileImage> image;
+        // The long text (one of the pieces), when the record's text is long.
+        std::shared_ptr<HistoryFileText> text;
     };
-    // `image`: the record's picture when it is known already (the same image buffer was encoded before).
+    // `image`, `text`: the record's picture and long text when they are known already (the same buffers
+    // were encoded before).
     static EncodedRecord encodeRecord(const PersistedRecentClipboardEntry& record,
-                                      std::shared_ptr<HistoryFileImage> image);
+                                      std::shared_ptr<HistoryFileImage> image,
+                                      std::shared_ptr<HistoryFileText> text);
 
     std::unordered_map<Uuid, EncodedRecord> records_;
 };
@@ -136,7 +169,7 @@ struct DecodedHistory {
     std::vector<std::string> repeatedKeys;
 };
 // Nothing when the document is not JSON or has no "entries" array; otherwise every record that decodes.
-// The records' `imageInFile` give places in `text`, stamped `file`.
+// The records' `imageInFile` and `textInFile` give places in `text`, stamped `file`.
 std::optional<DecodedHistory> decodeHistory(std::string_view text, const FileStamp& file = {});
 
 // What reading the history file at launch found.
@@ -157,8 +190,8 @@ struct HistoryReadResult {
 HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now);
 // Writes atomically (mode 0600), creating a missing folder privately (0700); the reason on failure.
 FileWriteResult writeHistoryFile(const std::filesystem::path& file, const std::string& encoded);
-// The same from pieces. The pictures' texts are copied from the file being replaced where it holds them,
-// and each picture learns where the new file holds its text.
+// The same from pieces. The pictures' and long texts' bytes are copied from the file being replaced where
+// it holds them, and each learns where the new file holds it.
 FileWriteResult writeHistoryFile(const std::filesystem::path& file, const HistoryFilePieces& pieces);
 
 // The one writer of the history file. While a damaged file that could not be moved aside at launch is

@@ -1,6 +1,8 @@
 #include "history/history_records.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "base/text.h"
 
@@ -75,11 +77,26 @@ LoadedHistory loadHistoryClips(const std::filesystem::path& file, Date now, cons
     std::vector<RecentClipboardEntry> restored;
     restored.reserve(read.entries.size());
     for (const auto& record : read.entries) {
-        if (auto e = clipFromRecord(record, detectTags)) restored.push_back(std::move(*e));
+        if (auto e = clipFromRecord(record, detectTags)) {
+            // A text trimmed on the way in is not the file's any more.
+            if (record.textInFile && e->text.size() == record.text.size())
+                loaded.textsInFile.emplace(record.id, *record.textInFile);
+            restored.push_back(std::move(*e));
+        }
         if (record.imageInFile) loaded.imagesInFile.emplace(record.id, *record.imageInFile);
     }
-    StorageKeySet seen;
-    auto clips = uniqueByStorageKey(restored, seen, storageKey);
+    // The first clip of each storage key. A text clip's key is its text, looked at in place: a history of
+    // big clips is not copied into the set.
+    std::vector<RecentClipboardEntry> clips;
+    clips.reserve(restored.size());
+    std::vector<std::string> imageKeys;
+    imageKeys.reserve(restored.size());
+    std::unordered_set<std::string_view, CanonicalHash, CanonicalEqual> seen;
+    for (auto& e : restored) {
+        std::string_view key = e.text;
+        if (e.imagePNGData) key = imageKeys.emplace_back(storageKey(e));
+        if (seen.insert(key).second) clips.push_back(std::move(e));
+    }
     // Records left out (blank or repeated) or clips added for pinned texts.
     loaded.differsFromFile =
         read.status == HistoryReadResult::Status::partiallyLoaded || clips.size() != read.entries.size();
@@ -88,14 +105,15 @@ LoadedHistory loadHistoryClips(const std::filesystem::path& file, Date now, cons
     if (!pinnedTexts.empty()) {
         StorageKeySet pinnedSet(pinnedTexts.begin(), pinnedTexts.end());
         for (auto& e : clips) {
-            if (pinnedSet.count(storageKey(e))) {
+            const std::string imageKey = e.imagePNGData ? storageKey(e) : std::string();
+            if (pinnedSet.count(e.imagePNGData ? std::string_view(imageKey) : std::string_view(e.text))) {
                 e.pinned = true;
                 e.pinnedUntil.reset();
             }
         }
         for (const auto& text : pinnedTexts) {
             if (text.empty() || text.rfind("image:", 0) == 0) continue;
-            if (!seen.insert(text).second) continue;
+            if (!seen.insert(std::string_view(text)).second) continue;
             RecentClipboardEntry e;
             e.id = Uuid::random();
             e.text = text;

@@ -43,6 +43,8 @@ struct LoadedHistory {
     // Where the file holds its pictures' texts, by clip, for the first write to copy them from (see
     // PersistedRecentClipboardEntry::imageInFile).
     std::unordered_map<Uuid, HistoryFileSpan> imagesInFile;
+    // The same for long texts (PersistedRecentClipboardEntry::textInFile) that the clips keep whole.
+    std::unordered_map<Uuid, HistoryFileSpan> textsInFile;
 };
 
 // Reads the history file and restores its clips: one per storage key, the permanently pinned keys

@@ -63,7 +63,7 @@ std::vector<RecentClipboardEntry> ClipMenuRows::pinnedRecentClipboard(
 }
 
 bool ClipMenuRows::isPinned(const RecentClipboardEntry& entry, std::optional<SmartFolderKind> kind) const {
-    if (kind) return hooks_.isFolderPinned && hooks_.isFolderPinned(*kind, hooks_.storageKey(entry));
+    if (kind) return hooks_.isFolderPinned && hooks_.isFolderPinned(*kind, entry);
     if (!entry.pinned) return false;
     return !entry.pinnedUntil || *entry.pinnedUntil > hooks_.now();
 }

@@ -111,8 +111,8 @@ class ClipMenuRows {
         std::function<Date()> now;
         // The clip's storage key: its text, or "image:" and the digest of its picture.
         std::function<std::string(const RecentClipboardEntry&)> storageKey;
-        // Whether a storage key is among a smart folder's pinned texts.
-        std::function<bool(SmartFolderKind, const std::string& storageKey)> isFolderPinned;
+        // Whether a clip's storage key is among a smart folder's pinned texts.
+        std::function<bool(SmartFolderKind, const RecentClipboardEntry&)> isFolderPinned;
         // The tags of a text (empty for a blank one).
         std::function<AutoTagSet(const std::string&)> detectAutoTags;
         // The image of a clip row; a blank image when unset.

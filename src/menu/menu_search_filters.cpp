@@ -50,9 +50,10 @@ std::vector<SmartFolderMenuCandidate> filteredSmartFolderCandidates(
     std::vector<SmartFolderMenuCandidate> out;
     for (const auto& candidate : candidates) {
         const auto* snippet = candidateSnippet(candidate);
-        const bool matches = snippet ? containsInsensitive(snippet->title, needle) ||
-                                           containsInsensitive(snippet->text, needle)
-                                     : containsInsensitive(candidate.source.recentEntry()->text, needle);
+        const bool matches =
+            snippet
+                ? containsInsensitive(snippet->title, needle) || containsInsensitive(snippet->text, needle)
+                : containsInsensitive(shownText(candidate.source.recentEntry()->text), needle);
         if (matches) out.push_back(candidate);
     }
     return out;

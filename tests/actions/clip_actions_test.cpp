@@ -8,6 +8,7 @@
 
 #include "actions/clip_actions.h"
 #include "actions/link_targets.h"
+#include "base/text.h"
 #include "paste/context_paste_payload.h"
 #include "platform/modifiers.h"
 #include "platform/sim/sim_alerts.h"
@@ -196,6 +197,33 @@ TEST_F(ClipActionsTest, WhatEachEffectOpens) {
         send(c.action, kClip.uuidString());
         Strings opened(workspace.openedUrls().begin() + before.size(), workspace.openedUrls().end());
         EXPECT_EQ(opened, c.opened);
+    }
+}
+
+// A long clip's actions look at the part of it its rows show (head and tail), as the rows that offer
+// them do: a link only in its middle is not opened.
+TEST_F(ClipActionsTest, ALongClipsActionsLookAtItsShownPartOnly) {
+    const std::string filler(kShownTextEdge * 3, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        Strings opened;
+    };
+    const Case cases[] = {
+        {"link in the head",
+         "docs at example.com/head " + filler + " example.com/middle " + filler,
+         {"https://example.com/head"}},
+        {"link in the tail",
+         "no link " + filler + " example.com/middle " + filler + " example.com/tail",
+         {"https://example.com/tail"}},
+        {"link only in the middle", "no link " + filler + " example.com/middle " + filler + " end", {}},
+    };
+    for (const auto& c : cases) {
+        setTexts(c.text, c.text);
+        const auto before = workspace.openedUrls();
+        send(MenuAction::openRecentURL, kClip.uuidString());
+        Strings opened(workspace.openedUrls().begin() + before.size(), workspace.openedUrls().end());
+        EXPECT_EQ(opened, c.opened) << c.name;
     }
 }
 

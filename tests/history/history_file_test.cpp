@@ -676,6 +676,47 @@ TEST(HistoryFileEncoder, APictureReadFromTheFileKnowsItsPlaceThereWhenTheFileHol
     }
 }
 
+TEST(HistoryFileEncoder, ALongTextReadFromTheFileKnowsItsPlaceThereWhenTheFileHoldsItAsWritingItGives) {
+    // A one-line text of Base64 (many "/" to escape) and one with line breaks and quotes, as a file may
+    // hold them: only the bytes that writing the text gives are a place to copy it from.
+    const std::string blob = [] {
+        std::string t;
+        while (t.size() < kHistoryPlacedTextBytes + 10) t += "QUJD/+9xYz/";
+        return t;
+    }();
+    const std::string escapedBlob = [&] {
+        std::string t;
+        for (char c : blob) t += c == '/' ? "\\/" : std::string(1, c);
+        return t;
+    }();
+    struct Case {
+        const char* name;
+        std::string raw;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"every slash escaped", escapedBlob, true},
+        {"with escaped line breaks and quotes", escapedBlob + "\\n\\\"end\\\"\\t", true},
+        {"slashes not escaped", blob, false},
+        {"a letter escaped", "\\u0051" + escapedBlob.substr(1), false},
+        {"a line break written as a code", escapedBlob + "\\u000A", false},
+        {"a short text", "short \\/ text", false},
+    };
+    for (const auto& c : cases) {
+        const std::string text =
+            "{\"entries\": [{\"id\": \"0F8E2A6C-1B7D-4E39-9A5C-3D2F1E0B9C8A\", \"text\": \"" + c.raw +
+            "\", \"autoTags\": [\"code\"], \"copiedAt\": 787061000, "
+            "\"pinned\": false, \"usageCount\": 0}]}";
+        auto decoded = decodeHistory(text);
+        ASSERT_TRUE(decoded && decoded->entries.size() == 1) << c.name;
+        const auto& record = decoded->entries.front();
+        ASSERT_EQ(record.textInFile.has_value(), c.placed) << c.name;
+        if (record.textInFile) {
+            EXPECT_EQ(text.substr(record.textInFile->offset, record.textInFile->length), c.raw) << c.name;
+        }
+    }
+}
+
 // A picture record whose bytes, made from `seed` and `stride`, differ from every other's.
 PersistedRecentClipboardEntry pictureRecord(unsigned seed, std::size_t size, unsigned stride) {
     Bytes png(size);
@@ -772,6 +813,88 @@ TEST(HistoryFileWriter, TheFilesWrittenAreWhatTheCodecWritesWhereverThePicturesC
         const ByteView read = again.entries[i].imagePNGData->bytes();
         const ByteView held = current.entries[i].imagePNGData->bytes();
         EXPECT_TRUE(std::equal(read.begin(), read.end(), held.begin(), held.end()));
+    }
+}
+
+// Long texts read at launch (one as writing it gives, one with its "/" unescaped), then written after
+// small copies, a use and a file replaced by someone else: each file is byte for byte what the codec
+// writes, each long text keeps one piece across the writes and knows where the last file holds it.
+TEST(HistoryFileWriter, LongTextsAreCopiedFromTheFileTheLastWritePutThemIn) {
+    testing::TempHome home;
+    const auto file = home.root() / "data" / "clipboard-history.json";
+    auto longText = [](char letter) {
+        PersistedRecentClipboardEntry record;
+        record.id = Uuid::random();
+        while (record.text.size() < kHistoryPlacedTextBytes * 2)
+            record.text = std::string(record.text) + letter + "xY0/+9";
+        record.autoTags = {"code"};
+        return record;
+    };
+    ClipboardHistoryStoreData data;
+    data.entries = {longText('a'), longText('b')};
+    std::string atLaunch = encodeHistory(data);
+    std::string second;
+    for (char c : std::string_view(data.entries[1].text)) second += c == '/' ? "\\/" : std::string(1, c);
+    atLaunch.replace(atLaunch.find(second), second.size(), std::string(data.entries[1].text));
+    writeFile(file, atLaunch);
+
+    auto read = readHistoryFile(file, Date::fromSecondsSince1970(1.8e9));
+    ASSERT_EQ(read.status, HistoryReadResult::Status::loaded);
+    ASSERT_EQ(read.entries.size(), 2u);
+    EXPECT_TRUE(read.entries[0].textInFile);
+    EXPECT_FALSE(read.entries[1].textInFile);
+
+    HistoryFileEncoder encoder;
+    ClipboardHistoryStoreData current;
+    current.entries = read.entries;
+    auto shortCopy = [&](const char* text) {
+        PersistedRecentClipboardEntry copy;
+        copy.id = Uuid::random();
+        copy.text = text;
+        current.entries.insert(current.entries.begin(), copy);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the records read at launch", [] {}},
+        {"a short copy", [&] { shortCopy("short copy"); }},
+        {"a long text used", [&] { current.entries[1].usageCount = 3; }},
+        {"the file replaced by someone else",
+         [&] {
+             const auto same = readWholeFile(file).value_or("");
+             std::filesystem::remove(file);
+             writeFile(file, same);
+         }},
+        {"another short copy", [&] { shortCopy("another"); }},
+    };
+    std::map<std::string, const std::optional<HistoryFileSpan>*> pieceOf;
+    for (const auto& step : steps) {
+        step.change();
+        ClipboardHistoryStoreData handed = current;
+        for (auto& record : handed.entries) record.textInFile.reset();
+        const auto pieces = encoder.encode(&step == &steps[0] ? current : handed);
+        ASSERT_TRUE(writeHistoryFile(file, pieces)) << step.name;
+        const std::string written = readWholeFile(file).value_or("");
+        EXPECT_EQ(written, encodeHistory(current)) << step.name;
+        const auto stamp = fileStamp(file);
+        std::size_t longTexts = 0;
+        for (const auto& piece : pieces) {
+            const auto* place = piece.place();
+            if (!place) continue;
+            ++longTexts;
+            ASSERT_TRUE(*place && stamp && (*place)->file == *stamp) << step.name;
+            const std::string inFile = written.substr((*place)->offset, (*place)->length);
+            // One piece per text from write to write (found by the text's start), whose place each write
+            // updates: the next write copies the text from there.
+            const std::string head = inFile.substr(0, 16);
+            if (auto seen = pieceOf.find(head); seen != pieceOf.end()) {
+                EXPECT_EQ(seen->second, place) << step.name;
+            }
+            pieceOf[head] = place;
+        }
+        EXPECT_EQ(longTexts, 2u) << step.name;
     }
 }
 

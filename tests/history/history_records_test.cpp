@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "history/auto_tags.h"
+
 namespace corvane {
 namespace {
 
@@ -57,6 +61,34 @@ TEST(HistoryRecords, ARecordWithoutKnownTagsUsesTheGivenDetection) {
     ASSERT_TRUE(clip);
     EXPECT_EQ(asked, std::vector<std::string>{"mail me"});
     EXPECT_EQ(clip->autoTags, std::vector<ClipboardAutoTag>{ClipboardAutoTag::email});
+}
+
+// A clip's tags come from its first kTaggedTextBytes: a text of ordinary size is looked at whole, a longer
+// one (a one-line blob of megabytes) only that far, wherever the cut falls in a character.
+TEST(AutoTags, ALongTextIsTaggedByItsFirstBytesOnly) {
+    const std::string link = " https://example.com/page";
+    const std::string filler(kTaggedTextBytes, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        ClipboardAutoTag tag;
+        bool tagged;
+    };
+    const Case cases[] = {
+        {"ordinary text, link at the end", std::string(1000, 'x') + link, ClipboardAutoTag::url, true},
+        {"long text, link near the start", std::string(1000, 'x') + link + " " + filler + filler,
+         ClipboardAutoTag::url, true},
+        {"long text, link past the bound", filler + link, ClipboardAutoTag::url, false},
+        {"long text, line break near the start", "first line\nsecond " + filler + filler,
+         ClipboardAutoTag::multiline, true},
+        {"long text, line break past the bound", filler + "\nnext line", ClipboardAutoTag::multiline, false},
+        {"long text, a character across the cut", std::string(kTaggedTextBytes - 1, 'x') + "\xC3\xA9\nnext",
+         ClipboardAutoTag::multiline, false},
+    };
+    for (const auto& c : cases) {
+        const auto tags = detectTextTags(SmartPluginRegistry::shared(), SharedText(c.text));
+        EXPECT_EQ(std::count(tags.begin(), tags.end(), c.tag) > 0, c.tagged) << c.name;
+    }
 }
 
 }  // namespace

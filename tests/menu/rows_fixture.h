@@ -68,8 +68,8 @@ struct RowsFixture {
         hooks.storageKey = [](const RecentClipboardEntry& e) {
             return storageKeyFor(e.text, e.imagePNGData);
         };
-        hooks.isFolderPinned = [this](SmartFolderKind kind, const std::string& key) {
-            return folderPins[kind].count(key) > 0;
+        hooks.isFolderPinned = [this](SmartFolderKind kind, const RecentClipboardEntry& e) {
+            return folderPins[kind].count(storageKeyFor(e.text, e.imagePNGData)) > 0;
         };
         hooks.detectAutoTags = [](const std::string& text) {
             const auto t = trimmed(text);

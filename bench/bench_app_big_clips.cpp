@@ -1,0 +1,445 @@
+// The real application under a private X server (window manager and tray host) with four one-line texts
+// of 50 MB each in its history (a minified file or a Base64 blob: no blank, no line break), the worst case
+// for whatever is worked out per clip. Two ways of getting them there: in the history file at start, as a
+// Corvane of an earlier session wrote it, or copied while it runs. Measured in each:
+//   - the start: from the process's start to its status menu shown by the open-menu hot key (pressed
+//     once it watches the clipboard), and the processor time and peak resident memory until it rests;
+//   - opening and closing the menu with the hot key and Escape: the press to the menu's MapNotify, Escape
+//     to its UnmapNotify, the processor time of each cycle (all threads and the main thread);
+//   - a small copy beside the big clips: the processor time until the history file holds it and the
+//     application rests (the write of the whole file included), and the resident memory after it.
+// The program runs itself again under scripts/with-xvfb.sh; it skips when Xvfb, matchbox-window-manager or
+// trayer is missing. $CORVANE_BENCH_APP names another build to run.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_bench_support.h"
+#include "base/base64.h"
+#include "base/files.h"
+#include "corvane_windows.h"
+#include "history/history_file.h"
+#include "platform/desktop/x11_pasteboard.h"
+
+// Xlib last: its macros must not meet the Qt headers.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using bench::Clock;
+using bench::mainThreadRunSeconds;
+using bench::processRunSeconds;
+using bench::secondsSince;
+using bench::waitFor;
+
+constexpr std::size_t kBigClips = 4;
+constexpr int kOpenings = 4;
+constexpr int kSmallCopies = 3;
+// Generous: before the costs were bounded, a start over these clips took minutes on a loaded machine.
+constexpr double kLimit = 600;
+
+// A one-line text of `bytes` bytes: the Base64 text of noise, different for each seed, after a head that
+// names it (and holds no "/", which the history file escapes).
+std::string blobHead(unsigned seed) {
+    return "BigClip" + std::to_string(seed) + "-";
+}
+std::string oneLineBlob(std::size_t bytes, unsigned seed) {
+    std::mt19937_64 rng(seed);
+    Bytes noise(bytes / 4 * 3);
+    for (std::size_t i = 0; i + 8 <= noise.size(); i += 8) {
+        const std::uint64_t word = rng();
+        std::memcpy(noise.data() + i, &word, 8);
+    }
+    std::string text = blobHead(seed) + base64Encode(noise);
+    text.resize(bytes, 'A');
+    return text;
+}
+
+const std::vector<std::string>& bigClips() {
+    static const std::vector<std::string> clips = [] {
+        std::vector<std::string> all;
+        for (unsigned i = 0; i < kBigClips; ++i) all.push_back(oneLineBlob(std::size_t{50} << 20, i + 1));
+        return all;
+    }();
+    return clips;
+}
+
+// The history file an earlier session left: the big clips, newest first, with the tags its capture gave
+// such a text, and ten short clips below them.
+bool writeHistoryWithBigClips(const fs::path& file) {
+    ClipboardHistoryStoreData data;
+    int age = 0;
+    for (const auto& text : bigClips()) {
+        PersistedRecentClipboardEntry record;
+        record.id = Uuid::random();
+        record.text = text;
+        record.autoTags = {"pullRequest", "date", "iban"};
+        record.copiedAt = Date::fromSecondsSince1970(1.7e9 - age++);
+        data.entries.push_back(std::move(record));
+    }
+    for (int i = 0; i < 10; ++i) {
+        PersistedRecentClipboardEntry record;
+        record.id = Uuid::random();
+        record.text = "short clip " + std::to_string(i) + " https://example.com/" + std::to_string(i);
+        record.autoTags = {"url"};
+        record.copiedAt = Date::fromSecondsSince1970(1.7e9 - age++);
+        data.entries.push_back(std::move(record));
+    }
+    HistoryFileEncoder encoder;
+    return static_cast<bool>(writeHistoryFile(file, encoder.encode(data)));
+}
+
+// The clipboard owner of every case: this process.
+X11Pasteboard& owner() {
+    static X11Pasteboard pasteboard;
+    return pasteboard;
+}
+
+int ignoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// This process's own connection: it types through XTest and hears every window that maps or unmaps at
+// the top level (override-redirect ones too) through SubstructureNotify on the root.
+class Observer {
+  public:
+    Observer() : display_(XOpenDisplay(nullptr)) {
+        if (display_ == nullptr) return;
+        XSetErrorHandler(ignoreXErrors);
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+    ~Observer() {
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+    Observer(const Observer&) = delete;
+    Observer& operator=(const Observer&) = delete;
+
+    bool connected() const { return display_ != nullptr; }
+
+    void drain() {
+        XSync(display_, False);
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+        }
+    }
+
+    // Presses Super+Shift+V with the pointer at the screen's centre; the time the chord went out.
+    Clock::time_point pressOpenMenuHotKey() {
+        XTestFakeMotionEvent(display_, -1, 640, 400, CurrentTime);
+        XSync(display_, False);
+        const KeyCode super = XKeysymToKeycode(display_, XK_Super_L);
+        const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+        const KeyCode v = XKeysymToKeycode(display_, XK_v);
+        const auto pressed = Clock::now();
+        XTestFakeKeyEvent(display_, super, True, CurrentTime);
+        XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display_, v, True, CurrentTime);
+        XTestFakeKeyEvent(display_, v, False, CurrentTime);
+        XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+        XTestFakeKeyEvent(display_, super, False, CurrentTime);
+        XFlush(display_);
+        return pressed;
+    }
+
+    Clock::time_point pressEscape() {
+        const KeyCode escape = XKeysymToKeycode(display_, XK_Escape);
+        const auto pressed = Clock::now();
+        XTestFakeKeyEvent(display_, escape, True, CurrentTime);
+        XTestFakeKeyEvent(display_, escape, False, CurrentTime);
+        XFlush(display_);
+        return pressed;
+    }
+
+    // The next top-level window of corvane's that maps as a menu does, and when this process heard of it.
+    std::optional<std::pair<Window, Clock::time_point>> waitForMenuMap(double limit) {
+        return waitForEvent(limit, [&](const XEvent& event) {
+            return event.type == MapNotify && event.xmap.override_redirect &&
+                   corvane::testing::isCorvaneMenuWindow(event.xmap.window);
+        });
+    }
+
+    std::optional<Clock::time_point> waitForUnmap(Window window, double limit) {
+        auto heard = waitForEvent(limit, [&](const XEvent& event) {
+            return event.type == UnmapNotify && event.xunmap.window == window;
+        });
+        if (!heard) return std::nullopt;
+        return heard->second;
+    }
+
+  private:
+    template <class Matches>
+    std::optional<std::pair<Window, Clock::time_point>> waitForEvent(double limit, Matches matches) {
+        const auto start = Clock::now();
+        while (true) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                const auto heard = Clock::now();
+                if (matches(event))
+                    return std::make_pair(event.type == MapNotify ? event.xmap.window : event.xunmap.window,
+                                          heard);
+            }
+            const double left = limit - secondsSince(start);
+            if (left <= 0) return std::nullopt;
+            pollfd in{ConnectionNumber(display_), POLLIN, 0};
+            poll(&in, 1, static_cast<int>(std::min(left, 0.1) * 1000) + 1);
+        }
+    }
+
+    Display* display_;
+};
+
+double median(std::vector<double> values) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double maximum(const std::vector<double>& values) {
+    return values.empty() ? -1 : *std::max_element(values.begin(), values.end());
+}
+
+// One corvane in folders of its own; the status menu rather than the custom panel opens on the hot key
+// when `statusMenu`.
+class App {
+  public:
+    App() : corvane_("corvane-bench-big-clips") {}
+
+    fs::path historyFile() const { return corvane_.root() / "data/CorvaneMenuBar/clipboard-history.json"; }
+
+    bool start(bool statusMenu) {
+        std::string defaults = R"({"launchAtLoginPromptShown": {"type": "bool", "value": true})";
+        if (statusMenu) defaults += R"(, "customMenuEnabled": {"type": "bool", "value": false})";
+        writeFileAtomically(corvane_.root() / "config/corvane/defaults.json", defaults + "}");
+        started_ = Clock::now();
+        return corvane_.start();
+    }
+    Clock::time_point startedAt() const { return started_; }
+
+    bool waitForLaunch(double limit) const {
+        return waitFor(
+            [&] {
+                return readWholeFile(corvane_.errorLog())
+                           .value_or("")
+                           .find("launched, watching the clipboard") != std::string::npos;
+            },
+            limit);
+    }
+
+    pid_t pid() const { return corvane_.pid(); }
+    double run() const { return processRunSeconds(corvane_.pid()); }
+    double mainRun() const { return mainThreadRunSeconds(corvane_.pid()); }
+    double residentMiB() const { return bench::residentMiB(corvane_.pid()); }
+    double peakResidentMiB() const { return bench::peakResidentMiB(corvane_.pid()); }
+    void resetPeak() const { bench::resetPeakResident(corvane_.pid()); }
+
+    // Waits until the process has used no processor time for `quiet` seconds; false after `limit`.
+    bool waitUntilQuiet(double quiet, double limit) const {
+        const auto start = Clock::now();
+        double last = run();
+        auto since = Clock::now();
+        while (secondsSince(start) < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const double now = run();
+            if (now - last > 0.002) {
+                last = now;
+                since = Clock::now();
+            } else if (secondsSince(since) >= quiet) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether the head of the history file holds `marker` (the newest clip is its first record).
+    bool waitForRecorded(const std::string& marker, double limit) const {
+        return waitFor(
+            [&] {
+                const int fd = ::open(historyFile().c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0) return false;
+                std::string head(4096, '\0');
+                const ssize_t n = ::read(fd, head.data(), head.size());
+                ::close(fd);
+                return n > 0 && head.substr(0, static_cast<std::size_t>(n)).find(marker) != std::string::npos;
+            },
+            limit);
+    }
+
+  private:
+    bench::PrivateCorvane corvane_;
+    Clock::time_point started_;
+};
+
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Opens the menu with the hot key and closes it with Escape, kOpenings times.
+bool openAndClose(benchmark::State& state, App& app, Observer& observer) {
+    std::vector<double> visibleMs, closedMs, runMs, mainMs;
+    for (int i = 0; i < kOpenings; ++i) {
+        observer.drain();
+        const double runBefore = app.run();
+        const double mainBefore = app.mainRun();
+        const auto pressed = observer.pressOpenMenuHotKey();
+        const auto mapped = observer.waitForMenuMap(kLimit);
+        if (!mapped) {
+            state.SkipWithError("the menu did not show after the open-menu hot key");
+            return false;
+        }
+        visibleMs.push_back(ms(mapped->second - pressed));
+        app.waitUntilQuiet(0.3, kLimit);
+        const auto escaped = observer.pressEscape();
+        const auto unmapped = observer.waitForUnmap(mapped->first, kLimit);
+        if (!unmapped) {
+            state.SkipWithError("Escape did not close the menu");
+            return false;
+        }
+        closedMs.push_back(ms(*unmapped - escaped));
+        app.waitUntilQuiet(0.5, kLimit);
+        runMs.push_back((app.run() - runBefore) * 1000);
+        mainMs.push_back((app.mainRun() - mainBefore) * 1000);
+    }
+    state.counters["openVisibleMedianMs"] = median(visibleMs);
+    state.counters["openVisibleMaxMs"] = maximum(visibleMs);
+    state.counters["escapeClosedMedianMs"] = median(closedMs);
+    state.counters["escapeClosedMaxMs"] = maximum(closedMs);
+    state.counters["cyclePerOpeningMedianMs"] = median(runMs);
+    state.counters["cycleMainThreadMedianMs"] = median(mainMs);
+    state.counters["cycleMainThreadMaxMs"] = maximum(mainMs);
+    state.counters["openedResidentMiB"] = app.residentMiB();
+    return true;
+}
+
+// Small copies beside the big clips: the processor time each costs until it is in the file and the
+// application rests.
+bool smallCopies(benchmark::State& state, App& app) {
+    std::vector<double> costs;
+    for (int copy = 1; copy <= kSmallCopies; ++copy) {
+        const std::string marker = "small copy " + std::to_string(copy) + " beside the big clips";
+        const double before = app.run();
+        if (!owner().writeString(marker)) {
+            state.SkipWithError("the clipboard refused the copy");
+            return false;
+        }
+        if (!app.waitForRecorded(marker, kLimit) || !app.waitUntilQuiet(0.5, kLimit)) {
+            state.SkipWithError("a small copy was not written");
+            return false;
+        }
+        costs.push_back((app.run() - before) * 1000);
+    }
+    state.counters["smallCopyMedianMs"] = median(costs);
+    state.counters["smallCopyMaxMs"] = maximum(costs);
+    state.counters["residentMiB"] = app.residentMiB();
+    return true;
+}
+
+// The big clips in the history file at start: the start until the menu shows, then the openings and the
+// small copies.
+void BM_BigClipsInHistoryAtStart(benchmark::State& state) {
+    const bool statusMenu = state.range(0) == 1;
+    state.SetLabel(statusMenu ? "status menu" : "custom panel");
+    for (auto _ : state) {
+        App app;
+        if (!writeHistoryWithBigClips(app.historyFile())) {
+            state.SkipWithError("cannot write the history");
+            return;
+        }
+        Observer observer;
+        if (!observer.connected() || !app.start(statusMenu) || !app.waitForLaunch(kLimit)) {
+            state.SkipWithError("corvane did not launch");
+            return;
+        }
+        state.counters["launchedS"] = secondsSince(app.startedAt());
+        observer.drain();
+        observer.pressOpenMenuHotKey();
+        const auto mapped = observer.waitForMenuMap(kLimit);
+        if (!mapped) {
+            state.SkipWithError("the menu did not show after the start");
+            return;
+        }
+        state.counters["startToMenuS"] =
+            std::chrono::duration<double>(mapped->second - app.startedAt()).count();
+        observer.pressEscape();
+        observer.waitForUnmap(mapped->first, kLimit);
+        app.waitUntilQuiet(1.0, kLimit);
+        state.counters["startRestedS"] = secondsSince(app.startedAt());
+        state.counters["startCpuS"] = app.run();
+        state.counters["startPeakMiB"] = app.peakResidentMiB();
+        state.counters["startRestedMiB"] = app.residentMiB();
+        if (!openAndClose(state, app, observer) || !smallCopies(state, app)) return;
+    }
+}
+BENCHMARK(BM_BigClipsInHistoryAtStart)
+    ->ArgName("statusMenu")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The big clips copied while the application runs (each waited for in the history file), then the
+// openings and the small copies.
+void BM_BigClipsCopiedLive(benchmark::State& state) {
+    const bool statusMenu = state.range(0) == 1;
+    state.SetLabel(statusMenu ? "status menu" : "custom panel");
+    for (auto _ : state) {
+        App app;
+        Observer observer;
+        if (!observer.connected() || !app.start(statusMenu) || !app.waitForLaunch(kLimit)) {
+            state.SkipWithError("corvane did not launch");
+            return;
+        }
+        app.waitUntilQuiet(1.0, kLimit);
+        const double before = app.run();
+        app.resetPeak();
+        for (unsigned i = 0; i < kBigClips; ++i) {
+            if (!owner().writeString(bigClips()[i])) {
+                state.SkipWithError("the clipboard refused a big copy");
+                return;
+            }
+            if (!app.waitForRecorded(blobHead(i + 1), kLimit) || !app.waitUntilQuiet(1.0, kLimit)) {
+                state.SkipWithError("a big copy was not written");
+                return;
+            }
+        }
+        state.counters["bigCopiesCpuS"] = app.run() - before;
+        state.counters["bigCopiesPeakMiB"] = app.peakResidentMiB();
+        if (!openAndClose(state, app, observer) || !smallCopies(state, app)) return;
+    }
+}
+BENCHMARK(BM_BigClipsCopiedLive)
+    ->ArgName("statusMenu")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace corvane
+
+int main(int argc, char** argv) {
+    return corvane::bench::runBenchmarksOnPrivateDisplay("bench_app_big_clips", argc, argv);
+}
