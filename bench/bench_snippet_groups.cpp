@@ -1,7 +1,8 @@
 // A snippet library of very many groups, as a large archive import leaves it: one opening of the status
 // menu and of the custom panel (what the open-menu hot key shows), the panel's openings one by one, a
 // small copy (the processor time it costs the whole process, the menus' refresh included; with the
-// history growing, with it full, and with the panel switched off), and the refresh that follows the import on
+// history growing, with it full, and with the panel switched off; and copies each followed by an
+// opening by the hot key, as the user goes), and the refresh that follows the import on
 // the main thread (the library taken, the menu rebuilt, the settings page's view model and its group picker
 // published), and the longest step the main thread takes in an import made from the shown snippet page.
 // The whole application core on simulated ports, the menus and the page in their real Qt views on the
@@ -24,6 +25,7 @@
 #include "app_core_desk.h"
 #include "base/files.h"
 #include "idle_recorder.h"
+#include "platform/modifiers.h"
 #include "platform/sim/sim_file_dialogs.h"
 #include "platform/sim/sim_serial_queue.h"
 #include "process_memory.h"
@@ -193,6 +195,46 @@ double processCpuSeconds() {
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
+
+// The panel opened by the open-menu hot key: Super and Shift are still down as it shows and as its
+// refresh builds, and up again once it is closed.
+void openCustomPanelByHotKey(GroupsDesk& desk) {
+    desk.eventMonitors.setModifierFlags(ModifierFlag::Command | ModifierFlag::Shift);
+    desk.openCustomPanel();
+    desk.eventMonitors.setModifierFlags(0);
+}
+
+// As the user goes: a small copy, then the panel opened by the hot key to paste it, again and again.
+// The process's processor time of each copy and of each opening (its refresh and settling included);
+// the medians and the longest.
+void BM_CopyThenHotKeyOpeningManyGroups(benchmark::State& state) {
+    GroupsDesk desk(static_cast<int>(state.range(0)));
+    openCustomPanelByHotKey(desk);
+    std::vector<double> copies, openings;
+    int copied = 0;
+    for (auto _ : state) {
+        double before = processCpuSeconds();
+        desk.pasteboard.simulateCopyString("copied text " + std::to_string(++copied));
+        desk.advance(1.0);
+        QApplication::processEvents();
+        copies.push_back(processCpuSeconds() - before);
+        before = processCpuSeconds();
+        openCustomPanelByHotKey(desk);
+        openings.push_back(processCpuSeconds() - before);
+    }
+    std::sort(copies.begin(), copies.end());
+    std::sort(openings.begin(), openings.end());
+    state.counters["copyMedianCpuMs"] = copies[copies.size() / 2] * 1e3;
+    state.counters["copyMaxCpuMs"] = copies.back() * 1e3;
+    state.counters["openingMedianCpuMs"] = openings[openings.size() / 2] * 1e3;
+    state.counters["openingMaxCpuMs"] = openings.back() * 1e3;
+    state.counters["residentMiB"] = bench::residentMiB();
+}
+BENCHMARK(BM_CopyThenHotKeyOpeningManyGroups)
+    ->Arg(50'000)
+    ->Iterations(10)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A short text copied with the panel enabled and closed, as the user copies: the capture, the history
 // write 0.35 s later and the menus' refresh after the recording. The processor time of the whole
