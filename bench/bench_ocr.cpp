@@ -1,15 +1,24 @@
 // Text recognition of full-screen screenshots (1920×1080, with 12 px interface text and without any):
 // CPU time of the whole process per image, with the engine already loaded and with the engine loaded
-// again first (the first image after an idle minute), and the memory the engine holds.
+// again first (the first image after the engine was released), and the memory the engine holds. And
+// copied pictures as the application recognises them (its recognition queue and idle release, on the
+// simulated clock), one copied every two minutes: the CPU time per picture, and how often the engine
+// was loaded.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <QGuiApplication>
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "capture/image_ocr.h"
 #include "platform/desktop/tesseract_text_recognizer.h"
+#include "platform/sim/sim_main_loop.h"
+#include "platform/sim/sim_serial_queue.h"
+#include "platform/sim/sim_user_defaults.h"
 #include "screenshot_image.h"
 
 namespace corvane {
@@ -77,6 +86,59 @@ void BM_RecogniseScreenshotWithoutTextLoadingTheEngine(benchmark::State& state) 
     recognise(state, false, true);
 }
 
+// Counts the engine's loads: a recognition that finds it released loads it again.
+class CountingRecognizer : public TextRecognizer {
+  public:
+    std::optional<std::string> recognizeText(ByteView imageData,
+                                             const std::atomic<bool>& cancelled) override {
+        if (!loaded_) ++loads;
+        loaded_ = true;
+        return engine_.recognizeText(imageData, cancelled);
+    }
+    void releaseEngine() override {
+        loaded_ = false;
+        engine_.releaseEngine();
+    }
+    int loads = 0;
+
+  private:
+    TesseractTextRecognizer engine_;
+    bool loaded_ = false;
+};
+
+double processCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void BM_RecogniseCopiesTwoMinutesApart(benchmark::State& state) {
+    const Bytes& png = screenshot(true);
+    SimMainLoop loop;
+    SimSerialQueue queue{loop, "image-ocr"};
+    SimUserDefaults defaults;
+    CountingRecognizer recognizer;
+    ImageOCR ocr(loop, defaults, &recognizer, queue);
+    int copied = 0;
+    const auto copy = [&] {
+        ocr.requestImageOCR("image:" + std::to_string(++copied), SharedBytes(png));
+        queue.drain();
+        loop.runPending();
+        loop.advance(120);
+        queue.drain();
+    };
+    copy();  // the first picture after the start loads the engine in any case
+    const int loadsBefore = recognizer.loads;
+    int pictures = 0;
+    const double before = processCpuSeconds();
+    for (auto _ : state) {
+        copy();
+        ++pictures;
+    }
+    state.counters["cpuMsPerPicture"] = (processCpuSeconds() - before) * 1e3 / pictures;
+    state.counters["engineLoads"] = recognizer.loads - loadsBefore;
+}
+
 // Process CPU time, so threads the engine might start are counted too.
 BENCHMARK(BM_RecogniseScreenshotWithText)
     ->Unit(benchmark::kMillisecond)
@@ -94,6 +156,11 @@ BENCHMARK(BM_RecogniseScreenshotWithoutTextLoadingTheEngine)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Iterations(3);
+
+BENCHMARK(BM_RecogniseCopiesTwoMinutesApart)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(4);
 
 }  // namespace
 }  // namespace corvane

@@ -1,7 +1,9 @@
 // A snippet library of very many groups, as a large archive import leaves it: one opening of the status
-// menu and of the custom panel (what the open-menu hot key shows), a small copy (the processor time it
-// costs the whole process, the menus' refresh included), and the refresh that follows the import on the
-// main thread (the library taken, the menu rebuilt, the settings page's view model and its group picker
+// menu and of the custom panel (what the open-menu hot key shows), the panel's openings one by one, a
+// small copy (the processor time it costs the whole process, the menus' refresh included; with the
+// history growing, with it full, and with the panel switched off; and copies each followed by an
+// opening by the hot key, as the user goes), and the refresh that follows the import on
+// the main thread (the library taken, the menu rebuilt, the settings page's view model and its group picker
 // published), and the longest step the main thread takes in an import made from the shown snippet page.
 // The whole application core on simulated ports, the menus and the page in their real Qt views on the
 // offscreen platform. Goal: with 50,000 groups an opening well under 1 s (a later one of the status menu
@@ -23,6 +25,7 @@
 #include "app_core_desk.h"
 #include "base/files.h"
 #include "idle_recorder.h"
+#include "platform/modifiers.h"
 #include "platform/sim/sim_file_dialogs.h"
 #include "platform/sim/sim_serial_queue.h"
 #include "process_memory.h"
@@ -153,20 +156,92 @@ void BM_OpenCustomPanelManyGroups(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenCustomPanelManyGroups)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
+// Openings of the panel one after another, each timed on its own (the wall-clock time from the
+// showing to its paint and the refresh it schedules, settling included), with a few clips copied
+// before and the given seconds between openings (the clips' rows tell how long ago each was copied):
+// the fastest, the median and the slowest of them, and the resident memory with the panel closed.
+void BM_CustomPanelEachOpeningManyGroups(benchmark::State& state) {
+    GroupsDesk desk(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 5; ++i) {
+        desk.pasteboard.simulateCopyString("copied text " + std::to_string(i));
+        desk.advance(1.0);
+    }
+    desk.openCustomPanel();
+    std::vector<double> openings;
+    for (auto _ : state) {
+        for (int i = 0; i < 8; ++i) {
+            desk.advance(double(state.range(1)));
+            const auto start = std::chrono::steady_clock::now();
+            desk.openCustomPanel();
+            openings.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::sort(openings.begin(), openings.end());
+    state.counters["fastestMs"] = openings.front();
+    state.counters["medianMs"] = openings[openings.size() / 2];
+    state.counters["slowestMs"] = openings.back();
+    state.counters["residentMiB"] = bench::residentMiB();
+}
+BENCHMARK(BM_CustomPanelEachOpeningManyGroups)
+    ->ArgNames({"groups", "secondsApart"})
+    ->Args({50'000, 1})
+    ->Args({50'000, 90})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
 double processCpuSeconds() {
     timespec now{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+// The panel opened by the open-menu hot key: Super and Shift are still down as it shows and as its
+// refresh builds, and up again once it is closed.
+void openCustomPanelByHotKey(GroupsDesk& desk) {
+    desk.eventMonitors.setModifierFlags(ModifierFlag::Command | ModifierFlag::Shift);
+    desk.openCustomPanel();
+    desk.eventMonitors.setModifierFlags(0);
+}
+
+// As the user goes: a small copy, then the panel opened by the hot key to paste it, again and again.
+// The process's processor time of each copy and of each opening (its refresh and settling included);
+// the medians and the longest.
+void BM_CopyThenHotKeyOpeningManyGroups(benchmark::State& state) {
+    GroupsDesk desk(static_cast<int>(state.range(0)));
+    openCustomPanelByHotKey(desk);
+    std::vector<double> copies, openings;
+    int copied = 0;
+    for (auto _ : state) {
+        double before = processCpuSeconds();
+        desk.pasteboard.simulateCopyString("copied text " + std::to_string(++copied));
+        desk.advance(1.0);
+        QApplication::processEvents();
+        copies.push_back(processCpuSeconds() - before);
+        before = processCpuSeconds();
+        openCustomPanelByHotKey(desk);
+        openings.push_back(processCpuSeconds() - before);
+    }
+    std::sort(copies.begin(), copies.end());
+    std::sort(openings.begin(), openings.end());
+    state.counters["copyMedianCpuMs"] = copies[copies.size() / 2] * 1e3;
+    state.counters["copyMaxCpuMs"] = copies.back() * 1e3;
+    state.counters["openingMedianCpuMs"] = openings[openings.size() / 2] * 1e3;
+    state.counters["openingMaxCpuMs"] = openings.back() * 1e3;
+    state.counters["residentMiB"] = bench::residentMiB();
+}
+BENCHMARK(BM_CopyThenHotKeyOpeningManyGroups)
+    ->Arg(50'000)
+    ->Iterations(10)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
 // A short text copied with the panel enabled and closed, as the user copies: the capture, the history
 // write 0.35 s later and the menus' refresh after the recording. The processor time of the whole
 // process per copy; the median is the figure (the history write lands in some copies only).
-void BM_SmallCopyManyGroups(benchmark::State& state) {
-    GroupsDesk desk(static_cast<int>(state.range(0)));
-    // The menus as they are once used: the status menu and the panel opened once.
-    desk.openStatusMenu();
-    desk.openCustomPanel();
+// Copies made one after another, each counted on its own; the counters of `state` get the median and
+// the longest, and the resident memory after them.
+void timeSmallCopies(benchmark::State& state, GroupsDesk& desk) {
     int copied = 0;
     std::vector<double> perCopy;
     for (auto _ : state) {
@@ -181,9 +256,47 @@ void BM_SmallCopyManyGroups(benchmark::State& state) {
     state.counters["maxCpuMs"] = perCopy.back() * 1e3;
     state.counters["residentMiB"] = bench::residentMiB();
 }
+
+void BM_SmallCopyManyGroups(benchmark::State& state) {
+    GroupsDesk desk(static_cast<int>(state.range(0)));
+    // The menus as they are once used: the status menu and the panel opened once.
+    desk.openStatusMenu();
+    desk.openCustomPanel();
+    timeSmallCopies(state, desk);
+}
 BENCHMARK(BM_SmallCopyManyGroups)
     ->Arg(100)
     ->Arg(5'000)
+    ->Arg(50'000)
+    ->Iterations(30)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same once the history is full (50 clips): each copy drops the oldest clip as it adds its own.
+void BM_SmallCopyFullHistoryManyGroups(benchmark::State& state) {
+    GroupsDesk desk(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 60; ++i) {
+        desk.pasteboard.simulateCopyString("earlier text " + std::to_string(i));
+        desk.advance(1.0);
+    }
+    desk.openStatusMenu();
+    desk.openCustomPanel();
+    timeSmallCopies(state, desk);
+}
+BENCHMARK(BM_SmallCopyFullHistoryManyGroups)
+    ->Arg(50'000)
+    ->Iterations(30)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same with the panel switched off, the status menu opened once: nothing is built for the panel.
+void BM_SmallCopyPanelOffManyGroups(benchmark::State& state) {
+    GroupsDesk desk(static_cast<int>(state.range(0)));
+    desk.defaults.set("customMenuEnabled", false);
+    desk.openStatusMenu();
+    timeSmallCopies(state, desk);
+}
+BENCHMARK(BM_SmallCopyPanelOffManyGroups)
     ->Arg(50'000)
     ->Iterations(30)
     ->MeasureProcessCPUTime()

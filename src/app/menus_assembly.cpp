@@ -124,6 +124,7 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
               .buildMainMenu = [this] { return statusMenu_.buildDetachedMenu(MenuVariant::main, false, ""); },
               .recordMenuOpen = [this] { peers_.achievements.recordMenuOpen(); },
               .timing = &statusMenu_.timing(),
+              .isInUse = [this] { return peers_.flags.isCustomMenuEnabled(); },
           },
           MenuMirror::Sources{
               .recentEntry = [this](const Uuid& id) { return peers_.capture.history().recentEntry(id); },

@@ -36,8 +36,10 @@ struct ImageTextLookup {
 class ImageOCR {
   public:
     static constexpr const char* kDefaultsKeyPrefix = prefs::imageOCRPrefix.key();
-    // Seconds without a recognition to answer after which the engine's memory is given back.
-    static constexpr double kEngineIdleSeconds = 60.0;
+    // Seconds without a recognition to answer after which the engine's memory is given back: a few
+    // minutes, as the translator keeps its stages, so that pictures copied now and then over a while are
+    // read by the engine already loaded (loading its language data again cost a fifth of a recognition).
+    static constexpr double kEngineIdleSeconds = 5 * 60.0;
     // A picture of more pixels is recognised on a copy scaled down to this many: a 4K or 5K screenshot
     // is read as it is, while a picture of tens of megapixels would hold the engine for minutes and take
     // gigabytes.

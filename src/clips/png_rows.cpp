@@ -28,6 +28,17 @@ struct Decode {
     std::vector<std::uint64_t> sums;
     std::vector<int> columnOf;
     std::vector<std::uint32_t> columnCount;
+    // An interlaced picture's rows come in seven passes, the first six with the even rows, the last with
+    // the odd ones in order: either the sums of every output pixel are kept until the last pass (narrow
+    // ones when they cannot overflow), or, when that takes more, the even rows are, and each odd row of
+    // the last pass then goes through the bands after the even row above it, as a plain file's rows do.
+    std::vector<std::uint32_t> narrowSums;
+    std::vector<int> rowOf;
+    std::vector<std::uint32_t> rowCount;
+    QImage evenRows;
+    // The output row being summed and how many input rows it has had.
+    int band = 0;
+    std::uint32_t rowsInBand = 0;
 };
 
 void readBytes(png_structp png, png_bytep out, std::size_t size) {
@@ -59,8 +70,7 @@ void emitBand(Decode& d, int y, std::uint32_t rowsInBand) {
 }
 
 // Adds a decoded row to the sums of its output columns, premultiplied by its alpha.
-void addRow(Decode& d, int width) {
-    const std::uint8_t* p = d.row.data();
+void addRow(Decode& d, const std::uint8_t* p, int width) {
     for (int x = 0; x < width; ++x, p += 4) {
         std::uint64_t* s = &d.sums[std::size_t(d.columnOf[std::size_t(x)]) * 4];
         const std::uint32_t a = p[3];
@@ -71,9 +81,84 @@ void addRow(Decode& d, int width) {
     }
 }
 
-// The pixels of every row, read into `d`: one row held at a time, or the whole picture when it is
-// interlaced and its pixels are wanted. False when the library gave up. No object with a destructor lives
-// in this frame, which a library error leaves through longjmp.
+// Adds input row `y` to the output row it falls in, writing out the rows before it once it is reached.
+void feedRow(Decode& d, int y, const std::uint8_t* row, int width) {
+    const int outY = d.rowOf[std::size_t(y)];
+    if (outY != d.band) {
+        emitBand(d, d.band, d.rowsInBand);
+        d.band = outY;
+        d.rowsInBand = 0;
+    }
+    addRow(d, row, width);
+    ++d.rowsInBand;
+}
+
+// Which output column each input column falls in, and how many fall in each; the same for rows.
+void mapColumnsAndRows(Decode& d, int width, int height) {
+    const int outWidth = d.out.width();
+    const int outHeight = d.out.height();
+    d.columnOf.resize(std::size_t(width));
+    d.columnCount.assign(std::size_t(outWidth), 0);
+    for (int x = 0; x < width; ++x) {
+        d.columnOf[std::size_t(x)] = int(std::int64_t(x) * outWidth / width);
+        ++d.columnCount[std::size_t(d.columnOf[std::size_t(x)])];
+    }
+    d.rowOf.resize(std::size_t(height));
+    d.rowCount.assign(std::size_t(outHeight), 0);
+    for (int y = 0; y < height; ++y) {
+        d.rowOf[std::size_t(y)] = int(std::int64_t(y) * outHeight / height);
+        ++d.rowCount[std::size_t(d.rowOf[std::size_t(y)])];
+    }
+}
+
+// Reads every pass of an interlaced picture into the sums of the whole output: each pixel of a pass's
+// row lands at the place Adam7 gives it. No object with a destructor lives in this frame.
+template <typename Sum>
+void readPassesIntoSums(png_structp png, Decode& d, std::vector<Sum>& sums, int width, int height) {
+    const std::size_t outWidth = std::size_t(d.out.width());
+    for (int pass = 0; pass < 7; ++pass) {
+        const int columns = int(PNG_PASS_COLS(png_uint_32(width), pass));
+        const int rows = int(PNG_PASS_ROWS(png_uint_32(height), pass));
+        // The library skips empty passes (a picture narrower or lower than 5 pixels has some).
+        if (columns == 0 || rows == 0) continue;
+        for (int r = 0; r < rows; ++r) {
+            png_read_row(png, d.row.data(), nullptr);
+            const int y = int(PNG_ROW_FROM_PASS_ROW(png_uint_32(r), pass));
+            Sum* line = &sums[std::size_t(d.rowOf[std::size_t(y)]) * outWidth * 4];
+            const std::uint8_t* p = d.row.data();
+            for (int c = 0; c < columns; ++c, p += 4) {
+                const int x = int(PNG_COL_FROM_PASS_COL(png_uint_32(c), pass));
+                Sum* s = &line[std::size_t(d.columnOf[std::size_t(x)]) * 4];
+                const std::uint32_t a = p[3];
+                s[0] += Sum(std::uint32_t(p[0]) * a);
+                s[1] += Sum(std::uint32_t(p[1]) * a);
+                s[2] += Sum(std::uint32_t(p[2]) * a);
+                s[3] += Sum(a);
+            }
+        }
+    }
+}
+
+// Writes the sums of the whole output as its pixels (premultiplied RGBA), as emitBand does a band's.
+template <typename Sum>
+void emitSums(Decode& d, const std::vector<Sum>& sums) {
+    const int outWidth = d.out.width();
+    for (int y = 0; y < d.out.height(); ++y) {
+        std::uint8_t* line = d.image.scanLine(y);
+        const Sum* s = &sums[std::size_t(y) * std::size_t(outWidth) * 4];
+        for (int x = 0; x < outWidth; ++x, s += 4) {
+            const std::uint64_t n = std::uint64_t(d.rowCount[std::size_t(y)]) * d.columnCount[std::size_t(x)];
+            const std::uint64_t alphaScale = n * 255;
+            for (int c = 0; c < 3; ++c)
+                line[x * 4 + c] = std::uint8_t((std::uint64_t(s[c]) + alphaScale / 2) / alphaScale);
+            line[x * 4 + 3] = std::uint8_t((std::uint64_t(s[3]) + n / 2) / n);
+        }
+    }
+}
+
+// The pixels of every row, read into `d`: one row held at a time, and for an interlaced picture made
+// smaller the sums of its output pixels or its even rows, whichever takes less. False when the library
+// gave up. No object with a destructor lives in this frame, which a library error leaves through longjmp.
 bool decodeRows(Decode& d) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
     if (!png) return false;
@@ -97,51 +182,101 @@ bool decodeRows(Decode& d) {
     png_set_expand(png);
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-    const int passes = png_set_interlace_handling(png);
+    const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+    const bool wanted = !d.out.isEmpty();
+    const bool atOwnSize = wanted && d.out == QSize(width, height);
+    const int outWidth = d.out.width();
+    const int outHeight = d.out.height();
+    if (wanted && !atOwnSize) mapColumnsAndRows(d, width, height);
+    // An interlaced picture made smaller: the sums of its output pixels, narrow when the most pixels one
+    // of them covers cannot overflow them, or its even rows when they take less (a picture made only a
+    // little smaller).
+    bool narrow = false;
+    bool holdEvenRows = false;
+    if (wanted && !atOwnSize && interlaced) {
+        std::uint32_t tallest = 0;
+        std::uint32_t widest = 0;
+        for (std::uint32_t n : d.rowCount) tallest = std::max(tallest, n);
+        for (std::uint32_t n : d.columnCount) widest = std::max(widest, n);
+        narrow = std::uint64_t(tallest) * widest * 255 * 255 <= 0xffffffffu;
+        const std::size_t sumBytes = std::size_t(outWidth) * std::size_t(outHeight) * 4 * (narrow ? 4 : 8);
+        holdEvenRows = sumBytes > std::size_t(width) * std::size_t((height + 1) / 2) * 4;
+    }
+    // Only a picture kept at its own size is put together by the library: elsewhere each pass's rows are
+    // read as they come, and their pixels placed by the pass they belong to.
+    const int passes = atOwnSize ? png_set_interlace_handling(png) : 1;
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != std::size_t(width) * 4) png_error(png, "not RGBA");
 
-    const bool wanted = !d.out.isEmpty();
-    const bool whole = wanted && (passes > 1 || d.out == QSize(width, height));
-    if (whole) {
-        // Interlaced rows are only whole after the last pass: the picture is kept at 8 bits a channel.
+    if (atOwnSize) {
+        // The output is the picture: its rows are read straight into it.
         d.image = QImage(width, height, QImage::Format_RGBA8888);
         if (d.image.isNull()) png_error(png, "no memory");
         for (int pass = 0; pass < passes; ++pass)
             for (int y = 0; y < height; ++y) png_read_row(png, d.image.scanLine(y), nullptr);
-    } else {
-        d.row.resize(std::size_t(width) * 4);
-        const int outHeight = d.out.height();
-        if (wanted) {
-            const int outWidth = d.out.width();
-            d.image = QImage(outWidth, outHeight, QImage::Format_RGBA8888_Premultiplied);
-            if (d.image.isNull()) png_error(png, "no memory");
-            d.image.fill(0);
-            d.sums.assign(std::size_t(outWidth) * 4, 0);
-            d.columnOf.resize(std::size_t(width));
-            d.columnCount.assign(std::size_t(outWidth), 0);
-            for (int x = 0; x < width; ++x) {
-                d.columnOf[std::size_t(x)] = int(std::int64_t(x) * outWidth / width);
-                ++d.columnCount[std::size_t(d.columnOf[std::size_t(x)])];
-            }
+        png_read_end(png, nullptr);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return true;
+    }
+    d.row.resize(std::size_t(width) * 4);
+    if (wanted) {
+        d.image = QImage(outWidth, outHeight, QImage::Format_RGBA8888_Premultiplied);
+        if (d.image.isNull()) png_error(png, "no memory");
+        d.image.fill(0);
+    }
+    if (!wanted && interlaced) {
+        // A check: every pass's rows decode.
+        for (int pass = 0; pass < 7; ++pass) {
+            if (PNG_PASS_COLS(png_uint_32(width), pass) == 0) continue;
+            const int rows = int(PNG_PASS_ROWS(png_uint_32(height), pass));
+            for (int r = 0; r < rows; ++r) png_read_row(png, d.row.data(), nullptr);
         }
-        int band = 0;
-        std::uint32_t rowsInBand = 0;
-        for (int pass = 0; pass < passes; ++pass) {
-            for (int y = 0; y < height; ++y) {
-                png_read_row(png, d.row.data(), nullptr);
-                if (!wanted) continue;
-                const int outY = int(std::int64_t(y) * outHeight / height);
-                if (outY != band) {
-                    emitBand(d, band, rowsInBand);
-                    band = outY;
-                    rowsInBand = 0;
+    } else if (interlaced) {
+        const std::size_t outputPixels = std::size_t(outWidth) * std::size_t(outHeight);
+        if (!holdEvenRows) {
+            if (narrow) {
+                d.narrowSums.assign(outputPixels * 4, 0);
+                readPassesIntoSums(png, d, d.narrowSums, width, height);
+                emitSums(d, d.narrowSums);
+            } else {
+                d.sums.assign(outputPixels * 4, 0);
+                readPassesIntoSums(png, d, d.sums, width, height);
+                emitSums(d, d.sums);
+            }
+        } else {
+            d.evenRows = QImage(width, (height + 1) / 2, QImage::Format_RGBA8888);
+            if (d.evenRows.isNull()) png_error(png, "no memory");
+            for (int pass = 0; pass < 6; ++pass) {
+                const int columns = int(PNG_PASS_COLS(png_uint_32(width), pass));
+                const int rows = int(PNG_PASS_ROWS(png_uint_32(height), pass));
+                if (columns == 0 || rows == 0) continue;
+                for (int r = 0; r < rows; ++r) {
+                    png_read_row(png, d.row.data(), nullptr);
+                    const int y = int(PNG_ROW_FROM_PASS_ROW(png_uint_32(r), pass));
+                    std::uint8_t* line = d.evenRows.scanLine(y / 2);
+                    for (int c = 0; c < columns; ++c)
+                        std::memcpy(line + std::size_t(PNG_COL_FROM_PASS_COL(png_uint_32(c), pass)) * 4,
+                                    &d.row[std::size_t(c) * 4], 4);
                 }
-                addRow(d, width);
-                ++rowsInBand;
             }
+            d.sums.assign(std::size_t(outWidth) * 4, 0);
+            const int oddRows = int(PNG_PASS_ROWS(png_uint_32(height), 6));
+            for (int r = 0; r < oddRows; ++r) {
+                png_read_row(png, d.row.data(), nullptr);
+                feedRow(d, 2 * r, d.evenRows.constScanLine(r), width);
+                feedRow(d, 2 * r + 1, d.row.data(), width);
+            }
+            if (height % 2 == 1) feedRow(d, height - 1, d.evenRows.constScanLine(height / 2), width);
+            emitBand(d, d.band, d.rowsInBand);
+            d.evenRows = QImage();
         }
-        if (wanted) emitBand(d, band, rowsInBand);
+    } else {
+        if (wanted) d.sums.assign(std::size_t(outWidth) * 4, 0);
+        for (int y = 0; y < height; ++y) {
+            png_read_row(png, d.row.data(), nullptr);
+            if (wanted) feedRow(d, y, d.row.data(), width);
+        }
+        if (wanted) emitBand(d, d.band, d.rowsInBand);
     }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -174,12 +309,7 @@ QImage decodeFitting(ByteView data, QSize box) {
         out = size.scaled(box, Qt::KeepAspectRatio);
         out = QSize(std::max(1, out.width()), std::max(1, out.height()));
     }
-    QImage image = decodeInto(data, out);
-    // An interlaced file came whole: it is made smaller now.
-    if (!image.isNull() && image.size() != out)
-        image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied)
-                    .scaled(out, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    return decodeInto(data, out);
 }
 
 QSize statedSize(ByteView data) {

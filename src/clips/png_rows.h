@@ -17,7 +17,9 @@ bool decodes(ByteView data);
 // The picture of `data`, a PNG within the image caps, at 8 bits a channel, scaled down (aspect kept, each
 // pixel the mean of those it covers) to fit inside `box` when it is larger; a null image when the file
 // does not decode whole or the box is empty. At its own size it is straight RGBA, scaled it is
-// premultiplied. An interlaced file is decoded whole (at 8 bits a channel) before it is scaled.
+// premultiplied. An interlaced file gives the same pixels as the plain one, in memory bounded by the
+// output too: the sums of the output's pixels (4 or 8 bytes a channel), unless its even rows at 8 bits a
+// channel take less, as when it is made only a little smaller.
 QImage decodeFitting(ByteView data, QSize box);
 
 // The size a PNG's header states, when it is one within the caps; an invalid size otherwise.

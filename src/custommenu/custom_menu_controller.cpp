@@ -42,6 +42,15 @@ void CustomMenuController::scheduleCustomMenuRefresh(bool checkPasteboard, bool 
 void CustomMenuController::refreshCustomMenuCache(bool checkPasteboard, bool notify, bool opening) {
     if (checkPasteboard && hooks_.checkPasteboard) hooks_.checkPasteboard();
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
+    if (!popoverShown_ && hooks_.isInUse && !hooks_.isInUse()) {
+        // Nothing is built for a panel that is switched off, and the rows of a large library are not
+        // kept for it.
+        openingRefreshPending_ = false;
+        showRefreshPending_ = false;
+        cache_ = CustomMenuMirror{};
+        spareNodes_ = std::vector<CustomMenuNode>{};
+        return;
+    }
     const bool forOpening = opening || openingRefreshPending_;
     openingRefreshPending_ = false;
     const bool checkingShownRows = showRefreshPending_ && popoverShown_;
@@ -213,25 +222,35 @@ bool CustomMenuController::takeEarlierRun(CustomMenuMirror& built, bool keepIfSa
     std::vector<MenuItemPtr> sources = std::move(earlier);
     cache_.nodes.clear();
     cache_.sources.clear();
-    nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(from + count), nodes.end());
-    sources.erase(sources.begin() + static_cast<std::ptrdiff_t>(from + count), sources.end());
-    if (before.size() == from) {
-        std::move(before.begin(), before.end(), nodes.begin());
-        std::move(beforeSources.begin(), beforeSources.end(), sources.begin());
+    // The run goes from `from` to `at` in one pass over its rows (tens of thousands of them), each row
+    // taking its new place's id as it goes: rows above that came or went move it.
+    const std::size_t at = before.size();
+    if (nodes.capacity() < at + count + after.size()) {
+        // Room for a few more rows above, so that the next copies do not move the whole list to grow it.
+        nodes.reserve(at + count + after.size() + kShortestRun);
+        sources.reserve(nodes.capacity());
+    }
+    nodes.resize(std::max(nodes.size(), at + count));
+    sources.resize(nodes.size());
+    std::string id = "root-";
+    const auto place = [&](std::size_t k) {
+        if (at != from) {
+            nodes[at + k] = std::move(nodes[from + k]);
+            sources[at + k] = std::move(sources[from + k]);
+        }
+        id.resize(5);
+        id += std::to_string(first + k);
+        if (nodes[at + k].id != id) mirror_.moveNode(nodes[at + k], *items[first + k], id);
+    };
+    if (at > from) {
+        for (std::size_t k = count; k-- > 0;) place(k);
     } else {
-        // Rows above came or went: the run moves, and its rows take their new places' ids.
-        nodes.erase(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(from));
-        sources.erase(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(from));
-        nodes.insert(nodes.begin(), std::make_move_iterator(before.begin()),
-                     std::make_move_iterator(before.end()));
-        sources.insert(sources.begin(), std::make_move_iterator(beforeSources.begin()),
-                       std::make_move_iterator(beforeSources.end()));
+        for (std::size_t k = 0; k < count; ++k) place(k);
     }
-    for (std::size_t k = 0; k < count; ++k) {
-        auto& node = nodes[before.size() + k];
-        const std::string id = "root-" + std::to_string(first + k);
-        if (node.id != id) mirror_.moveNode(node, *items[first + k], id);
-    }
+    nodes.resize(at + count);
+    sources.resize(at + count);
+    std::move(before.begin(), before.end(), nodes.begin());
+    std::move(beforeSources.begin(), beforeSources.end(), sources.begin());
     nodes.insert(nodes.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
     sources.insert(sources.end(), std::make_move_iterator(afterSources.begin()),
                    std::make_move_iterator(afterSources.end()));

@@ -106,6 +106,9 @@ class CustomMenuController {
         std::function<void()> recordMenuOpen = nullptr;
         // The status menu's timing lines, which the panel's openings and closings print too.
         MenuTiming* timing = nullptr;
+        // Whether the panel is switched on: while it is not, no refresh builds its rows and the rows
+        // built before are let go. None: always on.
+        std::function<bool()> isInUse = nullptr;
     };
     CustomMenuController(MainLoop& loop, NotificationCenter& center, Hooks hooks, MenuMirror::Sources mirror);
     ~CustomMenuController();
@@ -115,7 +118,8 @@ class CustomMenuController {
     // replaces it.
     void scheduleCustomMenuRefresh(bool checkPasteboard, bool notify, double delay, bool opening = false);
     // An optional poll step, the timed-pin expiry, a new mirror and, when asked and the panel is shown,
-    // the content-changed notification. Only the refresh of an opening draws the next hint.
+    // the content-changed notification. Only the refresh of an opening draws the next hint. While the
+    // panel is switched off, no mirror: the cached one is dropped, and the next opening builds anew.
     void refreshCustomMenuCache(bool checkPasteboard, bool notify, bool opening = false);
     // For an opening of the panel, the hint of this build becomes the open-menu hint. The status menu's rows
     // mirrored from a fresh main-variant build, without separators at the ends or in a row and without

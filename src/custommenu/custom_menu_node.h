@@ -112,19 +112,42 @@ struct CustomMenuNode;
 class CustomMenuChildrenProvider {
   public:
     using Function = std::function<std::vector<CustomMenuNode>()>;
+    // Makes the children of the row whose id it is given: their ids follow from it.
+    using UnderIdFunction = std::function<std::vector<CustomMenuNode>(const std::string&)>;
     CustomMenuChildrenProvider() = default;
     template <typename Callable>
     requires std::is_invocable_r_v<std::vector<CustomMenuNode>, Callable&> CustomMenuChildrenProvider(
         Callable callable)  // NOLINT: a callable stands for its provider
-        : function_(std::make_shared<const Function>(std::move(callable))) {
-        if (!*function_) function_.reset();
+    {
+        Function function(std::move(callable));
+        if (function)
+            function_ = std::make_shared<const UnderIdFunction>(
+                [function = std::move(function)](const std::string&) { return function(); });
+    }
+    // A provider for the row `id`, which another place in the list gives another id at no cost
+    // (moveUnder): the rows above a library of tens of thousands of groups change with every copy.
+    static CustomMenuChildrenProvider underId(std::string id, UnderIdFunction function) {
+        CustomMenuChildrenProvider provider;
+        if (function) provider.function_ = std::make_shared<const UnderIdFunction>(std::move(function));
+        provider.id_ = std::move(id);
+        provider.followsId_ = true;
+        return provider;
     }
 
-    std::vector<CustomMenuNode> operator()() const { return (*function_)(); }
+    std::vector<CustomMenuNode> operator()() const { return (*function_)(id_); }
     explicit operator bool() const { return function_ != nullptr; }
+    // Gives the children of a provider made underId the ids under `id` from now on; false (nothing
+    // changed) for any other provider. Copies made before keep their id.
+    bool moveUnder(const std::string& id) {
+        if (!followsId_ || !function_) return false;
+        id_ = id;
+        return true;
+    }
 
   private:
-    std::shared_ptr<const Function> function_;
+    std::shared_ptr<const UnderIdFunction> function_;
+    std::string id_;
+    bool followsId_ = false;
 };
 
 struct CustomMenuNode {

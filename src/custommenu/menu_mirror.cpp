@@ -128,20 +128,29 @@ CustomMenuChildrenProvider MenuMirror::lazyProvider(const MenuItem& item, const 
 
 void MenuMirror::moveNode(CustomMenuNode& node, const MenuItem& item, const std::string& id) const {
     node.id = id;
-    if (item.submenu()) node.childrenProvider = pendingRowsProvider(item.submenu(), id);
+    if (item.submenu() && !node.childrenProvider.moveUnder(id))
+        node.childrenProvider = pendingRowsProvider(item.submenu(), id);
 }
 
 CustomMenuChildrenProvider MenuMirror::pendingRowsProvider(const MenuPtr& submenu,
                                                            const std::string& id) const {
-    auto mirrored = std::make_shared<std::optional<std::vector<CustomMenuNode>>>();
-    return [this, alive = liveness_.weak(), menu = std::weak_ptr<Menu>(submenu), id,
-            mirrored]() -> std::vector<CustomMenuNode> {
-        if (*mirrored) return **mirrored;
-        auto liveMenu = menu.lock();
-        if (alive.expired() || !liveMenu) return {};
-        *mirrored = mirrorItems(*liveMenu, id + "-");
-        return **mirrored;
+    // The rows last mirrored, under the id they were mirrored for.
+    struct Mirrored {
+        std::string id;
+        std::optional<std::vector<CustomMenuNode>> rows;
     };
+    auto mirrored = std::make_shared<Mirrored>();
+    return CustomMenuChildrenProvider::underId(
+        id,
+        [this, alive = liveness_.weak(), menu = std::weak_ptr<Menu>(submenu),
+         mirrored](const std::string& id) -> std::vector<CustomMenuNode> {
+            if (mirrored->rows && mirrored->id == id) return *mirrored->rows;
+            auto liveMenu = menu.lock();
+            if (alive.expired() || !liveMenu) return {};
+            mirrored->rows = mirrorItems(*liveMenu, id + "-");
+            mirrored->id = id;
+            return *mirrored->rows;
+        });
 }
 
 CustomMenuNodePresentation MenuMirror::presentation(const MenuItem& item, bool hasImagePreview) const {

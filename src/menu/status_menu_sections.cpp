@@ -269,7 +269,10 @@ std::optional<std::uint64_t> StatusMenuBuilder::snippetSectionKey(const BuildSta
     auto key = libraryRevision();
     if (!key) return std::nullopt;
     const auto order = rows_.snippetMenuOrder();
-    mixInto(*key, build.modifierFlags);
+    // Of the keys held, only Ctrl changes what the rows show (the edit-before-paste titles): the hot
+    // key's own Super and Shift, still down as the menu or the panel opens, must not make the rows of a
+    // library of tens of thousands of groups again, nor the next build after them once they are up.
+    mixInto(*key, build.withEdit() ? 1 : 0);
     mixInto(*key, (build.rich ? 1 : 0) | (build.canSaveClipboard ? 2 : 0) | (order.smartSorting ? 4 : 0) |
                       (order.codeFolderOn ? 8 : 0) | (order.terminalFolderOn ? 16 : 0) |
                       (isSectionCountersEnabled() ? 32 : 0));

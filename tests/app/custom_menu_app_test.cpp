@@ -43,6 +43,34 @@ TEST(CustomMenuApp, AfterCopiesTheCacheMirrorsTheMainMenuNewestFirst) {
     for (const auto& node : nodes) EXPECT_FALSE(node.presentation.isPasteOption()) << node.title;
 }
 
+// With the panel switched off, copies build nothing for it (a library of tens of thousands of groups
+// made every copy cost a mirror of them); switched on, the next copy's refresh fills it again.
+TEST(CustomMenuApp, CopiesBuildNoPanelRowsWhileThePanelIsSwitchedOff) {
+    SimApp sim;
+    auto app = sim.launchWithoutHintsOrTranslation();
+    sim.pasteboard.simulateCopyString("before");
+    sim.advance(1.0);
+    const auto& panel = app->menus().customMenu();
+    ASSERT_FALSE(panel.cachedCustomMenuNodes().empty());
+
+    sim.defaults.set("customMenuEnabled", false);
+    for (const char* text : {"first", "second"}) {
+        sim.pasteboard.simulateCopyString(text);
+        sim.advance(1.0);
+    }
+    EXPECT_TRUE(panel.cachedCustomMenuNodes().empty());
+
+    sim.defaults.set("customMenuEnabled", true);
+    sim.pasteboard.simulateCopyString("third");
+    sim.advance(1.0);
+    const auto& nodes = panel.cachedCustomMenuNodes();
+    std::vector<std::string> titles;
+    for (const auto& node : nodes)
+        if (node.primaryCommand && node.primaryCommand->action() == MenuAction::pasteRecentSnippet)
+            titles.push_back(node.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"third", "second", "first", "before"}));
+}
+
 // A translation that arrives while the panel is shown refills its translation row in place: the cache and
 // the shown panel get the new row alone, and no reload closes the submenu the user may have open.
 TEST(CustomMenuApp, ATranslationResultRefillsTheShownPanelsTranslationRowInPlace) {

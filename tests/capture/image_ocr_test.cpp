@@ -161,13 +161,23 @@ TEST_F(ImageOCRTest, QuittingDropsTheRecognitionsStillToAnswerAndStoresNothing) 
     }
 }
 
-TEST_F(ImageOCRTest, TheEngineIsReleasedAfterAMinuteWithoutWorkAndLoadedAgainForTheNextImage) {
+TEST_F(ImageOCRTest, TheEngineIsReleasedAfterIdleMinutesAndLoadedAgainForTheNextImage) {
     const Bytes second = bytesFromString("second png");
     ocr->requestImageOCR(key, png);
     settle();
     EXPECT_EQ(recognizer.engineLoadCount(), 1);
+    // Pictures copied a couple of minutes apart are read by the engine already loaded.
+    ASSERT_GE(ImageOCR::kEngineIdleSeconds, 3 * 60);
+    for (const char* later : {"image:two-minutes", "image:four-minutes"}) {
+        loop.advance(2 * 60);
+        queue.drain();
+        ocr->requestImageOCR(later, bytesFromString(later));
+        settle();
+    }
+    EXPECT_EQ(recognizer.engineLoadCount(), 1);
+    EXPECT_EQ(recognizer.engineReleaseCount(), 0);
 
-    // Each new request restarts the minute.
+    // Each new request restarts the countdown.
     loop.advance(ImageOCR::kEngineIdleSeconds - 1);
     ocr->requestImageOCR("image:second", second);
     settle();
@@ -188,7 +198,7 @@ TEST_F(ImageOCRTest, TheEngineIsReleasedAfterAMinuteWithoutWorkAndLoadedAgainFor
     ocr->requestImageOCR("image:third", bytesFromString("third png"));
     settle();
     EXPECT_EQ(recognizer.engineLoadCount(), 2);
-    EXPECT_EQ(recognizer.recognitionCount(), 3);
+    EXPECT_EQ(recognizer.recognitionCount(), 5);
 }
 
 TEST_F(ImageOCRTest, TheEngineIsNotReleasedWhileARecognitionIsStillToAnswer) {

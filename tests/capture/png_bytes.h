@@ -2,6 +2,7 @@
 // a size the rest of the file does not hold.
 #pragma once
 
+#include <png.h>
 #include <zlib.h>
 #include <QBuffer>
 #include <QByteArray>
@@ -58,8 +59,16 @@ inline Bytes pngDeclaring(std::uint32_t width, std::uint32_t height) {
 // zlib can: a 7900 × 7900 picture (500 MB of pixels) in under 500 KB. Made in milliseconds: one MiB
 // of zero rows is compressed once, ending at a full flush (a point that needs nothing before it), and
 // repeated; only the rest is compressed apart.
-inline Bytes zeroRgba16Png(std::uint32_t width, std::uint32_t height) {
-    const std::uint64_t total = std::uint64_t(height) * (1 + std::uint64_t(width) * 8);
+// Interlaced (Adam7), its rows are those of its seven passes.
+inline Bytes zeroRgba16Png(std::uint32_t width, std::uint32_t height, bool interlaced = false) {
+    std::uint64_t total = std::uint64_t(height) * (1 + std::uint64_t(width) * 8);
+    if (interlaced) {
+        total = 0;
+        for (int pass = 0; pass < 7; ++pass) {
+            const std::uint64_t columns = PNG_PASS_COLS(width, pass);
+            if (columns > 0) total += std::uint64_t(PNG_PASS_ROWS(height, pass)) * (1 + columns * 8);
+        }
+    }
     const std::size_t piece = std::size_t(1) << 20;
     const Bytes zeros(piece, 0);
     const auto deflated = [&](std::size_t size, int flush) {
@@ -101,6 +110,7 @@ inline Bytes zeroRgba16Png(std::uint32_t width, std::uint32_t height) {
     putBigEndian(header, 4, height);
     header[8] = 16;  // bits a channel
     header[9] = 6;   // RGBA
+    header[12] = interlaced ? 1 : 0;
     chunk("IHDR", header);
     chunk("IDAT", idat);
     chunk("IEND", {});

@@ -95,18 +95,36 @@ TEST(PngRows, EachKindOfPngDecodesToThePixelsQtReadsAtEightBitsAChannel) {
     }
 }
 
-// Its rows are whole only after the last of seven passes: it is decoded whole, then scaled.
-TEST(PngRows, AnInterlacedPngDecodesWholeAndScaled) {
-    const QImage picture = varied(QImage::Format_ARGB32, 37, 11);
-    const Bytes png = interlacedPng(picture);
-    EXPECT_TRUE(PngRows::decodes(png));
-    EXPECT_EQ(PngRows::decodeFitting(png, QSize(37, 11)), picture.convertToFormat(QImage::Format_RGBA8888));
-    const QImage scaled = PngRows::decodeFitting(png, QSize(10, 10));
-    EXPECT_EQ(scaled.size(), QSize(10, 2));
-    EXPECT_EQ(scaled.format(), QImage::Format_RGBA8888_Premultiplied);
-    Bytes cut = png;
+// Its pixels come in seven passes, each spread over the picture: whatever the size (pictures smaller
+// than the 8-pixel pattern leave some passes empty) and the box (its own size, a little smaller, much
+// smaller, one pixel), it gives exactly what the same picture not interlaced gives.
+TEST(PngRows, AnInterlacedPngGivesThePixelsOfThePlainOne) {
+    const QSize sizes[] = {{1, 1}, {2, 3}, {3, 2}, {5, 7},   {7, 5},
+                           {1, 9}, {9, 1}, {8, 8}, {37, 11}, {300, 300}};
+    for (const QSize size : sizes) {
+        const QImage picture = varied(QImage::Format_ARGB32, size.width(), size.height());
+        const Bytes interlaced = interlacedPng(picture);
+        const Bytes plain = encodedPng(picture);
+        EXPECT_TRUE(PngRows::decodes(interlaced));
+        const QSize boxes[] = {size, {size.width() - 1, size.height()}, size / 2, {3, 3}, {1, 1}};
+        for (const QSize box : boxes) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " into " << box.width()
+                                            << "x" << box.height());
+            const QImage expected = PngRows::decodeFitting(plain, box);
+            const QImage decoded = PngRows::decodeFitting(interlaced, box);
+            if (box.isEmpty()) {
+                EXPECT_TRUE(decoded.isNull());
+                continue;
+            }
+            ASSERT_FALSE(expected.isNull());
+            EXPECT_EQ(decoded.format(), expected.format());
+            EXPECT_EQ(decoded, expected);
+        }
+    }
+    Bytes cut = interlacedPng(varied(QImage::Format_ARGB32, 37, 11));
     cut.resize(cut.size() - 30);
     EXPECT_FALSE(PngRows::decodes(cut));
+    EXPECT_TRUE(PngRows::decodeFitting(cut, QSize(10, 10)).isNull());
 }
 
 TEST(PngRows, AScaledPictureIsTheMeanOfThePixelsEachOfItsPixelsCovers) {
@@ -161,6 +179,21 @@ TEST(PngRows, ALargeSixteenBitPictureIsScaledWithoutABufferOfItsSize) {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) ASSERT_EQ(thumbnail.pixel(x, y), 0u);
     // A row is 63 KB; the picture at 8 bits a channel would be 238 MiB.
+    EXPECT_LT(grown, 48) << "MiB more at the peak";
+}
+
+// 6000 × 6000 interlaced: its passes are placed straight into the thumbnail's sums, never into a picture of
+// its size (137 MiB at 8 bits a channel).
+TEST(PngRows, ALargeInterlacedPictureIsScaledWithoutABufferOfItsSize) {
+    const Bytes png = zeroRgba16Png(6000, 6000, true);
+    ASSERT_TRUE(PngRows::decodes(png));
+    resetPeak();
+    const double before = peakResidentMiB();
+    const QImage thumbnail = PngRows::decodeFitting(png, QSize(256, 256));
+    const double grown = peakResidentMiB() - before;
+    ASSERT_EQ(thumbnail.size(), QSize(256, 256));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) ASSERT_EQ(thumbnail.pixel(x, y), 0u);
     EXPECT_LT(grown, 48) << "MiB more at the peak";
 }
 

@@ -84,6 +84,87 @@ TEST(MenuMirror, NodesOfRowsKeptBetweenBuildsAreWhatAFreshMirrorMakesAfterEveryK
     }
 }
 
+// A library of many groups under the clips: a copy adds a row above them, and the refresh mirrors that
+// row alone. The groups' rows stay the nodes they were (their long titles the very strings mirrored
+// first), each taking its new place's id, and the rows of a group opened before come under that id.
+TEST(MenuMirror, ACopyAboveALargeLibraryMirrorsOnlyTheRowsItChanged) {
+    MirrorFixture panel;
+    panel.libraryRevision = 1;
+    panel.history = textClips(2);
+    for (int i = 0; i < 200; ++i)
+        panel.groups.push_back(
+            SnippetGroup::make("Group of replies number " + std::to_string(i),
+                               {snippet(2 + i % 40, "Reply", "text " + std::to_string(i))}));
+    const auto groupRows = [](const std::vector<CustomMenuNode>& nodes) {
+        std::vector<const CustomMenuNode*> rows;
+        for (const auto& node : nodes)
+            if (node.lazyChildrenAreSearched && node.title.starts_with("Group ")) rows.push_back(&node);
+        return rows;
+    };
+    const auto first = panel.refreshed();
+    const auto before = groupRows(first);
+    ASSERT_EQ(before.size(), 200u);
+    const std::string openedId = before[3]->id;
+    const auto openedRows = before[3]->childrenProvider();
+    ASSERT_FALSE(openedRows.empty());
+    EXPECT_TRUE(openedRows[0].id.starts_with(openedId + "-")) << openedRows[0].id;
+    // The cache's own strings (the lists above are copies).
+    std::vector<const char*> titles;
+    for (const auto* row : groupRows(panel.controller->cachedCustomMenuNodes()))
+        titles.push_back(row->title.data());
+
+    panel.history.insert(panel.history.begin(), textClip(50, "a new copy"));
+    const auto second = panel.refreshed();
+    const auto after = groupRows(second);
+    ASSERT_EQ(after.size(), before.size());
+    const auto place = [](const CustomMenuNode& node) { return std::stoi(node.id.substr(5)); };
+    const auto cached = groupRows(panel.controller->cachedCustomMenuNodes());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(cached[i]->title.data(), titles[i]) << cached[i]->title << " was mirrored again";
+        // One row more above: every group row is one place further down.
+        EXPECT_EQ(place(*after[i]), place(*before[i]) + 1) << after[i]->title;
+    }
+    const std::string movedId = after[3]->id;
+    const auto movedRows = after[3]->childrenProvider();
+    ASSERT_EQ(movedRows.size(), openedRows.size());
+    for (const auto& row : movedRows) EXPECT_TRUE(row.id.starts_with(movedId + "-")) << row.id;
+    // The nodes the panel was given before the move keep the ids they were made with.
+    EXPECT_EQ(before[3]->childrenProvider()[0].id, openedRows[0].id);
+    EXPECT_EQ(panel.dumpNodes(second), [&] {
+        MirrorFixture fresh;
+        fresh.history = panel.history;
+        fresh.groups = panel.groups;
+        return fresh.dumpNodes(fresh.refreshed());
+    }());
+}
+
+// While the panel is switched off, a refresh (each copy brings one) builds nothing and lets the rows
+// built before go; switched on again, it builds what a panel that was never off shows.
+TEST(MenuMirror, NothingIsBuiltWhileThePanelIsSwitchedOff) {
+    MirrorFixture panel;
+    panel.history = textClips(3);
+    panel.groups = {SnippetGroup::make("Mine", {snippet(2, "Sign-off", "Kind regards")})};
+    ASSERT_FALSE(panel.refreshed().empty());
+    const int builds = panel.builds;
+
+    panel.inUse = false;
+    for (int n = 10; n < 13; ++n) {
+        panel.history.insert(panel.history.begin(), textClip(n, "copied while off"));
+        panel.controller->scheduleCustomMenuRefresh(false, false, 0.06);
+        panel.loop.advance(1);
+    }
+    EXPECT_EQ(panel.builds, builds);
+    EXPECT_TRUE(panel.controller->cachedCustomMenuNodes().empty());
+
+    panel.inUse = true;
+    const auto nodes = panel.refreshed();
+    EXPECT_EQ(panel.builds, builds + 1);
+    MirrorFixture fresh;
+    fresh.history = panel.history;
+    fresh.groups = panel.groups;
+    EXPECT_EQ(panel.dumpNodes(nodes), fresh.dumpNodes(fresh.refreshed()));
+}
+
 TEST(MenuMirror, MirrorsTheMainVariantWithLazyActionSubmenus) {
     WholeHistory f;
     const auto nodes = f.refreshed();

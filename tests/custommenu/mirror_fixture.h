@@ -29,6 +29,8 @@ struct MirrorFixture : StatusMenuFixture {
     RichTextReader reader{html};
     LoopNotificationCenter center{loop};
     int builds = 0;
+    // Whether the panel is switched on.
+    bool inUse = true;
     std::unique_ptr<CustomMenuController> controller;
 
     MirrorFixture() {
@@ -48,6 +50,7 @@ struct MirrorFixture : StatusMenuFixture {
                         ++builds;
                         return builder->buildDetachedMenu(MenuVariant::main, false, "");
                     },
+                .isInUse = [this] { return inUse; },
             },
             MenuMirror::Sources{
                 .recentEntry = [this](const Uuid& id) -> std::optional<RecentClipboardEntry> {

@@ -144,6 +144,12 @@ TEST(SnippetGroupRows, WhileNothingTheyShowChangesTheRowsAreKeptAcrossBuildsAndS
          false},
         {"Control held", [](StatusMenuFixture& f) { f.monitors.setModifierFlags(ModifierFlag::Control); },
          false},
+        // The open-menu hot key, still held as the panel's refresh builds: its titles do not change.
+        {"Super and Shift held",
+         [](StatusMenuFixture& f) {
+             f.monitors.setModifierFlags(ModifierFlag::Command | ModifierFlag::Shift);
+         },
+         true},
     };
     auto pack = SnippetGroup::make("Arrows", {snippet(3, "Up", "\u2191")});
     pack.packID = "arrows";
