@@ -112,8 +112,8 @@ Window windowUnderPointer(Display* display, Window root) {
 }
 
 // Server times wrap after 49 days: compared as the nearer of the two ways round.
-bool notBefore(unsigned long time, unsigned long other) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(time) - static_cast<std::uint32_t>(other)) >=
+bool isLater(unsigned long time, unsigned long other) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(time) - static_cast<std::uint32_t>(other)) >
            0;
 }
 
@@ -269,7 +269,9 @@ bool X11InputWatch::inOwnersWindow(CopyInput input) {
 bool X11InputWatch::takeFreshPress(unsigned int keycode, unsigned long serverTime) {
     keycode &= 0xff;
     std::unique_lock lock(pressesMutex_);
-    if (!freshPresses_[keycode] && !(readAny_ && notBefore(latestTime_, serverTime))) {
+    // Keys pressed within the same millisecond share their time: only a later event read tells that
+    // every raw event of the press's time was read.
+    if (!freshPresses_[keycode] && !(readAny_ && isLater(latestTime_, serverTime))) {
         // The raw press, if there was one, is sent before the grabbed one: once this thread made a round
         // trip, it has read it.
         if (!isRunning()) return true;
