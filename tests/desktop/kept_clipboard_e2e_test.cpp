@@ -1,9 +1,13 @@
 // Copies in an application that keeps the clipboard: once a Tk entry owns it, Tk takes every later copy
 // into its own buffer without claiming the selection again, so no owner change announces it. The running
-// corvane still records each copy made there with a copy chord, held as a hand holds it.
+// corvane still records each copy made there with a copy chord, held as a hand holds it, or with a click
+// on a Copy button; and the first copy of a Tk application that owned the clipboard before corvane started.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "corvane_session.h"
@@ -62,6 +66,72 @@ TEST(KeptClipboardEndToEnd, EachCopyInATkEntryIsRecorded) {
         // Each copy once, and nothing else.
         EXPECT_EQ(historyEntryCount(session), ++recorded);
     }
+    XCloseDisplay(display);
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// The texts of the history, oldest first.
+std::vector<std::string> historyTexts(const CorvaneSession& session) {
+    std::vector<std::string> texts;
+    const auto history = session.history();
+    if (!history || !history->contains("entries")) return texts;
+    for (const auto& entry : (*history)["entries"])
+        if (entry.contains("text")) texts.insert(texts.begin(), entry["text"].get<std::string>());
+    return texts;
+}
+
+TEST(KeptClipboardEndToEnd, EachClickOnATkCopyButtonIsRecordedInOrder) {
+    testing::ensureQApplication();
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+
+    // The first click claims the clipboard for Tk; the next two only change Tk's own buffer.
+    const std::vector<std::string> copies = {"button copy one", "button copy two", "button copy three"};
+    testing::TkCopyButtonWindow window("tk copy button", copies);
+    std::optional<std::pair<int, int>> middle;
+    ASSERT_TRUE(waitUntil([&] { return (middle = window.buttonMiddle()).has_value(); }));
+    // The window manager may still move the window once it is shown.
+    waitUntil([] { return false; }, 0.5);
+    middle = window.buttonMiddle();
+    ASSERT_TRUE(middle);
+
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        SCOPED_TRACE(copies[i]);
+        testing::clickOnXTest(display, middle->first, middle->second, 0.15);
+        EXPECT_TRUE(session.waitForHistoryText(copies[i]));
+        // Each copy once, in the order made, and nothing else.
+        EXPECT_EQ(historyTexts(session), std::vector<std::string>(copies.begin(), copies.begin() + i + 1));
+    }
+    XCloseDisplay(display);
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+TEST(KeptClipboardEndToEnd, TheFirstCopyOfATkApplicationThatOwnedTheClipboardBeforeTheStartIsRecorded) {
+    testing::ensureQApplication();
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const std::vector<std::string> texts = {"copied before the start", "copied after the start"};
+    testing::TkEntryWindow entry("tk owned the clipboard first", texts);
+    ASSERT_TRUE(waitUntil([&] { return entry.isReady(); }));
+    ASSERT_TRUE(testing::typeKey("F5"));
+    ASSERT_TRUE(waitUntil([&] { return entry.text() == texts[0]; })) << entry.text();
+    holdKeysOnXTest(display, {"Control_L", "c"}, 0.1);
+    ASSERT_TRUE(waitUntil([&] {
+        return testing::runCommand(
+                   {"sh", "-c", "xclip -selection clipboard -o | grep -qx 'copied before the start'"}) == 0;
+    }));
+
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    // Tk still owns the clipboard: the next copy is taken into its own buffer without a claim.
+    ASSERT_TRUE(testing::typeKey("F5"));
+    ASSERT_TRUE(waitUntil([&] { return entry.text() == texts[1]; })) << entry.text();
+    holdKeysOnXTest(display, {"Control_L", "c"}, 0.1);
+    EXPECT_TRUE(session.waitForHistoryText(texts[1])) << entry.keys();
+    const auto recorded = historyTexts(session);
+    EXPECT_EQ(std::count(recorded.begin(), recorded.end(), texts[1]), 1);
     XCloseDisplay(display);
     EXPECT_EQ(session.terminate(), 0);
 }

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/log.h"
 #include "platform/desktop/mime_types.h"
 #include "platform/desktop/thread_serial_queue.h"
 #include "platform/desktop/x11_pasteboard.h"
@@ -503,6 +505,113 @@ TEST(PasteboardTest, ACopyTheOwnerTakesWithoutClaimingAgainIsAChangeReadOnce) {
         }
     }
     EXPECT_FALSE(pasteboard.setImmediateChangeHandler(nullptr));
+    XCloseDisplay(display);
+}
+
+// A look after a copy chord reads as the capture reads an owner's copy: at the owner's pace, up to the
+// largest clip. A changed copy that an owner keeping the clipboard sends slowly, or that is large, is a
+// change read once; a read the owner does not finish within the look's limits is said in the log, with why.
+TEST(PasteboardTest, ASlowOrLargeCopyTheOwnerTakesWithoutClaimingIsReadAtTheOwnersPaceOrLogged) {
+    struct Case {
+        const char* name;
+        TestOwner::Behaviour behaviour;
+        std::size_t bytes;
+        // The look's limits; zero: the pasteboard's own.
+        std::chrono::milliseconds lookTransfer{0};
+        // Empty: the copy is a change; otherwise what the log says instead.
+        const char* logged = "";
+    };
+    const auto answersEach = [](std::chrono::milliseconds delay) {
+        TestOwner::Behaviour b;
+        b.targetsDelay = delay;
+        b.dataDelay = delay;
+        return b;
+    };
+    const auto drips = [](std::size_t pieceBytes, std::chrono::milliseconds interval) {
+        TestOwner::Behaviour b;
+        b.pieceBytes = pieceBytes;
+        b.pieceInterval = interval;
+        return b;
+    };
+    const Case cases[] = {
+        {"an owner that answers each request in 1 s", answersEach(1000ms), 64},
+        {"an owner that drips its copy for 3 s", drips(64 << 10, 100ms), 2u << 20},
+        {"a copy of 40 MB", drips(1 << 20, 0ms), 40u << 20},
+        {"an owner slower than the look's limit", drips(64 << 10, 200ms), 2u << 20, 1000ms,
+         "could not be read (its owner was too slow to send its public.utf8-plain-text)"},
+    };
+    std::mutex logMutex;
+    std::vector<std::string> log;
+    setLogSink([&](LogStream, std::string_view line) {
+        std::lock_guard lock(logMutex);
+        log.emplace_back(line);
+    });
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(logMutex);
+            log.clear();
+        }
+        StalledMainLoop loop;
+        X11Pasteboard::Timeouts timeouts;
+        if (c.lookTransfer.count() > 0) timeouts.look.transfer = c.lookTransfer;
+        X11Pasteboard pasteboard{loop, timeouts};
+        ASSERT_TRUE(pasteboard.setChangeAnnouncementHandler([] {}));
+        TestOwner::Behaviour behaviour = c.behaviour;
+        behaviour.shown = true;
+        const std::string before(c.bytes, 'a');
+        std::string after(c.bytes, 'b');
+        after.back() = 'z';
+        TestOwner owner({{"UTF8_STRING", before}}, behaviour);
+        ASSERT_TRUE(owner.owns());
+        ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > 0; }));
+        const std::int64_t claimed = pasteboard.changeCount();
+        // The claim's copy, read as the capture reads it: what a look compares with.
+        const auto first = pasteboard.snapshot({10s, 10s, 60s, false});
+        ASSERT_TRUE(first && !first->items.empty());
+
+        owner.keepCopy("UTF8_STRING", after);
+        // The owner's window has the keyboard when the chord is pressed.
+        ASSERT_TRUE(waitUntil([&] {
+            XSetInputFocus(display, owner.window(), RevertToParent, CurrentTime);
+            XSync(display, False);
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            return focus == owner.window();
+        }));
+        for (const char* key : {"Control_L", "c"}) {
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(key)), True, CurrentTime);
+            XSync(display, False);
+        }
+        for (const char* key : {"c", "Control_L"}) {
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(key)), False, CurrentTime);
+            XSync(display, False);
+        }
+        if (*c.logged == '\0') {
+            ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > claimed; }, 60.0));
+            EXPECT_EQ(pasteboard.changeCount(), claimed + 1);
+            const auto looked = pasteboard.snapshot({1s, 1s, 1s, false});
+            ASSERT_TRUE(looked && !looked->items.empty());
+            const SharedBytes* text = looked->items[0].dataForType(PasteboardType::String);
+            ASSERT_NE(text, nullptr);
+            EXPECT_TRUE(stringFromBytes(*text) == after);
+        } else {
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    std::lock_guard lock(logMutex);
+                    return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+                        return line.find(c.logged) != std::string::npos;
+                    });
+                },
+                30.0));
+            EXPECT_EQ(pasteboard.changeCount(), claimed);
+        }
+        EXPECT_FALSE(pasteboard.setChangeAnnouncementHandler(nullptr));
+    }
+    setLogSink(nullptr);
     XCloseDisplay(display);
 }
 

@@ -90,6 +90,7 @@ struct TestOwnerBehaviour {
     int piecesBeforeSilence = -1;  // at least zero: the owner sends that many pieces, then nothing more
     bool endless = false;          // the data is sent over and over: the final empty piece never comes
     bool reclaims = false;         // takes the clipboard back at once each time another client takes it
+    bool shown = false;            // its window is shown on the screen and may take the keyboard focus
 };
 
 class TestOwner {
@@ -106,7 +107,9 @@ class TestOwner {
         : offers_(std::move(offers)), behaviour_(std::move(behaviour)) {
         display_ = XOpenDisplay(nullptr);
         TestOwnerErrors::track(display_);
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        const unsigned int side = behaviour_.shown ? 200 : 1;
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, side, side, 0, 0, 0);
+        if (behaviour_.shown) XMapRaised(display_, window_);
         clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
         // Interned all at once before the claim: a list may be of a hundred thousand targets, which a
         // starved owner could not intern within a reader's deadline.
@@ -158,6 +161,16 @@ class TestOwner {
     bool waitForRequest(const std::string& target, std::chrono::milliseconds timeout) const {
         std::unique_lock lock(mutex_);
         return requested_.wait_for(lock, timeout, [&] { return requests_.count(target) != 0; });
+    }
+
+    unsigned long window() const { return window_; }
+
+    // Takes a new copy of `target` into its own buffer without claiming the selection again, as an
+    // application that owns the clipboard already may. Any thread.
+    void keepCopy(const std::string& target, std::string data) {
+        std::lock_guard lock(mutex_);
+        for (auto& offer : offers_)
+            if (offer.target == target) offer.data = data;
     }
 
     // Claims the selection again, with a new timestamp: a new copy by the same window. Owner's thread.
@@ -243,7 +256,12 @@ class TestOwner {
                             static_cast<int>(atoms.size()));
             reply.xselection.property = request.property;
         } else {
-            for (const auto& offer : offers_) {
+            std::vector<Offer> offers;
+            {
+                std::lock_guard lock(mutex_);
+                offers = offers_;
+            }
+            for (const auto& offer : offers) {
                 if (offer.target != target || !offer.data) continue;
                 if (behaviour_.pieceBytes > 0) {
                     startTransfer(request, *offer.data);

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scripted_entry_window.h"
@@ -66,6 +68,58 @@ class TkEntryWindow : public ScriptedEntryWindow {
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 };
+
+// A Tk window with one Copy button, for the desktop tests: each click on it copies the next of the texts
+// as an Edit menu's Copy does (clipboard clear, then append), which claims the clipboard only while Tk does
+// not own it yet. The button's place on the screen is written to a file whenever it changes.
+class TkCopyButtonWindow : public ScriptedEntryWindow {
+  public:
+    TkCopyButtonWindow(const std::string& title, const std::vector<std::string>& texts)
+        : ScriptedEntryWindow("tk-button") {
+        const auto& dir = folder();
+        const std::string script = (dir / "button.tcl").string();
+        std::ofstream out(script);
+        out << "wm title . {" << title << "}\n"
+            << "set texts {}\n";
+        for (const auto& text : texts) out << "lappend texts {" << text << "}\n";
+        out << "button .b -text Copy -width 12 -command {\n"
+            << "    clipboard clear\n"
+            << "    clipboard append [lindex $texts 0]\n"
+            << "    set texts [lrange $texts 1 end]\n"
+            << "}\n"
+            << "pack .b -padx 30 -pady 30\n"
+            << "proc placed {} {\n"
+            << "    set f [open {" << (dir / "place.new").string() << "} w]\n"
+            << "    puts $f \"[winfo rootx .b] [winfo rooty .b] [winfo width .b] [winfo height .b]\"\n"
+            << "    close $f\n"
+            << "    file rename -force {" << (dir / "place.new").string() << "} {" << (dir / "place").string()
+            << "}\n"
+            << "}\n"
+            << "bind .b <Configure> placed\n"
+            << "bind . <Configure> {+placed}\n";
+        out.close();
+        start({"wish", script});
+    }
+    // The middle of the button on the screen, once the window is shown.
+    std::optional<std::pair<int, int>> buttonMiddle() const {
+        std::ifstream in(folder() / "place");
+        int x = 0, y = 0, width = 0, height = 0;
+        if (!(in >> x >> y >> width >> height) || width <= 1) return std::nullopt;
+        return std::make_pair(x + width / 2, y + height / 2);
+    }
+};
+
+// Moves the pointer to (x, y) and clicks button 1 there on the core XTest pointer, held as a hand holds it.
+inline void clickOnXTest(Display* display, int x, int y, double held) {
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XSync(display, False);
+    waitUntil([] { return false; }, 0.05);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    waitUntil([] { return false; }, held);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
 
 // Presses the keys in order on the core XTest keyboard, holds them a moment, lets them go in reverse.
 inline void holdKeysOnXTest(Display* display, const std::vector<const char*>& keys, double seconds) {

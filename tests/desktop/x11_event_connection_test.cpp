@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "private_x_server.h"
 #include "qt_app_fixture.h"
@@ -65,6 +70,44 @@ TEST(X11EventConnectionTest, LosingTheServerWhileWaitingStopsTheReadingNotThePro
         server.kill();
         EXPECT_TRUE(waitUntil([&] { return !events->isRunning(); }));
         events.reset();
+    }
+}
+
+// A thread asked to sync has handled, by the time it says so, every event the server sent before the ask,
+// also one caused on another connection a moment before: what a caller that saw that connection's
+// answer may rely on. A sync asked while the thread reads nothing is answered too.
+TEST(X11EventConnectionTest, ASyncedThreadHasHandledWhatTheServerSentBeforeTheAsk) {
+    X11EventConnection events;
+    ASSERT_TRUE(events.isOpen());
+    XSelectInput(events.display(), events.root(), PropertyChangeMask);
+    XSync(events.display(), False);
+    std::mutex mutex;
+    std::condition_variable synced;
+    int changes = 0;
+    int syncs = 0;
+    events.setSyncedHandler([&] {
+        std::lock_guard lock(mutex);
+        ++syncs;
+        synced.notify_all();
+    });
+    ASSERT_TRUE(events.startThread([&](XEvent& event) {
+        if (event.type != PropertyNotify) return;
+        // Slow to come to it: the sync still waits for it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::lock_guard lock(mutex);
+        ++changes;
+    }));
+    const char* name = std::getenv("DISPLAY");
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        touchRootProperty(name != nullptr ? name : "");
+        std::unique_lock lock(mutex);
+        const int before = syncs;
+        lock.unlock();
+        events.syncThread();
+        lock.lock();
+        ASSERT_TRUE(synced.wait_for(lock, std::chrono::seconds(10), [&] { return syncs > before; }));
+        EXPECT_EQ(changes, round);
     }
 }
 

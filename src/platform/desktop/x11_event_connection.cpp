@@ -16,12 +16,15 @@ X11EventConnection::X11EventConnection() = default;
 X11EventConnection::~X11EventConnection() {
     stop();
     if (wakeFd_ >= 0) close(wakeFd_);
+    if (syncFd_ >= 0) close(syncFd_);
 }
 
 bool X11EventConnection::startThread(EventHandler handle) {
     if (!isOpen() || isRunning()) return false;
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) return false;
+    syncFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (syncFd_ < 0) return false;
     handle_ = std::move(handle);
     XFlush(display());
     threadReading_ = true;
@@ -50,6 +53,12 @@ void X11EventConnection::stop() {
     thread_.join();
 }
 
+void X11EventConnection::syncThread() {
+    if (syncFd_ < 0 || !threadReading_) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(syncFd_, &one, sizeof one);
+}
+
 void X11EventConnection::handleQueuedEvents() {
     Display* display = x_->display();
     // XPending flushes and reads whatever has arrived; handling an event can queue more.
@@ -75,17 +84,26 @@ void X11EventConnection::readPendingEvents() {
 }
 
 void X11EventConnection::runThread() {
-    pollfd fds[2] = {{ConnectionNumber(x_->display()), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    pollfd fds[3] = {
+        {ConnectionNumber(x_->display()), POLLIN, 0}, {wakeFd_, POLLIN, 0}, {syncFd_, POLLIN, 0}};
+    bool syncAsked = false;
     for (;;) {
+        // A round trip moves every event the server sent before its reply into Xlib's queue.
+        if (syncAsked && !isLost()) XSync(x_->display(), False);
         // Everything readable is in Xlib's queue afterwards: the poll below wakes only for what is new.
         handleQueuedEvents();
         if (isLost()) break;
-        fds[0].revents = fds[1].revents = 0;
-        if (poll(fds, 2, -1) < 0) continue;
+        if (syncAsked && synced_) synced_();
+        fds[0].revents = fds[1].revents = fds[2].revents = 0;
+        if (poll(fds, 3, -1) < 0) continue;
         if (fds[1].revents != 0) break;
         // The server hung up; closing finds it gone.
         if ((fds[0].revents & (POLLERR | POLLHUP)) != 0) break;
+        std::uint64_t asked = 0;
+        syncAsked = fds[2].revents != 0 && read(syncFd_, &asked, sizeof asked) == sizeof asked;
     }
+    // A caller waiting for a sync is answered: the thread reads nothing more.
+    if (synced_) synced_();
     x_.reset();
     threadReading_ = false;
 }

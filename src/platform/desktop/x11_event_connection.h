@@ -42,6 +42,11 @@ class X11EventConnection {
     // thread then, which closes it when it stops: a connection that lost its server on one thread hangs
     // when another closes it. False when the connection is not open or the thread could not be set up.
     bool startThread(EventHandler handle);
+    // For an owner whose thread reads: asks that thread, from any thread, to make a round trip and handle
+    // every event the server sent before it, then to run `synced` (given to setSyncedHandler before the
+    // thread starts) there. Events sent on other connections before this call are then handled here too.
+    void syncThread();
+    void setSyncedHandler(std::function<void()> synced) { synced_ = std::move(synced); }
     // Reads on the calling thread's Qt event loop whenever the server has sent something: `handle` runs
     // there. False when the connection is not open.
     bool startOnMainLoop(EventHandler handle);
@@ -63,7 +68,9 @@ class X11EventConnection {
 
     std::optional<X11PrivateConnection> x_{std::in_place};
     EventHandler handle_;
+    std::function<void()> synced_;
     int wakeFd_ = -1;
+    int syncFd_ = -1;
     std::atomic<bool> threadReading_{false};
     std::thread thread_;
     std::unique_ptr<QSocketNotifier> notifier_;

@@ -1,21 +1,19 @@
 #include "platform/desktop/x11_hot_keys.h"
 
 #include <algorithm>
-#include <bitset>
+#include <memory>
 #include <vector>
 
 #include "base/log.h"
 #include "platform/desktop/x11_display_loss.h"
 #include "platform/desktop/x11_event_connection.h"
+#include "platform/desktop/x11_input_watch.h"
 #include "platform/desktop/x11_key_names.h"
 
 // Xlib last: its macros (None, Bool, KeyPress, ...) clash with Qt's names.
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
-
-#include "platform/desktop/x11_xinput.h"
 
 namespace corvane {
 
@@ -38,11 +36,10 @@ struct X11HotKeys::State {
     std::vector<Grab> grabs;
     HotKeyRef nextRef = 1;
     bool suspended = false;
-    int xiOpcode = 0;
+    // Tells a press from the keyboard from key repeat, on a thread of its own: no key that is no hot key
+    // reaches this connection.
+    std::shared_ptr<X11InputWatch> input;
     bool rawPresses = false;
-    // Keys whose last press came from the keyboard (a raw press), not from key repeat, and has not
-    // fired a hot key yet.
-    std::bitset<256> freshPress;
 
     std::vector<unsigned int> variants() const {
         std::vector<unsigned int> out{0, LockMask};
@@ -92,11 +89,8 @@ X11HotKeys::X11HotKeys() : state_(std::make_unique<State>()) {
     state_->root = DefaultRootWindow(display);
     readModifierBits(display, state_->superMask, state_->altMask, state_->numLockMask);
     state_->names.load(display);
-    // Raw key presses tell a real press from key repeat; they arrive whatever window has the keyboard.
-    if (hasXInput21(display, state_->xiOpcode)) {
-        selectRawEvents(display, state_->root, {XI_RawKeyPress, XI_RawKeyRelease});
-        state_->rawPresses = true;
-    }
+    state_->input = X11InputWatch::shared();
+    state_->rawPresses = state_->input->watchesRawInput();
     XSync(display, False);
     state_->events.startOnMainLoop([this](XEvent& event) { handle(event); });
 }
@@ -212,15 +206,6 @@ void X11HotKeys::handle(XEvent& event) {
             readModifierBits(display, state_->superMask, state_->altMask, state_->numLockMask);
         return;
     }
-    if (event.type == GenericEvent) {
-        XGenericEventCookie* cookie = &event.xcookie;
-        if (cookie->extension != state_->xiOpcode || !XGetEventData(display, cookie)) return;
-        const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
-        if (raw->detail >= 0 && raw->detail < 256)
-            state_->freshPress.set(static_cast<std::size_t>(raw->detail), cookie->evtype == XI_RawKeyPress);
-        XFreeEventData(display, cookie);
-        return;
-    }
     if (event.type != KeyPress) return;
     // The passive grab has taken the whole keyboard until the key is released; give it back now, so that
     // our synthetic keys and our menu reach their windows while the user still holds the keys.
@@ -229,11 +214,10 @@ void X11HotKeys::handle(XEvent& event) {
     const unsigned int keycode = event.xkey.keycode;
     if (state_->rawPresses) {
         // Key repeat presses the key again without a raw press: the hot key acts once per press.
-        if (keycode >= 256 || !state_->freshPress.test(keycode)) {
+        if (keycode >= 256 || !state_->input->takeFreshPress(keycode, event.xkey.time)) {
             ++repeatsIgnored_;
             return;
         }
-        state_->freshPress.reset(keycode);
     }
     dispatch(keycode, event.xkey.state);
 }

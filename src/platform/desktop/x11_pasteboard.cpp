@@ -197,39 +197,41 @@ X11Pasteboard::X11Pasteboard(MainLoop& loop) : X11Pasteboard(loop, Timeouts{}) {
 
 X11Pasteboard::X11Pasteboard(MainLoop& loop, Timeouts timeouts) : X11Pasteboard(timeouts) {
     loop_ = &loop;
+    looks_ = std::make_unique<X11ContentLooks>(
+        [this](const X11ContentLooks::Mark& mark) { return lookForCopyWithoutClaim(mark); },
+        [this] { readBaseline(); });
 }
 
 X11Pasteboard::~X11Pasteboard() {
-    // Both threads are joined before the handlers go; the watcher first, as it starts looks.
+    // Both threads are done before the handlers go; the watcher first, as it starts looks. A look's read
+    // is not waited for.
     watcher_.reset();
-    stopContentLooks();
+    if (looks_) {
+        reader_->cancel();
+        looks_->stop();
+    }
 }
 
 bool X11Pasteboard::setChangeAnnouncementHandler(std::function<void()> handler) {
     announcementHandler_ = std::move(handler);
     if (!announcementHandler_) {
         watcher_.reset();
-        stopContentLooks();
+        if (looks_) looks_->stop();
         return false;
     }
     if (!loop_) return false;
     if (watcher_) return watcher_->isRunning();
-    looksThread_ = std::thread([this] { runContentLooks(); });
-    // The watcher is joined before this pasteboard goes, so `this` is alive on its thread.
+    looks_->start();
+    // The watcher is done before this pasteboard goes, so `this` is alive on its thread.
     watcher_ = std::make_unique<X11ChangeWatcher>(
         [this] {
             ownerNotices_.fetch_add(1);
             announceChange();
         },
         [this] {
-            // The watcher takes the server's events in order: a claim the chord made comes after it.
+            // The watcher takes the server's events in order: a claim the input made comes after it.
             const std::uint64_t notices = ownerNotices_.load();
-            const std::int64_t count = settledChangeCount();
-            std::lock_guard lock(looksMutex_);
-            chordNotices_ = notices;
-            chordCount_ = count;
-            looks_.chordPressed(Clock::now());
-            looksWake_.notify_one();
+            looks_->copyInputCame({settledChangeCount(), notices});
         });
     // Without XFixes (or a connection) the watcher cannot run: the caller polls.
     return watcher_->isRunning();
@@ -248,67 +250,79 @@ void X11Pasteboard::announceChange() {
     });
 }
 
-void X11Pasteboard::runContentLooks() {
-    std::unique_lock lock(looksMutex_);
-    while (!looksStop_) {
-        const auto look = looks_.nextLook();
-        if (!look) {
-            looksWake_.wait(lock);
-            continue;
-        }
-        if (Clock::now() < look->due) {
-            looksWake_.wait_until(lock, look->due);
-            continue;
-        }
-        const std::int64_t chordCount = chordCount_;
-        const std::uint64_t chordNotices = chordNotices_;
-        lock.unlock();
-        const bool found = lookForCopyWithoutClaim(chordCount, chordNotices);
-        lock.lock();
-        looks_.looked(look->ticket, found);
-    }
+X11Pasteboard::ReadDeadlines X11Pasteboard::lookDeadlines() const {
+    const auto start = Clock::now();
+    return {start + timeouts_.look.types, timeouts_.look.stall, start + timeouts_.look.transfer, false};
 }
 
-void X11Pasteboard::stopContentLooks() {
-    if (!looksThread_.joinable()) return;
-    {
-        std::lock_guard lock(looksMutex_);
-        looksStop_ = true;
-        looksWake_.notify_one();
+namespace {
+
+// Why a look's read gave nothing to compare, in words for the log; nothing when there is nothing to tell:
+// the quit ended it, or a newer copy or the owner's leaving is a change counted and read of its own.
+std::optional<std::string> whyLookFailed(const std::optional<PasteboardSnapshot>& snap,
+                                         SnapshotFailure failure, std::chrono::milliseconds types) {
+    const auto seconds = [](std::chrono::milliseconds span) {
+        return std::to_string((span.count() + 999) / 1000) + " s";
+    };
+    if (!snap) {
+        if (failure == SnapshotFailure::readerBusy)
+            return "another read of the clipboard went on for " + seconds(types);
+        if (failure == SnapshotFailure::typesNotListed)
+            return "its owner did not say what it offers within " + seconds(types);
+        return std::nullopt;
     }
-    looksThread_.join();
-    std::lock_guard lock(looksMutex_);
-    looksStop_ = false;
-    looks_ = ContentProbeSchedule{};
+    if (snap->lateType.empty()) return std::nullopt;
+    using Shortfall = PasteboardSnapshot::Shortfall;
+    if (snap->shortfall == Shortfall::tooLarge)
+        return "its " + snap->lateType + " is larger than the largest clip";
+    if (snap->shortfall == Shortfall::timedOut) return "its owner was too slow to send its " + snap->lateType;
+    return std::nullopt;
 }
 
-bool X11Pasteboard::lookForCopyWithoutClaim(std::int64_t chordCount, std::uint64_t chordNotices) {
-    // The application claimed the selection for the chord's copy, or another did meanwhile: that change
+}  // namespace
+
+void X11Pasteboard::readBaseline() {
+    SnapshotFailure failure = SnapshotFailure::typesNotListed;
+    // Kept as the first read of the change there is (a read of our own content keeps nothing).
+    auto snap = read(lookDeadlines(), Reading::snapshot, failure);
+    if (auto why = whyLookFailed(snap, failure, timeouts_.look.types))
+        logError(kLogArea, "the clipboard's content at the start could not be read (" + *why +
+                               "); a copy its owner takes without claiming the clipboard may be missed");
+}
+
+bool X11Pasteboard::lookForCopyWithoutClaim(const X11ContentLooks::Mark& mark) {
+    // The application claimed the selection for the input's copy, or another did meanwhile: that change
     // is read by its own readers.
-    const auto claimedSinceChord = [&] {
-        return ownerNotices_.load() != chordNotices || changeCount_ != chordCount;
+    const auto claimedSinceInput = [&] {
+        return ownerNotices_.load() != mark.ownerNotices || changeCount_ != mark.changeCount;
     };
     Window owner = None;
     {
         std::lock_guard lock(mutex_);
         absorbOwnerChanges(true);
-        if (claimedSinceChord()) return true;
+        if (claimedSinceInput()) return true;
         owner = changes_->owner();
         // Our own content changes only by our writes, each counted already.
         if (owner == None || owner == owner_->window()) return false;
     }
     SnapshotFailure failure = SnapshotFailure::typesNotListed;
-    auto snap = read(ReadDeadlines::within(Clock::now() + timeouts_.perRead), Reading::snapshot, failure,
-                     chordCount, true);
-    if (!snap || snap->ownerChanged || snap->continuesBeside || !snap->lateType.empty()) return false;
+    auto snap = read(lookDeadlines(), Reading::snapshot, failure, mark.changeCount, true);
+    if (auto why = whyLookFailed(snap, failure, timeouts_.look.types)) {
+        logError(kLogArea,
+                 "a copy the clipboard's owner may have taken without claiming the clipboard could "
+                 "not be read (" +
+                     *why + "); if there was one, it is not captured");
+        return true;
+    }
+    if (!snap || snap->ownerChanged || snap->continuesBeside || !snap->lateType.empty()) return true;
     {
         std::lock_guard lock(mutex_);
         absorbOwnerChanges(true);
-        if (claimedSinceChord() || changes_->owner() != owner) return true;
-        // Of a change no read was made of (a copy older than this process, a read that failed),
-        // nothing tells whether the chord changed it: what the look read is compared with next time.
-        if (!seen_ || seen_->changeCount != chordCount || seen_->owner != owner) {
-            seen_ = SeenCopy{chordCount, owner, snap->concealed, snap->items};
+        if (claimedSinceInput() || changes_->owner() != owner) return true;
+        // Of a change no read was made of (a read that failed), nothing tells whether the input changed
+        // it: what the look read is compared with next time.
+        if (!seen_ || seen_->changeCount != mark.changeCount || seen_->owner != owner) {
+            seen_ = SeenCopy{mark.changeCount, owner, snap->concealed, snap->items};
             return false;
         }
         if (seen_->isSameCopy(*snap)) return false;

@@ -1,23 +1,21 @@
 // The general pasteboard on X11: the CLIPBOARD selection, read with deadlines and served by a thread of
 // our own, with a change count of our own that rises on every owner change, every write we make, and
 // every new copy an owner takes without claiming the selection again (found by looking at its content
-// after a copy chord pressed in it).
+// after a copy chord pressed, or a pointer button let go, in its windows: see X11ContentLooks).
 #pragma once
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "platform/copy_chord_probe.h"
+#include "platform/desktop/x11_content_looks.h"
 #include "platform/main_loop.h"
 #include "platform/pasteboard.h"
 
@@ -42,6 +40,11 @@ class X11Pasteboard : public Pasteboard {
         // Everything one call of items(), string() or isConcealed() waits for the owner; a snapshot
         // takes its own deadline.
         std::chrono::milliseconds perRead{2000};
+        // A look at the content of an owner that may have taken a copy without claiming the clipboard,
+        // and the start's baseline: as the capture reads an owner's copy, at the owner's pace up to the
+        // largest clip, for that read is the one the change's readers get.
+        SnapshotDeadlines look{std::chrono::milliseconds(10000), std::chrono::milliseconds(10000),
+                               std::chrono::milliseconds(60000), false};
     };
 
     X11Pasteboard();
@@ -74,7 +77,7 @@ class X11Pasteboard : public Pasteboard {
     PasteboardWriteResult writeItems(const std::vector<PasteboardItem>& items) override;
     PasteboardWriteResult writeString(const SharedText& text) override;
     bool setChangeAnnouncementHandler(std::function<void()> handler) override;
-    // Called on the watcher's thread (or the thread that looks at the content after a copy chord); true
+    // Called on the watcher's thread (or the thread that looks at the content after a copy input); true
     // while the watcher runs (set the announcement handler first).
     bool setImmediateChangeHandler(std::function<void()> handler) override;
     // Counted by the selection owner on its serving thread; our own reads are left out.
@@ -122,13 +125,15 @@ class X11Pasteboard : public Pasteboard {
 
     // Runs the announcement handlers as for an owner change: the immediate one on the calling thread.
     void announceChange();
-    // The looks at the content after copy chords, on a thread of their own that sleeps while none is due.
-    void runContentLooks();
-    void stopContentLooks();
-    // Reads the owner's copy again while no owner change came since the chord (`chordCount`,
-    // `chordNotices`); a copy that differs from what was read of that change is counted as a new change.
-    // True when it was, or when an owner change came (the chord's copy was then announced as such).
-    bool lookForCopyWithoutClaim(std::int64_t chordCount, std::uint64_t chordNotices);
+    // On the looks' thread: reads the owner's copy again while no owner change came since the input
+    // (`mark`); a copy that differs from what was read of that change is counted as a new change. True
+    // when it was, when an owner change came (the input's copy was then announced as such), or when the
+    // read failed (logged with its reason).
+    bool lookForCopyWithoutClaim(const X11ContentLooks::Mark& mark);
+    // On the looks' thread, before any look: reads the content there is at the start, which the first
+    // look compares with.
+    void readBaseline();
+    ReadDeadlines lookDeadlines() const;
 
     PasteboardWriteResult publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised = {});
     void absorbOwnerChanges(bool roundTrip);
@@ -186,16 +191,10 @@ class X11Pasteboard : public Pasteboard {
     std::optional<SeenCopy> seen_;
     // A look's read of the change it counted, given to the reads of that change (under mutex_).
     std::optional<PasteboardSnapshot> looked_;
-    std::mutex looksMutex_;
-    std::condition_variable looksWake_;
-    ContentProbeSchedule looks_;
-    // The owner changes the watcher has taken, in the server's order with the key presses.
+    // The owner changes the watcher has taken, in the server's order with the copy input.
     std::atomic<std::uint64_t> ownerNotices_{0};
-    // The count, and the owner changes taken, when the last chord was pressed.
-    std::int64_t chordCount_ = 0;
-    std::uint64_t chordNotices_ = 0;
-    bool looksStop_ = false;
-    std::thread looksThread_;
+    // Its own thread and lock; started and stopped with the watcher, after it starts and before it stops.
+    std::unique_ptr<X11ContentLooks> looks_;
 };
 
 }  // namespace corvane
