@@ -349,6 +349,7 @@ std::int64_t X11Pasteboard::settledChangeCount() {
 
 void X11Pasteboard::absorbOwnerChanges(bool roundTrip) {
     bool keptCopyLeft = false;
+    Time keptCopyClaimedAt = CurrentTime;
     for (const auto& change : changes_->takeOwnerChanges(roundTrip)) {
         bool ours = change.ownerSet && change.owner == owner_->window();
         // Our write already counted itself; changes the server made just before it are superseded.
@@ -361,19 +362,30 @@ void X11Pasteboard::absorbOwnerChanges(bool roundTrip) {
         // from now on, the clipboard holds the same change.
         if (!change.ownerSet && keptCopy_ && keptCopy_->changeCount == changeCount_) {
             keptCopyLeft = true;
+            keptCopyClaimedAt = change.claimedAt;
             continue;
         }
         keptCopyLeft = false;
         ++changeCount_;
     }
-    if (keptCopyLeft && !takeOverKeptCopy()) ++changeCount_;
+    if (keptCopyLeft && !takeOverKeptCopy(keptCopyClaimedAt)) ++changeCount_;
 }
 
-bool X11Pasteboard::takeOverKeptCopy() {
+bool X11Pasteboard::takeOverKeptCopy(unsigned long claimedAt) {
     KeptCopy kept = std::move(*keptCopy_);
     keptCopy_.reset();
     if (!owner_->isRunning()) return false;
-    if (auto claimed = owner_->own(targetsToServe(kept.pairs, {})); !claimed) {
+    // Claimed at the time of the claim that ended, not now: a client may have claimed the clipboard since
+    // the owner left (its notice not taken yet), and that newer copy must stay, so the server ignores
+    // this claim then.
+    const std::optional<Time> unclaimedSince =
+        claimedAt != CurrentTime ? std::optional<Time>(claimedAt) : std::nullopt;
+    if (auto claimed = owner_->own(targetsToServe(kept.pairs, {}), unclaimedSince); !claimed) {
+        const Window now = changes_->owner();
+        if (now != None && now != owner_->window()) {
+            logDebug(kLogArea, "the copy of an application that quit is not kept: a newer copy was made");
+            return false;
+        }
         logError(kLogArea,
                  "the copy of an application that quit is not kept on the clipboard: " + claimed.whyNot());
         return false;
