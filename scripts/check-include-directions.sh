@@ -6,12 +6,13 @@
 # Which library may include which is not written down twice: it is read from the link lines of
 # src/**/CMakeLists.txt (target_link_libraries, followed through the PUBLIC links), so a header may be
 # included exactly when its library is reachable from the including file's library. Every include written
-# on a line of its own as #include and a quoted or bracketed path is taken to the file it names the way
-# the compiler finds it: quoted, first beside the including file (so "../menu/menu_tags.h" is menu's
-# header), then under src/; in angle brackets, under src/ (so <platform/desktop/x11_pasteboard.h> is the
-# desktop's header). A guard, not a preprocessor: an include whose path a macro builds, one continued over
-# a backslash-newline, one with a comment inside the directive and one spelled with the %: digraph are
-# not read (review catches them). The link lines in turn are
+# on a line of its own as #include or #include_next and a quoted or bracketed path (block comments before
+# it or inside it count as spaces, as the compiler counts them) is taken to the file it names the way the
+# compiler finds it: quoted, first beside the including file (so "../menu/menu_tags.h" is menu's header),
+# then under src/; in angle brackets, under src/ (so <platform/desktop/x11_pasteboard.h> is the desktop's
+# header). A guard, not a preprocessor: an include whose path a macro builds, one continued over a
+# backslash-newline and one spelled with the %: digraph are not read (review catches them). The link
+# lines in turn are
 # held to the layer rules below, and so are the includes:
 #   linked        an included header's library is on the includer's link lines;
 #   base-alone    base/ includes and links nothing of ours outside base/;
@@ -359,7 +360,7 @@ def layer_rules(source_zone, source_folder, target_zone, target_folder):
 
 # --- Sources ---------------------------------------------------------------------------------------------
 
-INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"]+)[>"]')
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include(?:_next)?[ \t]*([<"])([^>"]+)[>"]')
 QT_MODULE = re.compile(r"Qt[A-Z]\w*")
 QT_CLASS_HEADER = re.compile(r"Q[A-Za-z0-9_]*")
 QT_FILE_HEADER = re.compile(r"q[a-z0-9_]*\.h")
@@ -396,11 +397,15 @@ def qt_header(included):
 # A raw string literal's opening: the prefix before its quote, then the delimiter and parenthesis.
 RAW_PREFIX = re.compile(r"(?:^|[^A-Za-z0-9_])(?:u8|u|U|L)?R$")
 RAW_STRING = re.compile(r'"([^ ()\\\t]{0,16})\(')
+# A stretch of code up to the next character that may open a comment or a literal.
+CODE_RUN = re.compile(r"[^/\"']+")
 
 
 def include_lines(text):
-    """Yields (line number, delimiter, path) for each #include that is code, not text inside a raw string
-    literal or a block comment."""
+    """Yields (line number, delimiter, path) for each #include or #include_next that is code, read as the
+    preprocessor reads it: a block comment counts as one space wherever it sits (so "/**/ #include" and
+    "# /**/ include" are directives, and a comment that ends on a later line carries the line on), while
+    text inside a comment or a raw string literal is never a directive."""
     if 'R"' not in text and "/*" not in text:
         for number, line in enumerate(text.split("\n"), 1):
             m = INCLUDE.match(line)
@@ -408,12 +413,8 @@ def include_lines(text):
                 yield number, m.group(1), m.group(2)
         return
     raw_end, in_comment = None, False
+    code, first = [], None  # the logical line's code so far, and the line its first token is on
     for number, line in enumerate(text.split("\n"), 1):
-        starts_in_code = raw_end is None and not in_comment
-        if starts_in_code:
-            m = INCLUDE.match(line)
-            if m:
-                yield number, m.group(1), m.group(2)
         i = 0
         while i < len(line):
             if raw_end is not None:
@@ -429,18 +430,35 @@ def include_lines(text):
             elif line.startswith("//", i):
                 break
             elif line.startswith("/*", i):
+                code.append(" ")
                 in_comment, i = True, i + 2
             elif line[i] == '"' or line[i] == "'":
+                if first is None:
+                    first = number
                 raw = RAW_STRING.match(line, i) if line[i] == '"' and RAW_PREFIX.search(line[:i]) else None
                 if raw:
+                    # What the literal holds is never code; a stand-in keeps the line from reading as a
+                    # directive after it.
+                    code.append('"raw"')
                     raw_end, i = ")" + raw.group(1) + '"', raw.end()
                     continue
-                quote, i = line[i], i + 1
-                while i < len(line) and line[i] != quote:
-                    i += 2 if line[i] == "\\" else 1
-                i += 1
+                quote, j = line[i], i + 1
+                while j < len(line) and line[j] != quote:
+                    j += 2 if line[j] == "\\" else 1
+                code.append(line[i:j + 1])
+                i = j + 1
             else:
-                i += 1
+                m = CODE_RUN.match(line, i)
+                run = m.group(0) if m else line[i]
+                if first is None and run.strip():
+                    first = number
+                code.append(run)
+                i += len(run)
+        if raw_end is None and not in_comment:
+            m = INCLUDE.match("".join(code))
+            if m:
+                yield first, m.group(1), m.group(2)
+            code, first = [], None
 
 
 def main(root):

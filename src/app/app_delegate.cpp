@@ -172,12 +172,14 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    step("endClipboardReads");
+    // A read waiting for an owner that never finishes sending would hold the quit until its deadline:
+    // so would stopping the clipboard's watch below, which waits for the look at the content that a
+    // copy chord started (up to a read's 2 s), were the reads not ended first.
+    capture_.pasteboardMonitor().endReads();
     step("stopTimers");
     capture_.pasteboardMonitor().stopClipboardTimer();
     pasteRoad_.focusTracker().stopFocusTracking();
-    step("endClipboardReads");
-    // A read waiting for an owner that never finishes sending would hold the quit until its deadline.
-    capture_.pasteboardMonitor().endReads();
     step("stopScreenshotMonitoring");
     capture_.stopScreenshotMonitoring();
     step("cancelTranslationTasks");

@@ -2,6 +2,7 @@
 
 #include "actions/keyboard_variant_rows.h"
 #include "app/analysis_text.h"
+#include "app/clipboard_text.h"
 #include "base/text.h"
 #include "menu/clip_menu_rows.h"
 #include "menu/image_ocr_section.h"
@@ -61,23 +62,13 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
               // can take seconds, and run to hundreds of megabytes). Until that read has ended the row
               // is left out, and the menus are rebuilt once it has.
               .currentPasteboardTrimmedString = [this]() -> std::optional<SharedText> {
-                  auto& monitor = peers_.capture.pasteboardMonitor();
-                  auto known = monitor.knownClipboardText();
-                  if (!known) {
-                      const auto count = ports_.pasteboard.changeCount();
-                      if (clipboardTextAskedFor_ != count) {
-                          clipboardTextAskedFor_ = count;
-                          monitor.clipboardText(
-                              [this, alive = liveness_.weak()](const PasteboardMonitor::ClipboardText&) {
-                                  if (!alive.expired()) scheduleCustomMenuRefreshAfterRecording();
-                              });
-                      }
-                      return std::nullopt;
-                  }
-                  if (!known->text) return std::nullopt;
-                  auto t = trimmedShared(*known->text);
-                  if (t.empty()) return std::nullopt;
-                  return t;
+                  return trimmedClipboardText(
+                             peers_.capture.pasteboardMonitor(), ports_.pasteboard,
+                             [this, alive = liveness_.weak()](const std::optional<SharedText>&) {
+                                 if (!alive.expired()) scheduleCustomMenuRefreshAfterRecording();
+                             },
+                             &clipboardTextAskedFor_)
+                      .text;
               },
               .translatedClipboardText =
                   [this] { return peers_.pasteRoad.translation().translatedClipboardText(); },
@@ -184,11 +175,10 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
               .rebuildMenu = [this] { rebuildMenu(); },
               // The save rows are shown only once the text is known (above).
               .currentPasteboardTrimmedString = [this]() -> std::optional<std::string> {
-                  auto known = peers_.capture.pasteboardMonitor().knownClipboardText();
-                  if (!known || !known->text) return std::nullopt;
-                  auto t = trimmed(*known->text);
-                  if (t.empty()) return std::nullopt;
-                  return t;
+                  auto text =
+                      trimmedClipboardText(peers_.capture.pasteboardMonitor(), ports_.pasteboard).text;
+                  if (!text) return std::nullopt;
+                  return text->str();
               },
               .visibleRecentClipboard = [this] { return visibleRecentClipboard(); },
               .filteredRecentClipboard =

@@ -1,5 +1,6 @@
 #include "app/paste_road_assembly.h"
 
+#include "app/clipboard_text.h"
 #include "base/text.h"
 #include "menu/panel_placement.h"
 
@@ -106,17 +107,15 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               // Translation switched on: the clipboard's text as the capture read it. Not known yet, it is
               // read on the capture queue and translated when it comes, never asked of its owner here.
               .currentPasteboardTrimmedString = [this]() -> std::optional<std::string> {
-                  auto& monitor = capture_.pasteboardMonitor();
-                  if (auto known = monitor.knownClipboardText()) {
-                      auto text = known->text ? std::optional<std::string>(trimmed(*known->text)) : std::nullopt;
-                      return text && !text->empty() ? std::move(text) : std::nullopt;
-                  }
-                  monitor.clipboardText([this, alive = liveness_.weak()](const PasteboardMonitor::ClipboardText& read) {
-                      if (alive.expired() || !read.text) return;
-                      auto text = trimmedShared(*read.text);
-                      if (!text.empty()) translation_.translateClipboardIfNeeded(text, true);
-                  });
-                  return std::nullopt;
+                  auto text = trimmedClipboardText(
+                                  capture_.pasteboardMonitor(), ports_.pasteboard,
+                                  [this, alive = liveness_.weak()](const std::optional<SharedText>& read) {
+                                      if (alive.expired() || !read) return;
+                                      translation_.translateClipboardIfNeeded(*read, true);
+                                  })
+                                  .text;
+                  if (!text) return std::nullopt;
+                  return text->str();
               },
               .availabilityDidChange = [this] { callbacks_.translationLanguagesDidChange(); },
           }),
@@ -222,11 +221,12 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
 
 void PasteRoadAssembly::readClipboardTrimmedText(std::function<void(std::optional<std::string>)> then) {
     // The capture's read of the change, or one it shares: the owner is never asked on the main thread.
-    capture_.pasteboardMonitor().clipboardText(
-        [then = std::move(then)](const PasteboardMonitor::ClipboardText& read) {
-            auto text = read.text ? std::optional<std::string>(trimmed(*read.text)) : std::nullopt;
-            then(text && !text->empty() ? std::move(text) : std::nullopt);
-        });
+    auto whenRead = [then](const std::optional<SharedText>& read) {
+        then(read ? std::optional<std::string>(read->str()) : std::nullopt);
+    };
+    const TrimmedClipboardText now =
+        trimmedClipboardText(capture_.pasteboardMonitor(), ports_.pasteboard, whenRead);
+    if (now.known) whenRead(now.text);
 }
 
 void PasteRoadAssembly::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,

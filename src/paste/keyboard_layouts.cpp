@@ -129,6 +129,8 @@ void KeyboardLayouts::pasteNextVariant(const std::optional<std::string>& text) {
         logLine(logAreas::keyboardLayouts, "cycle: the selection holds no text");
         return;
     }
+    // Layouts set a moment ago, still settling, are this conversion's already.
+    if (sources_ != nullptr) sources_->announcePendingChanges();
     const auto variants = keyboardLayoutVariants(*text);
     if (variants.empty()) {
         logLine(logAreas::keyboardLayouts, "cycle: no other layout reads the selection differently");

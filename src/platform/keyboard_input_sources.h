@@ -38,6 +38,10 @@ class KeyboardInputSources {
         (void)handler;
         return false;
     }
+    // Runs the handler now for a change the desktop has made but not told of yet (one whose burst is
+    // still settling, or whose notice is not read yet), so that what is asked next sees it: the layouts
+    // set a moment before a hot key is pressed are that hot key's. Nothing when there is no such change.
+    virtual void announcePendingChanges() {}
 };
 
 }  // namespace corvane

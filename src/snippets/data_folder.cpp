@@ -69,15 +69,29 @@ fs::path settleDataFolder(const fs::path& applicationSupport) {
     }
     if (!hasLegacy) return createdFolder(current);
 
+    // A legacy folder that is a link to a folder elsewhere moves as a link: the user put it there, and what
+    // it points at may be shared with more than this program, so its mode is not ours to change.
+    const bool legacyIsLink = fs::is_symlink(fs::symlink_status(legacy, error));
+    const auto settle = [&](const fs::path& folder) {
+        if (!legacyIsLink) {
+            makePrivate(folder);
+            return;
+        }
+        std::error_code unread;
+        const fs::path target = fs::read_symlink(folder, unread);
+        logLine(logAreas::snippets, "the data folder " + folder.string() + " is a link to " +
+                                (unread ? std::string("a folder elsewhere") : target.string()) +
+                                "; the modes there are left as they are");
+    };
     fs::rename(legacy, current, error);
     if (!error) {
         logLine(logAreas::snippets, "moved the data folder " + legacy.string() + " to " + current.string());
-        makePrivate(current);
+        settle(current);
         return current;
     }
     logFailure("cannot move the legacy data folder to", current, error);
     if (fs::is_directory(legacy, error)) {
-        makePrivate(legacy);
+        settle(legacy);
         return legacy;
     }
     return createdFolder(current);

@@ -56,8 +56,9 @@ TEST(AppDelegate, ShutdownRunsEveryStepInOrderAndWritesTheHistory) {
     app->applicationDidFinishLaunching();
     sim.pasteboard.simulateCopyString("hello");
     sim.advance(0.8);
-    const std::vector<std::string> expected{"stopTimers",
-                                            "endClipboardReads",
+    // The reads end first: stopping the watch waits for a look at the content under way.
+    const std::vector<std::string> expected{"endClipboardReads",
+                                            "stopTimers",
                                             "stopScreenshotMonitoring",
                                             "cancelTranslationTasks",
                                             "cancelImageOCR",

@@ -73,8 +73,8 @@ TEST(KeyboardLayoutsEndToEnd, CycleHotKeyConvertsTheSelectionAndSwitchesTheGroup
 }
 
 // Layouts set with setxkbmap after corvane started are followed: before, the hot key finds no other
-// layout for the selection; once the server has told of the new keyboard, the same selection is
-// converted, with no restart.
+// layout for the selection; the first press after the change converts the same selection, with no
+// restart and without waiting for the server's notices to settle.
 TEST(KeyboardLayoutsEndToEnd, ALayoutSetWhileCorvaneRunsIsUsed) {
     testing::ensureQApplication();
     ASSERT_EQ(std::system("setxkbmap -layout us"), 0);
@@ -95,15 +95,16 @@ TEST(KeyboardLayoutsEndToEnd, ALayoutSetWhileCorvaneRunsIsUsed) {
     })) << log();
     EXPECT_EQ(helper.text(), "ghbdtn");
 
+    // Pressed at once, before the server's notices of the new keyboard have settled: this press converts.
     ASSERT_EQ(std::system("setxkbmap -layout us,ru"), 0);
-    EXPECT_TRUE(waitUntil([&] {
-        return occurrences(log(), "[Corvane KeyboardLayouts] notice: the keyboard layouts changed: us, ru") ==
-               1;
-    })) << log();
     ASSERT_TRUE(typeKey("ctrl+shift+x"));
     EXPECT_TRUE(waitUntil([&] { return helper.text() == "привет"; })) << helper.text() << log();
     EXPECT_TRUE(waitUntil([&] { return lockedGroup(display) == 1; }));
     EXPECT_TRUE(session.waitForHistoryText("привет"));
+    EXPECT_EQ(occurrences(log(), "[Corvane KeyboardLayouts] notice: the keyboard layouts changed: us, ru"),
+              1u)
+        << log();
+    EXPECT_EQ(occurrences(log(), "no other layout reads the selection differently"), 1u) << log();
 
     EXPECT_EQ(session.terminate(), 0);
     XCloseDisplay(display);

@@ -479,6 +479,45 @@ TEST(PasteboardSnapshotTest, ACopyKeptWhenItsOwnerQuitsIsServedWithoutCountingAs
     EXPECT_EQ(textOf(*nextSnap), "the next copy");
 }
 
+// A copy made after the kept copy's owner quit, but before the pasteboard took in that the owner had
+// gone, stays on the clipboard: the take-over claims as of the claim that ended, which the server
+// ignores once a newer claim exists. (Claimed at the server's present time, it replaced the newer copy,
+// whose owner was then never asked for it.) The server is grabbed to hold the take-over's claim until
+// the newer copy has been made.
+TEST(PasteboardSnapshotTest, TakingOverAKeptCopyNeverReplacesANewerCopy) {
+    X11Pasteboard pasteboard;
+    const auto before = pasteboard.changeCount();
+    auto owner = std::make_unique<TestOwner>(
+        std::vector<TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", "kept after its owner quit"}});
+    awaitChange(pasteboard, before);
+    auto snap = pasteboard.snapshot(SnapshotDeadlines::within(5s));
+    ASSERT_TRUE(snap.has_value());
+    pasteboard.keepCopyWhenOwnerLeaves(snap->changeCount, snap->items);
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Window newer = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    owner.reset();
+    ASSERT_TRUE(waitUntil([&] { return XGetSelectionOwner(display, clipboard) == None; }));
+    // The owner's going is on its way to the pasteboard, which has not taken it in yet.
+    std::this_thread::sleep_for(100ms);
+    XGrabServer(display);
+    XSync(display, False);
+    // Takes in the going and claims for the kept copy; the server answers the claim after the grab.
+    std::thread poll([&] { pasteboard.changeCount(); });
+    std::this_thread::sleep_for(300ms);
+    XSetSelectionOwner(display, clipboard, newer, CurrentTime);
+    XUngrabServer(display);
+    XSync(display, False);
+    poll.join();
+
+    EXPECT_TRUE(waitUntil([&] { return pasteboard.changeCount() > snap->changeCount; }));
+    EXPECT_EQ(XGetSelectionOwner(display, clipboard), newer) << "the newer copy was replaced";
+    XDestroyWindow(display, newer);
+    XCloseDisplay(display);
+}
+
 TEST(PasteboardSnapshotTest, OnePictureOfferedInManyEncodingsIsReadOnce) {
     auto withoutPng = kQtPictureTargets;
     std::erase(withoutPng, "image/png");

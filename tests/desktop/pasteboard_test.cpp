@@ -489,10 +489,13 @@ TEST(PasteboardTest, ACopyTheOwnerTakesWithoutClaimingAgainIsAChangeReadOnce) {
         // The same copy again is told only by the next one, which counts once for both.
         if (!copy.isChange) continue;
         ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > count; })) << entry.keys();
+        // The announcement runs on the reader's thread and may come a moment after the count moved; one
+        // announced twice shows here or at the next copy, as the count taken is the expected one.
+        EXPECT_TRUE(waitUntil([&] { return announced.load() > announcedBefore; }));
         EXPECT_EQ(pasteboard.changeCount(), count + 1);
         EXPECT_EQ(announced.load(), announcedBefore + 1);
         count = pasteboard.changeCount();
-        announcedBefore = announced.load();
+        announcedBefore += 1;
         const auto first = pasteboard.snapshot(SnapshotDeadlines::within(std::chrono::seconds(2)));
         const auto second = pasteboard.snapshot(SnapshotDeadlines::within(std::chrono::seconds(2)));
         ASSERT_NE(textOf(first), nullptr);
@@ -504,6 +507,8 @@ TEST(PasteboardTest, ACopyTheOwnerTakesWithoutClaimingAgainIsAChangeReadOnce) {
             EXPECT_TRUE(textOf(first)->sharesBufferWith(*textOf(second)));
         }
     }
+    waitUntil([] { return false; }, 0.2);  // room for an announcement made twice to show
+    EXPECT_EQ(announced.load(), announcedBefore);
     EXPECT_FALSE(pasteboard.setImmediateChangeHandler(nullptr));
     XCloseDisplay(display);
 }

@@ -263,6 +263,35 @@ TEST(KeyboardLayoutsTest, ALayoutAddedWhileRunningIsUsedOnceTheDesktopTellsOfIt)
     EXPECT_FALSE(sources.hasSourcesChangedHandler());
 }
 
+// Layouts set a moment before the cycle hot key, while the desktop still waits for their burst of
+// notices to settle: that very press converts through them, and the notice that comes later finds the
+// layouts read already.
+TEST(KeyboardLayoutsTest, TheFirstCycleAfterTheLayoutsChangedUsesTheNewLayouts) {
+    std::vector<std::string> changes;
+    setLogSink([&](LogStream, std::string_view line) {
+        if (line.find("layouts") != std::string_view::npos) changes.emplace_back(line);
+    });
+    {
+        Fixture f("us");
+        f.clipboard = "ghbdtn";
+        f.layouts.cycleKeyboardLayout(true);
+        EXPECT_EQ(f.log, (std::vector<std::string>{"adopt"})) << "no other layout yet";
+
+        f.sources.changeSourcesUntold("us,ru");
+        f.log.clear();
+        changes.clear();
+        f.layouts.cycleKeyboardLayout(true);
+        EXPECT_EQ(f.log, (std::vector<std::string>{"adopt", "paste привет", "capture"}));
+        EXPECT_EQ(f.sources.selections(), (std::vector<std::string>{"ru"}));
+        EXPECT_EQ(changes, (std::vector<std::string>{
+                               "[Corvane KeyboardLayouts] notice: the keyboard layouts changed: us, ru\n"}));
+
+        f.sources.announceSourcesChanged();
+        EXPECT_EQ(changes.size(), 1u) << "the same layouts again";
+    }
+    setLogSink(nullptr);
+}
+
 TEST(KeyboardLayoutsTest, CycleLeavesEverythingAloneWithoutAFreshCopyOrAnyVariant) {
     struct Case {
         bool arrived;

@@ -77,9 +77,16 @@ cases=(
   'src/settings/settings_opener.cpp|settings-pages|#include "services/feedback_kind.h"'
   # A subsystem may include a lower one its library links.
   'src/menu/menu_hints.cpp|-|#include "smartfolders/scan_text.h"'
+  # Block comments count as spaces, before the directive and inside it, and #include_next is an include.
+  'src/paste/paste_engine.cpp|no-desktop|/**/ #include "platform/desktop/x11_pasteboard.h"'
+  'src/paste/paste_engine.cpp|no-desktop|# /* a */ include /* b */ "platform/desktop/x11_pasteboard.h"'
+  'src/paste/paste_engine.cpp|no-desktop|#include_next "platform/desktop/x11_pasteboard.h"'
+  'src/history/clip_history.cpp|no-x11|/* one */ /* two */ #  include_next <X11/Xlib.h>'
+  'src/menu/menu_hints.cpp|-|/**/ #include "menu_tags.h"'
   # Text that only looks like an include: in a raw string literal and in a block comment.
   'src/menu/menu_hints.cpp|-|static const char* const kSample = R"x(\n#include "app/app_delegate.h"\n)x";'
   'src/menu/menu_hints.cpp|-|/*\n#include "platform/desktop/x11_pasteboard.h"\n*/'
+  'src/menu/menu_hints.cpp|-|/* a */ /*\n#include "platform/desktop/x11_pasteboard.h" */'
 )
 
 for entry in "${cases[@]}"; do

@@ -145,6 +145,37 @@ TEST(SettleDataFolder, TheMovedLegacyFolderAndItsFilesBecomePrivate) {
     EXPECT_EQ(readWholeFile(settled / "history.json"), "[]");
 }
 
+TEST(SettleDataFolder, ALegacyFolderThatIsALinkMovesAsALinkAndWhatItPointsAtKeepsItsModes) {
+    TempFolder temp;
+    const fs::path support = temp.path() / "share";
+    const fs::path elsewhere = temp.path() / "synced" / "clips";
+    const fs::path legacy = support / "VossaMenuBar";
+    fs::create_directories(elsewhere / "backups");
+    fs::create_directories(support);
+    ASSERT_TRUE(writeFileAtomically(elsewhere / "history.json", "[]"));
+    fs::create_directory_symlink(elsewhere, legacy);
+    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec;
+    const auto openFile =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(elsewhere, open);
+    fs::permissions(elsewhere / "backups", open);
+    fs::permissions(elsewhere / "history.json", openFile);
+
+    testing::LogCapture log;
+    const fs::path settled = settleDataFolder(support);
+    EXPECT_EQ(settled, support / "CorvaneMenuBar");
+    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(settled))) << "moved as a link";
+    EXPECT_EQ(fs::read_symlink(settled), elsewhere);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(legacy)));
+    EXPECT_EQ(readWholeFile(settled / "history.json"), "[]");
+    const auto modeOf = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+    EXPECT_EQ(modeOf(elsewhere), open);
+    EXPECT_EQ(modeOf(elsewhere / "backups"), open);
+    EXPECT_EQ(modeOf(elsewhere / "history.json"), openFile);
+    EXPECT_TRUE(log.contains("the data folder " + settled.string() + " is a link to " + elsewhere.string()));
+}
+
 TEST(SnippetStoreMakeDefault, OpensTheLibraryInTheMovedLegacyFolder) {
     TempFolder temp;
     SimPaths paths(temp.path());

@@ -515,7 +515,8 @@ std::vector<X11ClipboardReader::OwnerChange> X11ClipboardReader::takeOwnerChange
         if (!hasXFixes_ || event.type != xfixesEventBase_ + XFixesSelectionNotify) continue;
         const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
         if (notify.selection != clipboard_) continue;
-        changes.push_back({notify.owner, notify.subtype == XFixesSetSelectionOwnerNotify});
+        changes.push_back(
+            {notify.owner, notify.subtype == XFixesSetSelectionOwnerNotify, notify.selection_timestamp});
     }
     return changes;
 }

@@ -130,6 +130,9 @@ class X11ClipboardReader {
     struct OwnerChange {
         Window owner = None;    // the new owner, None when the old one went away
         bool ownerSet = false;  // a SetSelectionOwner, as opposed to the owner's window or client ending
+        // The server time of the claim the change made or (the owner gone) of the claim it ended: the
+        // clipboard's last change as the server knew it.
+        Time claimedAt = CurrentTime;
     };
     // Every owner change queued on the connection, oldest first; other queued events are dropped (they can
     // only be leftovers of conversions that timed out). With `roundTrip` the server is asked first, so

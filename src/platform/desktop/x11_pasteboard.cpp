@@ -286,7 +286,7 @@ void X11Pasteboard::readBaseline() {
     // Kept as the first read of the change there is (a read of our own content keeps nothing).
     auto snap = read(lookDeadlines(), Reading::snapshot, failure);
     if (auto why = whyLookFailed(snap, failure, timeouts_.look.types))
-        logError(kLogArea, "the clipboard's content at the start could not be read (" + *why +
+        logError(logAreas::pasteboard, "the clipboard's content at the start could not be read (" + *why +
                                "); a copy its owner takes without claiming the clipboard may be missed");
 }
 
@@ -308,7 +308,7 @@ bool X11Pasteboard::lookForCopyWithoutClaim(const X11ContentLooks::Mark& mark) {
     SnapshotFailure failure = SnapshotFailure::typesNotListed;
     auto snap = read(lookDeadlines(), Reading::snapshot, failure, mark.changeCount, true);
     if (auto why = whyLookFailed(snap, failure, timeouts_.look.types)) {
-        logError(kLogArea,
+        logError(logAreas::pasteboard,
                  "a copy the clipboard's owner may have taken without claiming the clipboard could "
                  "not be read (" +
                      *why + "); if there was one, it is not captured");
@@ -362,6 +362,7 @@ std::int64_t X11Pasteboard::settledChangeCount() {
 
 void X11Pasteboard::absorbOwnerChanges(bool roundTrip) {
     bool keptCopyLeft = false;
+    Time keptCopyClaimedAt = CurrentTime;
     for (const auto& change : changes_->takeOwnerChanges(roundTrip)) {
         bool ours = change.ownerSet && change.owner == owner_->window();
         // Our write already counted itself; changes the server made just before it are superseded.
@@ -374,19 +375,30 @@ void X11Pasteboard::absorbOwnerChanges(bool roundTrip) {
         // from now on, the clipboard holds the same change.
         if (!change.ownerSet && keptCopy_ && keptCopy_->changeCount == changeCount_) {
             keptCopyLeft = true;
+            keptCopyClaimedAt = change.claimedAt;
             continue;
         }
         keptCopyLeft = false;
         ++changeCount_;
     }
-    if (keptCopyLeft && !takeOverKeptCopy()) ++changeCount_;
+    if (keptCopyLeft && !takeOverKeptCopy(keptCopyClaimedAt)) ++changeCount_;
 }
 
-bool X11Pasteboard::takeOverKeptCopy() {
+bool X11Pasteboard::takeOverKeptCopy(unsigned long claimedAt) {
     KeptCopy kept = std::move(*keptCopy_);
     keptCopy_.reset();
     if (!owner_->isRunning()) return false;
-    if (auto claimed = owner_->own(targetsToServe(kept.pairs, {})); !claimed) {
+    // Claimed at the time of the claim that ended, not now: a client may have claimed the clipboard since
+    // the owner left (its notice not taken yet), and that newer copy must stay, so the server ignores
+    // this claim then.
+    const std::optional<Time> unclaimedSince =
+        claimedAt != CurrentTime ? std::optional<Time>(claimedAt) : std::nullopt;
+    if (auto claimed = owner_->own(targetsToServe(kept.pairs, {}), unclaimedSince); !claimed) {
+        const Window now = changes_->owner();
+        if (now != None && now != owner_->window()) {
+            logDebug(logAreas::pasteboard, "the copy of an application that quit is not kept: a newer copy was made");
+            return false;
+        }
         logError(logAreas::pasteboard,
                  "the copy of an application that quit is not kept on the clipboard: " + claimed.whyNot());
         return false;

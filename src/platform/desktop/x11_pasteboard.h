@@ -137,8 +137,9 @@ class X11Pasteboard : public Pasteboard {
 
     PasteboardWriteResult publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised = {});
     void absorbOwnerChanges(bool roundTrip);
-    // Claims the clipboard with the kept copy; false when that failed.
-    bool takeOverKeptCopy();
+    // Claims the clipboard with the kept copy, unless another client claimed it after `claimedAt` (the
+    // server time of the claim whose owner left); false when it is not claimed.
+    bool takeOverKeptCopy(unsigned long claimedAt);
 
     Timeouts timeouts_;
     // Guards the count, our own content, the owner and the connection that follows owner changes. Held

@@ -48,10 +48,12 @@ X11SelectionOwner::~X11SelectionOwner() {
     if (wakeFd_ >= 0) close(wakeFd_);
 }
 
-PasteboardWriteResult X11SelectionOwner::own(std::vector<Target> targets) {
+PasteboardWriteResult X11SelectionOwner::own(std::vector<Target> targets,
+                                             std::optional<Time> unclaimedSince) {
     if (!isRunning()) return PasteboardWriteResult::refused("the clipboard's owner could not start");
     auto command = std::make_shared<Command>();
     command->targets = std::move(targets);
+    command->at = unclaimedSince;
     auto done = command->done.get_future();
     {
         std::lock_guard lock(mutex_);
@@ -130,7 +132,9 @@ void X11SelectionOwner::takeOwnership(Command& command) {
     };
     if (abandoned(false)) return;
     // A real timestamp, not CurrentTime: requestors compare it, and it orders our claim against others.
-    auto now = x_.serverTime(window_, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    auto now = command.at
+                   ? command.at
+                   : x_.serverTime(window_, std::chrono::steady_clock::now() + std::chrono::seconds(1));
     if (!now) {
         command.done.set_value("the X server gave no timestamp for the claim to the clipboard within 1 s");
         return;

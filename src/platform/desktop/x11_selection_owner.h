@@ -46,7 +46,9 @@ class X11SelectionOwner {
     // Takes CLIPBOARD (again, when we hold it already) to serve these targets, besides TARGETS, TIMESTAMP
     // and MULTIPLE. Returns once the server has made us the owner, or with why not. A claim that the
     // server has not confirmed in time is given up: unless it had reached the server, it is never made.
-    PasteboardWriteResult own(std::vector<Target> targets);
+    // With `unclaimedSince` (a server time), the claim is made at that time: the server ignores it when
+    // another client claimed the clipboard after then, so a newer copy is never replaced.
+    PasteboardWriteResult own(std::vector<Target> targets, std::optional<Time> unclaimedSince = std::nullopt);
 
     // Data requests answered so far (TARGETS, TIMESTAMP and the MULTIPLE wrapper not counted), each
     // counted when its answer starts; a transfer under way keeps its data even when the content is
@@ -57,6 +59,7 @@ class X11SelectionOwner {
   private:
     struct Command {
         std::vector<Target> targets;
+        std::optional<Time> at;  // the claim's time; the server's present time when absent
         // Empty once we own the selection, else why not.
         std::promise<std::string> done;
         // Under mutex_: the caller gave up waiting; the claim is sent to the server.

@@ -92,6 +92,17 @@ bool XkbKeyboardInputSources::startListening() {
     return true;
 }
 
+void XkbKeyboardInputSources::announcePendingChanges() {
+    if (!events_ || !settle_ || !events_->isRunning()) return;
+    // After the round trip every notice of a change the server made before this call is queued; read
+    // now, it starts the settling wait, which is cut short here.
+    XSync(events_->display(), False);
+    events_->readPendingEvents();
+    if (!settle_->isActive()) return;
+    settle_->stop();
+    if (changed_) changed_();
+}
+
 std::vector<std::string> XkbKeyboardInputSources::groupIDs() {
     if (!hasXkb_ || connection_->isLost()) return {};
     const auto property =

@@ -32,6 +32,9 @@ class XkbKeyboardInputSources : public KeyboardInputSources {
     // once the burst has been quiet for kSettleMilliseconds, so the keymap and the rules names that
     // setxkbmap sets one after the other are read together.
     bool setSourcesChangedHandler(std::function<void()> handler) override;
+    // Reads the notices the server sent up to now and, when a change is among them or still settling,
+    // runs the handler at once.
+    void announcePendingChanges() override;
 
     static constexpr int kSettleMilliseconds = 150;
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/keyboard_input_sources.h"
@@ -27,7 +28,21 @@ class SimKeyboardInputSources : public KeyboardInputSources {
     }
     // What the desktop does after the user changed the layouts: the handler runs, when there is one.
     void announceSourcesChanged() {
+        pendingChange_ = false;
         if (changed_) changed_();
+    }
+    // A change made but not told of yet (the desktop waits for its burst to settle): the sources are
+    // replaced by those of `layouts` now, and the handler runs at announcePendingChanges, or later
+    // with announceSourcesChanged.
+    void changeSourcesUntold(const std::string& layouts) {
+        sources_.clear();
+        current_.reset();
+        addCompiledLayouts(layouts);
+        pendingChange_ = true;
+    }
+    void announcePendingChanges() override {
+        if (!std::exchange(pendingChange_, false)) return;
+        announceSourcesChanged();
     }
     bool hasSourcesChangedHandler() const { return changed_ != nullptr; }
 
@@ -44,6 +59,7 @@ class SimKeyboardInputSources : public KeyboardInputSources {
     std::vector<std::string> selections_;
     int listCount_ = 0;
     std::function<void()> changed_;
+    bool pendingChange_ = false;
 };
 
 }  // namespace corvane
