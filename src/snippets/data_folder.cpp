@@ -80,8 +80,8 @@ fs::path settleDataFolder(const fs::path& applicationSupport) {
         std::error_code unread;
         const fs::path target = fs::read_symlink(folder, unread);
         logLine(logAreas::snippets, "the data folder " + folder.string() + " is a link to " +
-                                (unread ? std::string("a folder elsewhere") : target.string()) +
-                                "; the modes there are left as they are");
+                                        (unread ? std::string("a folder elsewhere") : target.string()) +
+                                        "; the modes there are left as they are");
     };
     fs::rename(legacy, current, error);
     if (!error) {

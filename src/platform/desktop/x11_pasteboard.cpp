@@ -286,8 +286,9 @@ void X11Pasteboard::readBaseline() {
     // Kept as the first read of the change there is (a read of our own content keeps nothing).
     auto snap = read(lookDeadlines(), Reading::snapshot, failure);
     if (auto why = whyLookFailed(snap, failure, timeouts_.look.types))
-        logError(logAreas::pasteboard, "the clipboard's content at the start could not be read (" + *why +
-                               "); a copy its owner takes without claiming the clipboard may be missed");
+        logError(logAreas::pasteboard,
+                 "the clipboard's content at the start could not be read (" + *why +
+                     "); a copy its owner takes without claiming the clipboard may be missed");
 }
 
 bool X11Pasteboard::lookForCopyWithoutClaim(const X11ContentLooks::Mark& mark) {
@@ -396,7 +397,8 @@ bool X11Pasteboard::takeOverKeptCopy(unsigned long claimedAt) {
     if (auto claimed = owner_->own(targetsToServe(kept.pairs, {}), unclaimedSince); !claimed) {
         const Window now = changes_->owner();
         if (now != None && now != owner_->window()) {
-            logDebug(logAreas::pasteboard, "the copy of an application that quit is not kept: a newer copy was made");
+            logDebug(logAreas::pasteboard,
+                     "the copy of an application that quit is not kept: a newer copy was made");
             return false;
         }
         logError(logAreas::pasteboard,
