@@ -1,6 +1,7 @@
-// What the benchmarks that run the real application share: waiting with a bound, a process's processor
-// time and resident memory read from /proc, pictures shaped like screenshots, corvane started in folders
-// of its own, and a main that skips without an X display.
+// What the benchmarks that run the real application share: waiting with a bound, the median and the
+// largest of a run of figures, a process's processor time and resident memory read from /proc, pictures
+// shaped like screenshots, corvane started in folders of its own, and a main that skips without an X
+// display.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -52,6 +53,19 @@ bool waitFor(Condition condition, double limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+// The middle of `values` (the mean of the two middle ones when their number is even); -1 when empty.
+inline double median(std::vector<double> values) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The largest of `values`; -1 when empty.
+inline double maximum(const std::vector<double>& values) {
+    return values.empty() ? -1 : *std::max_element(values.begin(), values.end());
 }
 
 // User and system time in seconds of /proc/<pid>/stat or /proc/<pid>/task/<tid>/stat.
