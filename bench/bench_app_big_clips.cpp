@@ -148,20 +148,8 @@ class App {
 
     // Waits until the process has used no processor time for `quiet` seconds; false after `limit`.
     bool waitUntilQuiet(double quiet, double limit) const {
-        const auto start = Clock::now();
-        double last = run();
-        auto since = Clock::now();
-        while (secondsSince(start) < limit) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            const double now = run();
-            if (now - last > 0.002) {
-                last = now;
-                since = Clock::now();
-            } else if (secondsSince(since) >= quiet) {
-                return true;
-            }
-        }
-        return false;
+        return bench::waitUntilQuiet([&] { return run(); }, quiet, limit, std::chrono::milliseconds(50),
+                                     0.002);
     }
 
     // Whether the head of the history file holds `marker` (the newest clip is its first record).

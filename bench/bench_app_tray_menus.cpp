@@ -178,20 +178,7 @@ class App {
     // Waits until the process has used no processor time for `quiet` seconds (its clock ticks are 10 ms),
     // at most `limit` seconds; false when it never rests that long.
     bool waitUntilQuiet(double quiet = 0.3, double limit = 5.0) const {
-        const auto start = Clock::now();
-        double last = cpu();
-        auto since = Clock::now();
-        while (secondsSince(start) < limit) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            const double now = cpu();
-            if (now != last) {
-                last = now;
-                since = Clock::now();
-            } else if (secondsSince(since) >= quiet) {
-                return true;
-            }
-        }
-        return false;
+        return bench::waitUntilQuiet([&] { return cpu(); }, quiet, limit, std::chrono::milliseconds(20));
     }
 
   private:
