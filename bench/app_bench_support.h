@@ -1,6 +1,7 @@
-// What the benchmarks that run the real application share: waiting with a bound, a process's processor
-// time and resident memory read from /proc, pictures shaped like screenshots, corvane started in folders
-// of its own, and a main that skips without an X display.
+// What the benchmarks that run the real application share: waiting with a bound (for a condition, or
+// for a process to rest), the median and the largest of a run of figures, a process's processor time and
+// resident memory read from /proc, pictures shaped like screenshots, corvane started in folders of its
+// own, and a main that skips without an X display.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <QSize>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +54,41 @@ bool waitFor(Condition condition, double limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+// Waits until `processorSeconds()` (a process's processor time so far) has moved by no more than
+// `noise` for `quiet` seconds, looking every `step`; false when it never rests that long within `limit`
+// seconds.
+template <class Reading>
+bool waitUntilQuiet(Reading processorSeconds, double quiet, double limit, std::chrono::milliseconds step,
+                    double noise = 0) {
+    const auto start = Clock::now();
+    double last = processorSeconds();
+    auto since = Clock::now();
+    while (secondsSince(start) < limit) {
+        std::this_thread::sleep_for(step);
+        const double now = processorSeconds();
+        if (std::abs(now - last) > noise) {
+            last = now;
+            since = Clock::now();
+        } else if (secondsSince(since) >= quiet) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The middle of `values` (the mean of the two middle ones when their number is even); -1 when empty.
+inline double median(std::vector<double> values) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The largest of `values`; -1 when empty.
+inline double maximum(const std::vector<double>& values) {
+    return values.empty() ? -1 : *std::max_element(values.begin(), values.end());
 }
 
 // User and system time in seconds of /proc/<pid>/stat or /proc/<pid>/task/<tid>/stat.

@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,14 +30,11 @@
 #include "app_bench_support.h"
 #include "base/base64.h"
 #include "base/files.h"
-#include "corvane_windows.h"
 #include "history/history_file.h"
 #include "platform/desktop/x11_pasteboard.h"
 
-// Xlib last: its macros must not meet the Qt headers.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+// Last: it brings in Xlib, whose macros must not meet the Qt headers.
+#include "menu_observer.h"
 
 namespace corvane {
 namespace {
@@ -46,9 +42,12 @@ namespace {
 namespace fs = std::filesystem;
 using bench::Clock;
 using bench::mainThreadRunSeconds;
+using bench::maximum;
+using bench::median;
 using bench::processRunSeconds;
 using bench::secondsSince;
 using bench::waitFor;
+using Observer = bench::MenuObserver;
 
 constexpr std::size_t kBigClips = 4;
 constexpr int kOpenings = 4;
@@ -113,113 +112,6 @@ X11Pasteboard& owner() {
     return pasteboard;
 }
 
-int ignoreXErrors(Display*, XErrorEvent*) {
-    return 0;
-}
-
-// This process's own connection: it types through XTest and hears every window that maps or unmaps at
-// the top level (override-redirect ones too) through SubstructureNotify on the root.
-class Observer {
-  public:
-    Observer() : display_(XOpenDisplay(nullptr)) {
-        if (display_ == nullptr) return;
-        XSetErrorHandler(ignoreXErrors);
-        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
-        XSync(display_, False);
-    }
-    ~Observer() {
-        if (display_ != nullptr) XCloseDisplay(display_);
-    }
-    Observer(const Observer&) = delete;
-    Observer& operator=(const Observer&) = delete;
-
-    bool connected() const { return display_ != nullptr; }
-
-    void drain() {
-        XSync(display_, False);
-        while (XPending(display_) > 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-        }
-    }
-
-    // Presses Super+Shift+V with the pointer at the screen's centre; the time the chord went out.
-    Clock::time_point pressOpenMenuHotKey() {
-        XTestFakeMotionEvent(display_, -1, 640, 400, CurrentTime);
-        XSync(display_, False);
-        const KeyCode super = XKeysymToKeycode(display_, XK_Super_L);
-        const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
-        const KeyCode v = XKeysymToKeycode(display_, XK_v);
-        const auto pressed = Clock::now();
-        XTestFakeKeyEvent(display_, super, True, CurrentTime);
-        XTestFakeKeyEvent(display_, shift, True, CurrentTime);
-        XTestFakeKeyEvent(display_, v, True, CurrentTime);
-        XTestFakeKeyEvent(display_, v, False, CurrentTime);
-        XTestFakeKeyEvent(display_, shift, False, CurrentTime);
-        XTestFakeKeyEvent(display_, super, False, CurrentTime);
-        XFlush(display_);
-        return pressed;
-    }
-
-    Clock::time_point pressEscape() {
-        const KeyCode escape = XKeysymToKeycode(display_, XK_Escape);
-        const auto pressed = Clock::now();
-        XTestFakeKeyEvent(display_, escape, True, CurrentTime);
-        XTestFakeKeyEvent(display_, escape, False, CurrentTime);
-        XFlush(display_);
-        return pressed;
-    }
-
-    // The next top-level window of corvane's that maps as a menu does, and when this process heard of it.
-    std::optional<std::pair<Window, Clock::time_point>> waitForMenuMap(double limit) {
-        return waitForEvent(limit, [&](const XEvent& event) {
-            return event.type == MapNotify && event.xmap.override_redirect &&
-                   corvane::testing::isCorvaneMenuWindow(event.xmap.window);
-        });
-    }
-
-    std::optional<Clock::time_point> waitForUnmap(Window window, double limit) {
-        auto heard = waitForEvent(limit, [&](const XEvent& event) {
-            return event.type == UnmapNotify && event.xunmap.window == window;
-        });
-        if (!heard) return std::nullopt;
-        return heard->second;
-    }
-
-  private:
-    template <class Matches>
-    std::optional<std::pair<Window, Clock::time_point>> waitForEvent(double limit, Matches matches) {
-        const auto start = Clock::now();
-        while (true) {
-            while (XPending(display_) > 0) {
-                XEvent event;
-                XNextEvent(display_, &event);
-                const auto heard = Clock::now();
-                if (matches(event))
-                    return std::make_pair(event.type == MapNotify ? event.xmap.window : event.xunmap.window,
-                                          heard);
-            }
-            const double left = limit - secondsSince(start);
-            if (left <= 0) return std::nullopt;
-            pollfd in{ConnectionNumber(display_), POLLIN, 0};
-            poll(&in, 1, static_cast<int>(std::min(left, 0.1) * 1000) + 1);
-        }
-    }
-
-    Display* display_;
-};
-
-double median(std::vector<double> values) {
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double maximum(const std::vector<double>& values) {
-    return values.empty() ? -1 : *std::max_element(values.begin(), values.end());
-}
-
 // One corvane in folders of its own; the status menu rather than the custom panel opens on the hot key
 // when `statusMenu`.
 class App {
@@ -256,20 +148,8 @@ class App {
 
     // Waits until the process has used no processor time for `quiet` seconds; false after `limit`.
     bool waitUntilQuiet(double quiet, double limit) const {
-        const auto start = Clock::now();
-        double last = run();
-        auto since = Clock::now();
-        while (secondsSince(start) < limit) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            const double now = run();
-            if (now - last > 0.002) {
-                last = now;
-                since = Clock::now();
-            } else if (secondsSince(since) >= quiet) {
-                return true;
-            }
-        }
-        return false;
+        return bench::waitUntilQuiet([&] { return run(); }, quiet, limit, std::chrono::milliseconds(50),
+                                     0.002);
     }
 
     // Whether the head of the history file holds `marker` (the newest clip is its first record).
@@ -302,7 +182,7 @@ bool openAndClose(benchmark::State& state, App& app, Observer& observer) {
         observer.drain();
         const double runBefore = app.run();
         const double mainBefore = app.mainRun();
-        const auto pressed = observer.pressOpenMenuHotKey();
+        const auto pressed = observer.pressOpenMenuHotKey(640, 400);
         const auto mapped = observer.waitForMenuMap(kLimit);
         if (!mapped) {
             state.SkipWithError("the menu did not show after the open-menu hot key");
@@ -373,7 +253,7 @@ void BM_BigClipsInHistoryAtStart(benchmark::State& state) {
         }
         state.counters["launchedS"] = secondsSince(app.startedAt());
         observer.drain();
-        observer.pressOpenMenuHotKey();
+        observer.pressOpenMenuHotKey(640, 400);
         const auto mapped = observer.waitForMenuMap(kLimit);
         if (!mapped) {
             state.SkipWithError("the menu did not show after the start");

@@ -15,7 +15,6 @@
 // when Xvfb, matchbox-window-manager or trayer is missing. $CORVANE_BENCH_APP names another build to run.
 #include <benchmark/benchmark.h>
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <QRect>
@@ -38,10 +37,8 @@
 #include "base/sha256.h"
 #include "corvane_windows.h"
 
-// Xlib last: its macros must not meet the Qt headers.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+// Last: it brings in Xlib, whose macros must not meet the Qt headers.
+#include "menu_observer.h"
 
 namespace corvane {
 namespace {
@@ -49,11 +46,14 @@ namespace {
 namespace fs = std::filesystem;
 using bench::Clock;
 using bench::mainThreadRunSeconds;
+using bench::maximum;
+using bench::median;
 using bench::processCpuSeconds;
 using bench::processRunSeconds;
 using bench::residentMiB;
 using bench::secondsSince;
 using bench::waitFor;
+using Observer = bench::MenuObserver;
 
 constexpr int kOpenings = 20;
 constexpr double kOpenIdleSeconds = 5.0;
@@ -178,146 +178,12 @@ class App {
     // Waits until the process has used no processor time for `quiet` seconds (its clock ticks are 10 ms),
     // at most `limit` seconds; false when it never rests that long.
     bool waitUntilQuiet(double quiet = 0.3, double limit = 5.0) const {
-        const auto start = Clock::now();
-        double last = cpu();
-        auto since = Clock::now();
-        while (secondsSince(start) < limit) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            const double now = cpu();
-            if (now != last) {
-                last = now;
-                since = Clock::now();
-            } else if (secondsSince(since) >= quiet) {
-                return true;
-            }
-        }
-        return false;
+        return bench::waitUntilQuiet([&] { return cpu(); }, quiet, limit, std::chrono::milliseconds(20));
     }
 
   private:
     bench::PrivateCorvane corvane_;
     bool ready_ = false;
-};
-
-int ignoreXErrors(Display*, XErrorEvent*) {
-    return 0;
-}
-
-// This process's own connection: it clicks and types through XTest and hears every window that maps or
-// unmaps at the top level (override-redirect ones too) through SubstructureNotify on the root.
-class Observer {
-  public:
-    Observer() : display_(XOpenDisplay(nullptr)) {
-        if (display_ == nullptr) return;
-        XSetErrorHandler(ignoreXErrors);
-        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
-        XSync(display_, False);
-    }
-    ~Observer() {
-        if (display_ != nullptr) XCloseDisplay(display_);
-    }
-    Observer(const Observer&) = delete;
-    Observer& operator=(const Observer&) = delete;
-
-    bool connected() const { return display_ != nullptr; }
-
-    void drain() {
-        XSync(display_, False);
-        while (XPending(display_) > 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-        }
-    }
-
-    // Presses and releases the first button at `x`, `y` (the pointer moved there first); the time the
-    // press went out.
-    Clock::time_point click(int x, int y) {
-        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-        XSync(display_, False);
-        const auto pressed = Clock::now();
-        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-        XFlush(display_);
-        return pressed;
-    }
-
-    // Moves the pointer to `x`, `y` and presses Super+Shift+V there; the time the chord went out.
-    Clock::time_point pressOpenMenuHotKey(int x, int y) {
-        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-        XSync(display_, False);
-        const KeyCode super = XKeysymToKeycode(display_, XK_Super_L);
-        const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
-        const KeyCode v = XKeysymToKeycode(display_, XK_v);
-        const auto pressed = Clock::now();
-        XTestFakeKeyEvent(display_, super, True, CurrentTime);
-        XTestFakeKeyEvent(display_, shift, True, CurrentTime);
-        XTestFakeKeyEvent(display_, v, True, CurrentTime);
-        XTestFakeKeyEvent(display_, v, False, CurrentTime);
-        XTestFakeKeyEvent(display_, shift, False, CurrentTime);
-        XTestFakeKeyEvent(display_, super, False, CurrentTime);
-        XFlush(display_);
-        return pressed;
-    }
-
-    // How many of corvane's menu windows mapped since the last call (or the last drain).
-    int menuWindowsMapped() {
-        XSync(display_, False);
-        int mapped = 0;
-        while (XPending(display_) > 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            if (event.type == MapNotify && event.xmap.override_redirect &&
-                corvane::testing::isCorvaneMenuWindow(event.xmap.window))
-                ++mapped;
-        }
-        return mapped;
-    }
-
-    void pressEscape() {
-        const KeyCode escape = XKeysymToKeycode(display_, XK_Escape);
-        XTestFakeKeyEvent(display_, escape, True, CurrentTime);
-        XTestFakeKeyEvent(display_, escape, False, CurrentTime);
-        XFlush(display_);
-    }
-
-    // The next top-level window of corvane's that maps as a menu does, and when this process heard of it;
-    // nothing after `limit` seconds.
-    std::optional<std::pair<Window, Clock::time_point>> waitForMenuMap(double limit) {
-        return waitForEvent(limit, [&](const XEvent& event) {
-            return event.type == MapNotify && event.xmap.override_redirect &&
-                   corvane::testing::isCorvaneMenuWindow(event.xmap.window);
-        });
-    }
-
-    bool waitForUnmap(Window window, double limit) {
-        return waitForEvent(limit,
-                            [&](const XEvent& event) {
-                                return event.type == UnmapNotify && event.xunmap.window == window;
-                            })
-            .has_value();
-    }
-
-  private:
-    template <class Matches>
-    std::optional<std::pair<Window, Clock::time_point>> waitForEvent(double limit, Matches matches) {
-        const auto start = Clock::now();
-        while (true) {
-            while (XPending(display_) > 0) {
-                XEvent event;
-                XNextEvent(display_, &event);
-                const auto heard = Clock::now();
-                if (matches(event))
-                    return std::make_pair(event.type == MapNotify ? event.xmap.window : event.xunmap.window,
-                                          heard);
-            }
-            const double left = limit - secondsSince(start);
-            if (left <= 0) return std::nullopt;
-            pollfd in{ConnectionNumber(display_), POLLIN, 0};
-            poll(&in, 1, static_cast<int>(std::min(left, 0.1) * 1000) + 1);
-        }
-    }
-
-    Display* display_;
 };
 
 // Voluntary and involuntary context switches of every thread the process has now.
@@ -345,17 +211,6 @@ std::map<std::string, double> timeslicesByThreadName(pid_t pid) {
         byName[name] += bench::readSchedstat(task.path() / "schedstat").timeslices;
     }
     return byName;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double maximum(const std::vector<double>& values) {
-    return values.empty() ? -1 : *std::max_element(values.begin(), values.end());
 }
 
 // The tray icon's centre once the tray host shows it on screen (the panel put back when a busy

@@ -4,13 +4,14 @@
 // resident memory grows over the decode (peakGrowthMiB); the file itself is made before the peak is
 // reset. Goal: the interlaced file costs about what the plain one does.
 #include <benchmark/benchmark.h>
-#include <png.h>
 
 #include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <map>
+#include <utility>
 
+#include "../tests/capture/png_bytes.h"
 #include "base/bytes.h"
 #include "base/shared_bytes.h"
 #include "capture/image_ocr.h"
@@ -48,34 +49,13 @@ QImage drawnPage() {
     return page;
 }
 
-Bytes encoded(const QImage& picture, bool interlaced) {
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, std::size_t size) {
-            auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
-            bytes->insert(bytes->end(), data, data + size);
-        },
-        nullptr);
-    png_set_IHDR(png, info, png_uint_32(rgb.width()), png_uint_32(rgb.height()), 8, PNG_COLOR_TYPE_RGB,
-                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_bytep> rows;
-    for (int y = 0; y < rgb.height(); ++y) rows.push_back(const_cast<png_bytep>(rgb.constScanLine(y)));
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
 const SharedBytes& file(bool interlaced) {
     static std::map<bool, SharedBytes> files;
     auto it = files.find(interlaced);
-    if (it == files.end())
-        it = files.emplace(interlaced, SharedBytes(encoded(drawnPage(), interlaced))).first;
+    if (it == files.end()) {
+        Bytes png = testing_png::libpngEncoded(drawnPage(), false, interlaced);
+        it = files.emplace(interlaced, SharedBytes(std::move(png))).first;
+    }
     return it->second;
 }
 

@@ -111,32 +111,41 @@ void mapColumnsAndRows(Decode& d, int width, int height) {
     }
 }
 
-// Reads every pass of an interlaced picture into the sums of the whole output: each pixel of a pass's
-// row lands at the place Adam7 gives it. No object with a destructor lives in this frame.
-template <typename Sum>
-void readPassesIntoSums(png_structp png, Decode& d, std::vector<Sum>& sums, int width, int height) {
-    const std::size_t outWidth = std::size_t(d.out.width());
-    for (int pass = 0; pass < 7; ++pass) {
+// Reads the rows of the first `passes` passes of an interlaced picture into d.row, one by one, and hands
+// each to `onRow(pass, y, columns)`: the pass, the picture's row it belongs to and how many pixels it
+// holds. `onRow` must not own an object with a destructor: a decoding error jumps out of this frame.
+template <typename OnRow>
+void readPassRows(png_structp png, Decode& d, int width, int height, int passes, OnRow onRow) {
+    for (int pass = 0; pass < passes; ++pass) {
         const int columns = int(PNG_PASS_COLS(png_uint_32(width), pass));
         const int rows = int(PNG_PASS_ROWS(png_uint_32(height), pass));
         // The library skips empty passes (a picture narrower or lower than 5 pixels has some).
         if (columns == 0 || rows == 0) continue;
         for (int r = 0; r < rows; ++r) {
             png_read_row(png, d.row.data(), nullptr);
-            const int y = int(PNG_ROW_FROM_PASS_ROW(png_uint_32(r), pass));
-            Sum* line = &sums[std::size_t(d.rowOf[std::size_t(y)]) * outWidth * 4];
-            const std::uint8_t* p = d.row.data();
-            for (int c = 0; c < columns; ++c, p += 4) {
-                const int x = int(PNG_COL_FROM_PASS_COL(png_uint_32(c), pass));
-                Sum* s = &line[std::size_t(d.columnOf[std::size_t(x)]) * 4];
-                const std::uint32_t a = p[3];
-                s[0] += Sum(std::uint32_t(p[0]) * a);
-                s[1] += Sum(std::uint32_t(p[1]) * a);
-                s[2] += Sum(std::uint32_t(p[2]) * a);
-                s[3] += Sum(a);
-            }
+            onRow(pass, int(PNG_ROW_FROM_PASS_ROW(png_uint_32(r), pass)), columns);
         }
     }
+}
+
+// Reads every pass of an interlaced picture into the sums of the whole output: each pixel of a pass's
+// row lands at the place Adam7 gives it. No object with a destructor lives in this frame.
+template <typename Sum>
+void readPassesIntoSums(png_structp png, Decode& d, std::vector<Sum>& sums, int width, int height) {
+    const std::size_t outWidth = std::size_t(d.out.width());
+    readPassRows(png, d, width, height, 7, [&](int pass, int y, int columns) {
+        Sum* line = &sums[std::size_t(d.rowOf[std::size_t(y)]) * outWidth * 4];
+        const std::uint8_t* p = d.row.data();
+        for (int c = 0; c < columns; ++c, p += 4) {
+            const int x = int(PNG_COL_FROM_PASS_COL(png_uint_32(c), pass));
+            Sum* s = &line[std::size_t(d.columnOf[std::size_t(x)]) * 4];
+            const std::uint32_t a = p[3];
+            s[0] += Sum(std::uint32_t(p[0]) * a);
+            s[1] += Sum(std::uint32_t(p[1]) * a);
+            s[2] += Sum(std::uint32_t(p[2]) * a);
+            s[3] += Sum(a);
+        }
+    });
 }
 
 // Writes the sums of the whole output as its pixels (premultiplied RGBA), as emitBand does a band's.
@@ -226,11 +235,7 @@ bool decodeRows(Decode& d) {
     }
     if (!wanted && interlaced) {
         // A check: every pass's rows decode.
-        for (int pass = 0; pass < 7; ++pass) {
-            if (PNG_PASS_COLS(png_uint_32(width), pass) == 0) continue;
-            const int rows = int(PNG_PASS_ROWS(png_uint_32(height), pass));
-            for (int r = 0; r < rows; ++r) png_read_row(png, d.row.data(), nullptr);
-        }
+        readPassRows(png, d, width, height, 7, [](int, int, int) {});
     } else if (interlaced) {
         const std::size_t outputPixels = std::size_t(outWidth) * std::size_t(outHeight);
         if (!holdEvenRows) {
@@ -246,19 +251,12 @@ bool decodeRows(Decode& d) {
         } else {
             d.evenRows = QImage(width, (height + 1) / 2, QImage::Format_RGBA8888);
             if (d.evenRows.isNull()) png_error(png, "no memory");
-            for (int pass = 0; pass < 6; ++pass) {
-                const int columns = int(PNG_PASS_COLS(png_uint_32(width), pass));
-                const int rows = int(PNG_PASS_ROWS(png_uint_32(height), pass));
-                if (columns == 0 || rows == 0) continue;
-                for (int r = 0; r < rows; ++r) {
-                    png_read_row(png, d.row.data(), nullptr);
-                    const int y = int(PNG_ROW_FROM_PASS_ROW(png_uint_32(r), pass));
-                    std::uint8_t* line = d.evenRows.scanLine(y / 2);
-                    for (int c = 0; c < columns; ++c)
-                        std::memcpy(line + std::size_t(PNG_COL_FROM_PASS_COL(png_uint_32(c), pass)) * 4,
-                                    &d.row[std::size_t(c) * 4], 4);
-                }
-            }
+            readPassRows(png, d, width, height, 6, [&](int pass, int y, int columns) {
+                std::uint8_t* line = d.evenRows.scanLine(y / 2);
+                for (int c = 0; c < columns; ++c)
+                    std::memcpy(line + std::size_t(PNG_COL_FROM_PASS_COL(png_uint_32(c), pass)) * 4,
+                                &d.row[std::size_t(c) * 4], 4);
+            });
             d.sums.assign(std::size_t(outWidth) * 4, 0);
             const int oddRows = int(PNG_PASS_ROWS(png_uint_32(height), 6));
             for (int r = 0; r < oddRows; ++r) {

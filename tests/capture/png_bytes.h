@@ -1,4 +1,4 @@
-// PNG files for the image-size tests: real ones encoded by Qt, and small files whose header states
+// PNG files for the image-size tests: real ones encoded by Qt or libpng, and small files whose header states
 // a size the rest of the file does not hold.
 #pragma once
 
@@ -10,7 +10,9 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "base/bytes.h"
 
@@ -22,6 +24,32 @@ inline Bytes encodedPng(const QImage& image) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return Bytes(encoded.begin(), encoded.end());
+}
+
+// The picture as a PNG that libpng writes at 8 bits a channel, RGBA or (`alpha` false) RGB, plain or
+// interlaced (Adam7), which Qt does not write.
+inline Bytes libpngEncoded(const QImage& picture, bool alpha, bool interlaced) {
+    const QImage pixels = picture.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, std::size_t size) {
+            auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(pixels.width()), png_uint_32(pixels.height()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < pixels.height(); ++y) rows.push_back(const_cast<png_bytep>(pixels.constScanLine(y)));
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
 }
 
 // A picture of one colour with a darker band, quick to encode at any size.

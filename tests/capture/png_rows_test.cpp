@@ -2,7 +2,6 @@
 // it gives against Qt's reader, the mean it scales by, files that do not decode, and a large 16-bit
 // picture read without a buffer of its size.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <fstream>
 #include <string>
@@ -27,25 +26,7 @@ QImage varied(QImage::Format format, int width, int height) {
 
 // The picture as an interlaced (Adam7) PNG at 8 bits a channel, which Qt does not write.
 Bytes interlacedPng(const QImage& picture) {
-    const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, std::size_t size) {
-            auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
-            bytes->insert(bytes->end(), data, data + size);
-        },
-        nullptr);
-    png_set_IHDR(png, info, png_uint_32(rgba.width()), png_uint_32(rgba.height()), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_bytep> rows;
-    for (int y = 0; y < rgba.height(); ++y) rows.push_back(const_cast<png_bytep>(rgba.constScanLine(y)));
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    return libpngEncoded(picture, true, true);
 }
 
 // The peak resident size of this process, in MiB, since the last resetPeak().

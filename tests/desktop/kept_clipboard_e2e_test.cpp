@@ -32,10 +32,22 @@ std::size_t historyEntryCount(const CorvaneSession& session) {
     return (*history)["entries"].size();
 }
 
-TEST(KeptClipboardEndToEnd, EachCopyInATkEntryIsRecorded) {
-    testing::ensureQApplication();
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
+// Each case types and clicks through a connection of its own to the X server.
+class KeptClipboardEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::ensureQApplication();
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+    }
+    void TearDown() override {
+        if (display != nullptr) XCloseDisplay(display);
+    }
+
+    Display* display = nullptr;
+};
+
+TEST_F(KeptClipboardEndToEnd, EachCopyInATkEntryIsRecorded) {
     CorvaneSession session;
     ASSERT_TRUE(session.start());
 
@@ -66,7 +78,6 @@ TEST(KeptClipboardEndToEnd, EachCopyInATkEntryIsRecorded) {
         // Each copy once, and nothing else.
         EXPECT_EQ(historyEntryCount(session), ++recorded);
     }
-    XCloseDisplay(display);
     EXPECT_EQ(session.terminate(), 0);
 }
 
@@ -80,10 +91,7 @@ std::vector<std::string> historyTexts(const CorvaneSession& session) {
     return texts;
 }
 
-TEST(KeptClipboardEndToEnd, EachClickOnATkCopyButtonIsRecordedInOrder) {
-    testing::ensureQApplication();
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
+TEST_F(KeptClipboardEndToEnd, EachClickOnATkCopyButtonIsRecordedInOrder) {
     CorvaneSession session;
     ASSERT_TRUE(session.start());
 
@@ -104,14 +112,10 @@ TEST(KeptClipboardEndToEnd, EachClickOnATkCopyButtonIsRecordedInOrder) {
         // Each copy once, in the order made, and nothing else.
         EXPECT_EQ(historyTexts(session), std::vector<std::string>(copies.begin(), copies.begin() + i + 1));
     }
-    XCloseDisplay(display);
     EXPECT_EQ(session.terminate(), 0);
 }
 
-TEST(KeptClipboardEndToEnd, TheFirstCopyOfATkApplicationThatOwnedTheClipboardBeforeTheStartIsRecorded) {
-    testing::ensureQApplication();
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
+TEST_F(KeptClipboardEndToEnd, TheFirstCopyOfATkApplicationThatOwnedTheClipboardBeforeTheStartIsRecorded) {
     const std::vector<std::string> texts = {"copied before the start", "copied after the start"};
     testing::TkEntryWindow entry("tk owned the clipboard first", texts);
     ASSERT_TRUE(waitUntil([&] { return entry.isReady(); }));
@@ -132,7 +136,6 @@ TEST(KeptClipboardEndToEnd, TheFirstCopyOfATkApplicationThatOwnedTheClipboardBef
     EXPECT_TRUE(session.waitForHistoryText(texts[1])) << entry.keys();
     const auto recorded = historyTexts(session);
     EXPECT_EQ(std::count(recorded.begin(), recorded.end(), texts[1]), 1);
-    XCloseDisplay(display);
     EXPECT_EQ(session.terminate(), 0);
 }
 
