@@ -1,15 +1,15 @@
 // A snippet library of very many groups, as a large archive import leaves it: one opening of the status
 // menu and of the custom panel (what the open-menu hot key shows), the panel's openings one by one, a
 // small copy (the processor time it costs the whole process, the menus' refresh included; with the
-// history growing, with it full, and with the panel switched off; and copies each followed by an
-// opening by the hot key, as the user goes), and the refresh that follows the import on
-// the main thread (the library taken, the menu rebuilt, the settings page's view model and its group picker
-// published), and the longest step the main thread takes in an import made from the shown snippet page.
-// The whole application core on simulated ports, the menus and the page in their real Qt views on the
-// offscreen platform. Goal: with 50,000 groups an opening well under 1 s (a later one of the status menu
-// under 300 ms, of the panel under 50 ms), a small copy under 30 ms (under 15 ms with 5,000 groups), the
-// refresh after the import under 1 s, growing linearly with the number of groups, and no step of the
-// main thread in the import over 100 ms (copies made meanwhile are read beside it all the same).
+// history growing, with it full, and with the panel switched off; copies each followed by an opening
+// by the hot key, as the user goes; and copies of text and of pictures in turn), and the refresh that
+// follows the import on the main thread (the library taken, the menu rebuilt, the settings page's view
+// model and its group picker published), and the longest step the main thread takes in an import made from
+// the shown snippet page. The whole application core on simulated ports, the menus and the page in their real
+// Qt views on the offscreen platform. Goal: with 50,000 groups an opening well under 1 s (a later one of the
+// status menu under 300 ms, of the panel under 50 ms), a small copy under 30 ms (under 15 ms with 5,000
+// groups), the refresh after the import under 1 s, growing linearly with the number of groups, and no step of
+// the main thread in the import over 100 ms (copies made meanwhile are read beside it all the same).
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <QBuffer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -232,6 +234,75 @@ void BM_CopyThenHotKeyOpeningManyGroups(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyThenHotKeyOpeningManyGroups)
     ->Arg(50'000)
+    ->Iterations(10)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A small picture, another one for each seed (a copy of the same picture is no new clip).
+Bytes smallPng(unsigned seed) {
+    QImage image(48, 48, QImage::Format_RGB888);
+    image.fill(QColor::fromRgb(static_cast<QRgb>(seed * 2654435761u)));
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(data.begin(), data.end());
+}
+
+// Text and picture copies in turn, so that the clipboard gains and loses text at every copy (which the
+// snippet groups' "save the clipboard to this group" rows follow), each followed by an opening: of the
+// panel by the hot key, or, with the panel switched off, of the status menu. The process's processor
+// time of each copy (the capture and the menus' refresh after it) and of each opening; the medians, the
+// longest, and the resident memory after them.
+void BM_AlternatingTextAndImageCopiesManyGroups(benchmark::State& state) {
+    GroupsDesk desk(static_cast<int>(state.range(0)));
+    const bool panel = state.range(1) != 0;
+    desk.defaults.set("customMenuEnabled", panel);
+    const auto open = [&] {
+        if (panel)
+            openCustomPanelByHotKey(desk);
+        else
+            desk.openStatusMenu();
+    };
+    desk.openStatusMenu();
+    open();
+    std::vector<double> textCopies, imageCopies, openings;
+    unsigned copied = 0;
+    const auto timedCopy = [&](std::vector<double>& into, const auto& copy) {
+        double before = processCpuSeconds();
+        copy();
+        desk.advance(1.0);
+        QApplication::processEvents();
+        into.push_back(processCpuSeconds() - before);
+        before = processCpuSeconds();
+        open();
+        openings.push_back(processCpuSeconds() - before);
+    };
+    for (auto _ : state) {
+        ++copied;
+        timedCopy(textCopies,
+                  [&] { desk.pasteboard.simulateCopyString("copied text " + std::to_string(copied)); });
+        timedCopy(imageCopies, [&] {
+            desk.pasteboard.simulateCopy(
+                {PasteboardItem{{{PasteboardType::Png, SharedBytes(smallPng(copied))}}}});
+        });
+    }
+    const auto median = [](std::vector<double>& figures) {
+        std::sort(figures.begin(), figures.end());
+        return figures[figures.size() / 2] * 1e3;
+    };
+    state.counters["textCopyMedianCpuMs"] = median(textCopies);
+    state.counters["textCopyMaxCpuMs"] = textCopies.back() * 1e3;
+    state.counters["imageCopyMedianCpuMs"] = median(imageCopies);
+    state.counters["imageCopyMaxCpuMs"] = imageCopies.back() * 1e3;
+    state.counters["openingMedianCpuMs"] = median(openings);
+    state.counters["openingMaxCpuMs"] = openings.back() * 1e3;
+    state.counters["residentMiB"] = bench::residentMiB();
+}
+BENCHMARK(BM_AlternatingTextAndImageCopiesManyGroups)
+    ->ArgNames({"groups", "panel"})
+    ->Args({50'000, 1})
+    ->Args({50'000, 0})
     ->Iterations(10)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);

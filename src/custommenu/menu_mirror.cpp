@@ -134,9 +134,13 @@ void MenuMirror::moveNode(CustomMenuNode& node, const MenuItem& item, const std:
 
 CustomMenuChildrenProvider MenuMirror::pendingRowsProvider(const MenuPtr& submenu,
                                                            const std::string& id) const {
-    // The rows last mirrored, under the id they were mirrored for.
+    // The rows last mirrored, under the id they were mirrored for, and the submenu's rows they were
+    // mirrored from. The status menu keeps a group's row across builds and makes the rows of its
+    // submenu again when what they show may have changed (whether the clipboard holds text, which its
+    // save row follows): rows made again are mirrored again.
     struct Mirrored {
         std::string id;
+        std::vector<MenuItemPtr> from;
         std::optional<std::vector<CustomMenuNode>> rows;
     };
     auto mirrored = std::make_shared<Mirrored>();
@@ -144,11 +148,16 @@ CustomMenuChildrenProvider MenuMirror::pendingRowsProvider(const MenuPtr& submen
         id,
         [this, alive = liveness_.weak(), menu = std::weak_ptr<Menu>(submenu),
          mirrored](const std::string& id) -> std::vector<CustomMenuNode> {
-            if (mirrored->rows && mirrored->id == id) return *mirrored->rows;
+            const bool mirroredHere = mirrored->rows && mirrored->id == id;
             auto liveMenu = menu.lock();
-            if (alive.expired() || !liveMenu) return {};
+            if (alive.expired() || !liveMenu)
+                return mirroredHere ? *mirrored->rows : std::vector<CustomMenuNode>{};
+            // Made now when they were still to be made.
+            const auto& items = liveMenu->items();
+            if (mirroredHere && mirrored->from == items) return *mirrored->rows;
             mirrored->rows = mirrorItems(*liveMenu, id + "-");
             mirrored->id = id;
+            mirrored->from = items;
             return *mirrored->rows;
         });
 }

@@ -141,6 +141,9 @@ class StatusMenuBuilder {
     std::size_t pendingSnippetGroupRows() const;
     // Makes what is left of that section now and rebuilds the menu with it; nothing when none is pending.
     void finishSnippetSection();
+    // How many group rows of the snippet section the builds have made so far, live and detached: a build
+    // that takes the rows kept from the last one makes none.
+    std::size_t groupRowsMade() const { return groupRowsMade_; }
     // Estimated width of the status menu in points, from its top-level titles.
     double widestMenuItemWidth() const;
 
@@ -190,7 +193,8 @@ class StatusMenuBuilder {
     // The build state for rows made later: a detached build's as it was, the live menu's with the keys
     // held and the option mode of the open menu.
     BuildState openMenuBuildState(const BuildState& built) const;
-    // What a group's submenu rows will show, as a key for comparing builds.
+    // What a group's submenu rows will show, as a key for comparing builds: all but whether the save row
+    // is enabled, which follows the clipboard as the rows are made.
     static std::uint64_t groupRowsKey(const BuildState& build, const SnippetGroup& group,
                                       const std::vector<Snippet>& list);
     // The rows of a group's submenu, for its snippets as listed when the group's row was made.
@@ -201,6 +205,8 @@ class StatusMenuBuilder {
     void setGroupRowsFiller(Menu& submenu, const BuildState& build, const SnippetGroup& group,
                             std::vector<Snippet> list);
     std::optional<std::uint64_t> libraryRevision() const;
+    // Whether the clipboard holds text that is not blank: what the save rows can save.
+    bool clipboardHoldsText() const;
     // What the rows of the snippet section show besides the library; none without a library revision.
     std::optional<std::uint64_t> snippetSectionKey(const BuildState& build) const;
     // The rows of the snippet section as they were last made for the menu being built, when nothing
@@ -256,6 +262,7 @@ class StatusMenuBuilder {
     std::shared_ptr<PendingSnippetSection> pendingSnippetSection_;
     // Set while finishSnippetSection rebuilds.
     bool snippetsAtOnce_ = false;
+    std::size_t groupRowsMade_ = 0;
     // Where the kept rows taken by the build under way stand (first, count): configured already.
     std::optional<std::pair<std::size_t, std::size_t>> keptRowsOfBuild_;
     struct KeptCandidates {

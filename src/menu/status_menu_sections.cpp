@@ -47,8 +47,7 @@ void StatusMenuBuilder::appendClipboardSections() {
     build.modifierFlags = ports_.monitors.currentModifierFlags();
     build.rich = isOptionModeActiveInOpenMenu_;
     build.query = trimmedMenuQuery(menuSearchQuery_);
-    build.canSaveClipboard =
-        sources_.currentPasteboardTrimmedString && sources_.currentPasteboardTrimmedString().has_value();
+    build.canSaveClipboard = clipboardHoldsText();
     appendClipSection(build);
     appendSaveClipboardRow(build);
     appendPinnedSection(build);
@@ -261,6 +260,10 @@ const std::vector<SmartFolderMenuCandidate>& StatusMenuBuilder::snippetCandidate
     return kept.candidates;
 }
 
+bool StatusMenuBuilder::clipboardHoldsText() const {
+    return sources_.currentPasteboardTrimmedString && sources_.currentPasteboardTrimmedString().has_value();
+}
+
 std::optional<std::uint64_t> StatusMenuBuilder::libraryRevision() const {
     return sources_.libraryRevision ? sources_.libraryRevision() : std::nullopt;
 }
@@ -273,9 +276,10 @@ std::optional<std::uint64_t> StatusMenuBuilder::snippetSectionKey(const BuildSta
     // key's own Super and Shift, still down as the menu or the panel opens, must not make the rows of a
     // library of tens of thousands of groups again, nor the next build after them once they are up.
     mixInto(*key, build.withEdit() ? 1 : 0);
-    mixInto(*key, (build.rich ? 1 : 0) | (build.canSaveClipboard ? 2 : 0) | (order.smartSorting ? 4 : 0) |
-                      (order.codeFolderOn ? 8 : 0) | (order.terminalFolderOn ? 16 : 0) |
-                      (isSectionCountersEnabled() ? 32 : 0));
+    // Whether the clipboard holds text is not part of it: each group's rows read it when they are made
+    // (see setGroupRowsFiller), so that copies of text and of pictures in turn keep the rows.
+    mixInto(*key, (build.rich ? 1 : 0) | (order.smartSorting ? 4 : 0) | (order.codeFolderOn ? 8 : 0) |
+                      (order.terminalFolderOn ? 16 : 0) | (isSectionCountersEnabled() ? 32 : 0));
     mixInto(*key, std::hash<std::string>()(build.query));
     return key;
 }
@@ -422,6 +426,7 @@ bool StatusMenuBuilder::continueSnippetSection(PendingSnippetSection& pending, s
         if (measureTitles) ports_.presenter.menuTitleWidth(title);
         pending.section.groupRows.emplace_back(index, row);
         add(std::move(row));
+        ++groupRowsMade_;
     }
     pending.nextGroup = end;
     return end == groups.size();
@@ -489,15 +494,18 @@ void StatusMenuBuilder::finishSnippetSection() {
 void StatusMenuBuilder::setGroupRowsFiller(Menu& submenu, const BuildState& build, const SnippetGroup& group,
                                            std::vector<Snippet> list) {
     // A library may hold thousands of groups: each group's rows are made when its submenu is first
-    // looked at (opened, mirrored, searched), from the snippets listed now.
+    // looked at (opened, mirrored, searched), from the snippets listed now. Whether its save row can
+    // save is read then too: the clipboard gains and loses text with copies that change nothing else
+    // the rows show, and the rows of every group are kept across them.
     const auto key = groupRowsKey(build, group, list);
     submenu.setItemsFiller(
         [this, alive = liveness_.weak(), build, detached = buildingDetached_, groupID = group.id,
          isPackGroup = group.isPackGroup(), isEmpty = group.snippets.empty(),
          list = std::move(list)](Menu& menu) {
             if (alive.expired()) return;
-            fillGroupSubmenu(menu, detached ? build : openMenuBuildState(build), groupID, isPackGroup,
-                             isEmpty, list);
+            auto now = detached ? build : openMenuBuildState(build);
+            now.canSaveClipboard = clipboardHoldsText();
+            fillGroupSubmenu(menu, now, groupID, isPackGroup, isEmpty, list);
         },
         key);
 }
@@ -508,8 +516,9 @@ std::uint64_t StatusMenuBuilder::groupRowsKey(const BuildState& build, const Sni
     std::uint64_t key = 14695981039346656037ULL;
     const std::hash<std::string> text;
     mixInto(key, std::hash<Uuid>()(group.id));
-    mixInto(key, (group.isPackGroup() ? 1 : 0) | (group.snippets.empty() ? 2 : 0) |
-                     (build.canSaveClipboard ? 4 : 0) | (build.rich ? 8 : 0) | (build.withEdit() ? 16 : 0));
+    // All but whether the save row can save, which is read as the rows are made.
+    mixInto(key, (group.isPackGroup() ? 1 : 0) | (group.snippets.empty() ? 2 : 0) | (build.rich ? 8 : 0) |
+                     (build.withEdit() ? 16 : 0));
     for (const auto& snippet : list) {
         mixInto(key, std::hash<Uuid>()(snippet.id));
         mixInto(key, text(snippet.title));

@@ -2,11 +2,17 @@
 // variant, and its rows acting through the delegate like the status menu's own rows.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include "../capture/png_bytes.h"
 #include "app_fixture.h"
 #include "custommenu/custom_menu_style.h"
 #include "menu/menu_tags.h"
 #include "platform/key_codes.h"
 #include "platform/modifiers.h"
+#include "settings/settings_root_controller.h"
+#include "settings/settings_view_model.h"
+#include "snippets/snippet_store.h"
 #include "texts/catalogue.h"
 
 namespace corvane::testing {
@@ -69,6 +75,79 @@ TEST(CustomMenuApp, CopiesBuildNoPanelRowsWhileThePanelIsSwitchedOff) {
         if (node.primaryCommand && node.primaryCommand->action() == MenuAction::pasteRecentSnippet)
             titles.push_back(node.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"third", "second", "first", "before"}));
+}
+
+// Copies of text and of pictures in turn over a library of a hundred groups: the clipboard gains and
+// loses text at each copy, yet no group row is made again for the status menu or the panel, and a
+// group's save row is enabled exactly when the clipboard holds text as its submenu is shown, in either,
+// whether that submenu was shown before the copy or not.
+TEST(CustomMenuApp, CopiesOfTextAndPicturesInTurnKeepTheGroupRowsAndTheSaveRowsFollowTheClipboard) {
+    SimApp sim;
+    // A full history: each copy drops the oldest clip as it adds its own, so the group rows keep their
+    // places (and the panel's rows their ids).
+    sim.defaults.set("clipboardHistoryLimit", 2);
+    auto app = sim.launchWithoutHintsOrTranslation();
+    auto& viewModel = *app->settingsRootController()->viewModel;
+    StoreData library;
+    for (int i = 0; i < 100; ++i)
+        library.groups.push_back(
+            SnippetGroup::make("Group " + std::to_string(i), {Snippet::make("Hi", "Hello")}));
+    viewModel.store->importDecoded(library, false);
+    viewModel.onDataChanged();
+    const auto copy = [&](bool text, int n) {
+        if (text) {
+            sim.pasteboard.simulateCopyString("copy " + std::to_string(n));
+        } else {
+            QImage image(24, 16, QImage::Format_ARGB32);
+            image.fill(QColor::fromRgb(static_cast<QRgb>(0xff000000u | (n * 40503u))));
+            sim.pasteboard.simulateCopy(
+                {PasteboardItem{{{PasteboardType::Png, testing_png::encodedPng(image)}}}});
+        }
+        sim.advance(1.0);
+        // The panel's refresh follows the capture 0.06 s later.
+        sim.advance(0.1);
+    };
+    // The save row of a group's submenu in the status menu, as it opens.
+    const auto menuSaveRow = [&](int group) -> MenuItemPtr {
+        sim.menuPresenter.popUp(app->menu(), {});
+        MenuItemPtr save;
+        for (const auto& item : app->menu()->items())
+            if (item->title() == "Group " + std::to_string(group) + " (1)")
+                save = item->submenu()->items().back();
+        sim.menuPresenter.simulateDismiss();
+        return save;
+    };
+    // The save row of a group's submenu in the panel, as it opens.
+    const auto panelSaveRow = [&](int group) -> std::optional<CustomMenuNode> {
+        for (const auto& node : app->menus().customMenu().cachedCustomMenuNodes())
+            if (node.title == "Group " + std::to_string(group) + " (1)" && node.childrenProvider) {
+                auto children = node.childrenProvider();
+                if (!children.empty()) return children.back();
+            }
+        return std::nullopt;
+    };
+    for (int n = -2; n <= 0; ++n) copy(true, n);
+    ASSERT_TRUE(menuSaveRow(0));
+    ASSERT_TRUE(panelSaveRow(0));
+    const auto made = app->menus().statusMenu().groupRowsMade();
+    ASSERT_GE(made, 100u);
+
+    for (int n = 1; n <= 4; ++n) {
+        const bool text = n % 2 == 0;
+        SCOPED_TRACE(text ? "text " + std::to_string(n) : "picture " + std::to_string(n));
+        copy(text, n);
+        // Group 0's submenus were shown before; group 10 + n's are shown for the first time.
+        for (const int group : {0, 10 + n}) {
+            const auto save = menuSaveRow(group);
+            ASSERT_TRUE(save && save->action() == MenuAction::addFromClipboardToGroup) << group;
+            EXPECT_EQ(save->isEnabled(), text) << group;
+            const auto node = panelSaveRow(group);
+            ASSERT_TRUE(node && node->title == save->title()) << group;
+            EXPECT_EQ(node->isEnabled, text) << group;
+            EXPECT_EQ(node->command != nullptr, text) << group;
+        }
+        EXPECT_EQ(app->menus().statusMenu().groupRowsMade(), made);
+    }
 }
 
 // A translation that arrives while the panel is shown refills its translation row in place: the cache and

@@ -140,8 +140,8 @@ TEST(SnippetGroupRows, WhileNothingTheyShowChangesTheRowsAreKeptAcrossBuildsAndS
         {"smart sorting on", [](StatusMenuFixture& f) { f.defaults.set("smartSortingEnabled", true); },
          false},
         {"the code folder on", [](StatusMenuFixture& f) { f.enableFolder(SmartFolderKind::code); }, false},
-        {"a text to save on the clipboard", [](StatusMenuFixture& f) { f.pasteboardText = "to save"; },
-         false},
+        // The groups' save rows read it as their rows are made.
+        {"a text to save on the clipboard", [](StatusMenuFixture& f) { f.pasteboardText = "to save"; }, true},
         {"Control held", [](StatusMenuFixture& f) { f.monitors.setModifierFlags(ModifierFlag::Control); },
          false},
         // The open-menu hot key, still held as the panel's refresh builds: its titles do not change.
@@ -218,6 +218,54 @@ TEST(SnippetGroupRows, ADetachedBuildTakesItsKeptRowsFromTheDetachedMenuBeforeIt
     EXPECT_NE(std::find_if(second->items().begin(), second->items().end(),
                            [](const MenuItemPtr& item) { return item->title() == "clip 2"; }),
               second->items().end());
+}
+
+// Copies of text and of pictures in turn: the clipboard gains and loses text at each, and the rows of
+// the library stay, each group's save row enabled as the clipboard is when its submenu is shown, in the
+// live menu and in a detached one (the panel's), whether it was looked at before the copy or not.
+TEST(SnippetGroupRows, CopiesOfTextAndPicturesInTurnKeepTheGroupRowsAndTheSaveRowFollowsTheClipboard) {
+    for (const bool detached : {false, true}) {
+        SCOPED_TRACE(detached ? "detached" : "live");
+        StatusMenuFixture f;
+        f.libraryRevision = 1;
+        f.groups = numberedGroups(6);
+        const auto build = [&] {
+            if (!detached) {
+                f.builder->rebuildMenu();
+                return f.menu;
+            }
+            return f.builder->buildDetachedMenu(MenuVariant::main, false, "");
+        };
+        const auto saveRow = [](const MenuItemPtr& group) {
+            const auto& rows = group->submenu()->items();
+            return rows.empty() ? nullptr : rows.back();
+        };
+        auto menu = build();
+        const auto rows = groupRowsOf(*menu);
+        ASSERT_EQ(rows.size(), 6u);
+        const auto made = f.builder->groupRowsMade();
+        for (int copy = 0; copy < 4; ++copy) {
+            const bool text = copy % 2 == 0;
+            // Looked at before the copy, as an opening of its submenu makes its rows.
+            saveRow(rows[copy]);
+            f.history.insert(f.history.begin(), textClip(copy, "clip " + std::to_string(copy)));
+            f.pasteboardText = text ? std::optional<std::string>("clip") : std::nullopt;
+            menu = build();
+            EXPECT_EQ(groupRowsOf(*menu), rows) << copy;
+            for (const auto& group : {rows[copy], rows[5]}) {
+                const auto save = saveRow(group);
+                ASSERT_TRUE(save && save->action() == MenuAction::addFromClipboardToGroup) << copy;
+                EXPECT_EQ(save->isEnabled(), text) << copy << " " << group->title();
+            }
+        }
+        EXPECT_EQ(f.builder->groupRowsMade(), made) << "no group row made again";
+
+        // A group's rows made after a change of the clipboard that no build followed read it then.
+        f.pasteboardText = "later text";
+        const auto save = saveRow(rows[4]);
+        ASSERT_TRUE(save);
+        EXPECT_TRUE(save->isEnabled());
+    }
 }
 
 TEST(SnippetGroupRows, ASubmenuMadeWhileTheMenuIsOpenFollowsTheKeysHeldThen) {
