@@ -1,9 +1,14 @@
 #include "platform/desktop/x11_input_watch.h"
 
+#include <xkbcommon/xkbcommon.h>
+
 #include "platform/copy_chord_probe.h"
+#include "platform/desktop/qt_x11_input.h"
 #include "platform/desktop/x11_event_connection.h"
+#include "platform/key_codes.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XRes.h>
 #include <X11/extensions/Xfixes.h>
@@ -25,6 +30,10 @@ struct X11InputWatch::Keys {
     Atom clipboard = None;
     bool hasXRes = false;
     CopyChordKeys chords;
+    // The core modifier bits each keycode sets while held, and the keys held now: the raw input's
+    // listeners hear the modifiers with each key.
+    std::array<unsigned int, 256> modifierBitsOfKey{};
+    std::bitset<256> held;
 };
 
 namespace {
@@ -47,14 +56,14 @@ CopyChordKey roleOfKeysym(KeySym symbol) {
 }
 
 // The chord keys by their first layout's symbol: a shortcut keeps its key under another layout.
-void readKeymap(Display* display, CopyChordKeys& keys) {
+void readKeymap(Display* display, CopyChordKeys& chords, std::array<unsigned int, 256>& bits) {
     std::array<CopyChordKey, 256> roles{};
     int first = 0;
     int last = 0;
     XDisplayKeycodes(display, &first, &last);
     for (int keycode = first; keycode <= last && keycode < 256; ++keycode)
         roles[keycode] = roleOfKeysym(XkbKeycodeToKeysym(display, static_cast<::KeyCode>(keycode), 0, 0));
-    std::array<unsigned int, 256> bits{};
+    bits.fill(0);
     if (XModifierKeymap* map = XGetModifierMapping(display)) {
         for (int modifier = 0; modifier < 8; ++modifier) {
             for (int i = 0; i < map->max_keypermod; ++i) {
@@ -64,7 +73,78 @@ void readKeymap(Display* display, CopyChordKeys& keys) {
         }
         XFreeModifiermap(map);
     }
-    keys.setKeymap(roles, bits);
+    chords.setKeymap(roles, bits);
+}
+
+constexpr unsigned int kReportedModifiers = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
+
+std::string utf8OfKeysym(KeySym symbol) {
+    char text[8] = {};
+    const int length = xkb_keysym_to_utf8(static_cast<xkb_keysym_t>(symbol), text, sizeof text);
+    // The length counts the terminating zero; control characters are not text.
+    if (length <= 1 || static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7f) return {};
+    return std::string(text, static_cast<std::size_t>(length - 1));
+}
+
+// The text of the key under `state`, and its keysym. Control characters (Ctrl+V, Return, Escape,
+// BackSpace) come from Xlib's own translation; everything else from the keysym, in UTF-8.
+std::string lookUp(Display* display, unsigned int keycode, unsigned int state, KeySym& symbol) {
+    XKeyEvent event{};
+    event.type = KeyPress;
+    event.display = display;
+    event.keycode = keycode;
+    event.state = state;
+    char bytes[16] = {};
+    symbol = NoSymbol;
+    const int length = XLookupString(&event, bytes, sizeof bytes, &symbol, nullptr);
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    if (length == 1 && (first < 0x20 || first == 0x7f)) return std::string(1, bytes[0]);
+    return utf8OfKeysym(symbol);
+}
+
+std::uint16_t keyCodeOfKeysym(KeySym symbol) {
+    switch (symbol) {
+        case XK_Return:
+            return KeyCode::Return;
+        case XK_KP_Enter:
+            return KeyCode::KeypadEnter;
+        case XK_Tab:
+        case XK_ISO_Left_Tab:
+            return KeyCode::Tab;
+        case XK_space:
+            return KeyCode::Space;
+        case XK_BackSpace:
+            return KeyCode::Delete;
+        case XK_Escape:
+            return KeyCode::Escape;
+        case XK_Delete:
+            return KeyCode::ForwardDelete;
+        case XK_Left:
+            return KeyCode::LeftArrow;
+        case XK_Right:
+            return KeyCode::RightArrow;
+        case XK_Down:
+            return KeyCode::DownArrow;
+        case XK_Up:
+            return KeyCode::UpArrow;
+        case XK_Home:
+            return KeyCode::Home;
+        case XK_End:
+            return KeyCode::End;
+        case XK_Prior:
+            return KeyCode::PageUp;
+        case XK_Next:
+            return KeyCode::PageDown;
+        default:
+            return KeyCode::Other;
+    }
+}
+
+unsigned int heldModifiers(const std::bitset<256>& held, const std::array<unsigned int, 256>& bitsOfKey) {
+    unsigned int mask = 0;
+    for (std::size_t keycode = 0; keycode < held.size(); ++keycode)
+        if (held[keycode]) mask |= bitsOfKey[keycode];
+    return mask & kReportedModifiers;
 }
 
 // The client a window belongs to, as the base of the resource ids the server gave it.
@@ -153,15 +233,26 @@ X11InputWatch::X11InputWatch() : events_(std::make_unique<X11EventConnection>())
         int event = 0;
         int error = 0;
         keys->hasXRes = XResQueryExtension(display, &event, &error) == True;
-        selectRawEvents(display, events_->root(), {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonRelease});
+        // Button presses only for the raw input's listeners; selected always all the same, as the selection
+        // can change on this connection's thread alone.
+        selectRawEvents(display, events_->root(),
+                        {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease});
         // Selected first, then the keys held now: a change in between arrives as an event afterwards, and
         // applying it to a state that already has it changes nothing.
-        readKeymap(display, keys->chords);
-        keys->chords.setHeld(heldKeys(display));
+        readKeymap(display, keys->chords, keys->modifierBitsOfKey);
+        keys->held = heldKeys(display);
+        keys->chords.setHeld(keys->held);
         keys_ = std::move(keys);
         watchesRawInput_ = true;
     }
     events_->setSyncedHandler([this] {
+        {
+            // Everything the server sent before the round trip is read: what comes now is for them too.
+            std::lock_guard lock(rawListenersMutex_);
+            rawListenerCount_ += static_cast<int>(pendingRawListeners_.size());
+            for (auto& entry : pendingRawListeners_) rawListeners_.push_back(std::move(entry));
+            pendingRawListeners_.clear();
+        }
         {
             std::lock_guard lock(pressesMutex_);
             ++syncs_;
@@ -217,7 +308,7 @@ void X11InputWatch::handleRaw(XEvent& event) {
     Display* display = events_->display();
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
-        readKeymap(display, keys_->chords);
+        readKeymap(display, keys_->chords, keys_->modifierBitsOfKey);
         return;
     }
     XGenericEventCookie* cookie = &event.xcookie;
@@ -225,9 +316,15 @@ void X11InputWatch::handleRaw(XEvent& event) {
     if (!XGetEventData(display, cookie)) return;
     const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
     const auto detail = static_cast<unsigned int>(raw->detail);
+    const int type = cookie->evtype;
     std::optional<CopyInput> input;
-    if (cookie->evtype == XI_RawKeyPress || cookie->evtype == XI_RawKeyRelease) {
-        const bool press = cookie->evtype == XI_RawKeyPress;
+    std::optional<KeyEvent> told;
+    const bool telling = rawListenerCount_.load() > 0;
+    if (type == XI_RawKeyPress || type == XI_RawKeyRelease) {
+        const bool press = type == XI_RawKeyPress;
+        const bool wasHeld = keys_->held[detail & 0xff];
+        keys_->held[detail & 0xff] = press;
+        if (telling) told = rawKeyEvent(detail & 0xff, press, wasHeld);
         {
             std::lock_guard lock(pressesMutex_);
             // Key repeat makes no raw press: a set bit is a press from the keyboard.
@@ -237,14 +334,83 @@ void X11InputWatch::handleRaw(XEvent& event) {
         }
         if (press && keys_->chords.pressed(detail)) input = CopyInput::chord;
         if (!press) keys_->chords.released(detail);
-    } else if (cookie->evtype == XI_RawButtonRelease) {
+    } else if (type == XI_RawButtonRelease) {
         // Buttons 4 to 7 are the wheel's steps.
         if (detail < 4 || detail > 7) input = CopyInput::buttonRelease;
+    } else if (type == XI_RawButtonPress && telling && (detail < 4 || detail > 7)) {
+        told = rawButtonDown(detail);
     }
     XFreeEventData(display, cookie);
+    if (told) {
+        std::lock_guard lock(rawListenersMutex_);
+        for (const auto& [token, listener] : rawListeners_) listener(*told);
+    }
     // Only the owner's own windows can take a copy without claiming the selection; a copy in any other
     // client claims it, and that change is announced.
     if (input && copyListeners_.load() > 0 && inOwnersWindow(*input)) notify(false, *input);
+}
+
+std::optional<KeyEvent> X11InputWatch::rawKeyEvent(unsigned int keycode, bool press, bool wasHeld) {
+    Display* display = events_->display();
+    const unsigned int modifiers = heldModifiers(keys_->held, keys_->modifierBitsOfKey);
+    KeyEvent key;
+    key.modifierFlags = modifierFlagsFromX11Mask(modifiers);
+    if (keys_->modifierBitsOfKey[keycode] & kReportedModifiers) {
+        // A held modifier key repeats without changing anything.
+        if (press == wasHeld) return std::nullopt;
+        key.type = EventType::flagsChanged;
+        return key;
+    }
+    XkbStateRec keyboard{};
+    XkbGetState(display, XkbUseCoreKbd, &keyboard);
+    // The layout group and the locks (Caps, Num) shape the text as well.
+    const unsigned int layout =
+        (static_cast<unsigned int>(keyboard.group) << 13) | (keyboard.locked_mods & ~kReportedModifiers);
+    KeySym symbol = NoSymbol;
+    key.type = press ? EventType::keyDown : EventType::keyUp;
+    key.isARepeat = press && wasHeld;
+    key.characters = lookUp(display, keycode, modifiers | layout, symbol);
+    key.charactersIgnoringModifiers = lookUp(display, keycode, (modifiers & ShiftMask) | layout, symbol);
+    key.keyCode = keyCodeOfKeysym(symbol);
+    return key;
+}
+
+KeyEvent X11InputWatch::rawButtonDown(unsigned int button) {
+    Display* display = events_->display();
+    KeyEvent click;
+    click.type = button == 1   ? EventType::leftMouseDown
+                 : button == 3 ? EventType::rightMouseDown
+                               : EventType::otherMouseDown;
+    click.modifierFlags = modifierFlagsFromX11Mask(heldModifiers(keys_->held, keys_->modifierBitsOfKey));
+    Window rootReturn = None;
+    Window child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    if (XQueryPointer(display, events_->root(), &rootReturn, &child, &rootX, &rootY, &x, &y, &buttons))
+        click.location = {double(rootX), double(rootY)};
+    return click;
+}
+
+X11InputWatch::Token X11InputWatch::addRawInputListener(std::function<void(const KeyEvent&)> listener) {
+    Token token = 0;
+    {
+        std::lock_guard lock(rawListenersMutex_);
+        token = nextRawToken_++;
+        pendingRawListeners_.emplace_back(token, std::move(listener));
+    }
+    if (!isRunning()) return token;
+    std::unique_lock lock(pressesMutex_);
+    const std::uint64_t before = syncs_;
+    events_->syncThread();
+    synced_.wait_for(lock, std::chrono::milliseconds(500), [&] { return syncs_ != before; });
+    return token;
+}
+
+void X11InputWatch::removeRawInputListener(Token token) {
+    std::lock_guard lock(rawListenersMutex_);
+    const auto isIt = [&](const auto& entry) { return entry.first == token; };
+    std::erase_if(pendingRawListeners_, isIt);
+    rawListenerCount_ -= static_cast<int>(std::erase_if(rawListeners_, isIt));
 }
 
 bool X11InputWatch::inOwnersWindow(CopyInput input) {
