@@ -10,8 +10,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -187,7 +187,7 @@ TEST_F(EditBeforePasteDesktopTest, TheEditorComesUpAloneAndLeavesTheOtherWindows
     settings.setWindowTitle(QStringLiteral("Settings of the same process"));
     settings.resize(420, 300);
     settings.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    ASSERT_TRUE(waitUntil([&] { return settings.windowHandle() && settings.windowHandle()->isExposed(); }));
     auto helper = showHelper("target");
     ASSERT_TRUE(remembered);
     const auto ownWindow = static_cast<std::uint64_t>(settings.winId());

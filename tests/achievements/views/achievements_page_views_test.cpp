@@ -137,20 +137,21 @@ TEST_F(PageViews, AStatisticShowsItsWholeValueAndTheCardsMakeRoomForIt) {
         const char* name;
         int width;
         std::int64_t characters;
+        std::int64_t pastes;
         std::size_t rows;
     };
     const Case cases[] = {
-        {"small figures at a typical width", 760, 4200, 1},
-        {"150,000,500 characters at a typical width", 760, 150000500, 2},
-        {"150,000,500 characters in a wide page", 1320, 150000500, 1},
-        {"the most a count holds", 760, std::numeric_limits<std::int64_t>::max(), 3},
+        {"small figures at a typical width", 760, 420, 7, 1},
+        {"150,000,500 characters at a typical width", 760, 150000500, 12345, 2},
+        {"150,000,500 characters in a wide page", 1320, 150000500, 12345, 1},
+        {"the most a count holds", 760, std::numeric_limits<std::int64_t>::max(), 12345, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         seed([&] {
             CorvaneAchievementSnapshot s;
             s.charactersPasted = c.characters;
-            s.pastes = 12345;
+            s.pastes = c.pastes;
             return s;
         }());
         auto page = makePage();
