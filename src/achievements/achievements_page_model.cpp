@@ -17,6 +17,13 @@ double AchievementGridColumns::columnWidth(double width) const {
     return std::max(0.0, (width - spacing * (columns - 1)) / columns);
 }
 
+int StatisticGridColumns::count(double width, double cardWidth) const {
+    const double needed = std::max(minimumWidth, cardWidth);
+    for (int columns : {kCards, kCards / 2, kCards / 3})
+        if ((width - spacing * (columns - 1)) / columns >= needed) return columns;
+    return 1;
+}
+
 AchievementsPageModel::AchievementsPageModel(CorvaneAchievementStore& store, MainLoop& loop,
                                              std::string localeID)
     : store_(store), loop_(loop), localeID_(std::move(localeID)) {

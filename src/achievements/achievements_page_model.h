@@ -29,6 +29,18 @@ struct AchievementGridColumns {
     double columnWidth(double width) const;
 };
 
+// The six statistics' grid: six columns when each card has room there to show its value whole, else
+// three, two or one to a row (so that no row is left half full), `spacing` apart.
+struct StatisticGridColumns {
+    static constexpr int kCards = 6;
+    double minimumWidth = 100;
+    double spacing = 10;
+
+    // The most columns at which a card of `width / columns` is at least `cardWidth` (and the minimum)
+    // wide; one however narrow the width.
+    int count(double width, double cardWidth) const;
+};
+
 class AchievementsPageModel {
   public:
     struct Statistic {
@@ -79,6 +91,7 @@ class AchievementsPageModel {
     static std::vector<const CorvaneAchievementDefinition*> definitions(CorvaneAchievementTier tier);
 
     const AchievementGridColumns& columns() const { return columns_; }
+    const StatisticGridColumns& statisticColumns() const { return statisticColumns_; }
 
     // The achievement whose detail sheet is open.
     const std::optional<CorvaneAchievementDefinition>& selectedAchievement() const { return selected_; }
@@ -93,6 +106,7 @@ class AchievementsPageModel {
     MainLoop& loop_;
     std::string localeID_;
     AchievementGridColumns columns_;
+    StatisticGridColumns statisticColumns_;
     std::optional<CorvaneAchievementDefinition> selected_;
     std::function<void()> onChange_;
     ObserverToken observer_;

@@ -4,6 +4,7 @@
 #include "app/analysis_text.h"
 #include "app/clipboard_text.h"
 #include "base/text.h"
+#include "history/auto_tags.h"
 #include "menu/clip_menu_rows.h"
 #include "menu/image_ocr_section.h"
 #include "menu/menu_search_filters.h"
@@ -22,12 +23,12 @@ HtmlConverter& unreadableHtml() {
     return converter;
 }
 
-// The tags the menu's snippet rows use, of any text: what detectAutoTags answers. Reads only the
-// registry and the text, so it may run on any thread.
+// The tags the menu's snippet rows use: those a clip of the same text gets, found the way the capture
+// and the history's load find them (in the same first bytes of a long text). Reads only the registry and
+// the text, so it may run on any thread.
 AutoTagSet detectSnippetTextTags(const SmartPluginRegistry& registry, const std::string& text) {
-    const auto t = trimmed(text);
-    if (t.empty()) return AutoTagSet{};
-    return registry.detectTags(t, SmartDetectionUtilities::forText(t));
+    const auto tags = detectTextTags(registry, text);
+    return AutoTagSet(tags.begin(), tags.end());
 }
 
 }  // namespace

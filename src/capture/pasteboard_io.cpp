@@ -228,8 +228,8 @@ PasteboardIO::TextRead PasteboardIO::readPasteboardTextForPaste() {
         }
         if (snapshot->concealed) return {std::nullopt, "the clipboard holds a concealed copy"};
         if (!snapshot->lateType.empty())
-            return {std::nullopt,
-                    "the clipboard's owner did not send its " + snapshot->lateType + " in time"};
+            return {std::nullopt, "the clipboard's owner did not send its " +
+                                      mimeTypeForPasteboardType(snapshot->lateType) + " in time"};
         auto s = pasteboardString(snapshot->items);
         if (!s || s->empty()) return {std::nullopt, "the clipboard holds no text"};
         return {std::move(s), {}};
@@ -248,8 +248,8 @@ PasteboardContentRead PasteboardIO::readContentToKeep() {
             return {std::nullopt, "the clipboard changed during every read"};
         }
         if (!snapshot->lateType.empty())
-            return {std::nullopt,
-                    "the clipboard's owner did not send its " + snapshot->lateType + " in time"};
+            return {std::nullopt, "the clipboard's owner did not send its " +
+                                      mimeTypeForPasteboardType(snapshot->lateType) + " in time"};
         return {std::move(snapshot), {}};
     }
 }

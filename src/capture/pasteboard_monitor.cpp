@@ -55,7 +55,8 @@ PasteboardMonitor::ClipboardText clipboardTextOf(const CaptureOutcome& outcome) 
         case Kind::readsEnded:
             return {std::nullopt, "the clipboard is no longer read"};
         case Kind::dataLate:
-            return {std::nullopt, "the clipboard's owner did not send its " + outcome.lateType + " in time"};
+            return {std::nullopt, "the clipboard's owner did not send its " +
+                                      mimeTypeForPasteboardType(outcome.lateType) + " in time"};
         case Kind::ownerChanged:
         case Kind::superseded:
         case Kind::continuesBeside:
@@ -511,8 +512,9 @@ void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOu
         logError(logAreas::pasteboard,
                  "change " + std::to_string(changeCount) +
                      " could not be read before Corvane wrote to the clipboard" +
-                     (outcome.kind == Kind::dataLate ? " (its " + outcome.lateType + " came late)"
-                                                     : std::string()) +
+                     (outcome.kind == Kind::dataLate
+                          ? " (its " + mimeTypeForPasteboardType(outcome.lateType) + " came late)"
+                          : std::string()) +
                      "; it is not captured");
         return;
     }
@@ -556,20 +558,20 @@ void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOu
         case Kind::dataLate: {
             givenUpChangeCount_ = changeCount;
             const std::string change = "change " + std::to_string(changeCount) + " is not captured";
+            const std::string late = mimeTypeForPasteboardType(outcome.lateType);
             using Shortfall = PasteboardSnapshot::Shortfall;
             switch (outcome.shortfall) {
                 case Shortfall::newerCopy:
-                    logError(logAreas::pasteboard, "the clipboard owner had not sent all of its " +
-                                                       outcome.lateType +
+                    logError(logAreas::pasteboard, "the clipboard owner had not sent all of its " + late +
                                                        " data when a newer copy was made; " + change);
                     return;
                 case Shortfall::ownerGone:
                     logError(logAreas::pasteboard,
-                             "the clipboard owner went away before it had sent all of its " +
-                                 outcome.lateType + " data; " + change);
+                             "the clipboard owner went away before it had sent all of its " + late +
+                                 " data; " + change);
                     return;
                 case Shortfall::tooLarge:
-                    logError(logAreas::pasteboard, "the clipboard owner's " + outcome.lateType +
+                    logError(logAreas::pasteboard, "the clipboard owner's " + late +
                                                        " data passed the largest clip Corvane keeps (" +
                                                        std::to_string(kLargestClipBytes >> 20) + " MiB); " +
                                                        change);
@@ -578,7 +580,7 @@ void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOu
                     break;
             }
             logError(logAreas::pasteboard,
-                     "the clipboard owner listed its types but did not send all of its " + outcome.lateType +
+                     "the clipboard owner listed its types but did not send all of its " + late +
                          " data within " + std::to_string(PasteboardIO::kCaptureTransfer.count() / 1000) +
                          " s; " + change);
             return;

@@ -6,8 +6,8 @@ std::string modifierDisplayPrefix(std::uint64_t flags) {
     std::string out;
     if (flags & ModifierFlag::Control) out += "Ctrl+";
     if (flags & ModifierFlag::Option) out += "Alt+";
-    if (flags & ModifierFlag::Shift) out += "Shift+";
     if (flags & ModifierFlag::Command) out += "Super+";
+    if (flags & ModifierFlag::Shift) out += "Shift+";
     return out;
 }
 

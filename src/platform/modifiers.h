@@ -17,7 +17,9 @@ inline constexpr std::uint64_t Function = 0x800000;
 inline constexpr std::uint64_t DeviceIndependentMask = Shift | Control | Option | Command;
 }  // namespace ModifierFlag
 
-// "Ctrl+Alt+Shift+Super+" style prefix for the flags that are set, in that order.
+// "Ctrl+Alt+Super+Shift+" style prefix for the flags that are set, in that order. Every place that shows
+// a shortcut (menus, hints, the settings' rows, the log) writes it through this, so a chord reads the
+// same wherever it is named: the open-menu default is "Super+Shift+V".
 std::string modifierDisplayPrefix(std::uint64_t flags);
 
 }  // namespace corvane

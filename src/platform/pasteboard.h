@@ -1,12 +1,14 @@
 // The general pasteboard (the desktop clipboard): a change count, items of typed data, a plain string.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,31 @@ inline constexpr const char* Webp = "org.webmproject.webp";
 // Marks a copy that a password manager asked clipboard tools not to keep.
 inline constexpr const char* Concealed = "org.nspasteboard.ConcealedType";
 }  // namespace PasteboardType
+
+// The MIME type that carries each pasteboard type on the desktop's clipboard.
+struct PasteboardTypeMimeType {
+    std::string_view pasteboardType;
+    std::string_view mimeType;
+};
+inline constexpr std::array<PasteboardTypeMimeType, 8> kPasteboardTypeMimeTypes{{
+    {PasteboardType::String, "text/plain;charset=utf-8"},
+    {PasteboardType::Png, "image/png"},
+    {PasteboardType::Tiff, "image/tiff"},
+    {PasteboardType::Jpeg, "image/jpeg"},
+    {PasteboardType::Html, "text/html"},
+    {PasteboardType::Rtf, "text/rtf"},
+    {PasteboardType::Webp, "image/webp"},
+    {PasteboardType::Concealed, "application/x-nspasteboard-concealed-type"},
+}};
+
+// The MIME type of a pasteboard type; a type without one (a MIME type already, or one no desktop
+// program offers) as it is. This is how a log line names a type: a user of this desktop knows
+// "text/plain;charset=utf-8", not the identifier a clip stores.
+inline std::string mimeTypeForPasteboardType(std::string_view type) {
+    for (const auto& pair : kPasteboardTypeMimeTypes)
+        if (type == pair.pasteboardType) return std::string(pair.mimeType);
+    return std::string(type);
+}
 
 // The largest clip Corvane keeps, in bytes of one type's data: a read of the pasteboard gives up a copy
 // whose data passes it, and keeps nothing of that copy.

@@ -13,7 +13,7 @@ namespace corvane {
 
 enum class FocusedField { title, body };
 
-// A shortcut with Linux modifier names and the key upper-cased: "Shift+Super+V".
+// A shortcut with Linux modifier names and the key upper-cased: "Super+Shift+V".
 std::string snippetShortcutText(const SnippetShortcut& shortcut);
 
 // The line of the shortcut card: the recording prompt, the custom shortcut, the default one marked as

@@ -24,8 +24,11 @@ std::vector<QtModalPanel*>& runningPanels() {
 }  // namespace
 
 QtModalPanel::QtModalPanel(QSize size)
-    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-    setWindowModality(Qt::ApplicationModal);
+    // A window of its own, neither a dialog nor modal to the window manager: on X11 a dialog without a
+    // parent is declared transient for the application's whole window group, and so is a modal window,
+    // and window managers then raise every window of the group (an open settings window behind other
+    // programs' windows) with it. The run keeps the panel in front and ends at a click elsewhere.
+    : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setFixedSize(size);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

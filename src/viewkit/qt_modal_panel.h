@@ -1,6 +1,6 @@
-// Modal panels on the desktop: a frameless, stay-on-top, application-modal dialog window, centred on
-// the screen under the pointer, run in a nested event loop (timers and posted work keep running). It
-// has no window buttons and moves by dragging its background.
+// Modal panels on the desktop: a frameless, stay-on-top window of its own (transient for no other
+// window, so that it comes up alone), centred on the screen under the pointer, run in a nested event loop
+// (timers and posted work keep running). It has no window buttons and moves by dragging its background.
 #pragma once
 
 #include <QDialog>

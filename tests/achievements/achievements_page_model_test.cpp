@@ -190,5 +190,36 @@ TEST(AchievementGridColumns, AsManyColumnsOfAtLeast235AsTheWidthAllows) {
     }
 }
 
+// Six statistics in a row while each card has room for its value, else three, two or one to a row: never
+// a row left half full, never a card narrower than its widest value or than 100.
+TEST(StatisticGridColumns, SixThreeTwoOrOneToARowAsTheWidestValueNeeds) {
+    const StatisticGridColumns columns;
+    const struct {
+        const char* name;
+        double width;
+        double cardWidth;
+        int count;
+    } cases[] = {
+        {"small values at a typical width", 760, 60, 6},
+        {"small values at the least width for six", 650, 60, 6},
+        {"small values just too narrow for six", 649, 60, 3},
+        {"a long value at a typical width", 760, 160, 3},
+        {"a long value where six just fit", 1010, 160, 6},
+        {"a long value in a narrow page", 400, 160, 2},
+        {"a long value in a narrower page", 300, 160, 1},
+        {"no width", 0, 60, 1},
+        {"a negative width", -5, 60, 1},
+    };
+    for (const auto& c : cases) {
+        const int count = columns.count(c.width, c.cardWidth);
+        EXPECT_EQ(count, c.count) << c.name;
+        EXPECT_EQ(StatisticGridColumns::kCards % count, 0) << c.name;
+        if (count > 1) {
+            EXPECT_GE((c.width - columns.spacing * (count - 1)) / count, std::max(100.0, c.cardWidth))
+                << c.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -180,8 +180,7 @@ TEST(PasteboardIO, TheTextForAPasteSaysWhyThereIsNone) {
              p.simulateCopyString("late");
              p.lateDataInNextSnapshot(PasteboardType::String);
          },
-         std::nullopt,
-         std::string("the clipboard's owner did not send its ") + PasteboardType::String + " in time"},
+         std::nullopt, "the clipboard's owner did not send its text/plain;charset=utf-8 in time"},
         {"changed once, then read again",
          [](SimPasteboard& p) {
              p.simulateCopyString("first");

@@ -215,7 +215,7 @@ TEST(ClipboardRacesTest, AFailedReadIsNeverPutBackAsAnEmptyClipboard) {
         {"no answer in time", [](SimPasteboard& p) { p.failNextSnapshots(1); },
          "the clipboard could not be read within 2000 ms"},
         {"data given up", [](SimPasteboard& p) { p.lateDataInNextSnapshot(PasteboardType::String); },
-         "the clipboard's owner did not send its public.utf8-plain-text in time"},
+         "the clipboard's owner did not send its text/plain;charset=utf-8 in time"},
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.name);

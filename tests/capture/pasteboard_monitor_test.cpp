@@ -1042,16 +1042,49 @@ TEST_F(PasteboardMonitorTest, TheClipboardTextIsTakenFromTheOneReadOfItsChange) 
     }
 }
 
-TEST_F(PasteboardMonitorTest, DataThatDidNotComeInTimeIsNamedInTheLog) {
-    keepLog();
-    pasteboard.simulateCopyString("a picture made slowly");
-    pasteboard.lateDataInNextSnapshot(PasteboardType::Png);
-    advance(3.0);
-    setLogSink(nullptr);
-    EXPECT_TRUE(captured.empty());
-    ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("did not send all of its public.png data"), std::string::npos) << logged[0];
-    EXPECT_NE(logged[0].find("is not captured"), std::string::npos) << logged[0];
+// The log names the type whose data did not come by the MIME type a user of this desktop knows, never by
+// the identifier a clip stores it under; a type with no MIME type of its own is named as it is.
+TEST_F(PasteboardMonitorTest, DataThatDidNotComeInTimeIsNamedInTheLogByItsMimeType) {
+    struct Case {
+        const char* name;
+        std::string type;
+        // How the read ends: given up in time, or beside a newer copy for a shortfall.
+        std::optional<PasteboardSnapshot::Shortfall> beside;
+        std::string said;
+    };
+    using Shortfall = PasteboardSnapshot::Shortfall;
+    const Case cases[] = {
+        {"a slow picture", PasteboardType::Png, std::nullopt, "did not send all of its image/png data"},
+        {"a slow text", PasteboardType::String, std::nullopt,
+         "did not send all of its text/plain;charset=utf-8 data"},
+        {"a type of its own", "application/x-own-thing", std::nullopt,
+         "did not send all of its application/x-own-thing data"},
+        {"a text passing the largest clip", PasteboardType::String, Shortfall::tooLarge,
+         "the clipboard owner's text/plain;charset=utf-8 data passed the largest clip"},
+        {"a page whose owner went", PasteboardType::Html, Shortfall::ownerGone,
+         "before it had sent all of its text/html data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        keepLog();
+        if (c.beside) {
+            pasteboard.simulateCopyString(std::string("big copy ") + c.name);
+            pasteboard.continueNextSnapshotBeside();
+            advance(1.0);
+            pasteboard.simulateCopyString(std::string("newer copy ") + c.name);
+            advance(1.0);
+            pasteboard.endReadsBeside(c.type, *c.beside);
+        } else {
+            pasteboard.simulateCopyString(std::string("copy made slowly ") + c.name);
+            pasteboard.lateDataInNextSnapshot(c.type);
+        }
+        advance(3.0);
+        setLogSink(nullptr);
+        ASSERT_EQ(logged.size(), 1u) << ::testing::PrintToString(logged);
+        EXPECT_NE(logged[0].find(c.said), std::string::npos) << logged[0];
+        EXPECT_NE(logged[0].find("is not captured"), std::string::npos) << logged[0];
+        EXPECT_EQ(logged[0].find("public."), std::string::npos) << logged[0];
+    }
 }
 
 // A change given up after its rereads is logged once with the true reason: an owner that did not list

@@ -11,7 +11,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "capture/pasteboard_io.h"
 #include "editors/text_edit_before_paste.h"
@@ -157,6 +161,56 @@ TEST_F(EditBeforePasteDesktopTest, CtrlAThenCtrlVTakesTheClipboardAndEscapeLeave
     EXPECT_EQ(outcome, PasteOutcome::nothingWritten);
     EXPECT_EQ(shownPanel(), nullptr);
     EXPECT_EQ(clipboardText(), "from another program");
+    EXPECT_EQ(helper->received(), "");
+}
+
+// The windows the window manager stacks, lowest first, as it lists them.
+std::vector<std::string> stackingOrder() {
+    std::vector<std::string> order;
+    const std::string listed = run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    for (std::size_t at = listed.find("0x"); at != std::string::npos; at = listed.find("0x", at + 2))
+        order.push_back(listed.substr(at, listed.find_first_of(", \n", at) - at));
+    return order;
+}
+
+std::ptrdiff_t stackedAt(const std::vector<std::string>& order, std::uint64_t window) {
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%llx", static_cast<unsigned long long>(window));
+    return std::find(order.begin(), order.end(), std::string(id)) - order.begin();
+}
+
+// The editor comes up alone: another window of its process (an open settings window) that lies behind
+// another program's window stays there. To the window manager the panel is transient for no window and
+// modal for none, either of which declares it a dialog of the whole application, raised with all of it.
+TEST_F(EditBeforePasteDesktopTest, TheEditorComesUpAloneAndLeavesTheOtherWindowsOfItsProcessBehind) {
+    QWidget settings;
+    settings.setWindowTitle(QStringLiteral("Settings of the same process"));
+    settings.resize(420, 300);
+    settings.show();
+    ASSERT_TRUE(waitUntil([&] { return settings.windowHandle() && settings.windowHandle()->isExposed(); }));
+    auto helper = showHelper("target");
+    ASSERT_TRUE(remembered);
+    const auto ownWindow = static_cast<std::uint64_t>(settings.winId());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto order = stackingOrder();
+        return stackedAt(order, ownWindow) < stackedAt(order, remembered->windowId);
+    })) << "the settings stand-in lies behind the target's window";
+    std::string transientFor, state;
+    std::vector<std::string> order;
+    const auto outcome = pasteWithEdit(PasteClip{Uuid::random(), "clip text", {}, std::nullopt},
+                                       [&](QtModalPanel& panel, EditBeforePasteAccessoryView&) {
+                                           const QString id = QString::number(panel.winId());
+                                           transientFor = run("xprop", {"-id", id, "WM_TRANSIENT_FOR"});
+                                           state = run("xprop", {"-id", id, "_NET_WM_STATE"});
+                                           EXPECT_TRUE(testing::waitForEarlierXEvents());
+                                           order = stackingOrder();
+                                           EXPECT_TRUE(typeKey("Escape"));
+                                       });
+    EXPECT_NE(transientFor.find("not found"), std::string::npos) << transientFor;
+    EXPECT_EQ(state.find("_NET_WM_STATE_MODAL"), std::string::npos) << state;
+    EXPECT_LT(stackedAt(order, ownWindow), stackedAt(order, remembered->windowId))
+        << "the window of the same process stays behind the target's";
+    EXPECT_EQ(outcome, PasteOutcome::nothingWritten);
     EXPECT_EQ(helper->received(), "");
 }
 

@@ -244,7 +244,7 @@ TEST(GeneralSettingsEndToEnd, AChordAnotherClientHoldsReachesTheRecorderAndIsRef
     // springs back to Super+Shift+V and says why.
     ASSERT_TRUE(waitUntil([&] {
         return occurrences(s.log(),
-                           "[Corvane Settings] notice: Shift+Super+K is marked as in use by another "
+                           "[Corvane Settings] notice: Super+Shift+K is marked as in use by another "
                            "application") >= 1;
     })) << s.log();
     EXPECT_EQ(occurrences(s.log(), "registration failed id=1 "), 1u) << s.log();
@@ -278,7 +278,7 @@ TEST(GeneralSettingsEndToEnd, AnOpenMenuChordHeldBeforeTheLaunchIsMarkedOnItsRow
     ASSERT_TRUE(s.openPage(shortcuts));
     // The page is built whenever the sidebar passes over it: the row says so at least once.
     constexpr const char* kMarked =
-        "[Corvane Settings] notice: Shift+Super+V is marked as in use by another application";
+        "[Corvane Settings] notice: Super+Shift+V is marked as in use by another application";
     EXPECT_TRUE(waitUntil([&] { return occurrences(s.log(), kMarked) >= 1; })) << s.log();
     // Only that row: the other hot keys registered.
     EXPECT_EQ(occurrences(s.log(), "is marked as in use by another application"),

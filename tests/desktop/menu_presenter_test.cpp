@@ -208,7 +208,7 @@ TEST(MenuShortcutText, UsesDesktopModifierNames) {
     };
     const std::vector<Case> cases = {
         {"1", ModifierFlag::Command, "Super+1"},
-        {"v", ModifierFlag::Command | ModifierFlag::Shift, "Shift+Super+V"},
+        {"v", ModifierFlag::Command | ModifierFlag::Shift, "Super+Shift+V"},
         {"c", ModifierFlag::Control | ModifierFlag::Option, "Ctrl+Alt+C"},
         {",", ModifierFlag::Command, "Super+,"},
         {"\r", 0, "Return"},

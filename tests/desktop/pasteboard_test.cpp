@@ -543,7 +543,7 @@ TEST(PasteboardTest, ASlowOrLargeCopyTheOwnerTakesWithoutClaimingIsReadAtTheOwne
         {"an owner that drips its copy for 3 s", drips(64 << 10, 100ms), 2u << 20},
         {"a copy of 40 MB", drips(1 << 20, 0ms), 40u << 20},
         {"an owner slower than the look's limit", drips(64 << 10, 200ms), 2u << 20, 1000ms,
-         "could not be read (its owner was too slow to send its public.utf8-plain-text)"},
+         "could not be read (its owner was too slow to send its text/plain;charset=utf-8)"},
     };
     std::mutex logMutex;
     std::vector<std::string> log;

@@ -255,7 +255,7 @@ TEST(ClipMenuItems, ShortcutDisplayString) {
     const Case cases[] = {
         {"1", ModifierFlag::Command, "Super+1"},
         {"v", ModifierFlag::Control | ModifierFlag::Shift, "Ctrl+Shift+V"},
-        {"k", ModifierFlag::DeviceIndependentMask, "Ctrl+Alt+Shift+Super+K"},
+        {"k", ModifierFlag::DeviceIndependentMask, "Ctrl+Alt+Super+Shift+K"},
         {"", ModifierFlag::Command, std::nullopt},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "menu/menu_hints.h"
+#include "paste/hot_key_shortcuts.h"
+#include "platform/modifiers.h"
 #include "platform/sim/sim_user_defaults.h"
 #include "texts/catalogue.h"
 
@@ -112,6 +114,28 @@ TEST(MenuHints, TheHintsThatNameAltTeachKeepingTheClipboardOrThePlainTextRow) {
     for (const auto& hint : MenuHints::hintTexts())
         if (hint.find("Alt") != std::string::npos) ++naming;
     EXPECT_EQ(naming, 1);
+}
+
+// A hint names a default hot key in the words the Shortcuts page and the menus show it with, so that the
+// chord a user reads in the hint is the one the settings list.
+TEST(MenuHints, TheHintsNameTheDefaultHotKeysAsTheSettingsShowThem) {
+    struct Case {
+        std::string hint;
+        std::string chord;
+    };
+    const auto shown = [](std::uint32_t id) {
+        return hotKeyDisplayString(configurableHotKey(id)->defaultShortcut());
+    };
+    std::string quickPaste = modifierDisplayPrefix(ModifierFlag::Control | ModifierFlag::Command);
+    quickPaste.pop_back();  // "Ctrl+Super" and a digit
+    const Case cases[] = {
+        {texts::hintHotkeyOpenMenu(), shown(HotKeyId::openMenu)},
+        {texts::hintHotkeyOpenTranslate(), shown(HotKeyId::openTranslate)},
+        {texts::hintHotkeyAppendCopy(), shown(HotKeyId::appendSelection)},
+        {texts::hintRecentShortcuts(), quickPaste + " "},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(c.hint.find(c.chord), std::string::npos) << c.hint << " / " << c.chord;
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(StatusMenu, TheWholeMainMenuInThePlainForm) {
         "  https://corvane.example/a  {pasteRecentSnippet id=smartRecent:links|C4 tag=4101}",
         "---",
         "Snippets  {off}",
-        "Greeting  {pasteRootSnippet id=S1 key=Shift+Super+K tag=4101}",
+        "Greeting  {pasteRootSnippet id=S1 key=Super+Shift+K tag=4101}",
         "Mine (1)",
         "  Sign-off  {pasteGroupSnippet id=Mine|S2 tag=4101}",
         "  ---",
@@ -122,7 +122,7 @@ TEST(StatusMenu, TheOptionModeFormGivesEveryPasteRowItsActionSubmenu) {
         "More clips (2)",
         "clip 3 > pasteRecentSnippetWithMode C3|normal",
         "Links (1)",
-        "Greeting > pasteRootSnippetWithMode S1|normal Shift+Super+K",
+        "Greeting > pasteRootSnippetWithMode S1|normal Super+Shift+K",
         "Mine (1)",
         "Pack (1)",
     };

@@ -151,7 +151,7 @@ TEST(HotKeyShortcutsTest, SignatureModifiersAndDisplay) {
     EXPECT_TRUE(isAcceptableGlobalHotKey(ModifierFlag::Option));
     EXPECT_FALSE(isAcceptableGlobalHotKey(ModifierFlag::Shift | ModifierFlag::CapsLock));
     EXPECT_FALSE(isAcceptableGlobalHotKey(0));
-    EXPECT_EQ(hotKeyDisplayString({"v", ModifierFlag::Command | ModifierFlag::Shift}), "Shift+Super+V");
+    EXPECT_EQ(hotKeyDisplayString({"v", ModifierFlag::Command | ModifierFlag::Shift}), "Super+Shift+V");
     EXPECT_EQ(hotKeyDisplayString({"1", ModifierFlag::Command | ModifierFlag::Control}), "Ctrl+Super+1");
 }
 
@@ -180,7 +180,7 @@ TEST(HotKeyShortcutsTest, AShortcutTheSettingsDoNotKeepIsReportedAndLoggedWithIt
         saveShortcut(defaults, {"t", ModifierFlag::Command | ModifierFlag::Shift}, "openTranslateHotKey"));
     setLogSink(nullptr);
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("Shift+Super+T"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("Super+Shift+T"), std::string::npos) << logged[0];
     EXPECT_NE(logged[0].find("openTranslateHotKey"), std::string::npos) << logged[0];
     EXPECT_NE(logged[0].find("did not keep it"), std::string::npos) << logged[0];
 

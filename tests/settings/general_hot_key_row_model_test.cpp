@@ -67,8 +67,8 @@ TEST(GeneralHotKeyRowModelTest, ShortcutTextUsesLinuxNamesInTheirFixedOrder) {
         std::string expected;
     };
     const Case cases[] = {
-        {{"v", Shift | Command}, false, "Shift+Super+V"},
-        {{"k", Command | Option | Control | Shift}, false, "Ctrl+Alt+Shift+Super+K"},
+        {{"v", Shift | Command}, false, "Super+Shift+V"},
+        {{"k", Command | Option | Control | Shift}, false, "Ctrl+Alt+Super+Shift+K"},
         {{"", 0}, false, ""},
         {{",", Control}, false, "Ctrl+,"},
         {{"v", Shift | Command}, true, "Press a shortcut\xe2\x80\xa6"},
@@ -94,7 +94,7 @@ TEST(GeneralHotKeyRowModelTest, ARecordedChordReachesTheBindingOnTheNextTurnAfte
     EXPECT_EQ(f.grabs, (std::vector<std::string>{"release", "restore"}));
     f.loop.runPending();
     EXPECT_EQ(f.set, (std::vector<SnippetShortcut>{SnippetShortcut{"k", Command | Shift}}));
-    EXPECT_EQ(row->shortcutText(), "Shift+Super+K");
+    EXPECT_EQ(row->shortcutText(), "Super+Shift+K");
 }
 
 TEST(GeneralHotKeyRowModelTest, EscapeCancelAndRefusedChordsChangeNothing) {
@@ -143,8 +143,8 @@ TEST(GeneralHotKeyRowModelTest, AChordAnotherApplicationHoldsSpringsBackAndTheRo
         std::string note;
     };
     const Case cases[] = {
-        {"held by another application", true, true, true, previous, "Shift+Super+K",
-         "Shift+Super+K: In use by another application"},
+        {"held by another application", true, true, true, previous, "Super+Shift+K",
+         "Super+Shift+K: In use by another application"},
         // Refused for another reason (one of our own hot keys has it): a silent spring-back.
         {"refused otherwise", true, false, false, previous, "", ""},
         // The server refused it once, but it registered now: stored, nothing to say.
@@ -177,7 +177,7 @@ TEST(GeneralHotKeyRowModelTest, AHotKeyThatCouldNotRegisterIsMarkedWhileNotRecor
     f.registrationFailed = true;
     auto row = f.makeRow();
     EXPECT_TRUE(row->isInUseElsewhere());
-    EXPECT_EQ(row->inUseShortcutText(), "Shift+Super+V");
+    EXPECT_EQ(row->inUseShortcutText(), "Super+Shift+V");
     // Beside the dead chord itself the note needs no name.
     EXPECT_EQ(row->inUseText(), "In use by another application");
     row->toggleRecording();

@@ -40,9 +40,9 @@ TEST(SnippetShortcutText, LinuxNamesInFixedOrderThenTheKeyUpperCased) {
         Flag flags;
         std::string text;
     } cases[] = {
-        {"v", ModifierFlag::Shift | ModifierFlag::Command, "Shift+Super+V"},
+        {"v", ModifierFlag::Shift | ModifierFlag::Command, "Super+Shift+V"},
         {"k", ModifierFlag::Control | ModifierFlag::Option | ModifierFlag::Shift | ModifierFlag::Command,
-         "Ctrl+Alt+Shift+Super+K"},
+         "Ctrl+Alt+Super+Shift+K"},
         {"3", ModifierFlag::Command, "Super+3"},
         {",", ModifierFlag::Option, "Alt+,"},
         // Bits other than the four are not shown.
@@ -55,7 +55,7 @@ TEST(SnippetDetailCardModel, ShortcutLineFollowsRecordingThenCustomThenDefaultTh
     const SnippetShortcut custom{"v", ModifierFlag::Shift | ModifierFlag::Command};
     const SnippetShortcut fallback{"3", ModifierFlag::Command};
     EXPECT_EQ(shortcutDisplayText(true, custom, fallback), texts::settingsPressShortcut());
-    EXPECT_EQ(shortcutDisplayText(false, custom, fallback), "Shift+Super+V");
+    EXPECT_EQ(shortcutDisplayText(false, custom, fallback), "Super+Shift+V");
     EXPECT_EQ(shortcutDisplayText(false, std::nullopt, fallback), "Super+3 (default)");
     EXPECT_EQ(shortcutDisplayText(false, std::nullopt, std::nullopt), texts::settingsNoShortcut());
 }

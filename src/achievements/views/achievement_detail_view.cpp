@@ -186,10 +186,7 @@ AchievementDetailView::AchievementDetailView(AchievementDetailModel model, std::
     setAttribute(Qt::WA_TranslucentBackground);
     const QColor tint = toQColor(model_.tierColor());
 
-    if (model_.showsConfetti()) {
-        confetti_ = new AchievementConfettiView(this);
-        confetti_->setGeometry(rect());
-    }
+    if (model_.showsConfetti()) confetti_ = new AchievementConfettiView(this);
 
     content_ = new QWidget(this);
     content_->setGeometry(rect());
@@ -323,6 +320,15 @@ AchievementDetailView::AchievementDetailView(AchievementDetailModel model, std::
     paintFromCache(progressBar_, [bar = progressBar_] { return QString::number(bar->value()); });
 
     configurator_ = new AchievementWindowStyleConfigurator(this);
+    placeConfetti();
+}
+
+void AchievementDetailView::placeConfetti() {
+    if (!confetti_) return;
+    content_->layout()->activate();
+    // The pieces fall from under the header row, so that none passes over the unlocked title.
+    const int top = std::max(headerLabel_->geometry().bottom(), closeButton_->geometry().bottom()) + 1;
+    confetti_->setGeometry(QRect(0, top, width(), std::max(0, height() - top)));
 }
 
 AchievementDetailView::~AchievementDetailView() = default;
@@ -337,8 +343,8 @@ void AchievementDetailView::dismiss() {
 
 void AchievementDetailView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (confetti_) confetti_->setGeometry(rect());
     content_->setGeometry(rect());
+    placeConfetti();
 }
 
 void AchievementDetailView::keyPressEvent(QKeyEvent* event) {

@@ -64,6 +64,7 @@ class AchievementDetailView : public QWidget {
 
   private:
     void dismiss();
+    void placeConfetti();
 
     AchievementDetailModel model_;
     std::function<void()> onDismiss_;

@@ -11,21 +11,11 @@
 namespace corvane {
 namespace {
 
-struct TypePair {
-    const char* pasteboardType;
-    const char* target;
-};
-
-constexpr std::array<TypePair, 8> kTypePairs{{
-    {PasteboardType::String, SelectionTarget::PlainTextUtf8},
-    {PasteboardType::Png, "image/png"},
-    {PasteboardType::Tiff, "image/tiff"},
-    {PasteboardType::Jpeg, "image/jpeg"},
-    {PasteboardType::Html, "text/html"},
-    {PasteboardType::Rtf, "text/rtf"},
-    {PasteboardType::Webp, "image/webp"},
-    {PasteboardType::Concealed, SelectionTarget::Concealed},
-}};
+// The pairs are the port's; the targets spelt here name the same MIME types.
+static_assert(kPasteboardTypeMimeTypes[0].pasteboardType == PasteboardType::String &&
+              kPasteboardTypeMimeTypes[0].mimeType == SelectionTarget::PlainTextUtf8);
+static_assert(kPasteboardTypeMimeTypes[7].pasteboardType == PasteboardType::Concealed &&
+              kPasteboardTypeMimeTypes[7].mimeType == SelectionTarget::Concealed);
 
 // Targets that belong to the selection protocol (requests about the selection, not its content).
 constexpr std::array<const char*, 26> kProtocolTargets{
@@ -104,9 +94,7 @@ bool isCompoundTextType(const std::string& type) {
 }
 
 std::string selectionTargetForPasteboardType(const std::string& type) {
-    for (const auto& pair : kTypePairs)
-        if (type == pair.pasteboardType) return pair.target;
-    return type;
+    return mimeTypeForPasteboardType(type);
 }
 
 bool isSelectionProtocolTarget(const std::string& target) {
@@ -117,8 +105,8 @@ bool isSelectionProtocolTarget(const std::string& target) {
 std::optional<std::string> pasteboardTypeForSelectionTarget(const std::string& target) {
     if (target.empty() || isSelectionProtocolTarget(target)) return std::nullopt;
     if (isPlainTextTarget(target)) return std::string(PasteboardType::String);
-    for (const auto& pair : kTypePairs)
-        if (target == pair.target) return std::string(pair.pasteboardType);
+    for (const auto& pair : kPasteboardTypeMimeTypes)
+        if (target == pair.mimeType) return std::string(pair.pasteboardType);
     return target;
 }
 
@@ -169,7 +157,7 @@ std::vector<std::string> soughtSelectionTargets(const std::vector<std::string>& 
     std::vector<std::string> targets = plainTextSelectionTargets();
     targets.emplace_back(SelectionTarget::PlainTextUtf16);
     targets.emplace_back(SelectionTarget::CompoundText);
-    for (const auto& pair : kTypePairs) targets.emplace_back(pair.target);
+    for (const auto& pair : kPasteboardTypeMimeTypes) targets.emplace_back(pair.mimeType);
     targets.emplace_back(SelectionTarget::KdePasswordHint);
     targets.insert(targets.end(), decodableImageTypes.begin(), decodableImageTypes.end());
     return targets;

@@ -273,9 +273,9 @@ std::optional<std::string> whyLookFailed(const std::optional<PasteboardSnapshot>
     }
     if (snap->lateType.empty()) return std::nullopt;
     using Shortfall = PasteboardSnapshot::Shortfall;
-    if (snap->shortfall == Shortfall::tooLarge)
-        return "its " + snap->lateType + " is larger than the largest clip";
-    if (snap->shortfall == Shortfall::timedOut) return "its owner was too slow to send its " + snap->lateType;
+    const std::string late = selectionTargetForPasteboardType(snap->lateType);
+    if (snap->shortfall == Shortfall::tooLarge) return "its " + late + " is larger than the largest clip";
+    if (snap->shortfall == Shortfall::timedOut) return "its owner was too slow to send its " + late;
     return std::nullopt;
 }
 

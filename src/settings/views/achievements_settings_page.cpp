@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -101,6 +100,78 @@ class AdaptiveGridLayout : public QLayout {
 
     AchievementGridColumns columns_;
     int rowSpacing_;
+    std::vector<QLayoutItem*> items_;
+};
+
+// The six statistics in as many columns as show every card's value whole, rows and columns 10 apart,
+// the cards of a row equally wide and as tall as the tallest.
+class StatisticsGridLayout : public QLayout {
+  public:
+    StatisticsGridLayout(StatisticGridColumns columns, QWidget* parent) : QLayout(parent), columns_(columns) {
+        setContentsMargins(0, 0, 0, 0);
+    }
+    ~StatisticsGridLayout() override {
+        while (QLayoutItem* item = takeAt(0)) delete item;
+    }
+    void addItem(QLayoutItem* item) override { items_.push_back(item); }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override {
+        return index >= 0 && index < count() ? items_[std::size_t(index)] : nullptr;
+    }
+    QLayoutItem* takeAt(int index) override {
+        if (index < 0 || index >= count()) return nullptr;
+        QLayoutItem* item = items_[std::size_t(index)];
+        items_.erase(items_.begin() + index);
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    QSize minimumSize() const override { return QSize(int(columns_.minimumWidth), heightForWidth(0)); }
+    QSize sizeHint() const override {
+        const int width = int(columns_.minimumWidth * StatisticGridColumns::kCards +
+                              columns_.spacing * (StatisticGridColumns::kCards - 1));
+        return QSize(width, heightForWidth(width));
+    }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        place(rect, true);
+    }
+
+  private:
+    // What the widest card needs to show its value whole: its symbol, value and padding.
+    int widestCard() const {
+        int widest = 0;
+        for (auto* item : items_)
+            if (QWidget* card = item->widget()) widest = std::max(widest, card->minimumSizeHint().width());
+        return widest;
+    }
+    int place(const QRect& rect, bool apply) const {
+        const int columns = columns_.count(rect.width(), widestCard());
+        const double columnWidth = (rect.width() - columns_.spacing * (columns - 1)) / columns;
+        const int spacing = int(columns_.spacing);
+        int y = rect.y();
+        for (std::size_t start = 0; start < items_.size(); start += std::size_t(columns)) {
+            const std::size_t end = std::min(items_.size(), start + std::size_t(columns));
+            int rowHeight = 0;
+            for (std::size_t i = start; i < end; ++i) {
+                auto* item = items_[i];
+                const int h = item->hasHeightForWidth() ? item->heightForWidth(int(columnWidth))
+                                                        : item->sizeHint().height();
+                rowHeight = std::max({rowHeight, h, item->minimumSize().height()});
+            }
+            if (apply)
+                for (std::size_t i = start; i < end; ++i) {
+                    const double x = rect.x() + double(i - start) * (columnWidth + columns_.spacing);
+                    const double right = x + columnWidth;
+                    items_[i]->setGeometry(QRect(int(x), y, int(right) - int(x), rowHeight));
+                }
+            y += rowHeight + spacing;
+        }
+        return items_.empty() ? 0 : y - spacing - rect.y();
+    }
+
+    StatisticGridColumns columns_;
     std::vector<QLayoutItem*> items_;
 };
 
@@ -380,19 +451,15 @@ AchievementsSettingsPageView::AchievementsSettingsPageView(const SettingsPageCon
     auto* statisticsTitle = plainLabel(texts::statisticsTitle(), content);
     statisticsTitle->setFont(sizedFont(font(), 14, QFont::DemiBold));
     statistics->addWidget(statisticsTitle);
-    auto* statGrid = new QGridLayout;
-    statGrid->setHorizontalSpacing(10);
-    statGrid->setVerticalSpacing(10);
-    int index = 0;
+    auto* statGrid = new QWidget(content);
+    statGrid->setObjectName(QStringLiteral("achievementStatistics"));
+    auto* statLayout = new StatisticsGridLayout(model_->statisticColumns(), statGrid);
     for (const auto& statistic : model_->statistics()) {
-        auto* card = new StatisticCard(statistic, content);
-        statGrid->addWidget(card, 0, index);
-        statGrid->setColumnStretch(index, 1);
-        statGrid->setColumnMinimumWidth(index, 100);
+        auto* card = new StatisticCard(statistic, statGrid);
+        statLayout->addWidget(card);
         statisticValues_.push_back(card->value);
-        ++index;
     }
-    statistics->addLayout(statGrid);
+    statistics->addWidget(statGrid);
     stack->addLayout(statistics);
 
     // The three tiers, each a grid of cards in table order.

@@ -46,6 +46,15 @@ TEST_F(AchievementViews, CelebrationModeShowsTheUnlockedHeaderConfettiShareAndDa
     EXPECT_FALSE(view.headerSymbol()->pixmap().isNull()) << "party.popper.fill draws";
     ASSERT_NE(view.confettiView(), nullptr);
     EXPECT_TRUE(view.confettiView()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // The confetti falls under the header row, never over the title, and over the rest of the view.
+    const auto inView = [&](const QWidget* w) { return QRect(w->mapTo(&view, QPoint()), w->size()); };
+    const QRect confetti = inView(view.confettiView());
+    for (const QWidget* header :
+         {static_cast<const QWidget*>(view.headerLabel()), static_cast<const QWidget*>(view.closeButton())})
+        EXPECT_FALSE(confetti.intersects(inView(header))) << header->metaObject()->className();
+    EXPECT_TRUE(confetti.contains(inView(view.nameLabel())));
+    EXPECT_EQ(confetti.bottom(), view.rect().bottom());
+    EXPECT_EQ(confetti.width(), view.width());
     EXPECT_EQ(view.nameLabel()->text().toStdString(), row("little-stack").name);
     EXPECT_EQ(view.summaryLabel()->text().toStdString(), row("little-stack").summary);
     EXPECT_EQ(view.progressLabel()->text(), QStringLiteral("250 / 250"));

@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <limits>
+#include <set>
 
 #include "../../support/accessible_tree.h"
 #include "achievement_test_support.h"
@@ -110,6 +112,72 @@ TEST_F(PageViews, TwoCardsSitSideBySideAtATypicalWidth) {
     EXPECT_EQ(a->y(), b->y());
     EXPECT_GE(a->width(), 235);
     EXPECT_EQ(b->x() - (a->x() + a->width()), 12);
+}
+
+// Every statistic shows its whole value, however large: the cards sit six to a row while each has room
+// for its value, else three to a row, and a value grown while shown moves them on the spot.
+TEST_F(PageViews, AStatisticShowsItsWholeValueAndTheCardsMakeRoomForIt) {
+    const auto valuesWhole = [](AchievementsSettingsPageView& page) {
+        std::string cut;
+        for (QLabel* value : page.statisticValues()) {
+            const QWidget* card = value->parentWidget();
+            const int right = value->mapTo(card, QPoint(value->width(), 0)).x();
+            if (value->width() < value->fontMetrics().horizontalAdvance(value->text()) ||
+                right > card->width() - 12)
+                cut += value->text().toStdString() + " ";
+        }
+        return cut;
+    };
+    const auto rowsOf = [](AchievementsSettingsPageView& page) {
+        std::set<int> rows;
+        for (QLabel* value : page.statisticValues()) rows.insert(value->parentWidget()->y());
+        return rows.size();
+    };
+    struct Case {
+        const char* name;
+        int width;
+        std::int64_t characters;
+        std::int64_t pastes;
+        std::size_t rows;
+    };
+    const Case cases[] = {
+        {"small figures at a typical width", 760, 420, 7, 1},
+        {"150,000,500 characters at a typical width", 760, 150000500, 12345, 2},
+        {"150,000,500 characters in a wide page", 1320, 150000500, 12345, 1},
+        {"the most a count holds", 760, std::numeric_limits<std::int64_t>::max(), 12345, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seed([&] {
+            CorvaneAchievementSnapshot s;
+            s.charactersPasted = c.characters;
+            s.pastes = c.pastes;
+            return s;
+        }());
+        auto page = makePage();
+        page->resize(c.width, 700);
+        showLaidOut(*page);
+        EXPECT_EQ(valuesWhole(*page), "");
+        EXPECT_EQ(rowsOf(*page), c.rows);
+    }
+
+    // Grown while shown: the page makes room at once.
+    seed(CorvaneAchievementSnapshot{});
+    auto page = makePage();
+    page->resize(760, 700);
+    showLaidOut(*page);
+    ASSERT_EQ(rowsOf(*page), 1u);
+    store.record([](CorvaneAchievementSnapshot& s) { s.charactersPasted = 150000500; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->refreshCount() > 0; }, 2000));
+    EXPECT_EQ(page->statisticValues()[2]->text(), QStringLiteral("150,000,500"));
+    // The layout requests the new value posted, each a level further up, run until the page is settled.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return rowsOf(*page) == 2u;
+        },
+        2000));
+    EXPECT_EQ(valuesWhole(*page), "");
 }
 
 TEST_F(PageViews, SnapshotChangesUpdateTheShownWidgetsInPlace) {

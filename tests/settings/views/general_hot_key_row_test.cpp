@@ -71,7 +71,7 @@ TEST(GeneralHotKeyRowViewTest, AHotKeyAnotherApplicationHoldsIsMarkedUntilItRegi
     d.row->refresh();
     EXPECT_TRUE(d.row->inUseLabel()->isVisibleTo(&d.dialog));
     EXPECT_EQ(d.row->inUseLabel()->text(), "In use by another application");
-    EXPECT_EQ(d.row->shortcutLabel()->text(), "Shift+Super+V");
+    EXPECT_EQ(d.row->shortcutLabel()->text(), "Super+Shift+V");
     // While a new chord is recorded the old one's state does not matter.
     click(d.row->recordButton());
     ASSERT_TRUE(d.row->model().isRecording());
@@ -85,7 +85,7 @@ TEST(GeneralHotKeyRowViewTest, AHotKeyAnotherApplicationHoldsIsMarkedUntilItRegi
 
 TEST(GeneralHotKeyRowViewTest, ShowsThePromptAndCancelWhileRecordingAndEscapeLeavesTheWindowOpen) {
     HotKeyDialog d;
-    EXPECT_EQ(d.row->shortcutLabel()->text(), "Shift+Super+V");
+    EXPECT_EQ(d.row->shortcutLabel()->text(), "Super+Shift+V");
     EXPECT_EQ(d.row->recordButton()->text(), "Record");
     EXPECT_EQ(d.row->clearButton()->text(), "Clear");
     EXPECT_GE(d.row->shortcutLabel()->minimumWidth(), 64);
@@ -98,7 +98,7 @@ TEST(GeneralHotKeyRowViewTest, ShowsThePromptAndCancelWhileRecordingAndEscapeLea
     EXPECT_TRUE(d.dialog.isVisible());
     EXPECT_FALSE(d.row->model().isRecording());
     EXPECT_EQ(d.row->recordButton()->text(), "Record");
-    EXPECT_EQ(d.row->shortcutLabel()->text(), "Shift+Super+V");
+    EXPECT_EQ(d.row->shortcutLabel()->text(), "Super+Shift+V");
     testing::drainPostedWork();
     EXPECT_TRUE(d.set.empty());
 }
@@ -134,7 +134,7 @@ TEST(GeneralHotKeyRowViewTest, ARecordedChordIsStoredAfterTheGrabsWereReleasedAn
     EXPECT_EQ(d.restored, 1);
     ASSERT_TRUE(processUntil([&] { return !d.set.empty(); }));
     EXPECT_EQ(d.set.front(), (SnippetShortcut{"k", ModifierFlag::Command | ModifierFlag::Shift}));
-    EXPECT_EQ(d.row->shortcutLabel()->text(), "Shift+Super+K");
+    EXPECT_EQ(d.row->shortcutLabel()->text(), "Super+Shift+K");
     EXPECT_TRUE(d.dialog.isVisible());
 }
 

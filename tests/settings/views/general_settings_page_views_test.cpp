@@ -179,7 +179,7 @@ TEST(GeneralSettingsPageViewsTest, ARecordedHotKeyGoesThroughTheCommitRule) {
         ASSERT_TRUE(processUntil([&] { return !f.calls.empty(); }));
         EXPECT_EQ(f.calls, std::vector<std::string>{"k"});
         EXPECT_EQ(f.restored, 1);
-        EXPECT_EQ(f.openMenu()->shortcutLabel()->text(), accept ? "Shift+Super+K" : "Shift+Super+V");
+        EXPECT_EQ(f.openMenu()->shortcutLabel()->text(), accept ? "Super+Shift+K" : "Super+Shift+V");
     }
 }
 
@@ -193,7 +193,7 @@ TEST(GeneralSettingsPageViewsTest, ClearShowsTheDefaultOnlyWhenTheCallbackAccept
         EXPECT_EQ(f.openMenu()->shortcutLabel()->text(), "Alt+Super+K");
         click(f.openMenu()->clearButton());
         EXPECT_EQ(f.calls, std::vector<std::string>{"none"});
-        EXPECT_EQ(f.openMenu()->shortcutLabel()->text(), accept ? "Shift+Super+V" : "Alt+Super+K");
+        EXPECT_EQ(f.openMenu()->shortcutLabel()->text(), accept ? "Super+Shift+V" : "Alt+Super+K");
     }
 }
 
@@ -294,7 +294,7 @@ TEST(GeneralSettingsPageViewsTest, TheShortcutsPageReadsEveryChordPromptAndNoteA
         QString note;  // empty: none shown
     };
     const Stage stages[] = {
-        {"at rest", [] {}, QStringLiteral("Shift+Super+V"), {}},
+        {"at rest", [] {}, QStringLiteral("Super+Shift+V"), {}},
         {"recording",
          [&] { click(row->recordButton()); },
          QString::fromUtf8("Press a shortcut\xe2\x80\xa6"),
@@ -305,7 +305,7 @@ TEST(GeneralSettingsPageViewsTest, TheShortcutsPageReadsEveryChordPromptAndNoteA
              f.pressOnWindow(Qt::Key_K, Qt::MetaModifier | Qt::ShiftModifier, "K");
              ASSERT_TRUE(processUntil([&] { return !f.calls.empty(); }));
          },
-         QStringLiteral("Shift+Super+V"), QStringLiteral("Shift+Super+K: In use by another application")},
+         QStringLiteral("Super+Shift+V"), QStringLiteral("Super+Shift+K: In use by another application")},
     };
     for (const Stage& stage : stages) {
         SCOPED_TRACE(stage.name);
