@@ -15,8 +15,11 @@ namespace {
 // The recognizer as the application wires it, over the installed pairs.
 struct WiredRecognizer {
     ApertiumTranslator translator;
-    CompactLanguageRecognizer recognizer{"/usr/share/libexttextcat/",
-                                         [this] { return translator.sourceLanguages(); }};
+    CompactLanguageRecognizer recognizer{
+        "/usr/share/libexttextcat/", [this] { return translator.sourceLanguages(); },
+        [this](const std::string& source, const std::string& target, const std::string& text) {
+            return translator.analysedWords(source, target, text);
+        }};
     std::optional<std::string> source(const std::string& text, const std::string& target) {
         const auto choice = recognizer.translationSource(text, target, translator.sourceLanguages(target));
         EXPECT_TRUE(choice.recognised) << text;
