@@ -190,7 +190,8 @@ std::optional<std::vector<std::vector<std::string>>> parseApertiumModeStages(
     return stages;
 }
 
-std::optional<std::vector<std::string>> apertiumAnalyserStage(const std::vector<std::vector<std::string>>& stages) {
+std::optional<std::vector<std::string>> apertiumAnalyserStage(
+    const std::vector<std::vector<std::string>>& stages) {
     if (stages.empty() || stages.front().size() < 2) return std::nullopt;
     const auto& stage = stages.front();
     const auto& program = stage.front();

@@ -39,7 +39,8 @@ std::optional<std::vector<std::vector<std::string>>> parseApertiumModeStages(
 
 // The first stage of a mode's stages when it is the source language's morphological analyser on its own
 // (`lt-proc` with the pair's ".automorf.bin", as `parseApertiumModeStages` gives it); none otherwise.
-std::optional<std::vector<std::string>> apertiumAnalyserStage(const std::vector<std::vector<std::string>>& stages);
+std::optional<std::vector<std::string>> apertiumAnalyserStage(
+    const std::vector<std::vector<std::string>>& stages);
 
 // The text as plain input for an Apertium stage: the characters its stream format reserves ("^", "$",
 // "/", "[", ...) escaped with a backslash.

@@ -133,7 +133,8 @@ TEST(ApertiumModes, CountsTheWordsAnAnalyserKnows) {
         {"a word in capitals is one", "^OBRIGADO/*OBRIGADO$ ^a/a<pr>$ ^todos/todo<prn><tn><m><pl>$", {2, 1}},
         {"numbers and punctuation are none", "^2024/2024<num>$^,/,<cm>$ ^x/*x$ ^8/*8$", {0, 1}},
         {"escaped characters inside and between units",
-         "^a\\/b/*a\\/b$ \\^^y/y<cnjcoo>$ ^c\\$d/*c\\$d$", {1, 2}},
+         "^a\\/b/*a\\/b$ \\^^y/y<cnjcoo>$ ^c\\$d/*c\\$d$",
+         {1, 2}},
         {"a multiword", "^al/a<pr>+el<det><def><m><sg>$ ^mare/*mare$", {1, 1}},
         {"nothing", "", {0, 0}},
     };

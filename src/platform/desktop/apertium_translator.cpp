@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "base/log.h"
-#include "platform/language_tags.h"
 #include "platform/desktop/piped_process.h"
+#include "platform/language_tags.h"
 
 namespace corvane {
 namespace {
@@ -200,7 +200,8 @@ std::optional<AnalysedWords> ApertiumTranslator::analysedWords(const std::string
     // The pair that would translate the text knows the words it would be asked; any other from the same
     // language knows them about as well.
     std::vector<std::string> names;
-    if (const auto route = apertiumRoute(modes, source, target); !route.empty()) names.push_back(route.front());
+    if (const auto route = apertiumRoute(modes, source, target); !route.empty())
+        names.push_back(route.front());
     for (const auto& mode : modes)
         if (mode.source == *code && std::find(names.begin(), names.end(), mode.name) == names.end())
             names.push_back(mode.name);
@@ -216,7 +217,8 @@ std::optional<AnalysedWords> ApertiumTranslator::analysedWords(const std::string
         const std::atomic<bool> never{false};
         const auto run = runPipedProcess(*analyser, apertiumEscaped(text) + "\n", never, options);
         if (!run.succeeded()) {
-            logLine(logAreas::translation, "the analyser of " + name + (run.timedOut ? " took too long" : " failed"));
+            logLine(logAreas::translation,
+                    "the analyser of " + name + (run.timedOut ? " took too long" : " failed"));
             return std::nullopt;
         }
         return countAnalysedWords(run.output);

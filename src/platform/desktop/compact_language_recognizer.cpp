@@ -141,16 +141,8 @@ const std::vector<OldCode>& oldCodes() {
 // Languages whose short sentences are taken for one another, written in the Latin alphabet.
 const std::vector<std::vector<std::string>>& relativeGroups() {
     static const std::vector<std::vector<std::string>> groups = {
-        {"es", "gl", "pt", "ast", "an"},
-        {"es", "ca", "oc"},
-        {"es", "it"},
-        {"fr", "oc", "ca"},
-        {"en", "sco"},
-        {"da", "nb", "nn", "no", "sv"},
-        {"nl", "af"},
-        {"de", "lb"},
-        {"cs", "sk"},
-        {"id", "ms"},
+        {"es", "gl", "pt", "ast", "an"}, {"es", "ca", "oc"}, {"es", "it"}, {"fr", "oc", "ca"}, {"en", "sco"},
+        {"da", "nb", "nn", "no", "sv"},  {"nl", "af"},       {"de", "lb"}, {"cs", "sk"},       {"id", "ms"},
         {"hbs", "sr", "hr", "bs"},
     };
     return groups;
@@ -408,7 +400,8 @@ SourceLanguageChoice CompactLanguageRecognizer::translationSource(const std::str
     // a close relative now and then ("¿Has terminado ya los deberes de matemáticas?" for Galician): the
     // text is in a source after all when that source's pair knows nearly all its words.
     for (const auto& relative : closeRelatives(code))
-        if (contains(sourceCodes, relative) && analyserKnows(text, relative, target) == true) return {relative};
+        if (contains(sourceCodes, relative) && analyserKnows(text, relative, target) == true)
+            return {relative};
     return {};
 }
 
