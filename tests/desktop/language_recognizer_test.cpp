@@ -211,7 +211,7 @@ TEST(CompactLanguageRecognizer, MapsTheDetectorsOldCodesToThePairsCodes) {
         {"mo", {"ro"}},
         {"nn", {"nn", "no"}},
         {"sr", {"sr", "hbs"}},
-        {"zh-Hant", {"zh"}},
+        {"zh-Hant", {"zh-Hant"}},
         {"es", {"es"}},
         {"he", {"he"}},
     };

@@ -157,7 +157,7 @@ std::vector<std::string> pairLanguageCodes(const std::string& detected) {
     const auto code = languageCode(detected);
     for (const auto& entry : oldCodes())
         if (code == entry.detected) return entry.codes;
-    return {code};
+    return {detected};
 }
 
 std::vector<std::string> closeRelatives(const std::string& language) {
@@ -312,10 +312,12 @@ std::string CompactLanguageRecognizer::pairCodeAmong(const std::string& text, co
             const auto words = analyser_(code, target, text);
             if (!words || words->known + words->unknown == 0) continue;
             const double share = static_cast<double>(words->known) / (words->known + words->unknown);
-            tie = best && share == bestShare;
             if (share > bestShare) {
                 best = code;
                 bestShare = share;
+                tie = false;
+            } else if (share == bestShare) {
+                tie = true;
             }
         }
     }

@@ -58,7 +58,8 @@ std::optional<std::string> closestCandidate(const std::string& text,
 
 // The codes translation pairs may use for a language the detector names ("no" gives "nb", "nn" and "no";
 // "iw" gives "he"; "jw" gives "jv"; "tl" gives "tl" and "fil"), the most written first; for any other
-// language, its code alone. The detector keeps codes that the language tags have since replaced.
+// language, the detector's name as it is ("zh-Hant"). The detector keeps codes that the language tags have
+// since replaced.
 std::vector<std::string> pairLanguageCodes(const std::string& detected);
 
 // The languages a short sentence in `language` is often taken for, or that are taken for it: Spanish
