@@ -119,9 +119,12 @@ struct DesktopPorts : DesktopCorePorts {
     QtScreens screens;
     ApertiumTranslator translator;
     // The languages the installed pairs translate from are preferred where the detector needs the
-    // fingerprints' second opinion.
-    CompactLanguageRecognizer languageRecognizer{"/usr/share/libexttextcat/",
-                                                 [this] { return translator.sourceLanguages(); }};
+    // fingerprints' second opinion; their analysers tell close relatives apart.
+    CompactLanguageRecognizer languageRecognizer{
+        "/usr/share/libexttextcat/", [this] { return translator.sourceLanguages(); },
+        [this](const std::string& source, const std::string& target, const std::string& text) {
+            return translator.analysedWords(source, target, text);
+        }};
     QtMenuItemViewFactory menuItemViews;
     QtHtmlConverter htmlConverter;
     QtPanelWindows panelWindows{&screens};

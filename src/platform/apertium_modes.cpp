@@ -1,7 +1,11 @@
 #include "platform/apertium_modes.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <sstream>
 
 #include "platform/language_tags.h"
@@ -55,6 +59,38 @@ std::optional<std::string> directMode(const std::vector<ApertiumMode>& modes, co
     }
     if (chosen) return chosen->name;
     return std::nullopt;
+}
+
+// The characters Apertium's stream format gives a meaning of its own.
+constexpr const char* kStreamReserved = "^$/\\[]{}<>@";
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+struct WordShape {
+    bool hasLetter = false;
+    bool titleCase = false;  // an upper-case letter, then a lower-case one
+    bool endsSentence = false;
+};
+
+WordShape shapeOf(const std::string& word) {
+    WordShape shape;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(word.data());
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(word.size(), INT32_MAX));
+    int letters = 0;
+    bool firstUpper = false;
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0 || !u_isUAlphabetic(c)) continue;
+        shape.hasLetter = true;
+        if (letters == 0) firstUpper = u_isUUppercase(c);
+        if (letters == 1) shape.titleCase = firstUpper && u_isULowercase(c);
+        ++letters;
+    }
+    if (!shape.hasLetter) shape.endsSentence = word.find_first_of(".!?") != std::string::npos;
+    return shape;
 }
 
 }  // namespace
@@ -152,6 +188,64 @@ std::optional<std::vector<std::vector<std::string>>> parseApertiumModeStages(
     endWord();
     if (stages.back().empty()) return std::nullopt;
     return stages;
+}
+
+std::optional<std::vector<std::string>> apertiumAnalyserStage(
+    const std::vector<std::vector<std::string>>& stages) {
+    if (stages.empty() || stages.front().size() < 2) return std::nullopt;
+    const auto& stage = stages.front();
+    const auto& program = stage.front();
+    if (program != "lt-proc" && !endsWith(program, "/lt-proc")) return std::nullopt;
+    if (!endsWith(stage.back(), ".automorf.bin")) return std::nullopt;
+    // Options of analysis alone ("-w": the dictionary's case); any other makes it another kind of stage.
+    for (std::size_t i = 1; i + 1 < stage.size(); ++i)
+        if (stage[i] != "-w" && stage[i] != "-e") return std::nullopt;
+    return stage;
+}
+
+std::string apertiumEscaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        if (c != '\0' && std::strchr(kStreamReserved, c) != nullptr) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+AnalysedWords countAnalysedWords(const std::string& analysis) {
+    AnalysedWords words;
+    bool sentenceStart = true;
+    for (std::size_t i = 0; i < analysis.size(); ++i) {
+        if (analysis[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (analysis[i] != '^') continue;
+        // One lexical unit: its surface form up to the first "/", its analyses up to the closing "$".
+        std::string surface;
+        std::size_t j = i + 1;
+        for (; j < analysis.size() && analysis[j] != '/' && analysis[j] != '$'; ++j) {
+            if (analysis[j] == '\\' && j + 1 < analysis.size()) ++j;
+            surface += analysis[j];
+        }
+        const bool unknown = j + 1 < analysis.size() && analysis[j] == '/' && analysis[j + 1] == '*';
+        for (; j < analysis.size() && analysis[j] != '$'; ++j)
+            if (analysis[j] == '\\') ++j;
+        i = j;
+        const auto shape = shapeOf(surface);
+        if (!shape.hasLetter) {
+            if (shape.endsSentence) sentenceStart = true;
+            continue;
+        }
+        if (!unknown) {
+            ++words.known;
+        } else if (sentenceStart || !shape.titleCase) {
+            ++words.unknown;
+        }
+        sentenceStart = false;
+    }
+    return words;
 }
 
 }  // namespace corvane

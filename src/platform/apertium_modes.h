@@ -1,6 +1,7 @@
 // The translation modes an Apertium installation lists ("eng-spa", "spa-eng_US", "fr-es"), the choice
-// of the mode, or the two modes through a third language, that translate one language into another, and
-// the stages of a mode as its mode file describes them.
+// of the mode, or the two modes through a third language, that translate one language into another, the
+// stages of a mode as its mode file describes them, and what its first stage, the source language's
+// morphological analyser, knows of a text's words.
 #pragma once
 
 #include <optional>
@@ -35,5 +36,27 @@ std::vector<std::string> apertiumRoute(const std::vector<ApertiumMode>& modes, c
 // sequence or a background job, an empty stage, several lines), so that nothing of it runs.
 std::optional<std::vector<std::vector<std::string>>> parseApertiumModeStages(
     const std::string& modeFile, const std::string& generatorOption);
+
+// The first stage of a mode's stages when it is the source language's morphological analyser on its own
+// (`lt-proc` with the pair's ".automorf.bin", as `parseApertiumModeStages` gives it); none otherwise.
+std::optional<std::vector<std::string>> apertiumAnalyserStage(
+    const std::vector<std::vector<std::string>>& stages);
+
+// The text as plain input for an Apertium stage: the characters its stream format reserves ("^", "$",
+// "/", "[", ...) escaped with a backslash.
+std::string apertiumEscaped(const std::string& text);
+
+// How many of a text's words an analyser knows.
+struct AnalysedWords {
+    int known = 0;
+    int unknown = 0;
+    bool operator==(const AnalysedWords&) const = default;
+};
+
+// The words of an analyser's output ("^casa/casa<n><f><sg>$ ^minha/*minha$"): a word it does not know
+// has its analysis marked "*". Units with no letter (punctuation, numbers) are not words; an unknown word
+// in title case ("Ribeira") that does not begin a sentence is taken for a name, which no dictionary
+// holds, and is not counted.
+AnalysedWords countAnalysedWords(const std::string& analysis);
 
 }  // namespace corvane

@@ -32,9 +32,10 @@ class LanguageRecognizer {
     // Which of `sources` (codes such as "es": the languages an installed pair translates from into the
     // target) the text is to be translated from into `target` ("en-US"). The recognizer tells the text's
     // language only among the target and the sources where it needs a second opinion, so a text in a
-    // language no pair translates from is never taken for one of them. None (shown as written) when the
-    // text is in the target's language, is too short to tell, is in a language no installed pair
-    // translates from into the target, or its language cannot be told (a line of code).
+    // language no pair translates from is not taken for one of them, unless that source's pair knows
+    // nearly every word of it (a short sentence the detector took for a close relative). None (shown as
+    // written) when the text is in the target's language, is too short to tell, is in a language no
+    // installed pair translates from into the target, or its language cannot be told (a line of code).
     virtual SourceLanguageChoice translationSource(const std::string& text, const std::string& target,
                                                    const std::vector<std::string>& sources) = 0;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/desktop/apertium_translator.h"
@@ -15,8 +16,11 @@ namespace {
 // The recognizer as the application wires it, over the installed pairs.
 struct WiredRecognizer {
     ApertiumTranslator translator;
-    CompactLanguageRecognizer recognizer{"/usr/share/libexttextcat/",
-                                         [this] { return translator.sourceLanguages(); }};
+    CompactLanguageRecognizer recognizer{
+        "/usr/share/libexttextcat/", [this] { return translator.sourceLanguages(); },
+        [this](const std::string& source, const std::string& target, const std::string& text) {
+            return translator.analysedWords(source, target, text);
+        }};
     std::optional<std::string> source(const std::string& text, const std::string& target) {
         const auto choice = recognizer.translationSource(text, target, translator.sourceLanguages(target));
         EXPECT_TRUE(choice.recognised) << text;
@@ -54,10 +58,12 @@ std::vector<TableRow> languageTable() {
 }
 
 // Over 40 sentences in each of Spanish, French, English, Russian and Ukrainian, of 3 to 12 words and
-// longer, with lines of code, names and code words, for every target: a sentence is translated from its
-// language when a pair translates from it into the target, and is otherwise shown as written. A detector
-// reads by likelihood, so a group may miss one text (a Spanish question it takes for Galician, a
-// Ukrainian sentence the fingerprints take for Russian); the misses are printed.
+// longer, short ones of Spanish's close relatives (Portuguese, Galician, Italian, Catalan), with lines of
+// code, names and code words, for every target: a sentence is translated from its language when a pair
+// translates from it into the target, and is otherwise shown as written. A detector reads by likelihood,
+// so a group may miss one text (a Spanish sentence it is sure is English, a Ukrainian sentence the
+// fingerprints take for Russian); the misses are printed. No Portuguese or Italian sentence is taken for
+// Spanish or French.
 TEST(CompactLanguageRecognizer, ChoosesTheSourceOfEachSentenceOfTheTableForEveryTarget) {
     WiredRecognizer wired;
     ASSERT_NO_FATAL_FAILURE(expectInstalledPairs(wired.translator));
@@ -66,6 +72,9 @@ TEST(CompactLanguageRecognizer, ChoosesTheSourceOfEachSentenceOfTheTableForEvery
     for (const auto& row : rows) ++perLanguage[row.language];
     for (const char* language : {"es", "fr", "en", "ru", "uk"})
         EXPECT_GE(perLanguage[language], 40) << language;
+    EXPECT_GE(perLanguage["es"], 60);
+    EXPECT_GE(perLanguage["pt"], 20);
+    for (const char* language : {"gl", "it", "ca"}) EXPECT_GE(perLanguage[language], 10) << language;
     EXPECT_GE(perLanguage["-"], 15);
     for (const std::string target : {"en", "es", "fr", "ru", "uk"}) {
         const auto sources = wired.translator.sourceLanguages(target);
@@ -83,7 +92,196 @@ TEST(CompactLanguageRecognizer, ChoosesTheSourceOfEachSentenceOfTheTableForEvery
                       << row.text << "\n";
         }
         for (const auto& [language, count] : misses) EXPECT_LE(count, 1) << language << " -> " << target;
+        for (const char* language : {"pt", "it"})
+            EXPECT_EQ(misses[language], 0) << language << " -> " << target;
+        std::cout << "into " << target << ": " << misses["es"] << " of " << perLanguage["es"]
+                  << " Spanish sentences missed, "
+                  << misses["pt"] + misses["gl"] + misses["it"] + misses["ca"] << " of "
+                  << perLanguage["pt"] + perLanguage["gl"] + perLanguage["it"] + perLanguage["ca"]
+                  << " of its close relatives translated\n";
     }
+}
+
+// The detector is sure that some short Spanish sentences are Galician or Portuguese, from which no pair
+// translates: the Spanish pair's analyser, which knows all their words, says they are Spanish. A sentence
+// of a relative has words it does not know, and stays as written; so does one in the target's language.
+TEST(CompactLanguageRecognizer, TranslatesASpanishSentenceTheDetectorTakesForACloseRelative) {
+    WiredRecognizer wired;
+    ASSERT_NO_FATAL_FAILURE(expectInstalledPairs(wired.translator));
+    const std::string homework = "¿Has terminado ya los deberes de matemáticas?";
+    ASSERT_EQ(detectedLanguage(homework), "gl");
+    ASSERT_EQ(detectedLanguage("¿Dónde está la estación de autobuses?"), "gl");
+    struct Case {
+        std::string text;
+        const char* target;
+        std::optional<std::string> source;
+    };
+    const Case cases[] = {
+        {homework, "en-US", "es"},
+        {homework, "fr", "es"},
+        {homework, "es", std::nullopt},
+        {"¿Dónde está la estación de autobuses?", "en", "es"},
+        {"¿Este tren para en todas las estaciones?", "en", "es"},
+        {"O comboio para Lisboa sai às oito horas.", "en", std::nullopt},
+        {"Você sabe a que horas abre a farmácia?", "fr", std::nullopt},
+        {"Onde está a parada do autobús?", "en", std::nullopt},
+        {"Hai già finito i compiti di matematica?", "en", std::nullopt},
+        {"Dov'è la fermata dell'autobus?", "en", std::nullopt},
+        {"Ja has acabat els deures de matemàtiques?", "fr", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wired.source(c.text, c.target), c.source) << c.text << " -> " << c.target;
+}
+
+// Where the detector names a relative of a source, the source pair's analyser decides, and nothing else:
+// without one the text stays as written.
+TEST(CompactLanguageRecognizer, DecidesACloseRelativeByTheSourcePairsAnalyser) {
+    const std::string homework = "¿Has terminado ya los deberes de matemáticas?";
+    const std::string portuguese = "O comboio para Lisboa sai às oito horas.";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> sources;
+        std::optional<AnalysedWords> words;  // what the analyser of every source knows
+        std::optional<std::string> source;
+    };
+    const Case cases[] = {
+        {"every word known", homework, {"es"}, AnalysedWords{7, 0}, "es"},
+        {"one word in ten unknown", portuguese, {"es"}, AnalysedWords{9, 1}, "es"},
+        {"two words unknown", homework, {"es"}, AnalysedWords{5, 2}, std::nullopt},
+        {"too few words known", homework, {"es"}, AnalysedWords{2, 0}, std::nullopt},
+        {"no analyser", homework, {"es"}, std::nullopt, std::nullopt},
+        {"no relative among the sources", homework, {"fr", "en"}, AnalysedWords{7, 0}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> asked;
+        CompactLanguageRecognizer recognizer{
+            "/usr/share/libexttextcat/",
+            {},
+            [&](const std::string& source, const std::string& target, const std::string& text) {
+                EXPECT_EQ(text, c.text);
+                asked.push_back(source + ">" + target);
+                return c.words;
+            }};
+        EXPECT_EQ(recognizer.translationSource(c.text, "de", c.sources).language, c.source) << c.what;
+        // Only the relative among the sources is asked about, for the translation into the target.
+        const bool relativeAmongSources =
+            std::find(c.sources.begin(), c.sources.end(), "es") != c.sources.end();
+        EXPECT_EQ(asked,
+                  relativeAmongSources ? std::vector<std::string>{"es>de"} : std::vector<std::string>{})
+            << c.what;
+    }
+}
+
+TEST(CompactLanguageRecognizer, KnowsCloseRelativesAndTheAnalysersVerdict) {
+    EXPECT_EQ(closeRelatives("gl"), (std::vector<std::string>{"es", "pt", "ast", "an"}));
+    EXPECT_EQ(closeRelatives("pt-BR"), (std::vector<std::string>{"es", "gl", "ast", "an"}));
+    const auto spanish = closeRelatives("es");
+    for (const char* relative : {"gl", "pt", "ca", "it"})
+        EXPECT_NE(std::find(spanish.begin(), spanish.end(), relative), spanish.end()) << relative;
+    EXPECT_EQ(closeRelatives("uk"), std::vector<std::string>{});
+    EXPECT_EQ(closeRelatives("ja"), std::vector<std::string>{});
+
+    struct Case {
+        AnalysedWords words;
+        bool knows;
+    };
+    const Case cases[] = {
+        {{7, 0}, true}, {{9, 1}, true},  {{8, 1}, false}, {{5, 3}, false},
+        {{3, 0}, true}, {{2, 0}, false}, {{0, 0}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(analyserKnowsText(c.words), c.knows) << c.words.known << " known, " << c.words.unknown;
+}
+
+// The detector names Norwegian "no", Hebrew "iw" and Javanese "jw", where the pairs name "nb" or "nn",
+// "he" and "jv". Neither Norwegian pair need be installed: the sources are given.
+TEST(CompactLanguageRecognizer, MapsTheDetectorsOldCodesToThePairsCodes) {
+    struct CodeCase {
+        const char* detected;
+        std::vector<std::string> codes;
+    };
+    const CodeCase codes[] = {
+        {"no", {"nb", "nn", "no"}},
+        {"iw", {"he"}},
+        {"jw", {"jv"}},
+        {"in", {"id"}},
+        {"ji", {"yi"}},
+        {"tl", {"tl", "fil"}},
+        {"mo", {"ro"}},
+        {"nn", {"nn", "no"}},
+        {"sr", {"sr", "hbs"}},
+        {"zh-Hant", {"zh-Hant"}},
+        {"es", {"es"}},
+        {"he", {"he"}},
+    };
+    for (const auto& c : codes) EXPECT_EQ(pairLanguageCodes(c.detected), c.codes) << c.detected;
+
+    const std::string bokmal = "Barna leker i hagen etter skolen hver dag.";
+    const std::string nynorsk = "Borna leikar i hagen etter skulen kvar dag.";
+    ASSERT_EQ(detectedLanguage(bokmal), "no");
+    ASSERT_EQ(detectedLanguage(nynorsk), "no");
+    struct Case {
+        std::string text;
+        const char* target;
+        std::vector<std::string> sources;
+        std::optional<std::string> source;
+    };
+    const Case cases[] = {
+        {"Vi har ikke tid til å spise middag i dag.", "da", {"nn", "nb"}, "nb"},
+        {"Barna leker i hagen etter skolen hver dag.", "da", {"nn", "nb"}, "nb"},
+        {"Hvor mye koster en billett til Oslo?", "da", {"nn", "nb"}, "nb"},
+        {"Eg skal reise til Bergen med toget i morgon tidleg.", "da", {"nb", "nn"}, "nn"},
+        {"Vi har ikkje tid til å ete middag i dag.", "da", {"nb", "nn"}, "nn"},
+        {"Borna leikar i hagen etter skulen kvar dag.", "da", {"nb", "nn"}, "nn"},
+        {"Kva tid går det neste toget til Oslo?", "da", {"nb", "nn"}, "nn"},
+        {nynorsk, "nb", {"nn", "da"}, "nn"},
+        {bokmal, "nn", {"nb", "da"}, "nb"},
+        {bokmal, "nb", {"nn", "da"}, std::nullopt},
+        {bokmal, "da", {"no"}, "no"},
+        {bokmal, "en", {"es", "fr"}, std::nullopt},
+        {"אני נוסע לירושלים ברכבת מחר בבוקר.", "en", {"he"}, "he"},
+        {"הילדים משחקים בגן אחרי בית הספר.", "en", {"es"}, std::nullopt},
+        {"Aku arep lunga menyang pasar karo ibu sesuk esuk.", "id", {"jv"}, "jv"},
+        {"Pupunta ako sa palengke kasama ang aking nanay bukas ng umaga.", "en", {"fil"}, "fil"},
+    };
+    CompactLanguageRecognizer recognizer;
+    for (const auto& c : cases)
+        EXPECT_EQ(recognizer.translationSource(c.text, c.target, c.sources).language, c.source)
+            << c.text << " -> " << c.target;
+
+    // Where both Norwegian standards are candidates, the pairs' analysers tell first: here a stand-in for
+    // each, which knows every word but those its dictionary lacks (as the analysers of the Nynorsk–Bokmål
+    // pairs read these sentences). The fingerprints alone take the first sentence for Nynorsk.
+    const std::map<std::string, std::set<std::string>> lacked = {
+        {"nb", {"Eg", "morgon", "tidleg", "ikkje"}},
+        {"nn", {"Jeg", "morgen", "hver", "Hvor", "koster"}},
+    };
+    const TextAnalyser analysers = [&](const std::string& source, const std::string&,
+                                       const std::string& text) {
+        const auto found = lacked.find(source);
+        if (found == lacked.end()) return std::optional<AnalysedWords>();
+        AnalysedWords words;
+        std::istringstream in(text);
+        for (std::string word; in >> word;) {
+            std::erase_if(word, [](char c) { return c == '.' || c == '?' || c == ','; });
+            ++(found->second.count(word) ? words.unknown : words.known);
+        }
+        return std::optional<AnalysedWords>(words);
+    };
+    CompactLanguageRecognizer analysed("/usr/share/libexttextcat/", {}, analysers);
+    const Case analysedCases[] = {
+        {"Jeg skal reise til Bergen med toget i morgen tidlig.", "da", {"nb", "nn"}, "nb"},
+        {"Eg skal reise til Bergen med toget i morgon tidleg.", "da", {"nn", "nb"}, "nn"},
+        {"Eg skal reise til Bergen med toget i morgon tidleg.", "nb", {"nn"}, "nn"},
+        {"Jeg skal reise til Bergen med toget i morgen tidlig.", "nb", {"nn"}, std::nullopt},
+        {"Jeg skal reise til Bergen med toget i morgen tidlig.", "nn", {"nb"}, "nb"},
+        // Both know every word: the fingerprints tell.
+        {"Vi har ikke tid til å spise middag i dag.", "da", {"nn", "nb"}, "nb"},
+    };
+    for (const auto& c : analysedCases)
+        EXPECT_EQ(analysed.translationSource(c.text, c.target, c.sources).language, c.source)
+            << c.text << " -> " << c.target;
 }
 
 TEST(CompactLanguageRecognizer, ChoosesTheSourceAmongTheTargetAndTheInstalledPairs) {

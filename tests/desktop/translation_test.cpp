@@ -336,6 +336,51 @@ TEST(ApertiumTranslator, StagesAndFormattersGetNoDescriptorButTheirThree) {
     ::close(inherited);
 }
 
+// The installed pair's analyser knows every word of a Spanish sentence, and few of a Portuguese one.
+TEST(ApertiumTranslator, CountsTheWordsAnInstalledPairsAnalyserKnows) {
+    ApertiumTranslator translator;
+    EXPECT_EQ(translator.analysedWords("es", "en", "¿Has terminado ya los deberes de matemáticas?"),
+              (AnalysedWords{7, 0}));
+    const auto portuguese =
+        translator.analysedWords("es", "fr", "A minha avó mora numa casa grande perto do mar.");
+    ASSERT_TRUE(portuguese);
+    EXPECT_GE(portuguese->unknown, 4);
+    // Any pair from the language serves where none reaches the target; the stream's own characters are
+    // read as text.
+    EXPECT_EQ(translator.analysedWords("es", "de", "casa [grande] ^ mesa/silla"), (AnalysedWords{4, 0}));
+    EXPECT_EQ(translator.analysedWords("de", "en", "Das Haus ist groß."), std::nullopt);
+    EXPECT_EQ(ApertiumTranslator("/nonexistent").analysedWords("es", "en", "la casa"), std::nullopt);
+}
+
+// A mode whose first stage is no analyser has none; one that does not answer in time is given up.
+TEST(ApertiumTranslator, AnAnalyserIsTheModesFirstStageAndIsGivenUpAtItsLimit) {
+    FakeEngine engine("exec cat");
+    const auto analyser = engine.folder / "lt-proc";
+    const auto modeFile = engine.folder / "modes" / "eng-spa.mode";
+    ApertiumTranslator translator(engine.folder.string());
+    EXPECT_EQ(translator.analysedWords("en", "es", "the cat"), std::nullopt);
+
+    struct Case {
+        const char* what;
+        std::string body;
+        std::optional<AnalysedWords> words;
+    };
+    const Case cases[] = {
+        {"answers", "cat >/dev/null; printf '^the/the<det>$ ^cat/*cat$^./.<sent>$'", AnalysedWords{1, 1}},
+        {"fails", "exit 3", std::nullopt},
+        {"never answers", "exec sleep 600", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(analyser) << "#!/bin/sh\n" << c.body << "\n";
+        ::chmod(analyser.c_str(), 0700);
+        std::ofstream(modeFile) << "'" << analyser.string()
+                                << "' '/nonexistent/eng-spa.automorf.bin' | sed -u y/g/G/\n";
+        ApertiumTranslator fresh(engine.folder.string());
+        EXPECT_EQ(fresh.analysedWords("en", "es", "the cat.", std::chrono::milliseconds(300)), c.words)
+            << c.what;
+    }
+}
+
 // A program that ends without reading all it was given (a stage that crashes, a formatter that stops at
 // bad input) fails its run; the broken pipe must not end Corvane with SIGPIPE.
 TEST(PipedProcess, AChildThatStopsReadingFailsTheRunInsteadOfEndingTheProcess) {

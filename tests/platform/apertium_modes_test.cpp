@@ -83,5 +83,63 @@ TEST(ApertiumModes, ReadsAModeFileAsArgumentVectorsWithoutAShell) {
     for (const auto& c : cases) EXPECT_EQ(parseApertiumModeStages(c.file, "-n"), c.stages) << c.what;
 }
 
+TEST(ApertiumModes, TakesTheFirstStageAsTheAnalyserOnlyWhenItIsOne) {
+    using Stages = std::vector<std::vector<std::string>>;
+    const std::vector<std::string> analyser{"lt-proc", "/usr/share/apertium/a/spa-eng.automorf.bin"};
+    struct Case {
+        const char* what;
+        Stages stages;
+        std::optional<std::vector<std::string>> stage;
+    };
+    const Case cases[] = {
+        {"an installed mode", Stages{analyser, {"apertium-tagger", "-g", "/p.prob"}}, analyser},
+        {"the dictionary's case", Stages{{"/usr/bin/lt-proc", "-w", "/a/x.automorf.bin"}},
+         std::vector<std::string>{"/usr/bin/lt-proc", "-w", "/a/x.automorf.bin"}},
+        {"a generator", Stages{{"lt-proc", "-g", "/a/x.autogen.bin"}}, std::nullopt},
+        {"a bilingual lookup of an analyser's file", Stages{{"lt-proc", "-b", "/a/x.automorf.bin"}},
+         std::nullopt},
+        {"another program first", Stages{{"apertium-deshtml"}, analyser}, std::nullopt},
+        {"a program merely named so", Stages{{"not-lt-proc", "/a/x.automorf.bin"}}, std::nullopt},
+        {"no file", Stages{{"lt-proc"}}, std::nullopt},
+        {"no stage", Stages{}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(apertiumAnalyserStage(c.stages), c.stage) << c.what;
+}
+
+TEST(ApertiumModes, EscapesTheStreamFormatsCharacters) {
+    EXPECT_EQ(apertiumEscaped("¿Qué hora es?"), "¿Qué hora es?");
+    EXPECT_EQ(apertiumEscaped("a^b$c/d\\e[f]g{h}i<j>k@l"), "a\\^b\\$c\\/d\\\\e\\[f\\]g\\{h\\}i\\<j\\>k\\@l");
+}
+
+TEST(ApertiumModes, CountsTheWordsAnAnalyserKnows) {
+    struct Case {
+        const char* what;
+        std::string analysis;
+        AnalysedWords words;
+    };
+    const Case cases[] = {
+        {"a Spanish sentence",
+         "^¿/¿<lquest>$^Has/Haber<vbhaver><pri><p2><sg>$ ^terminado/terminar<vblex><pp><m><sg>$ "
+         "^ya/ya<adv>$^?/?<sent>$",
+         {3, 0}},
+        {"a Portuguese one read by a Spanish analyser",
+         "^A/A<pr>$ ^minha/*minha$ ^avó/*avó$ ^mora/morar<vblex><pri><p3><sg>$ ^numa/*numa$ "
+         "^casa/casa<n><f><sg>$^./.<sent>$",
+         {3, 3}},
+        {"names in title case are no words, except where a sentence begins",
+         "^Ribeira/*Ribeira$ ^y/y<cnjcoo>$ ^Viseu/*Viseu$ ^comen/comer<vblex><pri><p3><pl>$^./.<sent>$ "
+         "^Orense/*Orense$ ^duerme/dormir<vblex><pri><p3><sg>$",
+         {3, 2}},
+        {"a word in capitals is one", "^OBRIGADO/*OBRIGADO$ ^a/a<pr>$ ^todos/todo<prn><tn><m><pl>$", {2, 1}},
+        {"numbers and punctuation are none", "^2024/2024<num>$^,/,<cm>$ ^x/*x$ ^8/*8$", {0, 1}},
+        {"escaped characters inside and between units",
+         "^a\\/b/*a\\/b$ \\^^y/y<cnjcoo>$ ^c\\$d/*c\\$d$",
+         {1, 2}},
+        {"a multiword", "^al/a<pr>+el<det><def><m><sg>$ ^mare/*mare$", {1, 1}},
+        {"nothing", "", {0, 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(countAnalysedWords(c.analysis), c.words) << c.what;
+}
+
 }  // namespace
 }  // namespace corvane

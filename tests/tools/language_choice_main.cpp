@@ -1,7 +1,7 @@
 // language_choice --target CODE: reads one text a line from standard input and prints, a line each, the
 // language the application would translate that text from into CODE, or "-" when it shows the text as
-// written. The sources are those the installed translation pairs translate from into CODE, as in the
-// application.
+// written. The sources are those the installed translation pairs translate from into CODE, and their
+// analysers tell close relatives apart, as in the application.
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -19,8 +19,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     corvane::ApertiumTranslator translator;
-    corvane::CompactLanguageRecognizer recognizer{"/usr/share/libexttextcat/",
-                                                  [&translator] { return translator.sourceLanguages(); }};
+    corvane::CompactLanguageRecognizer recognizer{
+        "/usr/share/libexttextcat/", [&translator] { return translator.sourceLanguages(); },
+        [&translator](const std::string& source, const std::string& target, const std::string& text) {
+            return translator.analysedWords(source, target, text);
+        }};
     const auto sources = translator.sourceLanguages(target);
     std::string line;
     while (std::getline(std::cin, line)) {

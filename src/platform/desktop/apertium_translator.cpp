@@ -11,6 +11,7 @@
 
 #include "base/log.h"
 #include "platform/desktop/piped_process.h"
+#include "platform/language_tags.h"
 
 namespace corvane {
 namespace {
@@ -95,7 +96,7 @@ void ApertiumTranslator::stopIdleStages() {
     }
 }
 
-std::optional<std::vector<std::vector<std::string>>> ApertiumTranslator::modeStages(
+std::optional<std::vector<std::vector<std::string>>> ApertiumTranslator::modeFileStages(
     const std::string& mode, std::string& problem) const {
     // The mode's name comes from the listing of the modes folder, so the file is one of that folder.
     const auto file = readSmallFile(std::filesystem::path(dataFolder_) / "modes" / (mode + ".mode"));
@@ -114,6 +115,13 @@ std::optional<std::vector<std::vector<std::string>>> ApertiumTranslator::modeSta
             return std::nullopt;
         }
     }
+    return stages;
+}
+
+std::optional<std::vector<std::vector<std::string>>> ApertiumTranslator::modeStages(
+    const std::string& mode, std::string& problem) const {
+    auto stages = modeFileStages(mode, problem);
+    if (!stages) return std::nullopt;
     // Every stage flushes its output at each NUL of its input, as `apertium -z` asks of them.
     for (auto& stage : *stages) stage.insert(stage.begin() + 1, "-z");
     return stages;
@@ -180,6 +188,42 @@ std::vector<std::string> ApertiumTranslator::sourceLanguages(const std::string& 
         if (!apertiumRoute(modes, mode.source, target).empty()) languages.push_back(mode.source);
     }
     return languages;
+}
+
+std::optional<AnalysedWords> ApertiumTranslator::analysedWords(const std::string& source,
+                                                               const std::string& target,
+                                                               const std::string& text,
+                                                               std::chrono::milliseconds limit) {
+    const auto code = languageCodeOf(source);
+    if (!code) return std::nullopt;
+    const auto modes = installedModes();
+    // The pair that would translate the text knows the words it would be asked; any other from the same
+    // language knows them about as well.
+    std::vector<std::string> names;
+    if (const auto route = apertiumRoute(modes, source, target); !route.empty())
+        names.push_back(route.front());
+    for (const auto& mode : modes)
+        if (mode.source == *code && std::find(names.begin(), names.end(), mode.name) == names.end())
+            names.push_back(mode.name);
+    for (const auto& name : names) {
+        std::string problem;
+        const auto stages = modeFileStages(name, problem);
+        const auto analyser = stages ? apertiumAnalyserStage(*stages) : std::nullopt;
+        if (!analyser) continue;
+        PipedProcessOptions options;
+        options.environment = kEnvironment;
+        options.deadline = std::chrono::steady_clock::now() + limit;
+        options.maxOutput = 64 * text.size() + 64 * 1024;
+        const std::atomic<bool> never{false};
+        const auto run = runPipedProcess(*analyser, apertiumEscaped(text) + "\n", never, options);
+        if (!run.succeeded()) {
+            logLine(logAreas::translation,
+                    "the analyser of " + name + (run.timedOut ? " took too long" : " failed"));
+            return std::nullopt;
+        }
+        return countAnalysedWords(run.output);
+    }
+    return std::nullopt;
 }
 
 std::vector<pid_t> ApertiumTranslator::runningProcesses() {

@@ -50,10 +50,19 @@ class ApertiumTranslator : public Translator {
     // without an installation.
     std::vector<std::string> sourceLanguages();
     std::vector<std::string> sourceLanguages(const std::string& target) override;
+    // What the morphological analyser of an installed pair from `source` knows of the text's words: the
+    // analyser of the mode that starts the translation into `target`, else of any mode from `source`. It
+    // runs on its own for this text (loading its dictionary takes a tenth of a second), killed when
+    // `limit` has passed. None when no installed mode from `source` starts with an analyser, or it did not
+    // answer in time.
+    std::optional<AnalysedWords> analysedWords(const std::string& source, const std::string& target,
+                                               const std::string& text,
+                                               std::chrono::milliseconds limit = kAnalyserLimit);
     // The processes of the pipelines kept running (benchmarks, tests).
     std::vector<pid_t> runningProcesses();
 
     static constexpr std::chrono::milliseconds kIdleLifetime{5 * 60 * 1000};
+    static constexpr std::chrono::milliseconds kAnalyserLimit{1500};
 
   private:
     static constexpr std::chrono::seconds kListingLifetime{30};
@@ -62,7 +71,11 @@ class ApertiumTranslator : public Translator {
     // The modes that can run: a mode whose file the reader refuses, or whose stage cannot be started, is
     // left out (and logged once with its reason).
     std::vector<ApertiumMode> installedModes();
-    // The argument vectors of a mode's stages; none with the problem when it cannot run.
+    // The argument vectors of a mode's stages as its file gives them; none with the problem when it
+    // cannot run.
+    std::optional<std::vector<std::vector<std::string>>> modeFileStages(const std::string& mode,
+                                                                        std::string& problem) const;
+    // The same, each stage flushing its output at each NUL of its input, as kept running between texts.
     std::optional<std::vector<std::vector<std::string>>> modeStages(const std::string& mode,
                                                                     std::string& problem) const;
     // Under mutex_.

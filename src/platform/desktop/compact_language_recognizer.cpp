@@ -109,7 +109,71 @@ std::string languageCode(const std::string& language) {
     return languageCodeOf(language).value_or(language);
 }
 
+struct OldCode {
+    const char* detected;
+    std::vector<std::string> codes;
+};
+
+// The detector's codes that the language tags have replaced, with the codes pairs may name them by.
+const std::vector<OldCode>& oldCodes() {
+    static const std::vector<OldCode> table = {
+        // Norwegian: mostly written in Bokmål; a pair names the written standard, or Norwegian as a whole.
+        {"no", {"nb", "nn", "no"}},
+        {"nb", {"nb", "no"}},
+        {"nn", {"nn", "no"}},
+        {"iw", {"he"}},
+        {"jw", {"jv"}},
+        {"in", {"id"}},
+        {"ji", {"yi"}},
+        {"mo", {"ro"}},
+        // Tagalog, and Filipino, its standard form.
+        {"tl", {"tl", "fil"}},
+        {"fil", {"fil", "tl"}},
+        // Serbian, Croatian and Bosnian: pairs may translate them as one, Serbo-Croatian.
+        {"sh", {"hbs", "sr", "hr", "bs"}},
+        {"sr", {"sr", "hbs"}},
+        {"hr", {"hr", "hbs"}},
+        {"bs", {"bs", "hbs"}},
+    };
+    return table;
+}
+
+// Languages whose short sentences are taken for one another, written in the Latin alphabet.
+const std::vector<std::vector<std::string>>& relativeGroups() {
+    static const std::vector<std::vector<std::string>> groups = {
+        {"es", "gl", "pt", "ast", "an"}, {"es", "ca", "oc"}, {"es", "it"}, {"fr", "oc", "ca"}, {"en", "sco"},
+        {"da", "nb", "nn", "no", "sv"},  {"nl", "af"},       {"de", "lb"}, {"cs", "sk"},       {"id", "ms"},
+        {"hbs", "sr", "hr", "bs"},
+    };
+    return groups;
+}
+
+// A short sentence's words the analyser does not know, at most: one in this many.
+constexpr int kWordsForOneUnknown = 10;
+
 }  // namespace
+
+std::vector<std::string> pairLanguageCodes(const std::string& detected) {
+    const auto code = languageCode(detected);
+    for (const auto& entry : oldCodes())
+        if (code == entry.detected) return entry.codes;
+    return {detected};
+}
+
+std::vector<std::string> closeRelatives(const std::string& language) {
+    const auto code = languageCode(language);
+    std::vector<std::string> relatives;
+    for (const auto& group : relativeGroups()) {
+        if (!contains(group, code)) continue;
+        for (const auto& relative : group)
+            if (relative != code && !contains(relatives, relative)) relatives.push_back(relative);
+    }
+    return relatives;
+}
+
+bool analyserKnowsText(const AnalysedWords& words) {
+    return words.known >= kFewestWords && words.unknown * kWordsForOneUnknown <= words.known + words.unknown;
+}
 
 std::optional<std::string> detectedLanguage(const std::string& text, const std::vector<std::string>& likely) {
     const std::string input = wellFormed(text);
@@ -209,8 +273,11 @@ std::optional<std::string> closestCandidate(const std::string& text,
 }
 
 CompactLanguageRecognizer::CompactLanguageRecognizer(
-    std::string fingerprintFolder, std::function<std::vector<std::string>()> preferredLanguages)
-    : fingerprintFolder_(std::move(fingerprintFolder)), preferredLanguages_(std::move(preferredLanguages)) {}
+    std::string fingerprintFolder, std::function<std::vector<std::string>()> preferredLanguages,
+    TextAnalyser analyser)
+    : fingerprintFolder_(std::move(fingerprintFolder)),
+      preferredLanguages_(std::move(preferredLanguages)),
+      analyser_(std::move(analyser)) {}
 
 TextcatFingerprints& CompactLanguageRecognizer::fingerprints() {
     std::lock_guard lock(mutex_);
@@ -218,25 +285,82 @@ TextcatFingerprints& CompactLanguageRecognizer::fingerprints() {
     return *fingerprints_;
 }
 
-std::optional<std::string> CompactLanguageRecognizer::languageAmong(
-    const std::string& text, const std::vector<std::string>& candidates, bool orClosest) {
-    if (isTooShortToTell(text) || looksLikeCode(text)) return std::nullopt;
-    const auto detected = detectedLanguage(text);
-    if (!needsFingerprints(text, detected, candidates)) return detected;
+std::optional<bool> CompactLanguageRecognizer::analyserKnows(const std::string& text,
+                                                             const std::string& source,
+                                                             const std::string& target) {
+    if (!analyser_) return std::nullopt;
+    const auto words = analyser_(source, target, text);
+    if (!words) return std::nullopt;
+    return analyserKnowsText(*words);
+}
+
+std::string CompactLanguageRecognizer::pairCodeAmong(const std::string& text, const std::string& detected,
+                                                     const std::vector<std::string>& candidates,
+                                                     const std::string& target) {
+    const auto codes = pairLanguageCodes(detected);
+    std::vector<std::string> among;
+    for (const auto& code : codes)
+        if (contains(candidates, code)) among.push_back(code);
+    if (among.empty()) return codes.front();
+    if (among.size() == 1) return among.front();
+    // Bokmål and Nynorsk alike: the analysers of the pairs tell the one whose words the text has.
+    std::optional<std::string> best;
+    double bestShare = -1;
+    bool tie = false;
+    if (analyser_) {
+        for (const auto& code : among) {
+            const auto words = analyser_(code, target, text);
+            if (!words || words->known + words->unknown == 0) continue;
+            const double share = static_cast<double>(words->known) / (words->known + words->unknown);
+            if (share > bestShare) {
+                best = code;
+                bestShare = share;
+                tie = false;
+            } else if (share == bestShare) {
+                tie = true;
+            }
+        }
+    }
+    if (best && !tie) return *best;
+    // Else their fingerprints, then the most written of them.
+    const auto measured = fingerprints().distances(text, among);
+    const auto closest = std::min_element(measured.begin(), measured.end(), [](const auto& a, const auto& b) {
+        return a.distance < b.distance;
+    });
+    return closest != measured.end() ? closest->language : among.front();
+}
+
+CompactLanguageRecognizer::Recognition CompactLanguageRecognizer::languageAmong(
+    const std::string& text, const std::vector<std::string>& candidates, bool orClosest,
+    const std::string& target) {
+    if (isTooShortToTell(text) || looksLikeCode(text)) return {};
+    const auto inPairCodes = [&](std::optional<std::string> language) {
+        if (language) language = pairCodeAmong(text, *language, candidates, target);
+        return language;
+    };
+    const auto detected = inPairCodes(detectedLanguage(text));
+    if (!needsFingerprints(text, detected, candidates)) return {detected};
     const bool cyrillic = isMostlyCyrillic(text);
     // On a Cyrillic text, asked again with the candidates as likely, the detector gives its best guess.
     if (cyrillic) {
-        const auto likely = detectedLanguage(text, candidates);
+        const auto likely = inPairCodes(detectedLanguage(text, candidates));
         if (likely && contains(candidates, *likely) && !needsFingerprints(text, likely, candidates))
-            return likely;
+            return {likely};
     }
     auto& prints = fingerprints();
     const auto ranked = prints.ranking(text);
-    if (auto closest = closestCandidate(text, ranked, prints.distances(text, candidates))) return closest;
-    if (!orClosest) return std::nullopt;
+    if (auto closest = closestCandidate(text, ranked, prints.distances(text, candidates))) {
+        const auto best = std::find_if(ranked.begin(), ranked.end(), [&](const LanguageDistance& language) {
+            return !lettersRuleOut(text, language.language);
+        });
+        const auto bestCode = best != ranked.end() ? languageCode(best->language) : *closest;
+        return {closest, bestCode != *closest && !contains(candidates, bestCode) &&
+                             contains(closeRelatives(*closest), bestCode)};
+    }
+    if (!orClosest) return {};
     for (const auto& language : ranked)
-        if (!lettersRuleOut(text, language.language)) return language.language;
-    return std::nullopt;
+        if (!lettersRuleOut(text, language.language)) return {language.language};
+    return {};
 }
 
 std::optional<std::string> CompactLanguageRecognizer::dominantLanguage(const std::string& text) {
@@ -245,7 +369,7 @@ std::optional<std::string> CompactLanguageRecognizer::dominantLanguage(const std
         for (const auto& language : preferredLanguages_())
             if (auto code = languageCodeOf(language); code && !contains(preferred, *code))
                 preferred.push_back(*code);
-    return languageAmong(text, preferred, true);
+    return languageAmong(text, preferred, true).language;
 }
 
 bool CompactLanguageRecognizer::isToldApartFrom(const std::string& text, const std::string& language) {
@@ -264,12 +388,23 @@ SourceLanguageChoice CompactLanguageRecognizer::translationSource(const std::str
         if (!contains(candidates, code)) candidates.push_back(code);
         if (code != targetCode) sourceCodes.push_back(code);
     }
-    const auto language = languageAmong(text, candidates, false);
-    if (!language) return {};
-    const auto code = languageCode(*language);
-    // The target's own language, or one no installed pair translates from: shown as written.
-    if (code == targetCode || !contains(sourceCodes, code)) return {};
-    return {code};
+    const auto found = languageAmong(text, candidates, false, target);
+    if (!found.language) return {};
+    const auto code = languageCode(*found.language);
+    // The target's own language: shown as written.
+    if (code == targetCode) return {};
+    if (contains(sourceCodes, code)) {
+        // The fingerprints' guess among the sources, where a relative no pair translates from fits better.
+        if (found.relativeFitsBetter && analyserKnows(text, code, target) == false) return {};
+        return {code};
+    }
+    // A language no installed pair translates from. The detector takes short sentences of a language for
+    // a close relative now and then ("¿Has terminado ya los deberes de matemáticas?" for Galician): the
+    // text is in a source after all when that source's pair knows nearly all its words.
+    for (const auto& relative : closeRelatives(code))
+        if (contains(sourceCodes, relative) && analyserKnows(text, relative, target) == true)
+            return {relative};
+    return {};
 }
 
 }  // namespace corvane

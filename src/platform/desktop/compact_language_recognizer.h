@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/apertium_modes.h"
 #include "platform/desktop/textcat_fingerprints.h"
 #include "platform/language_recognizer.h"
 
@@ -55,6 +56,27 @@ std::optional<std::string> closestCandidate(const std::string& text,
                                             const std::vector<LanguageDistance>& ranked,
                                             const std::vector<LanguageDistance>& candidates);
 
+// The codes translation pairs may use for a language the detector names ("no" gives "nb", "nn" and "no";
+// "iw" gives "he"; "jw" gives "jv"; "tl" gives "tl" and "fil"), the most written first; for any other
+// language, the detector's name as it is ("zh-Hant"). The detector keeps codes that the language tags have
+// since replaced.
+std::vector<std::string> pairLanguageCodes(const std::string& detected);
+
+// The languages a short sentence in `language` is often taken for, or that are taken for it: Spanish
+// and Galician, Portuguese, Catalan, Italian; Bokmål and Danish. Cyrillic languages are left out: the
+// fingerprints and the letters tell them apart.
+std::vector<std::string> closeRelatives(const std::string& language);
+
+// Whether an analyser's count shows the text written in its language: at least three words known, and no
+// more than one word in ten unknown (a rare word). A close relative's sentence has several words that
+// are not that language's.
+bool analyserKnowsText(const AnalysedWords& words);
+
+// What an installed pair's analyser knows of the text's words, for a translation from `source` into
+// `target`; none when no pair has an analyser for `source` or it did not answer in time.
+using TextAnalyser = std::function<std::optional<AnalysedWords>(
+    const std::string& source, const std::string& target, const std::string& text)>;
+
 // One recognizer for the life of the application. The detector is asked first; the fingerprints are
 // loaded when first needed.
 class CompactLanguageRecognizer : public LanguageRecognizer {
@@ -62,22 +84,43 @@ class CompactLanguageRecognizer : public LanguageRecognizer {
     // `fingerprintFolder` holds libexttextcat's "fpdb.conf" and the fingerprints it names.
     // `preferredLanguages` names the languages dominantLanguage() prefers (codes such as "es": those an
     // installed pair translates from); it is asked at every recognition, from the recognizer's queue.
+    // `analyser` is asked, from the same queue, for the evidence of the installed pairs where the
+    // detector names a close relative of a source, and where several codes fit the detector's one.
     explicit CompactLanguageRecognizer(std::string fingerprintFolder = "/usr/share/libexttextcat/",
-                                       std::function<std::vector<std::string>()> preferredLanguages = {});
+                                       std::function<std::vector<std::string>()> preferredLanguages = {},
+                                       TextAnalyser analyser = {});
 
     std::optional<std::string> dominantLanguage(const std::string& text) override;
     bool isToldApartFrom(const std::string& text, const std::string& language) override;
     // The language of the text among the target and the sources, when it is one of the sources and not
     // the target's; none for a text too short to tell, a line of code, or a language no pair translates
-    // from. Always recognised: the detector's data is built into its library.
+    // from. Where the detector names a close relative of a source that no pair translates from, or the
+    // fingerprints find one closer than the source they chose, the source is taken only when its pair's
+    // analyser knows nearly every word of the text. Always recognised: the detector's data is built into
+    // its library.
     SourceLanguageChoice translationSource(const std::string& text, const std::string& target,
                                            const std::vector<std::string>& sources) override;
 
   private:
+    struct Recognition {
+        std::optional<std::string> language;
+        // A close relative of `language` that is none of the candidates fits the text better: the
+        // language is the fingerprints' closest guess among the candidates.
+        bool relativeFitsBetter = false;
+    };
     // The text's language, told among `candidates` (language codes) where the detector needs a second
-    // opinion; `orClosest`: when no candidate fits, the closest fingerprint of all.
-    std::optional<std::string> languageAmong(const std::string& text,
-                                             const std::vector<std::string>& candidates, bool orClosest);
+    // opinion; `orClosest`: when no candidate fits, the closest fingerprint of all. `target`: the
+    // translation's, when one is asked for.
+    Recognition languageAmong(const std::string& text, const std::vector<std::string>& candidates,
+                              bool orClosest, const std::string& target = {});
+    // The code of the detector's language the candidates use: of several that fit, the one the pairs'
+    // analysers know the most words of, else the closest by fingerprints, else the most written.
+    std::string pairCodeAmong(const std::string& text, const std::string& detected,
+                              const std::vector<std::string>& candidates, const std::string& target);
+    // Whether the pair from `source` into `target` knows nearly every word of the text; none without an
+    // analyser for it.
+    std::optional<bool> analyserKnows(const std::string& text, const std::string& source,
+                                      const std::string& target);
 
     TextcatFingerprints& fingerprints();
 
@@ -85,6 +128,7 @@ class CompactLanguageRecognizer : public LanguageRecognizer {
     std::string fingerprintFolder_;
     std::unique_ptr<TextcatFingerprints> fingerprints_;
     std::function<std::vector<std::string>()> preferredLanguages_;
+    TextAnalyser analyser_;
 };
 
 }  // namespace corvane
