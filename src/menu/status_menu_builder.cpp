@@ -53,6 +53,7 @@ void StatusMenuBuilder::setResponders(std::weak_ptr<MenuActionTarget> target,
 
 void StatusMenuBuilder::beginRowsBuild() {
     keptRowsOfBuild_.reset();
+    std::erase_if(rowsAwaitingPixels_, [](const std::weak_ptr<MenuItem>& row) { return row.expired(); });
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
     if (hooks_.willBuildRows) hooks_.willBuildRows();
     // The tags of texts no longer in the library are forgotten once it changes; while it stays, builds
@@ -233,12 +234,23 @@ void StatusMenuBuilder::configureSubmenus(Menu& menu) {
 void StatusMenuBuilder::configureRow(MenuItem& item) {
     if (item.isSeparatorItem() || item.view()) return;
     if (item.image().empty()) item.setImage(blankMenuImage());
+    if (item.image().madeWhenShown) rowsAwaitingPixels_.push_back(item.weak_from_this());
     if (!item.submenu()) return;
     // Rows still to be made are configured as they are made; the delegate hears of the opening first.
     if (item.submenu()->hasPendingItems())
         item.submenu()->setDelegate(delegate_.lock());
     else
         configureSubmenus(*item.submenu());
+}
+
+void StatusMenuBuilder::replaceRowImage(const ImageRef& standIn, const ImageRef& image) {
+    std::erase_if(rowsAwaitingPixels_, [&](const std::weak_ptr<MenuItem>& row) {
+        const auto item = row.lock();
+        if (!item) return true;
+        if (item->image() != standIn) return false;
+        item->setImage(image);
+        return true;
+    });
 }
 
 double StatusMenuBuilder::widestMenuItemWidth() const {

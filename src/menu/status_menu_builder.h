@@ -111,6 +111,9 @@ class StatusMenuBuilder {
     void configureSubmenus(Menu& menu);
     // The same for one row and its submenu.
     void configureRow(MenuItem& item);
+    // The rows that show `standIn` (an image whose pixels are made when shown) show `image` instead: an
+    // open menu follows at once.
+    void replaceRowImage(const ImageRef& standIn, const ImageRef& image);
     // Sizes the search row to the menu; nothing without a field in a container.
     void layoutMenuSearchField();
 
@@ -270,6 +273,8 @@ class StatusMenuBuilder {
         std::vector<SmartFolderMenuCandidate> candidates;
     };
     std::unordered_map<SmartFolderKind, KeptCandidates> keptCandidates_;
+    // Rows configured with an image whose pixels are still to be made, for replaceRowImage.
+    std::vector<std::weak_ptr<MenuItem>> rowsAwaitingPixels_;
     // The library revision at which the snippet tags were last aged.
     std::optional<std::uint64_t> tagsAgedAt_;
     // Submenus filled later hold the builder weakly.
