@@ -43,7 +43,9 @@ class CustomMenuColumnModel {
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
     // Runs when replaceNode gave the row at an index its new node, so that the view redraws that row.
-    void setOnNodeReplaced(std::function<void(std::size_t)> replaced) { onNodeReplaced_ = std::move(replaced); }
+    void setOnNodeReplaced(std::function<void(std::size_t)> replaced) {
+        onNodeReplaced_ = std::move(replaced);
+    }
 
     // The nodes drawn together as one strip of paste options, in order.
     std::vector<const CustomMenuNode*> pasteOptionNodes() const;

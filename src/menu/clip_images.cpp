@@ -251,7 +251,8 @@ std::shared_ptr<ClipPreviewPicture> ClipImages::previewPicture(const RecentClipb
 // Tells the clip's images that a row showing its stand-in is on screen.
 class ClipImages::ThumbnailToMake final : public PixelsMadeWhenShown {
   public:
-    ThumbnailToMake(ClipImages& images, Uuid id) : images_(images), alive_(images.liveness_.weak()), id_(id) {}
+    ThumbnailToMake(ClipImages& images, Uuid id)
+        : images_(images), alive_(images.liveness_.weak()), id_(id) {}
     void shown() override {
         if (!alive_.expired()) images_.makeThumbnail(id_);
     }
