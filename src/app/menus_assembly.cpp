@@ -220,9 +220,13 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
                 },
             .returnKeyboardFocus = [this] { peers_.pasteRoad.pasteEngine().returnKeyboardFocus(); },
         });
-    // A thumbnail made apart shows at the next build, which a recording's refresh brings.
-    clipImages_.makeLargeThumbnailsOn(ports.loop, *thumbnailQueue_,
-                                      [this] { scheduleCustomMenuRefreshAfterRecording(); });
+    // A thumbnail is made for the first row that shows its clip, and put in every row that waits for it:
+    // an open menu or panel shows it at once.
+    clipImages_.makeThumbnailsWhenShown(ports.loop, *thumbnailQueue_,
+                                        [this](const ImageRef& standIn, const ImageRef& thumbnail) {
+                                            statusMenu_.replaceRowImage(standIn, thumbnail);
+                                            customMenu_.replaceRowImage(standIn, thumbnail);
+                                        });
     recognitionObserver_ = peers_.capture.imageOCR().recognitionFinished.observe(
         [this](const std::string&) { imageTextRecognized(); });
 }

@@ -61,6 +61,7 @@ class MenusAssembly {
     StatusMenuBuilder& statusMenu() { return statusMenu_; }
     OpenStatusMenu& openMenu() { return openMenu_; }
     CustomMenuController& customMenu() { return customMenu_; }
+    const ClipImages& clipImages() const { return clipImages_; }
     ClipActions& clipActions() { return clipActions_; }
     MenuPasteActions& menuActions() { return menuActions_; }
     // The issue-tracker and pull-request base addresses (the settings window's getters and setters).

@@ -221,9 +221,11 @@ void CustomMenuColumnModel::closeSubmenus() {
 }
 
 void CustomMenuColumnModel::replaceNode(const CustomMenuNode& node) {
-    for (auto& shown : config_.nodes) {
+    for (std::size_t i = 0; i < config_.nodes.size(); ++i) {
+        auto& shown = config_.nodes[i];
         if (shown.id != node.id) continue;
         shown = node;
+        if (onNodeReplaced_) onNodeReplaced_(i);
         if (openSubmenuID_ == node.id)
             submenuPresenter_->replaceShownChildren(submenuChildren(shown), node.id, config_.query,
                                                     config_.onPerform, config_.maxHeight);

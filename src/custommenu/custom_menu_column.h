@@ -42,6 +42,11 @@ class CustomMenuColumnModel {
     // Runs after every change of the view state, so that the view can redraw its lights.
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
+    // Runs when replaceNode gave the row at an index its new node, so that the view redraws that row.
+    void setOnNodeReplaced(std::function<void(std::size_t)> replaced) {
+        onNodeReplaced_ = std::move(replaced);
+    }
+
     // The nodes drawn together as one strip of paste options, in order.
     std::vector<const CustomMenuNode*> pasteOptionNodes() const;
     // Whether a line closes the strip: the last paste option is followed by a row that is not a separator.
@@ -116,6 +121,7 @@ class CustomMenuColumnModel {
     std::unique_ptr<CustomSubmenuPresenter> submenuPresenter_;
     std::optional<std::string> keyboardFocusedNodeID_;
     std::function<void()> onChange_;
+    std::function<void(std::size_t)> onNodeReplaced_;
 };
 
 }  // namespace corvane

@@ -139,6 +139,26 @@ void CustomMenuController::refreshSubmenuInPlace(const std::function<MenuItemPtr
         center_.post(Notification{kCustomMenuRowDidChange, nullptr, {{"node", std::move(*node)}}});
 }
 
+namespace {
+
+bool replaceImage(CustomMenuNode& node, const ImageRef& standIn, const ImageRef& image) {
+    bool replaced = false;
+    if (node.image && *node.image == standIn) {
+        node.image = image;
+        replaced = true;
+    }
+    for (auto& child : node.children) replaced = replaceImage(child, standIn, image) || replaced;
+    return replaced;
+}
+
+}  // namespace
+
+void CustomMenuController::replaceRowImage(const ImageRef& standIn, const ImageRef& image) {
+    for (auto& node : cache_.nodes)
+        if (replaceImage(node, standIn, image) && popoverShown_)
+            center_.post(Notification{kCustomMenuRowDidChange, nullptr, {{"node", node}}});
+}
+
 bool CustomMenuController::takeEarlierRun(CustomMenuMirror& built, bool keepIfSame) {
     // The rows kept from the last build stand together in both builds: found, the earlier nodes stay
     // where they are in the earlier list, which becomes the new one, and only the rows around them are

@@ -134,6 +134,10 @@ class CustomMenuController {
     void refreshSubmenuInPlace(const std::function<MenuItemPtr(const Menu&)>& row,
                                const std::function<void(Menu&)>& refill);
 
+    // The rows that show `standIn` (an image whose pixels are made when shown), in the cached nodes and
+    // their submenus' eager rows, show `image` instead; the shown panel replaces each such row in place.
+    void replaceRowImage(const ImageRef& standIn, const ImageRef& image);
+
     const std::vector<CustomMenuNode>& cachedCustomMenuNodes() const { return cache_.nodes; }
     bool hasPendingRefresh() const { return pendingCustomMenuCacheRefresh_ != nullptr; }
     const MenuMirror& mirror() const { return mirror_; }

@@ -232,7 +232,8 @@ void ClipImages::beginMenuBuild(const std::unordered_set<Uuid>& listed) {
     runningThisBuild_.reset();
     const auto gone = [&](const auto& item) { return !listed.contains(item.first); };
     std::erase_if(thumbnails_, gone);
-    std::erase_if(thumbnailsUnderWay_, [&](const Uuid& id) { return !listed.contains(id); });
+    std::erase_if(standIns_, gone);
+    std::erase_if(undecodable_, [&](const Uuid& id) { return !listed.contains(id); });
     std::erase_if(colors_, gone);
     std::erase_if(previewPictures_, gone);
 }
@@ -247,41 +248,77 @@ std::shared_ptr<ClipPreviewPicture> ClipImages::previewPicture(const RecentClipb
     return picture;
 }
 
-void ClipImages::makeLargeThumbnailsOn(MainLoop& loop, SerialQueue& queue, std::function<void()> ready) {
+// Tells the clip's images that a row showing its stand-in is on screen.
+class ClipImages::ThumbnailToMake final : public PixelsMadeWhenShown {
+  public:
+    ThumbnailToMake(ClipImages& images, Uuid id)
+        : images_(images), alive_(images.liveness_.weak()), id_(id) {}
+    void shown() override {
+        if (!alive_.expired()) images_.makeThumbnail(id_);
+    }
+
+  private:
+    ClipImages& images_;
+    Liveness::Weak alive_;
+    Uuid id_;
+};
+
+void ClipImages::makeThumbnailsWhenShown(MainLoop& loop, SerialQueue& queue, ThumbnailMade made) {
     loop_ = &loop;
     thumbnailQueue_ = &queue;
-    thumbnailsReady_ = std::move(ready);
+    thumbnailMade_ = std::move(made);
 }
 
-bool ClipImages::thumbnailMadeApart(const RecentClipboardEntry& entry) {
-    if (!thumbnailQueue_) return false;
-    if (thumbnailsUnderWay_.contains(entry.id)) return true;
-    const QSize stated = PngRows::statedSize(entry.imagePNGData->bytes());
-    if (std::int64_t(stated.width()) * stated.height() <= kThumbnailPixelsMadeAtOnce) return false;
-    thumbnailsUnderWay_.insert(entry.id);
-    thumbnailQueue_->async(
-        [this, alive = liveness_.weak(), loop = loop_, id = entry.id, png = *entry.imagePNGData] {
-            auto thumbnail = std::make_shared<std::optional<ImageRef>>(menuThumbnail(png.bytes()));
-            loop->post([this, alive, id, thumbnail] {
-                if (alive.expired()) return;
-                // A clip that left the menus meanwhile keeps nothing.
-                if (thumbnailsUnderWay_.erase(id) == 0 || !*thumbnail) return;
-                thumbnails_.emplace(id, **thumbnail);
-                if (thumbnailsReady_) thumbnailsReady_();
-            });
+ImageRef ClipImages::thumbnailPlaceholder() {
+    return menuSymbol("photo");
+}
+
+ImageRef ClipImages::thumbnailStandIn(const RecentClipboardEntry& entry) {
+    auto [at, added] = standIns_.try_emplace(entry.id);
+    if (added) {
+        at->second.image = thumbnailPlaceholder();
+        at->second.image.madeWhenShown = std::make_shared<ThumbnailToMake>(*this, entry.id);
+        at->second.png = *entry.imagePNGData;
+    }
+    return at->second.image;
+}
+
+void ClipImages::makeThumbnail(const Uuid& id) {
+    const auto at = standIns_.find(id);
+    if (at == standIns_.end() || at->second.underWay) return;
+    at->second.underWay = true;
+    thumbnailQueue_->async([this, alive = liveness_.weak(), loop = loop_, id, png = at->second.png] {
+        // The picture is read a row at a time into the thumbnail's size; its pixels are never held whole.
+        auto thumbnail = std::make_shared<std::optional<ImageRef>>(menuThumbnail(png.bytes()));
+        loop->post([this, alive, id, thumbnail] {
+            if (alive.expired()) return;
+            // A clip that left the menus meanwhile keeps nothing.
+            const auto at = standIns_.find(id);
+            if (at == standIns_.end()) return;
+            const ImageRef standIn = std::move(at->second.image);
+            standIns_.erase(at);
+            // A picture that does not decode leaves its rows as they are until the next build, which
+            // gives them the clip's other image.
+            if (!*thumbnail) {
+                undecodable_.insert(id);
+                return;
+            }
+            thumbnails_.emplace(id, **thumbnail);
+            if (thumbnailMade_) thumbnailMade_(standIn, **thumbnail);
         });
-    return true;
+    });
 }
 
 ImageRef ClipImages::menuImage(const RecentClipboardEntry& entry, PinBadge badge) {
-    if (entry.imagePNGData) {
+    if (entry.imagePNGData && !undecodable_.contains(entry.id)) {
         if (auto it = thumbnails_.find(entry.id); it != thumbnails_.end()) return it->second;
-        if (thumbnailMadeApart(entry)) return menuImageWithoutThumbnail(entry, badge);
+        if (thumbnailQueue_) return thumbnailStandIn(entry);
         const ByteView png = entry.imagePNGData->bytes();
         if (auto thumbnail = menuThumbnail(png)) {
             thumbnails_.emplace(entry.id, *thumbnail);
             return *thumbnail;
         }
+        undecodable_.insert(entry.id);
     }
     return menuImageWithoutThumbnail(entry, badge);
 }

@@ -52,11 +52,15 @@ class ClipImages {
   public:
     explicit ClipImages(Workspace& workspace) : workspace_(workspace) {}
 
-    // A picture of more pixels takes a second or more to decode, even a row at a time: its thumbnail is
-    // made on `queue`, the clip shows its other image meanwhile, and `ready` is called on the main loop
-    // once it is there. Without this, every thumbnail is made when asked for.
-    static constexpr std::int64_t kThumbnailPixelsMadeAtOnce = 4'000'000;
-    void makeLargeThumbnailsOn(MainLoop& loop, SerialQueue& queue, std::function<void()> ready);
+    // Thumbnails made on `queue`, and only for rows that are shown: until a thumbnail is there, an image
+    // clip's rows show thumbnailPlaceholder() with pixels made when shown (see PixelsMadeWhenShown). The
+    // first showing has the picture decoded on the queue, at the size of the thumbnail, a row of it at a
+    // time; `made` is called on the main loop with the stand-in the rows hold and the thumbnail to put in
+    // its place, once per clip. Without this, every thumbnail is made when asked for.
+    using ThumbnailMade = std::function<void(const ImageRef& standIn, const ImageRef& thumbnail)>;
+    void makeThumbnailsWhenShown(MainLoop& loop, SerialQueue& queue, ThumbnailMade made);
+    // What an image clip's rows show while its thumbnail is made: the "photo" symbol.
+    static ImageRef thumbnailPlaceholder();
 
     // The first that applies: thumbnail (kept per clip), colour swatch (the colour looked for once per
     // clip), pin badge, application icon.
@@ -74,9 +78,11 @@ class ClipImages {
     static constexpr std::size_t kKeptPreviewPictures = 64;
 
   private:
-    // Whether the thumbnail of `entry` is made on the queue; true when it is under way (or was just made
-    // there and kept).
-    bool thumbnailMadeApart(const RecentClipboardEntry& entry);
+    class ThumbnailToMake;
+    // The stand-in an image clip's rows show until its thumbnail is there, the same one at every build.
+    ImageRef thumbnailStandIn(const RecentClipboardEntry& entry);
+    // Has the queue make the thumbnail of the clip `standIn` stands for, unless it is under way.
+    void makeThumbnail(const Uuid& id);
     // The rest of the order: colour swatch, pin badge, application icon.
     ImageRef menuImageWithoutThumbnail(const RecentClipboardEntry& entry, PinBadge badge);
 
@@ -85,9 +91,17 @@ class ClipImages {
     std::unordered_map<Uuid, ImageRef> thumbnails_;
     MainLoop* loop_ = nullptr;
     SerialQueue* thumbnailQueue_ = nullptr;
-    std::function<void()> thumbnailsReady_;
-    // The clips whose thumbnails the queue is making.
-    std::unordered_set<Uuid> thumbnailsUnderWay_;
+    ThumbnailMade thumbnailMade_;
+    // The stand-ins of the image clips whose thumbnails are not made yet, with the picture to make them
+    // from, and whether the queue is making it.
+    struct StandIn {
+        ImageRef image;
+        SharedBytes png;
+        bool underWay = false;
+    };
+    std::unordered_map<Uuid, StandIn> standIns_;
+    // Clips whose picture did not decode: their rows show their other image.
+    std::unordered_set<Uuid> undecodable_;
     Liveness liveness_;
     // The colour a text clip shows, looked for once per clip (none: the text shows no colour).
     std::unordered_map<Uuid, std::optional<RGBAColor>> colors_;

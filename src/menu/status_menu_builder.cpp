@@ -53,6 +53,7 @@ void StatusMenuBuilder::setResponders(std::weak_ptr<MenuActionTarget> target,
 
 void StatusMenuBuilder::beginRowsBuild() {
     keptRowsOfBuild_.reset();
+    std::erase_if(rowsAwaitingPixels_, [](const std::weak_ptr<MenuItem>& row) { return row.expired(); });
     if (hooks_.expireTimedPins) hooks_.expireTimedPins();
     if (hooks_.willBuildRows) hooks_.willBuildRows();
     // The tags of texts no longer in the library are forgotten once it changes; while it stays, builds
@@ -233,6 +234,7 @@ void StatusMenuBuilder::configureSubmenus(Menu& menu) {
 void StatusMenuBuilder::configureRow(MenuItem& item) {
     if (item.isSeparatorItem() || item.view()) return;
     if (item.image().empty()) item.setImage(blankMenuImage());
+    if (item.image().madeWhenShown) rowsAwaitingPixels_.push_back(item.weak_from_this());
     if (!item.submenu()) return;
     // Rows still to be made are configured as they are made; the delegate hears of the opening first.
     if (item.submenu()->hasPendingItems())
@@ -241,13 +243,52 @@ void StatusMenuBuilder::configureRow(MenuItem& item) {
         configureSubmenus(*item.submenu());
 }
 
+void StatusMenuBuilder::replaceRowImage(const ImageRef& standIn, const ImageRef& image) {
+    std::erase_if(rowsAwaitingPixels_, [&](const std::weak_ptr<MenuItem>& row) {
+        const auto item = row.lock();
+        if (!item) return true;
+        if (item->image() != standIn) return false;
+        item->setImage(image);
+        return true;
+    });
+}
+
+double StatusMenuBuilder::rowWidth(const MenuItem& item) const {
+    if (item.isSeparatorItem()) return 0;
+    double width = ports_.presenter.menuTitleWidth(item.title());
+    if (!item.keyEquivalent().empty()) width += kKeyEquivalentWidth;
+    return width;
+}
+
 double StatusMenuBuilder::widestMenuItemWidth() const {
     double widest = kNarrowestMenu;
-    for (const auto& item : menu_->items()) {
-        if (item->isSeparatorItem()) continue;
-        double width = ports_.presenter.menuTitleWidth(item->title());
-        if (!item->keyEquivalent().empty()) width += kKeyEquivalentWidth;
-        widest = std::max(widest, width);
+    const auto& items = menu_->items();
+    // The rows of a snippet section kept from build to build (a library of tens of thousands of groups)
+    // are measured once while they are kept: their titles stay as they are, and measuring them again at
+    // every opening would cost most of the opening.
+    const auto& kept = keptSnippetSections_[0];
+    const std::size_t keptCount = kept.items.size();
+    const bool keptHere = keptCount > 0 && kept.firstIndex + keptCount <= items.size() &&
+                          items[kept.firstIndex] == kept.items.front() &&
+                          items[kept.firstIndex + keptCount - 1] == kept.items.back();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (keptHere && i == kept.firstIndex) {
+            // Titles are measured in the menu's font: a wider probe means another font.
+            const double probe = ports_.presenter.menuTitleWidth("Mg");
+            auto& memo = keptRowsWidth_;
+            if (memo.first.lock() != kept.items.front() || memo.last.lock() != kept.items.back() ||
+                memo.count != keptCount || memo.probe != probe) {
+                memo = {kept.items.front(), kept.items.back(), keptCount, probe, 0};
+                for (const auto& row : kept.items) {
+                    memo.widest = std::max(memo.widest, rowWidth(*row));
+                    if (memo.widest + kMenuChrome >= kWidestMenu) break;
+                }
+            }
+            widest = std::max(widest, memo.widest);
+            i += keptCount - 1;
+        } else {
+            widest = std::max(widest, rowWidth(*items[i]));
+        }
         // No wider than that in any case; a menu may hold tens of thousands of rows.
         if (widest + kMenuChrome >= kWidestMenu) break;
     }

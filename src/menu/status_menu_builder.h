@@ -111,6 +111,9 @@ class StatusMenuBuilder {
     void configureSubmenus(Menu& menu);
     // The same for one row and its submenu.
     void configureRow(MenuItem& item);
+    // The rows that show `standIn` (an image whose pixels are made when shown) show `image` instead: an
+    // open menu follows at once.
+    void replaceRowImage(const ImageRef& standIn, const ImageRef& image);
     // Sizes the search row to the menu; nothing without a field in a container.
     void layoutMenuSearchField();
 
@@ -175,6 +178,8 @@ class StatusMenuBuilder {
 
   private:
     struct BuildState;
+    // A row's title width in the menu's font, with room for its key equivalent; 0 for a separator.
+    double rowWidth(const MenuItem& item) const;
     // What every build of rows does first: timed pins expire, the hook hears of it, and the rows forget
     // what they kept of clips that left the history.
     void beginRowsBuild();
@@ -270,6 +275,18 @@ class StatusMenuBuilder {
         std::vector<SmartFolderMenuCandidate> candidates;
     };
     std::unordered_map<SmartFolderKind, KeptCandidates> keptCandidates_;
+    // The widest row of the kept snippet section of the live menu, and which rows and font it was measured
+    // for (the probe: the width of one title in the font).
+    struct KeptRowsWidth {
+        std::weak_ptr<MenuItem> first;
+        std::weak_ptr<MenuItem> last;
+        std::size_t count = 0;
+        double probe = 0;
+        double widest = 0;
+    };
+    mutable KeptRowsWidth keptRowsWidth_;
+    // Rows configured with an image whose pixels are still to be made, for replaceRowImage.
+    std::vector<std::weak_ptr<MenuItem>> rowsAwaitingPixels_;
     // The library revision at which the snippet tags were last aged.
     std::optional<std::uint64_t> tagsAgedAt_;
     // Submenus filled later hold the builder weakly.

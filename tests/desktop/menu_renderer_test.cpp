@@ -284,6 +284,67 @@ TEST_F(MenuRendererTest, AnOpenSubmenuShowsItsRowsReplacedInPlace) {
     EXPECT_TRUE(qmenu->isVisible());
 }
 
+// Counts how often the rows showing it were shown.
+struct CountedPixels : PixelsMadeWhenShown {
+    int shownCount = 0;
+    void shown() override { ++shownCount; }
+};
+
+ImageRef standIn(const std::shared_ptr<CountedPixels>& pixels) {
+    ImageRef image{"photo", nullptr, true, 18, 18};
+    image.madeWhenShown = pixels;
+    return image;
+}
+
+// Pixels made when shown are asked for by the rows of a menu that opens only: not while the model is
+// built or changed with the menu closed, not for the rows of a submenu until it opens. Put in the model
+// in place of the stand-in, they reach the open menu's row.
+TEST_F(MenuRendererTest, RowsAskForPixelsMadeWhenShownOnlyOnceTheirMenuOpensAndShowThemWhenPutInTheModel) {
+    auto menu = Menu::make("Root");
+    fill(menu, "Row ", 3);
+    auto sub = Menu::make("Sub");
+    fill(sub, "Sub row ", 2);
+    menu->itemAt(2)->setSubmenu(sub);
+    std::vector<std::shared_ptr<CountedPixels>> rootPixels, subPixels;
+    for (int i = 0; i < 2; ++i) {
+        rootPixels.push_back(std::make_shared<CountedPixels>());
+        menu->itemAt(i)->setImage(standIn(rootPixels.back()));
+        subPixels.push_back(std::make_shared<CountedPixels>());
+        sub->itemAt(i)->setImage(standIn(subPixels.back()));
+    }
+    QMenu* qmenu = open(menu);
+    ASSERT_NE(qmenu, nullptr);
+    for (const auto& pixels : rootPixels) EXPECT_GE(pixels->shownCount, 1);
+    for (const auto& pixels : subPixels) EXPECT_EQ(pixels->shownCount, 0) << "the submenu is not open";
+
+    // The pixels made: the open menu's row shows them.
+    auto red = std::make_shared<QImage>(36, 36, QImage::Format_ARGB32_Premultiplied);
+    red->fill(Qt::red);
+    red->setDevicePixelRatio(2);
+    const QIcon before = qmenu->actions()[0]->icon();
+    menu->itemAt(0)->setImage(ImageRef{{}, red, false, 18, 18});
+    menu->update();
+    const QImage drawn = qmenu->actions()[0]->icon().pixmap(QSize(18, 18)).toImage();
+    EXPECT_NE(qmenu->actions()[0]->icon().cacheKey(), before.cacheKey());
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::red));
+
+    ASSERT_TRUE(movePointer(globalCenterOf(qmenu, qmenu->actions()[2])));
+    ASSERT_TRUE(waitUntil([&] { return openSubmenuOf(qmenu->actions()[2]) != nullptr; }));
+    for (const auto& pixels : subPixels) EXPECT_GE(pixels->shownCount, 1);
+
+    // A stand-in that arrives while the menu is closed asks once the menu opens again.
+    presenter.cancelTracking();
+    ASSERT_TRUE(waitUntil([&] { return !qmenu->isVisible(); }));
+    auto later = std::make_shared<CountedPixels>();
+    menu->itemAt(1)->setImage(standIn(later));
+    menu->update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(later->shownCount, 0);
+    movePointer(kFarAway);
+    open(menu);
+    EXPECT_GE(later->shownCount, 1);
+}
+
 TEST_F(MenuRendererTest, AToolTipOfMarkupShowsAsTextAndOpensNothing) {
     // A FIFO blocks whoever opens it for reading until a writer comes: a tool tip taken as HTML would
     // freeze the application on its image. The watcher lets such a reader go, and tells.

@@ -226,42 +226,69 @@ TEST(ClipImages, AThumbnailIsMadeOncePerClipAndDroppedWithIt) {
     EXPECT_NE(images.menuImage(clip, PinBadge::unpinned).bitmap, first.bitmap);
 }
 
-// A picture of more than 4 megapixels is decoded on the thumbnail queue: the row shows the clip's other
-// image until the thumbnail is there, and the menus are told once it is. A smaller one is made at once.
-TEST(ClipImages, TheThumbnailOfALargePictureIsMadeOnItsQueueAndAnnounced) {
+// With a queue, no picture is decoded as rows are built: an image clip's rows show a stand-in until a
+// row of it is shown, and the first showing has the thumbnail made on the queue, once, whatever the size
+// of the picture and however often the rows are built or shown; the menus are handed the stand-in and
+// the thumbnail to put in its place. A picture that does not decode leaves the rows to the clip's other
+// image at the next build.
+TEST(ClipImages, AThumbnailIsMadeOnItsQueueOnceARowShowsItsClip) {
     SimWorkspace workspace;
     SimMainLoop loop;
     SimSerialQueue queue{loop, "thumbnails"};
     ClipImages images(workspace);
-    int ready = 0;
-    images.makeLargeThumbnailsOn(loop, queue, [&] { ++ready; });
-    const auto small = imageClip(1, 2000, 2000);
-    const auto large = imageClip(2, 2500, 2000);
-    images.beginMenuBuild({small.id, large.id});
-    EXPECT_TRUE(images.menuImage(small, PinBadge::unpinned).bitmap) << "4 megapixels: made at once";
-    for (int build = 0; build < 2; ++build) {
-        images.beginMenuBuild({small.id, large.id});
-        const auto meanwhile = images.menuImage(large, PinBadge::pinned);
-        EXPECT_FALSE(meanwhile.bitmap);
-        EXPECT_EQ(meanwhile.assetName, "pin.fill");
+    std::vector<std::pair<ImageRef, ImageRef>> made;
+    images.makeThumbnailsWhenShown(loop, queue, [&](const ImageRef& standIn, const ImageRef& thumbnail) {
+        made.emplace_back(standIn, thumbnail);
+    });
+    const RecentClipboardEntry small = imageClip(1, 40, 20);
+    const RecentClipboardEntry large = imageClip(2, 2500, 2000);
+    RecentClipboardEntry broken = imageClip(3, 40, 20);
+    broken.imagePNGData = SharedBytes(bytesFromString("not a picture"));
+
+    ImageRef standIn;
+    for (int build = 0; build < 3; ++build) {
+        images.beginMenuBuild({small.id, large.id, broken.id});
+        for (const auto* clip : std::vector<const RecentClipboardEntry*>{&small, &large, &broken}) {
+            const auto image = images.menuImage(*clip, PinBadge::pinned);
+            EXPECT_EQ(image.assetName, ClipImages::thumbnailPlaceholder().assetName);
+            EXPECT_TRUE(image.madeWhenShown);
+        }
+        // The same stand-in at every build, so that rows built again compare equal.
+        if (build == 0) standIn = images.menuImage(large, PinBadge::pinned);
+        EXPECT_EQ(images.menuImage(large, PinBadge::pinned), standIn);
     }
-    EXPECT_EQ(queue.drain(), 1u) << "asked for twice, made once";
+    EXPECT_EQ(queue.drain(), 0u) << "rows built, none shown: nothing decoded";
+
+    // Shown, twice, then the queue runs: one thumbnail.
+    standIn.madeWhenShown->shown();
+    standIn.madeWhenShown->shown();
+    EXPECT_EQ(queue.drain(), 1u);
     loop.runPending();
-    EXPECT_EQ(ready, 1);
-    images.beginMenuBuild({small.id, large.id});
-    const auto thumbnail = images.menuImage(large, PinBadge::pinned);
-    ASSERT_TRUE(thumbnail.bitmap);
-    EXPECT_EQ(thumbnail.bitmap->size(), QSize(36, 36));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].first, standIn);
+    ASSERT_TRUE(made[0].second.bitmap);
+    EXPECT_EQ(made[0].second.bitmap->size(), QSize(36, 36));
+    // Kept: the next builds give it, and showing the old stand-in again makes nothing.
+    images.beginMenuBuild({small.id, large.id, broken.id});
+    EXPECT_EQ(images.menuImage(large, PinBadge::pinned).bitmap, made[0].second.bitmap);
+    standIn.madeWhenShown->shown();
+    EXPECT_EQ(queue.drain(), 0u);
+
+    images.menuImage(broken, PinBadge::pinned).madeWhenShown->shown();
+    EXPECT_EQ(queue.drain(), 1u);
+    loop.runPending();
+    EXPECT_EQ(made.size(), 1u) << "nothing to put in the rows";
+    images.beginMenuBuild({small.id, large.id, broken.id});
+    EXPECT_EQ(images.menuImage(broken, PinBadge::pinned).assetName, "pin.fill");
 
     // One that left the menus before its thumbnail came keeps nothing, and nobody is told.
-    const auto gone = imageClip(3, 2500, 2000);
-    images.beginMenuBuild({gone.id});
-    images.menuImage(gone, PinBadge::unpinned);
-    images.beginMenuBuild({});
+    const auto leaving = images.menuImage(small, PinBadge::unpinned);
+    leaving.madeWhenShown->shown();
+    images.beginMenuBuild({large.id});
     queue.drain();
     loop.runPending();
-    EXPECT_EQ(ready, 1);
-    EXPECT_FALSE(images.clipboardImageThumbnailCache().contains(gone.id));
+    EXPECT_EQ(made.size(), 1u);
+    EXPECT_FALSE(images.clipboardImageThumbnailCache().contains(small.id));
 }
 
 TEST(ClipImages, APreviewPictureIsKeptPerClipForTheLatestClips) {

@@ -137,7 +137,10 @@ QWidget* sectionHeaderRow(const CustomMenuNode& node, QWidget* parent) {
     layout->setSpacing(9);
     auto* icon = new QLabel(row);
     icon->setFixedSize(18, 18);
-    if (node.image) icon->setPixmap(pixmapForImage(*node.image, QSize(18, 18), row->palette()));
+    if (node.image) {
+        icon->setPixmap(pixmapForImage(*node.image, QSize(18, 18), row->palette()));
+        if (node.image->madeWhenShown) node.image->madeWhenShown->shown();
+    }
     layout->addWidget(icon);
     auto* title = secondaryLabel(QString::fromStdString(node.title), 11, row);
     QFont font = title->font();
@@ -204,6 +207,7 @@ CustomMenuColumnView::CustomMenuColumnView(CustomMenuColumnModel::Config config,
     layOutSlots();
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ensureVisibleRows(); });
     model_.setOnChange([this] { refreshLights(); });
+    model_.setOnNodeReplaced([this](std::size_t index) { remakeRow(index); });
     if (center_)
         closeObserver_ = center_->addObserver(kCustomMenuShouldCloseSubmenus, nullptr,
                                               [this](const Notification&) { model_.closeSubmenus(); });
@@ -212,6 +216,7 @@ CustomMenuColumnView::CustomMenuColumnView(CustomMenuColumnModel::Config config,
 CustomMenuColumnView::~CustomMenuColumnView() {
     if (center_ && closeObserver_) center_->removeObserver(*closeObserver_);
     model_.setOnChange(nullptr);
+    model_.setOnNodeReplaced(nullptr);
     model_.disappear();
 }
 
@@ -356,6 +361,24 @@ QWidget* CustomMenuColumnView::makeRow(std::size_t index) {
     view->setGeometry(kHorizontalPadding, slot.y + slot.topPadding, width - 2 * kHorizontalPadding,
                       slot.height);
     return view;
+}
+
+void CustomMenuColumnView::remakeRow(std::size_t index) {
+    const auto at = rows_.find(index);
+    if (at == rows_.end()) return;
+    // A standard row keeps its widget (the pointer may rest on it); another is made again.
+    if (auto* view = qobject_cast<ImmediateMenuHoverView*>(at->second)) {
+        view->configure(model_.nodes()[index]);
+        view->setHighlighted(model_.isHighlighted(model_.nodes()[index].id));
+        return;
+    }
+    at->second->hide();
+    at->second->deleteLater();
+    rows_.erase(at);
+    if (QWidget* row = makeRow(index)) {
+        rows_[index] = row;
+        row->show();
+    }
 }
 
 void CustomMenuColumnView::startAgain(std::vector<CustomMenuNode> nodes,

@@ -46,6 +46,8 @@ class CustomMenuColumnView : public QScrollArea {
     void layOutSlots();
     void ensureVisibleRows();
     QWidget* makeRow(std::size_t index);
+    // The row at `index`, when made, shows its node as it is now.
+    void remakeRow(std::size_t index);
     void refreshLights();
     void activateLater(std::size_t index);
     void performLater(CustomMenuCommandPtr command);

@@ -98,6 +98,8 @@ void ImmediateMenuHoverView::configure(const CustomMenuNode& node) {
         QPalette secondary = palette();
         secondary.setColor(QPalette::Text, customMenuSecondaryTextColor(palette()));
         icon_ = iconForImage(*node.image, tinted_ ? secondary : palette());
+        // A row is configured as it comes into sight: pixels made when shown are asked for here.
+        if (node.image->madeWhenShown) node.image->madeWhenShown->shown();
     } else {
         icon_ = QIcon();
     }

@@ -477,6 +477,9 @@ void QtMenuRenderer::applyIcon(Entry& entry) {
     if (entry.iconApplied && entry.shownState == item.state() && entry.shownImage == item.image()) return;
     const ImageRef& shown = item.state() == ControlState::mixed ? mixedStateMark() : item.image();
     entry.action->setIcon(iconForImage(shown, qmenu_->palette()));
+    // Pixels made when shown are asked for by the rows of a menu on screen (or opening): a closed menu
+    // keeps following the model, and its rows ask when it opens again (see willShow).
+    if (shown.madeWhenShown && (opening_ || qmenu_->isVisible())) shown.madeWhenShown->shown();
     entry.shownImage = item.image();
     entry.shownState = item.state();
     entry.iconApplied = true;
@@ -972,6 +975,10 @@ void QtMenuRenderer::willShow() {
     windowRows_ = windowStep();
     tailRows_ = windowRows_;
     render();
+    // Rows that got their images while the menu was closed show them now.
+    for (const auto& entry : entries_)
+        if (entry.shownImage.madeWhenShown && entry.shownImage == entry.item->image())
+            entry.shownImage.madeWhenShown->shown();
     opening_ = false;
 }
 
