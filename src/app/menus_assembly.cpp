@@ -61,15 +61,7 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
               // the capture queue that the capture shares: never from the owner on the main thread (it
               // can take seconds, and run to hundreds of megabytes). Until that read has ended the row
               // is left out, and the menus are rebuilt once it has.
-              .currentPasteboardTrimmedString = [this]() -> std::optional<SharedText> {
-                  return trimmedClipboardText(
-                             peers_.capture.pasteboardMonitor(), ports_.pasteboard,
-                             [this, alive = liveness_.weak()](const std::optional<SharedText>&) {
-                                 if (!alive.expired()) scheduleCustomMenuRefreshAfterRecording();
-                             },
-                             &clipboardTextAskedFor_)
-                      .text;
-              },
+              .currentPasteboardTrimmedString = [this] { return clipboardTextForRows(); },
               .translatedClipboardText =
                   [this] { return peers_.pasteRoad.translation().translatedClipboardText(); },
               .isTranslatingClipboard =
@@ -237,6 +229,20 @@ void MenusAssembly::imageTextRecognized() {
     } else if (!statusMenu_.rootMenuIsOpen()) {
         rebuildMenu();
     }
+}
+
+std::optional<SharedText> MenusAssembly::clipboardTextForRows() {
+    return trimmedClipboardText(
+               peers_.capture.pasteboardMonitor(), ports_.pasteboard,
+               [this, alive = liveness_.weak()](const std::optional<SharedText>&) {
+                   if (!alive.expired()) scheduleCustomMenuRefreshAfterRecording();
+               },
+               &clipboardTextAskedFor_)
+        .text;
+}
+
+void MenusAssembly::learnClipboardText() {
+    static_cast<void>(clipboardTextForRows());
 }
 
 void MenusAssembly::scheduleCustomMenuRefreshAfterRecording() {
