@@ -3,6 +3,7 @@
 #include "actions/keyboard_variant_rows.h"
 #include "app/analysis_text.h"
 #include "app/clipboard_text.h"
+#include "base/log.h"
 #include "base/text.h"
 #include "menu/clip_menu_rows.h"
 #include "menu/image_ocr_section.h"
@@ -242,7 +243,18 @@ std::optional<SharedText> MenusAssembly::clipboardTextForRows() {
 }
 
 void MenusAssembly::learnClipboardText() {
-    static_cast<void>(clipboardTextForRows());
+    const auto said = [](const std::optional<SharedText>& text) {
+        logDebug(logAreas::menu, text ? "the clipboard's text at launch is known: saving it is offered"
+                                      : "the clipboard holds no text at launch");
+    };
+    const auto now =
+        trimmedClipboardText(peers_.capture.pasteboardMonitor(), ports_.pasteboard,
+                             [this, alive = liveness_.weak(), said](const std::optional<SharedText>& text) {
+                                 if (alive.expired()) return;
+                                 said(text);
+                                 scheduleCustomMenuRefreshAfterRecording();
+                             });
+    if (now.known) said(now.text);
 }
 
 void MenusAssembly::scheduleCustomMenuRefreshAfterRecording() {
