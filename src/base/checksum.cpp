@@ -61,8 +61,19 @@ void Checksum64::add(std::string_view bytes) {
         consumeStripe(pending_);
         pendingSize_ = 0;
     }
-    // The lanes are independent: the loop keeps four multiplications in flight.
-    for (; size >= 32; p += 32, size -= 32) consumeStripe(p);
+    // The lanes are independent: the loop keeps four multiplications in flight. Held in locals, as the
+    // bytes read could alias the members for all the compiler knows.
+    std::uint64_t v0 = lanes_[0], v1 = lanes_[1], v2 = lanes_[2], v3 = lanes_[3];
+    for (; size >= 32; p += 32, size -= 32) {
+        v0 = round(v0, read64(p));
+        v1 = round(v1, read64(p + 8));
+        v2 = round(v2, read64(p + 16));
+        v3 = round(v3, read64(p + 24));
+    }
+    lanes_[0] = v0;
+    lanes_[1] = v1;
+    lanes_[2] = v2;
+    lanes_[3] = v3;
     std::memcpy(pending_, p, size);
     pendingSize_ = size;
 }
