@@ -138,6 +138,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     capture_.history().loadClipboardHistory();
     step("startClipboardTimer");
     capture_.pasteboardMonitor().startClipboardTimer();
+    step("learnClipboardText");
+    menus_.learnClipboardText();
     step("screenshotMonitoring");
     capture_.applyScreenshotMonitoring();
     step("startFocusTracking");

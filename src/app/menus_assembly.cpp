@@ -3,6 +3,7 @@
 #include "actions/keyboard_variant_rows.h"
 #include "app/analysis_text.h"
 #include "app/clipboard_text.h"
+#include "base/log.h"
 #include "base/text.h"
 #include "history/auto_tags.h"
 #include "menu/clip_menu_rows.h"
@@ -62,15 +63,7 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
               // the capture queue that the capture shares: never from the owner on the main thread (it
               // can take seconds, and run to hundreds of megabytes). Until that read has ended the row
               // is left out, and the menus are rebuilt once it has.
-              .currentPasteboardTrimmedString = [this]() -> std::optional<SharedText> {
-                  return trimmedClipboardText(
-                             peers_.capture.pasteboardMonitor(), ports_.pasteboard,
-                             [this, alive = liveness_.weak()](const std::optional<SharedText>&) {
-                                 if (!alive.expired()) scheduleCustomMenuRefreshAfterRecording();
-                             },
-                             &clipboardTextAskedFor_)
-                      .text;
-              },
+              .currentPasteboardTrimmedString = [this] { return clipboardTextForRows(); },
               .translatedClipboardText =
                   [this] { return peers_.pasteRoad.translation().translatedClipboardText(); },
               .isTranslatingClipboard =
@@ -242,6 +235,31 @@ void MenusAssembly::imageTextRecognized() {
     } else if (!statusMenu_.rootMenuIsOpen()) {
         rebuildMenu();
     }
+}
+
+std::optional<SharedText> MenusAssembly::clipboardTextForRows() {
+    return trimmedClipboardText(
+               peers_.capture.pasteboardMonitor(), ports_.pasteboard,
+               [this, alive = liveness_.weak()](const std::optional<SharedText>&) {
+                   if (!alive.expired()) scheduleCustomMenuRefreshAfterRecording();
+               },
+               &clipboardTextAskedFor_)
+        .text;
+}
+
+void MenusAssembly::learnClipboardText() {
+    const auto said = [](const std::optional<SharedText>& text) {
+        logDebug(logAreas::menu, text ? "the clipboard's text at launch is known: saving it is offered"
+                                      : "the clipboard holds no text at launch");
+    };
+    const auto now =
+        trimmedClipboardText(peers_.capture.pasteboardMonitor(), ports_.pasteboard,
+                             [this, alive = liveness_.weak(), said](const std::optional<SharedText>& text) {
+                                 if (alive.expired()) return;
+                                 said(text);
+                                 scheduleCustomMenuRefreshAfterRecording();
+                             });
+    if (now.known) said(now.text);
 }
 
 void MenusAssembly::scheduleCustomMenuRefreshAfterRecording() {

@@ -78,6 +78,10 @@ class MenusAssembly {
     // it goes, and the block must not run after.
     using SnippetTagPreparer = std::function<std::function<void()>(const StoreData& library)>;
     SnippetTagPreparer snippetTagPreparer();
+    // Asks the capture for the clipboard's text, read once on its queue, so that the rows that save it
+    // know it at their first showing; the rows are refreshed when the read ends. At launch: what the
+    // clipboard holds then is no copy of this session, yet it can be saved.
+    void learnClipboardText();
     // After a recording the custom panel refreshes: at once while it is shown, a moment later otherwise.
     void scheduleCustomMenuRefreshAfterRecording();
     // The custom panel on a left click when it is on and can be shown.
@@ -124,6 +128,8 @@ class MenusAssembly {
     ClipActions clipActions_;
     MenuPasteActions menuActions_;
     Published<std::string>::ObserverId recognitionObserver_;
+    // The clipboard's text, trimmed, when the capture knows it; otherwise asked for (see learnClipboardText).
+    std::optional<SharedText> clipboardTextForRows();
     // The clipboard change whose text the menus asked the capture for last.
     std::optional<std::int64_t> clipboardTextAskedFor_;
     Liveness liveness_;

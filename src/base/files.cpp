@@ -168,7 +168,8 @@ class AtomicFileSink final : public FileContentSink {
         return true;
     }
 
-    bool copy(const FileReader& from, std::uint64_t offset, std::uint64_t length) override {
+    bool copy(const FileReader& from, std::uint64_t offset, std::uint64_t length,
+              const std::function<void(std::string_view)>& seen) override {
         if (from.fd_ < 0) return false;
         while (length > 0) {
             if (room() == 0 && !flush()) return false;
@@ -177,6 +178,7 @@ class AtomicFileSink final : public FileContentSink {
             if (n < 0 && errno == EINTR) continue;
             // The end of the file before the end of the range: the file is not what the caller thought.
             if (n <= 0) return false;
+            if (seen) seen(std::string_view(held_.data() + used_, static_cast<std::size_t>(n)));
             used_ += static_cast<std::size_t>(n);
             offset += static_cast<std::uint64_t>(n);
             length -= static_cast<std::uint64_t>(n);
@@ -272,7 +274,8 @@ namespace {
 FileStamp stampOf(const struct stat& info) {
     return FileStamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
                      static_cast<std::uint64_t>(info.st_size),
-                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                     static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
 }
 
 // The name part after ".tmp-" that mkostemp makes: six letters or digits.

@@ -63,11 +63,14 @@ FileWriteResult writeFileAtomically(const std::filesystem::path& path,
                                                                   std::filesystem::perms::owner_write);
 
 // One version of a file: a file replaced (as writeFileAtomically does) or changed in place has another.
+// The change time is part of it: a program can put a file's modification time back after editing it in
+// place, never its change time.
 struct FileStamp {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
     bool operator==(const FileStamp&) const = default;
 };
 // The stamp of the regular file at `path` (links followed); nullopt for anything else.
@@ -101,7 +104,9 @@ class FileContentSink {
     virtual ~FileContentSink() = default;
     virtual bool write(std::string_view bytes) = 0;
     // Appends `length` bytes of `from` at `offset`; false when they cannot all be read or written.
-    virtual bool copy(const FileReader& from, std::uint64_t offset, std::uint64_t length) = 0;
+    // `seen`, when given, is shown the bytes as they are read (to check them).
+    virtual bool copy(const FileReader& from, std::uint64_t offset, std::uint64_t length,
+                      const std::function<void(std::string_view)>& seen = {}) = 0;
 };
 // writeFileAtomically with the content made through a sink.
 FileWriteResult writeFileAtomicallyThrough(const std::filesystem::path& path,

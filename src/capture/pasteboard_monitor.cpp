@@ -155,6 +155,9 @@ struct PasteboardMonitor::ReadsAhead {
     // The last whole read of a copy that is not secret, as its owner sent it: a paste that keeps the
     // clipboard takes it rather than asking the owner for everything again.
     std::optional<PasteboardSnapshot> lastWhole;
+    // The change found at launch: adopted without a read, as it is no copy of this session. Its text is
+    // still read once for whoever asks (the menus' save rows), that read kept for nobody else.
+    std::optional<std::int64_t> launchChangeUnread;
 };
 
 PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Workspace& workspace,
@@ -169,7 +172,8 @@ PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Wor
       io_(pasteboard),
       callbacks_(std::move(callbacks)),
       pasteboardChangeCount_(pasteboard.changeCount()),
-      readsAhead_(std::make_shared<ReadsAhead>(ReadsAhead{pasteboardChangeCount_, {}, std::nullopt})) {}
+      readsAhead_(std::make_shared<ReadsAhead>(
+          ReadsAhead{pasteboardChangeCount_, {}, std::nullopt, pasteboardChangeCount_})) {}
 
 PasteboardMonitor::~PasteboardMonitor() {
     stopClipboardTimer();
@@ -682,6 +686,7 @@ void PasteboardMonitor::readTextOnQueue(std::int64_t count) {
     captureQueue_.async([this, alive, loop = &loop_, pasteboard = &pasteboard_, registry = &registry_,
                          reads = readsAhead_, count] {
         auto kept = reads->kept.find(count);
+        std::optional<CaptureOutcome> atLaunch;
         if (kept == reads->kept.end() && count > reads->lastReadCount) {
             reads->lastReadCount = count;
             kept = reads->kept
@@ -689,12 +694,16 @@ void PasteboardMonitor::readTextOnQueue(std::int64_t count) {
                            count, ReadAhead{readCapture(*pasteboard, *registry, count, &reads->lastWhole),
                                             loop->now()})
                        .first;
+        } else if (kept == reads->kept.end() && reads->launchChangeUnread == count) {
+            // Not kept as a read made ahead: the next copy's step would record it as a copy.
+            reads->launchChangeUnread.reset();
+            atLaunch = readCapture(*pasteboard, *registry, count, &reads->lastWhole);
         }
         // Not kept: a step of the capture's took the read, and tells the text before this comes back.
-        const bool told = kept == reads->kept.end();
+        const bool told = kept == reads->kept.end() && !atLaunch;
         auto text = std::make_shared<ClipboardText>(
             told ? ClipboardText{std::nullopt, "the clipboard changed during the read"}
-                 : clipboardTextOf(kept->second.outcome));
+                 : clipboardTextOf(atLaunch ? *atLaunch : kept->second.outcome));
         loop->post([this, alive, count, text, told] {
             if (alive.expired()) return;
             textReadsQueued_.erase(count);

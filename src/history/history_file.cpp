@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/base64.h"
+#include "base/checksum.h"
 #include "base/files.h"
 #include "base/json_details.h"
 #include "base/json_fields.h"
@@ -133,7 +134,7 @@ void notePlaceInFile(PersistedRecentClipboardEntry& entry, const JsonValue& reco
     const std::string_view raw = text.substr(span->second->offset, span->second->length);
     if (!isCanonicalBase64Of(decoded, *entry.imagePNGData) || !isWrittenAsTheCodecWrites(raw, decoded))
         return;
-    entry.imageInFile = HistoryFileSpan{file, span->second->offset, span->second->length};
+    entry.imageInFile = HistoryFileSpan{file, span->second->offset, span->second->length, checksum64(raw)};
 }
 
 // Escapes `text` as the codec does, a bounded slice at a time, handing each slice to `write`. Slices end
@@ -157,13 +158,15 @@ bool escapeInSlices(std::string_view text, Write&& write) {
 // the text gives (a file of ours always; one written otherwise may escape differently).
 void noteTextPlaceInFile(PersistedRecentClipboardEntry& entry, const JsonStringSpan& span,
                          std::string_view text, const FileStamp& file) {
-    std::string_view raw = text.substr(span.offset, span.length);
+    const std::string_view whole = text.substr(span.offset, span.length);
+    std::string_view raw = whole;
     const bool asWritten = escapeInSlices(entry.text, [&](std::string_view escaped) {
         if (raw.substr(0, escaped.size()) != escaped) return false;
         raw.remove_prefix(escaped.size());
         return true;
     });
-    if (asWritten && raw.empty()) entry.textInFile = HistoryFileSpan{file, span.offset, span.length};
+    if (asWritten && raw.empty())
+        entry.textInFile = HistoryFileSpan{file, span.offset, span.length, checksum64(whole)};
 }
 
 // A record's long text taken out of the decoded document rather than copied, so that a history of big
@@ -206,19 +209,29 @@ class PreviousHistoryFile {
                reader_.readAt(span.offset + span.length, &after, 1) == 1 && after == '"';
     }
 
-    // Appends the bytes of `span` to what `sink` writes; false when reading or writing fails.
+    // Appends the bytes of `span` to what `sink` writes; false when reading or writing fails, or when
+    // the bytes read are not those written there (the file was changed in place, its stamp kept).
     bool copy(const HistoryFileSpan& span, FileContentSink& sink) {
-        if (sink.copy(reader_, span.offset, span.length)) return true;
+        Checksum64 read;
+        if (!sink.copy(reader_, span.offset, span.length, [&](std::string_view bytes) { read.add(bytes); })) {
+            failed_ = true;
+            return false;
+        }
+        if (read.value() == span.checksum) return true;
         failed_ = true;
+        changed_ = true;
         return false;
     }
 
     // A copy failed part way: the write is to be made again without this file.
     bool failed() const { return failed_; }
+    // It failed because the file no longer held what was written there.
+    bool changed() const { return changed_; }
 
   private:
     FileReader reader_;
     bool failed_ = false;
+    bool changed_ = false;
 };
 
 }  // namespace
@@ -433,11 +446,12 @@ bool HistoryFileWriter::write(const HistoryFilePieces& encoded) {
 
 namespace {
 
-// Where a write put a picture's text or a long text.
+// Where a write put a picture's text or a long text, and the checksum of what it put there.
 struct PlacedPiece {
     std::optional<HistoryFileSpan>* place;
     std::uint64_t offset;
     std::uint64_t length;
+    std::uint64_t checksum;
 };
 
 // One attempt: `previous` gives the pictures' and long texts' bytes it holds; where each went is noted in
@@ -454,13 +468,24 @@ FileWriteResult writePieces(const std::filesystem::path& file, const HistoryFile
         for (const auto& piece : pieces) {
             const std::uint64_t start = at;
             std::optional<HistoryFileSpan>* place = piece.place();
+            // A piece copied was checked against this very checksum; one written is summed as it goes.
+            std::uint64_t checksum = 0;
             if (place && previous && *place && previous->holds(**place)) {
                 if (!previous->copy(**place, sink)) return false;
                 at += (*place)->length;
+                checksum = (*place)->checksum;
+            } else if (place) {
+                Checksum64 sum;
+                if (!piece.writeTo([&](std::string_view bytes) {
+                        sum.add(bytes);
+                        return counted(bytes);
+                    }))
+                    return false;
+                checksum = sum.value();
             } else if (!piece.writeTo(counted)) {
                 return false;
             }
-            if (place) placed.push_back({place, start, at - start});
+            if (place) placed.push_back({place, start, at - start, checksum});
         }
         return true;
     });
@@ -478,8 +503,16 @@ FileWriteResult writeHistoryFile(const std::filesystem::path& file, const Histor
     {
         PreviousHistoryFile previous(file);
         written = writePieces(file, pieces, &previous, placed);
-        // The file being replaced could not be read after all: its pictures are encoded instead.
-        if (!written && previous.failed()) written = writePieces(file, pieces, nullptr, placed);
+        // The file being replaced could not be read after all, or no longer holds what was written: its
+        // pictures and long texts are encoded instead.
+        if (!written && previous.failed()) {
+            if (previous.changed()) {
+                logError(logAreas::history,
+                         "the history file was changed by another program since it was written; it is "
+                         "written again from the clips held");
+            }
+            written = writePieces(file, pieces, nullptr, placed);
+        }
     }
     // A failed write leaves the old file, and with it the places the pieces knew. After a write, the
     // next one copies the pictures' and long texts' bytes from this version of the file.
@@ -487,7 +520,8 @@ FileWriteResult writeHistoryFile(const std::filesystem::path& file, const Histor
     const auto stamp = fileStamp(file);
     for (const auto& placedPiece : placed) {
         if (stamp) {
-            *placedPiece.place = HistoryFileSpan{*stamp, placedPiece.offset, placedPiece.length};
+            *placedPiece.place =
+                HistoryFileSpan{*stamp, placedPiece.offset, placedPiece.length, placedPiece.checksum};
         } else {
             placedPiece.place->reset();
         }

@@ -21,11 +21,13 @@
 namespace corvane {
 
 // Where one version of the history file holds a picture's text: the bytes between the quotes of its
-// "imagePNGData", as written ("/" escaped).
+// "imagePNGData", as written ("/" escaped); or a long text's. With the checksum (Checksum64) of those
+// bytes: a copy from there is checked against it, whatever the file's stamp says.
 struct HistoryFileSpan {
     FileStamp file;
     std::uint64_t offset = 0;
     std::uint64_t length = 0;
+    std::uint64_t checksum = 0;
 };
 
 // A picture of the history as the file holds it: its PNG, and where the last file written (or the file
@@ -191,7 +193,10 @@ HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now);
 // Writes atomically (mode 0600), creating a missing folder privately (0700); the reason on failure.
 FileWriteResult writeHistoryFile(const std::filesystem::path& file, const std::string& encoded);
 // The same from pieces. The pictures' and long texts' bytes are copied from the file being replaced where
-// it holds them, and each learns where the new file holds it.
+// it holds them, and each learns where the new file holds it. Bytes are copied only from the version of
+// the file that was written (or read) and only when they are still what was written there: a file
+// changed by another program since, its times put back or not, gives nothing, and the write is made
+// from the clips themselves (logged).
 FileWriteResult writeHistoryFile(const std::filesystem::path& file, const HistoryFilePieces& pieces);
 
 // The one writer of the history file. While a damaged file that could not be moved aside at launch is

@@ -30,6 +30,7 @@ TEST(AppDelegate, LaunchRunsEveryStepInOrder) {
                                             "setMenuDelegate",
                                             "loadClipboardHistory",
                                             "startClipboardTimer",
+                                            "learnClipboardText",
                                             "screenshotMonitoring",
                                             "startFocusTracking",
                                             "loadKeyboardLayoutMaps",

@@ -53,6 +53,50 @@ TEST(StatusMenuApp, OpeningTheStatusMenuRebuildsItFromTheCopiesMade) {
     EXPECT_FALSE(app->menus().statusMenu().rootMenuIsOpen());
 }
 
+// Text on the clipboard before the launch is no copy of this session and is never recorded, yet the rows
+// that save the clipboard know it from the start, in the status menu and in the panel, and picking them
+// saves it.
+TEST(StatusMenuApp, TextOnTheClipboardAtLaunchCanBeSavedAsASnippetFromTheStart) {
+    SimApp sim;
+    sim.pasteboard.simulateCopyString("  there before the launch\n");
+    auto app = sim.launchWithoutHintsOrTranslation();
+    auto& store = *app->settingsRootController()->viewModel->store;
+    ASSERT_TRUE(store.createGroup("Mine").accepted());
+    // The text is read on the capture queue; the panel's refresh follows.
+    sim.advance(0.2);
+
+    sim.menuPresenter.popUp(app->menu(), {});
+    MenuItemPtr save;
+    MenuItemPtr saveToGroup;
+    for (const auto& item : app->menu()->items()) {
+        if (item->action() == MenuAction::addFromClipboard) save = item;
+        if (item->title() == "Mine (0)") saveToGroup = item->submenu()->items().back();
+    }
+    sim.menuPresenter.simulateDismiss();
+    ASSERT_TRUE(save && saveToGroup);
+    EXPECT_TRUE(save->isEnabled());
+    ASSERT_EQ(saveToGroup->action(), MenuAction::addFromClipboardToGroup);
+    EXPECT_TRUE(saveToGroup->isEnabled());
+    bool panelCanSave = false;
+    for (const auto& node : app->menus().customMenu().cachedCustomMenuNodes())
+        if (node.title == save->title()) panelCanSave = node.isEnabled && node.command != nullptr;
+    EXPECT_TRUE(panelCanSave);
+
+    app->performMenuAction(MenuAction::addFromClipboard, *save);
+    app->performMenuAction(MenuAction::addFromClipboardToGroup, *saveToGroup);
+    ASSERT_EQ(store.rootSnippets().size(), 1u);
+    EXPECT_EQ(store.rootSnippets().front().text, "there before the launch");
+    ASSERT_EQ(store.groups().front().snippets.size(), 1u);
+    EXPECT_EQ(store.groups().front().snippets.front().text, "there before the launch");
+
+    // Read for the rows alone: the next copy is recorded by itself.
+    EXPECT_TRUE(app->history().recentClipboard().empty());
+    sim.pasteboard.simulateCopyString("a copy after the launch");
+    sim.advance(1.0);
+    ASSERT_EQ(app->history().recentClipboard().size(), 1u);
+    EXPECT_EQ(app->history().recentClipboard().front().text.str(), "a copy after the launch");
+}
+
 TEST(StatusMenuApp, EveryChangeOfTheLibraryReachesTheKeptSnippetRowsOfTheMenuAndThePanel) {
     SimApp sim;
     auto app = sim.launchWithoutHintsOrTranslation();

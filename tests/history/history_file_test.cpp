@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -895,6 +897,107 @@ TEST(HistoryFileWriter, LongTextsAreCopiedFromTheFileTheLastWritePutThemIn) {
             pieceOf[head] = place;
         }
         EXPECT_EQ(longTexts, 2u) << step.name;
+    }
+}
+
+// Another program's edit in place: `replacement` written over the bytes at `offset`, then the file's
+// access and modification times put back as they were (as `touch -r` or a tool that keeps times does).
+void editInPlaceKeepingTimes(const std::filesystem::path& file, std::uint64_t offset,
+                             std::string_view replacement) {
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, replacement.data(), replacement.size(), static_cast<off_t>(offset)),
+              static_cast<ssize_t>(replacement.size()));
+    ASSERT_EQ(::close(fd), 0);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+// A history of a long text, a picture and a short text is written; another program then edits the file
+// in place inside the long text or the picture's text and puts its times back; then a copy is written.
+// The new file is byte for byte what the codec writes of the clips held (never the edited bytes, never
+// a stray quote), and it loads with every clip. Also where the file's stamp cannot tell (a clock too
+// coarse for the change time to move): the bytes copied are checked, the write is made from the clips
+// and that is logged.
+TEST(HistoryFileWriter, AFileEditedInPlaceWithItsTimesPutBackGivesNoBytesToTheNextWrite) {
+    testing::TempHome home;
+    const auto file = home.root() / "data" / "clipboard-history.json";
+    struct Case {
+        const char* name;
+        bool inPicture;
+        std::string_view edit;
+        // The places keep the stamp of the edited file, as if its change time had not moved.
+        bool stampCannotTell;
+    };
+    const Case cases[] = {
+        {"a letter of the long text changed", false, "Q", false},
+        {"a stray quote in the long text", false, "\"}", false},
+        {"a stray quote in the picture's text", true, "\"", false},
+        {"the long text changed, the stamp unchanged", false, "\"z", true},
+        {"the picture's text changed, the stamp unchanged", true, "A\"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        PersistedRecentClipboardEntry longText;
+        longText.id = Uuid::random();
+        while (longText.text.size() < kHistoryPlacedTextBytes + 1000)
+            longText.text = std::string(longText.text) + "a long line / with \xC3\xA9 and \\ in it\n";
+        longText.autoTags = {"code"};
+        PersistedRecentClipboardEntry shortText;
+        shortText.id = Uuid::random();
+        shortText.text = "untouched";
+        ClipboardHistoryStoreData current;
+        current.entries = {shortText, longText, pictureRecord(5, 120001, 89)};
+
+        HistoryFileEncoder encoder;
+        const auto first = encoder.encode(current);
+        ASSERT_TRUE(writeHistoryFile(file, first));
+        const std::optional<HistoryFileSpan>* place = nullptr;
+        for (const auto& piece : first)
+            if (piece.place() && (c.inPicture == static_cast<bool>(piece.image()))) place = piece.place();
+        ASSERT_TRUE(place && *place);
+        const auto stampBefore = fileStamp(file);
+        editInPlaceKeepingTimes(file, (*place)->offset + 100, c.edit);
+        const auto stampAfter = fileStamp(file);
+        ASSERT_TRUE(stampBefore && stampAfter);
+        EXPECT_EQ(stampAfter->size, stampBefore->size);
+        EXPECT_EQ(stampAfter->modifiedNs, stampBefore->modifiedNs);
+        if (c.stampCannotTell) {
+            for (const auto& piece : first)
+                if (piece.place() && *piece.place()) (*piece.place())->file = *stampAfter;
+        }
+
+        PersistedRecentClipboardEntry copy;
+        copy.id = Uuid::random();
+        copy.text = "a copy after the edit";
+        current.entries.insert(current.entries.begin(), copy);
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        const bool written = static_cast<bool>(writeHistoryFile(file, encoder.encode(current)));
+        setLogSink(nullptr);
+        ASSERT_TRUE(written);
+        const std::string held = encodeHistory(current);
+        const std::string inFile = readWholeFile(file).value_or("");
+        // Compared whole; on a difference only where it starts is shown.
+        EXPECT_TRUE(inFile == held)
+            << "the file differs from byte "
+            << std::mismatch(inFile.begin(), inFile.end(), held.begin(), held.end()).first - inFile.begin();
+        const bool saidSo = std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+            return line.find("changed by another program") != std::string::npos;
+        });
+        if (c.stampCannotTell) {
+            EXPECT_TRUE(saidSo);
+        }
+
+        const auto read = readHistoryFile(file, Date::fromSecondsSince1970(1.8e9));
+        EXPECT_EQ(read.status, HistoryReadResult::Status::loaded);
+        ASSERT_EQ(read.entries.size(), 4u);
+        EXPECT_EQ(read.entries[2].text.str(), longText.text.str());
+        // The file now written is ours again: the next write copies from it.
+        EXPECT_TRUE(read.entries[2].textInFile && read.entries[3].imageInFile);
     }
 }
 
