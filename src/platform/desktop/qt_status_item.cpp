@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -63,11 +64,50 @@ void QtStatusItem::watchIconWindow() {
 }
 
 bool QtStatusItem::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == iconWindow_ && event->type() == QEvent::Paint && !shownLogged_) {
-        shownLogged_ = true;
-        logLine(logAreas::statusItem, kShownLine);
+    if (watched != iconWindow_) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::Paint:
+            if (!shownLogged_) {
+                shownLogged_ = true;
+                logLine(logAreas::statusItem, kShownLine);
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease: {
+            const auto& mouse = static_cast<const QMouseEvent&>(*event);
+            if (mouse.button() == Qt::LeftButton) leftButtonEvent(event->type(), mouse.position().toPoint());
+            break;
+        }
+        default:
+            break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void QtStatusItem::leftButtonEvent(QEvent::Type type, const QPoint& position) {
+    if (type != QEvent::MouseButtonRelease) {
+        leftPress_.start();
+        return;
+    }
+    // A release whose press the icon did not see, or one dragged off the icon, is no click on it.
+    if (!leftPress_.isValid() || !iconWindow_ || !iconWindow_->rect().contains(position)) {
+        leftPress_.invalidate();
+        return;
+    }
+    // With a menu attached, the press opened it already; the release is the menu's.
+    if (!menu_ && leftMouseUp_) {
+        releasing_ = true;
+        const auto action = leftMouseUp_;
+        action();
+        releasing_ = false;
+    }
+    leftPress_.invalidate();
+}
+
+std::optional<double> QtStatusItem::leftMouseDownAge() const {
+    if (!releasing_ || !leftPress_.isValid()) return std::nullopt;
+    return double(leftPress_.nsecsElapsed()) / 1e9;
 }
 
 bool QtStatusItem::isVisible() const {
@@ -102,7 +142,9 @@ void QtStatusItem::activated(QSystemTrayIcon::ActivationReason reason) {
         }
         return;
     }
-    if (reason == QSystemTrayIcon::Trigger && leftMouseUp_) leftMouseUp_();
+    // Qt's X11 tray icon tells of a left click at its press: the action waits for the release, which the
+    // icon window reports. A tray that draws the icon itself reports whole clicks.
+    if (reason == QSystemTrayIcon::Trigger && leftMouseUp_ && !iconWindow_) leftMouseUp_();
     if (reason == QSystemTrayIcon::Context && rightClickMenu_) openMenu(rightClickMenu_);
 }
 

@@ -1,7 +1,8 @@
 // The application's tray icon: its image, tool tip and visibility, and what a click on it does
-// (open the attached menu through the presenter, or run the left-click action).
+// (open the attached menu through the presenter, or run the left-click action at the button's release).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -28,6 +29,7 @@ class QtStatusItem : public QObject, public StatusItem {
     void setMenu(MenuPtr menu) override;
     MenuPtr menu() const override { return menu_; }
     void setLeftMouseUpAction(std::function<void()> action) override;
+    std::optional<double> leftMouseDownAge() const override;
     void setRightClickMenu(MenuPtr menu) override { rightClickMenu_ = std::move(menu); }
     void setVisible(bool visible) override;
     bool isVisible() const override;
@@ -42,8 +44,10 @@ class QtStatusItem : public QObject, public StatusItem {
 
   private:
     void activated(QSystemTrayIcon::ActivationReason reason);
-    // Watches the window the tray host embeds, for its first paint.
+    // Watches the window the tray host embeds: its first paint, and the left button's press and release.
     void watchIconWindow();
+    // A left press or release on the embedded icon window.
+    void leftButtonEvent(QEvent::Type type, const QPoint& position);
     // Opens the attached menu under the icon, or above it when the icon sits in the lower half of its
     // screen; at the pointer when the tray does not tell where the icon is.
     void openMenu(const MenuPtr& menu);
@@ -55,6 +59,9 @@ class QtStatusItem : public QObject, public StatusItem {
     std::function<void()> leftMouseUp_;
     QPointer<QWidget> iconWindow_;
     bool shownLogged_ = false;
+    // Started at the left press on the icon window; valid while that press's release is handled.
+    QElapsedTimer leftPress_;
+    bool releasing_ = false;
 };
 
 }  // namespace corvane
