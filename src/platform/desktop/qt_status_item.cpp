@@ -46,21 +46,37 @@ void QtStatusItem::setLeftMouseUpAction(std::function<void()> action) {
     leftMouseUp_ = std::move(action);
 }
 
-void QtStatusItem::setVisible(bool visible) {
-    tray_.setVisible(visible);
-    if (visible) watchIconWindow();
+namespace {
+
+// The windows Qt shows tray icons in when it hands them to an X tray host.
+QList<QWidget*> trayIconWindows() {
+    QList<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QSystemTrayIconSys")) windows.append(widget);
+    return windows;
 }
 
-void QtStatusItem::watchIconWindow() {
+}  // namespace
+
+void QtStatusItem::setVisible(bool visible) {
+    const QList<QWidget*> before = trayIconWindows();
+    tray_.setVisible(visible);
+    if (visible) watchIconWindow(before);
+}
+
+void QtStatusItem::watchIconWindow(const QList<QWidget*>& before) {
     if (iconWindow_) return;
     // Without a tray that speaks the status-notifier protocol, Qt shows the icon in a small window of
     // its own that the X tray host embeds; it is painted once the host has taken it in and mapped it.
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!widget->inherits("QSystemTrayIconSys")) continue;
-        iconWindow_ = widget;
-        widget->installEventFilter(this);
-        return;
-    }
+    // Its clicks are this icon's: the window showing it made now, not another icon's.
+    const QList<QWidget*> windows = trayIconWindows();
+    QWidget* ours = nullptr;
+    for (QWidget* widget : windows)
+        if (!before.contains(widget)) ours = widget;
+    if (!ours && windows.size() == 1) ours = windows.front();
+    if (!ours) return;
+    iconWindow_ = ours;
+    ours->installEventFilter(this);
 }
 
 bool QtStatusItem::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -45,7 +46,8 @@ class QtStatusItem : public QObject, public StatusItem {
   private:
     void activated(QSystemTrayIcon::ActivationReason reason);
     // Watches the window the tray host embeds: its first paint, and the left button's press and release.
-    void watchIconWindow();
+    // `before`: the tray icon windows there were before this icon was shown.
+    void watchIconWindow(const QList<QWidget*>& before);
     // A left press or release on the embedded icon window.
     void leftButtonEvent(QEvent::Type type, const QPoint& position);
     // Opens the attached menu under the icon, or above it when the icon sits in the lower half of its
