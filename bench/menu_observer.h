@@ -50,7 +50,8 @@ class MenuObserver {
     }
 
     // Presses and releases the first button at `x`, `y` (the pointer moved there first); the time the
-    // press went out.
+    // press went out. The two go out back to back, not held as the tests' clicks are: the panel opens at
+    // the release and the status menu at the press, so both openings are timed from the same moment.
     Clock::time_point click(int x, int y) {
         XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
         XSync(display_, False);

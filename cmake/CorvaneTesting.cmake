@@ -101,6 +101,7 @@ function(corvane_desktop_tests group)
   set(name test_desktop_${group})
   if(NOT TARGET corvane_desktop_test_support)
     add_library(corvane_desktop_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/desktop/x_event_marker.cpp
+                                                    ${PROJECT_SOURCE_DIR}/tests/desktop/held_click.cpp
                                                     ${PROJECT_SOURCE_DIR}/tests/desktop/corvane_windows.cpp)
     target_link_libraries(corvane_desktop_test_support PUBLIC Qt6::Widgets PkgConfig::X11LIBS)
     # Linked as objects, not from the archive: nothing refers to them, they run before main when asked to.

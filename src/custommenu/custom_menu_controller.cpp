@@ -319,8 +319,13 @@ ScreenPoint CustomMenuController::pointerInPlacement() const {
 }
 
 void CustomMenuController::toggleCustomMenu() {
+    // The click is dated by its press, which is what closed the panel: a closing click released after a
+    // long hold must not reopen it either.
+    double clickAt = loop_.uptime();
+    if (panel_.statusItem)
+        if (const auto age = panel_.statusItem->leftMouseDownAge()) clickAt -= *age;
     if (customMenuDismissedByStatusItemAt_ &&
-        loop_.uptime() - *customMenuDismissedByStatusItemAt_ < kDismissalWindow) {
+        clickAt - *customMenuDismissedByStatusItemAt_ < kDismissalWindow) {
         customMenuDismissedByStatusItemAt_.reset();
         return;
     }

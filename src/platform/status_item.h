@@ -20,6 +20,10 @@ class StatusItem {
     virtual void setMenu(MenuPtr menu) = 0;
     virtual MenuPtr menu() const = 0;
     virtual void setLeftMouseUpAction(std::function<void()> action) = 0;
+    // While the action runs: how many seconds ago the left press of the click being released came, so
+    // that the action can tell the click whose press closed something from a new one, however long the
+    // button was held. None for a tray that reports only whole clicks.
+    virtual std::optional<double> leftMouseDownAge() const { return std::nullopt; }
     // The menu a right click opens while no menu is attached (a left click then runs the action), as a
     // tray user expects of a right click; none: a right click does nothing then.
     virtual void setRightClickMenu(MenuPtr menu) = 0;

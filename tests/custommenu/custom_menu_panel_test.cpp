@@ -560,6 +560,28 @@ TEST(CustomMenuPanel, InTheFirstMomentsAPressStartsThePollThatFollowsTheHeldButt
     }
 }
 
+// The toggle comes at the release: a click is dated by its press, so the release of the press that closed
+// the panel leaves it closed however long the button was held, and the next click opens it.
+TEST(CustomMenuPanel, AClosingClickHeldLongDoesNotReopenThePanel) {
+    for (const double hold : {0.1, 0.8, 3.0}) {
+        PanelFixture f;
+        f.statusItem.setButtonWindow(77);
+        f.controller->toggleCustomMenu();
+        ASSERT_TRUE(f.controller->isPopoverShown());
+        f.monitors.deliverLocal(pressIn({77}));
+        ASSERT_FALSE(f.controller->isPopoverShown());
+        f.loop.advance(hold);
+        f.statusItem.setLeftMouseDownAge(hold);
+        f.controller->toggleCustomMenu();
+        EXPECT_FALSE(f.controller->isPopoverShown()) << hold;
+        // The next click, pressed after that release, opens it.
+        f.loop.advance(0.2);
+        f.statusItem.setLeftMouseDownAge(0.1);
+        f.controller->toggleCustomMenu();
+        EXPECT_TRUE(f.controller->isPopoverShown()) << hold;
+    }
+}
+
 TEST(CustomMenuPanel, APressOnAnIconTheTrayDrawsItselfCountsAsTheStatusItemsClick) {
     for (const bool frameKnown : {true, false}) {
         PanelFixture f;

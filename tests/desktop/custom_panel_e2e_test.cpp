@@ -5,8 +5,11 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/files.h"
 #include "corvane_session.h"
@@ -130,6 +133,96 @@ TEST(CustomPanelEndToEnd, SearchArrowKeysShortcutsAndTheWaysOut) {
     ASSERT_TRUE(testing::waitForCorvaneToHandleEarlierXEvents());
     EXPECT_FALSE(panelShown());
     EXPECT_EQ(session.terminate(), 0);
+}
+
+// Whether corvane shows a menu other than the panel.
+bool statusMenuShown() {
+    const auto frames = testing::corvaneMenuFrames();
+    return std::any_of(frames.begin(), frames.end(), [](const QRect& frame) { return frame.width() != 420; });
+}
+
+// Clicks on the tray icon held as a person holds the button, in both modes. With the panel, a left click
+// toggles it at the release however long it was held, a right click opens the status menu; with the
+// standard menu, either click opens that menu. Each row is one click and what shows once corvane has
+// handled it; the rows of a mode follow one another in one session.
+TEST(CustomPanelEndToEnd, TrayIconClicksHeldAsAPersonHoldsThem) {
+    using std::chrono::milliseconds;
+    enum class Shows { nothing, panel, statusMenu };
+    struct Click {
+        const char* what;
+        int button;
+        milliseconds hold;
+        Shows shows;
+    };
+    struct Mode {
+        bool customPanel;
+        std::vector<Click> clicks;
+    };
+    const std::vector<Mode> modes = {
+        {true,
+         {
+             {"a held left click opens the panel", 1, milliseconds(150), Shows::panel},
+             {"a second held left click closes it", 1, milliseconds(150), Shows::nothing},
+             {"a quick left click opens it", 1, milliseconds(20), Shows::panel},
+             {"a quick second click closes it", 1, milliseconds(20), Shows::nothing},
+             {"a left click held long opens it", 1, milliseconds(700), Shows::panel},
+             {"a second click held long closes it", 1, milliseconds(700), Shows::nothing},
+             {"a held right click opens the status menu", 3, milliseconds(150), Shows::statusMenu},
+         }},
+        {false,
+         {
+             {"a held left click opens the standard menu", 1, milliseconds(150), Shows::statusMenu},
+             {"a held right click opens it too", 3, milliseconds(150), Shows::statusMenu},
+             {"a quick left click opens it", 1, milliseconds(20), Shows::statusMenu},
+         }},
+    };
+    testing::ensureQApplication();
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.customPanel ? "custom panel" : "standard menu");
+        CorvaneSession session;
+        ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), mode.customPanel ? R"({
+          "launchAtLoginPromptShown": {"type": "bool", "value": true},
+          "hintsEnabled": {"type": "bool", "value": false},
+          "customMenuEnabled": {"type": "bool", "value": true}
+        })"
+                                                                                 : R"({
+          "launchAtLoginPromptShown": {"type": "bool", "value": true},
+          "hintsEnabled": {"type": "bool", "value": false},
+          "customMenuEnabled": {"type": "bool", "value": false}
+        })"));
+        ASSERT_TRUE(session.start());
+        ASSERT_TRUE(session.waitForTrayIcon());
+        testing::putTrayHostPanelBack();
+        std::optional<QPoint> icon;
+        ASSERT_TRUE(waitUntil(
+            [&] { return (icon = testing::corvaneTrayIconCentre()).has_value() && icon->x() < 1280; }));
+        // A press on the icon that closed the panel keeps a click that follows within the dismissal window
+        // from reopening it: each click here comes after it.
+        const auto dismissalWindow =
+            milliseconds(static_cast<int>(CustomMenuController::kDismissalWindow * 1000) + 100);
+        auto lastPress = std::chrono::steady_clock::now() - dismissalWindow;
+        for (const Click& click : mode.clicks) {
+            SCOPED_TRACE(click.what);
+            waitUntil([&] { return std::chrono::steady_clock::now() - lastPress > dismissalWindow; }, 5);
+            lastPress = std::chrono::steady_clock::now();
+            ASSERT_TRUE(testing::clickAt(*icon, click.button, click.hold));
+            if (click.shows == Shows::panel) {
+                EXPECT_TRUE(waitUntil(panelShown));
+            } else if (click.shows == Shows::statusMenu) {
+                EXPECT_TRUE(waitUntil(statusMenuShown));
+            }
+            // What the click's release and anything it set off did is done: what shows now stays.
+            ASSERT_TRUE(testing::waitForCorvaneToHandleEarlierXEvents());
+            ASSERT_TRUE(testing::waitForCorvaneToHandleEarlierXEvents());
+            EXPECT_EQ(panelShown(), click.shows == Shows::panel);
+            EXPECT_EQ(statusMenuShown(), click.shows == Shows::statusMenu);
+            if (statusMenuShown()) {
+                ASSERT_TRUE(typeKey("Escape"));
+                ASSERT_TRUE(waitUntil([] { return !statusMenuShown(); }));
+            }
+        }
+        EXPECT_EQ(session.terminate(), 0);
+    }
 }
 
 // Every opening takes the keyboard, also one made after a panel was closed: typed text reaches the

@@ -264,8 +264,8 @@ TEST(FeedbackShowE2eTest, ShowFeedbackOpensThePageAndSendSaysThereIsNoAddress) {
         [&] { return testing::outputOf("xdotool", {"getwindowfocus"}) == std::to_string(window); }));
     ASSERT_TRUE(
         testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
-                          QString::number(editor->center().x()), QString::number(editor->center().y()),
-                          QStringLiteral("click"), QStringLiteral("1")}));
+                          QString::number(editor->center().x()), QString::number(editor->center().y())}));
+    ASSERT_TRUE(testing::heldClick());
     ASSERT_TRUE(testing::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
                                   QStringLiteral("Hello from CI")}));
     // The text shows in the editor before Tab leaves it (an empty message leaves Send disabled).

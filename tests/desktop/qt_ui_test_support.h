@@ -1,5 +1,6 @@
-// Helpers of the desktop UI tests: real pointer and keyboard input through xdotool (XTest), so events take
-// the same road as a user's. Waiting is testing::waitUntil and testing::waitForEarlierXEvents.
+// Helpers of the desktop UI tests: real pointer and keyboard input through xdotool and XTest, so events take
+// the same road as a user's, clicks held as a hand holds them. Waiting is testing::waitUntil and
+// testing::waitForEarlierXEvents.
 #pragma once
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "held_click.h"
 #include "wait_until.h"
 #include "x_event_marker.h"
 
@@ -32,9 +34,10 @@ inline bool movePointer(QPoint global) {
     return true;
 }
 
-// Moves the pointer to `global` and clicks `button` (1 left, 2 middle, 3 right).
-inline bool clickAt(QPoint global, int button = 1) {
-    return movePointer(global) && xdotool({QStringLiteral("click"), QString::number(button)});
+// Moves the pointer to `global` and clicks `button` (1 left, 2 middle, 3 right) there, the button held
+// `hold` as a person holds it.
+inline bool clickAt(QPoint global, int button = 1, std::chrono::milliseconds hold = kClickHold) {
+    return movePointer(global) && heldClick(button, hold);
 }
 
 // Presses and releases a key chord named the xdotool way ("ctrl+v", "Return") in the focused window.

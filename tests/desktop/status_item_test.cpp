@@ -189,6 +189,37 @@ TEST_F(StatusItemTest, ClickOpensTheAttachedMenuOrRunsTheLeftClickAction) {
     }
 }
 
+// The left-click action runs at the release, not at the press, and learns when the press came; a press
+// dragged off the icon before its release is no click on it.
+TEST_F(StatusItemTest, TheLeftClickActionRunsAtTheRelease) {
+    QtStatusItem item(presenter);
+    std::vector<std::optional<double>> ages;
+    item.setLeftMouseUpAction([&] { ages.push_back(item.leftMouseDownAge()); });
+    const ScreenRect frame = dock(item);
+    const QPoint center(int(frame.x + frame.width / 2), int(frame.y + frame.height / 2));
+
+    ASSERT_TRUE(testing::movePointer(center));
+    ASSERT_TRUE(testing::xdotool({"mousedown", "1"}));
+    ASSERT_TRUE(waitForEarlierXEvents());
+    EXPECT_TRUE(ages.empty()) << "the action ran at the press";
+    // The deliberate hold of a person's click.
+    waitUntil([] { return false; }, testing::kClickHold);
+    ASSERT_TRUE(testing::xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(waitUntil([&] { return !ages.empty(); }));
+    ASSERT_EQ(ages.size(), 1u);
+    ASSERT_TRUE(ages[0].has_value());
+    EXPECT_GE(*ages[0], 0.1);
+    EXPECT_FALSE(item.leftMouseDownAge()) << "known only while the release is handled";
+
+    // Pressed on the icon, released well away from it.
+    ASSERT_TRUE(testing::xdotool({"mousedown", "1"}));
+    ASSERT_TRUE(waitForEarlierXEvents());
+    ASSERT_TRUE(testing::movePointer(testing::kFarAway));
+    ASSERT_TRUE(testing::xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(waitForEarlierXEvents());
+    EXPECT_EQ(ages.size(), 1u);
+}
+
 TEST_F(StatusItemTest, DefaultArtworkUntilAnImageIsSet) {
     QtStatusItem item(presenter);
     const ImageRef fallback = QtStatusItem::defaultImage();

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "held_click.h"
 #include "scripted_entry_window.h"
 #include "wait_until.h"
 
@@ -114,11 +115,7 @@ inline void clickOnXTest(Display* display, int x, int y, double held) {
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
     XSync(display, False);
     waitUntil([] { return false; }, 0.05);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XSync(display, False);
-    waitUntil([] { return false; }, held);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
+    heldClick(1, std::chrono::milliseconds(static_cast<long long>(held * 1000)));
 }
 
 // Presses the keys in order on the core XTest keyboard, holds them a moment, lets them go in reverse.

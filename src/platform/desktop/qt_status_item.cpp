@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -45,29 +46,84 @@ void QtStatusItem::setLeftMouseUpAction(std::function<void()> action) {
     leftMouseUp_ = std::move(action);
 }
 
-void QtStatusItem::setVisible(bool visible) {
-    tray_.setVisible(visible);
-    if (visible) watchIconWindow();
+namespace {
+
+// The windows Qt shows tray icons in when it hands them to an X tray host.
+QList<QWidget*> trayIconWindows() {
+    QList<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QSystemTrayIconSys")) windows.append(widget);
+    return windows;
 }
 
-void QtStatusItem::watchIconWindow() {
+}  // namespace
+
+void QtStatusItem::setVisible(bool visible) {
+    const QList<QWidget*> before = trayIconWindows();
+    tray_.setVisible(visible);
+    if (visible) watchIconWindow(before);
+}
+
+void QtStatusItem::watchIconWindow(const QList<QWidget*>& before) {
     if (iconWindow_) return;
     // Without a tray that speaks the status-notifier protocol, Qt shows the icon in a small window of
     // its own that the X tray host embeds; it is painted once the host has taken it in and mapped it.
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!widget->inherits("QSystemTrayIconSys")) continue;
-        iconWindow_ = widget;
-        widget->installEventFilter(this);
-        return;
-    }
+    // Its clicks are this icon's: the window showing it made now, not another icon's.
+    const QList<QWidget*> windows = trayIconWindows();
+    QWidget* ours = nullptr;
+    for (QWidget* widget : windows)
+        if (!before.contains(widget)) ours = widget;
+    if (!ours && windows.size() == 1) ours = windows.front();
+    if (!ours) return;
+    iconWindow_ = ours;
+    ours->installEventFilter(this);
 }
 
 bool QtStatusItem::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == iconWindow_ && event->type() == QEvent::Paint && !shownLogged_) {
-        shownLogged_ = true;
-        logLine(logAreas::statusItem, kShownLine);
+    if (watched != iconWindow_) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::Paint:
+            if (!shownLogged_) {
+                shownLogged_ = true;
+                logLine(logAreas::statusItem, kShownLine);
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease: {
+            const auto& mouse = static_cast<const QMouseEvent&>(*event);
+            if (mouse.button() == Qt::LeftButton) leftButtonEvent(event->type(), mouse.position().toPoint());
+            break;
+        }
+        default:
+            break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void QtStatusItem::leftButtonEvent(QEvent::Type type, const QPoint& position) {
+    if (type != QEvent::MouseButtonRelease) {
+        leftPress_.start();
+        return;
+    }
+    // A release whose press the icon did not see, or one dragged off the icon, is no click on it.
+    if (!leftPress_.isValid() || !iconWindow_ || !iconWindow_->rect().contains(position)) {
+        leftPress_.invalidate();
+        return;
+    }
+    // With a menu attached, the press opened it already; the release is the menu's.
+    if (!menu_ && leftMouseUp_) {
+        releasing_ = true;
+        const auto action = leftMouseUp_;
+        action();
+        releasing_ = false;
+    }
+    leftPress_.invalidate();
+}
+
+std::optional<double> QtStatusItem::leftMouseDownAge() const {
+    if (!releasing_ || !leftPress_.isValid()) return std::nullopt;
+    return double(leftPress_.nsecsElapsed()) / 1e9;
 }
 
 bool QtStatusItem::isVisible() const {
@@ -102,7 +158,9 @@ void QtStatusItem::activated(QSystemTrayIcon::ActivationReason reason) {
         }
         return;
     }
-    if (reason == QSystemTrayIcon::Trigger && leftMouseUp_) leftMouseUp_();
+    // Qt's X11 tray icon tells of a left click at its press: the action waits for the release, which the
+    // icon window reports. A tray that draws the icon itself reports whole clicks.
+    if (reason == QSystemTrayIcon::Trigger && leftMouseUp_ && !iconWindow_) leftMouseUp_();
     if (reason == QSystemTrayIcon::Context && rightClickMenu_) openMenu(rightClickMenu_);
 }
 

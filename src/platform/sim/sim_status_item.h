@@ -25,6 +25,8 @@ class SimStatusItem : public StatusItem {
     const ImageRef& image() const { return image_; }
     const std::string& toolTip() const { return toolTip_; }
     bool hasLeftMouseUpAction() const { return static_cast<bool>(action_); }
+    std::optional<double> leftMouseDownAge() const override { return leftMouseDownAge_; }
+    void setLeftMouseDownAge(std::optional<double> age) { leftMouseDownAge_ = age; }
     void setButtonScreenFrame(std::optional<ScreenRect> frame) { frame_ = frame; }
     bool isButtonWindow(WindowId window) const override { return buttonWindow_ && *buttonWindow_ == window; }
     void setButtonWindow(std::optional<WindowId> window) { buttonWindow_ = window; }
@@ -43,6 +45,7 @@ class SimStatusItem : public StatusItem {
     bool visible_ = true;
     std::optional<ScreenRect> frame_ = ScreenRect{1800, 0, 24, 24};
     std::optional<WindowId> buttonWindow_;
+    std::optional<double> leftMouseDownAge_;
 };
 
 }  // namespace corvane
