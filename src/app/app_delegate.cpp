@@ -174,11 +174,12 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationWillTerminate() {
-    step("endClipboardReads");
+    step("finishClipboardCaptures");
     // A read waiting for an owner that never finishes sending would hold the quit until its deadline:
     // so would stopping the clipboard's watch below, which waits for the look at the content that a
-    // copy chord started (up to a read's 2 s), were the reads not ended first.
-    capture_.pasteboardMonitor().endReads();
+    // copy chord started (up to a read's 2 s), were the reads not ended first. What was read already is
+    // recorded before the history is written, a picture still being checked too.
+    capture_.pasteboardMonitor().finishBeforeQuit();
     step("stopTimers");
     capture_.pasteboardMonitor().stopClipboardTimer();
     pasteRoad_.focusTracker().stopFocusTracking();

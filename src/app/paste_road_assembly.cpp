@@ -74,13 +74,16 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                    .cycleKeyboardLayout = [this](bool arrived) { keyboardLayouts_.cycleKeyboardLayout(arrived); },
                    .appendSelectionToClipboard = [this] { appendSelection_.appendSelectionToClipboard(); },
                    .visibleRecentClipboard = [this] { return callbacks_.visibleRecentClipboard(); },
-                   .settleClipboardCaptures = [this](std::function<void()> then) {
+                   .settleClipboardCaptures = [this](std::function<void(bool)> then) {
                        // The paste writes over the clipboard: a copy not read yet is read now, and the
-                       // clip to paste is chosen once it is recorded.
-                       capture_.pasteboardMonitor().beforeOwnWrite(nullptr, std::move(then));
+                       // clip to paste is chosen once it is recorded, or once the wait for it has ended.
+                       capture_.pasteboardMonitor().beforeOwnWrite(nullptr, [this, then = std::move(then)] {
+                           then(capture_.pasteboardMonitor().isPresentCopyInCapture());
+                       });
                    },
                    .pasteEntry = [this](const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
                           bool plainText) { pasteEntry(entry, withEdit, keepClipboard, plainText); },
+                   .pastePresentContent = [this](bool) { pasteEngine_.pastePresentContent(); },
                }),
       keyboardLayouts_(
           ports.defaults, ports.keyboardInputSources,
@@ -231,6 +234,27 @@ void PasteRoadAssembly::readClipboardTrimmedText(std::function<void(std::optiona
 
 void PasteRoadAssembly::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
                                    bool plainText, PasteEngine::OutcomeHandler done) {
+    auto& monitor = capture_.pasteboardMonitor();
+    const auto& history = capture_.history().recentClipboard();
+    // The first row picked while a newer copy is still on its way to the history (a big picture being
+    // checked): once the write's wait for that copy ends with it still unrecorded, the newest copy is
+    // what the clipboard holds, and it is pasted from there as it is (no clip's use to count).
+    if (!withEdit && !plainText && !history.empty() && history.front().id == entry.id &&
+        monitor.isPresentCopyInCapture()) {
+        monitor.beforeOwnWrite(nullptr, [this, alive = liveness_.weak(), entry, keepClipboard,
+                                         done = std::move(done)]() mutable {
+            if (alive.expired()) return;
+            if (capture_.pasteboardMonitor().isPresentCopyInCapture())
+                return pasteEngine_.pastePresentContent();
+            pasteClip(entry, false, keepClipboard, false, std::move(done));
+        });
+        return;
+    }
+    pasteClip(entry, withEdit, keepClipboard, plainText, std::move(done));
+}
+
+void PasteRoadAssembly::pasteClip(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
+                                  bool plainText, PasteEngine::OutcomeHandler done) {
     PasteClip clip{entry.id, entry.text, entry.payloadItems, std::nullopt};
     // Shares the clip's buffer when the clip keeps shared bytes, copies it otherwise.
     if (entry.imagePNGData) clip.imagePNGData = *entry.imagePNGData;

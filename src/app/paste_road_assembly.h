@@ -58,7 +58,9 @@ class PasteRoadAssembly {
     PasteRoadAssembly(const PasteRoadAssembly&) = delete;
     PasteRoadAssembly& operator=(const PasteRoadAssembly&) = delete;
 
-    // Pastes a clip through the paste engine; `done` learns whether it was written and pasted.
+    // Pastes a clip through the paste engine; `done` learns whether it was written and pasted. The first
+    // row, picked while a newer copy is still on its way to the history, stands for that copy when the
+    // wait for it ends with it unrecorded.
     void pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard, bool plainText,
                     PasteEngine::OutcomeHandler done = {});
     void pasteText(const std::string& text, bool withEdit, bool keepClipboard,
@@ -74,6 +76,9 @@ class PasteRoadAssembly {
     FocusTracker& focusTracker() { return focusTracker_; }
 
   private:
+    // The clip itself, through the paste engine.
+    void pasteClip(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard, bool plainText,
+                   PasteEngine::OutcomeHandler done);
     // The layout-cycle hot key keeps the poll from recording its copied selection this long.
     static constexpr double kCycleCaptureSuppression = 1.2;
 

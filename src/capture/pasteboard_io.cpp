@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "clips/image_limits.h"
+#include "clips/png_rows.h"
 
 namespace corvane {
 
@@ -85,8 +86,17 @@ std::vector<ClipboardSnapshotItem> PasteboardIO::capturePasteboardItems() {
     return pasteboard_.items();
 }
 
-bool decodesAsPNG(ByteView data) {
-    return ImageLimits::isReadablePng(data);
+bool decodesAsPNG(ByteView data, const std::atomic<bool>* stop) {
+    return PngRows::decodes(data, stop);
+}
+
+std::optional<SharedBytes> wholePNGDataAsRead(const std::vector<ClipboardSnapshotItem>& items) {
+    for (const auto& item : items)
+        for (const auto& [type, data] : item.payloadByType)
+            if (type == PasteboardType::Png && !PngRows::statedSize(data).isEmpty() &&
+                ImageLimits::hasWholePngChunks(data))
+                return data;
+    return std::nullopt;
 }
 
 std::optional<Bytes> reencodeAsPNG(ByteView imageData) {
@@ -118,7 +128,9 @@ bool carriesImage(const std::vector<ClipboardSnapshotItem>& items) {
     return false;
 }
 
-std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardSnapshotItem>& items) {
+std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardSnapshotItem>& items,
+                                                    const std::atomic<bool>* stop) {
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     // A picture dropped for its size is logged with the caps, or the user never learns why the copy
     // made no image clip.
     std::optional<std::pair<std::int64_t, std::int64_t>> oversized;
@@ -129,7 +141,8 @@ std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardS
     for (const auto& item : items) {
         for (const auto& [type, data] : item.payloadByType) {
             if (type != PasteboardType::Png) continue;
-            if (decodesAsPNG(data)) return data;
+            if (decodesAsPNG(data, stop)) return data;
+            if (stopped()) return std::nullopt;
             noteSize(type, data);
             unreadablePng = true;
         }
@@ -138,6 +151,7 @@ std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardS
     for (const auto& item : items) {
         for (const auto& [type, data] : item.payloadByType) {
             if (type == PasteboardType::Png || !isImageType(type)) continue;
+            if (stopped()) return std::nullopt;
             if (auto png = reencodeAsPNG(data)) return SharedBytes(std::move(*png));
             noteSize(type, data);
         }

@@ -1,6 +1,7 @@
 // Reading the general pasteboard into the clip model and writing a clip back to it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -72,8 +73,10 @@ bool carriesImage(const std::vector<ClipboardSnapshotItem>& items);
 
 // The PNG bytes of a capture: a PNG pair that decodes as PNG, shared as it is; else the first other
 // image representation that decodes, re-encoded as PNG; nothing when no image can be read. Bytes that
-// merely claim to be PNG (an owner answering text) never count.
-std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardSnapshotItem>& items);
+// merely claim to be PNG (an owner answering text) never count. A check that finds `stop` set gives up
+// with nothing, and logs nothing.
+std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardSnapshotItem>& items,
+                                                    const std::atomic<bool>* stop = nullptr);
 
 // The items as a clip keeps them: the image once, as a PNG pair sharing `png`'s buffer in the place of
 // the first image representation, and no other image representation; without an image, only the PNG
@@ -81,8 +84,13 @@ std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardS
 std::vector<ClipboardSnapshotItem> itemsKeepingOneImage(std::vector<ClipboardSnapshotItem> items,
                                                         const std::optional<SharedBytes>& png);
 
-// Whether the bytes are a PNG within the image caps whose whole stream decodes (checked at a small scale).
-bool decodesAsPNG(ByteView data);
+// Whether the bytes are a PNG within the image caps whose whole stream decodes (checked at a small scale);
+// false once `stop` is set.
+bool decodesAsPNG(ByteView data, const std::atomic<bool>* stop = nullptr);
+// The PNG pair of the items whose header states a size within the image caps and whose chunks are all
+// whole, found without decoding its pixels: the picture as it was read, when there was no time to check
+// that it decodes.
+std::optional<SharedBytes> wholePNGDataAsRead(const std::vector<ClipboardSnapshotItem>& items);
 
 // Decodes any image format Qt can read and encodes it as PNG; nothing when it cannot, or when the
 // picture is past the image caps. Only the picture is encoded, nothing else of its file (no text or time

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <utility>
 
 #include "base/log.h"
@@ -133,11 +135,71 @@ CaptureOutcome captureOutcomeOf(PasteboardSnapshot snapshot, const SmartPluginRe
     return outcome;
 }
 
-bool checkCapturedPicture(CapturedClip& clip) {
+bool checkCapturedPicture(CapturedClip& clip, const std::atomic<bool>* stop) {
     clip.pictureToCheck = false;
-    clip.imagePNGData = capturePasteboardPNGData(clip.items);
+    clip.imagePNGData = capturePasteboardPNGData(clip.items, stop);
     clip.items = itemsKeepingOneImage(std::move(clip.items), clip.imagePNGData);
     return !clip.text.empty() || clip.imagePNGData;
+}
+
+bool keepCapturedPictureAsRead(CapturedClip& clip, std::string* leftOut) {
+    clip.pictureToCheck = false;
+    clip.imagePNGData = wholePNGDataAsRead(clip.items);
+    if (!clip.imagePNGData && leftOut) {
+        leftOut->clear();
+        for (const auto& item : clip.items)
+            for (const auto& pair : item.payloadByType)
+                if (leftOut->empty() && isImageType(pair.first)) *leftOut = pair.first;
+    }
+    // Without a picture kept, no image pair stays: a PNG pair that is not whole is dropped without a
+    // decode, and so is every other image type.
+    if (clip.imagePNGData) {
+        clip.items = itemsKeepingOneImage(std::move(clip.items), clip.imagePNGData);
+    } else {
+        for (auto& item : clip.items)
+            std::erase_if(item.payloadByType, [](const auto& pair) { return isImageType(pair.first); });
+    }
+    return !clip.text.empty() || clip.imagePNGData;
+}
+
+// One picture being checked on the picture queue, shared by that queue and the main thread.
+struct PasteboardMonitor::PictureCheck {
+    std::mutex mutex;
+    // Set by the quit when it keeps the picture as read: the check gives up, and its result is not used.
+    std::atomic<bool> stop = false;
+    bool done = false;
+    CaptureOutcome checked;
+};
+
+struct PasteboardMonitor::Handovers {
+    std::mutex mutex;
+    std::deque<std::shared_ptr<std::function<void()>>> waiting;
+
+    // The block, unless it ran already; taken out of the waiting ones.
+    std::function<void()> take(const std::shared_ptr<std::function<void()>>& block) {
+        std::lock_guard lock(mutex);
+        std::erase(waiting, block);
+        return std::exchange(*block, nullptr);
+    }
+    std::function<void()> takeFirst() {
+        std::lock_guard lock(mutex);
+        if (waiting.empty()) return nullptr;
+        auto block = std::move(waiting.front());
+        waiting.pop_front();
+        return std::exchange(*block, nullptr);
+    }
+};
+
+void PasteboardMonitor::handOver(MainLoop& loop, const std::shared_ptr<Handovers>& handovers,
+                                 std::function<void()> block) {
+    auto shared = std::make_shared<std::function<void()>>(std::move(block));
+    {
+        std::lock_guard lock(handovers->mutex);
+        handovers->waiting.push_back(shared);
+    }
+    loop.post([handovers, shared] {
+        if (auto run = handovers->take(shared)) run();
+    });
 }
 
 // A change read on the capture queue as it happened, and when that was.
@@ -172,6 +234,7 @@ PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Wor
       io_(pasteboard),
       callbacks_(std::move(callbacks)),
       pasteboardChangeCount_(pasteboard.changeCount()),
+      handovers_(std::make_shared<Handovers>()),
       readsAhead_(std::make_shared<ReadsAhead>(
           ReadsAhead{pasteboardChangeCount_, {}, std::nullopt, pasteboardChangeCount_})) {}
 
@@ -330,7 +393,7 @@ void PasteboardMonitor::queueStep(std::int64_t changeCount, bool readIt,
     if (readIt) ++readingSteps_[changeCount];
     captureQueue_.async([this, alive, loop = &loop_, pasteboard = &pasteboard_, registry = &registry_,
                          count = changeCount, readIt, readAlready = std::move(readAlready),
-                         reads = readsAhead_, source = std::move(source), force,
+                         reads = readsAhead_, handovers = handovers_, source = std::move(source), force,
                          then = std::move(then)]() mutable {
         auto ahead = std::make_shared<std::vector<std::pair<std::int64_t, ReadAhead>>>();
         std::optional<CaptureOutcome> taken;
@@ -361,18 +424,20 @@ void PasteboardMonitor::queueStep(std::int64_t changeCount, bool readIt,
             }
             reads->lastReadCount = std::max(reads->lastReadCount, count);
         }
-        loop->post([this, alive, count, readIt, outcome, ahead, source = std::move(source), force,
-                    then = std::move(then)]() mutable {
-            if (alive.expired()) return;
-            if (readIt) {
-                if (auto steps = readingSteps_.find(count);
-                    steps != readingSteps_.end() && --steps->second <= 0)
-                    readingSteps_.erase(steps);
-            }
-            finishReadsAhead(*ahead, source);
-            if (outcome) finishCapture(count, std::move(*outcome), std::move(source), force);
-            if (then) then();
-        });
+        handOver(*loop, handovers,
+                 [this, alive, count, readIt, outcome, ahead, source = std::move(source), force,
+                  then = std::move(then)]() mutable {
+                     if (alive.expired()) return;
+                     if (readIt) {
+                         if (auto steps = readingSteps_.find(count);
+                             steps != readingSteps_.end() && --steps->second <= 0)
+                             readingSteps_.erase(steps);
+                     }
+                     finishReadsAhead(*ahead, source);
+                     if (outcome) finishCapture(count, std::move(*outcome), std::move(source), force);
+                     // Nothing is written to the clipboard on the way out.
+                     if (then && !quitting_) then();
+                 });
     });
 }
 
@@ -636,6 +701,7 @@ void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOu
     if (lastRecordedChangeCount_ == changeCount) return;
     lastRecordedChangeCount_ = changeCount;
     if (callbacks_.record) callbacks_.record(clip);
+    if (quitting_) return;
     // A copy finished after a newer one was made is history only: the clipboard is the newer copy's.
     if (pasteboardChangeCount_ != changeCount ||
         (source.replacedByOwnWrite && pasteboard_.changeCount() != changeCount))
@@ -794,24 +860,114 @@ void PasteboardMonitor::textKnown(std::int64_t changeCount, ClipboardText text) 
 void PasteboardMonitor::checkPictureThenFinish(std::int64_t changeCount, CaptureOutcome outcome,
                                                Source source, bool force) {
     // The same change read twice (a step's read and one made as it happened) is checked once.
-    if (!picturesInCheck_.insert(changeCount).second) return;
+    if (picturesInCheck_.count(changeCount) > 0) return;
+    auto check = std::make_shared<PictureCheck>();
+    // The check works on a copy of its own (the items share their bytes): the clip as read stays here,
+    // for a quit that cannot wait for the check.
+    check->checked = outcome;
+    picturesInCheck_.insert_or_assign(changeCount,
+                                      PictureInCheck{check, std::move(outcome), std::move(source), force});
     auto alive = liveness_.weak();
-    auto checked = std::make_shared<CaptureOutcome>(std::move(outcome));
-    pictureQueue_.async(
-        [this, alive, loop = &loop_, changeCount, checked, source = std::move(source), force]() mutable {
-            if (!checkCapturedPicture(checked->clip)) checked->kind = CaptureOutcome::Kind::nothing;
-            loop->post([this, alive, changeCount, checked, source = std::move(source), force]() mutable {
-                if (alive.expired()) return;
-                picturesInCheck_.erase(changeCount);
-                // Copies made after it were recorded while its picture was checked: it goes below them.
-                if (lastRecordedChangeCount_ && *lastRecordedChangeCount_ > changeCount)
-                    source.endedBeside = true;
-                finishCapture(changeCount, std::move(*checked), std::move(source), force);
-                auto waiting = pictureWaiters_.extract(changeCount);
-                if (!waiting.empty())
-                    for (auto& then : waiting.mapped()) then();
-            });
+    pictureQueue_.async([this, alive, loop = &loop_, changeCount, check] {
+        CaptureOutcome checked;
+        {
+            std::lock_guard lock(check->mutex);
+            checked = std::move(check->checked);
+        }
+        if (!checkCapturedPicture(checked.clip, &check->stop)) checked.kind = CaptureOutcome::Kind::nothing;
+        {
+            std::lock_guard lock(check->mutex);
+            // The quit kept the picture as read meanwhile.
+            if (check->stop) return;
+            check->checked = std::move(checked);
+            check->done = true;
+        }
+        loop->post([this, alive, changeCount, check] {
+            if (alive.expired()) return;
+            // Taken by the quit already, or a later check of the same change.
+            auto it = picturesInCheck_.find(changeCount);
+            if (it == picturesInCheck_.end() || it->second.check != check) return;
+            finishPicture(changeCount, std::move(check->checked), it->second.force);
         });
+    });
+}
+
+void PasteboardMonitor::finishPicture(std::int64_t changeCount, CaptureOutcome outcome, bool force) {
+    auto entry = picturesInCheck_.extract(changeCount);
+    if (entry.empty()) return;
+    Source source = std::move(entry.mapped().source);
+    // Copies made after it were recorded while its picture was checked: it goes below them.
+    if (lastRecordedChangeCount_ && *lastRecordedChangeCount_ > changeCount) source.endedBeside = true;
+    finishCapture(changeCount, std::move(outcome), std::move(source), force);
+    auto waiting = pictureWaiters_.extract(changeCount);
+    if (!waiting.empty() && !quitting_)
+        for (auto& then : waiting.mapped()) then();
+}
+
+void PasteboardMonitor::finishBeforeQuit(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    quitting_ = true;
+    endReads();
+    // What the capture queue has read and not handed over yet: the reads made as changes happened that
+    // no step took, and the steps it has ended (their hand-overs wait on the main loop, which runs no
+    // more). Its reads end at once now; a block of its own, after theirs, takes what they kept.
+    auto ahead = std::make_shared<std::vector<std::pair<std::int64_t, ReadAhead>>>();
+    const bool queueDone = captureQueue_.syncUntil(deadline, [ahead, reads = readsAhead_] {
+        for (auto& [count, read] : reads->kept) ahead->emplace_back(count, std::move(read));
+        reads->kept.clear();
+    });
+    while (auto block = handovers_->takeFirst()) block();
+    if (queueDone) {
+        finishReadsAhead(*ahead, sourceNow());
+    } else {
+        logError(logAreas::pasteboard, "the clipboard's reads did not end within " +
+                                           std::to_string(static_cast<int>(seconds * 1000)) +
+                                           " ms of the quit; a copy they were reading is not captured");
+    }
+    if (picturesInCheck_.empty()) return;
+    // The pictures still being checked, oldest first: each checked in time, or kept as it was read.
+    pictureQueue_.syncUntil(deadline, [] {});
+    std::string leftOut;
+    while (!picturesInCheck_.empty()) {
+        const std::int64_t changeCount = picturesInCheck_.begin()->first;
+        auto& entry = picturesInCheck_.begin()->second;
+        const bool force = entry.force;
+        CaptureOutcome outcome;
+        {
+            std::lock_guard lock(entry.check->mutex);
+            if (entry.check->done) {
+                outcome = std::move(entry.check->checked);
+            } else {
+                // The check gives up at its next step, and the queue's end waits for it no longer.
+                entry.check->stop = true;
+                outcome = std::move(entry.asRead);
+            }
+        }
+        if (outcome.clip.pictureToCheck) {
+            std::string type;
+            if (!keepCapturedPictureAsRead(outcome.clip, &type)) outcome.kind = CaptureOutcome::Kind::nothing;
+            if (!outcome.clip.imagePNGData) {
+                leftOut += (leftOut.empty() ? "" : "; ") + std::string("the picture of change ") +
+                           std::to_string(changeCount) + " (" + type + ")";
+            } else if (logShows(LogLevel::debug, logAreas::pasteboard)) {
+                logDebug(logAreas::pasteboard, "change " + std::to_string(changeCount) +
+                                                   ": its picture is kept as read, unchecked, for the quit");
+            }
+        }
+        finishPicture(changeCount, std::move(outcome), force);
+    }
+    if (!leftOut.empty())
+        logError(logAreas::pasteboard, "not kept at the quit, its check not ended within " +
+                                           std::to_string(static_cast<int>(seconds * 1000)) +
+                                           " ms and not a whole PNG: " + leftOut);
+}
+
+bool PasteboardMonitor::isPresentCopyInCapture() const {
+    const auto count = pasteboard_.changeCount();
+    if (picturesInCheck_.count(count) > 0 || readingSteps_.count(count) > 0) return true;
+    return readingChangeCount_ == count && count == pasteboardChangeCount_;
 }
 
 bool PasteboardMonitor::isLeftToCapture(std::int64_t changeCount) const {

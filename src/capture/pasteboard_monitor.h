@@ -8,6 +8,7 @@
 // order.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -84,8 +85,14 @@ CaptureOutcome captureOutcomeOf(PasteboardSnapshot snapshot, const SmartPluginRe
                                 std::int64_t changeCount);
 // Checks the picture of a clip read with one left to check: its PNG, or its first other image that
 // decodes re-encoded as PNG, becomes `imagePNGData`, the items keep that one image. False when the clip
-// is left with neither text nor picture. Touches only its argument: runs on any thread.
-bool checkCapturedPicture(CapturedClip& clip);
+// is left with neither text nor picture. Touches only its arguments: runs on any thread. A check that
+// finds `stop` set gives up, leaving the clip without its picture.
+bool checkCapturedPicture(CapturedClip& clip, const std::atomic<bool>* stop = nullptr);
+// Keeps the picture of a clip read with one left to check as it was read, for when there is no time to
+// check it: its PNG whose chunks are whole and whose size is within the caps, the items keeping that one
+// image. A picture that is no such PNG (TIFF, BMP, …) would have to be decoded to be kept: it is left
+// out, named in `leftOut` (its type). False when the clip is left with neither text nor picture.
+bool keepCapturedPictureAsRead(CapturedClip& clip, std::string* leftOut = nullptr);
 
 class PasteboardMonitor {
   public:
@@ -111,6 +118,10 @@ class PasteboardMonitor {
     // clipboard holds: that read's own limit, and as much again for a read queued before it (the
     // capture's read of the same change, which it then takes).
     static constexpr double kContentToKeepWait = 4.0;
+    // A quit waits at most this long for the copies read already: for their hand-over from the capture
+    // queue, and for the checks of their pictures. A picture whose check has not ended by then is kept as
+    // it was read.
+    static constexpr double kQuitWait = 1.5;
 
     struct Callbacks {
         // Records the clip (the history's recorder).
@@ -157,6 +168,12 @@ class PasteboardMonitor {
     // Ends every read of the pasteboard in progress and fails the later ones, for the quit: no owner
     // still sending holds up the capture queue, which the quit waits for.
     void endReads();
+    // For the quit, before the history is written: ends the reads (endReads), then records every copy
+    // read already, within `seconds`: those the capture queue has read and not yet handed over, and those
+    // whose pictures are still being checked. A check that has not ended by then is stopped and its
+    // picture kept as it was read; what cannot be kept so is named in one log line. Nothing is written to
+    // the clipboard any more, and no translation starts.
+    void finishBeforeQuit(double seconds = kQuitWait);
 
     // Our own writes: the next poll step adopts this count without a clip.
     void markPasteboardChangeIgnored(std::int64_t changeCount);
@@ -189,6 +206,10 @@ class PasteboardMonitor {
     // meanwhile: a second read makes the owner send everything twice, and one made on the main thread
     // stalls it for as long as the owner takes.
     bool isLeftToCapture(std::int64_t changeCount) const;
+    // Whether the copy the clipboard holds now is still on its way to the history: its read queued,
+    // running or due again, or its picture being checked. Once an own write's wait has ended with it so,
+    // a paste of the newest copy pastes what the clipboard holds, as it is.
+    bool isPresentCopyInCapture() const;
     const std::set<std::int64_t>& ignoredPasteboardChangeCounts() const {
         return ignoredPasteboardChangeCounts_;
     }
@@ -263,8 +284,24 @@ class PasteboardMonitor {
     std::optional<std::int64_t> givenUpChangeCount_;
     // The changes whose reads go on beside newer ones, with where each came from.
     std::map<std::int64_t, Source> besideSources_;
-    // The changes whose pictures the picture queue is checking.
-    std::set<std::int64_t> picturesInCheck_;
+    // The changes whose pictures the picture queue is checking, each with the clip as it was read.
+    struct PictureCheck;
+    struct PictureInCheck {
+        std::shared_ptr<PictureCheck> check;
+        CaptureOutcome asRead;
+        Source source;
+        bool force = false;
+    };
+    std::map<std::int64_t, PictureInCheck> picturesInCheck_;
+    // The picture of the change has been checked (or has to be kept as read): it is finished now.
+    void finishPicture(std::int64_t changeCount, CaptureOutcome outcome, bool force);
+    // Blocks handed from the capture queue to the main loop; a quit runs those still waiting at once.
+    struct Handovers;
+    std::shared_ptr<Handovers> handovers_;
+    static void handOver(MainLoop& loop, const std::shared_ptr<Handovers>& handovers,
+                         std::function<void()> block);
+    // Set by finishBeforeQuit.
+    bool quitting_ = false;
     // What waits for a change's picture to be checked (an own write that replaces that change).
     std::map<std::int64_t, std::vector<std::function<void()>>> pictureWaiters_;
     bool besideStepQueued_ = false;

@@ -19,6 +19,8 @@ namespace {
 struct Decode {
     ByteView data;
     std::size_t at = 0;
+    // Set from another thread: the decode gives up at its next read.
+    const std::atomic<bool>* stop = nullptr;
     // The size the pixels are wanted at; empty for a check alone.
     QSize out;
     QImage image;
@@ -43,6 +45,7 @@ struct Decode {
 
 void readBytes(png_structp png, png_bytep out, std::size_t size) {
     auto* decode = static_cast<Decode*>(png_get_io_ptr(png));
+    if (decode->stop && decode->stop->load(std::memory_order_relaxed)) png_error(png, "stopped");
     if (size > decode->data.size() - decode->at) png_error(png, "the file ends early");
     std::memcpy(out, decode->data.data() + decode->at, size);
     decode->at += size;
@@ -291,11 +294,12 @@ QImage decodeInto(ByteView data, QSize out) {
 
 }  // namespace
 
-bool decodes(ByteView data) {
+bool decodes(ByteView data, const std::atomic<bool>* stop) {
     // A stream cut short or damaged is found out from its chunks, without decoding.
     if (statedSize(data).isEmpty() || !ImageLimits::hasWholePngChunks(data)) return false;
     Decode d;
     d.data = data;
+    d.stop = stop;
     return decodeRows(d);
 }
 

@@ -6,13 +6,15 @@
 
 #include <QImage>
 #include <QSize>
+#include <atomic>
 
 #include "base/bytes.h"
 
 namespace corvane::PngRows {
 
-// Whether `data` is a PNG within the image caps whose whole image stream decodes.
-bool decodes(ByteView data);
+// Whether `data` is a PNG within the image caps whose whole image stream decodes. A decode that finds
+// `stop` set gives up between two reads of its stream and answers false.
+bool decodes(ByteView data, const std::atomic<bool>* stop = nullptr);
 
 // The picture of `data`, a PNG within the image caps, at 8 bits a channel, scaled down (aspect kept, each
 // pixel the mean of those it covers) to fit inside `box` when it is larger; a null image when the file

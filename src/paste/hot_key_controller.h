@@ -66,10 +66,13 @@ class HotKeyController {
         // Quick paste.
         std::function<std::vector<RecentClipboardEntry>()> visibleRecentClipboard;
         // Runs `then` once a copy made a moment ago, which the capture has not recorded yet, is in the
-        // history (at once when there is none), so that the numbered pastes count it.
-        std::function<void(std::function<void()> then)> settleClipboardCaptures;
+        // history (at once when there is none), so that the numbered pastes count it, or once a wait for
+        // it has ended: `stillInCapture` tells that the copy the clipboard holds is not recorded yet.
+        std::function<void(std::function<void(bool stillInCapture)> then)> settleClipboardCaptures;
         std::function<void(const RecentClipboardEntry&, bool withEdit, bool keepClipboard, bool plainText)>
             pasteEntry;
+        // Pastes what the clipboard holds, as it is (keeping it, as it does, whatever the flag).
+        std::function<void(bool keepClipboard)> pastePresentContent;
     };
 
     HotKeyController(Ports ports, Hooks hooks);

@@ -97,6 +97,16 @@ void PasteEngine::pasteEditedImage(const Bytes& pngData, bool keepClipboard, Out
                   std::move(done));
 }
 
+void PasteEngine::pastePresentContent(OutcomeHandler done) {
+    WaitingPaste paste{nullptr, false, PasteRecord{0, false, true}, std::move(done)};
+    if (turnTaken_) {
+        logDebug(logAreas::paste, "the paste waits for the one before it to reach its window");
+        waitingPastes_.push_back(std::move(paste));
+        return;
+    }
+    startPasteWrite(std::move(paste));
+}
+
 PasteboardWriteResult PasteEngine::writeClip(const std::vector<PasteboardItem>& items,
                                              const SharedText& text) {
     if (!hooks_.writeClipToPasteboard)
@@ -121,6 +131,14 @@ void PasteEngine::startPasteWrite(WaitingPaste paste) {
     run->record = paste.record;
     run->done = std::move(paste.done);
     Pasteboard& pasteboard = ports_.pasteboard;
+    if (!paste.write) {
+        // Nothing to write: the chord pastes the copy the clipboard holds, whoever owns it.
+        run->expected = pasteboard.changeCount();
+        logDebug(logAreas::paste, "pasting what the clipboard holds as it is (change " +
+                                      std::to_string(run->expected) + "): its copy is not recorded yet");
+        ++inFlight_;
+        return pasteIntoFrontmostApp(run);
+    }
     if (!paste.keepClipboard) return securePasteWrite(run, std::move(paste.write), false, std::nullopt);
     // A quick second paste finds the first one's clip on the pasteboard: what the user had is the first
     // paste's snapshot, not that clip.

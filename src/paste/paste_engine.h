@@ -118,6 +118,10 @@ class PasteEngine {
     void pasteText(const SharedText& text, bool withEdit, bool keepClipboard, OutcomeHandler done = {});
     // Pastes an edited image (PNG) the way a clip is pasted; recorded as a rich paste of no characters.
     void pasteEditedImage(const Bytes& pngData, bool keepClipboard, OutcomeHandler done = {});
+    // Pastes what the clipboard holds now, as it is: a copy not recorded yet, which no clip can stand
+    // for. It takes its turn like any paste, and writes nothing, marks nothing as ours and gives nothing
+    // back; recorded as a rich paste of no characters.
+    void pastePresentContent(OutcomeHandler done = {});
 
     // The write road every paste shares, for pastes built elsewhere. A paste asked for while another
     // holds the turn waits (in the order asked) until that one's chord was posted and the target has
@@ -162,6 +166,7 @@ class PasteEngine {
     using RunPtr = std::shared_ptr<Run>;
 
     struct WaitingPaste {
+        // None: the clipboard's present content is pasted as it is.
         std::function<PasteboardWriteResult()> write;
         bool keepClipboard = false;
         PasteRecord record;

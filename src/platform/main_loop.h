@@ -2,9 +2,12 @@
 // queues whose results come back to it.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "base/dates.h"
@@ -65,6 +68,26 @@ class SerialQueue {
             done->set_value();
         });
         finished.wait();
+    }
+    // The same, waiting at most until `deadline`: true when `work` ran by then. Given up, the block still
+    // runs when the queue comes to it, so `work` must own (or share) whatever it touches.
+    virtual bool syncUntil(std::chrono::steady_clock::time_point deadline, std::function<void()> work) {
+        struct Ran {
+            std::mutex mutex;
+            std::condition_variable ended;
+            bool done = false;
+        };
+        auto ran = std::make_shared<Ran>();
+        async([ran, work = std::move(work)] {
+            work();
+            {
+                std::lock_guard lock(ran->mutex);
+                ran->done = true;
+            }
+            ran->ended.notify_all();
+        });
+        std::unique_lock lock(ran->mutex);
+        return ran->ended.wait_until(lock, deadline, [&] { return ran->done; });
     }
 };
 

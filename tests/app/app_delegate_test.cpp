@@ -58,7 +58,7 @@ TEST(AppDelegate, ShutdownRunsEveryStepInOrderAndWritesTheHistory) {
     sim.pasteboard.simulateCopyString("hello");
     sim.advance(0.8);
     // The reads end first: stopping the watch waits for a look at the content under way.
-    const std::vector<std::string> expected{"endClipboardReads",
+    const std::vector<std::string> expected{"finishClipboardCaptures",
                                             "stopTimers",
                                             "stopScreenshotMonitoring",
                                             "cancelTranslationTasks",

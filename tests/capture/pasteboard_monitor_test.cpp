@@ -352,6 +352,96 @@ TEST_F(PasteboardMonitorTest, AnOwnWriteWaitsForAPictureReadButStillBeingChecked
     }
 }
 
+// A quit records every copy read already: one whose hand-over still waits for the main loop, and one
+// whose picture is still being checked, checked within the quit's wait or else kept as it was read. A
+// picture that only a decode could keep is left out with a log line naming it.
+TEST_F(PasteboardMonitorTest, AQuitRecordsTheCopiesReadAlreadyTheirPicturesCheckedOrKeptAsRead) {
+    const Bytes png = encodedImage("PNG");
+    Bytes cutPng = png;
+    cutPng.resize(png.size() - 6);
+    struct Case {
+        const char* name;
+        std::vector<PasteboardItem> copy;
+        bool checkEndsInTime;
+        std::optional<Bytes> keptPicture;
+        const char* keptText;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a picture checked within the wait",
+         {PasteboardItem{{{PasteboardType::Png, png}}}},
+         true,
+         png,
+         "",
+         ""},
+        {"a picture whose check takes longer",
+         {PasteboardItem{{{PasteboardType::Png, png}}}},
+         false,
+         png,
+         "",
+         ""},
+        {"a TIFF with a caption whose check takes longer",
+         {PasteboardItem{{{PasteboardType::String, SharedBytes(Bytes{'c', 'a', 'p'})},
+                          {PasteboardType::Tiff, encodedImage("TIFF")}}}},
+         false,
+         std::nullopt,
+         "cap",
+         "the picture of change"},
+        {"a PNG cut short whose check takes longer",
+         {PasteboardItem{{{PasteboardType::Png, cutPng}}}},
+         false,
+         std::nullopt,
+         nullptr,
+         "the picture of change"},
+        {"a text read but not handed over",
+         {PasteboardItem{{{PasteboardType::String, SharedBytes(Bytes{'t'})}}}},
+         true,
+         std::nullopt,
+         "t",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A pasteboard of its own: the quit ends its reads for good.
+        SimPasteboard board{50};
+        SimSerialQueue pictures{loop, "picture"};
+        PasteboardMonitor quitting(loop, board, workspace, queue, SmartPluginRegistry::shared(),
+                                   recordingOnly(), &pictures);
+        quitting.startClipboardTimer();
+        captured.clear();
+        keepLog();
+        board.simulateCopy(c.copy);
+        loop.advance(1.0);  // the poll step queues the read
+        queue.drain();      // read; what it read waits for the main loop
+        ASSERT_TRUE(captured.empty());
+        quitting.finishBeforeQuit(c.checkEndsInTime ? PasteboardMonitor::kQuitWait : 0.0);
+        if (c.keptText == nullptr) {
+            EXPECT_TRUE(captured.empty());
+        } else {
+            ASSERT_EQ(captured.size(), 1u);
+            EXPECT_EQ(std::string(captured[0].text), c.keptText);
+            EXPECT_EQ(captured[0].imagePNGData.has_value(), c.keptPicture.has_value());
+            if (c.keptPicture) {
+                EXPECT_TRUE(*captured[0].imagePNGData == SharedBytes(*c.keptPicture));
+            }
+            std::vector<std::string> images;
+            for (const auto& item : captured[0].items)
+                for (const auto& [type, data] : item.payloadByType)
+                    if (type == PasteboardType::Png || type == PasteboardType::Tiff) images.push_back(type);
+            EXPECT_EQ(images.size(), c.keptPicture ? 1u : 0u) << "one image at most, as PNG";
+        }
+        const bool said = std::any_of(logged.begin(), logged.end(), [&](const std::string& line) {
+            return *c.logged != '\0' && line.find(c.logged) != std::string::npos;
+        });
+        EXPECT_EQ(said, *c.logged != '\0');
+        // A check that ends after the quit records nothing more.
+        pictures.drain();
+        loop.runPending();
+        EXPECT_LE(captured.size(), 1u);
+        setLogSink(nullptr);
+    }
+}
+
 // Whoever waits for the clipboard's text gets it, or, when a newer copy comes before any read of the
 // change could tell it, is told so within a second, with a log line: a hot key never waits for ever.
 TEST_F(PasteboardMonitorTest, AWaiterForTheClipboardTextIsToldWithinASecondWhenANewerCopyComesFirst) {

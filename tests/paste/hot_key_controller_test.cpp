@@ -98,11 +98,19 @@ class HotKeyControllerTest : public ::testing::Test {
                 },
             .appendSelectionToClipboard = [this] { calls.push_back("append"); },
             .visibleRecentClipboard = [this] { return visible; },
-            .settleClipboardCaptures = {},
+            .settleClipboardCaptures =
+                [this](std::function<void(bool)> then) {
+                    if (recordedInTheWait) visible.insert(visible.begin(), textClip(*recordedInTheWait));
+                    then(newestStillInCapture);
+                },
             .pasteEntry =
                 [this](const RecentClipboardEntry& clip, bool edit, bool keep, bool plain) {
                     calls.push_back("pasteEntry " + clip.text + (edit ? " edit" : "") +
                                     (keep ? " keep" : "") + (plain ? " plain" : ""));
+                },
+            .pastePresentContent =
+                [this](bool keep) {
+                    calls.push_back(std::string("pastePresentContent") + (keep ? " keep" : ""));
                 },
         };
     }
@@ -138,6 +146,10 @@ class HotKeyControllerTest : public ::testing::Test {
     bool permission = true;
     std::function<void(bool)> copied;
     std::vector<RecentClipboardEntry> visible;
+    // A copy made a moment ago: recorded during the quick paste's wait, or still being read or checked
+    // when it ends.
+    std::optional<std::string> recordedInTheWait;
+    bool newestStillInCapture = false;
     std::vector<std::string> calls;
     HotKeyController controller;
 };
@@ -325,6 +337,18 @@ TEST_F(HotKeyControllerTest, EachHotKeyRunsItsAction) {
         {"layout without permission", [&] { permission = false; }, 6, {"capture", "permission"}},
         {"append", [] {}, 7, {"capture", "append"}},
         {"quick paste", [] {}, 101, {"capture", "pasteEntry two"}},
+        {"quick paste of the newest copy, recorded within the wait",
+         [&] { recordedInTheWait = "newest"; },
+         100,
+         {"capture", "pasteEntry newest"}},
+        {"quick paste of the newest copy, still in capture",
+         [&] { newestStillInCapture = true; },
+         100,
+         {"capture", "pastePresentContent"}},
+        {"quick paste of the second clip, the newest still in capture",
+         [&] { newestStillInCapture = true; },
+         101,
+         {"capture", "pasteEntry two"}},
         {"quick paste with Alt",
          [&] { monitors.setModifierFlags(ModifierFlag::Option); },
          100,
@@ -344,6 +368,8 @@ TEST_F(HotKeyControllerTest, EachHotKeyRunsItsAction) {
         permission = true;
         monitors.setModifierFlags(0);
         visible = {textClip("one"), textClip("two")};
+        recordedInTheWait.reset();
+        newestStillInCapture = false;
         calls.clear();
         copied = nullptr;
         c.setUp();

@@ -1,6 +1,7 @@
 // A serial background queue for tests whose blocks run only when the test drains it.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,16 @@ class SimSerialQueue : public SerialQueue {
     void sync(std::function<void()> work) override {
         drain();
         work();
+    }
+    // As sync, unless the deadline has passed already: then nothing runs (the queue is left as it is)
+    // and the answer is false, as from a queue busy for longer.
+    bool syncUntil(std::chrono::steady_clock::time_point deadline, std::function<void()> work) override {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            async(std::move(work));
+            return false;
+        }
+        sync(std::move(work));
+        return true;
     }
 
     // Runs queued blocks until the queue is empty; returns how many ran.
