@@ -17,6 +17,7 @@
 #include "platform/desktop/x11_xinput.h"
 
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -327,8 +328,16 @@ void X11InputWatch::handleRaw(XEvent& event) {
         if (telling) told = rawKeyEvent(detail & 0xff, press, wasHeld);
         {
             std::lock_guard lock(pressesMutex_);
-            // Key repeat makes no raw press: a set bit is a press from the keyboard.
-            if (press) freshPresses_.set(detail & 0xff);
+            // Key repeat makes no raw press: each raw press is one from the keyboard.
+            KeyPresses& key = presses_[detail & 0xff];
+            if (press) {
+                key.pressedAt = raw->time;
+                key.pressed = true;
+                key.released = false;
+            } else {
+                key.releasedAt = raw->time;
+                key.released = true;
+            }
             latestTime_ = raw->time;
             readAny_ = true;
         }
@@ -432,22 +441,39 @@ bool X11InputWatch::inOwnersWindow(CopyInput input) {
     return clientOf(display, keys) == ownerClient;
 }
 
+bool X11InputWatch::isFreshPress(const KeyPresses& key, unsigned long serverTime) {
+    if (!key.pressed || isLater(key.pressedAt, serverTime)) return false;
+    // Let go before the grabbed press: that one is no press of the keyboard's.
+    if (key.released && isLater(serverTime, key.releasedAt)) return false;
+    // Each press acts once: the grabbed presses after the one that took it are its repeats.
+    return !(key.taken && !isLater(key.pressedAt, key.takenAt));
+}
+
 bool X11InputWatch::takeFreshPress(unsigned int keycode, unsigned long serverTime) {
-    keycode &= 0xff;
+    KeyPresses& key = presses_[keycode & 0xff];
     std::unique_lock lock(pressesMutex_);
-    // Keys pressed within the same millisecond share their time: only a later event read tells that
-    // every raw event of the press's time was read.
-    if (!freshPresses_[keycode] && !(readAny_ && isLater(latestTime_, serverTime))) {
+    // The raw press of the grabbed one itself comes at the same time and is sent before it: once read, it
+    // answers. Otherwise keys pressed within the same millisecond share their time, so only a later event
+    // read tells that every raw event of the press's time was read.
+    const bool itsOwnPress = key.pressed && key.pressedAt == serverTime;
+    if (!itsOwnPress && !(readAny_ && isLater(latestTime_, serverTime))) {
         // The raw press, if there was one, is sent before the grabbed one: once this thread made a round
         // trip, it has read it.
-        if (!isRunning()) return true;
         const std::uint64_t before = syncs_;
-        events_->syncThread();
-        if (!synced_.wait_for(lock, std::chrono::milliseconds(500), [&] { return syncs_ != before; }))
+        if (isRunning()) events_->syncThread();
+        if (!isRunning() ||
+            !synced_.wait_for(lock, std::chrono::milliseconds(500), [&] { return syncs_ != before; })) {
+            // Taken all the same: its raw press, read later, is not taken for a new one.
+            key.takenAt = serverTime;
+            key.taken = true;
             return true;
+        }
     }
-    const bool fresh = freshPresses_[keycode];
-    freshPresses_.reset(keycode);
+    const bool fresh = isFreshPress(key, serverTime);
+    if (fresh) {
+        key.takenAt = serverTime;
+        key.taken = true;
+    }
     return fresh;
 }
 
