@@ -243,7 +243,11 @@ TEST_F(HotKeysTest, AHeldHotKeyActsOnceAndItsPasteReachesTheWindowWhileHeld) {
 class HeldBackWatch {
   public:
     explicit HeldBackWatch(std::shared_ptr<X11InputWatch> watch) : watch_(std::move(watch)) {
-        token_ = watch_->addRawInputListener([this](const KeyEvent& event) {
+        using Watch = X11InputWatch;
+        const Watch::RawInputTypes keys = Watch::rawInputType(EventType::keyDown) |
+                                          Watch::rawInputType(EventType::keyUp) |
+                                          Watch::rawInputType(EventType::flagsChanged);
+        token_ = watch_->addRawInputListener(keys, [this](const KeyEvent& event) {
             std::unique_lock lock(mutex_);
             if (event.type == EventType::keyUp) ++keyUps_;
             changed_.wait(lock, [&] { return !holding_; });
