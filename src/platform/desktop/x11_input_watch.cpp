@@ -25,6 +25,10 @@
 namespace corvane {
 
 struct X11InputWatch::Keys {
+    // The thread's connection, reached here rather than through events_: the watch's destructor clears
+    // that pointer before the thread has stopped reading.
+    Display* display = nullptr;
+    Window root = None;
     int xiOpcode = 0;
     Atom clipboard = None;
     bool hasXRes = false;
@@ -204,6 +208,8 @@ X11InputWatch::X11InputWatch() : events_(std::make_unique<X11EventConnection>())
     }
     auto keys = std::make_unique<Keys>();
     if (hasXInput21(display, keys->xiOpcode)) {
+        keys->display = display;
+        keys->root = events_->root();
         keys->clipboard = XInternAtom(display, "CLIPBOARD", False);
         int event = 0;
         int error = 0;
@@ -280,7 +286,7 @@ void X11InputWatch::handle(XEvent& event) {
 }
 
 void X11InputWatch::handleRaw(XEvent& event) {
-    Display* display = events_->display();
+    Display* display = keys_->display;
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
         readKeymap(display, keys_->chords, keys_->modifierBitsOfKey);
@@ -346,7 +352,7 @@ void X11InputWatch::handleRaw(XEvent& event) {
 }
 
 KeyEvent X11InputWatch::rawKeyEvent(EventType type, unsigned int keycode, bool wasHeld) {
-    Display* display = events_->display();
+    Display* display = keys_->display;
     const unsigned int modifiers = heldModifiers(keys_->held, keys_->modifierBitsOfKey);
     KeyEvent key;
     key.type = type;
@@ -368,7 +374,7 @@ KeyEvent X11InputWatch::rawKeyEvent(EventType type, unsigned int keycode, bool w
 }
 
 KeyEvent X11InputWatch::rawButtonDown(EventType type) {
-    Display* display = events_->display();
+    Display* display = keys_->display;
     KeyEvent click;
     click.type = type;
     click.modifierFlags = modifierFlagsFromX11Mask(heldModifiers(keys_->held, keys_->modifierBitsOfKey));
@@ -376,7 +382,7 @@ KeyEvent X11InputWatch::rawButtonDown(EventType type) {
     Window child = None;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned int buttons = 0;
-    if (XQueryPointer(display, events_->root(), &rootReturn, &child, &rootX, &rootY, &x, &y, &buttons))
+    if (XQueryPointer(display, keys_->root, &rootReturn, &child, &rootX, &rootY, &x, &y, &buttons))
         click.location = {double(rootX), double(rootY)};
     return click;
 }
@@ -420,10 +426,10 @@ void X11InputWatch::updateRawTypes() {
 }
 
 bool X11InputWatch::inOwnersWindow(CopyInput input) {
-    Display* display = events_->display();
+    Display* display = keys_->display;
     const Window owner = XGetSelectionOwner(display, keys_->clipboard);
     if (owner == None) return false;
-    const Window keys = keyboardWindow(display, events_->root());
+    const Window keys = keyboardWindow(display, keys_->root);
     // Without the extension that tells clients apart, every chord and release is looked after.
     if (!keys_->hasXRes) return input == CopyInput::buttonRelease || (keys != None && keys != PointerRoot);
     const auto ownerClient = clientOf(display, owner);
@@ -431,7 +437,7 @@ bool X11InputWatch::inOwnersWindow(CopyInput input) {
     // A press and release on a menu's item closes the menu at once: the window with the keyboard (the
     // application that opened it) is asked as well.
     if (input == CopyInput::buttonRelease) {
-        const Window pointed = windowUnderPointer(display, events_->root());
+        const Window pointed = windowUnderPointer(display, keys_->root);
         if (pointed != None && clientOf(display, pointed) == ownerClient) return true;
     }
     if (keys == None || keys == PointerRoot) return false;
