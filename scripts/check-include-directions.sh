@@ -399,6 +399,9 @@ RAW_PREFIX = re.compile(r"(?:^|[^A-Za-z0-9_])(?:u8|u|U|L)?R$")
 RAW_STRING = re.compile(r'"([^ ()\\\t]{0,16})\(')
 # A stretch of code up to the next character that may open a comment or a literal.
 CODE_RUN = re.compile(r"[^/\"']+")
+# The end of a number as the preprocessor reads one (a digit, or a dot and a digit, then letters, digits,
+# dots and quotes): a quote after it is a digit separator (1'000), not the opening of a character literal.
+PP_NUMBER_END = re.compile(r"(?<![A-Za-z0-9_.'])\.?[0-9][A-Za-z0-9_.']*$")
 
 
 def include_lines(text):
@@ -432,6 +435,12 @@ def include_lines(text):
             elif line.startswith("/*", i):
                 code.append(" ")
                 in_comment, i = True, i + 2
+            elif line[i] == "'" and PP_NUMBER_END.search(line, max(0, i - 256), i):
+                # A digit separator belongs to its number.
+                if first is None:
+                    first = number
+                code.append("'")
+                i += 1
             elif line[i] == '"' or line[i] == "'":
                 if first is None:
                     first = number

@@ -7,46 +7,54 @@
 
 namespace corvane {
 
+struct logAreas;
+
 class LogArea {
   public:
-    // Explicit, and only at compile time: a string is never taken for an area by accident.
-    explicit consteval LogArea(std::string_view name) : name_(name) {}
-
     constexpr std::string_view name() const { return name_; }
 
   private:
+    // Made only below, at compile time: no call site can make an area of its own, and a string is never
+    // taken for one by accident.
+    explicit consteval LogArea(std::string_view name) : name_(name) {}
+    friend struct logAreas;
+
     std::string_view name_;
 };
 
-namespace logAreas {
-inline constexpr LogArea accessibility{"Accessibility"};
-inline constexpr LogArea achievements{"Achievements"};
-inline constexpr LogArea app{"App"};
-inline constexpr LogArea appendCopy{"AppendCopy"};
-inline constexpr LogArea copyBridge{"CopyBridge"};
-inline constexpr LogArea defaults{"Defaults"};
-inline constexpr LogArea history{"History"};
-// Everything about hot keys, from their registration to their grabs.
-inline constexpr LogArea hotKey{"HotKey"};
-inline constexpr LogArea keyboardLayouts{"KeyboardLayouts"};
-inline constexpr LogArea loginItem{"Login item"};
-inline constexpr LogArea menu{"Menu"};
-inline constexpr LogArea paste{"Paste"};
-inline constexpr LogArea pasteboard{"Pasteboard"};
-inline constexpr LogArea permissions{"Permissions"};
-// Qt's own messages.
-inline constexpr LogArea qt{"Qt"};
-inline constexpr LogArea review{"Review"};
-inline constexpr LogArea screenshots{"Screenshots"};
-inline constexpr LogArea settings{"Settings"};
-inline constexpr LogArea snippets{"Snippets"};
-inline constexpr LogArea statusItem{"Status item"};
-inline constexpr LogArea terminal{"Terminal"};
-inline constexpr LogArea trackers{"Trackers"};
-inline constexpr LogArea translation{"Translation"};
-inline constexpr LogArea updates{"Updates"};
-inline constexpr LogArea workspace{"Workspace"};
-inline constexpr LogArea x11{"X11"};
-}  // namespace logAreas
+// Every area, each named once. A struct rather than a namespace, so that only its members can make an
+// area; callers name one as logAreas::paste.
+struct logAreas {
+    logAreas() = delete;
+
+    static constexpr LogArea accessibility{"Accessibility"};
+    static constexpr LogArea achievements{"Achievements"};
+    static constexpr LogArea app{"App"};
+    static constexpr LogArea appendCopy{"AppendCopy"};
+    static constexpr LogArea copyBridge{"CopyBridge"};
+    static constexpr LogArea defaults{"Defaults"};
+    static constexpr LogArea history{"History"};
+    // Everything about hot keys, from their registration to their grabs.
+    static constexpr LogArea hotKey{"HotKey"};
+    static constexpr LogArea keyboardLayouts{"KeyboardLayouts"};
+    static constexpr LogArea loginItem{"Login item"};
+    static constexpr LogArea menu{"Menu"};
+    static constexpr LogArea paste{"Paste"};
+    static constexpr LogArea pasteboard{"Pasteboard"};
+    static constexpr LogArea permissions{"Permissions"};
+    // Qt's own messages.
+    static constexpr LogArea qt{"Qt"};
+    static constexpr LogArea review{"Review"};
+    static constexpr LogArea screenshots{"Screenshots"};
+    static constexpr LogArea settings{"Settings"};
+    static constexpr LogArea snippets{"Snippets"};
+    static constexpr LogArea statusItem{"Status item"};
+    static constexpr LogArea terminal{"Terminal"};
+    static constexpr LogArea trackers{"Trackers"};
+    static constexpr LogArea translation{"Translation"};
+    static constexpr LogArea updates{"Updates"};
+    static constexpr LogArea workspace{"Workspace"};
+    static constexpr LogArea x11{"X11"};
+};
 
 }  // namespace corvane

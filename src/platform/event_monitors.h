@@ -1,5 +1,6 @@
 // Watching keyboard and mouse events: local monitors see events sent to our own windows and menus
-// (and may swallow them); global monitors see events that go to other applications (read-only).
+// (and may swallow them); global monitors see events that go to other applications (read-only), their
+// keys by code and modifiers only: the text typed there stays with the application it went to.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,7 @@ enum class EventType { keyDown, keyUp, flagsChanged, leftMouseDown, rightMouseDo
 struct KeyEvent {
     EventType type = EventType::keyDown;
     std::uint16_t keyCode = 0;  // platform-neutral key code (see key_codes.h)
-    std::string characters;     // text the key produces with the modifiers held
+    std::string characters;     // text the key produces with the modifiers held (local events)
     std::string charactersIgnoringModifiers;
     std::uint64_t modifierFlags = 0;  // ModifierFlag bits
     bool isARepeat = false;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,9 @@ static_assert(takenAsLogArea<LogArea>);
 static_assert(!takenAsLogArea<const char*>);
 static_assert(!takenAsLogArea<std::string_view>);
 static_assert(!takenAsLogArea<std::string>);
+// And areas are made only where they are declared: no call site makes one from a name of its own.
+static_assert(!std::is_constructible_v<LogArea, std::string_view>);
+static_assert(!std::is_constructible_v<LogArea, const char (&)[7]>);
 
 class LogTest : public ::testing::Test {
   protected:
@@ -73,14 +77,11 @@ TEST_F(LogTest, ControlCharactersOfLoggedValuesAreEscaped) {
     for (const Case& c : cases) {
         lines.clear();
         logFormat(LogLevel::error, logAreas::screenshots, "not imported: %@", {std::string(c.value)});
-        logLine(LogArea{"Area\nInjected"}, c.value);
         menuPerfLine(c.value);
         using L = std::pair<LogStream, std::string>;
         EXPECT_EQ(lines, (std::vector<L>{
                              {LogStream::standardError,
                               "[Corvane Screenshots] error: not imported: " + std::string(c.shown) + "\n"},
-                             {LogStream::standardError,
-                              "[Corvane Area\\nInjected] notice: " + std::string(c.shown) + "\n"},
                              {LogStream::standardOutput, "[MenuPerf] " + std::string(c.shown) + "\n"},
                          }))
             << c.value;
@@ -96,7 +97,7 @@ TEST_F(LogTest, LinesFromManyThreadsStayWhole) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < kLinesEach; ++i)
-                logLine(LogArea{"Thread"}, "worker " + std::to_string(t) + " says hello");
+                logLine(logAreas::app, "worker " + std::to_string(t) + " says hello");
         });
     }
     for (auto& thread : threads) thread.join();
@@ -106,7 +107,7 @@ TEST_F(LogTest, LinesFromManyThreadsStayWhole) {
         std::size_t end = written.find('\n', start);
         ASSERT_NE(end, std::string::npos);
         std::string line = written.substr(start, end - start);
-        EXPECT_TRUE(line.starts_with("[Corvane Thread] notice: worker ") && line.ends_with(" says hello"))
+        EXPECT_TRUE(line.starts_with("[Corvane App] notice: worker ") && line.ends_with(" says hello"))
             << line;
         start = end + 1;
     }
@@ -209,8 +210,8 @@ TEST_F(LogTest, DebugLinesReachTheStreamOnlyForTheAreasAskedFor) {
 
 TEST(Log, WritesToTheRealStreamsWithoutASink) {
     testing::internal::CaptureStderr();
-    logLine(LogArea{"Launch"}, "ready");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Corvane Launch] notice: ready\n");
+    logLine(logAreas::app, "ready");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Corvane App] notice: ready\n");
     testing::internal::CaptureStdout();
     menuPerfLine("open 3 ms");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[MenuPerf] open 3 ms\n");

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/pasteboard_io.h"
@@ -14,6 +17,7 @@
 #include "platform/desktop/qt_main_loop.h"
 #include "platform/desktop/x11_accessibility.h"
 #include "platform/desktop/x11_hot_keys.h"
+#include "platform/desktop/x11_input_watch.h"
 #include "platform/desktop/x11_pasteboard.h"
 #include "platform/desktop/xtest_key_events.h"
 #include "platform/loop_notification_center.h"
@@ -232,6 +236,91 @@ TEST_F(HotKeysTest, AHeldHotKeyActsOnceAndItsPasteReachesTheWindowWhileHeld) {
     ASSERT_TRUE(xdotool({"keyup", "ctrl+super+1"}));
     EXPECT_EQ(fired.size(), 2u);
     EXPECT_EQ(helper.received(), "ctrl+v\n");
+}
+
+// Holds the process's input watch back: from `hold()` on, its thread stops at the next raw key event
+// until `letGo()`. It counts the key ups it is told.
+class HeldBackWatch {
+  public:
+    explicit HeldBackWatch(std::shared_ptr<X11InputWatch> watch) : watch_(std::move(watch)) {
+        using Watch = X11InputWatch;
+        const Watch::RawInputTypes keys = Watch::rawInputType(EventType::keyDown) |
+                                          Watch::rawInputType(EventType::keyUp) |
+                                          Watch::rawInputType(EventType::flagsChanged);
+        token_ = watch_->addRawInputListener(keys, [this](const KeyEvent& event) {
+            std::unique_lock lock(mutex_);
+            if (event.type == EventType::keyUp) ++keyUps_;
+            changed_.wait(lock, [&] { return !holding_; });
+        });
+    }
+    ~HeldBackWatch() {
+        letGo();
+        watch_->removeRawInputListener(token_);
+    }
+    int keyUps() {
+        std::lock_guard lock(mutex_);
+        return keyUps_;
+    }
+    void hold() {
+        std::lock_guard lock(mutex_);
+        holding_ = true;
+    }
+    void letGo() {
+        std::lock_guard lock(mutex_);
+        holding_ = false;
+        changed_.notify_all();
+    }
+
+  private:
+    std::shared_ptr<X11InputWatch> watch_;
+    X11InputWatch::Token token_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holding_ = false;
+    int keyUps_ = 0;
+};
+
+// A press of the hot key's key without its modifiers is an ordinary one, which no hot key takes. While the
+// watch is behind, the hot key's own press comes before the watch has read its raw press: that press acts
+// once, and neither the ordinary press before it nor its own raw press read late makes a repeat act again.
+TEST_F(HotKeysTest, AnOrdinaryPressBeforeAHotKeyMakesNoRepeatOfItActWhileTheWatchIsBehind) {
+    ASSERT_TRUE(hotKeys.isAvailable());
+    auto watch = X11InputWatch::shared();
+    ASSERT_TRUE(watch->watchesRawInput());
+    // The main thread may be busy with the grabbed presses when the hot key has acted: the watch is let
+    // go from another thread.
+    std::mutex actedMutex;
+    std::condition_variable actedChanged;
+    bool acted = false;
+    hotKeys.installHandler([&](HotKeyIdentifier identifier, std::uint32_t) {
+        fired.push_back(identifier);
+        std::lock_guard lock(actedMutex);
+        acted = true;
+        actedChanged.notify_all();
+    });
+    grab(*keyCodeForCharacter("v"), kCmd | kShift, 6);
+    HeldBackWatch heldBack(watch);
+    ASSERT_TRUE(typeKey("v"));
+    ASSERT_TRUE(waitUntil([&] { return heldBack.keyUps() == 1; }));
+    {
+        QuickKeyRepeat quickRepeat;
+        // Stopped at Super, the first key of the chord: the hot key's press is told before the watch has
+        // read its raw press.
+        heldBack.hold();
+        std::thread lettingGo([&] {
+            std::unique_lock lock(actedMutex);
+            actedChanged.wait_for(lock, std::chrono::seconds(60), [&] { return acted; });
+            heldBack.letGo();
+        });
+        const bool pressed = xdotool({"keydown", "super+shift+v"});
+        EXPECT_TRUE(waitUntil([&] { return !fired.empty(); }));
+        lettingGo.join();
+        ASSERT_TRUE(pressed);
+        EXPECT_TRUE(waitUntil([&] { return hotKeys.repeatsIgnored() >= 3; }));
+        ASSERT_TRUE(xdotool({"keyup", "v"}));
+        ASSERT_TRUE(xdotool({"keyup", "super+shift"}));
+    }
+    EXPECT_EQ(fired, (std::vector<HotKeyIdentifier>{{kSignature, 6}}));
 }
 
 }  // namespace

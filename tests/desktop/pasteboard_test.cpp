@@ -513,6 +513,31 @@ TEST(PasteboardTest, ACopyTheOwnerTakesWithoutClaimingAgainIsAChangeReadOnce) {
     XCloseDisplay(display);
 }
 
+// Presses the copy chord Ctrl+C while `window` has the keyboard, as a person copies in it.
+void pressCopyChordIn(Display* display, Window window) {
+    // Only a window on the screen can take the keyboard: focusing it before is an error that ends the test.
+    ASSERT_TRUE(waitUntil([&] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+    }));
+    ASSERT_TRUE(waitUntil([&] {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus == window;
+    }));
+    for (const char* key : {"Control_L", "c"}) {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(key)), True, CurrentTime);
+        XSync(display, False);
+    }
+    for (const char* key : {"c", "Control_L"}) {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(key)), False, CurrentTime);
+        XSync(display, False);
+    }
+}
+
 // A look after a copy chord reads as the capture reads an owner's copy: at the owner's pace, up to the
 // largest clip. A changed copy that an owner keeping the clipboard sends slowly, or that is large, is a
 // change read once; a read the owner does not finish within the look's limits is said in the log, with why.
@@ -578,23 +603,7 @@ TEST(PasteboardTest, ASlowOrLargeCopyTheOwnerTakesWithoutClaimingIsReadAtTheOwne
         ASSERT_TRUE(first && !first->items.empty());
 
         owner.keepCopy("UTF8_STRING", after);
-        // The owner's window has the keyboard when the chord is pressed.
-        ASSERT_TRUE(waitUntil([&] {
-            XSetInputFocus(display, owner.window(), RevertToParent, CurrentTime);
-            XSync(display, False);
-            Window focus = 0;
-            int revert = 0;
-            XGetInputFocus(display, &focus, &revert);
-            return focus == owner.window();
-        }));
-        for (const char* key : {"Control_L", "c"}) {
-            XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(key)), True, CurrentTime);
-            XSync(display, False);
-        }
-        for (const char* key : {"c", "Control_L"}) {
-            XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(key)), False, CurrentTime);
-            XSync(display, False);
-        }
+        pressCopyChordIn(display, owner.window());
         if (*c.logged == '\0') {
             ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > claimed; }, 60.0));
             EXPECT_EQ(pasteboard.changeCount(), claimed + 1);
@@ -617,6 +626,57 @@ TEST(PasteboardTest, ASlowOrLargeCopyTheOwnerTakesWithoutClaimingIsReadAtTheOwne
         EXPECT_FALSE(pasteboard.setChangeAnnouncementHandler(nullptr));
     }
     setLogSink(nullptr);
+    XCloseDisplay(display);
+}
+
+// A look may read a change whole before any other read of it has finished (the capture's failed, or has
+// not come yet): that read is the change's own, and its readers are given it, without asking the owner
+// again and without waiting for the reader, which the next looks may hold for as long as the owner takes.
+TEST(PasteboardTest, ALooksReadOfAChangeNoReadFinishedGoesToThatChangesReaders) {
+    StalledMainLoop loop;
+    X11Pasteboard pasteboard{loop};
+    ASSERT_TRUE(pasteboard.setChangeAnnouncementHandler([] {}));
+    // The start's own read is over before the owner comes.
+    pasteboard.snapshot(SnapshotDeadlines::within(10s));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    // Slow to say what it offers: each look at it holds the reader that long.
+    TestOwner::Behaviour behaviour;
+    behaviour.targetsDelay = 2000ms;
+    behaviour.shown = true;
+    const std::string copied = "a copy read once";
+    TestOwner owner({{"UTF8_STRING", copied}}, behaviour);
+    ASSERT_TRUE(owner.owns());
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > 0; }));
+    const std::int64_t claimed = pasteboard.changeCount();
+    const auto textOf = [](const std::optional<PasteboardSnapshot>& snapshot) -> const SharedBytes* {
+        if (!snapshot || snapshot->items.empty()) return nullptr;
+        return snapshot->items[0].dataForType(PasteboardType::String);
+    };
+
+    pressCopyChordIn(display, owner.window());
+    ASSERT_TRUE(waitUntil([&] { return owner.requestsFor("TARGETS") == 1; }));
+    // The first look holds the reader: a capture's read with a short deadline finds it busy.
+    SnapshotFailure failure = SnapshotFailure::typesNotListed;
+    EXPECT_FALSE(pasteboard.snapshot({500ms, 500ms, 500ms, false}, &failure).has_value());
+    EXPECT_EQ(failure, SnapshotFailure::readerBusy);
+    // Its read again, waiting for the reader meanwhile, is given the look's read, before the next look.
+    const auto reread = pasteboard.snapshot({10s, 10s, 10s, false});
+    ASSERT_NE(textOf(reread), nullptr);
+    EXPECT_EQ(stringFromBytes(*textOf(reread)), copied);
+    EXPECT_EQ(reread->changeCount, claimed);
+    EXPECT_EQ(owner.requestsFor("UTF8_STRING"), 1);
+
+    // The same copy again: the looks ask the owner anew, and while one holds the reader, a read of the
+    // change is answered at once with the same read.
+    const int asked = owner.requestsFor("TARGETS");
+    pressCopyChordIn(display, owner.window());
+    ASSERT_TRUE(waitUntil([&] { return owner.requestsFor("TARGETS") > asked; }));
+    const auto meanwhile = pasteboard.snapshot({500ms, 500ms, 500ms, false});
+    ASSERT_NE(textOf(meanwhile), nullptr);
+    EXPECT_TRUE(textOf(meanwhile)->sharesBufferWith(*textOf(reread)));
+    EXPECT_EQ(pasteboard.changeCount(), claimed);
+    EXPECT_FALSE(pasteboard.setChangeAnnouncementHandler(nullptr));
     XCloseDisplay(display);
 }
 

@@ -1,13 +1,16 @@
 // The looks' own thread: the baseline comes before any look, the looks follow the input's schedule and
 // end at the first find, and the input is taken while a look still waits for an owner (the looks' lock
-// is never held across a look).
+// is never held across a look). What they compare: a look's read against the first read of its change,
+// and which look's read a change's readers are given.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/x11_content_looks.h"
@@ -87,6 +90,115 @@ TEST(X11ContentLooksTest, InputIsTakenWhileALookWaitsAndStoppingWaitsForTheLook)
     const int after = looks.load();
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(looks.load(), after);
+}
+
+// A whole read of the clipboard: its change, its owner and its types with their text.
+struct Read {
+    std::int64_t change = 5;
+    LookedContent::Owner owner = 1;
+    std::vector<std::pair<std::string, std::string>> types = {{PasteboardType::String, "a"}};
+    bool concealed = false;
+    bool textOnly = false;
+
+    PasteboardSnapshot snapshot() const {
+        PasteboardSnapshot snap;
+        snap.changeCount = change;
+        snap.concealed = concealed;
+        if (concealed) return snap;
+        PasteboardItem item;
+        for (const auto& [type, text] : types)
+            item.payloadByType.emplace_back(type, SharedBytes(SharedText(text)));
+        snap.items.push_back(std::move(item));
+        return snap;
+    }
+};
+
+TEST(X11ContentLooksTest, ALookFindsANewCopyWhenItsReadDiffersFromTheChangesFirstRead) {
+    const auto with = [](std::function<void(Read&)> change) {
+        Read read;
+        change(read);
+        return read;
+    };
+    struct Case {
+        const char* name;
+        Read first;
+        Read look;
+        bool newCopy;
+    };
+    const Case cases[] = {
+        {"the same text", {}, {}, false},
+        {"another text",
+         {},
+         with([](Read& r) {
+             r.types = {{PasteboardType::String, "b"}};
+         }),
+         true},
+        {"a type more",
+         {},
+         with([](Read& r) { r.types.emplace_back(PasteboardType::Html, "<b>a</b>"); }),
+         true},
+        {"read for its text alone, a type more", with([](Read& r) { r.textOnly = true; }),
+         with([](Read& r) { r.types.emplace_back(PasteboardType::Html, "<b>a</b>"); }), false},
+        {"read for its text alone, another text", with([](Read& r) { r.textOnly = true; }), with([](Read& r) {
+             r.types = {{PasteboardType::String, "b"}};
+         }),
+         true},
+        {"secret, then not", with([](Read& r) { r.concealed = true; }), {}, true},
+        {"secret both times", with([](Read& r) { r.concealed = true; }),
+         with([](Read& r) { r.concealed = true; }), false},
+        // Nothing tells of a change with no first read, or one from another owner.
+        {"no first read of the look's change", with([](Read& r) { r.change = 4; }), with([](Read& r) {
+             r.types = {{PasteboardType::String, "b"}};
+         }),
+         false},
+        {"a first read from another owner", with([](Read& r) { r.owner = 2; }), with([](Read& r) {
+             r.types = {{PasteboardType::String, "b"}};
+         }),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LookedContent looked;
+        looked.readWhole(c.first.snapshot(), c.first.owner, c.first.textOnly, false);
+        EXPECT_EQ(looked.isNewCopy(c.look.snapshot(), c.look.owner), c.newCopy);
+        // A capture's first read is never handed out again.
+        EXPECT_EQ(looked.lookedRead(c.look.change), nullptr);
+    }
+}
+
+// The owner is asked once for a change: its first whole read, when a look made it, and the look's read of
+// a new copy it counted answer that change's readers, until the clipboard moves on.
+TEST(X11ContentLooksTest, ALooksFirstReadOfAChangeAndItsNewCopyGoToTheChangesReaders) {
+    LookedContent looked;
+    const Read byLook;
+    looked.readWhole(byLook.snapshot(), byLook.owner, false, true);
+    ASSERT_NE(looked.lookedRead(5), nullptr);
+    EXPECT_EQ(looked.lookedRead(5)->items, byLook.snapshot().items);
+    // The look's read is that change's first: compared with next time.
+    EXPECT_FALSE(looked.isNewCopy(byLook.snapshot(), byLook.owner));
+    // A later read of the same change, by the capture or a look, replaces neither.
+    Read later;
+    later.types = {{PasteboardType::String, "later"}};
+    looked.readWhole(later.snapshot(), later.owner, false, true);
+    EXPECT_EQ(looked.lookedRead(5)->items, byLook.snapshot().items);
+    EXPECT_TRUE(looked.isNewCopy(later.snapshot(), later.owner));
+
+    // The new copy, counted as change 6, is what its readers get.
+    later.change = 6;
+    looked.newCopyCounted(later.snapshot(), later.owner);
+    ASSERT_NE(looked.lookedRead(6), nullptr);
+    EXPECT_EQ(looked.lookedRead(6)->items, later.snapshot().items);
+    EXPECT_FALSE(looked.isNewCopy(later.snapshot(), later.owner));
+    // Another change comes: nothing of a look is handed out for it, nor for the one before any more.
+    EXPECT_EQ(looked.lookedRead(7), nullptr);
+    EXPECT_EQ(looked.lookedRead(6), nullptr);
+
+    // Of a change a capture read first, a look's read is only compared.
+    Read captured;
+    captured.change = 7;
+    looked.readWhole(captured.snapshot(), captured.owner, false, false);
+    looked.readWhole(captured.snapshot(), captured.owner, false, true);
+    EXPECT_EQ(looked.lookedRead(7), nullptr);
 }
 
 }  // namespace

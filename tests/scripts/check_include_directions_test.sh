@@ -21,7 +21,8 @@ if ! output=$("$check" "$work" 2>&1); then
 fi
 
 # Each case: the file the lines go into, the rule it must be refused by (or "-" when it must pass), and
-# the lines (printf %b escapes), put at the top of the file, so the refusal is at line 1.
+# the lines (printf %b escapes), put at the top of the file, so the refusal is at the line of the first
+# include among them.
 cases=(
   'src/paste/paste_engine.cpp|no-desktop|#include "platform/desktop/x11_pasteboard.h"'
   'src/capture/pasteboard_io.cpp|no-sim|#include "platform/sim/sim_pasteboard.h"'
@@ -87,10 +88,15 @@ cases=(
   'src/menu/menu_hints.cpp|-|static const char* const kSample = R"x(\n#include "app/app_delegate.h"\n)x";'
   'src/menu/menu_hints.cpp|-|/*\n#include "platform/desktop/x11_pasteboard.h"\n*/'
   'src/menu/menu_hints.cpp|-|/* a */ /*\n#include "platform/desktop/x11_pasteboard.h" */'
+  # A digit separator opens no character literal: a comment opening inside the string after one opens
+  # no comment over the next line's include, and a comment after one hides the include it holds.
+  "src/paste/paste_engine.cpp|no-desktop|constexpr int kLimit = 1'000; const char* const kOpen = \"'/*\";\n#include \"platform/desktop/x11_pasteboard.h\""
+  "src/menu/menu_hints.cpp|-|constexpr long kMany = 1'000'000'000; /* it's\n#include \"platform/desktop/x11_pasteboard.h\" */"
 )
 
 for entry in "${cases[@]}"; do
   IFS='|' read -r file rule lines <<<"$entry"
+  at=$(printf '%b\n' "$lines" | grep -n include | head -1 | cut -d: -f1)
   cp "$root/$file" "$work/$file.kept"
   { printf '%b\n' "$lines"; cat "$root/$file"; } >"$work/$file"
   status=0
@@ -100,8 +106,8 @@ for entry in "${cases[@]}"; do
     [ $status -eq 0 ] || fail "$file with '$lines' is refused:"$'\n'"$output"
   elif [ $status -eq 0 ]; then
     fail "$file with '$lines' passes; [$rule] should refuse it"
-  elif ! grep -qF "$file:1: " <<<"$output" || ! grep -F "$file:1: " <<<"$output" | grep -qF "[$rule]"; then
-    fail "$file with '$lines' is not refused at $file:1 by [$rule]:"$'\n'"$output"
+  elif ! grep -F "$file:$at: " <<<"$output" | grep -qF "[$rule]"; then
+    fail "$file with '$lines' is not refused at $file:$at by [$rule]:"$'\n'"$output"
   else
     echo "refused as [$rule]: $file: $lines"
   fi

@@ -56,7 +56,12 @@ void QtEventMonitors::updateFilterAndRawInput() {
     }
     if (!global_.empty() && !rawInput_)
         rawInput_ = std::make_unique<X11RawInput>([this](const KeyEvent& event) { dispatchGlobal(event); });
-    if (rawInput_) rawInput_->setActive(!global_.empty());
+    // Only the types a monitor listens for are read and posted: with a panel open that closes on Escape,
+    // no key up, and no click while nothing listens for clicks.
+    std::vector<EventType> types;
+    for (const auto& monitor : global_)
+        if (std::find(types.begin(), types.end(), monitor.type) == types.end()) types.push_back(monitor.type);
+    if (rawInput_) rawInput_->setTypes(types);
 }
 
 std::uint64_t QtEventMonitors::currentModifierFlags() const {

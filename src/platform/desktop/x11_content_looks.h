@@ -1,6 +1,7 @@
 // The looks at the clipboard's content that find a copy its owner took without claiming the selection
 // again: after a copy chord or a button let go in the owner's windows, a few looks follow (see
-// ContentProbeSchedule), on a thread of their own that sleeps while none is due. Before any look, that
+// ContentProbeSchedule), on a thread of their own that sleeps while none is due; what they compare with
+// is LookedContent's. Before any look, that
 // thread reads the content once as the start's baseline, so that a copy taken by an application that
 // owned the clipboard before this process started is told apart from what it held then.
 //
@@ -13,11 +14,55 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/copy_chord_probe.h"
+#include "platform/pasteboard.h"
 
 namespace corvane {
+
+// What the looks compare the clipboard's content with: the first whole read of its current change, by
+// whichever reader made it; and the look's own read of a change, given to the readers of that change so
+// that its owner is not asked twice. That is a change a look counted (a copy taken without claiming the
+// clipboard), or one whose first whole read was a look's (no other read of it had finished). Not
+// thread-safe: the pasteboard keeps it under its own lock.
+class LookedContent {
+  public:
+    // The window of the selection's owner.
+    using Owner = unsigned long;
+
+    // A whole read of change `snap.changeCount` from `owner`, kept when it is the first of that change:
+    // of a secret copy only that it is secret, of one read for its plain text alone (`textOnly`) only
+    // that text. A look's read (`byLook`) that is the first is given to the change's readers as well.
+    void readWhole(const PasteboardSnapshot& snap, Owner owner, bool textOnly, bool byLook);
+    // Whether a look's whole read of change `snap.changeCount` from `owner` holds another copy than the
+    // first read of that change. Without a first read of it from that owner, nothing tells: the look's
+    // read is kept as that change's first read, and compared with next time.
+    bool isNewCopy(const PasteboardSnapshot& snap, Owner owner);
+    // The look's read of a new copy, counted as change `snap.changeCount`: its first read, and what its
+    // readers are given.
+    void newCopyCounted(PasteboardSnapshot snap, Owner owner);
+    // The look's read given to the readers of change `changeCount`; nothing when there is none, or once
+    // the clipboard moved on to another change.
+    const PasteboardSnapshot* lookedRead(std::int64_t changeCount);
+
+  private:
+    struct SeenCopy {
+        std::int64_t changeCount = 0;
+        Owner owner = 0;
+        bool concealed = false;
+        std::vector<PasteboardItem> items;
+        // Read for its plain text alone: only that is compared.
+        bool textOnly = false;
+        bool isSameCopy(const PasteboardSnapshot& snap) const;
+    };
+    bool hasFirstRead(std::int64_t changeCount, Owner owner) const;
+
+    std::optional<SeenCopy> seen_;
+    std::optional<PasteboardSnapshot> looked_;
+};
 
 class X11ContentLooks {
   public:

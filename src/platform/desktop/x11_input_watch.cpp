@@ -1,7 +1,5 @@
 #include "platform/desktop/x11_input_watch.h"
 
-#include <xkbcommon/xkbcommon.h>
-
 #include "platform/copy_chord_probe.h"
 #include "platform/desktop/qt_x11_input.h"
 #include "platform/desktop/x11_event_connection.h"
@@ -17,6 +15,7 @@
 #include "platform/desktop/x11_xinput.h"
 
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -26,6 +25,10 @@
 namespace corvane {
 
 struct X11InputWatch::Keys {
+    // The thread's connection, reached here rather than through events_: the watch's destructor clears
+    // that pointer before the thread has stopped reading.
+    Display* display = nullptr;
+    Window root = None;
     int xiOpcode = 0;
     Atom clipboard = None;
     bool hasXRes = false;
@@ -77,30 +80,6 @@ void readKeymap(Display* display, CopyChordKeys& chords, std::array<unsigned int
 }
 
 constexpr unsigned int kReportedModifiers = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
-
-std::string utf8OfKeysym(KeySym symbol) {
-    char text[8] = {};
-    const int length = xkb_keysym_to_utf8(static_cast<xkb_keysym_t>(symbol), text, sizeof text);
-    // The length counts the terminating zero; control characters are not text.
-    if (length <= 1 || static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7f) return {};
-    return std::string(text, static_cast<std::size_t>(length - 1));
-}
-
-// The text of the key under `state`, and its keysym. Control characters (Ctrl+V, Return, Escape,
-// BackSpace) come from Xlib's own translation; everything else from the keysym, in UTF-8.
-std::string lookUp(Display* display, unsigned int keycode, unsigned int state, KeySym& symbol) {
-    XKeyEvent event{};
-    event.type = KeyPress;
-    event.display = display;
-    event.keycode = keycode;
-    event.state = state;
-    char bytes[16] = {};
-    symbol = NoSymbol;
-    const int length = XLookupString(&event, bytes, sizeof bytes, &symbol, nullptr);
-    const auto first = static_cast<unsigned char>(bytes[0]);
-    if (length == 1 && (first < 0x20 || first == 0x7f)) return std::string(1, bytes[0]);
-    return utf8OfKeysym(symbol);
-}
 
 std::uint16_t keyCodeOfKeysym(KeySym symbol) {
     switch (symbol) {
@@ -229,6 +208,8 @@ X11InputWatch::X11InputWatch() : events_(std::make_unique<X11EventConnection>())
     }
     auto keys = std::make_unique<Keys>();
     if (hasXInput21(display, keys->xiOpcode)) {
+        keys->display = display;
+        keys->root = events_->root();
         keys->clipboard = XInternAtom(display, "CLIPBOARD", False);
         int event = 0;
         int error = 0;
@@ -249,9 +230,9 @@ X11InputWatch::X11InputWatch() : events_(std::make_unique<X11EventConnection>())
         {
             // Everything the server sent before the round trip is read: what comes now is for them too.
             std::lock_guard lock(rawListenersMutex_);
-            rawListenerCount_ += static_cast<int>(pendingRawListeners_.size());
             for (auto& entry : pendingRawListeners_) rawListeners_.push_back(std::move(entry));
             pendingRawListeners_.clear();
+            updateRawTypes();
         }
         {
             std::lock_guard lock(pressesMutex_);
@@ -305,7 +286,7 @@ void X11InputWatch::handle(XEvent& event) {
 }
 
 void X11InputWatch::handleRaw(XEvent& event) {
-    Display* display = events_->display();
+    Display* display = keys_->display;
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
         readKeymap(display, keys_->chords, keys_->modifierBitsOfKey);
@@ -319,16 +300,32 @@ void X11InputWatch::handleRaw(XEvent& event) {
     const int type = cookie->evtype;
     std::optional<CopyInput> input;
     std::optional<KeyEvent> told;
-    const bool telling = rawListenerCount_.load() > 0;
+    const RawInputTypes wanted = rawTypes_.load();
     if (type == XI_RawKeyPress || type == XI_RawKeyRelease) {
         const bool press = type == XI_RawKeyPress;
-        const bool wasHeld = keys_->held[detail & 0xff];
-        keys_->held[detail & 0xff] = press;
-        if (telling) told = rawKeyEvent(detail & 0xff, press, wasHeld);
+        const unsigned int keycode = detail & 0xff;
+        const bool wasHeld = keys_->held[keycode];
+        keys_->held[keycode] = press;
+        ++rawKeyEventsRead_;
+        // A held modifier key repeats without changing anything.
+        const bool modifier = (keys_->modifierBitsOfKey[keycode] & kReportedModifiers) != 0;
+        const EventType kind = modifier ? EventType::flagsChanged
+                               : press  ? EventType::keyDown
+                                        : EventType::keyUp;
+        if ((wanted & rawInputType(kind)) != 0 && !(modifier && press == wasHeld))
+            told = rawKeyEvent(kind, keycode, wasHeld);
         {
             std::lock_guard lock(pressesMutex_);
-            // Key repeat makes no raw press: a set bit is a press from the keyboard.
-            if (press) freshPresses_.set(detail & 0xff);
+            // Key repeat makes no raw press: each raw press is one from the keyboard.
+            KeyPresses& key = presses_[keycode];
+            if (press) {
+                key.pressedAt = raw->time;
+                key.pressed = true;
+                key.released = false;
+            } else {
+                key.releasedAt = raw->time;
+                key.released = true;
+            }
             latestTime_ = raw->time;
             readAny_ = true;
         }
@@ -337,66 +334,66 @@ void X11InputWatch::handleRaw(XEvent& event) {
     } else if (type == XI_RawButtonRelease) {
         // Buttons 4 to 7 are the wheel's steps.
         if (detail < 4 || detail > 7) input = CopyInput::buttonRelease;
-    } else if (type == XI_RawButtonPress && telling && (detail < 4 || detail > 7)) {
-        told = rawButtonDown(detail);
+    } else if (type == XI_RawButtonPress && (detail < 4 || detail > 7)) {
+        const EventType kind = detail == 1   ? EventType::leftMouseDown
+                               : detail == 3 ? EventType::rightMouseDown
+                                             : EventType::otherMouseDown;
+        if ((wanted & rawInputType(kind)) != 0) told = rawButtonDown(kind);
     }
     XFreeEventData(display, cookie);
     if (told) {
         std::lock_guard lock(rawListenersMutex_);
-        for (const auto& [token, listener] : rawListeners_) listener(*told);
+        for (const auto& listener : rawListeners_)
+            if ((listener.types & rawInputType(told->type)) != 0) listener.tell(*told);
     }
     // Only the owner's own windows can take a copy without claiming the selection; a copy in any other
     // client claims it, and that change is announced.
     if (input && copyListeners_.load() > 0 && inOwnersWindow(*input)) notify(false, *input);
 }
 
-std::optional<KeyEvent> X11InputWatch::rawKeyEvent(unsigned int keycode, bool press, bool wasHeld) {
-    Display* display = events_->display();
+KeyEvent X11InputWatch::rawKeyEvent(EventType type, unsigned int keycode, bool wasHeld) {
+    Display* display = keys_->display;
     const unsigned int modifiers = heldModifiers(keys_->held, keys_->modifierBitsOfKey);
     KeyEvent key;
+    key.type = type;
     key.modifierFlags = modifierFlagsFromX11Mask(modifiers);
-    if (keys_->modifierBitsOfKey[keycode] & kReportedModifiers) {
-        // A held modifier key repeats without changing anything.
-        if (press == wasHeld) return std::nullopt;
-        key.type = EventType::flagsChanged;
-        return key;
-    }
+    if (type == EventType::flagsChanged) return key;
     XkbStateRec keyboard{};
     XkbGetState(display, XkbUseCoreKbd, &keyboard);
-    // The layout group and the locks (Caps, Num) shape the text as well.
+    // The layout group and the locks (Caps, Num) choose the key's symbol as well; of the modifiers, only
+    // Shift does for the keys that have a code (Tab with Shift is still Tab).
     const unsigned int layout =
         (static_cast<unsigned int>(keyboard.group) << 13) | (keyboard.locked_mods & ~kReportedModifiers);
     KeySym symbol = NoSymbol;
-    key.type = press ? EventType::keyDown : EventType::keyUp;
-    key.isARepeat = press && wasHeld;
-    key.characters = lookUp(display, keycode, modifiers | layout, symbol);
-    key.charactersIgnoringModifiers = lookUp(display, keycode, (modifiers & ShiftMask) | layout, symbol);
+    unsigned int consumed = 0;
+    XkbLookupKeySym(display, static_cast<::KeyCode>(keycode), (modifiers & ShiftMask) | layout, &consumed,
+                    &symbol);
+    key.isARepeat = type == EventType::keyDown && wasHeld;
     key.keyCode = keyCodeOfKeysym(symbol);
     return key;
 }
 
-KeyEvent X11InputWatch::rawButtonDown(unsigned int button) {
-    Display* display = events_->display();
+KeyEvent X11InputWatch::rawButtonDown(EventType type) {
+    Display* display = keys_->display;
     KeyEvent click;
-    click.type = button == 1   ? EventType::leftMouseDown
-                 : button == 3 ? EventType::rightMouseDown
-                               : EventType::otherMouseDown;
+    click.type = type;
     click.modifierFlags = modifierFlagsFromX11Mask(heldModifiers(keys_->held, keys_->modifierBitsOfKey));
     Window rootReturn = None;
     Window child = None;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned int buttons = 0;
-    if (XQueryPointer(display, events_->root(), &rootReturn, &child, &rootX, &rootY, &x, &y, &buttons))
+    if (XQueryPointer(display, keys_->root, &rootReturn, &child, &rootX, &rootY, &x, &y, &buttons))
         click.location = {double(rootX), double(rootY)};
     return click;
 }
 
-X11InputWatch::Token X11InputWatch::addRawInputListener(std::function<void(const KeyEvent&)> listener) {
+X11InputWatch::Token X11InputWatch::addRawInputListener(RawInputTypes types,
+                                                        std::function<void(const KeyEvent&)> listener) {
     Token token = 0;
     {
         std::lock_guard lock(rawListenersMutex_);
         token = nextRawToken_++;
-        pendingRawListeners_.emplace_back(token, std::move(listener));
+        pendingRawListeners_.push_back({token, types, std::move(listener)});
     }
     if (!isRunning()) return token;
     std::unique_lock lock(pressesMutex_);
@@ -406,18 +403,33 @@ X11InputWatch::Token X11InputWatch::addRawInputListener(std::function<void(const
     return token;
 }
 
+void X11InputWatch::setRawInputTypes(Token token, RawInputTypes types) {
+    std::lock_guard lock(rawListenersMutex_);
+    for (auto* listeners : {&rawListeners_, &pendingRawListeners_})
+        for (auto& listener : *listeners)
+            if (listener.token == token) listener.types = types;
+    updateRawTypes();
+}
+
 void X11InputWatch::removeRawInputListener(Token token) {
     std::lock_guard lock(rawListenersMutex_);
-    const auto isIt = [&](const auto& entry) { return entry.first == token; };
+    const auto isIt = [&](const RawListener& listener) { return listener.token == token; };
     std::erase_if(pendingRawListeners_, isIt);
-    rawListenerCount_ -= static_cast<int>(std::erase_if(rawListeners_, isIt));
+    std::erase_if(rawListeners_, isIt);
+    updateRawTypes();
+}
+
+void X11InputWatch::updateRawTypes() {
+    RawInputTypes types = 0;
+    for (const auto& listener : rawListeners_) types |= listener.types;
+    rawTypes_ = types;
 }
 
 bool X11InputWatch::inOwnersWindow(CopyInput input) {
-    Display* display = events_->display();
+    Display* display = keys_->display;
     const Window owner = XGetSelectionOwner(display, keys_->clipboard);
     if (owner == None) return false;
-    const Window keys = keyboardWindow(display, events_->root());
+    const Window keys = keyboardWindow(display, keys_->root);
     // Without the extension that tells clients apart, every chord and release is looked after.
     if (!keys_->hasXRes) return input == CopyInput::buttonRelease || (keys != None && keys != PointerRoot);
     const auto ownerClient = clientOf(display, owner);
@@ -425,29 +437,46 @@ bool X11InputWatch::inOwnersWindow(CopyInput input) {
     // A press and release on a menu's item closes the menu at once: the window with the keyboard (the
     // application that opened it) is asked as well.
     if (input == CopyInput::buttonRelease) {
-        const Window pointed = windowUnderPointer(display, events_->root());
+        const Window pointed = windowUnderPointer(display, keys_->root);
         if (pointed != None && clientOf(display, pointed) == ownerClient) return true;
     }
     if (keys == None || keys == PointerRoot) return false;
     return clientOf(display, keys) == ownerClient;
 }
 
+bool X11InputWatch::isFreshPress(const KeyPresses& key, unsigned long serverTime) {
+    if (!key.pressed || isLater(key.pressedAt, serverTime)) return false;
+    // Let go before the grabbed press: that one is no press of the keyboard's.
+    if (key.released && isLater(serverTime, key.releasedAt)) return false;
+    // Each press acts once: the grabbed presses after the one that took it are its repeats.
+    return !(key.taken && !isLater(key.pressedAt, key.takenAt));
+}
+
 bool X11InputWatch::takeFreshPress(unsigned int keycode, unsigned long serverTime) {
-    keycode &= 0xff;
+    KeyPresses& key = presses_[keycode & 0xff];
     std::unique_lock lock(pressesMutex_);
-    // Keys pressed within the same millisecond share their time: only a later event read tells that
-    // every raw event of the press's time was read.
-    if (!freshPresses_[keycode] && !(readAny_ && isLater(latestTime_, serverTime))) {
+    // The raw press of the grabbed one itself comes at the same time and is sent before it: once read, it
+    // answers. Otherwise keys pressed within the same millisecond share their time, so only a later event
+    // read tells that every raw event of the press's time was read.
+    const bool itsOwnPress = key.pressed && key.pressedAt == serverTime;
+    if (!itsOwnPress && !(readAny_ && isLater(latestTime_, serverTime))) {
         // The raw press, if there was one, is sent before the grabbed one: once this thread made a round
         // trip, it has read it.
-        if (!isRunning()) return true;
         const std::uint64_t before = syncs_;
-        events_->syncThread();
-        if (!synced_.wait_for(lock, std::chrono::milliseconds(500), [&] { return syncs_ != before; }))
+        if (isRunning()) events_->syncThread();
+        if (!isRunning() ||
+            !synced_.wait_for(lock, std::chrono::milliseconds(500), [&] { return syncs_ != before; })) {
+            // Taken all the same: its raw press, read later, is not taken for a new one.
+            key.takenAt = serverTime;
+            key.taken = true;
             return true;
+        }
     }
-    const bool fresh = freshPresses_[keycode];
-    freshPresses_.reset(keycode);
+    const bool fresh = isFreshPress(key, serverTime);
+    if (fresh) {
+        key.takenAt = serverTime;
+        key.taken = true;
+    }
     return fresh;
 }
 

@@ -177,14 +177,6 @@ std::optional<std::string> plainTextOf(const std::optional<PasteboardSnapshot>& 
 
 }  // namespace
 
-bool X11Pasteboard::SeenCopy::isSameCopy(const PasteboardSnapshot& snap) const {
-    if (snap.concealed != concealed) return false;
-    if (!textOnly) return snap.items == items;
-    PasteboardSnapshot seen;
-    seen.items = items;
-    return plainTextOf(seen) == plainTextOf(snap);
-}
-
 X11Pasteboard::X11Pasteboard() : X11Pasteboard(Timeouts{}) {}
 
 X11Pasteboard::X11Pasteboard(Timeouts timeouts)
@@ -305,6 +297,9 @@ bool X11Pasteboard::lookForCopyWithoutClaim(const X11ContentLooks::Mark& mark) {
         owner = changes_->owner();
         // Our own content changes only by our writes, each counted already.
         if (owner == None || owner == owner_->window()) return false;
+        // A read waiting for the reader takes the look's read of this change from memory once it has the
+        // reader: this look lets it, and the next one compares.
+        if (readsWaiting_.load() > 0 && looked_.lookedRead(changeCount_) != nullptr) return false;
     }
     SnapshotFailure failure = SnapshotFailure::typesNotListed;
     auto snap = read(lookDeadlines(), Reading::snapshot, failure, mark.changeCount, true);
@@ -320,16 +315,9 @@ bool X11Pasteboard::lookForCopyWithoutClaim(const X11ContentLooks::Mark& mark) {
         std::lock_guard lock(mutex_);
         absorbOwnerChanges(true);
         if (claimedSinceInput() || changes_->owner() != owner) return true;
-        // Of a change no read was made of (a read that failed), nothing tells whether the input changed
-        // it: what the look read is compared with next time.
-        if (!seen_ || seen_->changeCount != mark.changeCount || seen_->owner != owner) {
-            seen_ = SeenCopy{mark.changeCount, owner, snap->concealed, snap->items};
-            return false;
-        }
-        if (seen_->isSameCopy(*snap)) return false;
+        if (!looked_.isNewCopy(*snap, owner)) return false;
         snap->changeCount = ++changeCount_;
-        seen_ = SeenCopy{changeCount_, owner, snap->concealed, snap->items};
-        looked_ = std::move(*snap);
+        looked_.newCopyCounted(std::move(*snap), owner);
     }
     announceChange();
     return true;
@@ -450,7 +438,20 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
                                                       std::optional<std::int64_t> onlyChange, bool fresh) {
     failure = SnapshotFailure::readsEnded;
     if (reader_->isCancelled()) return std::nullopt;
-    std::unique_lock readLock(readMutex_, deadlines.types);
+    if (!fresh) {
+        // A look read this change whole already: its read answers without waiting for the reader, which a
+        // later look may hold for as long as the owner takes.
+        std::lock_guard lock(mutex_);
+        if (looked_.lookedRead(changeCount_) != nullptr) {
+            absorbOwnerChanges(true);
+            if (onlyChange && *onlyChange != changeCount_) return std::nullopt;
+            if (auto answer = answerFromLook(reading)) return answer;
+        }
+    }
+    std::unique_lock readLock(readMutex_, std::defer_lock);
+    if (!fresh) ++readsWaiting_;
+    readLock.try_lock_until(deadlines.types);
+    if (!fresh) --readsWaiting_;
     if (!readLock.owns_lock()) {
         failure = reader_->isCancelled() ? SnapshotFailure::readsEnded : SnapshotFailure::readerBusy;
         return std::nullopt;
@@ -467,15 +468,10 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
         snap.changeCount = changeCount_;
         if (onlyChange && *onlyChange != changeCount_) return std::nullopt;
         if (!reader_->isOpen()) return snap;
-        if (looked_ && looked_->changeCount != changeCount_) looked_.reset();
-        // The look that counted this change read it whole already: the owner is not asked twice.
-        if (looked_ && !fresh) {
-            if (reading == Reading::secrecy) {
-                snap.concealed = looked_->concealed;
-                return snap;
-            }
-            if (reading == Reading::snapshot || !looked_->concealed) return looked_;
-        }
+        // A look read this change whole already (it may have while this read waited): the owner is not
+        // asked twice.
+        if (!fresh)
+            if (auto answer = answerFromLook(reading)) return answer;
         ownerWindow = changes_->owner();
         if (ownerWindow != None && ownerWindow == owner_->window()) {
             // Our own content answers from memory, by the same rules.
@@ -502,16 +498,26 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
     }
     const bool complete = reading != Reading::secrecy && !result->ownerChanged && !result->continuesBeside &&
                           result->lateType.empty();
-    if (complete && !fresh) {
+    if (complete) {
+        // Still under the reader: a read waiting for it finds a look's first read of the change in memory.
         std::lock_guard lock(mutex_);
-        if (!seen_ || seen_->changeCount != result->changeCount) {
-            // Kept as a snapshot gives it: a secret copy's data never.
-            seen_ = SeenCopy{result->changeCount, ownerWindow, result->concealed,
-                             result->concealed ? std::vector<PasteboardItem>{} : result->items,
-                             reading == Reading::plainText};
-        }
+        looked_.readWhole(*result, ownerWindow, reading == Reading::plainText, fresh);
     }
     return result;
+}
+
+std::optional<PasteboardSnapshot> X11Pasteboard::answerFromLook(Reading reading) {
+    const PasteboardSnapshot* looked = looked_.lookedRead(changeCount_);
+    if (looked == nullptr) return std::nullopt;
+    if (reading == Reading::secrecy) {
+        PasteboardSnapshot snap;
+        snap.changeCount = changeCount_;
+        snap.concealed = looked->concealed;
+        return snap;
+    }
+    // A secret copy's data was never read: a read of its content asks the owner.
+    if (reading == Reading::snapshot || !looked->concealed) return *looked;
+    return std::nullopt;
 }
 
 std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadlines& deadlines,

@@ -109,9 +109,9 @@ class X11Pasteboard : public Pasteboard {
     };
 
     // Why nothing came goes to `failure`. With `onlyChange`, a read that finds a newer change gives
-    // nothing and asks no owner. The first read of a change is what a later look at the content
-    // compares with, and a look's read of the change it counted answers that change's reads; a `fresh`
-    // read (a look's own) asks the owner all the same and is kept for nothing.
+    // nothing and asks no owner. The first whole read of a change is what a later look at the content
+    // compares with, and a look's read given to a change's readers (see LookedContent) answers them
+    // without waiting for the reader; a `fresh` read (a look's own) asks the owner all the same.
     std::optional<PasteboardSnapshot> read(ReadDeadlines deadlines, Reading reading, SnapshotFailure& failure,
                                            std::optional<std::int64_t> onlyChange = std::nullopt,
                                            bool fresh = false);
@@ -122,6 +122,8 @@ class X11Pasteboard : public Pasteboard {
     std::optional<PasteboardSnapshot> readOtherOwner(const ReadDeadlines& deadlines, Reading reading,
                                                      std::int64_t changeCount, SnapshotFailure& failure);
     bool unchangedSince(unsigned long ownerWindow, std::int64_t changeCount);
+    // The answer a look's read of the current change gives to a read of `reading` (under mutex_).
+    std::optional<PasteboardSnapshot> answerFromLook(Reading reading);
 
     // Runs the announcement handlers as for an owner change: the immediate one on the calling thread.
     void announceChange();
@@ -178,20 +180,10 @@ class X11Pasteboard : public Pasteboard {
     int pendingOwnClaims_ = 0;
     // What we last wrote, answered from memory while we own the selection.
     Pairs ownPairs_;
-    // The first read of another owner's copy of the current change, as a snapshot gives it (under
-    // mutex_): a look after a copy chord compares with it.
-    struct SeenCopy {
-        std::int64_t changeCount = 0;
-        unsigned long owner = 0;
-        bool concealed = false;
-        std::vector<PasteboardItem> items;
-        // Read for its plain text alone: only that is compared.
-        bool textOnly = false;
-        bool isSameCopy(const PasteboardSnapshot& snap) const;
-    };
-    std::optional<SeenCopy> seen_;
-    // A look's read of the change it counted, given to the reads of that change (under mutex_).
-    std::optional<PasteboardSnapshot> looked_;
+    // What the looks compare with, and the look's reads given to a change's readers (under mutex_).
+    LookedContent looked_;
+    // Reads waiting for the reader: a look gives way to them while they have a look's read to take.
+    std::atomic<int> readsWaiting_{0};
     // The owner changes the watcher has taken, in the server's order with the copy input.
     std::atomic<std::uint64_t> ownerNotices_{0};
     // Its own thread and lock; started and stopped with the watcher, after it starts and before it stops.
