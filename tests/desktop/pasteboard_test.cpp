@@ -633,11 +633,19 @@ TEST(PasteboardTest, ASlowOrLargeCopyTheOwnerTakesWithoutClaimingIsReadAtTheOwne
 // not come yet): that read is the change's own, and its readers are given it, without asking the owner
 // again and without waiting for the reader, which the next looks may hold for as long as the owner takes.
 TEST(PasteboardTest, ALooksReadOfAChangeNoReadFinishedGoesToThatChangesReaders) {
+    // The start's own read (on the looks' thread, whenever that comes to it) is of another owner's copy
+    // and over before the owner under test comes: read later, it would be that owner's first read, or
+    // leave a request of its own with it that the reads below would be taken for.
+    TestOwner atStart({{"UTF8_STRING", std::string("there at the start")}});
+    ASSERT_TRUE(atStart.owns());
     StalledMainLoop loop;
     X11Pasteboard pasteboard{loop};
     ASSERT_TRUE(pasteboard.setChangeAnnouncementHandler([] {}));
-    // The start's own read is over before the owner comes.
-    pasteboard.snapshot(SnapshotDeadlines::within(10s));
+    ASSERT_TRUE(waitUntil([&] {
+        return atStart.requestsFor("UTF8_STRING") == 1 &&
+               atStart.answered() == static_cast<int>(atStart.requestedTargets().size());
+    }));
+    const std::int64_t atStartCount = pasteboard.changeCount();
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     // Slow to say what it offers: each look at it holds the reader that long.
@@ -647,7 +655,7 @@ TEST(PasteboardTest, ALooksReadOfAChangeNoReadFinishedGoesToThatChangesReaders) 
     const std::string copied = "a copy read once";
     TestOwner owner({{"UTF8_STRING", copied}}, behaviour);
     ASSERT_TRUE(owner.owns());
-    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() > atStartCount; }));
     const std::int64_t claimed = pasteboard.changeCount();
     const auto textOf = [](const std::optional<PasteboardSnapshot>& snapshot) -> const SharedBytes* {
         if (!snapshot || snapshot->items.empty()) return nullptr;

@@ -447,9 +447,12 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
             if (onlyChange && *onlyChange != changeCount_) return std::nullopt;
             if (auto answer = answerFromLook(reading)) return answer;
         }
+        // Counted as waiting under the lock it looked under: a look that stores its read after this check
+        // then sees it waiting and gives way. Counted later, a look could store its read and take the
+        // reader again in between, and this read would wait out that look's whole read of the owner.
+        ++readsWaiting_;
     }
     std::unique_lock readLock(readMutex_, std::defer_lock);
-    if (!fresh) ++readsWaiting_;
     readLock.try_lock_until(deadlines.types);
     if (!fresh) --readsWaiting_;
     if (!readLock.owns_lock()) {

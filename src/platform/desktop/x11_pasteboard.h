@@ -183,6 +183,7 @@ class X11Pasteboard : public Pasteboard {
     // What the looks compare with, and the look's reads given to a change's readers (under mutex_).
     LookedContent looked_;
     // Reads waiting for the reader: a look gives way to them while they have a look's read to take.
+    // Counted under mutex_, as a read finds no look's read in memory.
     std::atomic<int> readsWaiting_{0};
     // The owner changes the watcher has taken, in the server's order with the copy input.
     std::atomic<std::uint64_t> ownerNotices_{0};
