@@ -909,6 +909,11 @@ void PasteboardMonitor::finishBeforeQuit(double seconds) {
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     quitting_ = true;
+    // A read under way, or queued before the quit, is given most of the wait to end on its own: a copy
+    // its owner has sent, or is sending, is not lost because the quit came a moment later (on a busy
+    // machine the capture queue may not have come to it yet). Then the reads end, so that an owner that
+    // stalls holds the quit up no longer.
+    captureQueue_.syncUntil(Clock::now() + (deadline - Clock::now()) * 2 / 3, [] {});
     endReads();
     // What the capture queue has read and not handed over yet: the reads made as changes happened that
     // no step took, and the steps it has ended (their hand-overs wait on the main loop, which runs no

@@ -168,11 +168,11 @@ class PasteboardMonitor {
     // Ends every read of the pasteboard in progress and fails the later ones, for the quit: no owner
     // still sending holds up the capture queue, which the quit waits for.
     void endReads();
-    // For the quit, before the history is written: ends the reads (endReads), then records every copy
-    // read already, within `seconds`: those the capture queue has read and not yet handed over, and those
-    // whose pictures are still being checked. A check that has not ended by then is stopped and its
-    // picture kept as it was read; what cannot be kept so is named in one log line. Nothing is written to
-    // the clipboard any more, and no translation starts.
+    // For the quit, before the history is written: lets the reads under way or queued end, for most of
+    // `seconds`, then ends the reads (endReads) and records every copy read already, within `seconds`: those
+    // the capture queue has read and not yet handed over, and those whose pictures are still being checked. A
+    // check that has not ended by then is stopped and its picture kept as it was read; what cannot be kept so
+    // is named in one log line. Nothing is written to the clipboard any more, and no translation starts.
     void finishBeforeQuit(double seconds = kQuitWait);
 
     // Our own writes: the next poll step adopts this count without a clip.

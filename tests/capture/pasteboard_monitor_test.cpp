@@ -366,6 +366,8 @@ TEST_F(PasteboardMonitorTest, AQuitRecordsTheCopiesReadAlreadyTheirPicturesCheck
         std::optional<Bytes> keptPicture;
         const char* keptText;
         const char* logged;
+        // Whether the capture queue came to the read before the quit.
+        bool readMade = true;
     };
     const Case cases[] = {
         {"a picture checked within the wait",
@@ -399,6 +401,13 @@ TEST_F(PasteboardMonitorTest, AQuitRecordsTheCopiesReadAlreadyTheirPicturesCheck
          std::nullopt,
          "t",
          ""},
+        {"a text whose read was queued but not made yet",
+         {PasteboardItem{{{PasteboardType::String, SharedBytes(Bytes{'q'})}}}},
+         true,
+         std::nullopt,
+         "q",
+         "",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,8 +420,8 @@ TEST_F(PasteboardMonitorTest, AQuitRecordsTheCopiesReadAlreadyTheirPicturesCheck
         captured.clear();
         keepLog();
         board.simulateCopy(c.copy);
-        loop.advance(1.0);  // the poll step queues the read
-        queue.drain();      // read; what it read waits for the main loop
+        loop.advance(1.0);              // the poll step queues the read
+        if (c.readMade) queue.drain();  // read; what it read waits for the main loop
         ASSERT_TRUE(captured.empty());
         quitting.finishBeforeQuit(c.checkEndsInTime ? PasteboardMonitor::kQuitWait : 0.0);
         if (c.keptText == nullptr) {
