@@ -11,7 +11,9 @@ namespace corvane {
 bool checkCapturedPicture(CapturedClip& clip, const std::atomic<bool>* stop) {
     clip.pictureToCheck = false;
     clip.imagePNGData = capturePasteboardPNGData(clip.items, stop);
-    clip.items = itemsKeepingOneImage(std::move(clip.items), clip.imagePNGData);
+    // A check given up is not taken up again here: a quit waits for this queue, and a second decode of a
+    // big picture would hold it for seconds.
+    clip.items = itemsKeepingOneImage(std::move(clip.items), clip.imagePNGData, stop);
     return !clip.text.empty() || clip.imagePNGData;
 }
 
