@@ -16,16 +16,6 @@ namespace corvane {
 
 namespace {
 
-// Only image types are decoded: some plain texts happen to be valid images (a PBM header, say).
-bool isImageType(const std::string& type) {
-    static const char* const kImageTypes[] = {PasteboardType::Png,  PasteboardType::Tiff,
-                                              PasteboardType::Jpeg, PasteboardType::Webp,
-                                              "com.compuserve.gif", "com.microsoft.bmp"};
-    for (const char* t : kImageTypes)
-        if (type == t) return true;
-    return type.rfind("image/", 0) == 0;
-}
-
 QByteArray borrowed(ByteView data) {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
                                    static_cast<qsizetype>(data.size()));
@@ -81,6 +71,16 @@ QImage pictureWithoutMetadata(const QImage& image) {
 }
 
 }  // namespace
+
+// Only image types are decoded: some plain texts happen to be valid images (a PBM header, say).
+bool isImageType(const std::string& type) {
+    static const char* const kImageTypes[] = {PasteboardType::Png,  PasteboardType::Tiff,
+                                              PasteboardType::Jpeg, PasteboardType::Webp,
+                                              "com.compuserve.gif", "com.microsoft.bmp"};
+    for (const char* t : kImageTypes)
+        if (type == t) return true;
+    return type.rfind("image/", 0) == 0;
+}
 
 std::vector<ClipboardSnapshotItem> PasteboardIO::capturePasteboardItems() {
     return pasteboard_.items();
@@ -168,7 +168,8 @@ std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardS
 }
 
 std::vector<ClipboardSnapshotItem> itemsKeepingOneImage(std::vector<ClipboardSnapshotItem> items,
-                                                        const std::optional<SharedBytes>& png) {
+                                                        const std::optional<SharedBytes>& png,
+                                                        const std::atomic<bool>* stop) {
     bool placed = false;
     for (auto& item : items) {
         std::vector<std::pair<std::string, SharedBytes>> kept;
@@ -179,7 +180,7 @@ std::vector<ClipboardSnapshotItem> itemsKeepingOneImage(std::vector<ClipboardSna
             } else if (png) {
                 if (!placed) kept.emplace_back(PasteboardType::Png, *png);
                 placed = true;
-            } else if (pair.first != PasteboardType::Png || decodesAsPNG(pair.second)) {
+            } else if (pair.first != PasteboardType::Png || decodesAsPNG(pair.second, stop)) {
                 kept.push_back(std::move(pair));
             }
         }

@@ -68,6 +68,9 @@ std::optional<std::string> pasteboardString(const std::vector<ClipboardSnapshotI
 // The same as a shared text: the very buffer of data that holds a text's characters, a copy otherwise.
 std::optional<SharedText> pasteboardText(const std::vector<ClipboardSnapshotItem>& items);
 
+// Whether the type names an image representation. Only those are decoded: some plain texts happen to be
+// valid images (a PBM header, say).
+bool isImageType(const std::string& type);
 // Whether any item offers an image representation (whether it decodes is not looked at).
 bool carriesImage(const std::vector<ClipboardSnapshotItem>& items);
 
@@ -80,9 +83,11 @@ std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardS
 
 // The items as a clip keeps them: the image once, as a PNG pair sharing `png`'s buffer in the place of
 // the first image representation, and no other image representation; without an image, only the PNG
-// pairs that do not decode are left out. Every other pair stays as it is.
+// pairs that do not decode are left out. Every other pair stays as it is. Once `stop` is set, no PNG
+// pair counts as decoding (and none is decoded any more).
 std::vector<ClipboardSnapshotItem> itemsKeepingOneImage(std::vector<ClipboardSnapshotItem> items,
-                                                        const std::optional<SharedBytes>& png);
+                                                        const std::optional<SharedBytes>& png,
+                                                        const std::atomic<bool>* stop = nullptr);
 
 // Whether the bytes are a PNG within the image caps whose whole stream decodes (checked at a small scale);
 // false once `stop` is set.

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
-#include <mutex>
 #include <utility>
 
 #include "base/log.h"
@@ -11,216 +9,6 @@
 #include "history/auto_tags.h"
 
 namespace corvane {
-
-namespace {
-
-const char* captureOutcomeName(CaptureOutcome::Kind kind) {
-    using Kind = CaptureOutcome::Kind;
-    switch (kind) {
-        case Kind::clip:
-            return "a clip";
-        case Kind::nothing:
-            return "neither text nor image";
-        case Kind::concealed:
-            return "concealed";
-        case Kind::unanswered:
-            return "its types not listed in time";
-        case Kind::readerBusy:
-            return "not read: another read held the clipboard";
-        case Kind::readsEnded:
-            return "not read: the reads were ended for the quit";
-        case Kind::dataLate:
-            return "its data given up";
-        case Kind::ownerChanged:
-            return "its owner changed during the read";
-        case Kind::superseded:
-            return "superseded by a later change";
-        case Kind::continuesBeside:
-            return "its owner still sending: the read goes on beside newer copies";
-    }
-    return "";
-}
-
-// What a read of a change tells of its plain string.
-PasteboardMonitor::ClipboardText clipboardTextOf(const CaptureOutcome& outcome) {
-    using Kind = CaptureOutcome::Kind;
-    switch (outcome.kind) {
-        case Kind::clip:
-        case Kind::nothing:
-            if (outcome.plainText && !outcome.plainText->empty()) return {outcome.plainText, {}};
-            return {std::nullopt, "the clipboard holds no text"};
-        case Kind::concealed:
-            return {std::nullopt, "the clipboard holds a concealed copy"};
-        case Kind::unanswered:
-        case Kind::readerBusy:
-            return {std::nullopt, "the clipboard's owner did not answer in time"};
-        case Kind::readsEnded:
-            return {std::nullopt, "the clipboard is no longer read"};
-        case Kind::dataLate:
-            return {std::nullopt, "the clipboard's owner did not send its " +
-                                      mimeTypeForPasteboardType(outcome.lateType) + " in time"};
-        case Kind::ownerChanged:
-        case Kind::superseded:
-        case Kind::continuesBeside:
-            return {std::nullopt, "the clipboard changed during the read"};
-    }
-    return {std::nullopt, {}};
-}
-
-}  // namespace
-
-CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& registry,
-                           std::int64_t changeCount, std::optional<PasteboardSnapshot>* whole) {
-    // Whatever read was left there is of an older change by now: it holds no memory past this read.
-    if (whole) whole->reset();
-    SnapshotFailure failure = SnapshotFailure::typesNotListed;
-    auto snapshot = pasteboard.snapshot(PasteboardIO::kCaptureDeadlines, &failure);
-    if (!snapshot) {
-        using Kind = CaptureOutcome::Kind;
-        CaptureOutcome outcome;
-        outcome.kind = failure == SnapshotFailure::readerBusy   ? Kind::readerBusy
-                       : failure == SnapshotFailure::readsEnded ? Kind::readsEnded
-                                                                : Kind::unanswered;
-        return outcome;
-    }
-    // The items share their data: the copy costs no bytes.
-    if (whole && !snapshot->concealed && !snapshot->ownerChanged && !snapshot->continuesBeside &&
-        snapshot->lateType.empty())
-        *whole = *snapshot;
-    return captureOutcomeOf(std::move(*snapshot), registry, changeCount);
-}
-
-CaptureOutcome captureOutcomeOf(PasteboardSnapshot snapshot, const SmartPluginRegistry& registry,
-                                std::int64_t changeCount) {
-    using Kind = CaptureOutcome::Kind;
-    CaptureOutcome outcome;
-    if (snapshot.continuesBeside) {
-        outcome.kind = Kind::continuesBeside;
-        return outcome;
-    }
-    if (!snapshot.lateType.empty()) {
-        outcome.kind = Kind::dataLate;
-        outcome.lateType = snapshot.lateType;
-        outcome.shortfall = snapshot.shortfall;
-        return outcome;
-    }
-    if (snapshot.ownerChanged) {
-        outcome.kind = Kind::ownerChanged;
-        return outcome;
-    }
-    // A later change's content must not be recorded under this one: that change has a step of its
-    // own, which applies the rules for own writes and the suppression window to it.
-    if (snapshot.changeCount != changeCount) {
-        outcome.kind = Kind::superseded;
-        return outcome;
-    }
-    if (snapshot.concealed) {
-        outcome.kind = Kind::concealed;
-        return outcome;
-    }
-    auto& clip = outcome.clip;
-    outcome.plainText = pasteboardText(snapshot.items);
-    clip.text = trimmedShared(outcome.plainText.value_or(SharedText()));
-    clip.pictureToCheck = carriesImage(snapshot.items);
-    if (clip.text.empty() && !clip.pictureToCheck) {
-        outcome.kind = Kind::nothing;
-        return outcome;
-    }
-    // Before the tags are looked for: a plain text read apart from the clip's text goes now.
-    sharePayloadPlainText(snapshot.items, clip.text);
-    clip.items = std::move(snapshot.items);
-    clip.textTags = detectTextTags(registry, clip.text);
-    clip.characterCount = graphemeCount(clip.text);
-    outcome.kind = Kind::clip;
-    return outcome;
-}
-
-bool checkCapturedPicture(CapturedClip& clip, const std::atomic<bool>* stop) {
-    clip.pictureToCheck = false;
-    clip.imagePNGData = capturePasteboardPNGData(clip.items, stop);
-    clip.items = itemsKeepingOneImage(std::move(clip.items), clip.imagePNGData);
-    return !clip.text.empty() || clip.imagePNGData;
-}
-
-bool keepCapturedPictureAsRead(CapturedClip& clip, std::string* leftOut) {
-    clip.pictureToCheck = false;
-    clip.imagePNGData = wholePNGDataAsRead(clip.items);
-    if (!clip.imagePNGData && leftOut) {
-        leftOut->clear();
-        for (const auto& item : clip.items)
-            for (const auto& pair : item.payloadByType)
-                if (leftOut->empty() && isImageType(pair.first)) *leftOut = pair.first;
-    }
-    // Without a picture kept, no image pair stays: a PNG pair that is not whole is dropped without a
-    // decode, and so is every other image type.
-    if (clip.imagePNGData) {
-        clip.items = itemsKeepingOneImage(std::move(clip.items), clip.imagePNGData);
-    } else {
-        for (auto& item : clip.items)
-            std::erase_if(item.payloadByType, [](const auto& pair) { return isImageType(pair.first); });
-    }
-    return !clip.text.empty() || clip.imagePNGData;
-}
-
-// One picture being checked on the picture queue, shared by that queue and the main thread.
-struct PasteboardMonitor::PictureCheck {
-    std::mutex mutex;
-    // Set by the quit when it keeps the picture as read: the check gives up, and its result is not used.
-    std::atomic<bool> stop = false;
-    bool done = false;
-    CaptureOutcome checked;
-};
-
-struct PasteboardMonitor::Handovers {
-    std::mutex mutex;
-    std::deque<std::shared_ptr<std::function<void()>>> waiting;
-
-    // The block, unless it ran already; taken out of the waiting ones.
-    std::function<void()> take(const std::shared_ptr<std::function<void()>>& block) {
-        std::lock_guard lock(mutex);
-        std::erase(waiting, block);
-        return std::exchange(*block, nullptr);
-    }
-    std::function<void()> takeFirst() {
-        std::lock_guard lock(mutex);
-        if (waiting.empty()) return nullptr;
-        auto block = std::move(waiting.front());
-        waiting.pop_front();
-        return std::exchange(*block, nullptr);
-    }
-};
-
-void PasteboardMonitor::handOver(MainLoop& loop, const std::shared_ptr<Handovers>& handovers,
-                                 std::function<void()> block) {
-    auto shared = std::make_shared<std::function<void()>>(std::move(block));
-    {
-        std::lock_guard lock(handovers->mutex);
-        handovers->waiting.push_back(shared);
-    }
-    loop.post([handovers, shared] {
-        if (auto run = handovers->take(shared)) run();
-    });
-}
-
-// A change read on the capture queue as it happened, and when that was.
-struct PasteboardMonitor::ReadAhead {
-    CaptureOutcome outcome;
-    Date seenAt;
-};
-
-// Only the capture queue touches it, one block at a time.
-struct PasteboardMonitor::ReadsAhead {
-    // The newest change read on the queue, ahead or in a step: it is not read ahead again.
-    std::int64_t lastReadCount = 0;
-    // By change count; a step takes those up to its own change.
-    std::map<std::int64_t, ReadAhead> kept;
-    // The last whole read of a copy that is not secret, as its owner sent it: a paste that keeps the
-    // clipboard takes it rather than asking the owner for everything again.
-    std::optional<PasteboardSnapshot> lastWhole;
-    // The change found at launch: adopted without a read, as it is no copy of this session. Its text is
-    // still read once for whoever asks (the menus' save rows), that read kept for nobody else.
-    std::optional<std::int64_t> launchChangeUnread;
-};
 
 PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Workspace& workspace,
                                      SerialQueue& captureQueue, const SmartPluginRegistry& registry,
@@ -234,9 +22,9 @@ PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Wor
       io_(pasteboard),
       callbacks_(std::move(callbacks)),
       pasteboardChangeCount_(pasteboard.changeCount()),
-      handovers_(std::make_shared<Handovers>()),
-      readsAhead_(std::make_shared<ReadsAhead>(
-          ReadsAhead{pasteboardChangeCount_, {}, std::nullopt, pasteboardChangeCount_})) {}
+      pictureChecks_(loop, pictureQueue_),
+      handovers_(loop),
+      readsAhead_(std::make_shared<ReadsAhead>(pasteboardChangeCount_)) {}
 
 PasteboardMonitor::~PasteboardMonitor() {
     stopClipboardTimer();
@@ -323,26 +111,19 @@ void PasteboardMonitor::queueReadAhead(Date noticedAt) {
     captureQueue_.asyncAfter(kAnnouncedChangeDelay, [pasteboard = &pasteboard_, registry = &registry_,
                                                      reads = readsAhead_, noticedAt] {
         const auto count = pasteboard->changeCount();
-        if (count <= reads->lastReadCount) return;
-        reads->lastReadCount = count;
+        if (!reads->claim(count)) return;
         // When the change was made, not when the queue came to it: whether it was made inside a
         // capture-suppression window is judged by this.
         ReadAhead read{CaptureOutcome{}, noticedAt};
-        read.outcome = readCapture(*pasteboard, *registry, count, &reads->lastWhole);
+        read.outcome = readCapture(*pasteboard, *registry, count, &reads->lastWhole());
         // Kept whatever came of it: the step reads its own change again where the read told nothing,
         // but an older change that only this read saw is gone by then, and is accounted for from this.
-        reads->kept.insert_or_assign(count, std::move(read));
-        while (reads->kept.size() > kReadsAheadKept) {
-            logError(logAreas::pasteboard,
-                     "change " + std::to_string(reads->kept.begin()->first) + " is not captured: more than " +
-                         std::to_string(kReadsAheadKept) + " copies were made while Corvane was busy");
-            reads->kept.erase(reads->kept.begin());
-        }
+        reads->keep(count, std::move(read));
+        reads->capKept();
     });
 }
 
-void PasteboardMonitor::finishReadsAhead(std::vector<std::pair<std::int64_t, ReadAhead>>& reads,
-                                         const Source& source) {
+void PasteboardMonitor::finishReadsAhead(ReadsAheadHanded& reads, const Source& source) {
     for (auto& [count, read] : reads) {
         // Our own writes, and what was copied while capture was suppressed, a step would have let pass.
         // Every other change is a copy the user made, adopted or not meanwhile: it is recorded, or logged
@@ -391,27 +172,14 @@ void PasteboardMonitor::queueStep(std::int64_t changeCount, bool readIt,
     // The queued read holds no reference to this monitor: only the ports, which outlive it.
     auto alive = liveness_.weak();
     if (readIt) ++readingSteps_[changeCount];
-    captureQueue_.async([this, alive, loop = &loop_, pasteboard = &pasteboard_, registry = &registry_,
-                         count = changeCount, readIt, readAlready = std::move(readAlready),
-                         reads = readsAhead_, handovers = handovers_, source = std::move(source), force,
+    captureQueue_.async([this, alive, pasteboard = &pasteboard_, registry = &registry_, count = changeCount,
+                         readIt, readAlready = std::move(readAlready), reads = readsAhead_,
+                         handovers = handovers_, source = std::move(source), force,
                          then = std::move(then)]() mutable {
-        auto ahead = std::make_shared<std::vector<std::pair<std::int64_t, ReadAhead>>>();
-        std::optional<CaptureOutcome> taken;
-        using Kind = CaptureOutcome::Kind;
-        // Every read made ahead up to this change is handed over: none is dropped here, the main loop
-        // knows which were our own writes or the suppression window's.
-        for (auto it = reads->kept.begin(); it != reads->kept.end() && it->first <= count;
-             it = reads->kept.erase(it)) {
-            if (it->first != count || !readIt) {
-                ahead->emplace_back(it->first, std::move(it->second));
-                continue;
-            }
-            // Read again, as the step would have read it itself, where the read told nothing: the owner
-            // may answer now.
-            const Kind kind = it->second.outcome.kind;
-            if (kind != Kind::unanswered && kind != Kind::ownerChanged && kind != Kind::superseded)
-                taken = std::move(it->second.outcome);
-        }
+        // Every read made ahead up to this change is handed over: the main loop knows which were our own
+        // writes or the suppression window's.
+        auto taken = reads->takeUpTo(count, readIt);
+        auto ahead = std::make_shared<ReadsAheadHanded>(std::move(taken.handed));
         std::shared_ptr<CaptureOutcome> outcome;
         if (readIt) {
             if (readAlready) {
@@ -419,25 +187,24 @@ void PasteboardMonitor::queueStep(std::int64_t changeCount, bool readIt,
                     captureOutcomeOf(std::move(*readAlready), *registry, count));
             } else {
                 outcome = std::make_shared<CaptureOutcome>(
-                    taken ? std::move(*taken)
-                          : readCapture(*pasteboard, *registry, count, &reads->lastWhole));
+                    taken.own ? std::move(*taken.own)
+                              : readCapture(*pasteboard, *registry, count, &reads->lastWhole()));
             }
-            reads->lastReadCount = std::max(reads->lastReadCount, count);
+            reads->noteStepRead(count);
         }
-        handOver(*loop, handovers,
-                 [this, alive, count, readIt, outcome, ahead, source = std::move(source), force,
-                  then = std::move(then)]() mutable {
-                     if (alive.expired()) return;
-                     if (readIt) {
-                         if (auto steps = readingSteps_.find(count);
-                             steps != readingSteps_.end() && --steps->second <= 0)
-                             readingSteps_.erase(steps);
-                     }
-                     finishReadsAhead(*ahead, source);
-                     if (outcome) finishCapture(count, std::move(*outcome), std::move(source), force);
-                     // Nothing is written to the clipboard on the way out.
-                     if (then && !quitting_) then();
-                 });
+        handovers.handOver([this, alive, count, readIt, outcome, ahead, source = std::move(source), force,
+                            then = std::move(then)]() mutable {
+            if (alive.expired()) return;
+            if (readIt) {
+                if (auto steps = readingSteps_.find(count);
+                    steps != readingSteps_.end() && --steps->second <= 0)
+                    readingSteps_.erase(steps);
+            }
+            finishReadsAhead(*ahead, source);
+            if (outcome) finishCapture(count, std::move(*outcome), std::move(source), force);
+            // Nothing is written to the clipboard on the way out.
+            if (then && !quitting_) then();
+        });
     });
 }
 
@@ -465,7 +232,7 @@ void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready, st
         count == pasteboardChangeCount_ && readingChangeCount_ == count && !rereadPending_;
     // Read already, but its picture is still being checked: the copy is not recorded yet, and a paste
     // chosen now would pick the clip before it.
-    const bool pictureInCheck = !unread && picturesInCheck_.count(count) > 0;
+    const bool pictureInCheck = !unread && pictureChecks_.contains(count);
     if (count != pasteboardChangeCount_) unansweredRereads_ = 0;
     pasteboardChangeCount_ = count;
     rereadPending_ = false;
@@ -498,7 +265,7 @@ void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready, st
     // A picture among the copy is checked apart after the read: the write waits for that too.
     auto readEnded = [this, alive, count, runOnce] {
         if (alive.expired()) return;
-        if (picturesInCheck_.count(count) == 0) return runOnce();
+        if (!pictureChecks_.contains(count)) return runOnce();
         pictureWaiters_[count].push_back(runOnce);
     };
     if (pictureInCheck) return readEnded();
@@ -687,7 +454,11 @@ void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOu
             break;
     }
     if (outcome.clip.pictureToCheck) {
-        checkPictureThenFinish(changeCount, std::move(outcome), std::move(source), force);
+        pictureChecks_.check(
+            changeCount, std::move(outcome),
+            [this, source = std::move(source), force](std::int64_t count, CaptureOutcome checked) mutable {
+                finishPicture(count, std::move(checked), std::move(source), force);
+            });
         return;
     }
     auto& clip = outcome.clip;
@@ -751,25 +522,21 @@ void PasteboardMonitor::readTextOnQueue(std::int64_t count) {
     auto alive = liveness_.weak();
     captureQueue_.async([this, alive, loop = &loop_, pasteboard = &pasteboard_, registry = &registry_,
                          reads = readsAhead_, count] {
-        auto kept = reads->kept.find(count);
+        const ReadAhead* kept = reads->find(count);
         std::optional<CaptureOutcome> atLaunch;
-        if (kept == reads->kept.end() && count > reads->lastReadCount) {
-            reads->lastReadCount = count;
-            kept = reads->kept
-                       .insert_or_assign(
-                           count, ReadAhead{readCapture(*pasteboard, *registry, count, &reads->lastWhole),
-                                            loop->now()})
-                       .first;
-        } else if (kept == reads->kept.end() && reads->launchChangeUnread == count) {
+        if (!kept && reads->claim(count)) {
+            reads->keep(count, ReadAhead{readCapture(*pasteboard, *registry, count, &reads->lastWhole()),
+                                         loop->now()});
+            kept = reads->find(count);
+        } else if (!kept && reads->takeLaunchChange(count)) {
             // Not kept as a read made ahead: the next copy's step would record it as a copy.
-            reads->launchChangeUnread.reset();
-            atLaunch = readCapture(*pasteboard, *registry, count, &reads->lastWhole);
+            atLaunch = readCapture(*pasteboard, *registry, count, &reads->lastWhole());
         }
         // Not kept: a step of the capture's took the read, and tells the text before this comes back.
-        const bool told = kept == reads->kept.end() && !atLaunch;
+        const bool told = !kept && !atLaunch;
         auto text = std::make_shared<ClipboardText>(
             told ? ClipboardText{std::nullopt, "the clipboard changed during the read"}
-                 : clipboardTextOf(atLaunch ? *atLaunch : kept->second.outcome));
+                 : clipboardTextOf(atLaunch ? *atLaunch : kept->outcome));
         loop->post([this, alive, count, text, told] {
             if (alive.expired()) return;
             textReadsQueued_.erase(count);
@@ -829,22 +596,20 @@ void PasteboardMonitor::readContentToKeep(std::function<void(PasteboardContentRe
         if (pending->abandoned) return;
         std::shared_ptr<PasteboardContentRead> read;
         // The capture read this very change whole already: its owner is not asked to send it all again.
-        if (reads->lastWhole && reads->lastWhole->changeCount == pasteboard->settledChangeCount()) {
-            read = std::make_shared<PasteboardContentRead>(PasteboardContentRead{reads->lastWhole, {}});
+        if (reads->lastWhole() && reads->lastWhole()->changeCount == pasteboard->settledChangeCount()) {
+            read = std::make_shared<PasteboardContentRead>(PasteboardContentRead{reads->lastWhole(), {}});
         } else {
             read = std::make_shared<PasteboardContentRead>(PasteboardIO(*pasteboard).readContentToKeep());
         }
         // Kept as a read made ahead, the capture's step for that change takes it: the owner sends once.
         if (read->snapshot) {
             const auto count = read->snapshot->changeCount;
-            if (count > reads->lastReadCount && reads->kept.count(count) == 0) {
-                reads->lastReadCount = count;
-                reads->kept.insert_or_assign(
-                    count, ReadAhead{captureOutcomeOf(*read->snapshot, *registry, count), loop->now()});
-            }
+            if (!reads->find(count) && reads->claim(count))
+                reads->keep(count,
+                            ReadAhead{captureOutcomeOf(*read->snapshot, *registry, count), loop->now()});
             if (!read->snapshot->concealed && !read->snapshot->ownerChanged &&
                 read->snapshot->lateType.empty())
-                reads->lastWhole = read->snapshot;
+                reads->lastWhole() = read->snapshot;
         }
         loop->post([read, answer] { answer(std::move(*read)); });
     });
@@ -857,45 +622,8 @@ void PasteboardMonitor::textKnown(std::int64_t changeCount, ClipboardText text) 
     for (auto& then : waiting.mapped()) then(text);
 }
 
-void PasteboardMonitor::checkPictureThenFinish(std::int64_t changeCount, CaptureOutcome outcome,
-                                               Source source, bool force) {
-    // The same change read twice (a step's read and one made as it happened) is checked once.
-    if (picturesInCheck_.count(changeCount) > 0) return;
-    auto check = std::make_shared<PictureCheck>();
-    // The check works on a copy of its own (the items share their bytes): the clip as read stays here,
-    // for a quit that cannot wait for the check.
-    check->checked = outcome;
-    picturesInCheck_.insert_or_assign(changeCount,
-                                      PictureInCheck{check, std::move(outcome), std::move(source), force});
-    auto alive = liveness_.weak();
-    pictureQueue_.async([this, alive, loop = &loop_, changeCount, check] {
-        CaptureOutcome checked;
-        {
-            std::lock_guard lock(check->mutex);
-            checked = std::move(check->checked);
-        }
-        if (!checkCapturedPicture(checked.clip, &check->stop)) checked.kind = CaptureOutcome::Kind::nothing;
-        {
-            std::lock_guard lock(check->mutex);
-            // The quit kept the picture as read meanwhile.
-            if (check->stop) return;
-            check->checked = std::move(checked);
-            check->done = true;
-        }
-        loop->post([this, alive, changeCount, check] {
-            if (alive.expired()) return;
-            // Taken by the quit already, or a later check of the same change.
-            auto it = picturesInCheck_.find(changeCount);
-            if (it == picturesInCheck_.end() || it->second.check != check) return;
-            finishPicture(changeCount, std::move(check->checked), it->second.force);
-        });
-    });
-}
-
-void PasteboardMonitor::finishPicture(std::int64_t changeCount, CaptureOutcome outcome, bool force) {
-    auto entry = picturesInCheck_.extract(changeCount);
-    if (entry.empty()) return;
-    Source source = std::move(entry.mapped().source);
+void PasteboardMonitor::finishPicture(std::int64_t changeCount, CaptureOutcome outcome, Source source,
+                                      bool force) {
     // Copies made after it were recorded while its picture was checked: it goes below them.
     if (lastRecordedChangeCount_ && *lastRecordedChangeCount_ > changeCount) source.endedBeside = true;
     finishCapture(changeCount, std::move(outcome), std::move(source), force);
@@ -918,12 +646,10 @@ void PasteboardMonitor::finishBeforeQuit(double seconds) {
     // What the capture queue has read and not handed over yet: the reads made as changes happened that
     // no step took, and the steps it has ended (their hand-overs wait on the main loop, which runs no
     // more). Its reads end at once now; a block of its own, after theirs, takes what they kept.
-    auto ahead = std::make_shared<std::vector<std::pair<std::int64_t, ReadAhead>>>();
-    const bool queueDone = captureQueue_.syncUntil(deadline, [ahead, reads = readsAhead_] {
-        for (auto& [count, read] : reads->kept) ahead->emplace_back(count, std::move(read));
-        reads->kept.clear();
-    });
-    while (auto block = handovers_->takeFirst()) block();
+    auto ahead = std::make_shared<ReadsAheadHanded>();
+    const bool queueDone =
+        captureQueue_.syncUntil(deadline, [ahead, reads = readsAhead_] { *ahead = reads->takeAll(); });
+    handovers_.runWaiting();
     if (queueDone) {
         finishReadsAhead(*ahead, sourceNow());
     } else {
@@ -931,38 +657,8 @@ void PasteboardMonitor::finishBeforeQuit(double seconds) {
                                            std::to_string(static_cast<int>(seconds * 1000)) +
                                            " ms of the quit; a copy they were reading is not captured");
     }
-    if (picturesInCheck_.empty()) return;
     // The pictures still being checked, oldest first: each checked in time, or kept as it was read.
-    pictureQueue_.syncUntil(deadline, [] {});
-    std::string leftOut;
-    while (!picturesInCheck_.empty()) {
-        const std::int64_t changeCount = picturesInCheck_.begin()->first;
-        auto& entry = picturesInCheck_.begin()->second;
-        const bool force = entry.force;
-        CaptureOutcome outcome;
-        {
-            std::lock_guard lock(entry.check->mutex);
-            if (entry.check->done) {
-                outcome = std::move(entry.check->checked);
-            } else {
-                // The check gives up at its next step, and the queue's end waits for it no longer.
-                entry.check->stop = true;
-                outcome = std::move(entry.asRead);
-            }
-        }
-        if (outcome.clip.pictureToCheck) {
-            std::string type;
-            if (!keepCapturedPictureAsRead(outcome.clip, &type)) outcome.kind = CaptureOutcome::Kind::nothing;
-            if (!outcome.clip.imagePNGData) {
-                leftOut += (leftOut.empty() ? "" : "; ") + std::string("the picture of change ") +
-                           std::to_string(changeCount) + " (" + type + ")";
-            } else if (logShows(LogLevel::debug, logAreas::pasteboard)) {
-                logDebug(logAreas::pasteboard, "change " + std::to_string(changeCount) +
-                                                   ": its picture is kept as read, unchecked, for the quit");
-            }
-        }
-        finishPicture(changeCount, std::move(outcome), force);
-    }
+    const std::string leftOut = pictureChecks_.finishAll(deadline);
     if (!leftOut.empty())
         logError(logAreas::pasteboard, "not kept at the quit, its check not ended within " +
                                            std::to_string(static_cast<int>(seconds * 1000)) +
@@ -971,7 +667,7 @@ void PasteboardMonitor::finishBeforeQuit(double seconds) {
 
 bool PasteboardMonitor::isPresentCopyInCapture() const {
     const auto count = pasteboard_.changeCount();
-    if (picturesInCheck_.count(count) > 0 || readingSteps_.count(count) > 0) return true;
+    if (pictureChecks_.contains(count) || readingSteps_.count(count) > 0) return true;
     return readingChangeCount_ == count && count == pasteboardChangeCount_;
 }
 

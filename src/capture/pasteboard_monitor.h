@@ -20,7 +20,11 @@
 #include <vector>
 
 #include "base/liveness.h"
+#include "capture/capture_read.h"
+#include "capture/handovers.h"
 #include "capture/pasteboard_io.h"
+#include "capture/picture_check.h"
+#include "capture/reads_ahead.h"
 #include "clips/clip_model.h"
 #include "platform/main_loop.h"
 #include "platform/pasteboard.h"
@@ -28,71 +32,6 @@
 #include "smartfolders/smart_plugin_registry.h"
 
 namespace corvane {
-
-// What a capture read from the pasteboard.
-struct CapturedClip {
-    SharedText text;
-    std::vector<ClipboardSnapshotItem> items;
-    // Shares its buffer with the PNG pair of `items`.
-    std::optional<SharedBytes> imagePNGData;
-    std::optional<std::string> sourceAppName;
-    std::optional<std::string> sourceAppBundleIdentifier;
-    // The content tags of `text`, detected with the read, off the main thread.
-    std::vector<ClipboardAutoTag> textTags;
-    // The user-perceived characters of `text`, counted there too.
-    std::size_t characterCount = 0;
-    // Set for a copy whose read ended after newer copies were recorded: when it was made, so that it
-    // takes its place below them.
-    std::optional<Date> copiedAt;
-    // The items carry a picture not checked yet (checkCapturedPicture): `imagePNGData` is still unset
-    // and every image representation is still there.
-    bool pictureToCheck = false;
-};
-
-// How one read of the pasteboard for a change ended.
-struct CaptureOutcome {
-    enum class Kind {
-        clip,          // `clip` holds what to record
-        nothing,       // neither text nor image
-        concealed,     // marked secret: never kept
-        unanswered,    // the owner did not list its types in time
-        readerBusy,    // another read held the pasteboard too long: the owner was never asked
-        readsEnded,    // the process is quitting, and the read was ended
-        dataLate,      // the owner listed its types but the data of `lateType` did not come in time
-        ownerChanged,  // the owner changed during the read: read again
-        superseded,    // the pasteboard already holds a later change, which its own step reads
-        // the owner was still sending when a newer copy was made: the read goes on beside the newer
-        // copy's, and its outcome comes later
-        continuesBeside,
-    };
-    Kind kind = Kind::nothing;
-    CapturedClip clip;
-    // The plain string as the owner gave it (untrimmed), with `clip` and `nothing`.
-    std::optional<SharedText> plainText;
-    std::string lateType;
-    PasteboardSnapshot::Shortfall shortfall = PasteboardSnapshot::Shortfall::timedOut;  // with dataLate
-};
-
-// Reads the pasteboard once for the change `changeCount` and turns it into a clip: the text, the
-// items, the text's tags (its picture is left to check, as below). Touches only its arguments: runs on any
-// thread. A whole read of a copy that is not secret is also left in `whole`, when given, as the owner
-// sent it; any other read empties it.
-CaptureOutcome readCapture(Pasteboard& pasteboard, const SmartPluginRegistry& registry,
-                           std::int64_t changeCount, std::optional<PasteboardSnapshot>* whole = nullptr);
-// The same for a snapshot read already. A picture among the items is left to check
-// (`pictureToCheck`): decoding it may take seconds, which the read of a newer copy must not wait for.
-CaptureOutcome captureOutcomeOf(PasteboardSnapshot snapshot, const SmartPluginRegistry& registry,
-                                std::int64_t changeCount);
-// Checks the picture of a clip read with one left to check: its PNG, or its first other image that
-// decodes re-encoded as PNG, becomes `imagePNGData`, the items keep that one image. False when the clip
-// is left with neither text nor picture. Touches only its arguments: runs on any thread. A check that
-// finds `stop` set gives up, leaving the clip without its picture.
-bool checkCapturedPicture(CapturedClip& clip, const std::atomic<bool>* stop = nullptr);
-// Keeps the picture of a clip read with one left to check as it was read, for when there is no time to
-// check it: its PNG whose chunks are whole and whose size is within the caps, the items keeping that one
-// image. A picture that is no such PNG (TIFF, BMP, …) would have to be decoded to be kept: it is left
-// out, named in `leftOut` (its type). False when the clip is left with neither text nor picture.
-bool keepCapturedPictureAsRead(CapturedClip& clip, std::string* leftOut = nullptr);
 
 class PasteboardMonitor {
   public:
@@ -107,7 +46,7 @@ class PasteboardMonitor {
     static constexpr std::chrono::milliseconds kBesideStep{100};
     // Changes read as they happened and not yet taken by the main loop: at most this many are kept, the
     // oldest given up (and logged) first.
-    static constexpr std::size_t kReadsAheadKept = 32;
+    static constexpr std::size_t kReadsAheadKept = ReadsAhead::kKept;
     // How long an own write waits at most for the read of the change it replaces.
     static constexpr double kOwnWriteWait = 1.0;
     // Whoever waits for the clipboard's text is looked after this often: a change that nothing reads any
@@ -185,10 +124,7 @@ class PasteboardMonitor {
 
     std::int64_t pasteboardChangeCount() const { return pasteboardChangeCount_; }
     // What a read of a change told of its plain string.
-    struct ClipboardText {
-        std::optional<SharedText> text;  // as the owner gave it (untrimmed); nothing when it has none
-        std::string whyNot;              // with no text: why, in words fit for a log line
-    };
+    using ClipboardText = corvane::ClipboardText;
     // The plain string of the clipboard's present change, for whoever else wants it (the menus, the hot
     // keys): taken from the capture's read of that change, or from one read on the capture queue that the
     // capture and every later asker share. The main thread never asks an owner itself: `then` runs on the
@@ -247,21 +183,19 @@ class PasteboardMonitor {
     bool textReadUnderWay(std::int64_t changeCount) const;
     // Looks after whoever waits for the change's text every kTextWaitCheck (see there).
     void checkTextWaitersAfter(std::int64_t changeCount);
-    // Checks a clip's picture on the picture queue, then finishes it on the main loop: below the copies
-    // recorded meanwhile.
-    void checkPictureThenFinish(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
     // Starts reading the pasteboard's present change on the capture queue (any thread).
     void queueReadAhead(Date noticedAt);
     // Reads taken ahead and handed over with a later change's step: recorded first, in order, unless they
     // were our own writes or made while capture was suppressed.
-    struct ReadAhead;
-    void finishReadsAhead(std::vector<std::pair<std::int64_t, ReadAhead>>& reads, const Source& source);
+    void finishReadsAhead(ReadsAheadHanded& reads, const Source& source);
     // A change adopted without a step of its own: the reads made ahead up to it are handed over now.
     void collectReadsAhead(std::int64_t changeCount);
     // Our own writes, kept after the poll has adopted them, so that a read made ahead of one is known.
     void rememberOwnWrite(std::int64_t changeCount);
     // Hands the reads going on beside newer ones their next step on the capture queue.
     void scheduleBesideStep();
+    // The picture of the change has been checked (or has to be kept as read): it is finished now.
+    void finishPicture(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
 
     MainLoop& loop_;
     Pasteboard& pasteboard_;
@@ -284,22 +218,10 @@ class PasteboardMonitor {
     std::optional<std::int64_t> givenUpChangeCount_;
     // The changes whose reads go on beside newer ones, with where each came from.
     std::map<std::int64_t, Source> besideSources_;
-    // The changes whose pictures the picture queue is checking, each with the clip as it was read.
-    struct PictureCheck;
-    struct PictureInCheck {
-        std::shared_ptr<PictureCheck> check;
-        CaptureOutcome asRead;
-        Source source;
-        bool force = false;
-    };
-    std::map<std::int64_t, PictureInCheck> picturesInCheck_;
-    // The picture of the change has been checked (or has to be kept as read): it is finished now.
-    void finishPicture(std::int64_t changeCount, CaptureOutcome outcome, bool force);
+    // The changes whose pictures the picture queue is checking.
+    PictureChecks pictureChecks_;
     // Blocks handed from the capture queue to the main loop; a quit runs those still waiting at once.
-    struct Handovers;
-    std::shared_ptr<Handovers> handovers_;
-    static void handOver(MainLoop& loop, const std::shared_ptr<Handovers>& handovers,
-                         std::function<void()> block);
+    Handovers handovers_;
     // Set by finishBeforeQuit.
     bool quitting_ = false;
     // What waits for a change's picture to be checked (an own write that replaces that change).
@@ -324,7 +246,6 @@ class PasteboardMonitor {
     Date suppressClipboardCaptureFrom_ = Date::distantPast();
     Date suppressClipboardCaptureUntil_ = Date::distantPast();
     // What the capture queue keeps of the reads it made as changes happened; touched on that queue only.
-    struct ReadsAhead;
     std::shared_ptr<ReadsAhead> readsAhead_;
     RepeatingTimerPtr clipboardTimer_;
     WorkItemPtr pendingAnnouncedCheck_;

@@ -1,0 +1,71 @@
+#include "capture/reads_ahead.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/log.h"
+
+namespace corvane {
+
+ReadsAhead::ReadsAhead(std::int64_t launchChange)
+    : lastReadCount_(launchChange), launchChangeUnread_(launchChange) {}
+
+bool ReadsAhead::claim(std::int64_t changeCount) {
+    if (changeCount <= lastReadCount_) return false;
+    lastReadCount_ = changeCount;
+    return true;
+}
+
+void ReadsAhead::noteStepRead(std::int64_t changeCount) {
+    lastReadCount_ = std::max(lastReadCount_, changeCount);
+}
+
+void ReadsAhead::keep(std::int64_t changeCount, ReadAhead read) {
+    kept_.insert_or_assign(changeCount, std::move(read));
+}
+
+void ReadsAhead::capKept() {
+    while (kept_.size() > kKept) {
+        logError(logAreas::pasteboard, "change " + std::to_string(kept_.begin()->first) +
+                                           " is not captured: more than " + std::to_string(kKept) +
+                                           " copies were made while Corvane was busy");
+        kept_.erase(kept_.begin());
+    }
+}
+
+const ReadAhead* ReadsAhead::find(std::int64_t changeCount) const {
+    auto it = kept_.find(changeCount);
+    return it == kept_.end() ? nullptr : &it->second;
+}
+
+ReadsAhead::Taken ReadsAhead::takeUpTo(std::int64_t changeCount, bool readIt) {
+    using Kind = CaptureOutcome::Kind;
+    Taken taken;
+    for (auto it = kept_.begin(); it != kept_.end() && it->first <= changeCount; it = kept_.erase(it)) {
+        if (it->first != changeCount || !readIt) {
+            taken.handed.emplace_back(it->first, std::move(it->second));
+            continue;
+        }
+        // Read again, as the step would have read it itself, where the read told nothing: the owner may
+        // answer now.
+        const Kind kind = it->second.outcome.kind;
+        if (kind != Kind::unanswered && kind != Kind::ownerChanged && kind != Kind::superseded)
+            taken.own = std::move(it->second.outcome);
+    }
+    return taken;
+}
+
+ReadsAheadHanded ReadsAhead::takeAll() {
+    ReadsAheadHanded all;
+    for (auto& [count, read] : kept_) all.emplace_back(count, std::move(read));
+    kept_.clear();
+    return all;
+}
+
+bool ReadsAhead::takeLaunchChange(std::int64_t changeCount) {
+    if (launchChangeUnread_ != changeCount) return false;
+    launchChangeUnread_.reset();
+    return true;
+}
+
+}  // namespace corvane
