@@ -34,14 +34,12 @@ QColor withAlpha(QColor color, double alpha) {
     return color;
 }
 
-// Columns of at least the minimum width, as many as fit, items in reading order and rows 12 apart.
-class AdaptiveGridLayout : public QLayout {
+// A grid of cards that widens sideways and is as tall as its width makes it: the item list both grids
+// keep, and the placing each does its own way.
+class CardGridLayout : public QLayout {
   public:
-    AdaptiveGridLayout(AchievementGridColumns columns, int rowSpacing, QWidget* parent)
-        : QLayout(parent), columns_(columns), rowSpacing_(rowSpacing) {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~AdaptiveGridLayout() override {
+    explicit CardGridLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+    ~CardGridLayout() override {
         while (QLayoutItem* item = takeAt(0)) delete item;
     }
     void addItem(QLayoutItem* item) override { items_.push_back(item); }
@@ -58,6 +56,23 @@ class AdaptiveGridLayout : public QLayout {
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        place(rect, true);
+    }
+
+  protected:
+    // Lays the items out in `rect` when `apply`; the height they take either way.
+    virtual int place(const QRect& rect, bool apply) const = 0;
+
+    std::vector<QLayoutItem*> items_;
+};
+
+// Columns of at least the minimum width, as many as fit, items in reading order and rows 12 apart.
+class AdaptiveGridLayout : public CardGridLayout {
+  public:
+    AdaptiveGridLayout(AchievementGridColumns columns, int rowSpacing, QWidget* parent)
+        : CardGridLayout(parent), columns_(columns), rowSpacing_(rowSpacing) {}
     QSize minimumSize() const override {
         int height = 0;
         for (auto* item : items_) height = std::max(height, item->minimumSize().height());
@@ -67,13 +82,9 @@ class AdaptiveGridLayout : public QLayout {
         const int width = int(columns_.minimumWidth * 2 + columns_.spacing);
         return QSize(width, heightForWidth(width));
     }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        place(rect, true);
-    }
 
   private:
-    int place(const QRect& rect, bool apply) const {
+    int place(const QRect& rect, bool apply) const override {
         const int columns = columns_.count(rect.width());
         const double columnWidth = columns_.columnWidth(rect.width());
         int y = rect.y();
@@ -100,42 +111,19 @@ class AdaptiveGridLayout : public QLayout {
 
     AchievementGridColumns columns_;
     int rowSpacing_;
-    std::vector<QLayoutItem*> items_;
 };
 
 // The six statistics in as many columns as show every card's value whole, rows and columns 10 apart,
 // the cards of a row equally wide and as tall as the tallest.
-class StatisticsGridLayout : public QLayout {
+class StatisticsGridLayout : public CardGridLayout {
   public:
-    StatisticsGridLayout(StatisticGridColumns columns, QWidget* parent) : QLayout(parent), columns_(columns) {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~StatisticsGridLayout() override {
-        while (QLayoutItem* item = takeAt(0)) delete item;
-    }
-    void addItem(QLayoutItem* item) override { items_.push_back(item); }
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int index) const override {
-        return index >= 0 && index < count() ? items_[std::size_t(index)] : nullptr;
-    }
-    QLayoutItem* takeAt(int index) override {
-        if (index < 0 || index >= count()) return nullptr;
-        QLayoutItem* item = items_[std::size_t(index)];
-        items_.erase(items_.begin() + index);
-        return item;
-    }
-    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    StatisticsGridLayout(StatisticGridColumns columns, QWidget* parent)
+        : CardGridLayout(parent), columns_(columns) {}
     QSize minimumSize() const override { return QSize(int(columns_.minimumWidth), heightForWidth(0)); }
     QSize sizeHint() const override {
         const int width = int(columns_.minimumWidth * StatisticGridColumns::kCards +
                               columns_.spacing * (StatisticGridColumns::kCards - 1));
         return QSize(width, heightForWidth(width));
-    }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        place(rect, true);
     }
 
   private:
@@ -146,7 +134,7 @@ class StatisticsGridLayout : public QLayout {
             if (QWidget* card = item->widget()) widest = std::max(widest, card->minimumSizeHint().width());
         return widest;
     }
-    int place(const QRect& rect, bool apply) const {
+    int place(const QRect& rect, bool apply) const override {
         const int columns = columns_.count(rect.width(), widestCard());
         const double columnWidth = (rect.width() - columns_.spacing * (columns - 1)) / columns;
         const int spacing = int(columns_.spacing);
@@ -172,7 +160,6 @@ class StatisticsGridLayout : public QLayout {
     }
 
     StatisticGridColumns columns_;
-    std::vector<QLayoutItem*> items_;
 };
 
 // One usage figure: its symbol and value over its label, on a faint accent-coloured card.
