@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -193,13 +194,20 @@ class CorvaneSession {
     }
 
     // Whether some process holds the single-instance lock of this session.
+    // Read from the kernel's table of locks, never by taking the lock for a moment: a corvane starting
+    // at that moment would find it held and leave as a second instance.
     bool holdsLock() const {
-        int fd = ::open((root_ / "runtime" / "corvane.lock").c_str(), O_RDONLY);
-        if (fd < 0) return false;
-        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-        if (!held) ::flock(fd, LOCK_UN);
-        ::close(fd);
-        return held;
+        struct stat file {};
+        if (::stat((root_ / "runtime" / "corvane.lock").c_str(), &file) != 0) return false;
+        std::ifstream locks("/proc/locks");
+        // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:10952940 0 EOF"; a waiter's line has "->". The inode
+        // alone is compared: some file systems show another device number to stat than here.
+        const std::string inode = ":" + std::to_string(file.st_ino) + " ";
+        for (std::string line; std::getline(locks, line);)
+            if (line.find(" FLOCK ") != std::string::npos && line.find("->") == std::string::npos &&
+                line.find(inode) != std::string::npos)
+                return true;
+        return false;
     }
 
     bool hasExited() {
