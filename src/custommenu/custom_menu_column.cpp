@@ -55,7 +55,7 @@ void CustomMenuColumnModel::activateRow(const CustomMenuNode& node) {
     }
 }
 
-std::vector<CustomMenuNode> CustomMenuColumnModel::submenuChildren(const CustomMenuNode& node) const {
+CustomMenuNodeList CustomMenuColumnModel::submenuChildren(const CustomMenuNode& node) const {
     auto children = node.childrenProvider ? node.childrenProvider() : node.children;
     const auto query = trimmed(config_.query);
     if (!query.empty() && !containsInsensitive(node.title, query))
@@ -221,19 +221,24 @@ void CustomMenuColumnModel::closeSubmenus() {
 }
 
 void CustomMenuColumnModel::replaceNode(const CustomMenuNode& node) {
-    for (std::size_t i = 0; i < config_.nodes.size(); ++i) {
-        auto& shown = config_.nodes[i];
-        if (shown.id != node.id) continue;
-        shown = node;
+    std::size_t i = 0;
+    for (const auto& shown : config_.nodes) {
+        if (shown.id != node.id) {
+            ++i;
+            continue;
+        }
+        // The rows are shared with the lists they came from: the column's list is a new one, with
+        // every other row still shared.
+        config_.nodes = config_.nodes.replacing(i, node);
         if (onNodeReplaced_) onNodeReplaced_(i);
         if (openSubmenuID_ == node.id)
-            submenuPresenter_->replaceShownChildren(submenuChildren(shown), node.id, config_.query,
+            submenuPresenter_->replaceShownChildren(submenuChildren(config_.nodes[i]), node.id, config_.query,
                                                     config_.onPerform, config_.maxHeight);
         return;
     }
 }
 
-void CustomMenuColumnModel::startAgain(std::vector<CustomMenuNode> nodes,
+void CustomMenuColumnModel::startAgain(CustomMenuNodeList nodes,
                                        std::function<void(CustomMenuCommandPtr)> onPerform) {
     cancelPendingHover();
     submenuPresenter_->dismiss();

@@ -37,7 +37,7 @@ class CustomMenuColumnModel {
     CustomMenuColumnModel(const CustomMenuColumnModel&) = delete;
     CustomMenuColumnModel& operator=(const CustomMenuColumnModel&) = delete;
 
-    const std::vector<CustomMenuNode>& nodes() const { return config_.nodes; }
+    const CustomMenuNodeList& nodes() const { return config_.nodes; }
     const Config& config() const { return config_; }
     // Runs after every change of the view state, so that the view can redraw its lights.
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
@@ -57,7 +57,7 @@ class CustomMenuColumnModel {
     void activateRow(const CustomMenuNode& node);
     // The provider's rows (asked again at every opening) or the eager children; filtered by the trimmed
     // query only when the parent's own title does not contain it.
-    std::vector<CustomMenuNode> submenuChildren(const CustomMenuNode& node) const;
+    CustomMenuNodeList submenuChildren(const CustomMenuNode& node) const;
     void registerAnchor(const CustomMenuNode& node, AnchorRef rowView);
     void handleMoveCommand(CustomMenuMoveDirection direction);
 
@@ -85,7 +85,7 @@ class CustomMenuColumnModel {
     // The column shown again at another opening of the panel, over rows that show the same: it takes
     // that opening's nodes and command runner, and starts as a new column does (no light, no keyboard
     // selection, no pointer positions, no submenu).
-    void startAgain(std::vector<CustomMenuNode> nodes, std::function<void(CustomMenuCommandPtr)> onPerform);
+    void startAgain(CustomMenuNodeList nodes, std::function<void(CustomMenuCommandPtr)> onPerform);
 
     // The row's light: hovered, its submenu open, or keyboard-selected.
     bool isHighlighted(const std::string& nodeID) const;

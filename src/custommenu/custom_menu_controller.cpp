@@ -48,7 +48,6 @@ void CustomMenuController::refreshCustomMenuCache(bool checkPasteboard, bool not
         openingRefreshPending_ = false;
         showRefreshPending_ = false;
         cache_ = CustomMenuMirror{};
-        spareNodes_ = std::vector<CustomMenuNode>{};
         return;
     }
     const bool forOpening = opening || openingRefreshPending_;
@@ -67,9 +66,7 @@ void CustomMenuController::refreshCustomMenuCache(bool checkPasteboard, bool not
         cache_.withControl = built.withControl;
         return;
     }
-    auto earlier = std::exchange(cache_, std::move(built));
-    earlier.nodes.clear();
-    spareNodes_ = std::move(earlier.nodes);
+    cache_ = std::move(built);
     if (!notify || !popoverShown_) return;
     // The rows the panel opened with were older than the ones it now shows (a snippet pack switched on
     // or off, a first clip): its height follows them, so that no row is hidden and no space is left.
@@ -99,8 +96,7 @@ CustomMenuMirror CustomMenuController::buildCustomMenuNodes(bool forPanel, bool 
     // (see StatusMenuBuilder): their nodes are taken too, so that a copy's refresh does not grow with it.
     if (takeEarlierRun(built, !takeEarlierNodes)) return built;
     const auto& items = built.menu->items();
-    std::vector<CustomMenuNode> nodes = std::move(spareNodes_);
-    nodes.clear();
+    std::vector<CustomMenuNode> nodes;
     std::vector<MenuItemPtr> sources;
     nodes.reserve(items.size());
     sources.reserve(items.size());
@@ -109,14 +105,17 @@ CustomMenuMirror CustomMenuController::buildCustomMenuNodes(bool forPanel, bool 
     for (std::size_t i = 0; i < items.size(); ++i) {
         const MenuItem& item = *items[i];
         const std::string id = "root-" + std::to_string(i);
-        auto node = earlierNode(item, id, takeEarlierNodes, cursor, searches);
+        auto node = earlierNode(item, id, cursor, searches);
         if (!node) node = mirror_.mirrorMenuItems(item, id);
         if (!node || node->presentation.isPasteOption()) continue;
         nodes.push_back(std::move(*node));
         sources.push_back(nodes.back().lazyChildrenAreSearched && item.submenu() ? items[i] : nullptr);
     }
     std::vector<std::size_t> keptFrom;
-    built.nodes = trimMenuNodeSeparators(std::move(nodes), &keptFrom);
+    nodes = trimMenuNodeSeparators(std::move(nodes), &keptFrom);
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].presentation.isHint()) built.hintRows.push_back(i);
+    built.nodes = std::move(nodes);
     built.sources.reserve(keptFrom.size());
     for (std::size_t from : keptFrom) built.sources.push_back(std::move(sources[from]));
     return built;
@@ -133,13 +132,24 @@ void CustomMenuController::refreshSubmenuInPlace(const std::function<MenuItemPtr
     // The id the build gave the row: its place in the menu.
     auto node = mirror_.mirrorMenuItems(*item, "root-" + std::to_string(*index));
     if (!node) return;
-    for (auto& cached : cache_.nodes)
-        if (cached.id == node->id) cached = *node;
+    // A new list with the row's new node: the views of an opening keep the list they were given.
+    std::size_t i = 0;
+    for (auto at = cache_.nodes.begin(); at != cache_.nodes.end(); ++at, ++i)
+        if (at->id == node->id) {
+            cache_.nodes = cache_.nodes.replacing(i, *node);
+            break;
+        }
     if (popoverShown_)
         center_.post(Notification{kCustomMenuRowDidChange, nullptr, {{"node", std::move(*node)}}});
 }
 
 namespace {
+
+bool showsImage(const CustomMenuNode& node, const ImageRef& standIn) {
+    if (node.image && *node.image == standIn) return true;
+    return std::any_of(node.children.begin(), node.children.end(),
+                       [&](const CustomMenuNode& child) { return showsImage(child, standIn); });
+}
 
 bool replaceImage(CustomMenuNode& node, const ImageRef& standIn, const ImageRef& image) {
     bool replaced = false;
@@ -154,9 +164,20 @@ bool replaceImage(CustomMenuNode& node, const ImageRef& standIn, const ImageRef&
 }  // namespace
 
 void CustomMenuController::replaceRowImage(const ImageRef& standIn, const ImageRef& image) {
-    for (auto& node : cache_.nodes)
-        if (replaceImage(node, standIn, image) && popoverShown_)
-            center_.post(Notification{kCustomMenuRowDidChange, nullptr, {{"node", node}}});
+    // The rows that show it are copied and changed; the list that replaces the cached one shares the others.
+    std::vector<std::pair<std::size_t, CustomMenuNode>> changed;
+    std::size_t i = 0;
+    for (auto at = cache_.nodes.begin(); at != cache_.nodes.end(); ++at, ++i) {
+        if (!showsImage(*at, standIn)) continue;
+        CustomMenuNode node = *at;
+        replaceImage(node, standIn, image);
+        changed.emplace_back(i, std::move(node));
+    }
+    for (auto& [index, node] : changed) {
+        cache_.nodes = cache_.nodes.replacing(index, node);
+        if (popoverShown_)
+            center_.post(Notification{kCustomMenuRowDidChange, nullptr, {{"node", std::move(node)}}});
+    }
 }
 
 bool CustomMenuController::takeEarlierRun(CustomMenuMirror& built, bool keepIfSame) {
@@ -222,15 +243,21 @@ bool CustomMenuController::takeEarlierRun(CustomMenuMirror& built, bool keepIfSa
     };
     auto [before, beforeSources] = mirrorRange(0, first, false);
     auto [after, afterSources] = mirrorRange(first + count, items.size(), true);
+    // The run goes from `from` to `at`; hint rows are never in it (its rows all have submenus).
+    const std::size_t at = before.size();
+    std::vector<std::size_t> hintRows;
+    for (std::size_t k = 0; k < before.size(); ++k)
+        if (before[k].presentation.isHint()) hintRows.push_back(k);
+    for (std::size_t k = 0; k < after.size(); ++k)
+        if (after[k].presentation.isHint()) hintRows.push_back(at + count + k);
+    CustomMenuNodeList beforeRows(std::move(before));
+    CustomMenuNodeList afterRows(std::move(after));
     if (keepIfSame) {
         const auto& cached = cache_.nodes;
-        const auto tail = static_cast<std::ptrdiff_t>(from + count);
-        const bool same =
-            before.size() == from && cached[from].id == "root-" + std::to_string(first) &&
-            sameCustomMenuRows(
-                before, std::vector<CustomMenuNode>(cached.begin(),
-                                                    cached.begin() + static_cast<std::ptrdiff_t>(from))) &&
-            sameCustomMenuRows(after, std::vector<CustomMenuNode>(cached.begin() + tail, cached.end()));
+        const auto tail = from + count;
+        const bool same = at == from && cached[from].id == "root-" + std::to_string(first) &&
+                          sameCustomMenuRows(beforeRows, cached.slice(0, from)) &&
+                          sameCustomMenuRows(afterRows, cached.slice(tail, cached.size() - tail));
         // Rows that changed: the cache is replaced by this build, so its nodes may be taken all the same.
         if (same) {
             built.sameAsCached = true;
@@ -238,50 +265,44 @@ bool CustomMenuController::takeEarlierRun(CustomMenuMirror& built, bool keepIfSa
         }
     }
 
-    std::vector<CustomMenuNode> nodes = std::move(cache_.nodes);
+    // The run's rows are the earlier list's, shared with it and with the views that show it.
+    CustomMenuNodeList run = cache_.nodes.slice(from, count);
     std::vector<MenuItemPtr> sources = std::move(earlier);
-    cache_.nodes.clear();
+    cache_.nodes = {};
     cache_.sources.clear();
-    // The run goes from `from` to `at` in one pass over its rows (tens of thousands of them), each row
-    // taking its new place's id as it goes: rows above that came or went move it.
-    const std::size_t at = before.size();
-    if (nodes.capacity() < at + count + after.size()) {
-        // Room for a few more rows above, so that the next copies do not move the whole list to grow it.
-        nodes.reserve(at + count + after.size() + kShortestRun);
-        sources.reserve(nodes.capacity());
-    }
-    nodes.resize(std::max(nodes.size(), at + count));
-    sources.resize(nodes.size());
+    // Rows above that came or went move the run: each row takes its new place's id, in one pass over its
+    // rows (tens of thousands of them), in place when no view holds them any more. Ids follow each other
+    // through a run, so its ends tell whether any moved.
     std::string id = "root-";
-    const auto place = [&](std::size_t k) {
-        if (at != from) {
-            nodes[at + k] = std::move(nodes[from + k]);
-            sources[at + k] = std::move(sources[from + k]);
-        }
+    const auto idOf = [&id](std::size_t index) -> const std::string& {
         id.resize(5);
-        id += std::to_string(first + k);
-        if (nodes[at + k].id != id) mirror_.moveNode(nodes[at + k], *items[first + k], id);
+        id += std::to_string(index);
+        return id;
     };
+    if (run.front().id != idOf(first) || run.back().id != idOf(first + count - 1))
+        run = std::move(run).changingEach([&](CustomMenuNode& node, std::size_t k) {
+            if (node.id != idOf(first + k)) mirror_.moveNode(node, *items[first + k], id);
+        });
     if (at > from) {
-        for (std::size_t k = count; k-- > 0;) place(k);
-    } else {
-        for (std::size_t k = 0; k < count; ++k) place(k);
+        sources.resize(std::max(sources.size(), at + count));
+        for (std::size_t k = count; k-- > 0;) sources[at + k] = std::move(sources[from + k]);
+    } else if (at < from) {
+        for (std::size_t k = 0; k < count; ++k) sources[at + k] = std::move(sources[from + k]);
     }
-    nodes.resize(at + count);
     sources.resize(at + count);
-    std::move(before.begin(), before.end(), nodes.begin());
     std::move(beforeSources.begin(), beforeSources.end(), sources.begin());
-    nodes.insert(nodes.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
     sources.insert(sources.end(), std::make_move_iterator(afterSources.begin()),
                    std::make_move_iterator(afterSources.end()));
-    built.nodes = std::move(nodes);
+    built.nodes = std::move(beforeRows);
+    built.nodes.append(run);
+    built.nodes.append(afterRows);
     built.sources = std::move(sources);
+    built.hintRows = std::move(hintRows);
     return true;
 }
 
 std::optional<CustomMenuNode> CustomMenuController::earlierNode(const MenuItem& item, const std::string& id,
-                                                                bool take, std::size_t& cursor,
-                                                                int& searches) {
+                                                                std::size_t& cursor, int& searches) {
     // Only a row with a submenu may have been a source. The cache holds its sources: a row of the same
     // address is the same row, and a kept row stands for the same rows as long as it is kept.
     if (!item.submenu()) return std::nullopt;
@@ -297,8 +318,8 @@ std::optional<CustomMenuNode> CustomMenuController::earlierNode(const MenuItem& 
         if (at == earlier.size()) return std::nullopt;
     }
     cursor = at + 1;
-    auto& node = cache_.nodes[at];
-    std::optional<CustomMenuNode> taken = take ? std::move(node) : node;
+    // Copied: the cached rows are shared with the views that show them.
+    std::optional<CustomMenuNode> taken = cache_.nodes[at];
     // Rows above that came or went move it: it takes its new place's id.
     if (taken->id != id) mirror_.moveNode(*taken, item, id);
     return taken;
@@ -374,11 +395,12 @@ void CustomMenuController::showCustomMenu(std::optional<ScreenPoint> point) {
     content_ = panel_.content->makeRootContent(
         *customMenuPopover_,
         CustomMenuRootArgs{
+            // Shared, not copied: the cache's list is immutable, and a change makes a new one.
             .nodes = cache_.nodes,
             .menuHeight = height,
             .onReload =
                 [this, alive = liveness_.weak()] {
-                    return alive.expired() ? std::vector<CustomMenuNode>{} : cache_.nodes;
+                    return alive.expired() ? CustomMenuNodeList{} : cache_.nodes;
                 },
             .onReloadHeight = [this, alive = liveness_.weak(),
                                height] { return alive.expired() ? height : lastMenuHeight_; },
@@ -422,9 +444,14 @@ void CustomMenuController::drawOpeningHint() {
     if (!hooks_.setOpenMenuHintText) return;
     auto hint = hooks_.nextMenuHint ? hooks_.nextMenuHint() : std::nullopt;
     // The cached hint row shows this opening's hint at once; the refresh that follows builds it alike.
+    // A new list whose hint rows are new nodes; every other row is the cached list's, shared.
     if (hint)
-        for (CustomMenuNode& node : cache_.nodes)
-            if (node.presentation.isHint()) node.title = *hint;
+        for (std::size_t row : cache_.hintRows) {
+            if (row >= cache_.nodes.size() || !cache_.nodes[row].presentation.isHint()) continue;
+            CustomMenuNode node = cache_.nodes[row];
+            node.title = *hint;
+            cache_.nodes = cache_.nodes.replacing(row, std::move(node));
+        }
     hooks_.setOpenMenuHintText(std::move(hint));
 }
 

@@ -11,6 +11,7 @@
 
 #include "base/liveness.h"
 #include "custommenu/custom_menu_node.h"
+#include "custommenu/custom_menu_node_list.h"
 #include "custommenu/custom_menu_style.h"
 #include "custommenu/menu_mirror.h"
 #include "menu/menu_timing.h"
@@ -26,10 +27,13 @@
 namespace corvane {
 
 // One build of the mirror: the nodes and the menu they were mirrored from. The nodes' lazy children
-// hold the menu weakly, so it is kept exactly as long as the nodes.
+// hold the menu weakly, so it is kept exactly as long as the nodes. The nodes are immutable and shared
+// with every opening's views: a change makes a new list that shares the rows it does not change.
 struct CustomMenuMirror {
     MenuPtr menu;
-    std::vector<CustomMenuNode> nodes;
+    CustomMenuNodeList nodes;
+    // Where the hint rows are in `nodes`, which every opening gives its own hint.
+    std::vector<std::size_t> hintRows;
     // For each node, the row it was mirrored from when a later build may take the node as it is: a row
     // whose submenu rows are made when asked (a snippet group's), whose node holds nothing of the menu
     // but that submenu. Empty for every other node.
@@ -48,9 +52,10 @@ enum class CustomMenuClickTarget { none, statusItem, panel, panelChild };
 
 // What the root view of the panel is made from.
 struct CustomMenuRootArgs {
-    std::vector<CustomMenuNode> nodes;
+    // The controller's cached rows, shared, not copied.
+    CustomMenuNodeList nodes;
     double menuHeight = 0;
-    std::function<std::vector<CustomMenuNode>()> onReload;
+    std::function<CustomMenuNodeList()> onReload;
     // The panel's height for the rows `onReload` gives: the panel follows the rows it shows.
     std::function<double()> onReloadHeight;
     std::function<void(CustomMenuCommandPtr)> onPerform;
@@ -125,7 +130,9 @@ class CustomMenuController {
     // mirrored from a fresh main-variant build, without separators at the ends or in a row and without
     // top-level paste options.
     // The nodes of rows the last build mirrored, where they are the same rows under the same ids, are
-    // taken from it (moved out when `takeEarlierNodes`, else copied) instead of being mirrored again.
+    // taken from it instead of being mirrored again; a long run of them (a large library's groups) is
+    // shared with it. Without `takeEarlierNodes`, a build that finds the rows as they are cached says so
+    // instead (sameAsCached).
     CustomMenuMirror buildCustomMenuNodes(bool forPanel, bool takeEarlierNodes = true);
     // Brings one submenu of the cached build up to date without a rebuild: `row` finds its row in the
     // cached menu, `refill` refills the row's submenu, the row's node is mirrored again, and the shown
@@ -138,7 +145,7 @@ class CustomMenuController {
     // their submenus' eager rows, show `image` instead; the shown panel replaces each such row in place.
     void replaceRowImage(const ImageRef& standIn, const ImageRef& image);
 
-    const std::vector<CustomMenuNode>& cachedCustomMenuNodes() const { return cache_.nodes; }
+    const CustomMenuNodeList& cachedCustomMenuNodes() const { return cache_.nodes; }
     bool hasPendingRefresh() const { return pendingCustomMenuCacheRefresh_ != nullptr; }
     const MenuMirror& mirror() const { return mirror_; }
     // The receiver of commands whose item target is gone: the application delegate.
@@ -255,13 +262,13 @@ class CustomMenuController {
 
   private:
     // Builds `built`'s nodes from the earlier ones when the rows kept from the last build follow each
-    // other in both (taking the earlier nodes out of the cache); false, changing nothing, otherwise.
-    // With `keepIfSame`, when the rows around the run mirror as the cached ones, nothing is taken and
-    // `built` is only marked as the same as the cache.
+    // other in both (sharing the earlier run of them, taken out of the cache); false, changing nothing,
+    // otherwise. With `keepIfSame`, when the rows around the run mirror as the cached ones, nothing is
+    // taken and `built` is only marked as the same as the cache.
     bool takeEarlierRun(CustomMenuMirror& built, bool keepIfSame);
     // The node the last build made for `item` under `id`, if it may stand for it again; `cursor` is
     // where the search for the next row starts, `searches` how many whole searches are left.
-    std::optional<CustomMenuNode> earlierNode(const MenuItem& item, const std::string& id, bool take,
+    std::optional<CustomMenuNode> earlierNode(const MenuItem& item, const std::string& id,
                                               std::size_t& cursor, int& searches);
 
     MainLoop& loop_;
@@ -269,8 +276,6 @@ class CustomMenuController {
     Hooks hooks_;
     MenuMirror mirror_;
     CustomMenuMirror cache_;
-    // The storage of the nodes before the cached ones, emptied, for the next build to fill.
-    std::vector<CustomMenuNode> spareNodes_;
     WorkItemPtr pendingCustomMenuCacheRefresh_;
     bool openingRefreshPending_ = false;
     // The refresh a showing schedules, which keeps the shown views when it builds the same rows.

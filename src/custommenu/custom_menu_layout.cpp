@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/text.h"
+#include "custommenu/custom_menu_node_list.h"
 #include "custommenu/paste_option.h"
 
 namespace corvane {
@@ -16,18 +17,34 @@ double rowHeight(const CustomMenuNode& node) {
     return node.isEnabled ? 24 : 23;
 }
 
-bool isSeparatorAt(const std::vector<CustomMenuNode>& nodes, std::size_t index) {
+template <typename Rows>
+bool isSeparatorAt(const Rows& nodes, std::size_t index) {
     return index < nodes.size() && nodes[index].isSeparator;
+}
+
+template <typename Rows>
+double columnHeight(const Rows& nodes, double width, double maxHeight, double verticalPadding,
+                    double bottomPadding, const CustomMenuTextMeasurer* measurer);
+
+template <typename Rows>
+double panelHeight(const Rows& nodes, double maxHeight) {
+    // The search row and its divider over the root column, each row as tall as the column makes it (a
+    // hint row is 48 high): a panel whose rows fit shows them all, without a scroll bar. The column is
+    // measured no further than the panel can show, so a library of tens of thousands of rows costs no
+    // more than a screenful.
+    const double column =
+        columnHeight(nodes, kCustomMenuWidth, maxHeight - kCustomMenuSearchRowHeight - 1, 0, 6, nullptr);
+    return std::min(std::max(kCustomMenuSearchRowHeight + 1 + column, 160.0), maxHeight);
 }
 
 }  // namespace
 
 double customMenuPanelHeight(const std::vector<CustomMenuNode>& nodes, double maxHeight) {
-    // The search row and its divider over the root column, each row as tall as the column makes it (a
-    // hint row is 48 high): a panel whose rows fit shows them all, without a scroll bar.
-    const double column =
-        customMenuColumnHeight(nodes, kCustomMenuWidth, std::numeric_limits<double>::max(), 0, 6, nullptr);
-    return std::min(std::max(kCustomMenuSearchRowHeight + 1 + column, 160.0), maxHeight);
+    return panelHeight(nodes, maxHeight);
+}
+
+double customMenuPanelHeight(const CustomMenuNodeList& nodes, double maxHeight) {
+    return panelHeight(nodes, maxHeight);
 }
 
 std::optional<Screen> customMenuScreen(const std::vector<Screen>& screens, std::optional<ScreenPoint> point,
@@ -107,11 +124,27 @@ double imagePreviewHeight(const CustomMenuNode& node, double width) {
 double customMenuColumnHeight(const std::vector<CustomMenuNode>& nodes, double width, double maxHeight,
                               double verticalPadding, double bottomPadding,
                               const CustomMenuTextMeasurer* measurer) {
+    return columnHeight(nodes, width, maxHeight, verticalPadding, bottomPadding, measurer);
+}
+
+double customMenuColumnHeight(const CustomMenuNodeList& nodes, double width, double maxHeight,
+                              double verticalPadding, double bottomPadding,
+                              const CustomMenuTextMeasurer* measurer) {
+    return columnHeight(nodes, width, maxHeight, verticalPadding, bottomPadding, measurer);
+}
+
+namespace {
+
+template <typename Rows>
+double columnHeight(const Rows& nodes, double width, double maxHeight, double verticalPadding,
+                    double bottomPadding, const CustomMenuTextMeasurer* measurer) {
     double sum = 0;
     bool stripCounted = false;
     std::optional<std::size_t> lastPasteOption;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const auto& node = nodes[i];
+    std::size_t i = 0;
+    for (const CustomMenuNode& node : nodes) {
+        // Rows only add height: once past the bound, the rest cannot change the answer.
+        if (2 * verticalPadding + sum + bottomPadding >= maxHeight) return maxHeight;
         std::visit(
             [&](const auto& kind) {
                 using Kind = std::decay_t<decltype(kind)>;
@@ -135,12 +168,15 @@ double customMenuColumnHeight(const std::vector<CustomMenuNode>& nodes, double w
                 }
             },
             node.presentation.value);
+        ++i;
     }
     if (lastPasteOption && *lastPasteOption + 1 < nodes.size() && !isSeparatorAt(nodes, *lastPasteOption + 1))
         sum += 9;
     const double total = 2 * verticalPadding + sum + bottomPadding;
     return std::min(std::max(total, 44.0), maxHeight);
 }
+
+}  // namespace
 
 std::string hintDisplayText(std::string_view title) {
     std::size_t characters = 0;

@@ -34,6 +34,7 @@ inline constexpr int kPreviewMaxLines = 18;
 // 45 plus 9 per top-level separator, 24 per enabled and 23 per disabled row; at least 160 and at most
 // `maxHeight` (which wins below 160).
 double customMenuPanelHeight(const std::vector<CustomMenuNode>& nodes, double maxHeight);
+double customMenuPanelHeight(const CustomMenuNodeList& nodes, double maxHeight);
 
 // With a point: the first screen whose frame holds it, else the first whose visible frame does; without
 // one, or when none holds it, the screen of the status button (`buttonFrame`), else the main screen.
@@ -63,6 +64,9 @@ double imagePreviewHeight(const CustomMenuNode& node, double width);
 // The estimated height of a column of `nodes`: rows by presentation, the paste-option strip's line, the
 // space after hint rows, the paddings; at least 44 and at most `maxHeight`.
 double customMenuColumnHeight(const std::vector<CustomMenuNode>& nodes, double width, double maxHeight,
+                              double verticalPadding, double bottomPadding,
+                              const CustomMenuTextMeasurer* measurer = nullptr);
+double customMenuColumnHeight(const CustomMenuNodeList& nodes, double width, double maxHeight,
                               double verticalPadding, double bottomPadding,
                               const CustomMenuTextMeasurer* measurer = nullptr);
 

@@ -1,6 +1,9 @@
 #include "custommenu/custom_menu_node.h"
 
+#include <algorithm>
+
 #include "base/text.h"
+#include "custommenu/custom_menu_node_list.h"
 
 namespace corvane {
 
@@ -52,7 +55,8 @@ bool matchesTrimmed(const CustomMenuNode& node, std::string_view query) {
     return false;
 }
 
-std::vector<CustomMenuNode> filterTrimmed(std::string_view query, const std::vector<CustomMenuNode>& nodes) {
+template <typename Rows>
+std::vector<CustomMenuNode> filterTrimmed(std::string_view query, const Rows& nodes) {
     std::vector<CustomMenuNode> result;
     for (const auto& node : nodes) {
         if (node.isSeparator) {
@@ -65,7 +69,8 @@ std::vector<CustomMenuNode> filterTrimmed(std::string_view query, const std::vec
     return result;
 }
 
-CustomMenuCommandPtr firstCommandTrimmed(std::string_view query, const std::vector<CustomMenuNode>& nodes) {
+template <typename Rows>
+CustomMenuCommandPtr firstCommandTrimmed(std::string_view query, const Rows& nodes) {
     for (const auto& node : nodes) {
         if (node.isSeparator || !node.isEnabled) continue;
         if (node.primaryCommand) return node.primaryCommand;
@@ -91,8 +96,13 @@ std::vector<CustomMenuNode> filterCustomMenuNodes(std::string_view query,
     return filterTrimmed(q, nodes);
 }
 
-CustomMenuCommandPtr firstCustomMenuCommand(std::string_view query,
-                                            const std::vector<CustomMenuNode>& nodes) {
+CustomMenuNodeList filterCustomMenuNodes(std::string_view query, const CustomMenuNodeList& nodes) {
+    const auto q = trimmed(query);
+    if (q.empty()) return nodes;
+    return filterTrimmed(q, nodes);
+}
+
+CustomMenuCommandPtr firstCustomMenuCommand(std::string_view query, const CustomMenuNodeList& nodes) {
     return firstCommandTrimmed(trimmed(query), nodes);
 }
 
@@ -133,7 +143,16 @@ bool sameCommand(const CustomMenuCommandPtr& a, const CustomMenuCommandPtr& b) {
            a->representedObject().type() == b->representedObject().type();
 }
 
-bool sameRow(const CustomMenuNode& a, const CustomMenuNode& b, bool anyHintText = false) {
+bool sameRow(const CustomMenuNode& a, const CustomMenuNode& b, bool anyHintText = false);
+
+bool sameChildren(const std::vector<CustomMenuNode>& a, const std::vector<CustomMenuNode>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!sameRow(a[i], b[i])) return false;
+    return true;
+}
+
+bool sameRow(const CustomMenuNode& a, const CustomMenuNode& b, bool anyHintText) {
     const bool sameTitle =
         a.title == b.title || (anyHintText && a.presentation.isHint() && b.presentation.isHint());
     return a.id == b.id && sameTitle && a.toolTip == b.toolTip && a.isEnabled == b.isEnabled &&
@@ -143,24 +162,45 @@ bool sameRow(const CustomMenuNode& a, const CustomMenuNode& b, bool anyHintText 
            a.lazyChildrenAreSearched == b.lazyChildrenAreSearched && a.lazyChildrenKey == b.lazyChildrenKey &&
            a.image == b.image && sameImagePreview(a.imagePreview, b.imagePreview) &&
            sameCommand(a.command, b.command) && sameCommand(a.primaryCommand, b.primaryCommand) &&
-           sameCustomMenuRows(a.children, b.children);
+           sameChildren(a.children, b.children);
 }
 
 }  // namespace
 
-bool sameCustomMenuRows(const std::vector<CustomMenuNode>& a, const std::vector<CustomMenuNode>& b) {
+namespace {
+
+// Walks both lists a piece at a time: where both show the same rows of one store, those rows are the
+// same without being compared, so two lists that share a library of tens of thousands of rows compare
+// in the time their other rows take.
+bool sameRowsOfLists(const CustomMenuNodeList& a, const CustomMenuNodeList& b, bool anyHintText) {
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!sameRow(a[i], b[i])) return false;
+    const auto& pa = a.pieces();
+    const auto& pb = b.pieces();
+    std::size_t ia = 0, ib = 0;
+    std::size_t at = pa.empty() ? 0 : pa[0].begin;
+    std::size_t bt = pb.empty() ? 0 : pb[0].begin;
+    while (ia < pa.size() && ib < pb.size()) {
+        const std::size_t run = std::min(pa[ia].end - at, pb[ib].end - bt);
+        if (pa[ia].store != pb[ib].store || at != bt) {
+            for (std::size_t k = 0; k < run; ++k)
+                if (!sameRow((*pa[ia].store)[at + k], (*pb[ib].store)[bt + k], anyHintText)) return false;
+        }
+        at += run;
+        bt += run;
+        if (at == pa[ia].end && ++ia < pa.size()) at = pa[ia].begin;
+        if (bt == pb[ib].end && ++ib < pb.size()) bt = pb[ib].begin;
+    }
     return true;
 }
 
-bool sameCustomMenuRowsButHintText(const std::vector<CustomMenuNode>& a,
-                                   const std::vector<CustomMenuNode>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!sameRow(a[i], b[i], true)) return false;
-    return true;
+}  // namespace
+
+bool sameCustomMenuRows(const CustomMenuNodeList& a, const CustomMenuNodeList& b) {
+    return sameRowsOfLists(a, b, false);
+}
+
+bool sameCustomMenuRowsButHintText(const CustomMenuNodeList& a, const CustomMenuNodeList& b) {
+    return sameRowsOfLists(a, b, true);
 }
 
 }  // namespace corvane

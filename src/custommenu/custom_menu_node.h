@@ -107,8 +107,8 @@ struct CustomMenuNodePresentation {
 
 struct CustomMenuNode;
 
-// Makes a row's children when asked. Copied with its node, and a panel's list of tens of thousands of
-// snippet group rows is copied at every opening: the function is shared by the copies, not cloned.
+// Makes a row's children when asked. Copied with its node (a row changed in a shared list is a copy):
+// the function is shared by the copies, not cloned.
 class CustomMenuChildrenProvider {
   public:
     using Function = std::function<std::vector<CustomMenuNode>()>;
@@ -177,23 +177,26 @@ struct CustomMenuNode {
     bool matches(std::string_view query) const;
 };
 
+class CustomMenuNodeList;
+
 // The nodes that match, whole, with separators kept only between surviving rows; a blank query
-// returns the list unchanged.
+// returns the list unchanged (shared, for a list).
 std::vector<CustomMenuNode> filterCustomMenuNodes(std::string_view query,
                                                   const std::vector<CustomMenuNode>& nodes);
+CustomMenuNodeList filterCustomMenuNodes(std::string_view query, const CustomMenuNodeList& nodes);
 
 // The command a submitted search runs: depth first over enabled rows, a row's primary command, else an
 // enabled leaf's command, else the first found among its children that match the query.
-CustomMenuCommandPtr firstCustomMenuCommand(std::string_view query, const std::vector<CustomMenuNode>& nodes);
+CustomMenuCommandPtr firstCustomMenuCommand(std::string_view query, const CustomMenuNodeList& nodes);
 
 // Whether two lists show the same: the same rows, titles, pictures, states and shortcuts, the same
 // commands (action, title, tag, state, target) and submenus. A rebuild that shows the same can keep
-// the views already made from the first list. Represented objects are compared by type only.
-bool sameCustomMenuRows(const std::vector<CustomMenuNode>& a, const std::vector<CustomMenuNode>& b);
+// the views already made from the first list. Represented objects are compared by type only. Rows two
+// lists share are the same without being looked at.
+bool sameCustomMenuRows(const CustomMenuNodeList& a, const CustomMenuNodeList& b);
 // The same, except that the text of hint rows may differ (every opening draws the next hint): views made
 // from one list show the other once their hint rows take its text.
-bool sameCustomMenuRowsButHintText(const std::vector<CustomMenuNode>& a,
-                                   const std::vector<CustomMenuNode>& b);
+bool sameCustomMenuRowsButHintText(const CustomMenuNodeList& a, const CustomMenuNodeList& b);
 
 // Drops leading separators, repeated ones, those right after a hint row and trailing ones. `keptFrom`,
 // when given, receives for each node left the index it had in `nodes`.

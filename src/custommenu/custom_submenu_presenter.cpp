@@ -22,7 +22,7 @@ std::optional<ScreenRect> CustomSubmenuPresenter::visibleFrameFor(const PanelWin
     return screens.front().visibleFrame;
 }
 
-void CustomSubmenuPresenter::present(std::vector<CustomMenuNode> children, const std::string& nodeID,
+void CustomSubmenuPresenter::present(CustomMenuNodeList children, const std::string& nodeID,
                                      const std::string& query,
                                      std::function<void(CustomMenuCommandPtr)> onPerform,
                                      std::shared_ptr<CustomSubmenuAnchor> anchorView, double maxHeight,
@@ -78,8 +78,8 @@ void CustomSubmenuPresenter::present(std::vector<CustomMenuNode> children, const
     panel_->show(openedByKeyboard);
 }
 
-void CustomSubmenuPresenter::replaceShownChildren(std::vector<CustomMenuNode> children,
-                                                  const std::string& nodeID, const std::string& query,
+void CustomSubmenuPresenter::replaceShownChildren(CustomMenuNodeList children, const std::string& nodeID,
+                                                  const std::string& query,
                                                   std::function<void(CustomMenuCommandPtr)> onPerform,
                                                   double maxHeight) {
     if (activeNodeID_ != nodeID || !panel_ || !panel_->isVisible()) return;

@@ -13,6 +13,7 @@
 
 #include "custommenu/custom_menu_layout.h"
 #include "custommenu/custom_menu_node.h"
+#include "custommenu/custom_menu_node_list.h"
 #include "custommenu/custom_submenu_geometry.h"
 #include "platform/main_loop.h"
 #include "platform/panel_windows.h"
@@ -33,7 +34,8 @@ class CustomSubmenuAnchor {
 
 // What one column is made from.
 struct CustomMenuColumnConfig {
-    std::vector<CustomMenuNode> nodes;
+    // Shared with the list they come from: a column of tens of thousands of rows copies none of them.
+    CustomMenuNodeList nodes;
     std::string query;
     double width = 420;
     double maxHeight = 0;
@@ -86,13 +88,13 @@ class CustomSubmenuPresenter {
     // Shows `children` beside `anchorView`, or beside the row registered for `nodeID` when none is
     // given. Nothing happens without an anchor, for an anchor outside any window, or when that submenu
     // is already shown.
-    void present(std::vector<CustomMenuNode> children, const std::string& nodeID, const std::string& query,
+    void present(CustomMenuNodeList children, const std::string& nodeID, const std::string& query,
                  std::function<void(CustomMenuCommandPtr)> onPerform,
                  std::shared_ptr<CustomSubmenuAnchor> anchorView, double maxHeight, bool openedByKeyboard);
     void dismiss();
     // The submenu of `nodeID`, when it is the one shown, shows `children` instead, beside the same row and
     // opened the same way; any other submenu is left as it is.
-    void replaceShownChildren(std::vector<CustomMenuNode> children, const std::string& nodeID,
+    void replaceShownChildren(CustomMenuNodeList children, const std::string& nodeID,
                               const std::string& query, std::function<void(CustomMenuCommandPtr)> onPerform,
                               double maxHeight);
     // Makes `view` the row a submenu of `nodeID` is shown beside, replacing an earlier one.

@@ -99,7 +99,8 @@ TEST(CustomMenuNode, FilterKeepsWholeMatchesAndCollapsesSeparators) {
 
     // A parent kept for a matching child keeps every child.
     const auto kept = filterCustomMenuNodes(
-        "sign", {titledRow("Snippets", {titledRow("Greeting"), titledRow("Sign-off")})});
+        "sign",
+        std::vector<CustomMenuNode>{titledRow("Snippets", {titledRow("Greeting"), titledRow("Sign-off")})});
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ids(kept[0].children), (std::vector<std::string>{"Greeting", "Sign-off"}));
 }

@@ -821,6 +821,41 @@ TEST(CustomMenuPanel, ASubmenuRefilledInPlaceReplacesItsRowInTheCacheAndTheShown
     EXPECT_EQ(f.controller->cachedCustomMenuNodes().back().children.front().title, "Later");
 }
 
+// The rows an opening hands its views are the cache's own: a library of tens of thousands of snippet groups
+// is never copied for an opening or a reload. A change makes a new list in which only the changed row is
+// new; the views keep the list they were given until they reload.
+TEST(CustomMenuPanel, OpeningsShareTheCachedRowsAndAChangedRowMakesANewList) {
+    PanelFixture f;
+    f.rows = 4;
+    f.waitingRow = true;
+    f.controller->showCustomMenu(std::nullopt);
+    f.loop.advance(0.02);  // the showing's refresh finds the same rows
+    f.controller->closeCustomMenu();
+    f.controller->showCustomMenu(std::nullopt);
+    f.loop.advance(0.02);
+    ASSERT_EQ(f.content.made.size(), 2u);
+    const CustomMenuNodeList first = f.content.made[0].nodes;
+    const CustomMenuNodeList& cached = f.controller->cachedCustomMenuNodes();
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_TRUE(first.sharesRowsWith(f.content.made[1].nodes));
+    EXPECT_TRUE(first.sharesRowsWith(cached));
+    EXPECT_TRUE(f.content.made[1].onReload().sharesRowsWith(cached));
+    EXPECT_EQ(&first.front(), &cached.front());
+
+    const auto waiting = [](const Menu& menu) { return menu.itemAt(menu.numberOfItems() - 1); };
+    f.controller->refreshSubmenuInPlace(waiting, [](Menu& submenu) {
+        submenu.removeAllItems();
+        submenu.addItem(MenuItem::make("Answer", MenuAction::openGeneralSettings));
+    });
+    const CustomMenuNodeList reloaded = f.content.made[1].onReload();
+    EXPECT_TRUE(reloaded.sharesRowsWith(f.controller->cachedCustomMenuNodes()));
+    EXPECT_FALSE(reloaded.sharesRowsWith(first));
+    ASSERT_EQ(reloaded.size(), first.size());
+    EXPECT_EQ(reloaded.back().children.front().title, "Answer");
+    EXPECT_EQ(first.back().children.front().title, "\u2026");  // what the views were given stays
+    for (std::size_t i = 0; i + 1 < first.size(); ++i) EXPECT_EQ(&reloaded[i], &first[i]) << first[i].title;
+}
+
 // A pick runs once the panel has gone, with the modifier keys of the key press or click that chose it,
 // however soon they are let go: Ctrl held with the pick opens the editor every time, Alt keeps the
 // clipboard every time.

@@ -95,7 +95,7 @@ TEST(MenuMirror, ACopyAboveALargeLibraryMirrorsOnlyTheRowsItChanged) {
         panel.groups.push_back(
             SnippetGroup::make("Group of replies number " + std::to_string(i),
                                {snippet(2 + i % 40, "Reply", "text " + std::to_string(i))}));
-    const auto groupRows = [](const std::vector<CustomMenuNode>& nodes) {
+    const auto groupRows = [](const auto& nodes) {
         std::vector<const CustomMenuNode*> rows;
         for (const auto& node : nodes)
             if (node.lazyChildrenAreSearched && node.title.starts_with("Group ")) rows.push_back(&node);

@@ -70,9 +70,10 @@ struct MirrorFixture : StatusMenuFixture {
             });
     }
 
+    // A copy of the rows: a list kept by the test would share the cache's rows as a shown panel does.
     std::vector<CustomMenuNode> refreshed() {
         controller->refreshCustomMenuCache(false, true, true);  // an opening's refresh, with its hint
-        return controller->cachedCustomMenuNodes();
+        return controller->cachedCustomMenuNodes().toVector();
     }
 
     std::string line(const CustomMenuNode& n) const {
@@ -100,7 +101,8 @@ struct MirrorFixture : StatusMenuFixture {
         dumpInto(nodes, 0, out);
         return out;
     }
-    const CustomMenuNode* find(const std::vector<CustomMenuNode>& nodes, const std::string& title) const {
+    template <typename Rows>
+    const CustomMenuNode* find(const Rows& nodes, const std::string& title) const {
         for (const auto& n : nodes) {
             if (n.title == title) return &n;
             if (auto* found = find(n.children, title)) return found;

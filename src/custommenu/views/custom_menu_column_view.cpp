@@ -225,12 +225,12 @@ void CustomMenuColumnView::layOutSlots() {
     const auto& nodes = c.nodes;
     int y = int(c.verticalPadding);
     slots_.clear();
+    slots_.reserve(nodes.size());
     bool stripPlaced = false;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const auto& node = nodes[i];
+    bool afterHint = false;
+    for (const CustomMenuNode& node : nodes) {
         Slot slot;
         slot.y = y;
-        const bool afterHint = i > 0 && nodes[i - 1].presentation.isHint();
         if (node.presentation.isPasteOption()) {
             // The first paste option holds the strip of them all; the others take no room.
             slot.height = stripPlaced
@@ -257,6 +257,7 @@ void CustomMenuColumnView::layOutSlots() {
         }
         slots_.push_back(slot);
         y += slot.topPadding + slot.height;
+        afterHint = node.presentation.isHint();
     }
     y += int(c.verticalPadding + c.bottomPadding);
     content_->resize(int(c.width), std::max(y, 1));
@@ -381,7 +382,7 @@ void CustomMenuColumnView::remakeRow(std::size_t index) {
     }
 }
 
-void CustomMenuColumnView::startAgain(std::vector<CustomMenuNode> nodes,
+void CustomMenuColumnView::startAgain(CustomMenuNodeList nodes,
                                       std::function<void(CustomMenuCommandPtr)> onPerform) {
     model_.startAgain(std::move(nodes), std::move(onPerform));
     // The rows show the same, but for the hint this opening drew.
@@ -433,8 +434,9 @@ void CustomMenuColumnView::refreshLights() {
     }
     // The keyboard selection is kept in sight.
     if (const CustomMenuNode* selected = model_.keyboardSelectedNode()) {
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            if (&nodes[i] != selected) continue;
+        std::size_t i = 0;
+        for (auto at = nodes.begin(); at != nodes.end(); ++at, ++i) {
+            if (&*at != selected) continue;
             const Slot& slot = slots_[i];
             ensureVisible(0, slot.y + slot.topPadding + slot.height / 2, 0, slot.height / 2 + 4);
             ensureVisibleRows();

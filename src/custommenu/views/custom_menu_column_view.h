@@ -36,7 +36,7 @@ class CustomMenuColumnView : public QScrollArea {
     bool activateKeyboardSelection();
     // Shown again at another opening of the panel over `nodes`, which show the same rows but for the
     // hint's text: the rows made so far stay, and the column starts as a new one would.
-    void startAgain(std::vector<CustomMenuNode> nodes, std::function<void(CustomMenuCommandPtr)> onPerform);
+    void startAgain(CustomMenuNodeList nodes, std::function<void(CustomMenuCommandPtr)> onPerform);
 
   protected:
     void showEvent(QShowEvent* event) override;

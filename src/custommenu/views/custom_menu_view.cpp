@@ -100,45 +100,45 @@ CustomMenuView::~CustomMenuView() {
 void CustomMenuView::replaceRow(const CustomMenuNode& node) {
     // A parked view shows nothing; the next opening gives it the rows of its time.
     if (parked_) return;
-    for (auto& shown : nodes_)
-        if (shown.id == node.id) shown = node;
+    std::size_t i = 0;
+    for (auto at = nodes_.begin(); at != nodes_.end(); ++at, ++i)
+        if (at->id == node.id) {
+            nodes_ = nodes_.replacing(i, node);
+            break;
+        }
     if (column_) column_->model().replaceNode(node);
 }
 
 void CustomMenuView::replaceColumn() {
     auto* stack = static_cast<QVBoxLayout*>(layout());
-    // Copied, not taken: the old column may still handle a queued click on one of its rows.
-    if (std::exchange(columnHoldsAllNodes_, false)) nodes_ = column_->model().nodes();
     if (column_) {
         stack->removeWidget(column_);
         column_->hide();
         column_->deleteLater();
     }
-    const bool all = query_.empty();
+    // The old column may still handle a queued click on one of its rows: it keeps its list, which shares
+    // its rows with this one.
     column_ = new CustomMenuColumnView(
-        CustomMenuColumnModel::Config{all ? std::move(nodes_) : filterCustomMenuNodes(query_, nodes_), query_,
-                                      kCustomMenuWidth, menuHeight_ - 39, 0, 6, false, args_.onPerform},
+        CustomMenuColumnModel::Config{filterCustomMenuNodes(query_, nodes_), query_, kCustomMenuWidth,
+                                      menuHeight_ - 39, 0, 6, false, args_.onPerform},
         center_, environment_, this);
-    if (all) {
-        nodes_.clear();
-        columnHoldsAllNodes_ = true;
-    }
     stack->insertWidget(2, column_);
     column_->show();
 }
 
 bool CustomMenuView::startAgain(CustomMenuRootArgs& args) {
-    if (args.menuHeight != menuHeight_ || !sameCustomMenuRowsButHintText(args.nodes, nodes())) return false;
-    std::vector<CustomMenuNode> nodes = std::move(args.nodes);
+    // Rows the two lists share are not looked at: an opening over the same library compares the rows
+    // around it.
+    if (args.menuHeight != menuHeight_ || !sameCustomMenuRowsButHintText(args.nodes, nodes_)) return false;
+    nodes_ = std::move(args.nodes);
     args_ = std::move(args);
-    args_.nodes.clear();
+    args_.nodes = {};
     parked_ = false;
     focusedOnce_ = false;
     if (!query_.empty()) {
-        nodes_ = std::move(nodes);
         field_->clear();  // a new column for the empty query, as every change of the text makes
     } else {
-        column_->startAgain(std::move(nodes), args_.onPerform);
+        column_->startAgain(nodes_, args_.onPerform);
     }
     return true;
 }
@@ -148,10 +148,7 @@ void CustomMenuView::reload() {
     if (parked_) return;
     // Open submenus show rows of the old list: they close before the list is replaced.
     if (center_) center_->post(Notification{kCustomMenuShouldCloseSubmenus, nullptr, {}});
-    if (args_.onReload) {
-        nodes_ = args_.onReload();
-        columnHoldsAllNodes_ = false;
-    }
+    if (args_.onReload) nodes_ = args_.onReload();
     // The panel took the height of the new rows: the view and its column follow.
     if (args_.onReloadHeight) {
         if (const double height = args_.onReloadHeight(); height != menuHeight_) {
@@ -163,7 +160,7 @@ void CustomMenuView::reload() {
 }
 
 void CustomMenuView::submit() {
-    auto command = firstCustomMenuCommand(query_, filterCustomMenuNodes(query_, nodes()));
+    auto command = firstCustomMenuCommand(query_, filterCustomMenuNodes(query_, nodes_));
     if (command && args_.onPerform) args_.onPerform(command);
 }
 

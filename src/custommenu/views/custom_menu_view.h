@@ -25,9 +25,7 @@ class CustomMenuView : public QWidget {
     CustomMenuColumnView* column() const { return column_; }
     const std::string& query() const { return query_; }
     // Every row of this opening, whatever the search shows.
-    const std::vector<CustomMenuNode>& nodes() const {
-        return columnHoldsAllNodes_ ? column_->model().nodes() : nodes_;
-    }
+    const CustomMenuNodeList& nodes() const { return nodes_; }
     // Return in the search field without a keyboard selection: the best command of the filtered rows.
     void submit();
     void reload();
@@ -50,10 +48,8 @@ class CustomMenuView : public QWidget {
   private:
     void replaceColumn();
 
-    // Every row, except while the column shows them all (no search): the column then holds them, as a
-    // panel of tens of thousands of rows would otherwise copy them from here at every opening.
-    std::vector<CustomMenuNode> nodes_;
-    bool columnHoldsAllNodes_ = false;
+    // Every row, shared with the controller's cache and with the column while it shows them all.
+    CustomMenuNodeList nodes_;
     double menuHeight_;
     CustomMenuRootArgs args_;
     std::string query_;

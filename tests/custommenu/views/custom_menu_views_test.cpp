@@ -547,7 +547,7 @@ TEST(CustomMenuRootView, AChangedRowIsReplacedInTheShownColumnWithoutAReloadOrCl
 // The view keeps every row of its opening through searches and the clearing of them, and the next
 // opening's rows replace them, whether or not a search was left in the field.
 TEST(CustomMenuRootView, EveryRowOutlastsASearchAndTheNextOpeningBringsItsOwnRows) {
-    const auto titles = [](const std::vector<CustomMenuNode>& nodes) {
+    const auto titles = [](const auto& nodes) {
         std::vector<std::string> out;
         for (const auto& node : nodes) out.push_back(node.title);
         return out;
