@@ -279,10 +279,13 @@ bool CustomMenuController::takeEarlierRun(CustomMenuMirror& built, bool keepIfSa
         id += std::to_string(index);
         return id;
     };
-    if (run.front().id != idOf(first) || run.back().id != idOf(first + count - 1))
+    if (run.front().id != idOf(first) || run.back().id != idOf(first + count - 1)) {
+        if (!popoverShown_ && customMenuPopover_ && panel_.content)
+            panel_.content->releaseParkedContent(*customMenuPopover_);
         run = std::move(run).changingEach([&](CustomMenuNode& node, std::size_t k) {
             if (node.id != idOf(first + k)) mirror_.moveNode(node, *items[first + k], id);
         });
+    }
     if (at > from) {
         sources.resize(std::max(sources.size(), at + count));
         for (std::size_t k = count; k-- > 0;) sources[at + k] = std::move(sources[from + k]);

@@ -74,6 +74,10 @@ class CustomMenuContentFactory {
     virtual ~CustomMenuContentFactory() = default;
     virtual std::unique_ptr<CustomMenuContent> makeRootContent(PanelWindow& window,
                                                                CustomMenuRootArgs args) = 0;
+    // The cached rows are about to change while the panel is closed, so that a root view kept in `window`
+    // for the next opening could not show that opening's rows: it lets go of the rows it holds now, so
+    // that the cache may change them where they are instead of copying them.
+    virtual void releaseParkedContent(PanelWindow& /*window*/) {}
 };
 
 class CustomMenuController {

@@ -143,6 +143,19 @@ bool CustomMenuView::startAgain(CustomMenuRootArgs& args) {
     return true;
 }
 
+void CustomMenuView::releaseRows() {
+    if (!parked_) return;
+    if (column_) {
+        // Hidden, and no event of its own is being handled: a parked view's column goes at once, so
+        // that nothing holds the rows after this.
+        layout()->removeWidget(column_);
+        delete column_;
+        column_ = nullptr;
+    }
+    nodes_ = {};
+    args_ = {};
+}
+
 void CustomMenuView::reload() {
     // A parked view shows nothing; the next opening gives it the rows of its time.
     if (parked_) return;
@@ -280,6 +293,15 @@ std::unique_ptr<CustomMenuContent> QtCustomMenuContentFactory::makeRootContent(P
         host->setContentWidget(view);
     }
     return std::make_unique<QtCustomMenuContent>(host, view);
+}
+
+void QtCustomMenuContentFactory::releaseParkedContent(PanelWindow& window) {
+    auto* host = dynamic_cast<QtPanelContentWindow*>(&window);
+    if (!host) return;
+    auto* view = qobject_cast<CustomMenuView*>(host->contentWidget());
+    if (!view || !view->isParked()) return;
+    view->releaseRows();
+    host->setContentWidget(nullptr);
 }
 
 }  // namespace corvane

@@ -39,6 +39,9 @@ class CustomMenuView : public QWidget {
     // aside), this view takes them, empties its search and starts its column anew, and is no longer
     // parked; else nothing changes and the result is false.
     bool startAgain(CustomMenuRootArgs& args);
+    // A parked view that will not be shown again lets go of its rows and its column at once (the view
+    // itself goes later, with the toolkit's deferred deletion).
+    void releaseRows();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,6 +84,7 @@ class QtCustomMenuContentFactory : public CustomMenuContentFactory {
                                MainLoop* loop)
         : center_(center), submenus_(&center), environment_{windows, screens, loop, &submenus_, &measurer_} {}
     std::unique_ptr<CustomMenuContent> makeRootContent(PanelWindow& window, CustomMenuRootArgs args) override;
+    void releaseParkedContent(PanelWindow& window) override;
 
   private:
     NotificationCenter& center_;

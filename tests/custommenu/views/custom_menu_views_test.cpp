@@ -589,5 +589,55 @@ TEST(CustomMenuRootView, EveryRowOutlastsASearchAndTheNextOpeningBringsItsOwnRow
     }
 }
 
+// A window of the panel drawn by Qt, with nothing of a window system behind it.
+struct HostWindow : QtPanelContentWindow {
+    HostWindow() { new QVBoxLayout(this); }
+    WindowId windowId() const override { return 1; }
+    void setFrame(const ScreenRect&) override {}
+    ScreenRect frame() const override { return {}; }
+    void show(bool) override {}
+    void orderOut() override {}
+    bool isVisible() const override { return false; }
+    void setParentWindow(PanelWindow*) override {}
+    PanelWindow* parentWindow() const override { return nullptr; }
+    std::vector<PanelWindow*> childWindows() const override { return {}; }
+    void setOnHiddenElsewhere(std::function<void()>) override {}
+    void setOnResignKey(std::function<void()>) override {}
+};
+
+// The root view kept in the window for the next opening is taken again for the same rows; when the rows
+// change while the panel is closed, it lets go of them at once, so that the only list left holding them
+// may change them where they are: a library of tens of thousands of rows is not copied for that.
+TEST(CustomMenuRootView, AParkedViewIsTakenAgainForTheSameRowsAndLetsGoOfThemWhenTheyChange) {
+    app();
+    SimMainLoop loop;
+    LoopNotificationCenter center{loop};
+    QtCustomMenuContentFactory factory(center, nullptr, nullptr, &loop);
+    HostWindow window;
+    const auto opening = [](const CustomMenuNodeList& nodes) {
+        return CustomMenuRootArgs{.nodes = nodes,
+                                  .menuHeight = 400,
+                                  .onReload = {},
+                                  .onReloadHeight = {},
+                                  .onPerform = [](CustomMenuCommandPtr) {},
+                                  .onClose = [] {}};
+    };
+    CustomMenuNodeList rows{row("alpha"), row("beta"), row("gamma")};
+    auto content = factory.makeRootContent(window, opening(rows));
+    QWidget* const view = window.contentWidget();
+    ASSERT_NE(view, nullptr);
+    content.reset();
+    content = factory.makeRootContent(window, opening(rows));
+    EXPECT_EQ(window.contentWidget(), view);
+    content.reset();
+
+    factory.releaseParkedContent(window);
+    EXPECT_EQ(window.contentWidget(), nullptr);
+    const CustomMenuNode* const before = &rows[1];
+    rows = std::move(rows).changingEach([](CustomMenuNode& node, std::size_t) { node.title += " moved"; });
+    EXPECT_EQ(&rows[1], before);
+    EXPECT_EQ(rows[1].title, "beta moved");
+}
+
 }  // namespace
 }  // namespace corvane
