@@ -1,8 +1,8 @@
-// Ctrl+Super+1 pressed a moment after a program took the clipboard with a picture it sends in pieces,
-// slowly: Corvane's read of that copy is under way. The paste never sends the window in front to that
-// program meanwhile (which serves one requestor at a time, as command-line owners do): it pastes the
-// newest clip recorded, the program goes on sending to Corvane to the end and answers every request it
-// had, and the picture is recorded all the same.
+// Ctrl+Super+1 pressed a moment after a program took the clipboard, while Corvane's read of that copy is
+// under way: the paste never sends the window in front to that program meanwhile, and pastes the newest
+// clip recorded. A program that sends a picture in pieces, slowly, and serves one requestor at a time
+// (as command-line owners do) goes on sending to Corvane to the end and answers every request it had;
+// the picture is recorded all the same. A secret copy whose read has not ended is never pasted.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -92,6 +92,38 @@ TEST(QuickPasteDuringTransferEndToEnd, PastesTheNewestRecordedClipAndLeavesTheOw
     EXPECT_EQ(picture.requestsFor("image/png"), 1) << "only Corvane's read asked for the picture";
     ASSERT_TRUE(waitUntil([&] { return historyHasPicture(session); }, 120))
         << readWholeFile(session.logFile()).value_or("");
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// A password manager's copy whose owner is slow to list its types: its read is under way when
+// Ctrl+Super+1 comes, and nothing tells yet that it is secret. The paste waits for the read, and the
+// secret never reaches the window in front: the clip before it does.
+TEST(QuickPasteDuringTransferEndToEnd, NeverPastesASecretCopyWhoseReadHadNotEnded) {
+    testing::ensureQApplication();
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(testing::copyWithXclip("the clip before the secret"));
+    ASSERT_TRUE(session.waitForHistoryText("the clip before the secret"));
+    testing::HelperWindow helper(testing::HelperWindowOptions("quick paste target", "typed before"));
+    ASSERT_TRUE(waitUntil([&] { return helper.isReady() && helper.hasFocused(); }));
+
+    testing::TestOwner secret({{"TARGETS", {}},
+                               {"UTF8_STRING", "hunter2"},
+                               {"text/plain;charset=utf-8", "hunter2"},
+                               {"x-kde-passwordManagerHint", "secret"}},
+                              testing::TestOwner::Behaviour{.targetsDelay = std::chrono::milliseconds(1500)});
+    ASSERT_TRUE(secret.owns());
+    // Corvane has asked for the list of types: the key comes now.
+    ASSERT_TRUE(secret.waitForRequest("TARGETS", std::chrono::seconds(60)));
+    ASSERT_TRUE(pressAsAHandDoes(QStringLiteral("ctrl+super+1")));
+
+    ASSERT_TRUE(waitUntil([&] { return helper.text() != "typed before"; }, 60))
+        << readWholeFile(session.logFile()).value_or("");
+    EXPECT_EQ(helper.text(), "the clip before the secret")
+        << "what the clipboard offered at the paste: " << helper.formatsAtPaste();
+    EXPECT_EQ(secret.requestsFor("UTF8_STRING") + secret.requestsFor("text/plain;charset=utf-8"), 0)
+        << "the secret's text was asked for";
+    EXPECT_FALSE(session.entryWithText("hunter2").has_value());
     EXPECT_EQ(session.terminate(), 0);
 }
 
