@@ -75,14 +75,15 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                    .appendSelectionToClipboard = [this] { appendSelection_.appendSelectionToClipboard(); },
                    .visibleRecentClipboard = [this] { return callbacks_.visibleRecentClipboard(); },
                    .settleClipboardCaptures = [this](std::function<void(bool)> then) {
-                       // The paste writes over the clipboard: a copy not read yet is read now, and the
-                       // clip to paste is chosen once it is recorded, or once the wait for it has ended.
-                       capture_.pasteboardMonitor().beforeOwnWrite(nullptr, [this, then = std::move(then)] {
-                           then(capture_.pasteboardMonitor().isPresentCopyInCapture());
+                       // The clip to paste is chosen once a copy made a moment ago is recorded, or once the
+                       // wait for it has ended.
+                       newestCopyPaste_.choose([then = std::move(then)](NewestCopyPaste::Paste paste) {
+                           then(paste == NewestCopyPaste::Paste::clipboardAsItIs);
                        });
                    },
+                   // The clip chosen once the captures settled (NewestCopyPaste): pasted as it is.
                    .pasteEntry = [this](const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
-                          bool plainText) { pasteEntry(entry, withEdit, keepClipboard, plainText); },
+                          bool plainText) { pasteClip(entry, withEdit, keepClipboard, plainText, {}); },
                    .pastePresentContent = [this](bool) { pasteEngine_.pastePresentContent(); },
                }),
       keyboardLayouts_(
@@ -220,7 +221,26 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               .markPasteboardChangeIgnored = [this](std::int64_t count) { capture_.pasteboardMonitor().markPasteboardChangeIgnored(count); },
               .recordAppendCopy = [&achievements] { achievements.recordAppendCopy(); },
               .showAppendCopyHUD = [this](const std::string& joined) { appendCopyConfirmation_.showAppendCopyHUD(joined); },
-          }) {}
+          }),
+      newestCopyPaste_(ports.loop, NewestCopyPaste::Hooks{
+          .presentCopy = [this] {
+              using Read = PasteboardMonitor::PresentCopyRead;
+              switch (capture_.pasteboardMonitor().presentCopyRead()) {
+                  case Read::unread:
+                  case Read::underWay: return NewestCopyPaste::PresentCopy::readUnderWay;
+                  case Read::acceptedInCheck: return NewestCopyPaste::PresentCopy::acceptedInCheck;
+                  case Read::ended: break;
+              }
+              return NewestCopyPaste::PresentCopy::ended;
+          },
+          .settleCaptures = [this](std::function<void()> then) {
+              // The paste writes over the clipboard: a copy not read yet is read now, on the capture queue.
+              capture_.pasteboardMonitor().beforeOwnWrite(nullptr, std::move(then));
+          },
+          .whenReadEnds = [this](double seconds, std::function<void()> then) {
+              capture_.pasteboardMonitor().whenPresentCopyReadEnds(seconds, std::move(then));
+          },
+      }) {}
 
 void PasteRoadAssembly::readClipboardTrimmedText(std::function<void(std::optional<std::string>)> then) {
     // The capture's read of the change, or one it shares: the owner is never asked on the main thread.
@@ -234,18 +254,20 @@ void PasteRoadAssembly::readClipboardTrimmedText(std::function<void(std::optiona
 
 void PasteRoadAssembly::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
                                    bool plainText, PasteEngine::OutcomeHandler done) {
-    auto& monitor = capture_.pasteboardMonitor();
     const auto& history = capture_.history().recentClipboard();
-    // The first row picked while a newer copy is still on its way to the history (a big picture being
-    // checked): once the write's wait for that copy ends with it still unrecorded, the newest copy is
-    // what the clipboard holds, and it is pasted from there as it is (no clip's use to count).
+    // The first row picked while a newer copy is still on its way to the history (its read under way,
+    // or its picture being checked): a copy read and accepted, whose picture is still checked once the
+    // wait is over, is the newest and is pasted from the clipboard as it is; otherwise the row picked.
+    // A copy not adopted yet is read by the paste's own write, before it (nothing else asks its owner).
+    using Read = PasteboardMonitor::PresentCopyRead;
+    const Read read = capture_.pasteboardMonitor().presentCopyRead();
     if (!withEdit && !plainText && !history.empty() && history.front().id == entry.id &&
-        monitor.isPresentCopyInCapture()) {
-        monitor.beforeOwnWrite(nullptr, [this, alive = liveness_.weak(), entry, keepClipboard,
-                                         done = std::move(done)]() mutable {
+        (read == Read::underWay || read == Read::acceptedInCheck)) {
+        newestCopyPaste_.choose([this, alive = liveness_.weak(), entry, keepClipboard,
+                                 done = std::move(done)](NewestCopyPaste::Paste paste) mutable {
             if (alive.expired()) return;
-            if (capture_.pasteboardMonitor().isPresentCopyInCapture())
-                return pasteEngine_.pastePresentContent();
+            if (paste == NewestCopyPaste::Paste::clipboardAsItIs)
+                return pasteEngine_.pastePresentContent(std::move(done));
             pasteClip(entry, false, keepClipboard, false, std::move(done));
         });
         return;

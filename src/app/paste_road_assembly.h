@@ -21,6 +21,7 @@
 #include "paste/hot_key_controller.h"
 #include "paste/keyboard_layouts.h"
 #include "paste/menu_placement.h"
+#include "paste/newest_copy_paste.h"
 #include "paste/paste_engine.h"
 #include "paste/translate_hot_key.h"
 #include "paste/translation_controller.h"
@@ -59,8 +60,8 @@ class PasteRoadAssembly {
     PasteRoadAssembly& operator=(const PasteRoadAssembly&) = delete;
 
     // Pastes a clip through the paste engine; `done` learns whether it was written and pasted. The first
-    // row, picked while a newer copy is still on its way to the history, stands for that copy when the
-    // wait for it ends with it unrecorded.
+    // row, picked while a newer copy is still on its way to the history, stands for the newest copy:
+    // what NewestCopyPaste chooses is pasted.
     void pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard, bool plainText,
                     PasteEngine::OutcomeHandler done = {});
     void pasteText(const std::string& text, bool withEdit, bool keepClipboard,
@@ -69,6 +70,7 @@ class PasteRoadAssembly {
     }
 
     PasteEngine& pasteEngine() { return pasteEngine_; }
+    NewestCopyPaste& newestCopyPaste() { return newestCopyPaste_; }
     HotKeyController& hotKeys() { return hotKeys_; }
     KeyboardLayouts& keyboardLayouts() { return keyboardLayouts_; }
     TranslationController& translation() { return translation_; }
@@ -100,6 +102,7 @@ class PasteRoadAssembly {
     TranslateHotKey translateHotKey_;
     AppendCopyConfirmation appendCopyConfirmation_;
     AppendSelection appendSelection_;
+    NewestCopyPaste newestCopyPaste_;
     Liveness liveness_;
 };
 

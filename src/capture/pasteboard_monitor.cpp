@@ -665,12 +665,6 @@ void PasteboardMonitor::finishBeforeQuit(double seconds) {
                                            " ms and not a whole PNG: " + leftOut);
 }
 
-bool PasteboardMonitor::isPresentCopyInCapture() const {
-    const auto count = pasteboard_.changeCount();
-    if (pictureChecks_.contains(count) || readingSteps_.count(count) > 0) return true;
-    return readingChangeCount_ == count && count == pasteboardChangeCount_;
-}
-
 bool PasteboardMonitor::isLeftToCapture(std::int64_t changeCount) const {
     if (readingChangeCount_ == changeCount || givenUpChangeCount_ == changeCount) return true;
     // Our own writes are never read from an owner.
@@ -706,6 +700,45 @@ void PasteboardMonitor::suppressClipboardCapture(double seconds) {
     suppressAdoptedCount_ = pasteboardChangeCount_;
     rereadPending_ = false;
     collectReadsAhead(pasteboardChangeCount_);
+}
+
+PasteboardMonitor::PresentCopyRead PasteboardMonitor::presentCopyRead() const {
+    const auto count = pasteboard_.changeCount();
+    if (readingSteps_.count(count) > 0 || textReadsQueued_.count(count) > 0) return PresentCopyRead::underWay;
+    if (pictureChecks_.contains(count)) return PresentCopyRead::acceptedInCheck;
+    // Adopted: its read is due again, or has ended.
+    if (count == pasteboardChangeCount_)
+        return readingChangeCount_ == count ? PresentCopyRead::underWay : PresentCopyRead::ended;
+    // Not adopted yet: the capture's next step reads it, unless it is ours or the suppression window's.
+    const bool capturesIt = watching_ && loop_.now() >= suppressClipboardCaptureUntil_ &&
+                            ignoredPasteboardChangeCounts_.count(count) == 0 &&
+                            lastRecordedChangeCount_ != count;
+    return capturesIt ? PresentCopyRead::unread : PresentCopyRead::ended;
+}
+
+void PasteboardMonitor::whenPresentCopyReadEnds(double seconds, std::function<void()> then) {
+    struct Wait {
+        std::function<void()> then;
+        Date until;
+    };
+    auto wait = std::make_shared<Wait>(Wait{std::move(then), loop_.now().adding(seconds)});
+    // Looked at again every kReadEndCheck: the read ends on the capture queue, whose hand-over runs on
+    // this loop, and a read due again is queued by a later step.
+    auto look = std::make_shared<std::function<void()>>();
+    *look = [this, alive = liveness_.weak(), wait, weakLook = std::weak_ptr<std::function<void()>>(look)] {
+        if (alive.expired() || !wait->then) return;
+        const PresentCopyRead read = presentCopyRead();
+        if ((read != PresentCopyRead::underWay && read != PresentCopyRead::unread) ||
+            loop_.now() >= wait->until)
+            return std::exchange(wait->then, nullptr)();
+        // Not adopted yet: its read starts now rather than at the next step, and it is the capture's.
+        if (watching_ && pasteboard_.changeCount() != pasteboardChangeCount_) checkPasteboard();
+        auto next = weakLook.lock();
+        if (!next) return;
+        loop_.postAfter(std::min(kReadEndCheck, std::max(0.0, wait->until.secondsSince(loop_.now()))),
+                        [next] { (*next)(); });
+    };
+    (*look)();
 }
 
 }  // namespace corvane

@@ -142,10 +142,26 @@ class PasteboardMonitor {
     // meanwhile: a second read makes the owner send everything twice, and one made on the main thread
     // stalls it for as long as the owner takes.
     bool isLeftToCapture(std::int64_t changeCount) const;
-    // Whether the copy the clipboard holds now is still on its way to the history: its read queued,
-    // running or due again, or its picture being checked. Once an own write's wait has ended with it so,
-    // a paste of the newest copy pastes what the clipboard holds, as it is.
-    bool isPresentCopyInCapture() const;
+    // What the capture's read of the copy the clipboard holds now has come to.
+    enum class PresentCopyRead {
+        // Nothing is left to read: recorded, refused, secret, given up, our own write, or copied while
+        // capture was suppressed.
+        ended,
+        // Not adopted yet: the capture's next step reads it, or an own write's wait (beforeOwnWrite).
+        unread,
+        // Read on the capture queue now, queued there or due again: whether it is secret, too big or
+        // refused is not known yet, and its owner may be sending it still.
+        underWay,
+        // Read and accepted; its picture is being checked before it is recorded.
+        acceptedInCheck,
+    };
+    PresentCopyRead presentCopyRead() const;
+    // Runs `then` on the main loop once the present copy's read is neither under way nor yet to come
+    // (at once when it is not), or after `seconds` at the latest. A change not adopted yet is handed to
+    // the capture's read at once; nothing else asks its owner for anything meanwhile.
+    void whenPresentCopyReadEnds(double seconds, std::function<void()> then);
+    // How often a wait for the present copy's read looks whether it has ended.
+    static constexpr double kReadEndCheck = 0.05;
     const std::set<std::int64_t>& ignoredPasteboardChangeCounts() const {
         return ignoredPasteboardChangeCounts_;
     }

@@ -169,10 +169,10 @@ ScreenPoint HotKeyController::menuOriginAtPointer(ScreenPoint pointer) const {
 
 void HotKeyController::quickPaste(std::size_t index, bool optionHeld) {
     if (!hooks_.visibleRecentClipboard || !hooks_.pasteEntry) return;
-    auto paste = [this, index, optionHeld](bool stillInCapture) {
-        // The newest copy is the first clip, recorded or not: one still being read or checked (a big
-        // picture on a busy machine) is on the clipboard, and pasted from there.
-        if (stillInCapture && index == 0 && hooks_.pastePresentContent)
+    auto paste = [this, index, optionHeld](bool pasteAsItIs) {
+        // The newest copy is the first clip, recorded or not: one read and accepted whose picture is
+        // still being checked (a big picture on a busy machine) is on the clipboard, and pasted from there.
+        if (pasteAsItIs && index == 0 && hooks_.pastePresentContent)
             return hooks_.pastePresentContent(optionHeld);
         const auto clips = hooks_.visibleRecentClipboard();
         if (index >= clips.size()) return;

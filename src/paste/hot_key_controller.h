@@ -67,8 +67,9 @@ class HotKeyController {
         std::function<std::vector<RecentClipboardEntry>()> visibleRecentClipboard;
         // Runs `then` once a copy made a moment ago, which the capture has not recorded yet, is in the
         // history (at once when there is none), so that the numbered pastes count it, or once a wait for
-        // it has ended: `stillInCapture` tells that the copy the clipboard holds is not recorded yet.
-        std::function<void(std::function<void(bool stillInCapture)> then)> settleClipboardCaptures;
+        // it has ended (see NewestCopyPaste): `pasteAsItIs` tells that the copy the clipboard holds was
+        // read and accepted but is not recorded yet, and is pasted from the clipboard as it is.
+        std::function<void(std::function<void(bool pasteAsItIs)> then)> settleClipboardCaptures;
         std::function<void(const RecentClipboardEntry&, bool withEdit, bool keepClipboard, bool plainText)>
             pasteEntry;
         // Pastes what the clipboard holds, as it is (keeping it, as it does, whatever the flag).

@@ -14,6 +14,7 @@
 #include "base/log.h"
 #include "editor_in_front.h"
 #include "paste/hot_key_shortcuts.h"
+#include "paste/newest_copy_paste.h"
 
 namespace corvane {
 namespace {
@@ -61,6 +62,20 @@ struct Desk : testing::EditorInFront {
     }
     void takesBack() {
         sim.loop.postAfter(0.01, [this] { sim.pasteboard.simulateCopyString("reclaimed"); });
+    }
+    // The queue no longer runs as the clock advances (a read on it that takes long); push it back in
+    // `queues` to let it run again.
+    SimSerialQueue* hold(const char* label) {
+        auto& queues = sim.queues;
+        const auto held = std::find_if(queues.begin(), queues.end(),
+                                       [&](SimSerialQueue* q) { return q->label() == label; });
+        if (held == queues.end()) {
+            ADD_FAILURE() << "no queue " << label;
+            return nullptr;
+        }
+        SimSerialQueue* queue = *held;
+        queues.erase(held);
+        return queue;
     }
 };
 
@@ -344,6 +359,46 @@ TEST(ClipboardRacesTest, AQuickPasteRightAfterAPictureIsCopiedPastesThePicture) 
     EXPECT_TRUE(*pasted == SharedBytes(png));
     EXPECT_EQ(d.sim.keyEvents.posted(), std::vector<StandardChord>{StandardChord::paste});
     EXPECT_TRUE(d.linesSaying("error").empty()) << ::testing::PrintToString(d.lines);
+}
+
+// A paste of the newest clip made while the capture's read of a copy has not ended pastes that copy only
+// once it is known and accepted: a secret copy whose read waits behind a slow one is never pasted, nor is
+// its owner asked for it by the window in front. The newest clip recorded is pasted instead, once the
+// read ends or its wait is over.
+TEST(ClipboardRacesTest, ASecretCopyWhoseReadWaitsBehindASlowOneIsNeverPasted) {
+    struct Paste {
+        const char* name;
+        std::function<void(Desk&)> paste;
+    };
+    const Paste pastes[] = {
+        {"the quick paste key", [](Desk& d) { d.hotKey(HotKeyId::firstQuickPaste); }},
+        {"the first row picked",
+         [](Desk& d) { d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, false, false); }},
+    };
+    // How long the read before it holds the capture queue.
+    const double holds[] = {1.2, NewestCopyPaste::kReadWait + 1.5};
+    for (const auto& paste : pastes) {
+        for (const double held : holds) {
+            SCOPED_TRACE(std::string(paste.name) + ", the queue held " + std::to_string(held) + " s");
+            Desk d(true);
+            SimSerialQueue* capture = d.hold(CaptureAssembly::kPasteboardCaptureQueueLabel);
+            ASSERT_TRUE(capture);
+            std::vector<std::string> atChords;
+            d.sim.keyEvents.setOnPosted([&](StandardChord) {
+                atChords.push_back(d.sim.pasteboard.isConcealed()
+                                       ? "<secret>"
+                                       : d.sim.pasteboard.string().value_or("<no text>"));
+            });
+            d.sim.pasteboard.simulateCopyString("hunter2", true);
+            d.sim.advance(0.05);
+            paste.paste(d);
+            d.sim.advance(held);
+            d.sim.queues.push_back(capture);
+            d.sim.advance(5.0);
+            EXPECT_EQ(atChords, std::vector<std::string>{"older clip"});
+            EXPECT_EQ(d.history(), std::vector<std::string>{"older clip"});
+        }
+    }
 }
 
 // A program that takes the clipboard back the moment one of our writes lands makes a copy of its own:

@@ -91,6 +91,9 @@ struct TestOwnerBehaviour {
     bool endless = false;          // the data is sent over and over: the final empty piece never comes
     bool reclaims = false;         // takes the clipboard back at once each time another client takes it
     bool shown = false;            // its window is shown on the screen and may take the keyboard focus
+    // Serves one requestor at a time: a request that comes while an INCR transfer goes on waits until
+    // that transfer has ended, as simple command-line owners do.
+    bool oneAtATime = false;
 };
 
 class TestOwner {
@@ -228,6 +231,10 @@ class TestOwner {
         }
         requested_.notify_all();
         if (!behaviour_.answers) return;
+        if (behaviour_.oneAtATime && transfer_) {
+            waiting_.push_back(request);
+            return;
+        }
         if (first && behaviour_.interrupt && target == behaviour_.interruptAt) behaviour_.interrupt(*this);
         if (target == "TARGETS" && behaviour_.targetsDelay.count() > 0) {
             held_.emplace_back(Clock::now() + behaviour_.targetsDelay, request);
@@ -327,6 +334,12 @@ class TestOwner {
         if (length == 0) {
             transfer_.reset();
             ++finishedTransfers_;
+            // The requests that waited for it, in order, until one starts a transfer of its own.
+            while (!waiting_.empty() && !transfer_) {
+                const XSelectionRequestEvent next = waiting_.front();
+                waiting_.erase(waiting_.begin());
+                answer(next);
+            }
         }
     }
 
@@ -350,6 +363,7 @@ class TestOwner {
     std::atomic<int> piecesSent_{0};
     std::atomic<int> reclaims_{0};
     std::vector<std::pair<Clock::time_point, XSelectionRequestEvent>> held_;  // owner's thread only
+    std::vector<XSelectionRequestEvent> waiting_;  // for the transfer going on (`oneAtATime`); owner's thread
     struct Transfer {
         Window requestor;
         Atom property;

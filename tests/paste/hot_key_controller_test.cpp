@@ -101,7 +101,7 @@ class HotKeyControllerTest : public ::testing::Test {
             .settleClipboardCaptures =
                 [this](std::function<void(bool)> then) {
                     if (recordedInTheWait) visible.insert(visible.begin(), textClip(*recordedInTheWait));
-                    then(newestStillInCapture);
+                    then(newestPastedAsItIs);
                 },
             .pasteEntry =
                 [this](const RecentClipboardEntry& clip, bool edit, bool keep, bool plain) {
@@ -149,7 +149,7 @@ class HotKeyControllerTest : public ::testing::Test {
     // A copy made a moment ago: recorded during the quick paste's wait, or still being read or checked
     // when it ends.
     std::optional<std::string> recordedInTheWait;
-    bool newestStillInCapture = false;
+    bool newestPastedAsItIs = false;
     std::vector<std::string> calls;
     HotKeyController controller;
 };
@@ -341,12 +341,12 @@ TEST_F(HotKeyControllerTest, EachHotKeyRunsItsAction) {
          [&] { recordedInTheWait = "newest"; },
          100,
          {"capture", "pasteEntry newest"}},
-        {"quick paste of the newest copy, still in capture",
-         [&] { newestStillInCapture = true; },
+        {"quick paste of the newest copy, read and accepted, its picture in check",
+         [&] { newestPastedAsItIs = true; },
          100,
          {"capture", "pastePresentContent"}},
-        {"quick paste of the second clip, the newest still in capture",
-         [&] { newestStillInCapture = true; },
+        {"quick paste of the second clip, the newest read and its picture in check",
+         [&] { newestPastedAsItIs = true; },
          101,
          {"capture", "pasteEntry two"}},
         {"quick paste with Alt",
@@ -369,7 +369,7 @@ TEST_F(HotKeyControllerTest, EachHotKeyRunsItsAction) {
         monitors.setModifierFlags(0);
         visible = {textClip("one"), textClip("two")};
         recordedInTheWait.reset();
-        newestStillInCapture = false;
+        newestPastedAsItIs = false;
         calls.clear();
         copied = nullptr;
         c.setUp();
