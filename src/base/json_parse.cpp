@@ -206,9 +206,26 @@ class Parser {
         return true;
     }
 
+    // Where the string whose text starts at `s` ends (its closing quote), or null when it does not. Only
+    // the escapes are looked at: what is between is checked as it is read.
+    const unsigned char* closingQuote(const unsigned char* s) const {
+        while (true) {
+            s = skipPlain<false>(s, end_);
+            if (s == end_) return nullptr;
+            if (*s == '"') return s;
+            s += *s == '\\' ? 2 : 1;
+            if (s >= end_) return nullptr;
+        }
+    }
+
     // At the opening quote.
     bool parseString(std::string& out) {
         ++p_;
+        // Room for the whole text at once: a picture's megabyte of Base64 is copied run by run between
+        // its escaped slashes, and must not be moved each time the string outgrows its buffer.
+        const unsigned char* closing = closingQuote(p_);
+        if (!closing) return false;
+        out.reserve(out.size() + static_cast<std::size_t>(closing - p_));
         while (true) {
             const unsigned char* run = p_;
             p_ = skipPlain<false>(p_, end_);
