@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include "base/base64.h"
@@ -107,17 +108,17 @@ bool isCanonicalBase64Of(std::string_view text, const SharedBytes& image) {
 // Whether `raw`, a string's bytes in the file, is `decoded` (Base64 text) written as the codec writes it:
 // every "/" escaped, nothing else.
 bool isWrittenAsTheCodecWrites(std::string_view raw, std::string_view decoded) {
-    std::size_t at = 0;
-    for (char c : decoded) {
-        if (c == '/') {
-            if (raw.compare(at, 2, "\\/") != 0) return false;
-            at += 2;
-        } else {
-            if (at >= raw.size() || raw[at] != c) return false;
-            ++at;
-        }
+    // Compared a run between slashes at a time: a picture's text is a megabyte.
+    while (true) {
+        const auto slash = decoded.find('/');
+        const std::string_view run = decoded.substr(0, slash);
+        if (raw.substr(0, run.size()) != run) return false;
+        raw.remove_prefix(run.size());
+        if (slash == std::string_view::npos) return raw.empty();
+        if (raw.substr(0, 2) != "\\/") return false;
+        raw.remove_prefix(2);
+        decoded.remove_prefix(slash + 1);
     }
-    return at == raw.size();
 }
 
 // Notes where the file holds the record's picture, when that text is exactly what writing the picture
@@ -338,6 +339,8 @@ std::optional<DecodedHistory> decodeHistory(std::string_view text, const FileSta
     DecodedHistory out;
     out.repeatedKeys = std::move(details.repeatedKeys);
     out.entries.reserve(it->size());
+    std::unordered_set<Uuid> ids;
+    ids.reserve(it->size());
     std::size_t index = 0;
     for (auto& record : *it) {
         try {
@@ -349,11 +352,19 @@ std::optional<DecodedHistory> decodeHistory(std::string_view text, const FileSta
                 entry.text = SharedText(std::move(taken->text));
                 if (taken->span) noteTextPlaceInFile(entry, *taken->span, text, file);
             }
+            // Its place in the file comes along: only the id is new.
+            if (!ids.insert(entry.id).second) {
+                do entry.id = Uuid::random();
+                while (!ids.insert(entry.id).second);
+                ++out.recordsGivenNewIds;
+            }
             out.entries.push_back(std::move(entry));
         } catch (const JsonDecodeError& error) {
             ++out.undecodableRecords;
             logError(logAreas::history, std::string("record left out: ") + error.what());
         }
+        // Decoded: its text (a picture's megabyte of Base64) is not kept until the whole file is.
+        record = JsonValue();
         ++index;
     }
     return out;
@@ -375,14 +386,23 @@ HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now) {
         }
     };
     FileStamp stamp;
-    auto contents = readWholeFile(file, &stamp);
-    auto decoded = contents ? decodeHistory(*contents, stamp) : std::nullopt;
+    auto contents = readFileContents(file, &stamp);
+    auto decoded = contents ? decodeHistory(contents->view(), stamp) : std::nullopt;
+    const bool wasRead = contents.has_value();
+    // The records hold what they need of it: a history of pictures is not kept twice while it loads on.
+    contents.reset();
     if (!decoded) {
         result.status = HistoryReadResult::Status::unreadable;
-        keepAside(contents ? "history file cannot be decoded" : "history file cannot be read");
+        keepAside(wasRead ? "history file cannot be decoded" : "history file cannot be read");
         return result;
     }
     result.entries = std::move(decoded->entries);
+    result.recordsGivenNewIds = decoded->recordsGivenNewIds;
+    if (result.recordsGivenNewIds > 0) {
+        logLine(logAreas::history, std::to_string(result.recordsGivenNewIds) +
+                                       " record(s) of the history file had the id of an earlier record and "
+                                       "were given one of their own");
+    }
     if (decoded->undecodableRecords > 0 || !decoded->repeatedKeys.empty()) {
         result.status = HistoryReadResult::Status::partiallyLoaded;
         std::string why;
