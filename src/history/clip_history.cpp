@@ -234,7 +234,6 @@ void ClipHistory::recordEntry(DeferredRecord record) {
     forgetCachedEntries(replaced);
     scheduleHistoryPersist();
     if (hooks_.scheduleMenuRefreshAfterRecording) hooks_.scheduleMenuRefreshAfterRecording();
-    for (auto& then : std::exchange(afterLoad_, {})) then();
 }
 
 bool ClipHistory::expireTimedPins(Date date) {

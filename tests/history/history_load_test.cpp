@@ -68,6 +68,9 @@ TEST_F(HistoryLoadTest, CopiesMadeDuringTheLoadGoAboveTheFilesClipsInOrderAndNot
     history->startLoadingClipboardHistory();
     EXPECT_TRUE(history->isLoading());
     EXPECT_TRUE(history->recentClipboard().empty());
+    // What the launch leaves for the loaded history (the review question weighs the clips' uses).
+    std::optional<std::size_t> clipsSeenAfterTheLoad;
+    history->whenLoaded([&] { clipsSeenAfterTheLoad = history->recentClipboard().size(); });
 
     record("new A");
     const Date copiedA = loop.now();
@@ -80,6 +83,7 @@ TEST_F(HistoryLoadTest, CopiesMadeDuringTheLoadGoAboveTheFilesClipsInOrderAndNot
     EXPECT_EQ(queue.pendingCount(), 1u);
     EXPECT_EQ(fileNow(), original);
     EXPECT_TRUE(captures.empty());
+    EXPECT_FALSE(clipsSeenAfterTheLoad);
 
     queue.drain();
     loop.advance(0);
@@ -89,6 +93,7 @@ TEST_F(HistoryLoadTest, CopiesMadeDuringTheLoadGoAboveTheFilesClipsInOrderAndNot
     EXPECT_EQ(find("new A")->copiedAt, copiedA);
     EXPECT_EQ(captures.size(), 3u);
     EXPECT_EQ(history->smartFolderClipboard().at(SmartFolderKind::images).size(), 1u);
+    EXPECT_EQ(clipsSeenAfterTheLoad, 5u);
 
     // Written once the load is done, with the file's clips.
     settle(2.5);
