@@ -1,9 +1,12 @@
 // The real application under a private X server (window manager and tray host) started over a history
-// that holds screenshots of whole 1920 × 1080 desktops, as a Corvane of an earlier session wrote it: none,
-// 19 or 200 of them (the most the history keeps), newest first, with ten short texts below them. Measured
-// for the custom panel (the default) and the status menu:
+// that holds screenshots of whole 1920 × 1080 desktops (about 0.75 MB each), written as a Corvane of an
+// earlier session writes it (pretty-printed, every "/" of the Base64 escaped): none, 19 or 200 of them (the
+// most the history keeps), newest first, with ten short texts below them. Measured for the custom panel
+// (the default) and the status menu:
 //   - the start to the first menu: from the process's start to the MapNotify of the menu that the
 //     open-menu hot key, pressed as soon as the application watches the clipboard, shows;
+//   - the start to the history's clips in place (the log says so; a build that loads the history within
+//     its launch: the launch's end);
 //   - the same with the hot key pressed 1 s after the start;
 //   - the main thread's and the whole process's processor time in the first 6 s (the menu opened and
 //     closed with Escape among them), and the resident memory then (VmRSS) and at its peak (VmHWM).
@@ -18,8 +21,8 @@
 #include <vector>
 
 #include "app_bench_support.h"
-#include "base/base64.h"
 #include "base/files.h"
+#include "history/history_file.h"
 
 // Last: it brings in Xlib, whose macros must not meet the Qt headers.
 #include "menu_observer.h"
@@ -34,29 +37,37 @@ using Observer = bench::MenuObserver;
 constexpr double kLimit = 120;
 constexpr double kFirstSeconds = 6;
 
-// The base64 text of each screenshot, made once for every case.
-const std::vector<std::string>& screenshots(std::size_t count) {
-    static std::vector<std::string> made;
+// The screenshots, made once for every case.
+const std::vector<SharedBytes>& screenshots(std::size_t count) {
+    static std::vector<SharedBytes> made;
     while (made.size() < count)
-        made.push_back(base64Encode(bench::desktopScreenshotPNG(static_cast<unsigned>(made.size() + 1))));
+        made.emplace_back(bench::desktopScreenshotPNG(static_cast<unsigned>(made.size() + 1)));
     return made;
 }
 
 std::string historyJson(std::size_t pictures) {
     const auto& pngs = screenshots(pictures);
-    std::string text = R"({"entries": [)";
+    ClipboardHistoryStoreData data;
     int age = 0;
-    const auto add = [&](const std::string& fields) {
+    const auto add = [&](PersistedRecentClipboardEntry record) {
         const std::string number = std::to_string(++age);
-        text += std::string(age > 1 ? "," : "") + R"({"id": "E621E1F8-C36C-495A-93FC-)" +
-                std::string(12 - number.size(), '0') + number + R"(", "copiedAt": )" +
-                std::to_string(787000000 - age) + R"(, "pinned": false, "usageCount": 0, )" + fields + "}";
+        record.id = *Uuid::parse("E621E1F8-C36C-495A-93FC-" + std::string(12 - number.size(), '0') + number);
+        record.copiedAt = Date::fromSecondsSinceReferenceDate(787000000 - age);
+        data.entries.push_back(std::move(record));
     };
-    for (std::size_t i = 0; i < pictures; ++i)
-        add(R"("text": "", "autoTags": ["image"], "imagePNGData": ")" + pngs[i] + "\"");
-    for (int i = 0; i < 10; ++i)
-        add(R"("text": "short clip )" + std::to_string(i) + R"( https://example.com/", "autoTags": ["url"])");
-    return text + "]}";
+    for (std::size_t i = 0; i < pictures; ++i) {
+        PersistedRecentClipboardEntry record;
+        record.imagePNGData = pngs[i];
+        record.autoTags = {"image"};
+        add(std::move(record));
+    }
+    for (int i = 0; i < 10; ++i) {
+        PersistedRecentClipboardEntry record;
+        record.text = "short clip " + std::to_string(i) + " https://example.com/";
+        record.autoTags = {"url"};
+        add(std::move(record));
+    }
+    return encodeHistory(data);
 }
 
 // Starts corvane over the history, presses the hot key once it watches the clipboard, at least `askAt`
@@ -91,7 +102,20 @@ void BM_StartWithScreenshots(benchmark::State& state) {
             state.SkipWithError("corvane did not launch");
             return;
         }
-        state.counters["launchedS"] = bench::secondsSince(started);
+        const double launched = bench::secondsSince(started);
+        state.counters["launchedS"] = launched;
+        // Looked for beside the menu's measure, without holding up the hot key. A build that says
+        // nothing loaded its history within the launch.
+        double historyLoaded = launched;
+        std::jthread historyWatch([&] {
+            if (bench::waitFor(
+                    [&] {
+                        return readWholeFile(corvane.errorLog()).value_or("").find("the history is loaded") !=
+                               std::string::npos;
+                    },
+                    kFirstSeconds))
+                historyLoaded = bench::secondsSince(started);
+        });
         const double wait = askAt - bench::secondsSince(started);
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         observer.drain();
@@ -110,6 +134,8 @@ void BM_StartWithScreenshots(benchmark::State& state) {
         observer.waitForUnmap(mapped->first, kLimit);
         const double left = kFirstSeconds - bench::secondsSince(started);
         if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+        historyWatch.join();
+        state.counters["historyLoadedS"] = historyLoaded;
         state.counters["mainThreadFirst6sS"] = bench::mainThreadRunSeconds(corvane.pid());
         state.counters["processFirst6sS"] = bench::processRunSeconds(corvane.pid());
         state.counters["residentMiB"] = bench::residentMiB(corvane.pid());

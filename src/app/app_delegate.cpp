@@ -135,7 +135,9 @@ void AppDelegate::applicationDidFinishLaunching() {
                                       std::static_pointer_cast<MenuDelegate>(shared_from_this()));
     menus_.customMenu().setDefaultReceiver(std::static_pointer_cast<MenuActionTarget>(shared_from_this()));
     step("loadClipboardHistory");
-    capture_.history().loadClipboardHistory();
+    // Read off the main thread: the tray icon, the hot keys and the menu are up before a history of
+    // pictures is, and its rows join the menu when it is loaded.
+    capture_.history().startLoadingClipboardHistory();
     step("startClipboardTimer");
     capture_.pasteboardMonitor().startClipboardTimer();
     step("learnClipboardText");
@@ -163,10 +165,16 @@ void AppDelegate::applicationDidFinishLaunching() {
     step("promptLaunchAtLoginIfNeeded");
     system_.promptLaunchAtLoginIfNeeded();
     step("scheduleReviewPromptIfNeeded");
-    // Said either way, so that whoever watches the launch knows whether a question is coming.
-    logLine(logAreas::review, reviewPrompt_.isDue() ? "the review question is due; it is asked shortly"
-                                                    : "the review question is not due");
-    reviewPrompt_.scheduleReviewPromptIfNeeded(2.0);
+    // The clips' uses count towards the question: it is weighed once the history is loaded.
+    capture_.history().whenLoaded([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self) return;
+        // Said either way, so that whoever watches the launch knows whether a question is coming.
+        logLine(logAreas::review, self->reviewPrompt_.isDue()
+                                      ? "the review question is due; it is asked shortly"
+                                      : "the review question is not due");
+        self->reviewPrompt_.scheduleReviewPromptIfNeeded(2.0);
+    });
     step("showFeedbackIfAsked");
     const auto args = ports_.application.arguments();
     if (std::find(args.begin(), args.end(), "--show-feedback") != args.end())

@@ -339,17 +339,57 @@ std::vector<fs::path> removeStaleTemporaries(const fs::path& file) {
     return removed;
 }
 
-std::optional<std::string> readWholeFile(const fs::path& path, FileStamp* stamp) {
-    // Only a regular file is opened: opening a device can have effects of its own. O_NONBLOCK keeps a
-    // FIFO put in its place meanwhile from hanging the caller; regular files ignore it.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+namespace {
+
+// Opens `path` for a whole read when it is a regular file; -1 otherwise. Only a regular file is opened:
+// opening a device can have effects of its own. O_NONBLOCK keeps a FIFO put in its place meanwhile from
+// hanging the caller; regular files ignore it.
+int openRegularForReading(const fs::path& path, struct stat& info) {
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return -1;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return std::nullopt;
+        return -1;
     }
+    return fd;
+}
+
+}  // namespace
+
+std::optional<FileContents> readFileContents(const fs::path& path, FileStamp* stamp) {
+    struct stat info {};
+    const int fd = openRegularForReading(path, info);
+    if (fd < 0) return std::nullopt;
+    if (stamp) *stamp = stampOf(info);
+    // One byte more than the size found, to see a file that grew meanwhile.
+    std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    std::size_t used = 0;
+    while (true) {
+        if (used == capacity) {
+            auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            std::memcpy(bigger.get(), bytes.get(), used);
+            bytes = std::move(bigger);
+            capacity *= 2;
+        }
+        const ssize_t n = ::read(fd, bytes.get() + used, capacity - used);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return FileContents(std::move(bytes), used);
+}
+
+std::optional<std::string> readWholeFile(const fs::path& path, FileStamp* stamp) {
+    struct stat info {};
+    const int fd = openRegularForReading(path, info);
+    if (fd < 0) return std::nullopt;
     if (stamp) *stamp = stampOf(info);
     std::string content(static_cast<std::size_t>(info.st_size) + 1, '\0');
     std::size_t used = 0;

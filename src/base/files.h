@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -117,6 +118,22 @@ FileWriteResult writeFileAtomicallyThrough(const std::filesystem::path& path,
 // The content of a regular file; nullopt when it is missing, not a regular file or cannot be read. A
 // device or FIFO is never opened. `stamp`, when given, receives the version that was read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, FileStamp* stamp = nullptr);
+
+// A file's bytes read into a buffer that was not filled first: for big files, where the cost of clearing
+// hundreds of megabytes before the kernel copies them in counts.
+class FileContents {
+  public:
+    FileContents() = default;
+    FileContents(std::unique_ptr<char[]> bytes, std::size_t size) : bytes_(std::move(bytes)), size_(size) {}
+    std::string_view view() const { return {bytes_.get(), size_}; }
+    std::size_t size() const { return size_; }
+
+  private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+};
+// readWholeFile into such a buffer.
+std::optional<FileContents> readFileContents(const std::filesystem::path& path, FileStamp* stamp = nullptr);
 
 // Removes the temporary files writeFileAtomically left beside `file` when the process died while writing
 // (".<name>.tmp-XXXXXX", regular files of ours, in the folder of `file` itself): only at a start, when no

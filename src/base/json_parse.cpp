@@ -37,7 +37,6 @@ class Parser {
     // only that its brackets match (on the heap, not the stack) and that its strings end.
     bool skipNested(JsonValue& out) {
         std::vector<unsigned char> open;
-        std::string scratch;
         while (p_ < end_) {
             const unsigned char c = *p_;
             if (c == '{' || c == '[') {
@@ -52,8 +51,7 @@ class Parser {
                     return true;
                 }
             } else if (c == '"') {
-                scratch.clear();
-                if (!parseString(scratch)) return false;
+                if (!parseString(nullptr)) return false;
             } else {
                 ++p_;
             }
@@ -81,10 +79,11 @@ class Parser {
             case '[':
                 return parseArray(out, depth + 1);
             case '"': {
+                if (isRawMember()) return parseRawString(out);
                 out = std::string();
                 auto& string = out.get_ref<std::string&>();
                 const unsigned char* opening = p_;
-                if (!parseString(string)) return false;
+                if (!parseString(&string)) return false;
                 if (details_ && string.size() >= details_->stringSpansFrom)
                     details_->stringSpans.push_back({&string, static_cast<std::size_t>(opening + 1 - start_),
                                                      static_cast<std::size_t>(p_ - 1 - (opening + 1))});
@@ -102,6 +101,28 @@ class Parser {
             default:
                 return parseNumber(out);
         }
+    }
+
+    // Whether the value about to be read is a member whose long string is left in the text.
+    bool isRawMember() const {
+        return details_ && !details_->rawStringMember.empty() && !path_.empty() && path_.back().key &&
+               *path_.back().key == details_->rawStringMember;
+    }
+
+    // At the opening quote of such a member's string: checked as any string is, copied only when short.
+    bool parseRawString(JsonValue& out) {
+        const unsigned char* opening = p_;
+        if (!parseString(nullptr)) return false;
+        const auto length = static_cast<std::size_t>(p_ - 1 - (opening + 1));
+        if (length < details_->stringSpansFrom) {
+            p_ = opening;
+            out = std::string();
+            return parseString(&out.get_ref<std::string&>());
+        }
+        out = JsonValue::binary({});
+        details_->rawStrings.push_back(
+            {&out.get_binary(), static_cast<std::size_t>(opening + 1 - start_), length});
+        return true;
     }
 
     bool parseLiteral(std::string_view literal) {
@@ -124,7 +145,7 @@ class Parser {
         path_.push_back({&key, 0});
         while (true) {
             key.clear();
-            if (p_ == end_ || *p_ != '"' || !parseString(key)) return false;
+            if (p_ == end_ || *p_ != '"' || !parseString(&key)) return false;
             skipWhitespace();
             if (!consume(':')) return false;
             skipWhitespace();
@@ -161,12 +182,15 @@ class Parser {
     // Another value of a key the object has already: the first that holds something is kept.
     bool parseRepeatedValue(JsonValue& kept, int depth) {
         const std::size_t spansBefore = details_ ? details_->stringSpans.size() : 0;
+        const std::size_t rawBefore = details_ ? details_->rawStrings.size() : 0;
         JsonValue again;
         if (!parseValue(again, depth)) return false;
         if (holdsNothing(kept) && !holdsNothing(again)) {
             kept = std::move(again);  // the strings move with their values: their spans stay right
         } else if (details_) {
-            details_->stringSpans.resize(spansBefore);  // the strings of the value left out are gone
+            // The strings of the value left out are gone.
+            details_->stringSpans.resize(spansBefore);
+            details_->rawStrings.resize(rawBefore);
         }
         if (details_) details_->repeatedKeys.push_back(currentPath());
         return true;
@@ -206,13 +230,32 @@ class Parser {
         return true;
     }
 
-    // At the opening quote.
-    bool parseString(std::string& out) {
+    // Where the string whose text starts at `s` ends (its closing quote), or null when it does not. Only
+    // the escapes are looked at: what is between is checked as it is read.
+    const unsigned char* closingQuote(const unsigned char* s) const {
+        while (true) {
+            s = skipPlain<false>(s, end_);
+            if (s == end_) return nullptr;
+            if (*s == '"') return s;
+            s += *s == '\\' ? 2 : 1;
+            if (s >= end_) return nullptr;
+        }
+    }
+
+    // At the opening quote. Without `out` the string is only checked.
+    bool parseString(std::string* out) {
         ++p_;
+        if (out) {
+            // Room for the whole text at once: a picture's megabyte of Base64 is copied run by run between
+            // its escaped slashes, and must not be moved each time the string outgrows its buffer.
+            const unsigned char* closing = closingQuote(p_);
+            if (!closing) return false;
+            out->reserve(out->size() + static_cast<std::size_t>(closing - p_));
+        }
         while (true) {
             const unsigned char* run = p_;
             p_ = skipPlain<false>(p_, end_);
-            out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
+            if (out) out->append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
             if (p_ == end_) return false;
             unsigned char c = *p_;
             if (c == '"') {
@@ -226,41 +269,46 @@ class Parser {
             if (c < 0x20) return false;
             Utf8Step step = decodeUtf8(p_, end_);
             if (!step.wellFormed) return false;
-            out.append(reinterpret_cast<const char*>(p_), step.length);
+            if (out) out->append(reinterpret_cast<const char*>(p_), step.length);
             p_ += step.length;
         }
     }
 
     // At the backslash.
-    bool parseEscape(std::string& out) {
+    bool parseEscape(std::string* out) {
         ++p_;
         if (p_ == end_) return false;
         char c = static_cast<char>(*p_++);
+        char plain = 0;
         switch (c) {
             case '"':
             case '\\':
             case '/':
-                out.push_back(c);
-                return true;
+                plain = c;
+                break;
             case 'b':
-                out.push_back('\b');
-                return true;
+                plain = '\b';
+                break;
             case 'f':
-                out.push_back('\f');
-                return true;
+                plain = '\f';
+                break;
             case 'n':
-                out.push_back('\n');
-                return true;
+                plain = '\n';
+                break;
             case 'r':
-                out.push_back('\r');
-                return true;
+                plain = '\r';
+                break;
             case 't':
-                out.push_back('\t');
-                return true;
+                plain = '\t';
+                break;
             case 'u':
                 break;
             default:
                 return false;
+        }
+        if (c != 'u') {
+            if (out) out->push_back(plain);
+            return true;
         }
         std::uint32_t unit = 0;
         if (!parseHex4(unit)) return false;
@@ -271,7 +319,7 @@ class Parser {
                 return false;
             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
         }
-        appendUtf8(out, unit);
+        if (out) appendUtf8(*out, unit);
         return true;
     }
 
@@ -367,6 +415,7 @@ std::optional<JsonValue> decodeJson(std::string_view text) {
 std::optional<JsonValue> decodeJson(std::string_view text, JsonDecodeDetails& details) {
     details.repeatedKeys.clear();
     details.stringSpans.clear();
+    details.rawStrings.clear();
     JsonValue value;
     if (!Parser(text, &details).parseDocument(value)) return std::nullopt;
     // The value is moved into the optional; its strings stay where they are.

@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <algorithm>
+#include <mutex>
 #include <unordered_set>
+#include <utility>
 
 #include "base/log.h"
 #include "base/text.h"
@@ -141,11 +143,33 @@ void ClipHistory::recordClipboardEntry(
     std::optional<std::string> sourceAppBundleIdentifier, const std::vector<ClipboardAutoTag>& extraTags,
     std::optional<std::vector<ClipboardAutoTag>> textTags, std::optional<std::size_t> characterCount,
     std::optional<Date> copiedAt) {
+    DeferredRecord record{text,
+                          std::move(payloadItems),
+                          std::move(imagePNGData),
+                          std::move(sourceAppName),
+                          std::move(sourceAppBundleIdentifier),
+                          extraTags,
+                          std::move(textTags),
+                          characterCount,
+                          copiedAt,
+                          loop_.now()};
+    // Recorded once the file's clips are in place: it goes above them, and it is compared with them.
+    if (loading_) {
+        recordedDuringLoad_.push_back(std::move(record));
+        return;
+    }
+    recordEntry(std::move(record));
+}
+
+void ClipHistory::recordEntry(DeferredRecord record) {
     expireTimedPins(loop_.now());
 
-    auto tags = textTags ? std::move(*textTags) : detectAutoTags(text);
+    const SharedText& text = record.text;
+    auto& imagePNGData = record.imagePNGData;
+    const auto& copiedAt = record.copiedAt;
+    auto tags = record.textTags ? std::move(*record.textTags) : detectAutoTags(text);
     if (imagePNGData) tags.insert(tags.begin(), ClipboardAutoTag::image);
-    for (auto it = extraTags.rbegin(); it != extraTags.rend(); ++it)
+    for (auto it = record.extraTags.rbegin(); it != record.extraTags.rend(); ++it)
         if (!contains(tags, *it)) tags.insert(tags.begin(), *it);
 
     // A text clip's key is its text: looked at in place, never copied.
@@ -180,16 +204,16 @@ void ClipHistory::recordClipboardEntry(
     RecentClipboardEntry entry;
     entry.id = Uuid::random();
     entry.text = text;
-    entry.payloadItems = std::move(payloadItems);
+    entry.payloadItems = std::move(record.payloadItems);
     sharePayloadPlainText(entry.payloadItems, entry.text);
     entry.imagePNGData = std::move(imagePNGData);
     entry.autoTags = std::move(tags);
     entry.sourceAppName =
-        sourceAppName ? sourceAppName : (duplicate ? duplicate->sourceAppName : std::nullopt);
-    entry.sourceAppBundleIdentifier = sourceAppBundleIdentifier
-                                          ? sourceAppBundleIdentifier
+        record.sourceAppName ? record.sourceAppName : (duplicate ? duplicate->sourceAppName : std::nullopt);
+    entry.sourceAppBundleIdentifier = record.sourceAppBundleIdentifier
+                                          ? record.sourceAppBundleIdentifier
                                           : (duplicate ? duplicate->sourceAppBundleIdentifier : std::nullopt);
-    entry.copiedAt = copiedAt.value_or(loop_.now());
+    entry.copiedAt = copiedAt.value_or(record.recordedAt);
     entry.pinned = pinned;
     entry.pinnedUntil = keyPinnedForGood ? std::nullopt : pinnedUntil;
     entry.usageCount = usage;
@@ -203,7 +227,7 @@ void ClipHistory::recordClipboardEntry(
 
     if (entry.imagePNGData && hooks_.requestImageOCR) hooks_.requestImageOCR(imageKey, *entry.imagePNGData);
     if (hooks_.recordCapture)
-        hooks_.recordCapture(characterCount ? *characterCount : graphemeCount(entry.text),
+        hooks_.recordCapture(record.characterCount ? *record.characterCount : graphemeCount(entry.text),
                              entry.sourceAppBundleIdentifier);
     enforceHistoryLimit();
     fileIntoSmartFolders(entry, copiedAt.has_value());
@@ -344,6 +368,11 @@ void ClipHistory::rebuildSmartFolderClipboard() {
 }
 
 void ClipHistory::scheduleHistoryPersist() {
+    // A history without the file's clips is never written: the write waits for the load.
+    if (loading_) {
+        persistAfterLoad_ = true;
+        return;
+    }
     const double now = loop_.uptime();
     if (!oldestUnwrittenChangeAt_) oldestUnwrittenChangeAt_ = now;
     // Continuous changes keep moving the debounced write; the oldest one bounds how far.
@@ -367,6 +396,13 @@ void ClipHistory::historyLimitChanged() {
 // ------------------------------------------------------------------------------------------- the file
 
 void ClipHistory::persistHistoryNow(bool wait) {
+    if (loading_) {
+        if (!wait) {
+            persistAfterLoad_ = true;
+            return;
+        }
+        finishLoadingNow();
+    }
     if (pendingClipboardPersistWorkItem_) pendingClipboardPersistWorkItem_->cancel();
     pendingClipboardPersistWorkItem_.reset();
     oldestUnwrittenChangeAt_.reset();
@@ -401,6 +437,8 @@ void ClipHistory::persistHistoryNow(bool wait) {
 }
 
 void ClipHistory::persistPendingChanges() {
+    // A quit during the load: the file's clips and the copies that waited are written together.
+    finishLoadingNow();
     if (oldestUnwrittenChangeAt_) {
         persistHistoryNow(true);
         return;
@@ -423,46 +461,131 @@ std::optional<std::size_t> ClipHistory::indexOfHashedKey(const std::vector<Recen
     return std::nullopt;
 }
 
-void ClipHistory::loadClipboardHistory() {
+struct ClipHistory::PendingLoad {
+    std::mutex mutex;
+    std::optional<LoadedHistory> loaded;
+    Date readAt;
+};
+
+void ClipHistory::beginLoad() {
     loaded_ = true;
-    // Left by a write the process died in (a big history's can be tens of megabytes); at the launch's
-    // load no write of ours is running.
-    for (const auto& removed : removeStaleTemporaries(historyFile_))
-        logLine(logAreas::history, "removed the unfinished write " + removed.string());
     recentClipboard_.clear();
     smartFolderClipboard_.clear();
     imageStorageKeyCache_.clear();
     textKeyHashCache_.clear();
     clipboardImageCache_.clear();
-    auto loaded = loadHistoryClips(
-        historyFile_, loop_.now(), pins_, [this](const RecentClipboardEntry& e) { return storageKey(e); },
-        [this](const SharedText& text) { return detectAutoTags(text); });
-    if (loaded.damagedFileStayed) historyWriter_->keepUntilMovedAside(loop_.now());
-    if (!loaded.clips) return;
-    recentClipboard_ = std::move(*loaded.clips);
-    const std::size_t restored = recentClipboard_.size();
-    enforceHistoryLimit();
-    expireTimedPins(loop_.now());
-    rebuildSmartFolderClipboard();
-    // A quit writes only what changed, so a history that is not the file's is written once soon.
-    if (loaded.differsFromFile || recentClipboard_.size() != restored) scheduleHistoryPersist();
-    // The encoder learns the records now, in the background, rather than at the first copy's write: the
-    // pictures and long texts bring along where the file holds them, for the first write to copy them.
-    auto records = recordsFromClips(recentClipboard_);
-    for (auto& record : records.entries) {
-        if (auto place = loaded.imagesInFile.find(record.id); place != loaded.imagesInFile.end())
-            record.imageInFile = place->second;
-        if (auto place = loaded.textsInFile.find(record.id); place != loaded.textsInFile.end())
-            record.textInFile = place->second;
+}
+
+namespace {
+
+// The file's clips as the load finds them, with nothing of the history's own state: it may run on a queue.
+LoadedHistory readClipsOf(const std::filesystem::path& file, Date now, const SmartPluginRegistry& registry) {
+    // Left by a write the process died in (a big history's can be tens of megabytes); at the launch's
+    // load no write of ours is running.
+    for (const auto& removed : removeStaleTemporaries(file))
+        logLine(logAreas::history, "removed the unfinished write " + removed.string());
+    return readHistoryClips(
+        file, now, [](const RecentClipboardEntry& e) { return storageKeyFor(e.text, e.imagePNGData); },
+        [&registry](const SharedText& text) { return detectTextTags(registry, text); });
+}
+
+}  // namespace
+
+void ClipHistory::loadClipboardHistory() {
+    beginLoad();
+    const Date now = loop_.now();
+    adoptLoadedHistory(readClipsOf(historyFile_, now, registry_), now);
+}
+
+void ClipHistory::startLoadingClipboardHistory() {
+    if (!writeQueue_) {
+        loadClipboardHistory();
+        return;
     }
-    if (writeQueue_)
-        writeQueue_->async([data = std::move(records), encoder = encoder_] {
-            try {
-                static_cast<void>(encoder->encode(data));
-            } catch (const std::exception&) {
-                // Told by the write that meets it.
+    beginLoad();
+    auto pending = std::make_shared<PendingLoad>();
+    pending->readAt = loop_.now();
+    loading_ = pending;
+    // First on the write queue: no write of ours runs meanwhile, and none is queued before it ends.
+    writeQueue_->async(
+        [this, pending, file = historyFile_, registry = &registry_, loop = &loop_, alive = liveness_.weak()] {
+            auto loaded = readClipsOf(file, pending->readAt, *registry);
+            {
+                std::lock_guard lock(pending->mutex);
+                pending->loaded = std::move(loaded);
             }
+            loop->post([this, alive, pending] {
+                // The history is gone, or this load was ended early (a quit): nothing is left to do.
+                if (alive.expired() || loading_ != pending) return;
+                finishLoadingNow();
+            });
         });
+}
+
+void ClipHistory::whenLoaded(std::function<void()> then) {
+    if (loading_) {
+        afterLoad_.push_back(std::move(then));
+        return;
+    }
+    then();
+}
+
+void ClipHistory::finishLoadingNow() {
+    if (!loading_) return;
+    auto pending = std::exchange(loading_, nullptr);
+    std::optional<LoadedHistory> loaded;
+    {
+        std::lock_guard lock(pending->mutex);
+        loaded = std::move(pending->loaded);
+    }
+    if (!loaded) {
+        // Still being read: the queue runs it before this.
+        writeQueue_->sync([] {});
+        std::lock_guard lock(pending->mutex);
+        loaded = std::move(pending->loaded);
+    }
+    adoptLoadedHistory(loaded ? std::move(*loaded) : LoadedHistory(), pending->readAt);
+}
+
+void ClipHistory::adoptLoadedHistory(LoadedHistory loaded, Date readAt) {
+    applyPinnedTexts(loaded, pins_, [this](const SharedText& text) { return detectAutoTags(text); });
+    if (loaded.damagedFileStayed) historyWriter_->keepUntilMovedAside(readAt);
+    if (loaded.clips) {
+        // The image clips' keys were found with the pictures, off the main thread.
+        for (auto& [id, key] : loaded.imageKeys) imageStorageKeyCache_.insert_or_assign(id, std::move(key));
+        recentClipboard_ = std::move(*loaded.clips);
+        const std::size_t restored = recentClipboard_.size();
+        enforceHistoryLimit();
+        expireTimedPins(loop_.now());
+        rebuildSmartFolderClipboard();
+        // A quit writes only what changed, so a history that is not the file's is written once soon.
+        if (loaded.differsFromFile || recentClipboard_.size() != restored) scheduleHistoryPersist();
+        // The encoder learns the records now, in the background, rather than at the first copy's write: the
+        // pictures and long texts bring along where the file holds them, for the first write to copy them.
+        auto records = recordsFromClips(recentClipboard_);
+        for (auto& record : records.entries) {
+            if (auto place = loaded.imagesInFile.find(record.id); place != loaded.imagesInFile.end())
+                record.imageInFile = place->second;
+            if (auto place = loaded.textsInFile.find(record.id); place != loaded.textsInFile.end())
+                record.textInFile = place->second;
+        }
+        if (writeQueue_)
+            writeQueue_->async([data = std::move(records), encoder = encoder_] {
+                try {
+                    static_cast<void>(encoder->encode(data));
+                } catch (const std::exception&) {
+                    // Told by the write that meets it.
+                }
+            });
+    }
+    // In the order they were made, above the file's clips.
+    for (auto& record : std::exchange(recordedDuringLoad_, {})) recordEntry(std::move(record));
+    if (std::exchange(persistAfterLoad_, false)) scheduleHistoryPersist();
+    // Said once the rows can show the file's clips, for whoever waits for them.
+    logLine(logAreas::history,
+            "the history is loaded: " + std::to_string(recentClipboard_.size()) + " clips");
+    if (hooks_.scheduleMenuRefreshAfterRecording) hooks_.scheduleMenuRefreshAfterRecording();
+    for (auto& then : std::exchange(afterLoad_, {})) then();
 }
 
 // ----------------------------------------------------------------------------------------------- pins

@@ -16,6 +16,7 @@
 #include "clips/clip_model.h"
 #include "history/clip_pins.h"
 #include "history/history_file.h"
+#include "history/history_records.h"
 #include "history/pin_store.h"
 #include "platform/main_loop.h"
 #include "platform/user_defaults.h"
@@ -79,7 +80,19 @@ class ClipHistory : public PinnableHistory {
 
     // --- the file
     const std::filesystem::path& clipboardHistoryFileURL() const { return historyFile_; }
+    // Reads the file and puts its clips in place, here and now.
     void loadClipboardHistory();
+    // The launch's load: the file is read and decoded on the write queue (without one, here and now) and
+    // its clips put in place on the main thread once that is done, so that the launch does not wait for a
+    // history of pictures. Until then the history holds none of the file's clips: copies recorded
+    // meanwhile wait and are recorded after them, in order, and nothing is written, so no write can
+    // replace the file's clips.
+    void startLoadingClipboardHistory();
+    bool isLoading() const { return loading_ != nullptr; }
+    // Runs `then` once the file's clips are in place: now, unless a load is under way.
+    void whenLoaded(std::function<void()> then);
+    // A load under way ends now: waits for the read, then puts the clips in place (a quit during the load).
+    void finishLoadingNow();
     // Writes the whole history now. With `wait`, returns once the file is written; otherwise the
     // encoding and writing happen on the write queue, off the main thread. A write still queued when a
     // newer one is asked for is left out: the newer one writes its changes too.
@@ -150,6 +163,27 @@ class ClipHistory : public PinnableHistory {
     // Drops the cache lines of these entries unless they are still in the history or a folder list.
     void forgetCachedEntries(const std::vector<Uuid>& candidates);
 
+    // A copy recorded while the history loads, with the time it was recorded at.
+    struct DeferredRecord {
+        SharedText text;
+        std::vector<ClipboardSnapshotItem> payloadItems;
+        std::optional<SharedBytes> imagePNGData;
+        std::optional<std::string> sourceAppName;
+        std::optional<std::string> sourceAppBundleIdentifier;
+        std::vector<ClipboardAutoTag> extraTags;
+        std::optional<std::vector<ClipboardAutoTag>> textTags;
+        std::optional<std::size_t> characterCount;
+        std::optional<Date> copiedAt;
+        Date recordedAt;
+    };
+    // A load's result, handed from the queue that reads the file to the main thread.
+    struct PendingLoad;
+    void recordEntry(DeferredRecord record);
+    // Forgets the history held, before a load.
+    void beginLoad();
+    // Puts what the file held in place, then records the copies that waited.
+    void adoptLoadedHistory(LoadedHistory loaded, Date readAt);
+
     MainLoop& loop_;
     UserDefaults& defaults_;
     const SmartPluginRegistry& registry_;
@@ -179,6 +213,12 @@ class ClipHistory : public PinnableHistory {
     };
     std::shared_ptr<WriteState> writeState_ = std::make_shared<WriteState>();
     bool loaded_ = false;
+    // While the launch's load runs.
+    std::shared_ptr<PendingLoad> loading_;
+    std::vector<DeferredRecord> recordedDuringLoad_;
+    std::vector<std::function<void()>> afterLoad_;
+    // A change asked for a write during the load.
+    bool persistAfterLoad_ = false;
     Liveness liveness_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include "base/base64.h"
@@ -107,17 +108,17 @@ bool isCanonicalBase64Of(std::string_view text, const SharedBytes& image) {
 // Whether `raw`, a string's bytes in the file, is `decoded` (Base64 text) written as the codec writes it:
 // every "/" escaped, nothing else.
 bool isWrittenAsTheCodecWrites(std::string_view raw, std::string_view decoded) {
-    std::size_t at = 0;
-    for (char c : decoded) {
-        if (c == '/') {
-            if (raw.compare(at, 2, "\\/") != 0) return false;
-            at += 2;
-        } else {
-            if (at >= raw.size() || raw[at] != c) return false;
-            ++at;
-        }
+    // Compared a run between slashes at a time: a picture's text is a megabyte.
+    while (true) {
+        const auto slash = decoded.find('/');
+        const std::string_view run = decoded.substr(0, slash);
+        if (raw.substr(0, run.size()) != run) return false;
+        raw.remove_prefix(run.size());
+        if (slash == std::string_view::npos) return raw.empty();
+        if (raw.substr(0, 2) != "\\/") return false;
+        raw.remove_prefix(2);
+        decoded.remove_prefix(slash + 1);
     }
-    return at == raw.size();
 }
 
 // Notes where the file holds the record's picture, when that text is exactly what writing the picture
@@ -135,6 +136,57 @@ void notePlaceInFile(PersistedRecentClipboardEntry& entry, const JsonValue& reco
     if (!isCanonicalBase64Of(decoded, *entry.imagePNGData) || !isWrittenAsTheCodecWrites(raw, decoded))
         return;
     entry.imageInFile = HistoryFileSpan{file, span->second->offset, span->second->length, checksum64(raw)};
+}
+
+// A record's picture that the parser left in the file's text (JsonDecodeDetails::rawStringMember): taken
+// out of the record, to be decoded from the text once the record's other fields are read.
+struct RawImage {
+    std::string_view raw;
+    std::size_t offset = 0;
+};
+std::optional<RawImage> takeRawImage(
+    JsonValue& record, std::string_view text,
+    const std::unordered_map<const void*, const JsonRawString*>& rawStrings) {
+    if (!record.is_object()) return std::nullopt;
+    auto field = record.find("imagePNGData");
+    if (field == record.end() || !field->is_binary()) return std::nullopt;
+    auto raw = rawStrings.find(&field->get_binary());
+    if (raw == rawStrings.end()) return std::nullopt;
+    RawImage image{text.substr(raw->second->offset, raw->second->length), raw->second->offset};
+    record.erase(field);
+    return image;
+}
+
+// The picture's Base64 text from its bytes in the file, into `scratch` (one buffer for every picture): the
+// codec escapes only "/"; a string escaped otherwise is read as any JSON string.
+void unescapeBase64Text(std::string_view raw, std::string& scratch) {
+    scratch.clear();
+    scratch.reserve(raw.size());
+    for (std::string_view rest = raw; !rest.empty();) {
+        const auto escape = rest.find('\\');
+        scratch.append(rest.substr(0, escape));
+        if (escape == std::string_view::npos) return;
+        if (rest.substr(escape, 2) != "\\/") {
+            auto decoded = decodeJson(std::string("\"").append(raw).append("\""));
+            scratch =
+                decoded && decoded->is_string() ? decoded->get_ref<const std::string&>() : std::string();
+            return;
+        }
+        scratch.push_back('/');
+        rest.remove_prefix(escape + 2);
+    }
+}
+
+// Decodes the picture into the record, and notes where the file holds it when that text is exactly what
+// writing the picture gives. Throws JsonDecodeError as reading the field would.
+void decodeRawImage(PersistedRecentClipboardEntry& entry, const RawImage& image, const std::string& path,
+                    const FileStamp& file, std::string& scratch) {
+    unescapeBase64Text(image.raw, scratch);
+    auto png = base64Decode(scratch);
+    if (!png) detail::throwJsonDecodeError(path + ".imagePNGData", "not valid Base64");
+    entry.imagePNGData = SharedBytes(std::move(*png));
+    if (isCanonicalBase64Of(scratch, *entry.imagePNGData) && isWrittenAsTheCodecWrites(image.raw, scratch))
+        entry.imageInFile = HistoryFileSpan{file, image.offset, image.raw.size(), checksum64(image.raw)};
 }
 
 // Escapes `text` as the codec does, a bounded slice at a time, handing each slice to `write`. Slices end
@@ -329,31 +381,51 @@ std::optional<DecodedHistory> decodeHistory(std::string_view text, const FileSta
     JsonDecodeDetails details;
     // Pictures only: a small one costs next to nothing to encode again.
     details.stringSpansFrom = 4096;
+    // A picture's Base64 is decoded from the file's text, never copied out as a string first.
+    details.rawStringMember = "imagePNGData";
     auto document = decodeJson(text, details);
     if (!document || !document->is_object()) return std::nullopt;
     auto it = document->find("entries");
     if (it == document->end() || !it->is_array()) return std::nullopt;
     std::unordered_map<const std::string*, const JsonStringSpan*> spans;
     for (const auto& span : details.stringSpans) spans.emplace(span.value, &span);
+    std::unordered_map<const void*, const JsonRawString*> rawStrings;
+    for (const auto& raw : details.rawStrings) rawStrings.emplace(raw.value, &raw);
+    std::string scratch;
     DecodedHistory out;
     out.repeatedKeys = std::move(details.repeatedKeys);
     out.entries.reserve(it->size());
+    std::unordered_set<Uuid> ids;
+    ids.reserve(it->size());
     std::size_t index = 0;
     for (auto& record : *it) {
         try {
             auto taken = takeLongText(record, spans);
+            const auto rawImage = takeRawImage(record, text, rawStrings);
             JsonObjectReader reader(record, "entries[" + std::to_string(index) + "]");
             auto entry = PersistedRecentClipboardEntry::fromJson(reader);
-            notePlaceInFile(entry, record, text, spans, file);
+            if (rawImage) {
+                decodeRawImage(entry, *rawImage, reader.path(), file, scratch);
+            } else {
+                notePlaceInFile(entry, record, text, spans, file);
+            }
             if (taken) {
                 entry.text = SharedText(std::move(taken->text));
                 if (taken->span) noteTextPlaceInFile(entry, *taken->span, text, file);
+            }
+            // Its place in the file comes along: only the id is new.
+            if (!ids.insert(entry.id).second) {
+                do entry.id = Uuid::random();
+                while (!ids.insert(entry.id).second);
+                ++out.recordsGivenNewIds;
             }
             out.entries.push_back(std::move(entry));
         } catch (const JsonDecodeError& error) {
             ++out.undecodableRecords;
             logError(logAreas::history, std::string("record left out: ") + error.what());
         }
+        // Decoded: its text (a picture's megabyte of Base64) is not kept until the whole file is.
+        record = JsonValue();
         ++index;
     }
     return out;
@@ -375,14 +447,23 @@ HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now) {
         }
     };
     FileStamp stamp;
-    auto contents = readWholeFile(file, &stamp);
-    auto decoded = contents ? decodeHistory(*contents, stamp) : std::nullopt;
+    auto contents = readFileContents(file, &stamp);
+    auto decoded = contents ? decodeHistory(contents->view(), stamp) : std::nullopt;
+    const bool wasRead = contents.has_value();
+    // The records hold what they need of it: a history of pictures is not kept twice while it loads on.
+    contents.reset();
     if (!decoded) {
         result.status = HistoryReadResult::Status::unreadable;
-        keepAside(contents ? "history file cannot be decoded" : "history file cannot be read");
+        keepAside(wasRead ? "history file cannot be decoded" : "history file cannot be read");
         return result;
     }
     result.entries = std::move(decoded->entries);
+    result.recordsGivenNewIds = decoded->recordsGivenNewIds;
+    if (result.recordsGivenNewIds > 0) {
+        logLine(logAreas::history, std::to_string(result.recordsGivenNewIds) +
+                                       " record(s) of the history file had the id of an earlier record and "
+                                       "were given one of their own");
+    }
     if (decoded->undecodableRecords > 0 || !decoded->repeatedKeys.empty()) {
         result.status = HistoryReadResult::Status::partiallyLoaded;
         std::string why;

@@ -169,6 +169,9 @@ struct DecodedHistory {
     // The keys an object of the document repeats, by path ("entries", "entries[2].text"). Of each the
     // first value that holds something was read (see decodeJson).
     std::vector<std::string> repeatedKeys;
+    // How many records had the id of a record before them (another program's edit, two files joined) and
+    // were given a new one: the history tells its clips, their pictures and their texts apart by id.
+    std::size_t recordsGivenNewIds = 0;
 };
 // Nothing when the document is not JSON or has no "entries" array; otherwise every record that decodes.
 // The records' `imageInFile` and `textInFile` give places in `text`, stamped `file`.
@@ -178,6 +181,8 @@ std::optional<DecodedHistory> decodeHistory(std::string_view text, const FileSta
 struct HistoryReadResult {
     enum class Status { missing, loaded, partiallyLoaded, unreadable } status = Status::missing;
     std::vector<PersistedRecentClipboardEntry> entries;
+    // See DecodedHistory: the file should be written again with the new ids.
+    std::size_t recordsGivenNewIds = 0;
     // Where a damaged file was moved, when it was.
     std::optional<std::filesystem::path> movedAsideTo;
 

@@ -65,8 +65,8 @@ std::vector<RecentClipboardEntry> uniqueByStorageKey(const std::vector<RecentCli
     return out;
 }
 
-LoadedHistory loadHistoryClips(const std::filesystem::path& file, Date now, const PinStore& pins,
-                               const ClipStorageKey& storageKey, const DetectTextTags& detectTags) {
+LoadedHistory readHistoryClips(const std::filesystem::path& file, Date now, const ClipStorageKey& storageKey,
+                               const DetectTextTags& detectTags) {
     auto read = readHistoryFile(file, now);
     LoadedHistory loaded;
     loaded.damagedFileStayed = read.damagedFileStayed();
@@ -76,7 +76,7 @@ LoadedHistory loadHistoryClips(const std::filesystem::path& file, Date now, cons
 
     std::vector<RecentClipboardEntry> restored;
     restored.reserve(read.entries.size());
-    for (const auto& record : read.entries) {
+    for (auto& record : read.entries) {
         if (auto e = clipFromRecord(record, detectTags)) {
             // A text trimmed on the way in is not the file's any more.
             if (record.textInFile && e->text.size() == record.text.size())
@@ -84,47 +84,71 @@ LoadedHistory loadHistoryClips(const std::filesystem::path& file, Date now, cons
             restored.push_back(std::move(*e));
         }
         if (record.imageInFile) loaded.imagesInFile.emplace(record.id, *record.imageInFile);
+        // The clip shares the picture and the text: the record's hold on them goes now, not at the end.
+        record = PersistedRecentClipboardEntry();
     }
     // The first clip of each storage key. A text clip's key is its text, looked at in place: a history of
     // big clips is not copied into the set.
     std::vector<RecentClipboardEntry> clips;
     clips.reserve(restored.size());
-    std::vector<std::string> imageKeys;
-    imageKeys.reserve(restored.size());
     std::unordered_set<std::string_view, CanonicalHash, CanonicalEqual> seen;
     for (auto& e : restored) {
         std::string_view key = e.text;
-        if (e.imagePNGData) key = imageKeys.emplace_back(storageKey(e));
-        if (seen.insert(key).second) clips.push_back(std::move(e));
-    }
-    // Records left out (blank or repeated) or clips added for pinned texts.
-    loaded.differsFromFile =
-        read.status == HistoryReadResult::Status::partiallyLoaded || clips.size() != read.entries.size();
-
-    const auto pinnedTexts = pins.loadPinnedTexts();
-    if (!pinnedTexts.empty()) {
-        StorageKeySet pinnedSet(pinnedTexts.begin(), pinnedTexts.end());
-        for (auto& e : clips) {
-            const std::string imageKey = e.imagePNGData ? storageKey(e) : std::string();
-            if (pinnedSet.count(e.imagePNGData ? std::string_view(imageKey) : std::string_view(e.text))) {
-                e.pinned = true;
-                e.pinnedUntil.reset();
-            }
+        if (e.imagePNGData) {
+            // A node's key keeps its place when the map grows, so the set may look at it.
+            key = loaded.imageKeys.try_emplace(e.id, storageKey(e)).first->second;
         }
-        for (const auto& text : pinnedTexts) {
-            if (text.empty() || text.rfind("image:", 0) == 0) continue;
-            if (!seen.insert(std::string_view(text)).second) continue;
-            RecentClipboardEntry e;
-            e.id = Uuid::random();
-            e.text = text;
-            e.autoTags = detectTags(text);
-            e.copiedAt = Date::distantPast();
-            e.pinned = true;
+        if (seen.insert(key).second) {
             clips.push_back(std::move(e));
-            loaded.differsFromFile = true;
+        } else if (e.imagePNGData) {
+            loaded.imageKeys.erase(e.id);
         }
     }
+    // Records left out (blank, repeated or under an id given again) or clips added for pinned texts.
+    loaded.differsFromFile = read.status == HistoryReadResult::Status::partiallyLoaded ||
+                             clips.size() != read.entries.size() || read.recordsGivenNewIds > 0;
     loaded.clips = std::move(clips);
+    return loaded;
+}
+
+void applyPinnedTexts(LoadedHistory& loaded, const PinStore& pins, const DetectTextTags& detectTags) {
+    if (!loaded.clips) return;
+    const auto pinnedTexts = pins.loadPinnedTexts();
+    if (pinnedTexts.empty()) return;
+    auto& clips = *loaded.clips;
+    StorageKeySet pinnedSet(pinnedTexts.begin(), pinnedTexts.end());
+    std::unordered_set<std::string_view, CanonicalHash, CanonicalEqual> seen;
+    for (auto& e : clips) {
+        std::string_view key = e.text;
+        if (e.imagePNGData) {
+            const auto it = loaded.imageKeys.find(e.id);
+            if (it == loaded.imageKeys.end()) continue;
+            key = it->second;
+        }
+        seen.insert(key);
+        if (pinnedSet.count(key)) {
+            e.pinned = true;
+            e.pinnedUntil.reset();
+        }
+    }
+    for (const auto& text : pinnedTexts) {
+        if (text.empty() || text.rfind("image:", 0) == 0) continue;
+        if (!seen.insert(std::string_view(text)).second) continue;
+        RecentClipboardEntry e;
+        e.id = Uuid::random();
+        e.text = text;
+        e.autoTags = detectTags(text);
+        e.copiedAt = Date::distantPast();
+        e.pinned = true;
+        clips.push_back(std::move(e));
+        loaded.differsFromFile = true;
+    }
+}
+
+LoadedHistory loadHistoryClips(const std::filesystem::path& file, Date now, const PinStore& pins,
+                               const ClipStorageKey& storageKey, const DetectTextTags& detectTags) {
+    auto loaded = readHistoryClips(file, now, storageKey, detectTags);
+    applyPinnedTexts(loaded, pins, detectTags);
     return loaded;
 }
 

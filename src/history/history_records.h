@@ -45,10 +45,19 @@ struct LoadedHistory {
     std::unordered_map<Uuid, HistoryFileSpan> imagesInFile;
     // The same for long texts (PersistedRecentClipboardEntry::textInFile) that the clips keep whole.
     std::unordered_map<Uuid, HistoryFileSpan> textsInFile;
+    // The storage key of each image clip, found while reading (it digests the whole picture).
+    std::unordered_map<Uuid, std::string> imageKeys;
 };
 
-// Reads the history file and restores its clips: one per storage key, the permanently pinned keys
-// marked pinned, and a clip added for each pinned text the file lacks.
+// Reads the history file and restores its clips, one per storage key. Touches nothing but the file and
+// what it is given, so it may run off the main thread when `storageKey` and `detectTags` may.
+LoadedHistory readHistoryClips(const std::filesystem::path& file, Date now, const ClipStorageKey& storageKey,
+                               const DetectTextTags& detectTags);
+// Then, where the pins are kept: the permanently pinned keys marked pinned, and a clip added for each
+// pinned text the file lacks.
+void applyPinnedTexts(LoadedHistory& loaded, const PinStore& pins, const DetectTextTags& detectTags);
+
+// Both at once.
 LoadedHistory loadHistoryClips(const std::filesystem::path& file, Date now, const PinStore& pins,
                                const ClipStorageKey& storageKey, const DetectTextTags& detectTags);
 

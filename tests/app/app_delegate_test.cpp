@@ -75,6 +75,49 @@ TEST(AppDelegate, ShutdownRunsEveryStepInOrderAndWritesTheHistory) {
     EXPECT_NE(written->find("\"text\" : \"hello\""), std::string::npos);
 }
 
+// The history is read on its queue while the launch goes on: the hot keys are grabbed before it is in
+// place, copies made while it loads are recorded above its clips in the order they were made, and the
+// file is not written before it is in place.
+TEST(AppDelegate, CopiesMadeWhileTheHistoryLoadsGoAboveItsClipsAndTheFileIsKept) {
+    SimApp sim;
+    std::filesystem::create_directories(sim.dataFolder());
+    const std::string original = R"({"entries":[
+      {"id":"11111111-0000-4000-8000-000000000001","text":"old one","autoTags":[],"copiedAt":2,"pinned":false,"usageCount":0},
+      {"id":"11111111-0000-4000-8000-000000000002","text":"old two","autoTags":[],"copiedAt":1,"pinned":false,"usageCount":0}
+    ]})";
+    ASSERT_TRUE(writeFileAtomically(sim.historyFile(), original));
+    auto app = sim.launchWithoutHints();
+    EXPECT_TRUE(app->history().isLoading());
+    EXPECT_FALSE(sim.hotKeys.grabs().empty());
+
+    // Every queue but the one the history is read on runs, for as long as the copies take.
+    const auto runAllButTheLoad = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / 0.01); ++i) {
+            sim.loop.advance(0.01);
+            for (auto* q : sim.queues)
+                if (q->label() != CaptureAssembly::kHistoryWriteQueueLabel) q->drain();
+            sim.loop.runPending();
+        }
+    };
+    sim.pasteboard.simulateCopyString("copy one");
+    runAllButTheLoad(0.5);
+    sim.pasteboard.simulateCopyString("copy two");
+    runAllButTheLoad(3.0);
+    EXPECT_TRUE(app->history().recentClipboard().empty());
+    EXPECT_EQ(readWholeFile(sim.historyFile()), original);
+
+    sim.advance(3.0);
+    std::vector<std::string> texts;
+    for (const auto& e : app->history().recentClipboard()) texts.emplace_back(std::string_view(e.text));
+    EXPECT_EQ(texts, (std::vector<std::string>{"copy two", "copy one", "old one", "old two"}));
+    const auto written = readWholeFile(sim.historyFile()).value_or("");
+    const auto at = [&](const char* text) { return written.find(std::string("\"text\" : \"") + text); };
+    EXPECT_LT(at("copy two"), at("copy one"));
+    EXPECT_LT(at("copy one"), at("old one"));
+    EXPECT_LT(at("old one"), at("old two"));
+    EXPECT_NE(at("old two"), std::string::npos);
+}
+
 TEST(AppDelegate, SecondInstanceQuitsAtOnceAndLeavesTheHistoryFileAlone) {
     SimApp sim;
     std::filesystem::create_directories(sim.dataFolder());

@@ -52,6 +52,7 @@ TEST(ClipTagsApp, ALongTextIsTaggedByTheSameFirstBytesOnEveryRoad) {
         }
         // Loaded back at the next start, the clip has the tags it was recorded with.
         auto again = sim.launchWithoutHintsOrTranslation();
+        sim.drainQueues();  // the launch reads the history on a queue
         ASSERT_EQ(again->history().recentClipboard().size(), 1u);
         EXPECT_EQ(again->history().recentClipboard().front().autoTags, captured);
         again->applicationWillTerminate();

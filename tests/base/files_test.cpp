@@ -38,6 +38,26 @@ class FilesTest : public ::testing::Test {
     fs::path folder_;
 };
 
+// The read into a buffer that is not cleared first gives what the plain read gives, and the version read;
+// nothing from what is no regular file.
+TEST_F(FilesTest, AFileReadIntoAnUnclearedBufferIsWhatThePlainReadGives) {
+    std::string big(3 * 1024 * 1024 + 7, 'x');
+    for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>('a' + i % 26);
+    for (const std::string& content : {std::string(), std::string("{}"), big}) {
+        const fs::path file = folder_ / "history.json";
+        writePlain(file, content);
+        FileStamp stamp;
+        const auto read = readFileContents(file, &stamp);
+        ASSERT_TRUE(read) << content.size();
+        EXPECT_EQ(read->view(), content);
+        EXPECT_EQ(stamp, fileStamp(file));
+    }
+    const fs::path fifo = folder_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& none : {folder_ / "missing", fifo, folder_})
+        EXPECT_FALSE(readFileContents(none)) << none;
+}
+
 TEST_F(FilesTest, AtomicWriteReplacesTheFileWithOwnerOnlyPermissions) {
     fs::path file = folder_ / "clipboard-history.json";
     writePlain(file, "old content that is longer than the new one");

@@ -411,6 +411,37 @@ TEST(Json, LongStringsOfTheResultKnowWhereTheTextHoldsThem) {
     EXPECT_EQ(details.stringSpans[2].value, &(*decoded)["list"][0].get_ref<const std::string&>());
 }
 
+// The long strings of a named member are checked but left in the text: the value holds an empty binary,
+// the text's place is given; a short one, or one of another member, is read as any string.
+TEST(Json, LongStringsOfANamedMemberAreLeftInTheText) {
+    const std::string text =
+        R"({"pic": "abc\/defgh", "other": "abcdefgh", "list": [{"pic": "ab"}, {"pic": "ABCDEFGH"}],)"
+        R"( "again": {"pic": "", "pic": "12345678", "pic": "left out"}})";
+    JsonDecodeDetails details;
+    details.stringSpansFrom = 7;
+    details.rawStringMember = "pic";
+    const auto decoded = decodeJson(text, details);
+    ASSERT_TRUE(decoded);
+    std::vector<std::string> left;  // the text at each place, in order
+    for (const auto& raw : details.rawStrings) left.push_back(text.substr(raw.offset, raw.length));
+    EXPECT_EQ(left, (std::vector<std::string>{R"(abc\/defgh)", "ABCDEFGH", "12345678"}));
+    EXPECT_TRUE((*decoded)["pic"].is_binary());
+    EXPECT_EQ(details.rawStrings[0].value, &(*decoded)["pic"].get_binary());
+    EXPECT_EQ(details.rawStrings[2].value, &(*decoded)["again"]["pic"].get_binary());
+    EXPECT_EQ((*decoded)["other"], "abcdefgh");
+    EXPECT_EQ((*decoded)["list"][0]["pic"], "ab");
+    EXPECT_EQ(details.repeatedKeys, (std::vector<std::string>{"again.pic", "again.pic"}));
+
+    // A string left in the text is checked all the same: a document with a broken one is refused.
+    for (const char* broken :
+         {"{\"pic\": \"abcdefgh\\x\"}", "{\"pic\": \"abcdefgh\x01\"}", "{\"pic\": \"abcdefgh"}) {
+        JsonDecodeDetails again;
+        again.stringSpansFrom = 7;
+        again.rawStringMember = "pic";
+        EXPECT_FALSE(decodeJson(broken, again)) << broken;
+    }
+}
+
 TEST(Json, IntegerFieldsTakeWholeNumbersWithinRange) {
     struct Case {
         const char* text;

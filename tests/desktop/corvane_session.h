@@ -114,12 +114,27 @@ class CorvaneSession {
     // `untilLaunched` is false (a launch that stops at a modal offer), done with its launch.
     bool start(bool untilLaunched = true) {
         const std::size_t launchedBefore = launchedLines();
+        const std::size_t loadedBefore = linesOf(kHistoryLoadedLine);
         pid_ = spawn();
         if (pid_ <= 0) return false;
         if (!waitUntil([&] { return holdsLock() || hasExited(); }, kLaunchWait) || !holdsLock()) return false;
         if (!untilLaunched) return true;
-        return waitUntil([&] { return launchedLines() > launchedBefore || hasExited(); }, kLaunchWait) &&
-               launchedLines() > launchedBefore;
+        // The history is read off the main thread: its clips are in the menus once it says so.
+        const auto up = [&] {
+            return launchedLines() > launchedBefore && linesOf(kHistoryLoadedLine) > loadedBefore;
+        };
+        return waitUntil([&] { return up() || hasExited(); }, kLaunchWait) && up();
+    }
+
+    // The line corvane writes once the history file's clips are in place.
+    static constexpr const char* kHistoryLoadedLine = "[Corvane History] notice: the history is loaded: ";
+
+    // How many lines of the log begin with `line`.
+    std::size_t linesOf(const char* line) const {
+        const std::string log = readWholeFile(logFile()).value_or("");
+        std::size_t count = 0;
+        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+        return count;
     }
 
     // The line corvane writes once the tray host has embedded and shown its icon: a click on it counts.

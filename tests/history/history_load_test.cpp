@@ -1,0 +1,222 @@
+// The history file's load: read off the main thread at launch, with copies made meanwhile recorded above
+// the file's clips and no write before it ends; and records of the file that share an id.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "base/files.h"
+#include "base/log.h"
+#include "history_fixture.h"
+
+namespace corvane {
+namespace {
+
+using testing::HistoryTest;
+
+PersistedRecentClipboardEntry textRecord(const std::string& id, const std::string& text, double copiedAt,
+                                         std::int64_t usage = 0) {
+    PersistedRecentClipboardEntry record;
+    record.id = *Uuid::parse(id);
+    record.text = text;
+    record.autoTags = {"text"};
+    record.copiedAt = Date::fromSecondsSince1970(copiedAt);
+    record.usageCount = usage;
+    return record;
+}
+
+PersistedRecentClipboardEntry imageRecord(const std::string& id, const Bytes& png, double copiedAt) {
+    auto record = textRecord(id, "", copiedAt);
+    record.imagePNGData = SharedBytes(png);
+    record.autoTags = {"image"};
+    return record;
+}
+
+void writeHistory(const std::filesystem::path& file, std::vector<PersistedRecentClipboardEntry> records) {
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(writeFileAtomically(file, encodeHistory(ClipboardHistoryStoreData{std::move(records)})));
+}
+
+// The records a file holds, as the next start reads them.
+std::vector<PersistedRecentClipboardEntry> recordsIn(const std::filesystem::path& file) {
+    auto decoded = decodeHistory(readWholeFile(file).value_or(""));
+    return decoded ? decoded->entries : std::vector<PersistedRecentClipboardEntry>{};
+}
+
+class HistoryLoadTest : public HistoryTest {
+  protected:
+    void SetUp() override {
+        loop.setNow(Date::fromSecondsSince1970(1.8e9));
+        writeHistory(
+            history->clipboardHistoryFileURL(),
+            {textRecord("11111111-0000-4000-8000-000000000001", "old 1", 1.7e9 + 3),
+             textRecord("11111111-0000-4000-8000-000000000002", "old 2", 1.7e9 + 2, 4),
+             imageRecord("11111111-0000-4000-8000-000000000003", bytesFromString("picture"), 1.7e9 + 1)});
+        original = readWholeFile(history->clipboardHistoryFileURL()).value_or("");
+        ASSERT_FALSE(original.empty());
+    }
+
+    std::string fileNow() const { return readWholeFile(history->clipboardHistoryFileURL()).value_or(""); }
+
+    std::string original;
+};
+
+// Copies made while the file is read wait for its clips and go above them in the order they were made,
+// none lost; a copy of a clip the file holds moves that clip up with its uses. Until the load ends nothing
+// is written, however long it takes, so the file's clips cannot be written over.
+TEST_F(HistoryLoadTest, CopiesMadeDuringTheLoadGoAboveTheFilesClipsInOrderAndNothingIsWrittenBefore) {
+    history->startLoadingClipboardHistory();
+    EXPECT_TRUE(history->isLoading());
+    EXPECT_TRUE(history->recentClipboard().empty());
+    // What the launch leaves for the loaded history (the review question weighs the clips' uses).
+    std::optional<std::size_t> clipsSeenAfterTheLoad;
+    history->whenLoaded([&] { clipsSeenAfterTheLoad = history->recentClipboard().size(); });
+
+    record("new A");
+    const Date copiedA = loop.now();
+    loop.advance(0.2);
+    record("new B");
+    record("old 2");
+    history->persistHistoryNow(false);
+    // Far past every write's delay, the read still queued.
+    loop.advance(10);
+    EXPECT_EQ(queue.pendingCount(), 1u);
+    EXPECT_EQ(fileNow(), original);
+    EXPECT_TRUE(captures.empty());
+    EXPECT_FALSE(clipsSeenAfterTheLoad);
+
+    queue.drain();
+    loop.advance(0);
+    EXPECT_FALSE(history->isLoading());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"old 2", "new B", "new A", "old 1", ""}));
+    EXPECT_EQ(find("old 2")->usageCount, 4);
+    EXPECT_EQ(find("new A")->copiedAt, copiedA);
+    EXPECT_EQ(captures.size(), 3u);
+    EXPECT_EQ(history->smartFolderClipboard().at(SmartFolderKind::images).size(), 1u);
+    EXPECT_EQ(clipsSeenAfterTheLoad, 5u);
+
+    // Written once the load is done, with the file's clips.
+    settle(2.5);
+    std::vector<std::string> written;
+    for (const auto& r : recordsIn(history->clipboardHistoryFileURL())) written.push_back(r.text);
+    EXPECT_EQ(written, texts());
+}
+
+// A quit during the load waits for it: the file's clips and the copies made meanwhile are written
+// together, and the load's own ending, come later, changes nothing.
+TEST_F(HistoryLoadTest, AQuitDuringTheLoadWritesTheFilesClipsWithTheCopiesMadeMeanwhile) {
+    history->startLoadingClipboardHistory();
+    record("made during the load");
+    history->persistPendingChanges();
+    EXPECT_FALSE(history->isLoading());
+    const std::vector<std::string> expected{"made during the load", "old 1", "old 2", ""};
+    EXPECT_EQ(texts(), expected);
+    std::vector<std::string> written;
+    for (const auto& r : recordsIn(history->clipboardHistoryFileURL())) written.push_back(r.text);
+    EXPECT_EQ(written, expected);
+
+    loop.advance(1);
+    queue.drain();
+    loop.advance(1);
+    EXPECT_EQ(texts(), expected);
+}
+
+// A quit during a load with no copy made leaves the file as it was.
+TEST_F(HistoryLoadTest, AQuitDuringALoadWithNothingChangedLeavesTheFileAlone) {
+    history->startLoadingClipboardHistory();
+    history->persistPendingChanges();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"old 1", "old 2", ""}));
+    EXPECT_EQ(fileNow(), original);
+}
+
+// Records of the file under one id (another program's edit, two files joined): each keeps its own text
+// and picture, the later ones under new ids, said once for the file; the next write keeps every one.
+TEST_F(HistoryTest, RecordsThatShareAnIdEachKeepTheirOwnTextAndPicture) {
+    const std::string id = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
+    const std::string first = "FIRST " + std::string(70 * 1024, 'a');
+    const std::string second = "SECOND " + std::string(70 * 1024, 'b');
+    const Bytes pictureA = bytesFromString(std::string(9000, 'A') + "/first picture/");
+    const Bytes pictureB = bytesFromString(std::string(9000, 'B') + "/second picture/");
+    struct Case {
+        const char* name;
+        std::vector<PersistedRecentClipboardEntry> records;
+    };
+    const std::vector<Case> cases{
+        {"two long texts", {textRecord(id, first, 1.7e9 + 2), textRecord(id, second, 1.7e9 + 1)}},
+        {"two short texts", {textRecord(id, "first", 1.7e9 + 2), textRecord(id, "second", 1.7e9 + 1)}},
+        {"two pictures", {imageRecord(id, pictureA, 1.7e9 + 2), imageRecord(id, pictureB, 1.7e9 + 1)}},
+        {"a long text and a picture",
+         {textRecord(id, first, 1.7e9 + 2), imageRecord(id, pictureB, 1.7e9 + 1)}},
+        {"three records, one between with another id",
+         {imageRecord(id, pictureA, 1.7e9 + 3),
+          textRecord("11111111-0000-4000-8000-000000000001", first, 1.7e9 + 2),
+          textRecord(id, second, 1.7e9 + 1)}},
+        {"the same id written in lower case",
+         {textRecord(id, first, 1.7e9 + 2),
+          textRecord("e621e1f8-c36c-495a-93fc-0c247a3e6e5f", second, 1.7e9 + 1)}},
+    };
+    // What each record holds, in order: its first bytes, its size and its digest.
+    const auto contents = [](const auto& list) {
+        std::vector<std::string> out;
+        for (const auto& e : list) {
+            const std::string held =
+                e.imagePNGData
+                    ? std::string(e.imagePNGData->data(), e.imagePNGData->data() + e.imagePNGData->size())
+                    : std::string(std::string_view(e.text));
+            out.push_back(std::string(e.imagePNGData ? "image " : "text ") + held.substr(0, 8) + "… " +
+                          std::to_string(held.size()) + " bytes " +
+                          std::to_string(std::hash<std::string>{}(held)));
+        }
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = home.root() / "data" / "clipboard-history.json";
+        std::filesystem::remove(file);
+        writeHistory(file, c.records);
+        const auto expected = contents(c.records);
+
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        auto loaded = makeHistory();
+        loaded->loadClipboardHistory();
+        setLogSink(nullptr);
+        EXPECT_EQ(contents(loaded->recentClipboard()), expected);
+        std::unordered_set<Uuid> ids;
+        for (const auto& e : loaded->recentClipboard()) ids.insert(e.id);
+        EXPECT_EQ(ids.size(), c.records.size());
+        EXPECT_EQ(loaded->recentClipboard().front().id, c.records.front().id);
+        EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                                [](const std::string& l) {
+                                    return l.find("notice") != std::string::npos &&
+                                           l.find("had the id of an earlier record") != std::string::npos;
+                                }),
+                  1);
+
+        // A copy, then the write: every record is written with what it held, under an id of its own.
+        loaded->recordClipboardEntry("a copy", {testing::textItem("a copy")}, std::nullopt, std::nullopt,
+                                     std::nullopt);
+        settle(2.5);
+        auto written = recordsIn(file);
+        ASSERT_FALSE(written.empty());
+        written.erase(written.begin());
+        EXPECT_EQ(contents(written), expected);
+
+        // Read again: the same, with nothing left to say.
+        logged.clear();
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        auto again = makeHistory();
+        again->loadClipboardHistory();
+        setLogSink(nullptr);
+        auto reloaded = again->recentClipboard();
+        reloaded.erase(reloaded.begin());
+        EXPECT_EQ(contents(reloaded), expected);
+        EXPECT_TRUE(std::none_of(logged.begin(), logged.end(), [](const std::string& l) {
+            return l.find("had the id of an earlier record") != std::string::npos;
+        }));
+        settle(2.5);
+    }
+}
+
+}  // namespace
+}  // namespace corvane
