@@ -125,8 +125,9 @@ FileWriteResult writeFileAtomically(const fs::path& path, const std::vector<std:
 // straight into that buffer: a small file costs one write, and a big one few system calls, its slices big
 // enough for the page cache to take them in large folios. Not copy_file_range: where the file system
 // cannot share blocks it copies through a small pipe, which costs half as much processor time again as
-// the one more copy made here with the check of the bytes read (a splice through a bigger pipe of our own
-// costs as much as this copy and checks nothing). And no file system can share a history's blocks: a copy
+// the one more copy made here with the check of the bytes read. A splice through a bigger pipe of our own
+// saves about what reading and checking the bytes costs, because it checks nothing: a file changed in
+// place whose stamp cannot tell would be copied. And no file system can share a history's blocks: a copy
 // put in front of the others moves everything after it by its own length, so the old file's blocks never
 // fall on the new file's block boundaries.
 class AtomicFileSink final : public FileContentSink {
