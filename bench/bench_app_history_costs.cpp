@@ -2,8 +2,8 @@
 // this process: the launch, how long a copy takes to reach the history file, and how long a SIGTERM
 // takes to end the process, with resident memory at its peak and after. The cases: a history holding one
 // image record of 300 MB; a settings file of a million keys; a text of 50 MB copied over a history of 20
-// screenshots; ten short copies over a history of 200 clips with 20 screenshots, read at launch (the
-// processor time each copy costs, the write of the whole history included). A copy should reach the file
+// screenshots; ten short copies over a history of 200 clips with 20, 66 or 190 screenshots, read at launch
+// (the processor time each copy costs, the write of the whole history included). A copy should reach the file
 // within 2 s in each, and the quit take at most 3 s. Each case starts its own corvane in private folders
 // ($CORVANE_BENCH_APP names another build to run). Needs $DISPLAY (scripts/run-benchmarks.sh starts Xvfb).
 #include <fcntl.h>
@@ -340,7 +340,8 @@ bool waitUntilIdle(const App& app, double limit) {
         limit);
 }
 
-// Ten short copies over a history of 200 clips of which `pictures` are screenshots, read at launch: the
+// Ten short copies over a history of 200 clips of which `pictures` are screenshots (spread evenly, about
+// 1.1 MB of the file each: 20, 66 and 190 give files of about 20, 70 and 200 MB), read at launch: the
 // processor time corvane spends on each copy (its capture, the history's update and the write of the
 // whole file), as the median and the largest of the ten, and resident memory after them.
 void BM_ShortCopiesOverScreenshotsReadAtLaunch(benchmark::State& state) {
@@ -352,7 +353,7 @@ void BM_ShortCopiesOverScreenshotsReadAtLaunch(benchmark::State& state) {
             for (unsigned i = 0; i < 200; ++i) {
                 const int age = 1000 - static_cast<int>(i);
                 data.entries.push_back(
-                    i % 9 == 0 && i / 9 < pictures
+                    i * pictures % 200 < pictures
                         ? imageRecord(bench::desktopScreenshotPNG(i), age)
                         : textRecord("an older text clip number " + std::to_string(i), age));
             }
@@ -400,9 +401,66 @@ void BM_ShortCopiesOverScreenshotsReadAtLaunch(benchmark::State& state) {
 BENCHMARK(BM_ShortCopiesOverScreenshotsReadAtLaunch)
     ->ArgName("pictures")
     ->Arg(20)
+    ->Arg(66)
+    ->Arg(190)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// The history file's write alone after one short copy, on this thread: a history of 200 clips of which
+// `pictures` are pictures of about 0.8 MB (as big in the file as the screenshots above, 1.1 MB of Base64
+// each), read from the file as at launch. Each iteration records a short text and writes the file; the
+// processor time is the process's (the kernel's work for the write included). The history keeps 200 clips,
+// so the file's size stays the same from copy to copy.
+void BM_HistoryWriteAfterAShortCopy(benchmark::State& state) {
+    const auto pictures = static_cast<unsigned>(state.range(0));
+    const fs::path folder =
+        fs::temp_directory_path() / ("corvane-bench-history-write-" + std::to_string(::getpid()));
+    const fs::path file = folder / "clipboard-history.json";
+    createPrivateFolders(folder);
+    ClipboardHistoryStoreData data;
+    for (unsigned i = 0; i < 200; ++i) {
+        const int age = 1000 - static_cast<int>(i);
+        data.entries.push_back(i * pictures % 200 < pictures
+                                   ? imageRecord(pngLikeNoise(800 * 1024, i), age)
+                                   : textRecord("an older text clip number " + std::to_string(i), age));
+    }
+    if (!writeHistory(file, data)) {
+        state.SkipWithError("cannot write the history");
+        return;
+    }
+    const HistoryReadResult read = readHistoryFile(file, Date::fromSecondsSince1970(1.8e9));
+    if (read.status != HistoryReadResult::Status::loaded) {
+        state.SkipWithError("cannot read the history");
+        return;
+    }
+    data.entries = read.entries;
+    HistoryFileEncoder encoder;
+    int copy = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        data.entries.pop_back();
+        ++copy;
+        data.entries.insert(data.entries.begin(),
+                            textRecord("short copy " + std::to_string(copy), 2000 + copy));
+        state.ResumeTiming();
+        if (!writeHistoryFile(file, encoder.encode(data))) {
+            state.SkipWithError("cannot write the history");
+            break;
+        }
+    }
+    state.counters["fileMB"] = static_cast<double>(fs::file_size(file)) / (1 << 20);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+BENCHMARK(BM_HistoryWriteAfterAShortCopy)
+    ->ArgName("pictures")
+    ->Arg(20)
+    ->Arg(66)
+    ->Arg(190)
+    ->Iterations(15)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane

@@ -124,9 +124,12 @@ FileWriteResult writeFileAtomically(const fs::path& path, const std::vector<std:
 // Gathers the content in a buffer and writes it a slice at a time, and reads the ranges of another file
 // straight into that buffer: a small file costs one write, and a big one few system calls, its slices big
 // enough for the page cache to take them in large folios. Not copy_file_range: where the file system
-// cannot share blocks (and none can for ranges that start and end anywhere in a block, as a history's
-// pictures do) it copies through a pipe a page at a time, and that work per page costs more than the one
-// more copy made here.
+// cannot share blocks it copies through a small pipe, which costs half as much processor time again as
+// the one more copy made here with the check of the bytes read. A splice through a bigger pipe of our own
+// saves about what reading and checking the bytes costs, because it checks nothing: a file changed in
+// place whose stamp cannot tell would be copied. And no file system can share a history's blocks: a copy
+// put in front of the others moves everything after it by its own length, so the old file's blocks never
+// fall on the new file's block boundaries.
 class AtomicFileSink final : public FileContentSink {
     // The buffer a thread gathers the files it writes in, kept for its next write: a history of many
     // pictures is written again after every copy, and fresh pages for each write cost more than keeping

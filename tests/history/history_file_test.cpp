@@ -1001,6 +1001,192 @@ TEST(HistoryFileWriter, AFileEditedInPlaceWithItsTimesPutBackGivesNoBytesToTheNe
     }
 }
 
+// A history read at launch (where the file holds its long text and its picture's text noted with the
+// version read), then edited in place by another program before the first write: inside the long text or
+// the picture's text, its times put back, and where the file's stamp cannot tell (a clock too coarse for
+// the change time to move). The first write never copies the edited bytes: the file is byte for byte what
+// the codec writes of the clips read, and it loads them whole.
+TEST(HistoryFileWriter, AFileEditedInPlaceBetweenTheLoadAndTheFirstWriteGivesItNoBytes) {
+    testing::TempHome home;
+    const auto file = home.root() / "data" / "clipboard-history.json";
+    struct Case {
+        const char* name;
+        bool inPicture;
+        std::string_view edit;
+        bool stampCannotTell;
+    };
+    const Case cases[] = {
+        {"a letter of the long text changed", false, "Q", false},
+        {"a stray quote in the picture's text", true, "\"", false},
+        {"the long text changed, the stamp unchanged", false, "z", true},
+        {"the picture's text changed, the stamp unchanged", true, "A", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        PersistedRecentClipboardEntry shortText;
+        shortText.id = Uuid::random();
+        shortText.text = "untouched";
+        PersistedRecentClipboardEntry longText;
+        longText.id = Uuid::random();
+        while (longText.text.size() < kHistoryPlacedTextBytes + 1000)
+            longText.text = std::string(longText.text) + "a long line / with \xC3\xA9 and \\ in it\n";
+        ClipboardHistoryStoreData atLaunch;
+        atLaunch.entries = {shortText, longText, pictureRecord(5, 120001, 89)};
+        writeFile(file, encodeHistory(atLaunch));
+
+        auto read = readHistoryFile(file, Date::fromSecondsSince1970(1.8e9));
+        ASSERT_EQ(read.status, HistoryReadResult::Status::loaded);
+        ASSERT_EQ(read.entries.size(), 3u);
+        ASSERT_TRUE(read.entries[1].textInFile && read.entries[2].imageInFile);
+        const HistoryFileSpan& edited =
+            c.inPicture ? *read.entries[2].imageInFile : *read.entries[1].textInFile;
+        editInPlaceKeepingTimes(file, edited.offset + 100, c.edit);
+        if (c.stampCannotTell) {
+            const auto stamp = fileStamp(file);
+            ASSERT_TRUE(stamp);
+            read.entries[1].textInFile->file = *stamp;
+            read.entries[2].imageInFile->file = *stamp;
+        }
+
+        ClipboardHistoryStoreData current;
+        current.entries = read.entries;
+        PersistedRecentClipboardEntry copy;
+        copy.id = Uuid::random();
+        copy.text = "a copy after the edit";
+        current.entries.insert(current.entries.begin(), copy);
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        HistoryFileEncoder encoder;
+        const bool written = static_cast<bool>(writeHistoryFile(file, encoder.encode(current)));
+        setLogSink(nullptr);
+        ASSERT_TRUE(written);
+        const std::string held = encodeHistory(current);
+        const std::string inFile = readWholeFile(file).value_or("");
+        EXPECT_TRUE(inFile == held)
+            << "the file differs from byte "
+            << std::mismatch(inFile.begin(), inFile.end(), held.begin(), held.end()).first - inFile.begin();
+        if (c.stampCannotTell) {
+            EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+                return line.find("changed by another program") != std::string::npos;
+            }));
+        }
+        const auto again = readHistoryFile(file, Date::fromSecondsSince1970(1.8e9));
+        EXPECT_EQ(again.status, HistoryReadResult::Status::loaded);
+        ASSERT_EQ(again.entries.size(), 4u);
+        EXPECT_EQ(again.entries[2].text.str(), longText.text.str());
+        const ByteView picture = again.entries[3].imagePNGData->bytes();
+        const ByteView original = atLaunch.entries[2].imagePNGData->bytes();
+        EXPECT_TRUE(std::equal(picture.begin(), picture.end(), original.begin(), original.end()));
+    }
+}
+
+// Histories of each kind a write meets (short texts, long texts, pictures, pins, all of them together),
+// read at launch, then written after each change a session makes (a short copy, a pin for a while, a pin
+// for good, a use, the oldest clip leaving, another copy): each file is byte for byte what the codec
+// writes of the clips held, and the last one reads back to them.
+TEST(HistoryFileWriter, EveryKindOfHistoryIsWrittenAsTheCodecWritesItAfterEachChange) {
+    testing::TempHome home;
+    const auto file = home.root() / "data" / "clipboard-history.json";
+    auto text = [](std::string value, bool pinned = false, std::optional<Date> until = std::nullopt) {
+        PersistedRecentClipboardEntry record;
+        record.id = Uuid::random();
+        record.text = std::move(value);
+        record.autoTags = {"text"};
+        record.sourceAppName = "Editor";
+        record.copiedAt = Date::fromSecondsSinceReferenceDate(787061432.5);
+        record.pinned = pinned;
+        record.pinnedUntil = until;
+        return record;
+    };
+    auto longText = [&](char letter) {
+        std::string value;
+        while (value.size() < kHistoryPlacedTextBytes + 5000)
+            value += std::string(1, letter) + " \"/\\\xC3\xA9\n";
+        return text(value);
+    };
+    auto picture = [](unsigned seed) { return pictureRecord(seed, 90000 + seed * 1001, 97); };
+    const Date inAnHour = Date::fromSecondsSinceReferenceDate(787064600);
+    struct Kind {
+        const char* name;
+        std::vector<PersistedRecentClipboardEntry> records;
+    };
+    const Kind kinds[] = {
+        {"short texts", {text("https://example.com/a"), text("\"quoted\" \\ \xC3\xA9\t"), text("last")}},
+        {"long texts", {text("short"), longText('a'), longText('b')}},
+        {"pictures", {picture(3), text("between"), picture(7), picture(11)}},
+        {"pins", {text("for good", true), text("for a while", true, inAnHour), text("not pinned")}},
+        {"all of them",
+         {picture(13), longText('c'), text("pinned", true, inAnHour), picture(17), text("old")}},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        std::filesystem::remove(file);
+        ClipboardHistoryStoreData atLaunch;
+        atLaunch.entries = kind.records;
+        writeFile(file, encodeHistory(atLaunch));
+        auto read = readHistoryFile(file, Date::fromSecondsSince1970(1.8e9));
+        ASSERT_EQ(read.status, HistoryReadResult::Status::loaded);
+
+        ClipboardHistoryStoreData current;
+        current.entries = read.entries;
+        struct Step {
+            const char* name;
+            std::function<void()> change;
+        };
+        const Step steps[] = {
+            {"the records read at launch", [] {}},
+            {"a short copy", [&] { current.entries.insert(current.entries.begin(), text("a short copy")); }},
+            {"a pin for a while",
+             [&] {
+                 current.entries[2].pinned = true;
+                 current.entries[2].pinnedUntil = inAnHour;
+             }},
+            {"a pin for good", [&] { current.entries[2].pinnedUntil.reset(); }},
+            {"a use", [&] { current.entries.back().usageCount += 12; }},
+            {"the oldest clip leaving", [&] { current.entries.pop_back(); }},
+            {"another copy",
+             [&] { current.entries.insert(current.entries.begin(), text("another / copy")); }},
+        };
+        HistoryFileEncoder encoder;
+        for (const auto& step : steps) {
+            step.change();
+            // Records as the history hands them over after the first write: without places.
+            ClipboardHistoryStoreData handed = current;
+            if (&step != &steps[0]) {
+                for (auto& record : handed.entries) {
+                    record.imageInFile.reset();
+                    record.textInFile.reset();
+                }
+            }
+            ASSERT_TRUE(writeHistoryFile(file, encoder.encode(handed))) << step.name;
+            const std::string held = encodeHistory(current);
+            const std::string inFile = readWholeFile(file).value_or("");
+            EXPECT_TRUE(inFile == held)
+                << step.name << ": the file differs from byte "
+                << std::mismatch(inFile.begin(), inFile.end(), held.begin(), held.end()).first -
+                       inFile.begin();
+        }
+        const auto again = readHistoryFile(file, Date::fromSecondsSince1970(1.8e9));
+        ASSERT_EQ(again.status, HistoryReadResult::Status::loaded);
+        ASSERT_EQ(again.entries.size(), current.entries.size());
+        for (std::size_t i = 0; i < again.entries.size(); ++i) {
+            const auto& back = again.entries[i];
+            const auto& held = current.entries[i];
+            EXPECT_EQ(back.id, held.id);
+            EXPECT_EQ(back.text.str(), held.text.str());
+            EXPECT_EQ(back.pinned, held.pinned);
+            EXPECT_EQ(back.pinnedUntil, held.pinnedUntil);
+            EXPECT_EQ(back.usageCount, held.usageCount);
+            ASSERT_EQ(back.imagePNGData.has_value(), held.imagePNGData.has_value());
+            if (!back.imagePNGData) continue;
+            const ByteView a = back.imagePNGData->bytes();
+            const ByteView b = held.imagePNGData->bytes();
+            EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+        }
+    }
+}
+
 // A write killed at any point (before its temporary file holds anything, with slices of it written, near
 // its end) leaves the history file whole: the version it was replacing or the new one, byte for byte what
 // the codec writes, never a part or a mix. The killed writer alternates between two histories that share
