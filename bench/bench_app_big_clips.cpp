@@ -8,6 +8,10 @@
 //     to its UnmapNotify, the processor time of each cycle (all threads and the main thread);
 //   - a small copy beside the big clips: the processor time until the history file holds it and the
 //     application rests (the write of the whole file included), and the resident memory after it.
+// And one 50 MB text copied by owners that send it in pieces each their own way: the processor time until
+// it is in the history file and the application rests, and the peak resident memory meanwhile; a copy
+// past the largest clip kept, sent in pieces with no size announced: the resident memory before, at its
+// peak and once the read was given up.
 // The program runs itself again under scripts/with-xvfb.sh; it skips when Xvfb, matchbox-window-manager or
 // trayer is missing. $CORVANE_BENCH_APP names another build to run.
 #include <benchmark/benchmark.h>
@@ -27,14 +31,21 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include "app_bench_support.h"
 #include "base/base64.h"
 #include "base/files.h"
 #include "history/history_file.h"
 #include "platform/desktop/x11_pasteboard.h"
 
-// Last: it brings in Xlib, whose macros must not meet the Qt headers.
+// Last: they bring in Xlib, whose macros must not meet the Qt headers.
 #include "menu_observer.h"
+#include "selection_test_owner.h"
+
+extern char** environ;
 
 namespace corvane {
 namespace {
@@ -140,6 +151,7 @@ class App {
     }
 
     pid_t pid() const { return corvane_.pid(); }
+    fs::path errorLog() const { return corvane_.errorLog(); }
     double run() const { return processRunSeconds(corvane_.pid()); }
     double mainRun() const { return mainThreadRunSeconds(corvane_.pid()); }
     double residentMiB() const { return bench::residentMiB(corvane_.pid()); }
@@ -313,6 +325,172 @@ BENCHMARK(BM_BigClipsCopiedLive)
     ->ArgName("statusMenu")
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// How a big copy's owner sends it.
+enum class Sender {
+    ours,          // this process's own pasteboard: pieces of 256 KiB, its size announced
+    xclip,         // pieces of about 1 MiB, no size announced
+    smallPieces,   // pieces of 4,000 bytes with its size, as Tk sends
+    smallNoSize,   // pieces of 4,000 bytes and no size
+    belowMapping,  // pieces of 64 KiB (under the size the allocator maps on its own) and no size
+};
+
+const char* nameOf(Sender sender) {
+    switch (sender) {
+        case Sender::ours:
+            return "pieces of 256 KiB with its size";
+        case Sender::xclip:
+            return "xclip: pieces of 1 MiB, no size";
+        case Sender::smallPieces:
+            return "pieces of 4,000 bytes with its size, as Tk";
+        case Sender::smallNoSize:
+            return "pieces of 4,000 bytes, no size";
+        case Sender::belowMapping:
+            return "pieces of 64 KiB, no size";
+    }
+    return "";
+}
+
+// Owns the clipboard with `text` while it lives, sent the way `sender` says.
+class BigCopy {
+  public:
+    BigCopy(Sender sender, const std::string& text, const fs::path& folder) {
+        switch (sender) {
+            case Sender::ours:
+                ok_ = static_cast<bool>(owner().writeString(text));
+                break;
+            case Sender::xclip: {
+                const fs::path file = folder / "big-copy.txt";
+                ok_ = static_cast<bool>(writeFileAtomically(file, text));
+                std::string path = file.string();
+                char xclip[] = "xclip", quiet[] = "-quiet", selection[] = "-selection",
+                     clipboard[] = "clipboard", in[] = "-i";
+                char* argv[] = {xclip, quiet, selection, clipboard, in, path.data(), nullptr};
+                posix_spawn_file_actions_t actions;
+                posix_spawn_file_actions_init(&actions);
+                posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+                if (posix_spawnp(&xclip_, "xclip", &actions, nullptr, argv, environ) != 0) xclip_ = -1;
+                posix_spawn_file_actions_destroy(&actions);
+                ok_ = ok_ && xclip_ > 0;
+                break;
+            }
+            default: {
+                testing::TestOwnerBehaviour behaviour;
+                behaviour.pieceBytes = sender == Sender::belowMapping ? 64 * 1024 : 4000;
+                if (sender != Sender::smallPieces) behaviour.announcedBytes = -1;
+                test_ = std::make_unique<testing::TestOwner>(
+                    std::vector<testing::TestOwner::Offer>{{"TARGETS", {}}, {"UTF8_STRING", text}},
+                    behaviour);
+                ok_ = test_->owns();
+                break;
+            }
+        }
+    }
+    ~BigCopy() {
+        if (xclip_ > 0) {
+            ::kill(xclip_, SIGTERM);
+            ::waitpid(xclip_, nullptr, 0);
+        }
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_ = false;
+    pid_t xclip_ = -1;
+    std::unique_ptr<testing::TestOwner> test_;
+};
+
+// One 50 MB text copied while the application runs: the processor time until it is in the history file
+// and the application rests, and the peak resident memory meanwhile.
+void BM_BigTextCopiedInPieces(benchmark::State& state) {
+    const auto sender = static_cast<Sender>(state.range(0));
+    state.SetLabel(nameOf(sender));
+    for (auto _ : state) {
+        App app;
+        if (!app.start(true) || !app.waitForLaunch(kLimit)) {
+            state.SkipWithError("corvane did not launch");
+            return;
+        }
+        app.waitUntilQuiet(1.0, kLimit);
+        const double before = app.run();
+        const double residentBefore = app.residentMiB();
+        app.resetPeak();
+        BigCopy copy(sender, bigClips()[0], app.historyFile().parent_path());
+        if (!copy.ok()) {
+            state.SkipWithError("the big copy was not made");
+            return;
+        }
+        const auto copied = Clock::now();
+        if (!app.waitForRecorded(blobHead(1), kLimit) || !app.waitUntilQuiet(1.0, kLimit)) {
+            state.SkipWithError("the big copy was not written");
+            return;
+        }
+        state.counters["recordedS"] = secondsSince(copied);
+        state.counters["cpuS"] = app.run() - before;
+        state.counters["residentBeforeMiB"] = residentBefore;
+        state.counters["peakMiB"] = app.peakResidentMiB();
+        state.counters["residentAfterMiB"] = app.residentMiB();
+    }
+    // The next case's application finds a small copy on the clipboard at its start (or, refused, the
+    // owner of this one's, which it reads as well).
+    static_cast<void>(owner().writeString("after a big copy"));
+}
+BENCHMARK(BM_BigTextCopiedInPieces)
+    ->ArgName("sender")
+    ->Arg(static_cast<int>(Sender::ours))
+    ->Arg(static_cast<int>(Sender::xclip))
+    ->Arg(static_cast<int>(Sender::smallPieces))
+    ->Arg(static_cast<int>(Sender::smallNoSize))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// A 300 MB text, past the largest clip kept (256 MiB), sent in pieces with no size announced, so that the
+// read goes on up to the largest clip: the resident memory before, at the peak, and once the read was
+// given up and the application rests.
+void BM_CopyPastTheLargestClip(benchmark::State& state) {
+    const auto sender = static_cast<Sender>(state.range(0));
+    state.SetLabel(nameOf(sender));
+    for (auto _ : state) {
+        App app;
+        if (!app.start(true) || !app.waitForLaunch(kLimit)) {
+            state.SkipWithError("corvane did not launch");
+            return;
+        }
+        app.waitUntilQuiet(1.0, kLimit);
+        const double residentBefore = app.residentMiB();
+        const double before = app.run();
+        app.resetPeak();
+        const std::string text = oneLineBlob(std::size_t{300} << 20, 9);
+        BigCopy copy(sender, text, app.historyFile().parent_path());
+        if (!copy.ok()) {
+            state.SkipWithError("the big copy was not made");
+            return;
+        }
+        const bool givenUp = waitFor(
+            [&] {
+                return readWholeFile(app.errorLog()).value_or("").find("passed the largest clip") !=
+                       std::string::npos;
+            },
+            kLimit);
+        if (!givenUp || !app.waitUntilQuiet(1.0, kLimit)) {
+            state.SkipWithError("the read was not given up");
+            return;
+        }
+        state.counters["cpuS"] = app.run() - before;
+        state.counters["residentBeforeMiB"] = residentBefore;
+        state.counters["peakMiB"] = app.peakResidentMiB();
+        state.counters["residentAfterMiB"] = app.residentMiB();
+    }
+    static_cast<void>(owner().writeString("after a big copy"));
+}
+BENCHMARK(BM_CopyPastTheLargestClip)
+    ->ArgName("sender")
+    ->Arg(static_cast<int>(Sender::xclip))
+    ->Arg(static_cast<int>(Sender::belowMapping))
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

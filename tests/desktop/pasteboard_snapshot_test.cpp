@@ -408,6 +408,48 @@ TEST(PasteboardSnapshotTest, AnAnswerPastTheLargestSizeIsGivenUp) {
     }
 }
 
+// An answer in pieces is read into one buffer, whatever size its owner announces (a lower bound, or none at
+// all as xclip gives), and however small its pieces (Tk sends 4,000 bytes at a time): the answer comes whole
+// and in order, in a buffer no larger than its growth allows, and the notices of the read's own deletes of
+// each piece are not left in the queue, where every later wait would look through them again.
+TEST(PasteboardSnapshotTest, AnAnswerInPiecesIsReadIntoOneBufferWhateverSizeItsOwnerAnnounces) {
+    constexpr std::size_t kLargest = 64u << 20;
+    std::string big;
+    for (int i = 0; big.size() < (2u << 20) + 123; ++i) big += "piece row " + std::to_string(i) + ";";
+    const std::string small = big.substr(0, 10000);
+    struct Case {
+        const char* name;
+        const std::string& data;
+        std::size_t pieceBytes;
+        std::optional<long> announced;  // absent: the data's own size; below zero: none
+        std::size_t largestBuffer;      // the most the answer's buffer may hold
+    };
+    const long size = static_cast<long>(big.size());
+    const Case cases[] = {
+        {"its own size", big, 64 * 1024, {}, big.size()},
+        {"no size, in Tk's pieces", big, 4000, -1, 4 * big.size()},
+        {"a lower bound", big, 64 * 1024, size / 2, 4 * big.size()},
+        {"a size it overstates", big, 64 * 1024, 8 * size, 2 * big.size()},
+        {"a small answer with no size", small, 4000, -1, small.size() + small.size() / 8},
+    };
+    X11ClipboardReader reader(kLargest);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestOwner owner({{"TARGETS", {}}, {"UTF8_STRING", c.data}},
+                        {.pieceBytes = c.pieceBytes, .announcedBytes = c.announced});
+        ASSERT_TRUE(owner.owns());
+        reader.takeOwnerChanges(true);
+        reader.beginRead(reader.owner());
+        X11ClipboardReader::Miss miss = X11ClipboardReader::Miss::refused;
+        auto answer = reader.convert("UTF8_STRING", 60000ms, Clock::now() + 60000ms, &miss);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_TRUE(answer->data == c.data);
+        EXPECT_GE(owner.piecesSent(), static_cast<int>(c.data.size() / c.pieceBytes));
+        EXPECT_LE(answer->data.capacity(), c.largestBuffer);
+        EXPECT_LE(reader.eventsQueued(), 2u);
+    }
+}
+
 // A read that gives up on a slow owner leaves its window in place until the owner is done: an owner
 // writing to a window that is gone gets an X error, of which some owners (xclip) die, taking the user's
 // copy with them. What the owner still sends is taken and dropped, pieces included, and the copy is

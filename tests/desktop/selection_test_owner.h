@@ -89,8 +89,11 @@ struct TestOwnerBehaviour {
     int interruptAtPiece = -1;     // runs `interrupt` before sending this piece (counted from 0) instead
     int piecesBeforeSilence = -1;  // at least zero: the owner sends that many pieces, then nothing more
     bool endless = false;          // the data is sent over and over: the final empty piece never comes
-    bool reclaims = false;         // takes the clipboard back at once each time another client takes it
-    bool shown = false;            // its window is shown on the screen and may take the keyboard focus
+    // The size its INCR notice gives, a lower bound of what comes: the data's own when absent; below
+    // zero, none at all (as xclip gives none).
+    std::optional<long> announcedBytes = {};
+    bool reclaims = false;  // takes the clipboard back at once each time another client takes it
+    bool shown = false;     // its window is shown on the screen and may take the keyboard focus
     // Serves one requestor at a time: a request that comes while an INCR transfer goes on waits until
     // that transfer has ended, as simple command-line owners do.
     bool oneAtATime = false;
@@ -306,9 +309,9 @@ class TestOwner {
     // Announces an INCR transfer; the pieces follow each time the requestor deletes the property.
     void startTransfer(const XSelectionRequestEvent& request, const std::string& data) {
         XSelectInput(display_, request.requestor, PropertyChangeMask);
-        long size = static_cast<long>(data.size());
+        long size = behaviour_.announcedBytes.value_or(static_cast<long>(data.size()));
         XChangeProperty(display_, request.requestor, request.property, XInternAtom(display_, "INCR", False),
-                        32, PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
+                        32, PropModeReplace, reinterpret_cast<unsigned char*>(&size), size < 0 ? 0 : 1);
         transfer_ = Transfer{request.requestor, request.property, request.target, data};
     }
 

@@ -2,8 +2,12 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unordered_set>
 
@@ -12,6 +16,20 @@ namespace {
 
 X11Deadline stepDeadline(std::chrono::milliseconds step, X11Deadline deadline) {
     return std::min(std::chrono::steady_clock::now() + step, deadline);
+}
+
+// A transfer that held this much or more has the allocator give its memory back once it is let go.
+constexpr std::size_t kGiveBackFrom = std::size_t{1} << 20;
+
+// Gives the pages of `data`'s room past its characters back to the system: nothing reads them, and a
+// buffer made for more than came keeps only the memory of what it holds (its address space aside).
+void giveBackRoom(std::string& data) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(data.data());
+    // Past the terminating character.
+    const std::uintptr_t from = (begin + data.size() + 1 + page - 1) / page * page;
+    const std::uintptr_t to = (begin + data.capacity() + 1) / page * page;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 }  // namespace
@@ -133,8 +151,10 @@ void X11ClipboardReader::setAside(Gathered partial, X11Deadline deadline) {
 
 bool X11ClipboardReader::isBesideEvent(const XEvent& event) const {
     if (beside_.empty()) return false;
+    // Our own deletes' notices too: left in the queue, they would pile up there for as long as the
+    // transfer goes on (see receiveIncrementally).
     if (event.type == PropertyNotify)
-        return event.xproperty.state == PropertyNewValue && event.xproperty.atom == property_ &&
+        return event.xproperty.atom == property_ &&
                std::any_of(beside_.begin(), beside_.end(),
                            [&](const TransferBeside& b) { return b.window == event.xproperty.window; });
     if (event.type == DestroyNotify)
@@ -144,6 +164,7 @@ bool X11ClipboardReader::isBesideEvent(const XEvent& event) const {
 }
 
 void X11ClipboardReader::takeBesideEvent(const XEvent& event) {
+    if (event.type == PropertyNotify && event.xproperty.state != PropertyNewValue) return;
     const bool gone = event.type == DestroyNotify;
     const auto it = std::find_if(beside_.begin(), beside_.end(), [&](const TransferBeside& b) {
         return gone ? b.owner == event.xdestroywindow.window : b.window == event.xproperty.window;
@@ -175,6 +196,7 @@ bool X11ClipboardReader::takePieceBeside(std::size_t index) {
 void X11ClipboardReader::endBeside(std::size_t index, std::optional<Conversion> conversion, Miss miss) {
     auto transfer = std::move(beside_[index]);
     beside_.erase(beside_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!conversion) dropGathered(transfer.data);
     Display* display = x_.display();
     if (miss != Miss::ownerGone) XSelectInput(display, transfer.owner, NoEventMask);
     // What an owner given up still sends goes to the window, which is let go once it is quiet.
@@ -378,21 +400,23 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
     // a new value of our property, which we delete in turn; a piece of length zero ends the transfer.
     // An owner whose own lower bound is past the limit is given up at once; the abandoned window
     // takes what it still sends.
+    Gathered result{{x_.atomName(type), {}}};
     auto giveUp = [&](Miss why) -> std::optional<Conversion> {
         *miss = why;
         replaceWindow();
+        dropGathered(result);
         return std::nullopt;
     };
     if (expectedBytes > largestAnswer_) return giveUp(Miss::tooLarge);
-    Gathered result{{x_.atomName(type), {}}, {}};
-    // A buffer grown piece by piece would be copied at each growth and end up to twice the size of what
-    // it holds: pieces are read straight into the room the owner's bound reserves, and those past it
-    // (all of them when the owner gives none) are joined once at the end. The bound is the owner's
-    // word only, and the pages are taken only as pieces fill them.
+    // The pieces are read straight into the room the owner's bound reserves; the bound is the owner's word
+    // only, and the pages are taken only as pieces fill them.
     result.conversion.data.reserve(expectedBytes);
-    auto isNewPiece = [&](const XEvent& e) {
-        return e.type == PropertyNotify && e.xproperty.window == window_ && e.xproperty.atom == property_ &&
-               e.xproperty.state == PropertyNewValue;
+    // Each piece taken deletes the property, and the server notices that to us as well: those notices are
+    // taken from the queue here, one by one. Left there, they would pile up for as long as the transfer
+    // goes on (an owner sending 4,000 bytes a piece sends a 50 MB text in 13,000 of them), and every wait
+    // would look through all of them again.
+    auto isPieceNotice = [&](const XEvent& e) {
+        return e.type == PropertyNotify && e.xproperty.window == window_ && e.xproperty.atom == property_;
     };
     for (;;) {
         XEvent event;
@@ -402,7 +426,7 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
         // is read at once, however long this owner goes on sending, so it is never replaced by a still
         // newer one before its read begins.
         if (auto why =
-                waitFollowingOwner(event, isNewPiece, stepTimeout, deadline, false, mayContinueBeside_)) {
+                waitFollowingOwner(event, isPieceNotice, stepTimeout, deadline, false, mayContinueBeside_)) {
             // The newer copy is read now, and this one still gets all its read's time.
             if (*why == Miss::newerCopy && mayContinueBeside_) {
                 setAside(std::move(result), deadline);
@@ -411,6 +435,7 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
             }
             return giveUp(*why);
         }
+        if (event.xproperty.state != PropertyNewValue) continue;
         auto piece = takePiece(window_, result);
         // A notification whose value we already took along with an earlier one finds nothing.
         if (!piece) continue;
@@ -421,49 +446,64 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
                 return std::move(result).finish();
             case Piece::tooLarge:
                 // What it sent goes at once.
-                result = {};
                 return giveUp(Miss::tooLarge);
         }
     }
 }
 
 std::optional<X11ClipboardReader::Piece> X11ClipboardReader::takePiece(Window window, Gathered& into) {
-    // Read once, from Xlib's reply into the room reserved, or kept as Xlib handed it over. An owner
-    // that never ends its transfer is given up at the limit.
-    const std::size_t held = into.size();
-    auto piece = x_.appendProperty(window, property_, true, into.conversion.data,
-                                   largestAnswer_ - held + into.conversion.data.size(), &into.pieces);
+    // Read from Xlib's reply into the room the buffer has; a piece that does not fit comes back as Xlib
+    // handed it over, and goes into the buffer grown for it. An owner that never ends its transfer is
+    // given up at the limit.
+    std::string& data = into.conversion.data;
+    std::vector<X11PrivateConnection::Value> outside;
+    auto piece = x_.appendProperty(window, property_, true, data, largestAnswer_, &outside);
     if (!piece) return std::nullopt;
     if (piece->tooLarge) return Piece::tooLarge;
+    if (!outside.empty()) {
+        std::size_t needed = data.size();
+        for (const auto& value : outside) needed += value.size;
+        // Grown by four: the bytes moved at each growth add up to a third of the answer at most.
+        data.reserve(std::max(needed, std::min(largestAnswer_, needed * 4)));
+        into.grown = true;
+        for (auto& value : outside) {
+            data.append(reinterpret_cast<const char*>(value.data.get()), value.size);
+            value.data.reset();
+        }
+    }
     if (piece->bytes == 0) return Piece::last;
     into.conversion.type = x_.atomName(piece->type);
     return Piece::added;
 }
 
-std::size_t X11ClipboardReader::Gathered::size() const {
-    std::size_t total = conversion.data.size();
-    for (const auto& piece : pieces) total += piece.size;
-    return total;
-}
-
 X11ClipboardReader::Conversion X11ClipboardReader::Gathered::finish() && {
     auto& data = conversion.data;
-    if (!pieces.empty()) {
-        std::string joined;
-        joined.reserve(size());
-        joined.append(data);
-        // Each piece goes once copied: the whole answer is held twice only piece by piece.
-        for (auto& piece : pieces) {
-            joined.append(reinterpret_cast<const char*>(piece.data.get()), piece.size);
-            piece.data.reset();
-        }
-        pieces.clear();
-        data = std::move(joined);
-    } else if (data.capacity() - data.size() > data.size() / 8) {
-        // More room than data (a bound too high) is not kept with the clip.
+    if (data.size() < data.capacity() / 4 ||
+        (data.size() < kGiveBackFrom && data.capacity() - data.size() > data.size() / 8)) {
+        // Far more room than data (a bound the owner overstated), or a small answer: moved into a buffer
+        // of its size, which costs little.
         data.shrink_to_fit();
+    } else {
+        // Otherwise the room is left in place, without its memory.
+        giveBackRoom(data);
     }
+    // The buffers a grown one replaced were given back to the allocator, which keeps their pages.
+    if (grown) malloc_trim(0);
     return std::move(conversion);
+}
+
+void X11ClipboardReader::dropGathered(Gathered& gathered) {
+    const bool held = gathered.grown || gathered.conversion.data.capacity() >= kGiveBackFrom;
+    gathered = {};
+    // The allocator keeps the pages of freed blocks it did not map on their own (the buffers of a transfer
+    // given up, the pieces Xlib handed over) for later use: a transfer cut at the largest answer would
+    // leave the process hundreds of megabytes bigger for good.
+    if (held) malloc_trim(0);
+}
+
+std::size_t X11ClipboardReader::eventsQueued() const {
+    if (window_ == None || x_.isLost()) return 0;
+    return static_cast<std::size_t>(XEventsQueued(x_.display(), QueuedAlready));
 }
 
 std::optional<DecodedText> X11ClipboardReader::utf8FromCompoundText(const std::string& bytes) {

@@ -123,6 +123,9 @@ class X11ClipboardReader {
     // The transfers beside that ended since the last call, in the order they ended.
     std::vector<TransferEnded> takeTransfersEnded() { return std::exchange(ended_, {}); }
 
+    // How many events wait unread in the connection's queue: a read leaves none of its own there.
+    std::size_t eventsQueued() const;
+
     // Compound text (an ISO 2022 form of X's own) in UTF-8, as much of it as can be read; nothing without
     // a connection to convert it with.
     std::optional<DecodedText> utf8FromCompoundText(const std::string& bytes);
@@ -172,15 +175,21 @@ class X11ClipboardReader {
     std::optional<Miss> noteOwnerChange(const XEvent& event, bool reclaimEnds);
     // Takes the owner changes the server queued for us up to now.
     void noteQueuedOwnerChanges();
-    // What an INCR transfer has received so far: the bytes in the buffer sized from the owner's bound,
-    // then the pieces that did not fit it, as Xlib handed them over.
+    // What an INCR transfer has received so far, in the one buffer it is read into: made for the owner's
+    // bound and, once a piece does not fit, grown to four times what it must hold (at most the largest
+    // answer), so that the answer of an owner that gives no bound (xclip) is moved a third of its size
+    // at most on the way, and never joined from pieces.
     struct Gathered {
         Conversion conversion;
-        std::vector<X11PrivateConnection::Value> pieces;
-        std::size_t size() const;
-        // The whole answer, in a buffer of its size: read once into it, or joined once from the pieces.
+        std::size_t size() const { return conversion.data.size(); }
+        // Whether the buffer was grown: the smaller buffers it replaced were given back to the allocator.
+        bool grown = false;
+        // The whole answer, in the buffer it was read into.
         Conversion finish() &&;
     };
+    // Lets go of what a transfer given up gathered, and has the allocator give the memory back to the
+    // system.
+    static void dropGathered(Gathered& gathered);
     // Sets the transfer on window_ aside; a new window takes the next reads.
     void setAside(Gathered partial, X11Deadline deadline);
     bool isBesideEvent(const XEvent& event) const;

@@ -2,6 +2,7 @@
 
 #include "platform/copy_chord_probe.h"
 #include "platform/desktop/qt_x11_input.h"
+#include "platform/desktop/x11_display_loss.h"
 #include "platform/desktop/x11_event_connection.h"
 #include "platform/key_codes.h"
 
@@ -14,6 +15,7 @@
 
 #include "platform/desktop/x11_xinput.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <chrono>
@@ -32,11 +34,18 @@ struct X11InputWatch::Keys {
     int xiOpcode = 0;
     Atom clipboard = None;
     bool hasXRes = false;
+    // XKB's first event code: the modifiers held come from its state changes. Without XKB they are
+    // followed through every key's release, as for the raw input's listeners.
+    std::optional<int> xkbEventBase;
     CopyChordKeys chords;
-    // The core modifier bits each keycode sets while held, and the keys held now: the raw input's
-    // listeners hear the modifiers with each key.
+    // The core modifier bits each keycode sets while held, and the keys held: the raw input's listeners
+    // hear the modifiers with each key. Followed only while key releases are read.
     std::array<unsigned int, 256> modifierBitsOfKey{};
     std::bitset<256> held;
+    // What the server sends now beside the key presses and button releases.
+    bool selected = false;
+    bool readsKeyReleases = false;
+    bool readsButtonPresses = false;
 };
 
 namespace {
@@ -170,6 +179,23 @@ Window windowUnderPointer(Display* display, Window root) {
     return window == root ? None : window;
 }
 
+// The modifier keys whose bits are all among `modifiers`: the copy chords read the modifiers held from
+// them.
+std::bitset<256> keysOfModifiers(unsigned int modifiers, const std::array<unsigned int, 256>& bitsOfKey) {
+    std::bitset<256> keys;
+    for (std::size_t keycode = 0; keycode < bitsOfKey.size(); ++keycode)
+        if (bitsOfKey[keycode] != 0 && (bitsOfKey[keycode] & ~modifiers) == 0) keys.set(keycode);
+    return keys;
+}
+
+constexpr X11InputWatch::RawInputTypes kKeyTypes = X11InputWatch::rawInputType(EventType::keyDown) |
+                                                   X11InputWatch::rawInputType(EventType::keyUp) |
+                                                   X11InputWatch::rawInputType(EventType::flagsChanged);
+constexpr X11InputWatch::RawInputTypes kButtonDownTypes =
+    X11InputWatch::rawInputType(EventType::leftMouseDown) |
+    X11InputWatch::rawInputType(EventType::rightMouseDown) |
+    X11InputWatch::rawInputType(EventType::otherMouseDown);
+
 // Server times wrap after 49 days: compared as the nearer of the two ways round.
 bool isLater(unsigned long time, unsigned long other) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(time) - static_cast<std::uint32_t>(other)) >
@@ -214,19 +240,37 @@ X11InputWatch::X11InputWatch() : events_(std::make_unique<X11EventConnection>())
         int event = 0;
         int error = 0;
         keys->hasXRes = XResQueryExtension(display, &event, &error) == True;
-        // Button presses only for the raw input's listeners; selected always all the same, as the selection
-        // can change on this connection's thread alone.
-        selectRawEvents(display, events_->root(),
-                        {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease});
-        // Selected first, then the keys held now: a change in between arrives as an event afterwards, and
-        // applying it to a state that already has it changes nothing.
-        readKeymap(display, keys->chords, keys->modifierBitsOfKey);
-        keys->held = heldKeys(display);
-        keys->chords.setHeld(keys->held);
+        int opcode = 0;
+        int major = XkbMajorVersion;
+        int minor = XkbMinorVersion;
+        if (XkbQueryExtension(display, &opcode, &event, &error, &major, &minor)) {
+            // Only a change of the modifiers held: a key that is no modifier makes none.
+            if (XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbModifierBaseMask,
+                                      XkbModifierBaseMask))
+                keys->xkbEventBase = event;
+        }
         keys_ = std::move(keys);
+        // Selected first, then the keymap and the keys and modifiers held now: a change in between arrives
+        // as an event afterwards, and applying it to a state that already has it changes nothing.
+        selectInput(false);
+        readKeymap(display, keys_->chords, keys_->modifierBitsOfKey);
+        keys_->held = heldKeys(display);
+        keys_->chords.setHeld(keys_->held);
+        if (keys_->xkbEventBase) {
+            XkbStateRec state{};
+            if (XkbGetState(display, XkbUseCoreKbd, &state) == Success)
+                keys_->chords.setHeld(keysOfModifiers(state.base_mods, keys_->modifierBitsOfKey));
+        }
         watchesRawInput_ = true;
     }
     events_->setSyncedHandler([this] {
+        // The round trips asked for up to now: each asker's press, sent before it asked, is read by the
+        // round trip below if the one just made did not read it.
+        std::uint64_t asked = 0;
+        {
+            std::lock_guard lock(pressesMutex_);
+            asked = syncsAsked_;
+        }
         {
             // Everything the server sent before the round trip is read: what comes now is for them too.
             std::lock_guard lock(rawListenersMutex_);
@@ -234,9 +278,23 @@ X11InputWatch::X11InputWatch() : events_(std::make_unique<X11EventConnection>())
             pendingRawListeners_.clear();
             updateRawTypes();
         }
+        if (keys_ && !isPrivateDisplayLost(keys_->display)) {
+            // What the listeners need now is asked for, and the server has it before anyone waiting is
+            // answered.
+            selectInput(true);
+            XSync(keys_->display, False);
+            // The round trip moved what the server sent before its answer into Xlib's queue, which the
+            // thread's poll does not see.
+            while (!isPrivateDisplayLost(keys_->display) &&
+                   XEventsQueued(keys_->display, QueuedAlready) > 0) {
+                XEvent event;
+                XNextEvent(keys_->display, &event);
+                handle(event);
+            }
+        }
         {
             std::lock_guard lock(pressesMutex_);
-            ++syncs_;
+            syncsDone_ = std::max(syncsDone_, asked);
         }
         synced_.notify_all();
     });
@@ -278,11 +336,53 @@ void X11InputWatch::notify(bool ownerChanged, CopyInput input) {
 }
 
 void X11InputWatch::handle(XEvent& event) {
+    ++eventsRead_;
     if (watchesClipboard_ && event.type == fixesEventBase_ + XFixesSelectionNotify) {
         notify(true, CopyInput::chord);
         return;
     }
-    if (keys_) handleRaw(event);
+    if (!keys_) return;
+    // Raw events a listener that left needed are asked for no more.
+    selectInput(false);
+    handleRaw(event);
+}
+
+void X11InputWatch::selectInput(bool mayWiden) {
+    Keys& keys = *keys_;
+    const RawInputTypes wanted = rawTypes_.load();
+    // Without XKB's state changes, the modifiers held are followed through the releases.
+    bool releases = !keys.xkbEventBase || (wanted & kKeyTypes) != 0;
+    bool buttonPresses = (wanted & kButtonDownTypes) != 0;
+    const bool first = !keys.selected;
+    if (!first && !mayWiden) {
+        releases = releases && keys.readsKeyReleases;
+        buttonPresses = buttonPresses && keys.readsButtonPresses;
+    }
+    if (!first && releases == keys.readsKeyReleases && buttonPresses == keys.readsButtonPresses) return;
+    const bool readsReleasesAnew = !first && releases && !keys.readsKeyReleases;
+    // Key presses for the copy chords and the hot keys' repeats, button releases for a click in the
+    // owner's windows: the rest only for the listeners that need it.
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawButtonRelease);
+    if (releases) XISetMask(bits, XI_RawKeyRelease);
+    if (buttonPresses) XISetMask(bits, XI_RawButtonPress);
+    XIEventMask mask{};
+    mask.deviceid = XIAllMasterDevices;
+    mask.mask_len = sizeof bits;
+    mask.mask = bits;
+    XISelectEvents(keys.display, keys.root, &mask, 1);
+    keys.selected = true;
+    keys.readsKeyReleases = releases;
+    keys.readsButtonPresses = buttonPresses;
+    // The keys held were not followed while their releases were not read: they are read anew, after the
+    // selection, so that a change in between comes as an event afterwards (applied to a state that has it
+    // already, it changes nothing).
+    if (readsReleasesAnew) {
+        keys.held = heldKeys(keys.display);
+    } else {
+        XFlush(keys.display);
+    }
 }
 
 void X11InputWatch::handleRaw(XEvent& event) {
@@ -290,6 +390,14 @@ void X11InputWatch::handleRaw(XEvent& event) {
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
         readKeymap(display, keys_->chords, keys_->modifierBitsOfKey);
+        return;
+    }
+    if (keys_->xkbEventBase && event.type == *keys_->xkbEventBase) {
+        const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
+        // Sent in the server's order, after the raw press or before the raw press that follows: a chord's
+        // key finds the modifiers as they were when it went down.
+        if (xkb.any.xkb_type == XkbStateNotify)
+            keys_->chords.setHeld(keysOfModifiers(xkb.state.base_mods, keys_->modifierBitsOfKey));
         return;
     }
     XGenericEventCookie* cookie = &event.xcookie;
@@ -306,13 +414,15 @@ void X11InputWatch::handleRaw(XEvent& event) {
         const unsigned int keycode = detail & 0xff;
         const bool wasHeld = keys_->held[keycode];
         keys_->held[keycode] = press;
-        ++rawKeyEventsRead_;
+        if (press) ++rawKeyPressesRead_;
         // A held modifier key repeats without changing anything.
         const bool modifier = (keys_->modifierBitsOfKey[keycode] & kReportedModifiers) != 0;
         const EventType kind = modifier ? EventType::flagsChanged
                                : press  ? EventType::keyDown
                                         : EventType::keyUp;
-        if ((wanted & rawInputType(kind)) != 0 && !(modifier && press == wasHeld))
+        // The keys held are known only while their releases are read, and the listeners that need them
+        // have them read.
+        if ((wanted & rawInputType(kind)) != 0 && keys_->readsKeyReleases && !(modifier && press == wasHeld))
             told = rawKeyEvent(kind, keycode, wasHeld);
         {
             std::lock_guard lock(pressesMutex_);
@@ -330,7 +440,8 @@ void X11InputWatch::handleRaw(XEvent& event) {
             readAny_ = true;
         }
         if (press && keys_->chords.pressed(detail)) input = CopyInput::chord;
-        if (!press) keys_->chords.released(detail);
+        // With XKB, the modifiers held come from its state changes alone.
+        if (!press && !keys_->xkbEventBase) keys_->chords.released(detail);
     } else if (type == XI_RawButtonRelease) {
         // Buttons 4 to 7 are the wheel's steps.
         if (detail < 4 || detail > 7) input = CopyInput::buttonRelease;
@@ -395,28 +506,56 @@ X11InputWatch::Token X11InputWatch::addRawInputListener(RawInputTypes types,
         token = nextRawToken_++;
         pendingRawListeners_.push_back({token, types, std::move(listener)});
     }
-    if (!isRunning()) return token;
-    std::unique_lock lock(pressesMutex_);
-    const std::uint64_t before = syncs_;
-    events_->syncThread();
-    synced_.wait_for(lock, std::chrono::milliseconds(500), [&] { return syncs_ != before; });
+    syncAndWait();
     return token;
 }
 
+bool X11InputWatch::syncAndWait(std::unique_lock<std::mutex>& pressesLock) {
+    if (!isRunning()) return false;
+    const std::uint64_t ticket = ++syncsAsked_;
+    events_->syncThread();
+    return synced_.wait_for(pressesLock, std::chrono::milliseconds(500),
+                            [&] { return syncsDone_ >= ticket; });
+}
+
+void X11InputWatch::syncAndWait() {
+    std::unique_lock lock(pressesMutex_);
+    syncAndWait(lock);
+}
+
 void X11InputWatch::setRawInputTypes(Token token, RawInputTypes types) {
-    std::lock_guard lock(rawListenersMutex_);
-    for (auto* listeners : {&rawListeners_, &pendingRawListeners_})
-        for (auto& listener : *listeners)
-            if (listener.token == token) listener.types = types;
-    updateRawTypes();
+    bool more = false;
+    {
+        std::lock_guard lock(rawListenersMutex_);
+        for (auto* listeners : {&rawListeners_, &pendingRawListeners_}) {
+            for (auto& listener : *listeners) {
+                if (listener.token != token) continue;
+                more = more || (types & ~listener.types) != 0;
+                listener.types = types;
+            }
+        }
+        updateRawTypes();
+    }
+    // The events the new types need may not be asked for yet.
+    if (more) syncAndWait();
 }
 
 void X11InputWatch::removeRawInputListener(Token token) {
-    std::lock_guard lock(rawListenersMutex_);
-    const auto isIt = [&](const RawListener& listener) { return listener.token == token; };
-    std::erase_if(pendingRawListeners_, isIt);
-    std::erase_if(rawListeners_, isIt);
-    updateRawTypes();
+    bool fewer = false;
+    {
+        std::lock_guard lock(rawListenersMutex_);
+        const RawInputTypes before = rawTypes_.load();
+        const auto isIt = [&](const RawListener& listener) { return listener.token == token; };
+        std::erase_if(pendingRawListeners_, isIt);
+        std::erase_if(rawListeners_, isIt);
+        updateRawTypes();
+        const auto needs = [](RawInputTypes types) {
+            return std::pair((types & kKeyTypes) != 0, (types & kButtonDownTypes) != 0);
+        };
+        fewer = needs(before) != needs(rawTypes_.load());
+    }
+    // The events it alone needed are asked for no more before the next key comes.
+    if (fewer) syncAndWait();
 }
 
 void X11InputWatch::updateRawTypes() {
@@ -462,10 +601,7 @@ bool X11InputWatch::takeFreshPress(unsigned int keycode, unsigned long serverTim
     if (!itsOwnPress && !(readAny_ && isLater(latestTime_, serverTime))) {
         // The raw press, if there was one, is sent before the grabbed one: once this thread made a round
         // trip, it has read it.
-        const std::uint64_t before = syncs_;
-        if (isRunning()) events_->syncThread();
-        if (!isRunning() ||
-            !synced_.wait_for(lock, std::chrono::milliseconds(500), [&] { return syncs_ != before; })) {
+        if (!syncAndWait(lock)) {
             // Taken all the same: its raw press, read later, is not taken for a new one.
             key.takenAt = serverTime;
             key.taken = true;
