@@ -136,6 +136,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     menus_.customMenu().setDefaultReceiver(std::static_pointer_cast<MenuActionTarget>(shared_from_this()));
     step("loadClipboardHistory");
     capture_.history().loadClipboardHistory();
+    capture_.checkPicturesKeptUnchecked();
     step("startClipboardTimer");
     capture_.pasteboardMonitor().startClipboardTimer();
     step("learnClipboardText");
