@@ -345,6 +345,32 @@ void PasteboardMonitor::scheduleBesideStep() {
         });
 }
 
+void PasteboardMonitor::finishReadsBesideUntil(std::chrono::steady_clock::time_point end) {
+    // Each step waits a moment for the owners' pieces, so the quit looks at the clock between them.
+    constexpr auto kStep = std::chrono::milliseconds(50);
+    while (!besideSources_.empty() && QuitClock::now() < end) {
+        auto ended = std::make_shared<std::vector<PasteboardSnapshot>>();
+        auto goingOn = std::make_shared<bool>(false);
+        if (!captureQueue_.syncUntil(end, [ended, goingOn, pasteboard = &pasteboard_, kStep] {
+                *ended = pasteboard->readsEndedBeside(kStep, *goingOn);
+            }))
+            return;
+        handovers_.runWaiting();
+        finishReadsBeside(*ended);
+        if (!*goingOn) return;
+    }
+}
+
+void PasteboardMonitor::finishReadsBeside(std::vector<PasteboardSnapshot>& ended) {
+    for (auto& snap : ended) {
+        const auto count = snap.changeCount;
+        auto source = besideSources_.extract(count);
+        if (source.empty()) continue;
+        finishCapture(count, captureOutcomeOf(std::move(snap), registry_, count), std::move(source.mapped()),
+                      false);
+    }
+}
+
 void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome outcome, Source source,
                                       bool force) {
     auto text = clipboardTextOf(outcome);
@@ -714,32 +740,6 @@ void PasteboardMonitor::finishBeforeQuit(double seconds) {
         logError(logAreas::pasteboard, "not kept at the quit, its check not ended within " +
                                            std::to_string(static_cast<int>(seconds * 1000)) +
                                            " ms and not a whole PNG: " + leftOut);
-}
-
-void PasteboardMonitor::finishReadsBesideUntil(std::chrono::steady_clock::time_point end) {
-    // Each step waits a moment for the owners' pieces, so the quit looks at the clock between them.
-    constexpr auto kStep = std::chrono::milliseconds(50);
-    while (!besideSources_.empty() && QuitClock::now() < end) {
-        auto ended = std::make_shared<std::vector<PasteboardSnapshot>>();
-        auto goingOn = std::make_shared<bool>(false);
-        if (!captureQueue_.syncUntil(end, [ended, goingOn, pasteboard = &pasteboard_, kStep] {
-                *ended = pasteboard->readsEndedBeside(kStep, *goingOn);
-            }))
-            return;
-        handovers_.runWaiting();
-        finishReadsBeside(*ended);
-        if (!*goingOn) return;
-    }
-}
-
-void PasteboardMonitor::finishReadsBeside(std::vector<PasteboardSnapshot>& ended) {
-    for (auto& snap : ended) {
-        const auto count = snap.changeCount;
-        auto source = besideSources_.extract(count);
-        if (source.empty()) continue;
-        finishCapture(count, captureOutcomeOf(std::move(snap), registry_, count), std::move(source.mapped()),
-                      false);
-    }
 }
 
 bool PasteboardMonitor::isPresentCopyInCapture() const {
