@@ -7,7 +7,10 @@
 // $DISPLAY (scripts/run-benchmarks.sh starts Xvfb).
 #include <sys/stat.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,11 +32,13 @@ using bench::waitFor;
 // One corvane in folders of its own, standard error in a log file.
 class App {
   public:
-    explicit App(const std::string& historyJson = {}) : corvane_("corvane-bench-app") {
+    explicit App(const std::string& historyJson = {},
+                 const std::vector<std::pair<std::string, std::string>>& environment = {})
+        : corvane_("corvane-bench-app") {
         writeFileAtomically(corvane_.root() / "config/corvane/defaults.json",
                             R"({"launchAtLoginPromptShown": {"type": "bool", "value": true}})");
         if (!historyJson.empty()) writeFileAtomically(historyFile(), historyJson);
-        launched_ = corvane_.start() &&
+        launched_ = corvane_.start(environment) &&
                     waitFor(
                         [&] {
                             return readWholeFile(corvane_.errorLog())
@@ -55,6 +60,13 @@ class App {
     double peakResidentMiB() const { return bench::peakResidentMiB(corvane_.pid()); }
     // Starts a new peak from the present resident size.
     void resetPeak() const { bench::resetPeakResident(corvane_.pid()); }
+    std::string log() const { return readWholeFile(corvane_.errorLog()).value_or(""); }
+    // SIGTERM, and the seconds until the process ended; nothing when it did not within `limit`.
+    std::optional<double> quit(double limit) {
+        const auto asked = Clock::now();
+        if (!corvane_.stop(limit)) return std::nullopt;
+        return secondsSince(asked);
+    }
 
     // Waits until the history file holds `marker` and is at least `bytes` long; false after `limit` s.
     bool waitForWritten(const std::string& marker, std::size_t bytes, double limit) const {
@@ -267,6 +279,76 @@ void BM_HugeSixteenBitPictureThenAText(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HugeSixteenBitPictureThenAText)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A picture of 42 to 49 megapixels of noise copied, and the quit asked for as soon as corvane has read
+// it, while its check runs: a PNG of 196 MB (its chunks summed, then decoded), or a TIFF or a BMP of 42
+// megapixels (converted to PNG, which cannot be stopped). The seconds from SIGTERM to the end of the
+// process (the history written included), whether the picture is in the history file afterwards, and
+// the peak resident memory over the case.
+void BM_QuitWithAPictureInItsCheck(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const char* names[] = {"PNG", "TIFF", "BMP"};
+    state.SetLabel(names[kind]);
+    Bytes data;
+    std::string type = PasteboardType::Png;
+    if (kind == 0) {
+        data = testing_png::noiseRgbaPng(7000, 7000);
+    } else {
+        QImage noise(7000, 6000, QImage::Format_RGB32);
+        std::uint64_t seed = 88172645463325252ull;
+        for (int y = 0; y < noise.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x) {
+                seed ^= seed << 13;
+                seed ^= seed >> 7;
+                seed ^= seed << 17;
+                line[x] = 0xff000000u | quint32(seed & 0xffffff);
+            }
+        }
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        noise.save(&buffer, kind == 1 ? "TIFF" : "BMP");
+        data.assign(encoded.begin(), encoded.end());
+        type = kind == 1 ? PasteboardType::Tiff : std::string("com.microsoft.bmp");
+    }
+    if (data.size() < 1000) {
+        state.SkipWithError("the picture could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        App app({}, {{"CORVANE_DEBUG", "Pasteboard"}});
+        if (!app.launched()) {
+            state.SkipWithError("corvane did not launch");
+            return;
+        }
+        const double before = app.residentMiB();
+        app.resetPeak();
+        if (!owner().writeItems({PasteboardItem{{{type, SharedBytes(data)}}}})) {
+            state.SkipWithError("the clipboard refused the copy");
+            return;
+        }
+        if (!waitFor([&] { return app.log().find(": read, a clip") != std::string::npos; }, 120)) {
+            state.SkipWithError("the picture was not read");
+            return;
+        }
+        state.counters["peakRiseMiB"] = app.peakResidentMiB() - before;
+        const auto quitS = app.quit(120);
+        if (!quitS) {
+            state.SkipWithError("corvane did not end within 120 s");
+            return;
+        }
+        state.counters["quitS"] = *quitS;
+        state.counters["pictureKept"] =
+            readWholeFile(app.historyFile()).value_or("").find("\"imagePNGData\"") != std::string::npos;
+    }
+}
+BENCHMARK(BM_QuitWithAPictureInItsCheck)
+    ->ArgName("picture")
+    ->DenseRange(0, 2)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // A history of 200 short clips, restored at launch; after 5 s of rest, the processor time of the next
 // minute in which nothing happens.

@@ -138,6 +138,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     // Read off the main thread: the tray icon, the hot keys and the menu are up before a history of
     // pictures is, and its rows join the menu when it is loaded.
     capture_.history().startLoadingClipboardHistory();
+    // Pictures a quit kept as they were read are checked once their clips are in place.
+    capture_.history().whenLoaded([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->capture_.checkPicturesKeptUnchecked();
+    });
     step("startClipboardTimer");
     capture_.pasteboardMonitor().startClipboardTimer();
     step("learnClipboardText");

@@ -30,7 +30,7 @@ CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistr
               .requestImageOCR = [this](
                                      const std::string& storageKey,
                                      const SharedBytes& png) { imageOCR_.requestImageOCR(storageKey, png); },
-              .scheduleMenuRefreshAfterRecording = std::move(callbacks.historyDidChange),
+              .scheduleMenuRefreshAfterRecording = callbacks.historyDidChange,
           }),
       clipPins_(ports.loop, history_.pins(), history_, [&achievements] { achievements.recordPin(); }),
       pasteboardMonitor_(ports.loop, ports.pasteboard, ports.workspace, *pasteboardCaptureQueue_, registry,
@@ -41,6 +41,7 @@ CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistr
                                          clip.text, clip.items, clip.imagePNGData, clip.sourceAppName,
                                          clip.sourceAppBundleIdentifier, {}, clip.textTags,
                                          clip.characterCount, clip.copiedAt);
+                                     if (clip.pictureKeptAsRead) markPictureUnchecked(*clip.imagePNGData);
                                  },
                              .translateClipboardIfNeeded = std::move(callbacks.translateClipboard),
                          },
@@ -56,7 +57,33 @@ CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistr
                         .recordScreenshotClip =
                             [this](const Bytes& png) { recordScreenshotClip(history_, png); },
                     })
-              : nullptr) {}
+              : nullptr),
+      historyDidChange_(std::move(callbacks.historyDidChange)),
+      uncheckedPictures_(ports.loop, *capturedPictureQueue_,
+                         UncheckedPictures::Hooks{
+                             .decodes =
+                                 [this](const Uuid& id) {
+                                     for (auto& entry : history_.mutableRecentClipboard())
+                                         if (entry.id == id) entry.imageUnchecked = false;
+                                     history_.scheduleHistoryPersist();
+                                 },
+                             .doesNotDecode =
+                                 [this](const Uuid& id) {
+                                     std::erase_if(history_.mutableRecentClipboard(),
+                                                   [&](const RecentClipboardEntry& e) { return e.id == id; });
+                                     history_.rebuildSmartFolderClipboard();
+                                     history_.scheduleHistoryPersist();
+                                     if (historyDidChange_) historyDidChange_();
+                                 },
+                         }) {}
+
+void CaptureAssembly::markPictureUnchecked(const SharedBytes& png) {
+    for (auto& entry : history_.mutableRecentClipboard())
+        if (entry.imagePNGData && entry.imagePNGData->sharesBufferWith(png)) {
+            entry.imageUnchecked = true;
+            return;
+        }
+}
 
 void CaptureAssembly::applyScreenshotMonitoring() {
     if (flags_.isSmartFolderEnabled(SmartFolderKind::screenshots)) {

@@ -17,6 +17,7 @@
 #include "capture/image_ocr.h"
 #include "capture/pasteboard_monitor.h"
 #include "capture/screenshot_monitor.h"
+#include "capture/unchecked_pictures.h"
 #include "history/clip_history.h"
 #include "history/clip_pins.h"
 #include "menu/clip_menu_rows.h"
@@ -51,6 +52,9 @@ class CaptureAssembly {
     ClipPins& clipPins() { return clipPins_; }
     PasteboardMonitor& pasteboardMonitor() { return pasteboardMonitor_; }
     ImageOCR& imageOCR() { return imageOCR_; }
+    // Once the history is loaded: the pictures the last quit kept unchecked are checked off the main
+    // thread; one that does not decode leaves the history.
+    void checkPicturesKeptUnchecked() { uncheckedPictures_.checkMarked(history_.recentClipboard()); }
 
     // The screenshot watcher as its folder's switch says: started (or moved) when on, stopped when off.
     // Without a folder watcher there is none to start.
@@ -69,6 +73,9 @@ class CaptureAssembly {
     void copyOwnItems(const std::vector<PasteboardItem>& items);
 
   private:
+    // The clip of this picture, just recorded, was kept as read at a quit: its file record says so.
+    void markPictureUnchecked(const SharedBytes& png);
+
     MainLoop& loop_;
     Pasteboard& pasteboard_;
     const FeatureFlags& flags_;
@@ -82,6 +89,8 @@ class CaptureAssembly {
     PasteboardMonitor pasteboardMonitor_;
     ImageOCR imageOCR_;
     std::unique_ptr<ScreenshotMonitor> screenshots_;
+    std::function<void()> historyDidChange_;
+    UncheckedPictures uncheckedPictures_;
 };
 
 }  // namespace corvane

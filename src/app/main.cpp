@@ -18,6 +18,7 @@
 #include "app/settings_page_registry.h"
 #include "base/files.h"
 #include "base/log.h"
+#include "capture/pasteboard_io.h"
 #include "clips/image_limits.h"
 #include "custommenu/views/custom_menu_view.h"
 #include "editors/image_edit_before_paste.h"
@@ -180,13 +181,14 @@ int main(int argc, char** argv) {
     // Before any thread writes: a history grown past `ulimit -f` must fail its write, not end the process.
     failWritesPastTheFileSizeLimit();
     // Text recognition may still run on its background thread when the application quits (starting its
-    // engine cannot be interrupted, and the thread yields to the desktop). The recognizer then stays
-    // alive, and the process ends here without static destructors, which that thread may still use;
-    // everything of ours was shut down and saved in order before.
+    // engine cannot be interrupted, and the thread yields to the desktop), and so may the conversion of a
+    // copied picture to PNG that the quit stopped waiting for (a decode cannot be interrupted either).
+    // The recognizer then stays alive, and the process ends here without static destructors, which those
+    // threads may still use; everything of ours was shut down and saved in order before.
     struct RecognitionLeftRunning {
         std::unique_ptr<TesseractTextRecognizer> recognizer = std::make_unique<TesseractTextRecognizer>();
         ~RecognitionLeftRunning() {
-            if (ThreadSerialQueue::abandonedWorkers() == 0) return;
+            if (ThreadSerialQueue::abandonedWorkers() == 0 && conversionsLeftRunning() == 0) return;
             static_cast<void>(recognizer.release());
             std::fflush(nullptr);
             std::_Exit(0);

@@ -94,6 +94,7 @@ CaptureOutcome captureOutcomeOf(PasteboardSnapshot snapshot, const SmartPluginRe
         outcome.kind = Kind::dataLate;
         outcome.lateType = snapshot.lateType;
         outcome.shortfall = snapshot.shortfall;
+        outcome.bytesRead = snapshot.bytesRead;
         return outcome;
     }
     if (snapshot.ownerChanged) {

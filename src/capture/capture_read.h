@@ -32,6 +32,9 @@ struct CapturedClip {
     // The items carry a picture not checked yet (checkCapturedPicture): `imagePNGData` is still unset
     // and every image representation is still there.
     bool pictureToCheck = false;
+    // Its PNG was kept as it was read, unchecked (keepCapturedPictureAsRead): whether it decodes is
+    // still to be found out.
+    bool pictureKeptAsRead = false;
 };
 
 // How one read of the pasteboard for a change ended.
@@ -56,6 +59,7 @@ struct CaptureOutcome {
     std::optional<SharedText> plainText;
     std::string lateType;
     PasteboardSnapshot::Shortfall shortfall = PasteboardSnapshot::Shortfall::timedOut;  // with dataLate
+    std::size_t bytesRead = 0;  // with dataLate for the quit: how much of `lateType` had come
 };
 
 // Reads the pasteboard once for the change `changeCount` and turns it into a clip: the text, the

@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "base/log.h"
 #include "base/text.h"
@@ -90,13 +93,57 @@ bool decodesAsPNG(ByteView data, const std::atomic<bool>* stop) {
     return PngRows::decodes(data, stop);
 }
 
-std::optional<SharedBytes> wholePNGDataAsRead(const std::vector<ClipboardSnapshotItem>& items) {
+std::optional<SharedBytes> wholePNGDataAsRead(const std::vector<ClipboardSnapshotItem>& items,
+                                              const std::atomic<bool>* stop) {
     for (const auto& item : items)
         for (const auto& [type, data] : item.payloadByType)
             if (type == PasteboardType::Png && !PngRows::statedSize(data).isEmpty() &&
-                ImageLimits::hasWholePngChunks(data))
+                ImageLimits::hasWholePngChunks(data, stop))
                 return data;
     return std::nullopt;
+}
+
+namespace {
+std::atomic<std::size_t> conversionsLeft{0};
+}  // namespace
+
+std::size_t conversionsLeftRunning() {
+    return conversionsLeft.load();
+}
+
+std::optional<Bytes> reencodeAsPNGUnlessStopped(const SharedBytes& imageData, const std::atomic<bool>* stop) {
+    if (stop == nullptr) return reencodeAsPNG(imageData);
+    if (stop->load()) return std::nullopt;
+    // Shared with the thread, which holds the bytes it converts for as long as it runs.
+    struct Conversion {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        bool leftBehind = false;
+        std::optional<Bytes> png;
+    };
+    auto conversion = std::make_shared<Conversion>();
+    std::thread([conversion, imageData] {
+        auto png = reencodeAsPNG(imageData);
+        std::lock_guard lock(conversion->mutex);
+        conversion->done = true;
+        if (conversion->leftBehind) {
+            --conversionsLeft;
+            return;
+        }
+        conversion->png = std::move(png);
+        conversion->ended.notify_all();
+    }).detach();
+    // The stop flag is looked at this often: a quit stops the check within as long.
+    constexpr auto kStopLook = std::chrono::milliseconds(20);
+    std::unique_lock lock(conversion->mutex);
+    while (!conversion->ended.wait_for(lock, kStopLook, [&] { return conversion->done; })) {
+        if (!stop->load()) continue;
+        conversion->leftBehind = true;
+        ++conversionsLeft;
+        return std::nullopt;
+    }
+    return std::move(conversion->png);
 }
 
 std::optional<Bytes> reencodeAsPNG(ByteView imageData) {
@@ -152,7 +199,8 @@ std::optional<SharedBytes> capturePasteboardPNGData(const std::vector<ClipboardS
         for (const auto& [type, data] : item.payloadByType) {
             if (type == PasteboardType::Png || !isImageType(type)) continue;
             if (stopped()) return std::nullopt;
-            if (auto png = reencodeAsPNG(data)) return SharedBytes(std::move(*png));
+            if (auto png = reencodeAsPNGUnlessStopped(data, stop)) return SharedBytes(std::move(*png));
+            if (stopped()) return std::nullopt;
             noteSize(type, data);
         }
     }

@@ -94,12 +94,20 @@ std::vector<ClipboardSnapshotItem> itemsKeepingOneImage(std::vector<ClipboardSna
 bool decodesAsPNG(ByteView data, const std::atomic<bool>* stop = nullptr);
 // The PNG pair of the items whose header states a size within the image caps and whose chunks are all
 // whole, found without decoding its pixels: the picture as it was read, when there was no time to check
-// that it decodes.
-std::optional<SharedBytes> wholePNGDataAsRead(const std::vector<ClipboardSnapshotItem>& items);
+// that it decodes. Nothing once `stop` is set.
+std::optional<SharedBytes> wholePNGDataAsRead(const std::vector<ClipboardSnapshotItem>& items,
+                                              const std::atomic<bool>* stop = nullptr);
 
 // Decodes any image format Qt can read and encodes it as PNG; nothing when it cannot, or when the
 // picture is past the image caps. Only the picture is encoded, nothing else of its file (no text or time
 // chunks, no resolution), so the same picture always gives the same bytes.
 std::optional<Bytes> reencodeAsPNG(ByteView imageData);
+// The same for a capture's check, which a quit may stop: a decode cannot be interrupted, so with `stop`
+// it runs on a thread of its own, which the check leaves to finish alone (and to drop its result) once
+// `stop` is set. Nothing then.
+std::optional<Bytes> reencodeAsPNGUnlessStopped(const SharedBytes& imageData, const std::atomic<bool>* stop);
+// How many such conversions are still running, left by checks that were stopped. The process must then
+// end without running static destructors (std::_Exit), which their threads may still use.
+std::size_t conversionsLeftRunning();
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <utility>
 
 #include "base/log.h"
@@ -9,6 +10,22 @@
 #include "history/auto_tags.h"
 
 namespace corvane {
+
+namespace {
+
+using QuitClock = std::chrono::steady_clock;
+
+QuitClock::time_point after(QuitClock::time_point start, double seconds) {
+    return start + std::chrono::duration_cast<QuitClock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// 12345678 bytes as "11.8 MB" (mebibytes, one decimal), as a log line gives a size.
+std::string megabytes(std::size_t bytes) {
+    const auto tenths = static_cast<unsigned long long>(bytes * 10 / (1 << 20));
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
+}  // namespace
 
 PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Workspace& workspace,
                                      SerialQueue& captureQueue, const SmartPluginRegistry& registry,
@@ -301,29 +318,57 @@ void PasteboardMonitor::scheduleBesideStep() {
     if (besideStepQueued_) return;
     besideStepQueued_ = true;
     auto alive = liveness_.weak();
-    captureQueue_.async([this, alive, loop = &loop_, pasteboard = &pasteboard_, registry = &registry_] {
-        bool goingOn = false;
-        auto ended = pasteboard->readsEndedBeside(kBesideStep, goingOn);
-        auto outcomes = std::make_shared<std::vector<std::pair<std::int64_t, CaptureOutcome>>>();
-        for (auto& snap : ended) {
-            const auto count = snap.changeCount;
-            outcomes->emplace_back(count, captureOutcomeOf(std::move(snap), *registry, count));
-        }
-        loop->post([this, alive, outcomes, goingOn] {
-            if (alive.expired()) return;
-            besideStepQueued_ = false;
-            for (auto& [count, outcome] : *outcomes) {
-                auto source = besideSources_.extract(count);
-                // Nobody waits for it on purpose: the quit ended the reads, or it was copied while
-                // capture was suppressed. Every other read going on beside has its source here, also
-                // one read as it happened and handed over after an own write was adopted.
-                if (source.empty()) continue;
-                finishCapture(count, std::move(outcome), std::move(source.mapped()), false);
+    captureQueue_.async(
+        [this, alive, handovers = handovers_, pasteboard = &pasteboard_, registry = &registry_] {
+            bool goingOn = false;
+            auto ended = pasteboard->readsEndedBeside(kBesideStep, goingOn);
+            auto outcomes = std::make_shared<std::vector<std::pair<std::int64_t, CaptureOutcome>>>();
+            for (auto& snap : ended) {
+                const auto count = snap.changeCount;
+                outcomes->emplace_back(count, captureOutcomeOf(std::move(snap), *registry, count));
             }
-            // Each step holds the queue briefly, so a newer copy's read waits little behind it.
-            if (goingOn && !besideSources_.empty()) scheduleBesideStep();
+            // Through the hand-overs: what a step took is recorded by a quit too, which runs them at once.
+            handovers.handOver([this, alive, outcomes, goingOn] {
+                if (alive.expired()) return;
+                besideStepQueued_ = false;
+                for (auto& [count, outcome] : *outcomes) {
+                    auto source = besideSources_.extract(count);
+                    // Nobody waits for it on purpose: the quit ended the reads, or it was copied while
+                    // capture was suppressed. Every other read going on beside has its source here, also
+                    // one read as it happened and handed over after an own write was adopted.
+                    if (source.empty()) continue;
+                    finishCapture(count, std::move(outcome), std::move(source.mapped()), false);
+                }
+                // Each step holds the queue briefly, so a newer copy's read waits little behind it.
+                if (goingOn && !besideSources_.empty() && !quitting_) scheduleBesideStep();
+            });
         });
-    });
+}
+
+void PasteboardMonitor::finishReadsBesideUntil(std::chrono::steady_clock::time_point end) {
+    // Each step waits a moment for the owners' pieces, so the quit looks at the clock between them.
+    constexpr auto kStep = std::chrono::milliseconds(50);
+    while (!besideSources_.empty() && QuitClock::now() < end) {
+        auto ended = std::make_shared<std::vector<PasteboardSnapshot>>();
+        auto goingOn = std::make_shared<bool>(false);
+        if (!captureQueue_.syncUntil(end, [ended, goingOn, pasteboard = &pasteboard_, kStep] {
+                *ended = pasteboard->readsEndedBeside(kStep, *goingOn);
+            }))
+            return;
+        handovers_.runWaiting();
+        finishReadsBeside(*ended);
+        if (!*goingOn) return;
+    }
+}
+
+void PasteboardMonitor::finishReadsBeside(std::vector<PasteboardSnapshot>& ended) {
+    for (auto& snap : ended) {
+        const auto count = snap.changeCount;
+        auto source = besideSources_.extract(count);
+        if (source.empty()) continue;
+        finishCapture(count, captureOutcomeOf(std::move(snap), registry_, count), std::move(source.mapped()),
+                      false);
+    }
 }
 
 void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome outcome, Source source,
@@ -390,6 +435,11 @@ void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOu
                                                " is not captured");
             return;
         case Kind::readsEnded:
+            // Ended by the quit before its owner said what it offers: a copy the user made, named once.
+            if (quitting_ && lastRecordedChangeCount_ != changeCount && quitNamed_.insert(changeCount).second)
+                logLine(logAreas::pasteboard, "change " + std::to_string(changeCount) +
+                                                  " is not captured: the quit came before its owner had said "
+                                                  "what it offers");
             return;
         case Kind::dataLate: {
             givenUpChangeCount_ = changeCount;
@@ -411,6 +461,12 @@ void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOu
                                                        " data passed the largest clip Corvane keeps (" +
                                                        std::to_string(kLargestClipBytes >> 20) + " MiB); " +
                                                        change);
+                    return;
+                case Shortfall::quitEnded:
+                    if (quitNamed_.insert(changeCount).second)
+                        logLine(logAreas::pasteboard,
+                                change + ": the quit came while its owner was still sending its " + late +
+                                    " (" + megabytes(outcome.bytesRead) + " of it read)");
                     return;
                 case Shortfall::timedOut:
                     break;
@@ -633,32 +689,53 @@ void PasteboardMonitor::finishPicture(std::int64_t changeCount, CaptureOutcome o
 }
 
 void PasteboardMonitor::finishBeforeQuit(double seconds) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto start = QuitClock::now();
+    const auto readsEnd = after(start, seconds * kQuitReadsPart);
+    const auto checksEnd = after(start, seconds * kQuitChecksPart);
+    const auto deadline = after(start, seconds);
     quitting_ = true;
-    // A read under way, or queued before the quit, is given most of the wait to end on its own: a copy
-    // its owner has sent, or is sending, is not lost because the quit came a moment later (on a busy
-    // machine the capture queue may not have come to it yet). Then the reads end, so that an owner that
-    // stalls holds the quit up no longer.
-    captureQueue_.syncUntil(Clock::now() + (deadline - Clock::now()) * 2 / 3, [] {});
+    // A read under way, or queued before the quit, ends on its own while there is time: a copy its owner
+    // has sent, or is still sending, is not lost because the quit came a moment later (on a busy machine
+    // the capture queue may not have come to it yet). Then the reads end, so that an owner that stalls
+    // holds the quit up no longer.
+    if (!captureQueue_.syncUntil(std::min(readsEnd, after(start, kQuitBusyLook)), [] {}) &&
+        logShows(LogLevel::debug, logAreas::pasteboard))
+        logDebug(logAreas::pasteboard, "the quit waits up to " +
+                                           std::to_string(static_cast<int>(seconds * kQuitReadsPart * 1000)) +
+                                           " ms for the clipboard's reads under way");
+    if (captureQueue_.syncUntil(readsEnd, [] {})) {
+        handovers_.runWaiting();
+        finishReadsBesideUntil(readsEnd);
+    }
     endReads();
     // What the capture queue has read and not handed over yet: the reads made as changes happened that
     // no step took, and the steps it has ended (their hand-overs wait on the main loop, which runs no
-    // more). Its reads end at once now; a block of its own, after theirs, takes what they kept.
+    // more). Its reads end at once now; a block of its own, after theirs, takes what they kept, and the
+    // reads beside newer copies that the end of the reads cut short.
     auto ahead = std::make_shared<ReadsAheadHanded>();
-    const bool queueDone =
-        captureQueue_.syncUntil(deadline, [ahead, reads = readsAhead_] { *ahead = reads->takeAll(); });
+    auto besideEnded = std::make_shared<std::vector<PasteboardSnapshot>>();
+    const bool queueDone = captureQueue_.syncUntil(
+        checksEnd, [ahead, besideEnded, pasteboard = &pasteboard_, reads = readsAhead_] {
+            *ahead = reads->takeAll();
+            bool goingOn = false;
+            *besideEnded = pasteboard->readsEndedBeside(std::chrono::milliseconds(0), goingOn);
+        });
     handovers_.runWaiting();
     if (queueDone) {
         finishReadsAhead(*ahead, sourceNow());
+        finishReadsBeside(*besideEnded);
     } else {
         logError(logAreas::pasteboard, "the clipboard's reads did not end within " +
                                            std::to_string(static_cast<int>(seconds * 1000)) +
                                            " ms of the quit; a copy they were reading is not captured");
     }
+    // Reads beside newer copies that nothing told the end of: named all the same.
+    for (const auto& [count, source] : std::exchange(besideSources_, {}))
+        logLine(logAreas::pasteboard, "change " + std::to_string(count) +
+                                          " is not captured: the quit came while its owner was still "
+                                          "sending it, beside a newer copy");
     // The pictures still being checked, oldest first: each checked in time, or kept as it was read.
-    const std::string leftOut = pictureChecks_.finishAll(deadline);
+    const std::string leftOut = pictureChecks_.finishAll(checksEnd, deadline);
     if (!leftOut.empty())
         logError(logAreas::pasteboard, "not kept at the quit, its check not ended within " +
                                            std::to_string(static_cast<int>(seconds * 1000)) +
@@ -673,9 +750,8 @@ bool PasteboardMonitor::isLeftToCapture(std::int64_t changeCount) const {
 }
 
 void PasteboardMonitor::endReads() {
+    // The reads going on beside newer copies end with the rest; the quit names what they leave out.
     pasteboard_.endReads();
-    // The reads going on beside newer copies end with the rest; nothing of them is recorded now.
-    besideSources_.clear();
 }
 
 void PasteboardMonitor::rememberOwnWrite(std::int64_t changeCount) {

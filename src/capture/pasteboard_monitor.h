@@ -57,10 +57,16 @@ class PasteboardMonitor {
     // clipboard holds: that read's own limit, and as much again for a read queued before it (the
     // capture's read of the same change, which it then takes).
     static constexpr double kContentToKeepWait = 4.0;
-    // A quit waits at most this long for the copies read already: for their hand-over from the capture
-    // queue, and for the checks of their pictures. A picture whose check has not ended by then is kept as
-    // it was read.
-    static constexpr double kQuitWait = 1.5;
+    // A quit gives the clipboard's copies at most this long, so that with the history written after it
+    // it ends within the few seconds a session's end allows: the reads under way (an owner still sending a
+    // big picture in pieces) until kQuitReadsPart of it, the checks of the pictures read until
+    // kQuitChecksPart, and a picture whose check has not ended by then is looked over (its chunks whole)
+    // and kept as it was read in the rest.
+    static constexpr double kQuitWait = 3.5;
+    static constexpr double kQuitReadsPart = 2.5 / 3.5;
+    static constexpr double kQuitChecksPart = 3.0 / 3.5;
+    // A queue not done this soon after the quit has reads under way (a line for whoever follows them).
+    static constexpr double kQuitBusyLook = 0.05;
 
     struct Callbacks {
         // Records the clip (the history's recorder).
@@ -107,11 +113,13 @@ class PasteboardMonitor {
     // Ends every read of the pasteboard in progress and fails the later ones, for the quit: no owner
     // still sending holds up the capture queue, which the quit waits for.
     void endReads();
-    // For the quit, before the history is written: lets the reads under way or queued end, for most of
-    // `seconds`, then ends the reads (endReads) and records every copy read already, within `seconds`: those
-    // the capture queue has read and not yet handed over, and those whose pictures are still being checked. A
-    // check that has not ended by then is stopped and its picture kept as it was read; what cannot be kept so
-    // is named in one log line. Nothing is written to the clipboard any more, and no translation starts.
+    // For the quit, before the history is written, within `seconds`: lets the reads under way or queued
+    // end (those going on beside newer copies too) while their owners send, for most of it, then ends the
+    // reads (endReads) and records every copy read already: those the capture queue has read and not yet
+    // handed over, and those whose pictures are still being checked. A check that has not ended by then is
+    // stopped and its picture kept as it was read, looked over off the main thread; what cannot be kept so
+    // is named in one log line, and so is each copy whose read the end cut short (its change, its type and
+    // how much of it had come). Nothing is written to the clipboard any more, and no translation starts.
     void finishBeforeQuit(double seconds = kQuitWait);
 
     // Our own writes: the next poll step adopts this count without a clip.
@@ -210,6 +218,9 @@ class PasteboardMonitor {
     void rememberOwnWrite(std::int64_t changeCount);
     // Hands the reads going on beside newer ones their next step on the capture queue.
     void scheduleBesideStep();
+    // For the quit: the reads going on beside newer copies are fed until `end`, and recorded as they end.
+    void finishReadsBesideUntil(std::chrono::steady_clock::time_point end);
+    void finishReadsBeside(std::vector<PasteboardSnapshot>& ended);
     // The picture of the change has been checked (or has to be kept as read): it is finished now.
     void finishPicture(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
 
@@ -240,6 +251,8 @@ class PasteboardMonitor {
     Handovers handovers_;
     // Set by finishBeforeQuit.
     bool quitting_ = false;
+    // The changes the quit named as not captured, each once.
+    std::set<std::int64_t> quitNamed_;
     // What waits for a change's picture to be checked (an own write that replaces that change).
     std::map<std::int64_t, std::vector<std::function<void()>>> pictureWaiters_;
     bool besideStepQueued_ = false;

@@ -1,7 +1,10 @@
 #include "capture/picture_check.h"
 
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "base/log.h"
 #include "capture/pasteboard_io.h"
@@ -17,9 +20,10 @@ bool checkCapturedPicture(CapturedClip& clip, const std::atomic<bool>* stop) {
     return !clip.text.empty() || clip.imagePNGData;
 }
 
-bool keepCapturedPictureAsRead(CapturedClip& clip, std::string* leftOut) {
+bool keepCapturedPictureAsRead(CapturedClip& clip, std::string* leftOut, const std::atomic<bool>* stop) {
     clip.pictureToCheck = false;
-    clip.imagePNGData = wholePNGDataAsRead(clip.items);
+    clip.imagePNGData = wholePNGDataAsRead(clip.items, stop);
+    clip.pictureKeptAsRead = clip.imagePNGData.has_value();
     if (!clip.imagePNGData && leftOut) {
         leftOut->clear();
         for (const auto& item : clip.items)
@@ -85,36 +89,65 @@ void PictureChecks::finishCheck(std::int64_t changeCount, CaptureOutcome outcome
     if (entry.mapped().whenChecked) entry.mapped().whenChecked(changeCount, std::move(outcome));
 }
 
-std::string PictureChecks::finishAll(std::chrono::steady_clock::time_point deadline) {
+std::string PictureChecks::finishAll(std::chrono::steady_clock::time_point checksEnd,
+                                     std::chrono::steady_clock::time_point keepEnd) {
     std::string leftOut;
     if (checks_.empty()) return leftOut;
-    queue_.syncUntil(deadline, [] {});
-    while (!checks_.empty()) {
-        const std::int64_t changeCount = checks_.begin()->first;
-        auto& entry = checks_.begin()->second;
+    queue_.syncUntil(checksEnd, [] {});
+    struct Left {
+        std::int64_t changeCount = 0;
         CaptureOutcome outcome;
-        {
-            std::lock_guard lock(entry.check->mutex);
-            if (entry.check->done) {
-                outcome = std::move(entry.check->checked);
-            } else {
-                // The check gives up at its next step, and the queue's end waits for it no longer.
-                entry.check->stop = true;
-                outcome = std::move(entry.asRead);
-            }
+        bool asRead = false;
+        std::string type;
+    };
+    std::vector<Left> lefts;
+    for (auto& [changeCount, entry] : checks_) {
+        Left left{changeCount, {}, false, {}};
+        std::lock_guard lock(entry.check->mutex);
+        if (entry.check->done) {
+            left.outcome = std::move(entry.check->checked);
+        } else {
+            // The check gives up at its next step, and the queue's end waits for it no longer.
+            entry.check->stop = true;
+            left.outcome = std::move(entry.asRead);
+            left.asRead = left.outcome.clip.pictureToCheck;
         }
-        if (outcome.clip.pictureToCheck) {
-            std::string type;
-            if (!keepCapturedPictureAsRead(outcome.clip, &type)) outcome.kind = CaptureOutcome::Kind::nothing;
-            if (!outcome.clip.imagePNGData) {
+        lefts.push_back(std::move(left));
+    }
+    // Looked over beside the main thread, which waits until `keepEnd` at most: a picture not looked over
+    // by then is left out. The thread is joined: once told to stop it ends within milliseconds.
+    struct Looking {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::atomic<bool> stop = false;
+    } looking;
+    std::thread looker([&lefts, &looking] {
+        for (auto& left : lefts) {
+            if (!left.asRead) continue;
+            if (!keepCapturedPictureAsRead(left.outcome.clip, &left.type, &looking.stop))
+                left.outcome.kind = CaptureOutcome::Kind::nothing;
+        }
+        std::lock_guard lock(looking.mutex);
+        looking.done = true;
+        looking.ended.notify_all();
+    });
+    {
+        std::unique_lock lock(looking.mutex);
+        if (!looking.ended.wait_until(lock, keepEnd, [&] { return looking.done; })) looking.stop = true;
+    }
+    looker.join();
+    for (auto& left : lefts) {
+        if (left.asRead) {
+            if (!left.outcome.clip.imagePNGData) {
                 leftOut += (leftOut.empty() ? "" : "; ") + std::string("the picture of change ") +
-                           std::to_string(changeCount) + " (" + type + ")";
+                           std::to_string(left.changeCount) + " (" + left.type + ")";
             } else if (logShows(LogLevel::debug, logAreas::pasteboard)) {
-                logDebug(logAreas::pasteboard, "change " + std::to_string(changeCount) +
+                logDebug(logAreas::pasteboard, "change " + std::to_string(left.changeCount) +
                                                    ": its picture is kept as read, unchecked, for the quit");
             }
         }
-        finishCheck(changeCount, std::move(outcome));
+        finishCheck(left.changeCount, std::move(left.outcome));
     }
     return leftOut;
 }

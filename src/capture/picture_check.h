@@ -25,8 +25,10 @@ bool checkCapturedPicture(CapturedClip& clip, const std::atomic<bool>* stop = nu
 // Keeps the picture of a clip read with one left to check as it was read, for when there is no time to
 // check it: its PNG whose chunks are whole and whose size is within the caps, the items keeping that one
 // image. A picture that is no such PNG (TIFF, BMP, …) would have to be decoded to be kept: it is left
-// out, named in `leftOut` (its type). False when the clip is left with neither text nor picture.
-bool keepCapturedPictureAsRead(CapturedClip& clip, std::string* leftOut = nullptr);
+// out, named in `leftOut` (its type). False when the clip is left with neither text nor picture. A picture
+// kept so is marked (`pictureKeptAsRead`), to be checked later. Once `stop` is set, no picture is kept.
+bool keepCapturedPictureAsRead(CapturedClip& clip, std::string* leftOut = nullptr,
+                               const std::atomic<bool>* stop = nullptr);
 
 // The pictures being checked, one check per change. Lives on the main thread; the checks run on the
 // queue it is given.
@@ -43,11 +45,14 @@ class PictureChecks {
     void check(std::int64_t changeCount, CaptureOutcome outcome, Finish whenChecked);
     bool contains(std::int64_t changeCount) const { return checks_.count(changeCount) > 0; }
     bool empty() const { return checks_.empty(); }
-    // For the quit: waits for the queue until `deadline`, then finishes every change still in check, oldest
+    // For the quit: waits for the queue until `checksEnd`, then finishes every change still in check, oldest
     // first, with its picture as checked, or kept as it was read where its check has not ended (that check
-    // gives up at its next step). Answers the pictures that could be kept neither way, for a log line
-    // ("the picture of change 7 (image/tiff)"; empty when none).
-    std::string finishAll(std::chrono::steady_clock::time_point deadline);
+    // gives up at its next step, and a conversion it waits for is left to end alone). Whether a picture can
+    // be kept as read is looked at on a thread of its own until `keepEnd` (its chunks are summed, which
+    // takes a moment for a big one): the main thread only waits. Answers the pictures that could be kept
+    // neither way, for a log line ("the picture of change 7 (public.tiff)"; empty when none).
+    std::string finishAll(std::chrono::steady_clock::time_point checksEnd,
+                          std::chrono::steady_clock::time_point keepEnd);
 
   private:
     // One check, shared by the queue and the main thread.

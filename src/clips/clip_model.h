@@ -34,6 +34,9 @@ struct RecentClipboardEntry {
     bool pinned = false;
     std::optional<Date> pinnedUntil;
     std::int64_t usageCount = 0;
+    // Its picture was kept at a quit as it was read, its chunks whole but not yet decoded: the next start
+    // checks it.
+    bool imageUnchecked = false;
 
     bool isImage() const { return imagePNGData.has_value(); }
 };

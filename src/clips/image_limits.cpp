@@ -1,5 +1,6 @@
 #include "clips/image_limits.h"
 
+#include <zlib.h>
 #include <QImageReader>
 
 #include <algorithm>
@@ -22,21 +23,31 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
            std::uint32_t(p[3]);
 }
 
-// The checksum of PNG chunks (CRC-32 of ISO 3309), a table lookup a byte: every chunk of a captured
-// picture is checked, so this runs over all of its bytes.
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t crc = 0xffffffffu;
-    for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xffu] ^ (crc >> 8);
-    return crc ^ 0xffffffffu;
+// The checksum of PNG chunks (CRC-32 of ISO 3309), zlib's: every chunk of a captured picture is checked,
+// so this runs over all of its bytes, and zlib's reads them several at a time.
+std::uint32_t crc32Of(const std::uint8_t* data, std::size_t size) {
+    return static_cast<std::uint32_t>(::crc32_z(::crc32_z(0, nullptr, 0), data, size));
+}
+
+// How much of a chunk is summed between two looks at the stop flag: one chunk may hold a whole picture's
+// data, and a quit does not wait for a quarter of a gigabyte to be summed.
+constexpr std::size_t kStopLookBytes = std::size_t{8} << 20;
+
+bool stopped(const std::atomic<bool>* stop) {
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+// The checksum of a chunk's type and data; nothing once `stop` is set.
+std::optional<std::uint32_t> chunkCrc(const std::uint8_t* data, std::size_t size,
+                                      const std::atomic<bool>* stop) {
+    uLong crc = ::crc32_z(0, nullptr, 0);
+    for (std::size_t at = 0; at < size;) {
+        if (stopped(stop)) return std::nullopt;
+        const std::size_t slice = std::min(kStopLookBytes, size - at);
+        crc = ::crc32_z(crc, data + at, slice);
+        at += slice;
+    }
+    return static_cast<std::uint32_t>(crc);
 }
 
 // 67108864 as "67,108,864".
@@ -89,7 +100,7 @@ std::optional<PngHeader> readPngHeader(ByteView data) {
         return std::nullopt;
     const std::uint8_t* chunk = data.data() + 8;
     if (bigEndian32(chunk) != 13 || !std::equal(chunk + 4, chunk + 8, "IHDR")) return std::nullopt;
-    if (crc32(chunk + 4, 4 + 13) != bigEndian32(chunk + 8 + 13)) return std::nullopt;
+    if (crc32Of(chunk + 4, 4 + 13) != bigEndian32(chunk + 8 + 13)) return std::nullopt;
     return PngHeader{bigEndian32(chunk + 8), bigEndian32(chunk + 12), chunk[16]};
 }
 
@@ -102,14 +113,15 @@ void allowImageReading() {
     });
 }
 
-bool hasWholePngChunks(ByteView data) {
+bool hasWholePngChunks(ByteView data, const std::atomic<bool>* stop) {
     if (!readPngHeader(data)) return false;
     std::size_t at = 8;
     while (data.size() - at >= 12) {
         const std::uint8_t* chunk = data.data() + at;
         const std::uint32_t length = bigEndian32(chunk);
         if (length > data.size() - at - 12) return false;
-        if (crc32(chunk + 4, 4 + std::size_t{length}) != bigEndian32(chunk + 8 + length)) return false;
+        const auto crc = chunkCrc(chunk + 4, 4 + std::size_t{length}, stop);
+        if (!crc || *crc != bigEndian32(chunk + 8 + length)) return false;
         if (std::equal(chunk + 4, chunk + 8, "IEND")) return true;
         at += 12 + std::size_t{length};
     }

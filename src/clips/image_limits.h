@@ -3,6 +3,7 @@
 // any pixel is allocated, and Qt's image reader is allowed exactly what a picture within the caps needs.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,8 +45,9 @@ std::optional<PngHeader> readPngHeader(ByteView data);
 
 // Whether `data` holds a PNG's chunks whole, each with a matching checksum, from the signature and
 // header to the IEND chunk. A stream cut short or damaged is found out here without decoding, before
-// the PNG library (which prints errors of its own on standard error) is handed it.
-bool hasWholePngChunks(ByteView data);
+// the PNG library (which prints errors of its own on standard error) is handed it. Once `stop` is set
+// (from another thread) it gives up within a few milliseconds, answering false.
+bool hasWholePngChunks(ByteView data, const std::atomic<bool>* stop = nullptr);
 
 // Raises Qt's image reader allocation limit (process-wide) to what decoding a picture within the caps
 // takes at 16 bits per channel; the first call sets it, later ones cost a check. Call it before the first

@@ -296,7 +296,7 @@ QImage decodeInto(ByteView data, QSize out) {
 
 bool decodes(ByteView data, const std::atomic<bool>* stop) {
     // A stream cut short or damaged is found out from its chunks, without decoding.
-    if (statedSize(data).isEmpty() || !ImageLimits::hasWholePngChunks(data)) return false;
+    if (statedSize(data).isEmpty() || !ImageLimits::hasWholePngChunks(data, stop)) return false;
     Decode d;
     d.data = data;
     d.stop = stop;

@@ -26,6 +26,7 @@ JsonValue PersistedRecentClipboardEntry::toJson() const {
         .set("pinned", pinned)
         .setOptional("pinnedUntil", pinnedUntil)
         .set("usageCount", usageCount < 0 ? std::int64_t{0} : usageCount)
+        .setOptional("imageUnchecked", imageUnchecked ? std::optional<bool>(true) : std::nullopt)
         .done();
 }
 
@@ -42,6 +43,7 @@ PersistedRecentClipboardEntry PersistedRecentClipboardEntry::fromJson(const Json
     e.pinnedUntil = r.optional<Date>("pinnedUntil");
     e.usageCount = r.required<std::int64_t>("usageCount");
     if (e.usageCount < 0) e.usageCount = 0;
+    e.imageUnchecked = r.optional<bool>("imageUnchecked").value_or(false);
     return e;
 }
 
@@ -72,7 +74,8 @@ bool sameRecord(const PersistedRecentClipboardEntry& a, const PersistedRecentCli
     return a.id == b.id && a.text == b.text && sameImage(a.imagePNGData, b.imagePNGData) &&
            a.autoTags == b.autoTags && a.sourceAppName == b.sourceAppName &&
            a.sourceAppBundleIdentifier == b.sourceAppBundleIdentifier && a.copiedAt == b.copiedAt &&
-           a.pinned == b.pinned && a.pinnedUntil == b.pinnedUntil && a.usageCount == b.usageCount;
+           a.pinned == b.pinned && a.pinnedUntil == b.pinnedUntil && a.usageCount == b.usageCount &&
+           a.imageUnchecked == b.imageUnchecked;
 }
 
 // Writes the Base64 text of `png` as the codec writes it inside a string: of its alphabet only "/" is

@@ -60,6 +60,9 @@ struct PersistedRecentClipboardEntry {
     bool pinned = false;
     std::optional<Date> pinnedUntil;
     std::int64_t usageCount = 0;
+    // "imageUnchecked": written only when set (RecentClipboardEntry::imageUnchecked); a file written
+    // before it existed simply lacks it.
+    bool imageUnchecked = false;
     // A record read from the file: where the file holds the image's text, when it is exactly what
     // writing the image gives, so that a write can copy it from there rather than encode the picture
     // again. Never part of the record's JSON.

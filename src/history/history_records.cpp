@@ -20,6 +20,7 @@ PersistedRecentClipboardEntry recordFromClip(const RecentClipboardEntry& clip) {
     r.pinned = clip.pinned;
     r.pinnedUntil = clip.pinnedUntil;
     r.usageCount = std::max<std::int64_t>(clip.usageCount, 0);
+    r.imageUnchecked = clip.imageUnchecked && clip.imagePNGData;
     return r;
 }
 
@@ -47,6 +48,7 @@ std::optional<RecentClipboardEntry> clipFromRecord(const PersistedRecentClipboar
     e.pinned = record.pinned;
     e.pinnedUntil = record.pinnedUntil;
     e.usageCount = std::max<std::int64_t>(record.usageCount, 0);
+    e.imageUnchecked = record.imageUnchecked && record.imagePNGData;
     return e;
 }
 

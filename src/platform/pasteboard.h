@@ -105,8 +105,11 @@ struct PasteboardSnapshot {
         newerCopy,  // another application made a newer copy before the owner had sent it all
         ownerGone,  // the owner's window or connection went away before it had sent it all
         tooLarge,   // it passed kLargestClipBytes
+        quitEnded,  // endReads() ended it while the owner was sending it: the process is quitting
     };
     Shortfall shortfall = Shortfall::timedOut;
+    // With `quitEnded`: how many bytes of `lateType` had come.
+    std::size_t bytesRead = 0;
     // The owner was still sending the data of a type when a newer copy was made: the newer copy is read
     // next while this read goes on beside it, and readsEndedBeside gives it once it ends. No items.
     bool continuesBeside = false;

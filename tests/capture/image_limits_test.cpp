@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -57,6 +58,48 @@ TEST(ImageLimits, APngIsReadableWithinTheCapsAndWhenItsWholeStreamDecodes) {
         EXPECT_FALSE(decodesAsPNG(cut));
     const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed, "");
+}
+
+// The chunks' checksums, summed by zlib, against the plain sum a byte at a time (pngChunkCrc): every
+// chunk of a file, a checksum changed in each place it can be, and a check given up once told to stop.
+TEST(ImageLimits, WholeChunksAreToldByTheirChecksumsAndAStopEndsTheCheck) {
+    const Bytes whole = plainPng(1200, 900);
+    // A chunk of more than the slice summed between two looks at the stop flag, before the end chunk.
+    Bytes noisy(std::size_t{9} << 20);
+    std::uint32_t seed = 12345;
+    for (auto& byte : noisy) byte = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+    Bytes bigChunk(whole.begin(), whole.end() - 12);
+    appendChunk(bigChunk, "noIs", noisy);
+    appendChunk(bigChunk, "IEND", {});
+    std::size_t chunks = 0;
+    for (std::size_t at = 8; at + 12 <= whole.size(); ++chunks) {
+        const std::uint32_t length = (std::uint32_t(whole[at]) << 24) | (std::uint32_t(whole[at + 1]) << 16) |
+                                     (std::uint32_t(whole[at + 2]) << 8) | whole[at + 3];
+        Bytes changed = whole;
+        const std::size_t crcAt = at + 8 + length;
+        EXPECT_EQ(pngChunkCrc(whole.data() + at + 4, 4 + length),
+                  (std::uint32_t(whole[crcAt]) << 24) | (std::uint32_t(whole[crcAt + 1]) << 16) |
+                      (std::uint32_t(whole[crcAt + 2]) << 8) | whole[crcAt + 3]);
+        changed[crcAt + 3] ^= 0x01;
+        EXPECT_FALSE(ImageLimits::hasWholePngChunks(changed)) << "checksum of chunk " << chunks << " changed";
+        at = crcAt + 4;
+    }
+    EXPECT_GE(chunks, 3u);
+    std::atomic<bool> stop = false;
+    const std::atomic<bool> stopped = true;
+    const struct {
+        const char* name;
+        const Bytes& data;
+        const std::atomic<bool>* stop;
+        bool whole;
+    } cases[] = {
+        {"a file as Qt writes it", whole, nullptr, true},
+        {"the same, a stop flag not set", whole, &stop, true},
+        {"the same, told to stop", whole, &stopped, false},
+        {"a chunk of 9 MiB", bigChunk, &stop, true},
+        {"a chunk of 9 MiB, told to stop", bigChunk, &stopped, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ImageLimits::hasWholePngChunks(c.data, c.stop), c.whole) << c.name;
 }
 
 TEST(ImageLimits, TheHeaderGivesTheStatedSizeWithoutDecoding) {

@@ -29,6 +29,21 @@ Bytes encodedImage(const char* format, int w = 3, int h = 2) {
 
 // The main loop of a main thread that is busy for a while (a large import being taken): what is posted
 // to it waits until it is free, while the clock, the capture queue and the pasteboard's own thread go on.
+// A queue that, `held`, is busy past every deadline: a wait for it ends with its blocks still to run.
+class HeldQueue : public SimSerialQueue {
+  public:
+    HeldQueue(SimMainLoop& loop, std::string label, bool held)
+        : SimSerialQueue(loop, std::move(label)), held_(held) {}
+    bool syncUntil(std::chrono::steady_clock::time_point deadline, std::function<void()> work) override {
+        if (!held_) return SimSerialQueue::syncUntil(deadline, std::move(work));
+        async(std::move(work));
+        return false;
+    }
+
+  private:
+    bool held_;
+};
+
 class BusyMainLoop : public MainLoop {
   public:
     explicit BusyMainLoop(SimMainLoop& loop) : loop_(loop) {}
@@ -413,7 +428,7 @@ TEST_F(PasteboardMonitorTest, AQuitRecordsTheCopiesReadAlreadyTheirPicturesCheck
         SCOPED_TRACE(c.name);
         // A pasteboard of its own: the quit ends its reads for good.
         SimPasteboard board{50};
-        SimSerialQueue pictures{loop, "picture"};
+        HeldQueue pictures{loop, "picture", !c.checkEndsInTime};
         PasteboardMonitor quitting(loop, board, workspace, queue, SmartPluginRegistry::shared(),
                                    recordingOnly(), &pictures);
         quitting.startClipboardTimer();
@@ -423,7 +438,7 @@ TEST_F(PasteboardMonitorTest, AQuitRecordsTheCopiesReadAlreadyTheirPicturesCheck
         loop.advance(1.0);              // the poll step queues the read
         if (c.readMade) queue.drain();  // read; what it read waits for the main loop
         ASSERT_TRUE(captured.empty());
-        quitting.finishBeforeQuit(c.checkEndsInTime ? PasteboardMonitor::kQuitWait : 0.0);
+        quitting.finishBeforeQuit();
         if (c.keptText == nullptr) {
             EXPECT_TRUE(captured.empty());
         } else {
@@ -447,6 +462,82 @@ TEST_F(PasteboardMonitorTest, AQuitRecordsTheCopiesReadAlreadyTheirPicturesCheck
         pictures.drain();
         loop.runPending();
         EXPECT_LE(captured.size(), 1u);
+        setLogSink(nullptr);
+    }
+}
+
+// A copy whose read the quit has to cut short is named in one notice, with its change, its type and how
+// much of it had come; one whose read ends within the quit's wait is recorded, also one that went on
+// beside a newer copy, below it.
+TEST_F(PasteboardMonitorTest, AQuitRecordsTheReadsThatEndInItsWaitAndNamesTheOnesItCutsShort) {
+    const Bytes png = encodedImage("PNG");
+    struct Case {
+        const char* name;
+        // How the read of the copy ends.
+        enum class Read { cutWhileSent, cutBeforeTypes, besideEndsInTheWait } read;
+        std::vector<std::string> recordedTexts;  // in the order they were recorded
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a picture its owner was still sending",
+         Case::Read::cutWhileSent,
+         {},
+         "change 51 is not captured: the quit came while its owner was still sending its image/png "
+         "(12.5 MB of it read)"},
+        {"a copy whose owner had not said what it offers",
+         Case::Read::cutBeforeTypes,
+         {},
+         "change 51 is not captured: the quit came before its owner had said what it offers"},
+        {"a copy going on beside a newer one, ended in the wait",
+         Case::Read::besideEndsInTheWait,
+         {"newer copy", "big copy"},
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimPasteboard board{50};
+        SimSerialQueue pictures{loop, "picture"};
+        PasteboardMonitor quitting(loop, board, workspace, queue, SmartPluginRegistry::shared(),
+                                   recordingOnly(), &pictures);
+        quitting.startClipboardTimer();
+        captured.clear();
+        keepLog();
+        if (c.read == Case::Read::besideEndsInTheWait) {
+            board.simulateCopyString("big copy");
+            board.continueNextSnapshotBeside();
+            loop.advance(1.0);
+            queue.drain();
+            loop.runPending();
+            board.simulateCopyString("newer copy");
+            loop.advance(1.0);
+            queue.drain();
+            loop.runPending();
+            ASSERT_EQ(captured.size(), 1u);
+            // Its owner sends the rest while the quit waits.
+            board.endReadsBeside();
+        } else {
+            board.simulateCopy({PasteboardItem{{{PasteboardType::Png, png}}}});
+            if (c.read == Case::Read::cutWhileSent)
+                board.quitEndsNextSnapshot(PasteboardType::Png, std::size_t{25} << 19);
+            else
+                board.failNextSnapshots(1, SnapshotFailure::readsEnded);
+            loop.advance(1.0);  // the poll step queues the read, which the quit's wait comes to
+        }
+        quitting.finishBeforeQuit();
+        EXPECT_EQ(capturedTexts(), c.recordedTexts);
+        if (c.read == Case::Read::besideEndsInTheWait && captured.size() == 2) {
+            EXPECT_TRUE(captured[1].copiedAt) << "dated when it was copied: below the newer copy";
+        }
+        std::vector<std::string> notices;
+        for (const auto& line : logged)
+            if (line.find("quit") != std::string::npos) notices.push_back(line);
+        if (c.said) {
+            ASSERT_EQ(notices.size(), 1u) << ::testing::PrintToString(logged);
+            EXPECT_NE(notices[0].find(c.said), std::string::npos) << notices[0];
+            EXPECT_NE(notices[0].find("notice:"), std::string::npos) << notices[0];
+        } else {
+            EXPECT_TRUE(notices.empty()) << ::testing::PrintToString(notices);
+        }
         setLogSink(nullptr);
     }
 }

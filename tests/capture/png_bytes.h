@@ -145,6 +145,94 @@ inline Bytes zeroRgba16Png(std::uint32_t width, std::uint32_t height, bool inter
     return png;
 }
 
+// A PNG of `width` × `height` RGBA pixels of noise, 8 bits a channel: fine detail that, as in a photo,
+// no compressor makes much smaller, so its data is stored uncompressed (a 7000 × 7000 picture is
+// 196 MB) in IDAT chunks of 1 MiB, as encoders cut them. Made in a moment, in the file's memory alone.
+inline Bytes noiseRgbaPng(std::uint32_t width, std::uint32_t height, std::uint64_t seed = 1) {
+    const std::size_t rowBytes = 1 + std::size_t(width) * 4;
+    const std::size_t raw = rowBytes * height;
+    constexpr std::size_t kStored = 65535;  // the most one stored deflate block holds
+    constexpr std::size_t kChunk = std::size_t(1) << 20;
+    const std::size_t stream = 2 + raw + (raw + kStored - 1) / kStored * 5 + 4;
+    Bytes out;
+    out.reserve(8 + 25 + stream + (stream / kChunk + 1) * 12 + 12);
+    out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const auto chunkHead = [&out](std::uint32_t length, const char* type) {
+        for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(length >> (24 - 8 * i)));
+        out.insert(out.end(), type, type + 4);
+    };
+    const auto chunkEnd = [&out](std::size_t typeAt) {
+        const auto crc = std::uint32_t(crc32_z(0, out.data() + typeAt, out.size() - typeAt));
+        for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(crc >> (24 - 8 * i)));
+    };
+    chunkHead(13, "IHDR");
+    const Bytes header{std::uint8_t(width >> 24),
+                       std::uint8_t(width >> 16),
+                       std::uint8_t(width >> 8),
+                       std::uint8_t(width),
+                       std::uint8_t(height >> 24),
+                       std::uint8_t(height >> 16),
+                       std::uint8_t(height >> 8),
+                       std::uint8_t(height),
+                       8,
+                       6,
+                       0,
+                       0,
+                       0};
+    out.insert(out.end(), header.begin(), header.end());
+    chunkEnd(out.size() - 17);
+    // The zlib stream, cut into chunks as it is written.
+    std::size_t chunkLeft = 0, typeAt = 0;
+    std::size_t streamLeft = stream;
+    const auto put = [&](const std::uint8_t* bytes, std::size_t size) {
+        while (size > 0) {
+            if (chunkLeft == 0) {
+                chunkLeft = std::min(kChunk, streamLeft);
+                chunkHead(std::uint32_t(chunkLeft), "IDAT");
+                typeAt = out.size() - 4;
+            }
+            const std::size_t n = std::min(size, chunkLeft);
+            out.insert(out.end(), bytes, bytes + n);
+            bytes += n;
+            size -= n;
+            chunkLeft -= n;
+            streamLeft -= n;
+            if (chunkLeft == 0) chunkEnd(typeAt);
+        }
+    };
+    const std::uint8_t zlibHeader[2] = {0x78, 0x01};
+    put(zlibHeader, 2);
+    std::vector<std::uint8_t> block(kStored);
+    std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
+    uLong adler = adler32_z(0, nullptr, 0);
+    for (std::size_t done = 0; done < raw;) {
+        const std::size_t n = std::min(kStored, raw - done);
+        for (std::size_t i = 0; i < n; ++i) {
+            // Each row starts with its filter byte (none); the rest is noise.
+            if ((done + i) % rowBytes == 0) {
+                block[i] = 0;
+                continue;
+            }
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            block[i] = std::uint8_t(state);
+        }
+        adler = adler32_z(adler, block.data(), n);
+        const std::uint8_t head[5] = {std::uint8_t(done + n == raw ? 1 : 0), std::uint8_t(n),
+                                      std::uint8_t(n >> 8), std::uint8_t(~n), std::uint8_t(~n >> 8)};
+        put(head, 5);
+        put(block.data(), n);
+        done += n;
+    }
+    const std::uint8_t trailer[4] = {std::uint8_t(adler >> 24), std::uint8_t(adler >> 16),
+                                     std::uint8_t(adler >> 8), std::uint8_t(adler)};
+    put(trailer, 4);
+    chunkHead(0, "IEND");
+    chunkEnd(out.size() - 4);
+    return out;
+}
+
 // A PNG file made here byte by byte, for the faults an encoder never makes: the header's fields as
 // given, an optional palette, and `rows` (each row's filter byte included) as the image data, stored
 // uncompressed in one zlib block.

@@ -203,7 +203,8 @@ void X11ClipboardReader::endBeside(std::size_t index, std::optional<Conversion> 
     const auto now = std::chrono::steady_clock::now();
     abandoned_.push_back({transfer.window, now, now});
     XFlush(display);
-    ended_.push_back({transfer.id, std::move(conversion), miss});
+    const std::size_t bytesRead = conversion ? 0 : transfer.data.size();
+    ended_.push_back({transfer.id, std::move(conversion), miss, bytesRead});
 }
 
 void X11ClipboardReader::expireBeside() {
@@ -219,6 +220,10 @@ void X11ClipboardReader::takeOnePieceBeside() {
 }
 
 void X11ClipboardReader::feedTransfersBeside(std::chrono::milliseconds budget) {
+    if (x_.isInterrupted()) {
+        for (std::size_t i = beside_.size(); i-- > 0;) endBeside(i, std::nullopt, Miss::cancelled);
+        return;
+    }
     expireBeside();
     if (beside_.empty()) return;
     // A value already there (its notice may have gone with other leftovers) is taken first: the owner
@@ -340,6 +345,7 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
     if (miss == nullptr) miss = &ignored;
     *miss = Miss::refused;
     if (window_ == None) return std::nullopt;
+    bytesWhenCancelled_ = 0;
     if (x_.isInterrupted()) {
         *miss = Miss::cancelled;
         return std::nullopt;
@@ -433,6 +439,7 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::receiveIncreme
                 *miss = Miss::continuesBeside;
                 return std::nullopt;
             }
+            if (*why == Miss::cancelled) bytesWhenCancelled_ = result.size();
             return giveUp(*why);
         }
         if (event.xproperty.state != PropertyNewValue) continue;

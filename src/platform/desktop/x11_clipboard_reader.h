@@ -62,6 +62,8 @@ class X11ClipboardReader {
     // then on: the process is quitting. Any thread.
     void cancel() { x_.interruptWaits(); }
     bool isCancelled() const { return x_.isInterrupted(); }
+    // How many bytes of its answer the last conversion cancel() ended had received.
+    std::size_t bytesWhenCancelled() const { return bytesWhenCancelled_; }
 
     // Starts one read of the copy `owner` holds (after takeOwnerChanges dropped the older changes): every
     // owner change queued from now on is weighed by the conversions of this read. `mayContinueBeside`:
@@ -116,9 +118,10 @@ class X11ClipboardReader {
         std::uint64_t id = 0;
         std::optional<Conversion> conversion;  // absent when given up
         Miss miss = Miss::refused;             // why it was given up
+        std::size_t bytesRead = 0;             // given up: how much of it had come
     };
     // Takes what the owners of the transfers beside have sent, waiting at most `budget` for more while
-    // any goes on.
+    // any goes on. Once cancel() was called, every transfer beside ends (Miss::cancelled).
     void feedTransfersBeside(std::chrono::milliseconds budget);
     // The transfers beside that ended since the last call, in the order they ended.
     std::vector<TransferEnded> takeTransfersEnded() { return std::exchange(ended_, {}); }
@@ -238,6 +241,7 @@ class X11ClipboardReader {
     std::vector<TransferEnded> ended_;
     std::uint64_t lastSetAside_ = 0;
     std::chrono::steady_clock::time_point lastBesideFeed_;
+    std::size_t bytesWhenCancelled_ = 0;
 };
 
 }  // namespace corvane

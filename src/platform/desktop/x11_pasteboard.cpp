@@ -585,7 +585,13 @@ std::optional<PasteboardSnapshot> X11Pasteboard::readOtherOwner(const ReadDeadli
                 readFirst(*reader_, step.targets, deadlines.stall, deadlines.transfer, stepMiss, target)) {
             item.payloadByType.emplace_back(step.pasteboardType, readBytes(std::move(*data)));
         } else if (stepMiss == Miss::cancelled) {
-            return ended();
+            // The owner was sending it: the quit names what it leaves out, and how much of it had come.
+            if (reading != Reading::snapshot) return ended();
+            snap.items.clear();
+            snap.lateType = step.pasteboardType;
+            snap.shortfall = PasteboardSnapshot::Shortfall::quitEnded;
+            snap.bytesRead = reader_->bytesWhenCancelled();
+            return snap;
         } else if (stepMiss == Miss::continuesBeside) {
             // The types after it cannot be asked for any more: the newer copy's owner would answer.
             if (!item.payloadByType.empty()) snap.items.push_back(std::move(item));
@@ -645,7 +651,10 @@ std::vector<PasteboardSnapshot> X11Pasteboard::readsEndedBeside(std::chrono::mil
         } else {
             snap.items.clear();
             snap.lateType = read.pasteboardType;
-            snap.shortfall = shortfallOf(transfer.miss);
+            snap.shortfall = transfer.miss == X11ClipboardReader::Miss::cancelled
+                                 ? PasteboardSnapshot::Shortfall::quitEnded
+                                 : shortfallOf(transfer.miss);
+            snap.bytesRead = transfer.bytesRead;
         }
         ended.push_back(std::move(snap));
     }

@@ -55,6 +55,12 @@ class SimPasteboard : public Pasteboard {
     // The next snapshot lists the types but the data of `type` does not come in time: it reports
     // `lateType` and no items.
     void lateDataInNextSnapshot(std::string type) { lateTypeInNextSnapshot_ = std::move(type); }
+    // The next snapshot is one endReads() cuts short while the owner sends the data of `type`, `bytesRead`
+    // of it come: it reports `lateType` with Shortfall::quitEnded, and no items.
+    void quitEndsNextSnapshot(std::string type, std::size_t bytesRead) {
+        lateTypeInNextSnapshot_ = std::move(type);
+        quitEndsNextSnapshot_ = bytesRead;
+    }
 
     // The next snapshot that may go on beside the reads that follow does (`continuesBeside`), as for an owner
     // still sending when a newer copy is made; endReadsBeside ends every such read: with the content it was
@@ -145,6 +151,7 @@ class SimPasteboard : public Pasteboard {
     SnapshotFailure snapshotFailure_ = SnapshotFailure::typesNotListed;
     bool readsEnded_ = false;
     std::string lateTypeInNextSnapshot_;
+    std::optional<std::size_t> quitEndsNextSnapshot_;
     bool tellsAnnouncements_ = false;
     std::function<void()> duringNextSnapshot_;
     bool continueNextBeside_ = false;
