@@ -450,6 +450,10 @@ TEST_F(MenuPresenterTest, EveryRowPickedByAHeldClickSendsItsActionWhateverChange
         row->setTarget(target);
         menu->insertItem(row, 0);
     };
+    const auto rebuiltWithARowAbove = [&](const MenuPtr& menu) {
+        rebuilt(menu);
+        rowAbove(menu);
+    };
     const auto pastTheScreen = [&](const MenuPtr& menu) {
         for (int i = 0; i < 80; ++i) addItem(menu, "Row below " + std::to_string(i));
     };
@@ -458,16 +462,14 @@ TEST_F(MenuPresenterTest, EveryRowPickedByAHeldClickSendsItsActionWhateverChange
         {"nothing changes", "Settings…", 100ms, nullptr},
         {"nothing changes", "Quit", 300ms, nullptr},
         {"the menu rebuilt with the same rows", "Settings…", 200ms, rebuilt},
+        {"the menu rebuilt with a row above", "Settings…", 150ms, rebuiltWithARowAbove},
+        {"the menu rebuilt with a row above", "Quit", 250ms, rebuiltWithARowAbove},
         {"rows taken in below, past the screen", "Settings…", 100ms, pastTheScreen},
         {"rows taken in below, past the screen", "Quit", 300ms, pastTheScreen},
     };
+    int clicks = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.row + ", held " + std::to_string(c.hold.count()) + " ms");
-        // A click where no menu is first, as a person's click on the tray icon comes before each opening:
-        // a popup closed by the pick of a row leaves the next one's first press to the window system
-        // otherwise.
-        ASSERT_TRUE(testing::heldClick());
-        ASSERT_TRUE(waitForEarlierXEvents());
         target->sent.clear();
         auto menu = Menu::make("Root");
         menu->setDelegate(delegate);
@@ -478,7 +480,9 @@ TEST_F(MenuPresenterTest, EveryRowPickedByAHeldClickSendsItsActionWhateverChange
         for (QAction* action : qmenu->actions())
             if (action->text() == QString::fromStdString(c.row)) row = action;
         ASSERT_NE(row, nullptr);
-        ASSERT_TRUE(movePointer(globalCenterOf(qmenu, row)));
+        // Each click lands a little beside the last one, as a hand's do: Qt takes a second press on the
+        // very spot of the last within its double-click time for a double click, which a menu ignores.
+        ASSERT_TRUE(movePointer(globalCenterOf(qmenu, row) + QPoint((clicks++ % 5 - 2) * 12, 0)));
         bool pressed = false;
         EventSpy spy(qmenu, QEvent::MouseButtonPress, [&] {
             pressed = true;

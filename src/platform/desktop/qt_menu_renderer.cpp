@@ -1322,7 +1322,24 @@ void QtMenuRenderer::rememberPress(const QMouseEvent& mouse) {
     if (mouse.button() != Qt::LeftButton) return;
     const QPoint at = mouse.globalPosition().toPoint();
     if (MenuItemPtr item = itemForAction(qmenu_->actionAt(qmenu_->mapFromGlobal(at))))
-        press_ = Press{item, at};
+        press_ = Press{item, at, item->title(), item->action(), item->representedString()};
+}
+
+QAction* QtMenuRenderer::actionOfPressedRow(const Press& press) const {
+    if (const MenuItemPtr item = press.item.lock())
+        for (const auto& entry : entries_)
+            if (entry.item == item) return entry.action;
+    // Rebuilt meanwhile: the row with the same title, action and object, when there is exactly one.
+    QAction* found = nullptr;
+    for (const auto& entry : entries_) {
+        const MenuItem& item = *entry.item;
+        if (item.title() != press.title || item.action() != press.action ||
+            item.representedString() != press.represented)
+            continue;
+        if (found) return nullptr;
+        found = entry.action;
+    }
+    return found;
 }
 
 bool QtMenuRenderer::pickPressedRow(const QMouseEvent& mouse) {
@@ -1331,11 +1348,7 @@ bool QtMenuRenderer::pickPressedRow(const QMouseEvent& mouse) {
     // The pointer went on to another row while the button was down: the QMenu's own pick of that one.
     const QPoint at = mouse.globalPosition().toPoint();
     if ((at - press->at).manhattanLength() > QApplication::startDragDistance()) return false;
-    const MenuItemPtr item = press->item.lock();
-    if (!item) return false;
-    QPointer<QAction> action;
-    for (const auto& entry : entries_)
-        if (entry.item == item) action = entry.action;
+    const QPointer<QAction> action = actionOfPressedRow(*press);
     if (!action || !action->isVisible() || !action->isEnabled() || action->isSeparator() || action->menu())
         return false;
     // The QMenu picks the row under the pointer at the release only while that row is its highlighted

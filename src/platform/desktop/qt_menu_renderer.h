@@ -265,11 +265,17 @@ class QtMenuRenderer : public QObject {
     std::vector<QPointer<QWidget>> scrollArrows_;
     QAction* highlighted_ = nullptr;
     std::weak_ptr<MenuItem> highlightedItem_;
-    // The row the left button went down on, and where (global), until it comes up.
+    // The row the left button went down on, and where (global), until it comes up; with what tells the
+    // row made in its place by a rebuild meanwhile.
     struct Press {
         std::weak_ptr<MenuItem> item;
         QPoint at;
+        std::string title;
+        std::optional<MenuAction> action;
+        std::optional<std::string> represented;
     };
+    // The action that stands for the row pressed now: its own, or that of the one row made in its place.
+    QAction* actionOfPressedRow(const Press& press) const;
     std::optional<Press> press_;
 };
 
