@@ -454,6 +454,11 @@ TEST_F(MenuPresenterTest, EveryRowPickedByAHeldClickSendsItsActionWhateverChange
         rebuilt(menu);
         rowAbove(menu);
     };
+    // What the search row does when it takes the focus once the menu is on screen.
+    QMenu* shown = nullptr;
+    const auto anotherRowHighlighted = [&](const MenuPtr&) {
+        shown->setActiveAction(shown->actions().front());
+    };
     const auto pastTheScreen = [&](const MenuPtr& menu) {
         for (int i = 0; i < 80; ++i) addItem(menu, "Row below " + std::to_string(i));
     };
@@ -464,6 +469,7 @@ TEST_F(MenuPresenterTest, EveryRowPickedByAHeldClickSendsItsActionWhateverChange
         {"the menu rebuilt with the same rows", "Settings…", 200ms, rebuilt},
         {"the menu rebuilt with a row above", "Settings…", 150ms, rebuiltWithARowAbove},
         {"the menu rebuilt with a row above", "Quit", 250ms, rebuiltWithARowAbove},
+        {"another row highlighted", "Settings…", 200ms, anotherRowHighlighted},
         {"rows taken in below, past the screen", "Settings…", 100ms, pastTheScreen},
         {"rows taken in below, past the screen", "Quit", 300ms, pastTheScreen},
     };
@@ -476,6 +482,7 @@ TEST_F(MenuPresenterTest, EveryRowPickedByAHeldClickSendsItsActionWhateverChange
         for (const auto& title : titles) addItem(menu, title);
         QMenu* qmenu = open(menu);
         ASSERT_NE(qmenu, nullptr);
+        shown = qmenu;
         QAction* row = nullptr;
         for (QAction* action : qmenu->actions())
             if (action->text() == QString::fromStdString(c.row)) row = action;
