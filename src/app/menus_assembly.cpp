@@ -59,11 +59,12 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
               .isMenuSearchEnabled = [this] { return peers_.flags.isMenuSearchEnabled(); },
               .isTranslationEnabled = [this] { return peers_.flags.isTranslationEnabled(); },
               .isMenuTimingLogEnabled = [this] { return peers_.flags.isMenuTimingLogEnabled(); },
-              // The text comes from the capture's read of the clipboard's change, or from one read on
-              // the capture queue that the capture shares: never from the owner on the main thread (it
-              // can take seconds, and run to hundreds of megabytes). Until that read has ended the row
-              // is left out, and the menus are rebuilt once it has.
-              .currentPasteboardTrimmedString = [this] { return clipboardTextForRows(); },
+              // Whether there is text comes from the capture's read of the clipboard's change, or from
+              // one read on the capture queue that the capture shares: never from the owner on the main
+              // thread (it can take seconds, and run to hundreds of megabytes). Until that read has
+              // ended the rows cannot save, and the menus are rebuilt once it has.
+              .currentPasteboardTrimmedString = nullptr,
+              .clipboardHoldsText = [this] { return clipboardHoldsTextForRows(); },
               .translatedClipboardText =
                   [this] { return peers_.pasteRoad.translation().translatedClipboardText(); },
               .isTranslatingClipboard =
@@ -167,13 +168,12 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
               .scheduleReviewPromptIfNeeded =
                   [this](double delay) { callbacks_.scheduleReviewPromptIfNeeded(delay); },
               .rebuildMenu = [this] { rebuildMenu(); },
-              // The save rows are shown only once the text is known (above).
-              .currentPasteboardTrimmedString = [this]() -> std::optional<std::string> {
-                  auto text =
-                      trimmedClipboardText(peers_.capture.pasteboardMonitor(), ports_.pasteboard).text;
-                  if (!text) return std::nullopt;
-                  return text->str();
-              },
+              // The rows can save once the capture knows there is text (above); the text itself is read
+              // again when it is not known by the time a row is picked.
+              .clipboardTextToSave =
+                  [this](MenuPasteActions::Hooks::ClipboardTextThen then) {
+                      clipboardTextToSave(peers_.capture.pasteboardMonitor(), std::move(then));
+                  },
               .visibleRecentClipboard = [this] { return visibleRecentClipboard(); },
               .filteredRecentClipboard =
                   [this](const std::vector<RecentClipboardEntry>& clips) {
@@ -237,29 +237,29 @@ void MenusAssembly::imageTextRecognized() {
     }
 }
 
-std::optional<SharedText> MenusAssembly::clipboardTextForRows() {
-    return trimmedClipboardText(
+bool MenusAssembly::clipboardHoldsTextForRows() {
+    return clipboardHoldsText(
                peers_.capture.pasteboardMonitor(), ports_.pasteboard,
-               [this, alive = liveness_.weak()](const std::optional<SharedText>&) {
+               [this, alive = liveness_.weak()](const PasteboardMonitor::ClipboardText&) {
                    if (!alive.expired()) scheduleCustomMenuRefreshAfterRecording();
                },
                &clipboardTextAskedFor_)
-        .text;
+        .value_or(false);
 }
 
 void MenusAssembly::learnClipboardText() {
-    const auto said = [](const std::optional<SharedText>& text) {
-        logDebug(logAreas::menu, text ? "the clipboard's text at launch is known: saving it is offered"
-                                      : "the clipboard holds no text at launch");
+    // Said either way, and why there is nothing to save, so that whoever watches the launch knows.
+    const auto said = [](const PasteboardMonitor::ClipboardText& read) {
+        logDebug(logAreas::menu, launchClipboardTextLine(read));
     };
-    const auto now =
-        trimmedClipboardText(peers_.capture.pasteboardMonitor(), ports_.pasteboard,
-                             [this, alive = liveness_.weak(), said](const std::optional<SharedText>& text) {
-                                 if (alive.expired()) return;
-                                 said(text);
-                                 scheduleCustomMenuRefreshAfterRecording();
-                             });
-    if (now.known) said(now.text);
+    auto& monitor = peers_.capture.pasteboardMonitor();
+    if (auto known = monitor.knownClipboardText()) return said(*known);
+    clipboardHoldsText(monitor, ports_.pasteboard,
+                       [this, alive = liveness_.weak(), said](const PasteboardMonitor::ClipboardText& read) {
+                           if (alive.expired()) return;
+                           said(read);
+                           scheduleCustomMenuRefreshAfterRecording();
+                       });
 }
 
 void MenusAssembly::scheduleCustomMenuRefreshAfterRecording() {

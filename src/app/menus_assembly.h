@@ -128,8 +128,9 @@ class MenusAssembly {
     ClipActions clipActions_;
     MenuPasteActions menuActions_;
     Published<std::string>::ObserverId recognitionObserver_;
-    // The clipboard's text, trimmed, when the capture knows it; otherwise asked for (see learnClipboardText).
-    std::optional<SharedText> clipboardTextForRows();
+    // Whether the clipboard holds text to save, when the capture knows; otherwise asked for (see
+    // learnClipboardText) and false meanwhile.
+    bool clipboardHoldsTextForRows();
     // The clipboard change whose text the menus asked the capture for last.
     std::optional<std::int64_t> clipboardTextAskedFor_;
     Liveness liveness_;

@@ -76,6 +76,9 @@ CaptureOutcome captureOutcomeOf(PasteboardSnapshot snapshot, const SmartPluginRe
 struct ClipboardText {
     std::optional<SharedText> text;  // as the owner gave it (untrimmed); nothing when it has none
     std::string whyNot;              // with no text: why, in words fit for a log line
+    // The change holds text that is not only white space, but it was let go after the read (a long text
+    // of a change that is no copy, which nothing else keeps): whoever needs the text reads it again.
+    bool letGo = false;
 };
 ClipboardText clipboardTextOf(const CaptureOutcome& outcome);
 // How the read ended, in words fit for a log line.

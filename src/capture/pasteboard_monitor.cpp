@@ -49,8 +49,14 @@ PasteboardMonitor::~PasteboardMonitor() {
 }
 
 void PasteboardMonitor::startClipboardTimer() {
-    pasteboardChangeCount_ = pasteboard_.changeCount();
+    const auto found = std::exchange(pasteboardChangeCount_, pasteboard_.changeCount());
     rereadPending_ = false;
+    // A copy made since the construction, while the launch went on, is adopted as the launch's by the
+    // reads on the capture queue too, before any read made ahead of a later change: it is then never
+    // taken for a copy made since, whether or not its text was read meanwhile.
+    if (!std::exchange(startedOnce_, true) && pasteboardChangeCount_ != found)
+        captureQueue_.async(
+            [reads = readsAhead_, count = pasteboardChangeCount_] { reads->adoptLaunchChange(count); });
     if (clipboardTimer_) clipboardTimer_->invalidate();
     clipboardTimer_.reset();
     watching_ = true;
@@ -546,7 +552,7 @@ std::optional<PasteboardMonitor::ClipboardText> PasteboardMonitor::knownClipboar
 
 void PasteboardMonitor::clipboardText(std::function<void(const ClipboardText&)> then) {
     const auto count = pasteboard_.changeCount();
-    if (knownText_ && knownText_->first == count) {
+    if (knownText_ && knownText_->first == count && !knownText_->second.letGo) {
         then(knownText_->second);
         return;
     }
@@ -584,20 +590,22 @@ void PasteboardMonitor::readTextOnQueue(std::int64_t count) {
             reads->keep(count, ReadAhead{readCapture(*pasteboard, *registry, count, &reads->lastWhole()),
                                          loop->now()});
             kept = reads->find(count);
-        } else if (!kept && reads->takeLaunchChange(count)) {
-            // Not kept as a read made ahead: the next copy's step would record it as a copy.
-            atLaunch = readCapture(*pasteboard, *registry, count, &reads->lastWhole());
+        } else if (!kept && reads->isLaunchChange(count)) {
+            // Not kept as a read made ahead: the next copy's step would record it as a copy. Nor as the
+            // last whole read: no copy of this session holds its data.
+            atLaunch = readCapture(*pasteboard, *registry, count);
         }
         // Not kept: a step of the capture's took the read, and tells the text before this comes back.
         const bool told = !kept && !atLaunch;
         auto text = std::make_shared<ClipboardText>(
             told ? ClipboardText{std::nullopt, "the clipboard changed during the read"}
                  : clipboardTextOf(atLaunch ? *atLaunch : kept->outcome));
-        loop->post([this, alive, count, text, told] {
+        const bool keep = !atLaunch;
+        loop->post([this, alive, count, text, told, keep] {
             if (alive.expired()) return;
             textReadsQueued_.erase(count);
             if (told && knownText_ && knownText_->first == count) return;
-            textKnown(count, std::move(*text));
+            textKnown(count, std::move(*text), keep);
         });
     });
 }
@@ -671,8 +679,19 @@ void PasteboardMonitor::readContentToKeep(std::function<void(PasteboardContentRe
     });
 }
 
-void PasteboardMonitor::textKnown(std::int64_t changeCount, ClipboardText text) {
-    if (!knownText_ || knownText_->first <= changeCount) knownText_.emplace(changeCount, text);
+void PasteboardMonitor::textKnown(std::int64_t changeCount, ClipboardText text, bool keep) {
+    if (!knownText_ || knownText_->first <= changeCount) {
+        if (keep || !text.text || text.text->size() <= kLaunchTextKept) {
+            knownText_.emplace(changeCount, text);
+        } else {
+            // What the save rows need, whether there is text to save, and no byte of it.
+            const bool blank = isBlank(*text.text);
+            knownText_.emplace(
+                changeCount,
+                ClipboardText{std::nullopt, blank ? "the clipboard holds nothing but white space" : "",
+                              !blank});
+        }
+    }
     auto waiting = textWaiters_.extract(changeCount);
     if (waiting.empty()) return;
     for (auto& then : waiting.mapped()) then(text);

@@ -138,8 +138,12 @@ class PasteboardMonitor {
     // capture and every later asker share. The main thread never asks an owner itself: `then` runs on the
     // main loop once the read has ended, at once when it is known already.
     void clipboardText(std::function<void(const ClipboardText&)> then);
-    // The same, when it is known now; nothing otherwise (clipboardText reads it).
+    // The same, when it is known now; nothing otherwise (clipboardText reads it). The text found at
+    // launch, no copy of this session, is kept only while short: a longer one is known as let go, and
+    // clipboardText reads it again for whoever needs it.
     std::optional<ClipboardText> knownClipboardText();
+    // A launch text longer than this is let go once read.
+    static constexpr std::size_t kLaunchTextKept = 64 * 1024;
     // The whole content, secret or not, read as PasteboardIO::readContentToKeep does, but on the capture
     // queue (after the reads queued before it): `then` runs on the main loop once the read has ended. A
     // paste that keeps the clipboard reads it so, and hands it to beforeOwnWrite; a step of the capture's
@@ -199,8 +203,9 @@ class PasteboardMonitor {
                    Source source, bool force, std::function<void()> then = {});
     void finishCapture(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
     void finishCaptureOutcome(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
-    // A read of the change told this of its text: whoever waits for it learns it.
-    void textKnown(std::int64_t changeCount, ClipboardText text);
+    // A read of the change told this of its text: whoever waits for it learns it. Without `keep`, a long
+    // text is let go once they have it (see ClipboardText::letGo).
+    void textKnown(std::int64_t changeCount, ClipboardText text, bool keep = true);
     // Reads the text of the change on the capture queue, shared with the capture as a read made ahead.
     void readTextOnQueue(std::int64_t changeCount);
     // Whether a read that tells the text of the change is queued, running or due.
@@ -261,6 +266,8 @@ class PasteboardMonitor {
     std::set<std::int64_t> ignoredPasteboardChangeCounts_;
     // The newest change whose text a read told, and who waits for the text of a change.
     std::optional<std::pair<std::int64_t, ClipboardText>> knownText_;
+    // The watch has started before (the change it adopted then is the launch's).
+    bool startedOnce_ = false;
     std::map<std::int64_t, std::vector<std::function<void(const ClipboardText&)>>> textWaiters_;
     // The changes whose text is read on the capture queue for its askers, and the capture steps queued
     // or running that read a change (by change count, how many).

@@ -8,7 +8,13 @@
 namespace corvane {
 
 ReadsAhead::ReadsAhead(std::int64_t launchChange)
-    : lastReadCount_(launchChange), launchChangeUnread_(launchChange) {}
+    : lastReadCount_(launchChange), launchChangeNow_(launchChange) {}
+
+void ReadsAhead::adoptLaunchChange(std::int64_t changeCount) {
+    launchChangeNow_ = std::max(launchChangeNow_, changeCount);
+    lastReadCount_ = std::max(lastReadCount_, changeCount);
+    kept_.erase(kept_.begin(), kept_.upper_bound(changeCount));
+}
 
 bool ReadsAhead::claim(std::int64_t changeCount) {
     if (changeCount <= lastReadCount_) return false;
@@ -62,10 +68,8 @@ ReadsAheadHanded ReadsAhead::takeAll() {
     return all;
 }
 
-bool ReadsAhead::takeLaunchChange(std::int64_t changeCount) {
-    if (launchChangeUnread_ != changeCount) return false;
-    launchChangeUnread_.reset();
-    return true;
+bool ReadsAhead::isLaunchChange(std::int64_t changeCount) const {
+    return changeCount == launchChangeNow_;
 }
 
 }  // namespace corvane

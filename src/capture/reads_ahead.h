@@ -31,8 +31,14 @@ class ReadsAhead {
     static constexpr std::size_t kKept = 32;
 
     // `launchChange`: the change found at launch. It is adopted without a read, as it is no copy of this
-    // session; its text is still read once for whoever asks (takeLaunchChange).
+    // session; its text is still read for whoever asks (isLaunchChange).
     explicit ReadsAhead(std::int64_t launchChange);
+
+    // The watch started at `changeCount`, a later change than the one found at construction (a copy made
+    // while the launch went on, the history loading): it is adopted as the launch's, no copy of this
+    // session either. It is never read ahead, a read of it kept already (one made for its text alone) is
+    // dropped, and its text is read as the launch change's.
+    void adoptLaunchChange(std::int64_t changeCount);
 
     // Whether the change is newer than every change read on the queue, ahead or in a step; it is then
     // taken as read, and not read ahead again.
@@ -60,9 +66,10 @@ class ReadsAhead {
     // Every read kept, oldest first (for the quit).
     ReadsAheadHanded takeAll();
 
-    // The change found at launch, the first time it is asked for: read it for its text then, and keep
-    // that read for nobody else (the next copy's step would record it as a copy).
-    bool takeLaunchChange(std::int64_t changeCount);
+    // Whether the change is the one found at launch, which nobody reads ahead: it is read for its text
+    // alone, as often as its text is asked for, and that read is kept for nobody else (the next copy's
+    // step would record it as a copy).
+    bool isLaunchChange(std::int64_t changeCount) const;
 
     // The last whole read of a copy that is not secret, as its owner sent it: a paste that keeps the
     // clipboard takes it rather than asking the owner for everything again. readCapture sets it.
@@ -73,7 +80,7 @@ class ReadsAhead {
     std::int64_t lastReadCount_;
     std::map<std::int64_t, ReadAhead> kept_;
     std::optional<PasteboardSnapshot> lastWhole_;
-    std::optional<std::int64_t> launchChangeUnread_;
+    std::int64_t launchChangeNow_;
 };
 
 }  // namespace corvane

@@ -57,6 +57,9 @@ class StatusMenuBuilder {
         std::function<bool()> isMenuTimingLogEnabled;
         // The clipboard's text trimmed, none when it holds no text that is not blank.
         std::function<std::optional<SharedText>()> currentPasteboardTrimmedString;
+        // Whether the clipboard holds text that is not blank, for the rows that save it; where it is set,
+        // it is asked instead of the text above (the rows need no byte of the text).
+        std::function<bool()> clipboardHoldsText = nullptr;
         std::function<std::optional<SharedText>()> translatedClipboardText;
         std::function<bool()> isTranslatingClipboard;
     };

@@ -261,6 +261,7 @@ const std::vector<SmartFolderMenuCandidate>& StatusMenuBuilder::snippetCandidate
 }
 
 bool StatusMenuBuilder::clipboardHoldsText() const {
+    if (sources_.clipboardHoldsText) return sources_.clipboardHoldsText();
     return sources_.currentPasteboardTrimmedString && sources_.currentPasteboardTrimmedString().has_value();
 }
 

@@ -1,5 +1,6 @@
 #include "paste/menu_paste_actions.h"
 
+#include "base/log.h"
 #include "base/text.h"
 #include "platform/modifiers.h"
 
@@ -262,11 +263,10 @@ void MenuPasteActions::pasteSnippetText(const std::string& text, PasteMode mode,
 }
 
 void MenuPasteActions::addFromClipboard() {
-    const auto text =
-        hooks_.currentPasteboardTrimmedString ? hooks_.currentPasteboardTrimmedString() : std::nullopt;
-    if (!text || text->empty()) return;
-    if (ports_.store.addRootSnippetFromText(*text)) ports_.achievements.recordSnippetCreated();
-    rebuildMenu();
+    saveClipboardText("as a snippet", [this](const std::string& text) {
+        if (ports_.store.addRootSnippetFromText(text)) ports_.achievements.recordSnippetCreated();
+        rebuildMenu();
+    });
 }
 
 void MenuPasteActions::addFromClipboardToGroup(const MenuItem& sender) {
@@ -276,11 +276,31 @@ void MenuPasteActions::addFromClipboardToGroup(const MenuItem& sender) {
     if (!group) return;
     for (const auto& g : ports_.store.groups())
         if (g.id == *group && g.isPackGroup()) return;
-    const auto text =
-        hooks_.currentPasteboardTrimmedString ? hooks_.currentPasteboardTrimmedString() : std::nullopt;
-    if (!text || text->empty()) return;
-    if (ports_.store.addGroupSnippet(*text, std::nullopt, *group)) ports_.achievements.recordSnippetCreated();
-    rebuildMenu();
+    saveClipboardText("to a group", [this, group = *group](const std::string& text) {
+        if (ports_.store.addGroupSnippet(text, std::nullopt, group))
+            ports_.achievements.recordSnippetCreated();
+        rebuildMenu();
+    });
+}
+
+void MenuPasteActions::saveClipboardText(const char* where,
+                                         std::function<void(const std::string& text)> save) {
+    const std::string what = std::string("nothing was saved ") + where + " from the clipboard: ";
+    if (!hooks_.clipboardTextToSave) {
+        logLine(logAreas::snippets, what + "its text cannot be read here");
+        return;
+    }
+    // The clipboard may have changed to a copy not read yet since the row was shown, or hold a long text
+    // that was let go at launch: the text is read now, off the main thread, and saved once it comes.
+    hooks_.clipboardTextToSave([alive = liveness_.weak(), what, save = std::move(save)](
+                                   std::optional<std::string> text, const std::string& whyNot) {
+        if (alive.expired()) return;
+        if (!text || text->empty()) {
+            logLine(logAreas::snippets, what + (whyNot.empty() ? "it holds no text" : whyNot));
+            return;
+        }
+        save(*text);
+    });
 }
 
 bool MenuPasteActions::performMenuShortcut(const std::string& rawKey, std::uint64_t modifierFlags) {

@@ -56,8 +56,12 @@ class MenuPasteActions {
         std::function<void(const Uuid&)> incrementUsage;
         std::function<void(double delay)> scheduleReviewPromptIfNeeded;
         std::function<void()> rebuildMenu;
-        // The clipboard's plain string trimmed of white space; none when there is none.
-        std::function<std::optional<std::string>()> currentPasteboardTrimmedString;
+        // The clipboard's plain string trimmed of white space, for a save row: `then` gets it on the main
+        // loop, at once when it is known, else once it is read (never on the main thread); nothing, and
+        // why in words fit for a log line, when there is none.
+        using ClipboardTextThen =
+            std::function<void(std::optional<std::string> text, const std::string& whyNot)>;
+        std::function<void(ClipboardTextThen then)> clipboardTextToSave;
         // What the open menu shows, for its shortcuts: the visible clips, filtered by the search query;
         // snippets in menu order and filtered; the query itself. Unset filters let everything through.
         std::function<std::vector<RecentClipboardEntry>()> visibleRecentClipboard;
@@ -107,6 +111,9 @@ class MenuPasteActions {
     const Snippet* rootSnippet(const Uuid& id) const;
     const Snippet* groupSnippet(const Uuid& group, const Uuid& snippet) const;
     void rebuildMenu();
+    // Saves the clipboard's text with `save` once it is known; `where` names the save in the line that
+    // says why nothing was saved.
+    void saveClipboardText(const char* where, std::function<void(const std::string& text)> save);
 
     Ports ports_;
     Hooks hooks_;

@@ -2,7 +2,11 @@
 // opens, its rows aimed at the delegate, and the open-menu state it keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app_fixture.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "menu/menu_tags.h"
 #include "paste/translated_row_view.h"
 #include "settings/settings_root_controller.h"
@@ -95,6 +99,154 @@ TEST(StatusMenuApp, TextOnTheClipboardAtLaunchCanBeSavedAsASnippetFromTheStart) 
     sim.advance(1.0);
     ASSERT_EQ(app->history().recentClipboard().size(), 1u);
     EXPECT_EQ(app->history().recentClipboard().front().text.str(), "a copy after the launch");
+}
+
+// The save rows and the line that says at launch whether there is text to save: a long text found at
+// launch is not kept (nothing of this session holds it), yet the rows offer to save it and picking one
+// reads it again, whole; no text, and why, is said as it is.
+TEST(StatusMenuApp, TheTextFoundAtLaunchIsKeptOnlyAsFarAsTheSaveRowsNeedAndTheLaunchLineIsTrue) {
+    const std::string longText =
+        "  " + std::string(PasteboardMonitor::kLaunchTextKept, 'x') + " and the end of a long text\n";
+    struct Case {
+        const char* name;
+        std::function<void(SimPasteboard&)> copy;
+        bool canSave;
+        bool textKept;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a short text", [](SimPasteboard& p) { p.simulateCopyString("  a short text\n"); }, true, true,
+         "the clipboard's text at launch is known: saving it is offered"},
+        {"a long text", [&](SimPasteboard& p) { p.simulateCopyString(longText); }, true, false,
+         "the clipboard's text at launch is known: saving it is offered"},
+        {"a long white space",
+         [](SimPasteboard& p) {
+             p.simulateCopyString(std::string(PasteboardMonitor::kLaunchTextKept + 1, ' '));
+         },
+         false, false,
+         "saving the clipboard is not offered at launch: the clipboard holds nothing but white space"},
+        {"no text",
+         [](SimPasteboard& p) {
+             p.simulateCopy({PasteboardItem{{{"com.example.private", bytesFromString("x")}}}});
+         },
+         false, false, "saving the clipboard is not offered at launch: the clipboard holds no text"},
+        {"a concealed copy", [](SimPasteboard& p) { p.simulateCopyString("hunter2", true); }, false, false,
+         "saving the clipboard is not offered at launch: the clipboard holds a concealed copy"},
+        {"an owner that does not answer",
+         [](SimPasteboard& p) {
+             p.simulateCopyString("never sent");
+             p.failNextSnapshots(1);
+         },
+         false, false,
+         "saving the clipboard is not offered at launch: the clipboard's owner did not answer in time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> logged;
+        setLogDebugAreas("Menu");
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        SimApp sim;
+        c.copy(sim.pasteboard);
+        auto app = sim.launchWithoutHintsOrTranslation();
+        sim.advance(0.5);
+        setLogSink(nullptr);
+        setLogDebugAreas("");
+        const auto said = std::count_if(logged.begin(), logged.end(), [&](const std::string& line) {
+            return line.find(std::string("[Corvane Menu] debug: ") + c.line) != std::string::npos;
+        });
+        EXPECT_EQ(said, 1) << ::testing::PrintToString(logged);
+
+        auto known = app->capture().pasteboardMonitor().knownClipboardText();
+        ASSERT_TRUE(known);
+        EXPECT_EQ(known->text.has_value(), c.textKept);
+        sim.menuPresenter.popUp(app->menu(), {});
+        MenuItemPtr save;
+        for (const auto& item : app->menu()->items())
+            if (item->action() == MenuAction::addFromClipboard) save = item;
+        sim.menuPresenter.simulateDismiss();
+        ASSERT_TRUE(save);
+        EXPECT_EQ(save->isEnabled(), c.canSave);
+        if (!c.canSave) continue;
+
+        const int readsBefore = sim.pasteboard.snapshotsAsked();
+        app->performMenuAction(MenuAction::addFromClipboard, *save);
+        EXPECT_EQ(sim.pasteboard.snapshotsAsked(), readsBefore) << "nothing is read on the main thread";
+        sim.advance(0.5);
+        auto& store = *app->settingsRootController()->viewModel->store;
+        ASSERT_EQ(store.rootSnippets().size(), 1u);
+        EXPECT_EQ(store.rootSnippets().front().text, trimmed(c.textKept ? "a short text" : longText));
+        // Read again for the save alone: still no byte of it kept, and never recorded.
+        known = app->capture().pasteboardMonitor().knownClipboardText();
+        ASSERT_TRUE(known);
+        EXPECT_EQ(known->text.has_value(), c.textKept);
+        EXPECT_TRUE(app->history().recentClipboard().empty());
+    }
+}
+
+// The save rows were shown for one text, then the clipboard changed to a copy the capture has not read
+// yet before the click: that copy is read then (on the capture queue, never on the main thread) and its
+// text saved, or a line says why nothing was.
+TEST(StatusMenuApp, ASaveRowPickedAfterTheClipboardChangedReadsTheNewCopyOrSaysWhyNothingWasSaved) {
+    struct Case {
+        const char* name;
+        std::function<void(SimPasteboard&)> copy;
+        std::optional<std::string> saved;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"another text", [](SimPasteboard& p) { p.simulateCopyString(" the newer text "); }, "the newer text",
+         nullptr},
+        {"a copy with no text",
+         [](SimPasteboard& p) {
+             p.simulateCopy({PasteboardItem{{{"com.example.private", bytesFromString("x")}}}});
+         },
+         std::nullopt, "nothing was saved as a snippet from the clipboard: the clipboard holds no text"},
+        {"a concealed copy", [](SimPasteboard& p) { p.simulateCopyString("hunter2", true); }, std::nullopt,
+         "nothing was saved to a group from the clipboard: the clipboard holds a concealed copy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimApp sim;
+        auto app = sim.launchWithoutHintsOrTranslation();
+        auto& store = *app->settingsRootController()->viewModel->store;
+        ASSERT_TRUE(store.createGroup("Mine").accepted());
+        sim.pasteboard.simulateCopyString("the text the rows were shown for");
+        sim.advance(1.0);
+        sim.menuPresenter.popUp(app->menu(), {});
+        MenuItemPtr save;
+        MenuItemPtr saveToGroup;
+        for (const auto& item : app->menu()->items()) {
+            if (item->action() == MenuAction::addFromClipboard) save = item;
+            if (item->title() == "Mine (0)") saveToGroup = item->submenu()->items().back();
+        }
+        sim.menuPresenter.simulateDismiss();
+        ASSERT_TRUE(save && saveToGroup);
+        ASSERT_TRUE(save->isEnabled() && saveToGroup->isEnabled());
+
+        c.copy(sim.pasteboard);
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        const int readsBefore = sim.pasteboard.snapshotsAsked();
+        app->performMenuAction(MenuAction::addFromClipboard, *save);
+        app->performMenuAction(MenuAction::addFromClipboardToGroup, *saveToGroup);
+        EXPECT_EQ(sim.pasteboard.snapshotsAsked(), readsBefore) << "nothing is read on the main thread";
+        sim.advance(1.0);
+        setLogSink(nullptr);
+        std::vector<std::string> roots;
+        for (const auto& snippet : store.rootSnippets()) roots.push_back(snippet.text);
+        std::vector<std::string> grouped;
+        for (const auto& snippet : store.groups().front().snippets) grouped.push_back(snippet.text);
+        const auto expected = c.saved ? std::vector<std::string>{*c.saved} : std::vector<std::string>{};
+        EXPECT_EQ(roots, expected);
+        EXPECT_EQ(grouped, expected);
+        if (c.line) {
+            EXPECT_NE(
+                std::find_if(logged.begin(), logged.end(),
+                             [&](const std::string& line) { return line.find(c.line) != std::string::npos; }),
+                logged.end())
+                << ::testing::PrintToString(logged);
+        }
+    }
 }
 
 TEST(StatusMenuApp, EveryChangeOfTheLibraryReachesTheKeptSnippetRowsOfTheMenuAndThePanel) {

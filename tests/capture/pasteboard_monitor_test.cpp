@@ -1232,6 +1232,56 @@ TEST_F(PasteboardMonitorTest, TheClipboardTextIsTakenFromTheOneReadOfItsChange) 
     }
 }
 
+// A copy made after the monitor was made and before it starts watching (while the launch loads the
+// history) is adopted with the start, as what the clipboard held at launch: its text is read once for the
+// menus, whenever they ask, and it is never recorded, neither on its own nor later beside the next copy
+// (under that copy's application).
+TEST_F(PasteboardMonitorTest, ACopyMadeBeforeTheWatchStartsIsNeverRecordedWhetherOrNotItsTextWasRead) {
+    enum class Ask { never, beforeTheStart, afterTheStart };
+    struct Case {
+        const char* name;
+        bool announced;  // changes announced and read as they happen, else polled
+        Ask ask;
+    };
+    const Case cases[] = {
+        {"polled, text never asked", false, Ask::never},
+        {"polled, text asked after the start", false, Ask::afterTheStart},
+        {"polled, text asked before the start", false, Ask::beforeTheStart},
+        {"announced, text never asked", true, Ask::never},
+        {"announced, text asked after the start", true, Ask::afterTheStart},
+        {"announced, text asked before the start", true, Ask::beforeTheStart},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        monitor.reset();
+        captured.clear();
+        pasteboard.announcesChanges(c.announced);
+        pasteboard.noticesChangesAtOnce(c.announced);
+        monitor = std::make_unique<PasteboardMonitor>(loop, pasteboard, workspace, queue,
+                                                      SmartPluginRegistry::shared(), recordingOnly());
+        workspace.setFrontmostApplication(RunningApplication{801, "Notes", "org.example.Notes", 0});
+        pasteboard.simulateCopyString("copied while the history loads");
+        std::vector<std::string> answers;
+        const auto ask = [&] {
+            monitor->clipboardText([&](const PasteboardMonitor::ClipboardText& read) {
+                answers.push_back(read.text ? std::string(*read.text) : read.whyNot);
+            });
+        };
+        if (c.ask == Ask::beforeTheStart) ask();
+        monitor->startClipboardTimer();
+        if (c.ask == Ask::afterTheStart) ask();
+        advance(2.0);
+        if (c.ask != Ask::never) {
+            EXPECT_EQ(answers, std::vector<std::string>{"copied while the history loads"});
+        }
+        workspace.setFrontmostApplication(RunningApplication{802, "Browser", "org.example.Browser", 0});
+        pasteboard.simulateCopyString("the next copy");
+        advance(2.0);
+        EXPECT_EQ(capturedTexts(), std::vector<std::string>{"the next copy"});
+        monitor->stopClipboardTimer();
+    }
+}
+
 // The log names the type whose data did not come by the MIME type a user of this desktop knows, never by
 // the identifier a clip stores it under; a type with no MIME type of its own is named as it is.
 TEST_F(PasteboardMonitorTest, DataThatDidNotComeInTimeIsNamedInTheLogByItsMimeType) {

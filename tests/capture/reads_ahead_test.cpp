@@ -63,16 +63,42 @@ TEST(ReadsAheadTest, AStepTakesTheReadsUpToItsChangeAndItsOwnReadOnlyWhereItTold
 
 TEST(ReadsAheadTest, AChangeIsReadOnceOnTheQueueAndTheLaunchChangeOnlyForItsText) {
     ReadsAhead reads(4);
-    // The change found at launch is no copy of this session: never read ahead, its text read once.
+    // The change found at launch is no copy of this session: never read ahead, read for its text alone.
     EXPECT_FALSE(reads.claim(4));
-    EXPECT_TRUE(reads.takeLaunchChange(4));
-    EXPECT_FALSE(reads.takeLaunchChange(4));
+    EXPECT_TRUE(reads.isLaunchChange(4));
+    EXPECT_FALSE(reads.isLaunchChange(5));
     // A step's own read counts: a read ahead of that change, or an older one, comes too late.
     reads.noteStepRead(6);
     EXPECT_FALSE(reads.claim(5));
     EXPECT_FALSE(reads.claim(6));
     EXPECT_TRUE(reads.claim(7));
     EXPECT_FALSE(reads.claim(7));
+}
+
+// The watch started at a later change than the one found at construction (a copy made while the history
+// loaded): that change is the launch's, whether its text was read before the start or not.
+TEST(ReadsAheadTest, AChangeAdoptedAtTheWatchsStartIsTheLaunchChange) {
+    struct Case {
+        const char* name;
+        bool textReadBeforeTheStart;
+    };
+    for (const Case c : {Case{"text not read yet", false}, Case{"text read before the start", true}}) {
+        SCOPED_TRACE(c.name);
+        ReadsAhead reads(4);
+        if (c.textReadBeforeTheStart) {
+            ASSERT_TRUE(reads.claim(5));
+            reads.keep(5, readTelling(CaptureOutcome::Kind::clip));
+        }
+        reads.adoptLaunchChange(5);
+        EXPECT_FALSE(reads.claim(5));
+        EXPECT_EQ(reads.find(5), nullptr);
+        EXPECT_TRUE(reads.isLaunchChange(5));
+        EXPECT_FALSE(reads.isLaunchChange(4));
+        // The next copy's step hands nothing over but its own read.
+        ASSERT_TRUE(reads.claim(6));
+        reads.keep(6, readTelling(CaptureOutcome::Kind::clip));
+        EXPECT_EQ(countsOf(reads.takeUpTo(6, false).handed), std::vector<std::int64_t>{6});
+    }
 }
 
 TEST(ReadsAheadTest, PastTheCapTheOldestReadsAreGivenUp) {

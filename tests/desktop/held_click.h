@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 namespace corvane::testing {
 
@@ -13,5 +14,11 @@ inline constexpr std::chrono::milliseconds kClickHold{150};
 // this process goes on handling its events (windows of the test's own see the button held), and releases
 // it. False when the X server cannot be reached.
 bool heldClick(int button = 1, std::chrono::milliseconds hold = kClickHold);
+
+// The same, the hold counted from the moment `pressSeen` holds (the window under the pointer has taken
+// the press, which a busy machine may deliver late): the release never comes before the press has been
+// handled, however busy the machine is. False when the X server cannot be reached or the press is never
+// seen.
+bool heldClickOnceSeen(int button, std::chrono::milliseconds hold, const std::function<bool()>& pressSeen);
 
 }  // namespace corvane::testing

@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <QWidgetAction>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,25 @@ using testing::waitForEarlierXEvents;
 using testing::waitUntil;
 
 const ScreenPoint kMenuOrigin{200, 150};
+
+// Runs `seen` each time `watched` receives an event of `type`, for as long as it lives.
+class EventSpy : public QObject {
+  public:
+    EventSpy(QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : type_(type), seen_(std::move(seen)) {
+        watched->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == type_) seen_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QEvent::Type type_;
+    std::function<void()> seen_;
+};
 
 std::string nameOf(const MenuItem* item) {
     return item ? item->title() : "(none)";
@@ -404,6 +425,85 @@ TEST_F(MenuPresenterTest, ChosenRowSendsItsActionWithTheItemAsSenderAfterTheMenu
     // The delegate heard of the close before the target got the action.
     ASSERT_FALSE(delegate->log.empty());
     EXPECT_EQ(delegate->log[target->sent[0].delegateEventsBefore - 1], "close:Root");
+}
+
+// Rows picked by clicks held as a hand holds them (pressed, held a tenth to a few tenths of a second,
+// released): every click sends the action of the row it pressed, once, also when the menu changes while
+// the button is down (what a busy machine brings about: a rebuild, a row taken in, a menu grown past the
+// screen, landing between the press and the release).
+TEST_F(MenuPresenterTest, EveryRowPickedByAHeldClickSendsItsActionWhateverChangesWhileTheButtonIsDown) {
+    using namespace std::chrono_literals;
+    const std::vector<std::string> titles{"First", "Second", "Third", "Settings…", "Quit"};
+    struct Case {
+        const char* name;
+        const char* row;
+        std::chrono::milliseconds hold;
+        // Run once the menu has taken the press, before the release.
+        std::function<void(const MenuPtr&)> whileDown;
+    };
+    const auto rebuilt = [&](const MenuPtr& menu) {
+        menu->removeAllItems();
+        for (const auto& title : titles) addItem(menu, title);
+    };
+    const auto rowAbove = [&](const MenuPtr& menu) {
+        auto row = MenuItem::make("A row taken in above", MenuAction::openSettings);
+        row->setTarget(target);
+        menu->insertItem(row, 0);
+    };
+    const auto rebuiltWithARowAbove = [&](const MenuPtr& menu) {
+        rebuilt(menu);
+        rowAbove(menu);
+    };
+    // What the search row does when it takes the focus once the menu is on screen.
+    QMenu* shown = nullptr;
+    const auto anotherRowHighlighted = [&](const MenuPtr&) {
+        shown->setActiveAction(shown->actions().front());
+    };
+    const auto pastTheScreen = [&](const MenuPtr& menu) {
+        for (int i = 0; i < 80; ++i) addItem(menu, "Row below " + std::to_string(i));
+    };
+    const Case cases[] = {
+        {"a row taken in above", "Settings…", 150ms, rowAbove},
+        {"nothing changes", "Settings…", 100ms, nullptr},
+        {"nothing changes", "Quit", 300ms, nullptr},
+        {"the menu rebuilt with the same rows", "Settings…", 200ms, rebuilt},
+        {"the menu rebuilt with a row above", "Settings…", 150ms, rebuiltWithARowAbove},
+        {"the menu rebuilt with a row above", "Quit", 250ms, rebuiltWithARowAbove},
+        {"another row highlighted", "Settings…", 200ms, anotherRowHighlighted},
+        {"rows taken in below, past the screen", "Settings…", 100ms, pastTheScreen},
+        {"rows taken in below, past the screen", "Quit", 300ms, pastTheScreen},
+    };
+    int clicks = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.row + ", held " + std::to_string(c.hold.count()) + " ms");
+        target->sent.clear();
+        auto menu = Menu::make("Root");
+        menu->setDelegate(delegate);
+        for (const auto& title : titles) addItem(menu, title);
+        QMenu* qmenu = open(menu);
+        ASSERT_NE(qmenu, nullptr);
+        shown = qmenu;
+        QAction* row = nullptr;
+        for (QAction* action : qmenu->actions())
+            if (action->text() == QString::fromStdString(c.row)) row = action;
+        ASSERT_NE(row, nullptr);
+        // Each click lands a little beside the last one, as a hand's do: Qt takes a second press on the
+        // very spot of the last within its double-click time for a double click, which a menu ignores.
+        ASSERT_TRUE(movePointer(globalCenterOf(qmenu, row) + QPoint((clicks++ % 5 - 2) * 12, 0)));
+        bool pressed = false;
+        EventSpy spy(qmenu, QEvent::MouseButtonPress, [&] {
+            pressed = true;
+            if (c.whileDown) QTimer::singleShot(0, qmenu, [&] { c.whileDown(menu); });
+        });
+        ASSERT_TRUE(testing::heldClickOnceSeen(1, c.hold, [&] { return pressed; }));
+        ASSERT_TRUE(waitUntil([&] { return !target->sent.empty() || !presenter.isOpen(); }));
+        ASSERT_TRUE(waitForEarlierXEvents());
+        ASSERT_TRUE(waitUntil([&] { return !target->sent.empty(); })) << "the menu closed, nothing sent";
+        ASSERT_EQ(target->sent.size(), 1u);
+        EXPECT_EQ(nameOf(target->sent[0].sender), c.row);
+        presenter.cancelTracking();
+        ASSERT_TRUE(movePointer(kFarAway));
+    }
 }
 
 TEST_F(MenuPresenterTest, DelegateHearsOpenHighlightLeaveAndCloseInOrder) {

@@ -84,7 +84,10 @@ class MenuActionsFixture : public ::testing::Test {
             .incrementUsage = [this](const Uuid& id) { usage.push_back(id); },
             .scheduleReviewPromptIfNeeded = [this](double delay) { reviewDelays.push_back(delay); },
             .rebuildMenu = [this] { ++rebuilds; },
-            .currentPasteboardTrimmedString = [this] { return pasteboardText; },
+            .clipboardTextToSave =
+                [this](MenuPasteActions::Hooks::ClipboardTextThen then) {
+                    then(pasteboardText, pasteboardText ? "" : "the clipboard holds no text");
+                },
             .visibleRecentClipboard =
                 [this] {
                     return std::vector<RecentClipboardEntry>(

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -221,6 +222,9 @@ AchievementDetailView::AchievementDetailView(AchievementDetailModel model, std::
     connect(closeButton_, &QToolButton::clicked, this, [this] { dismiss(); });
     header->addWidget(closeButton_);
     column->addLayout(header);
+    // The rest, from the badge to the buttons, is one block centred in the room under the header: the
+    // same stretch above and below it, and below it as much again as the spacing above the badge.
+    column->addStretch(1);
 
     // 2. Badge, with the tinted shadow only when unlocked.
     auto* badge = new AchievementBadgeView(model_.badgeAssetName(), kBadgeSide, model_.badgeSaturation(),
@@ -278,9 +282,8 @@ AchievementDetailView::AchievementDetailView(AchievementDetailModel model, std::
         column->addWidget(dateLabel_);
     }
 
-    column->addStretch(1);
-
-    // 7. Buttons: Share when unlocked, Done (the default action).
+    // 7. Buttons: Share when unlocked, Done (the default action), the column's spacing below the last
+    // line.
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     buttons->addStretch(1);
@@ -313,6 +316,10 @@ AchievementDetailView::AchievementDetailView(AchievementDetailModel model, std::
     buttons->addWidget(doneButton_);
     buttons->addStretch(1);
     column->addLayout(buttons);
+    column->addStretch(1);
+    // Given up first when a long name or summary needs the room.
+    column->addSpacerItem(
+        new QSpacerItem(0, column->spacing(), QSizePolicy::Minimum, QSizePolicy::Preferred));
 
     // The still parts under the confetti.
     for (QLabel* label : {headerSymbol_, headerLabel_, nameLabel_, summaryLabel_, progressLabel_, dateLabel_})

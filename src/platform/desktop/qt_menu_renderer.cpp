@@ -1179,6 +1179,8 @@ bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
                 arrowTimer_.stop();
                 // The menu changes its highlight while handling the event; look once it is done.
                 if (event->type() == QEvent::MouseMove) scheduleHighlightCheck();
+                if (event->type() == QEvent::MouseButtonPress) rememberPress(mouse);
+                if (event->type() == QEvent::MouseButtonRelease && pickPressedRow(mouse)) return true;
                 break;
             }
             case QEvent::Leave:
@@ -1193,6 +1195,7 @@ bool QtMenuRenderer::eventFilter(QObject* watched, QEvent* event) {
                 break;
             case QEvent::Hide:
                 arrowTimer_.stop();
+                press_.reset();
                 break;
             default:
                 break;
@@ -1312,6 +1315,60 @@ const std::vector<QPointer<QWidget>>& QtMenuRenderer::scrollArrowWidgets() {
 void QtMenuRenderer::closeOpenSubmenu() {
     for (const Entry& entry : entries_)
         if (entry.submenu && entry.submenu->isVisible()) entry.submenu->hide();
+}
+
+void QtMenuRenderer::rememberPress(const QMouseEvent& mouse) {
+    press_.reset();
+    if (mouse.button() != Qt::LeftButton) return;
+    const QPoint at = mouse.globalPosition().toPoint();
+    if (MenuItemPtr item = itemForAction(qmenu_->actionAt(qmenu_->mapFromGlobal(at))))
+        press_ = Press{item, at, item->title(), item->action(), item->representedString()};
+}
+
+QAction* QtMenuRenderer::actionOfPressedRow(const Press& press) const {
+    if (const MenuItemPtr item = press.item.lock())
+        for (const auto& entry : entries_)
+            if (entry.item == item) return entry.action;
+    // Rebuilt meanwhile: the row with the same title, action and object, when there is exactly one.
+    QAction* found = nullptr;
+    for (const auto& entry : entries_) {
+        const MenuItem& item = *entry.item;
+        if (item.title() != press.title || item.action() != press.action ||
+            item.representedString() != press.represented)
+            continue;
+        if (found) return nullptr;
+        found = entry.action;
+    }
+    return found;
+}
+
+bool QtMenuRenderer::pickPressedRow(const QMouseEvent& mouse) {
+    const auto press = std::exchange(press_, std::nullopt);
+    if (!press || mouse.button() != Qt::LeftButton) return false;
+    // The pointer went on to another row while the button was down: the QMenu's own pick of that one.
+    const QPoint at = mouse.globalPosition().toPoint();
+    if ((at - press->at).manhattanLength() > QApplication::startDragDistance()) return false;
+    const QPointer<QAction> action = actionOfPressedRow(*press);
+    if (!action || !action->isVisible() || !action->isEnabled() || action->isSeparator() || action->menu())
+        return false;
+    // The QMenu picks the row under the pointer at the release only while that row is its highlighted
+    // one and the pointer has moved since the menu was shown. A change of the menu while the button is
+    // down, which a busy machine makes likely (a row taken in above, the menu shown again to fit the
+    // screen, a highlight kept on the row that took another's place), would otherwise close it with
+    // nothing picked, or pick the row that moved under the pointer. The release is taken here, and the
+    // row pressed is picked as the QMenu picks one, once the release is handled: the menus close, then
+    // the row's action goes.
+    QMetaObject::invokeMethod(
+        qmenu_,
+        [action] {
+            while (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->close();
+                if (popup->isVisible()) break;  // it refused to close
+            }
+            if (action) action->activate(QAction::Trigger);
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void QtMenuRenderer::scheduleHighlightCheck() {

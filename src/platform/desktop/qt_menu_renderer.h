@@ -16,6 +16,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -33,6 +34,8 @@ class QFontMetrics;
 class QMenu;
 class QWheelEvent;
 class QWidget;
+
+class QMouseEvent;
 
 namespace corvane {
 
@@ -189,6 +192,10 @@ class QtMenuRenderer : public QObject {
     void scrollAtArrow();
     // Closes the submenu this menu shows, with the submenus it shows in turn.
     void closeOpenSubmenu();
+    // A row picked by a click: the left button pressed on a plain row and released where it was
+    // pressed picks that row, whatever the menu did meanwhile (see pickPressedRow).
+    void rememberPress(const QMouseEvent& mouse);
+    bool pickPressedRow(const QMouseEvent& mouse);
     // Paints the menu for `event` without letting its scroll arrows ask for another painting; see the
     // definition.
     void paintWithQuietScrollArrows(QEvent* event);
@@ -258,6 +265,18 @@ class QtMenuRenderer : public QObject {
     std::vector<QPointer<QWidget>> scrollArrows_;
     QAction* highlighted_ = nullptr;
     std::weak_ptr<MenuItem> highlightedItem_;
+    // The row the left button went down on, and where (global), until it comes up; with what tells the
+    // row made in its place by a rebuild meanwhile.
+    struct Press {
+        std::weak_ptr<MenuItem> item;
+        QPoint at;
+        std::string title;
+        std::optional<MenuAction> action;
+        std::optional<std::string> represented;
+    };
+    // The action that stands for the row pressed now: its own, or that of the one row made in its place.
+    QAction* actionOfPressedRow(const Press& press) const;
+    std::optional<Press> press_;
 };
 
 }  // namespace corvane

@@ -94,6 +94,40 @@ TEST_F(AchievementViews, DetailModeShowsTheTierAndNoConfettiAndALockedBadgeHasNo
               texts::achievementUnlockedDateFormat("December 9, 2025 at 7:06\u202FPM"));
 }
 
+// The buttons sit the column's 14 points under the last line (the date, else the progress), and the block
+// from the badge to the buttons is centred in the room under the header, never pushed to the bottom edge.
+TEST_F(AchievementViews, TheButtonsSitFourteenPointsUnderTheLastLineAndTheContentIsCentred) {
+    struct Case {
+        const char* name;
+        AchievementDetailModel model;
+    };
+    const Case cases[] = {
+        {"celebration", model("little-stack", 250, kStamp, true)},
+        {"unlocked, in detail", model("little-stack", 250, kStamp, false)},
+        {"locked with a stamp", model("regular", 10, kStamp, false)},
+        {"locked, no date", model("regular", 4000, std::nullopt, false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AchievementDetailView view(c.model, [] {});
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const auto inView = [&](const QWidget* w) { return QRect(w->mapTo(&view, QPoint()), w->size()); };
+        const QRect lastLine = view.dateLabel() ? inView(view.dateLabel()) : inView(view.progressLabel());
+        const QRect done = inView(view.doneButton());
+        EXPECT_EQ(done.top() - lastLine.bottom() - 1, 14);
+        if (view.shareButton()) {
+            EXPECT_EQ(inView(view.shareButton()).top(), done.top());
+        }
+        // Centred under the header: as much room above the badge as below the buttons, within a pixel of
+        // rounding, the contents margin of 26 kept at the bottom.
+        const int above = inView(view.badgeView()).top() - inView(view.closeButton()).bottom() - 1;
+        const int below = view.height() - 26 - done.bottom() - 1;
+        EXPECT_LE(std::abs(above - below), 1) << "above " << above << ", below " << below;
+        EXPECT_GE(below, 14);
+    }
+}
+
 TEST_F(AchievementViews, EscapeCloseAndDoneEachDismissOncePerPress) {
     const struct {
         const char* name;
