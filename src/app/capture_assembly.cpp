@@ -37,6 +37,10 @@ CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistr
                          PasteboardMonitor::Callbacks{
                              .record =
                                  [this](const CapturedClip& clip) {
+                                     // Only a quit keeps a picture as read, and its write waits for the
+                                     // load anyway: the clip is put in place now, so that its mark holds.
+                                     if (clip.pictureKeptAsRead && history_.isLoading())
+                                         history_.finishLoadingNow();
                                      history_.recordClipboardEntry(
                                          clip.text, clip.items, clip.imagePNGData, clip.sourceAppName,
                                          clip.sourceAppBundleIdentifier, {}, clip.textTags,
