@@ -68,6 +68,10 @@ TEST(UncheckedPicturesApp, APictureKeptAsReadAtTheQuitIsCheckedAtTheNextStart) {
         setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
         auto app = next.makeApp();
         app->applicationDidFinishLaunching();
+        // The launch reads the history on its queue; the picture queue waits, so the check has not run.
+        for (auto* queue : next.queues)
+            if (queue->label() == CaptureAssembly::kHistoryWriteQueueLabel) queue->drain();
+        next.loop.runPending();
         const auto& clips = app->capture().history().recentClipboard();
         ASSERT_EQ(clips.size(), 1u) << "loaded as it was kept, until checked";
         next.advance(3.0);  // checked on the picture queue, then written
