@@ -29,8 +29,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::waitUntil;
 
-// A private runtime, config and data home for the processes a test starts, and the same runtime folder
-// in this process so InstanceLock looks where they lock.
+// A private runtime, config and data home for the processes a test starts, and the same runtime, data and
+// temporary folders in this process so InstanceLock looks where they lock, never at the lock of a Corvane
+// the user runs beside the tests.
 class PrivateHomes {
   public:
     PrivateHomes() {
@@ -40,12 +41,14 @@ class PrivateHomes {
         fs::permissions(root_ / "runtime", fs::perms::owner_all);
         if (const char* old = std::getenv("XDG_RUNTIME_DIR")) oldRuntime_ = old;
         if (const char* old = std::getenv("XDG_DATA_HOME")) oldData_ = old;
+        if (const char* old = std::getenv("TMPDIR")) oldTmp_ = old;
         setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
         setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
     }
     ~PrivateHomes() {
-        for (const auto& [name, old] :
-             {std::pair{"XDG_RUNTIME_DIR", oldRuntime_}, std::pair{"XDG_DATA_HOME", oldData_}}) {
+        for (const auto& [name, old] : {std::pair{"XDG_RUNTIME_DIR", oldRuntime_},
+                                        std::pair{"XDG_DATA_HOME", oldData_}, std::pair{"TMPDIR", oldTmp_}}) {
             if (old) {
                 setenv(name, old->c_str(), 1);
             } else {
@@ -86,6 +89,7 @@ class PrivateHomes {
     fs::path root_;
     std::optional<std::string> oldRuntime_;
     std::optional<std::string> oldData_;
+    std::optional<std::string> oldTmp_;
 };
 
 // One started corvane process, its standard error kept in a file; killed if the test leaves it running.
