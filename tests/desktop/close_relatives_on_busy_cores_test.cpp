@@ -100,8 +100,12 @@ TEST(CloseRelativeCheckOnBusyCores, BusyLoopsEndWithATestThatCrashes) {
         ::raise(SIGKILL);
     }
     ::close(pipe[1]);
+    // As many as there are processors: loops that outlived the test would hold the pipe open, so its end
+    // is not waited for.
     std::vector<pid_t> loops;
-    for (pid_t pid = 0; ::read(pipe[0], &pid, sizeof pid) == static_cast<ssize_t>(sizeof pid);)
+    const long cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+    for (pid_t pid = 0; static_cast<long>(loops.size()) < cores &&
+                        ::read(pipe[0], &pid, sizeof pid) == static_cast<ssize_t>(sizeof pid);)
         loops.push_back(pid);
     ::close(pipe[0]);
     ::waitpid(test, nullptr, 0);
