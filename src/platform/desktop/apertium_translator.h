@@ -24,8 +24,8 @@ namespace corvane {
 
 // How long a freshly started analyser may take to answer its first text: loading its dictionary costs a
 // few hundredths of a second of processor time, which a busy machine spreads over far more time on the
-// clock. So the bound is the processor time it spends; the time on the clock only stops one that waits
-// on something instead of loading.
+// clock. So the bound is the processor time it spends; the time on the clock, far longer, only stops one
+// that waits on something instead of loading.
 struct AnalyserStartLimit {
     std::chrono::milliseconds processorTime{1500};
     std::chrono::milliseconds clockTime{30000};
