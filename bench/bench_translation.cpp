@@ -4,11 +4,19 @@
 // memory of those stages. The engine's own shell wrapper, run as the translator ran it before, is the
 // baseline.
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <future>
 
 #include "app_bench_support.h"
 #include "paste/translation_controller.h"
 #include "paste/translation_languages.h"
+#include "platform/apertium_modes.h"
 #include "platform/desktop/apertium_translator.h"
 #include "platform/desktop/compact_language_recognizer.h"
 #include "platform/desktop/piped_process.h"
@@ -185,6 +193,112 @@ void BM_ShellWrapperBigClip(benchmark::State& state) {
         1000 * (ownAndReapedSeconds() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ShellWrapperBigClip)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One busy loop a processor for as long as it lives: a machine whose every core is taken by other work.
+// Each loop is killed with this process, however it ends.
+class BusyLoops {
+  public:
+    BusyLoops() {
+        const pid_t parent = ::getpid();
+        const long cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+        for (long i = 0; i < cores; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (::getppid() != parent) ::_exit(0);
+                volatile unsigned long spins = 0;
+                for (;;) spins = spins + 1u;
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+    }
+    ~BusyLoops() {
+        for (const pid_t pid : pids_) ::kill(pid, SIGKILL);
+        for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+  private:
+    std::vector<pid_t> pids_;
+};
+
+// The detector takes it for Galician; the Spanish pair's analyser knows every word of it.
+const std::string kSpanishTakenForGalician = "¿Has terminado ya los deberes de matemáticas?";
+
+// The baseline analyser, as the check ran it before: the pair's analyser started for each text, on its
+// own, and given up after 1.5 s on the clock.
+std::optional<AnalysedWords> analysedByAFreshAnalyser(const std::string& text) {
+    std::ifstream in("/usr/share/apertium/modes/spa-eng.mode");
+    const std::string modeFile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto stages = parseApertiumModeStages(modeFile, "-n");
+    const auto analyser = stages ? apertiumAnalyserStage(*stages) : std::nullopt;
+    if (!analyser) return std::nullopt;
+    PipedProcessOptions options;
+    options.environment = {"LC_ALL=C.UTF-8"};
+    options.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    options.maxOutput = 64 * text.size() + 64 * 1024;
+    const std::atomic<bool> never{false};
+    const auto run = runPipedProcess(*analyser, apertiumEscaped(text) + "\n", never, options);
+    if (!run.succeeded()) return std::nullopt;
+    return countAnalysedWords(run.output);
+}
+
+// The close-relative check of a Spanish sentence the detector takes for Galician, per text after the
+// first (which starts what the check keeps), with every core busy: one busy loop a processor beside the
+// check (Arg 0), or with the check, and the processes it starts, at the lowest priority beside them,
+// which leaves it what a load of hundreds would (Arg 1). Its time on the clock per text, its processor
+// time (this process, its reaped children and the analysers kept running), and the share of texts
+// decided as Spanish (1 on a quiet machine). Second argument: 0 the analyser kept running; 1 the
+// baseline, a fresh analyser per text with 1.5 s on the clock.
+void BM_CloseRelativeCheckOnBusyCores(benchmark::State& state) {
+    const bool lowestPriority = state.range(0) == 1;
+    const bool baseline = state.range(1) == 1;
+    ApertiumTranslator translator;
+    CompactLanguageRecognizer recognizer{
+        "/usr/share/libexttextcat/", [&] { return translator.sourceLanguages(); },
+        [&](const std::string& source, const std::string& target, const std::string& text,
+            const std::atomic<bool>& cancelled) {
+            if (baseline) return source == "es" ? analysedByAFreshAnalyser(text) : std::nullopt;
+            return translator.analysedWords(source, target, text, cancelled);
+        }};
+    const auto sources = translator.sourceLanguages("en");
+    if (std::find(sources.begin(), sources.end(), "es") == sources.end()) {
+        state.SkipWithError("the Spanish pair is not installed");
+        return;
+    }
+    const std::atomic<bool> cancelled{false};
+    const auto check = [&] {
+        return recognizer.translationSource(kSpanishTakenForGalician, "en", sources, cancelled).language ==
+               "es";
+    };
+    BusyLoops busy;
+    // On a thread of its own, whose priority the processes it starts take on.
+    std::async(std::launch::async, [&] {
+        if (lowestPriority) ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+        check();
+        const auto kept = translator.runningProcesses();
+        const double before = ownAndReapedSeconds() + runningSeconds(kept);
+        int decided = 0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            decided += check() ? 1 : 0;
+            state.SetIterationTime(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        const double iterations = static_cast<double>(state.iterations());
+        state.counters["cpu_ms"] =
+            1000 * (ownAndReapedSeconds() + runningSeconds(kept) - before) / iterations;
+        state.counters["decided_es"] = decided / iterations;
+        reportStages(state, kept);
+    }).get();
+}
+BENCHMARK(BM_CloseRelativeCheckOnBusyCores)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"lowest_priority", "baseline"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 }  // namespace corvane

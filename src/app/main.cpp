@@ -123,8 +123,9 @@ struct DesktopPorts : DesktopCorePorts {
     // fingerprints' second opinion; their analysers tell close relatives apart.
     CompactLanguageRecognizer languageRecognizer{
         "/usr/share/libexttextcat/", [this] { return translator.sourceLanguages(); },
-        [this](const std::string& source, const std::string& target, const std::string& text) {
-            return translator.analysedWords(source, target, text);
+        [this](const std::string& source, const std::string& target, const std::string& text,
+               const std::atomic<bool>& cancelled) {
+            return translator.analysedWords(source, target, text, cancelled);
         }};
     QtMenuItemViewFactory menuItemViews;
     QtHtmlConverter htmlConverter;

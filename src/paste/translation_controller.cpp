@@ -142,7 +142,9 @@ std::optional<TranslationResult> TranslationController::runClipboardTranslation(
         // from into it: a text in any other language, or whose language cannot be told ("delta four"), is
         // shown as written rather than handed to a pair that would make nonsense of it.
         const auto sources = translator ? translator->sourceLanguages(target) : std::vector<std::string>{};
-        choice = recognizer->translationSource(sample, target, sources);
+        choice = recognizer->translationSource(sample, target, sources, cancelled);
+        // A choice cut short is no choice: "shown as written" must not take the place of the time-out.
+        if (cancelled.load()) return std::nullopt;
     }
     if (choice.recognised) {
         if (!choice.language) return TranslationResult{TranslationOutcome::sameLanguage, text};

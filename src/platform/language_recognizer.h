@@ -1,6 +1,7 @@
 // Tells which language a text is written in.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,8 +37,11 @@ class LanguageRecognizer {
     // nearly every word of it (a short sentence the detector took for a close relative). None (shown as
     // written) when the text is in the target's language, is too short to tell, is in a language no
     // installed pair translates from into the target, or its language cannot be told (a line of code).
+    // Gives up within moments once `cancelled` is set (the translation it is for was), with a choice
+    // nobody is to use.
     virtual SourceLanguageChoice translationSource(const std::string& text, const std::string& target,
-                                                   const std::vector<std::string>& sources) = 0;
+                                                   const std::vector<std::string>& sources,
+                                                   const std::atomic<bool>& cancelled) = 0;
 };
 
 }  // namespace corvane

@@ -201,10 +201,16 @@ TEST(CaptureEndToEnd, AHugeSixteenBitPictureHoldsUpNoLaterCopyAndTakesBoundedMem
     const std::string later = "the copy made after the huge picture";
     testing::TestOwner text({{"TARGETS", {}}, {"UTF8_STRING", later}});
     ASSERT_TRUE(text.owns());
-    // Read, recorded and written within half a second; the picture's check alone took 14 s and more.
-    EXPECT_TRUE(session.waitForHistoryText(later, 5));
-    ASSERT_TRUE(waitUntil([&] { return imageEntries(session) == 1; }, 120))
+    // Read, recorded and written while the picture is still in its check, which takes seconds of
+    // processor time (14 s and more before): it does not wait for the check, however busy the machine.
+    EXPECT_TRUE(session.waitForHistoryText(later));
+    EXPECT_EQ(imageEntries(session), 0u) << "the later copy waited for the picture's check";
+    const auto corvaneTime = [&] { return testing::cpuSeconds(session.pid()).value_or(-1); };
+    const double beforeCheck = corvaneTime();
+    ASSERT_TRUE(testing::waitWhileWorking(
+        session.pid(), [&] { return imageEntries(session) == 1; }, 30))
         << readWholeFile(session.logFile()).value_or("");
+    std::cout << "the picture recorded after " << corvaneTime() - beforeCheck << " s of processor time\n";
     const auto history = session.history();
     ASSERT_TRUE(history);
     const auto& entries = (*history)["entries"];
@@ -218,12 +224,16 @@ TEST(CaptureEndToEnd, AHugeSixteenBitPictureHoldsUpNoLaterCopyAndTakesBoundedMem
     // Its text recognition (on a copy scaled to 16 megapixels) has answered once its result is stored.
     // The check and the thumbnail hold a row of the picture, the recognition a scaled copy; with Qt's
     // reader the picture took 1.1 GB and more.
-    EXPECT_TRUE(waitUntil(
+    // Bounded by the processor time it takes, not the clock: a busy machine slows it down many times.
+    EXPECT_TRUE(testing::waitWhileWorking(
+        session.pid(),
         [&] {
             return readWholeFile(session.defaultsFile()).value_or("").find("imageOCR.image:") !=
                    std::string::npos;
         },
-        120));
+        60));
+    std::cout << "its text recognition done after " << corvaneTime() - beforeCheck
+              << " s of processor time\n";
     const double grown = testing::peakResidentMiB(session.pid()) - before;
     EXPECT_LT(grown, testing::residentBoundMiB(eightBitMiB)) << "MiB more at the peak";
     EXPECT_EQ(session.terminate(), 0);
@@ -299,10 +309,11 @@ TEST(CaptureEndToEnd, AHugeTextOfNumbersIsCapturedAndTheNextCopyFollowsPromptly)
                    (*history)["entries"][0]["text"].get<std::string>().size() == kBytes;
         },
         60));
-    // Captured within 2 s and written by the debounced write 0.35 s later; the bound is one only a
-    // runaway breaks.
+    // Captured within 2 s and written by the debounced write 0.35 s later; the bound, on the processor
+    // time Corvane spends meanwhile, is one only a runaway breaks.
     ASSERT_TRUE(owner.copy("text the copy after the numbers"));
-    EXPECT_TRUE(session.waitForHistoryText("the copy after the numbers", 23.5));
+    EXPECT_TRUE(testing::waitWhileWorking(
+        session.pid(), [&] { return session.entryWithText("the copy after the numbers").has_value(); }, 20));
     EXPECT_EQ(session.terminate(), 0);
 }
 

@@ -309,8 +309,11 @@ TEST(CaptureOwnersEndToEnd, AnOwnerListingAHugeNumberOfTargetsHoldsUpNoLaterCopy
         const std::string next = std::string("the copy after an owner listing ") + c.name;
         testing::TestOwner newer({{"TARGETS", {}}, {"UTF8_STRING", next}});
         ASSERT_TRUE(newer.owns());
-        // Ten seconds only a runaway breaks: the copy is recorded within a fraction of one.
-        EXPECT_TRUE(session.waitForHistoryText(next, 10)) << readWholeFile(session.logFile()).value_or("");
+        // Ten seconds of Corvane's processor time only a runaway breaks: the copy is recorded within a
+        // fraction of one.
+        EXPECT_TRUE(testing::waitWhileWorking(
+            session.pid(), [&] { return session.entryWithText(next).has_value(); }, 10))
+            << readWholeFile(session.logFile()).value_or("");
         std::cout << c.name << ": the next copy recorded in "
                   << std::chrono::duration<double>(Clock::now() - start).count() << " s\n";
         // Of the owner's other targets, only a bounded number was asked for.

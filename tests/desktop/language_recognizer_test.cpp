@@ -13,16 +13,21 @@
 namespace corvane {
 namespace {
 
+// The recognitions here are never cancelled.
+const std::atomic<bool> neverCancelled{false};
+
 // The recognizer as the application wires it, over the installed pairs.
 struct WiredRecognizer {
     ApertiumTranslator translator;
-    CompactLanguageRecognizer recognizer{
-        "/usr/share/libexttextcat/", [this] { return translator.sourceLanguages(); },
-        [this](const std::string& source, const std::string& target, const std::string& text) {
-            return translator.analysedWords(source, target, text);
-        }};
+    CompactLanguageRecognizer recognizer{"/usr/share/libexttextcat/",
+                                         [this] { return translator.sourceLanguages(); },
+                                         [this](const std::string& source, const std::string& target,
+                                                const std::string& text, const std::atomic<bool>& cancelled) {
+                                             return translator.analysedWords(source, target, text, cancelled);
+                                         }};
     std::optional<std::string> source(const std::string& text, const std::string& target) {
-        const auto choice = recognizer.translationSource(text, target, translator.sourceLanguages(target));
+        const auto choice =
+            recognizer.translationSource(text, target, translator.sourceLanguages(target), neverCancelled);
         EXPECT_TRUE(choice.recognised) << text;
         return choice.language;
     }
@@ -155,15 +160,16 @@ TEST(CompactLanguageRecognizer, DecidesACloseRelativeByTheSourcePairsAnalyser) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> asked;
-        CompactLanguageRecognizer recognizer{
-            "/usr/share/libexttextcat/",
-            {},
-            [&](const std::string& source, const std::string& target, const std::string& text) {
-                EXPECT_EQ(text, c.text);
-                asked.push_back(source + ">" + target);
-                return c.words;
-            }};
-        EXPECT_EQ(recognizer.translationSource(c.text, "de", c.sources).language, c.source) << c.what;
+        CompactLanguageRecognizer recognizer{"/usr/share/libexttextcat/",
+                                             {},
+                                             [&](const std::string& source, const std::string& target,
+                                                 const std::string& text, const std::atomic<bool>&) {
+                                                 EXPECT_EQ(text, c.text);
+                                                 asked.push_back(source + ">" + target);
+                                                 return c.words;
+                                             }};
+        EXPECT_EQ(recognizer.translationSource(c.text, "de", c.sources, neverCancelled).language, c.source)
+            << c.what;
         // Only the relative among the sources is asked about, for the translation into the target.
         const bool relativeAmongSources =
             std::find(c.sources.begin(), c.sources.end(), "es") != c.sources.end();
@@ -247,7 +253,8 @@ TEST(CompactLanguageRecognizer, MapsTheDetectorsOldCodesToThePairsCodes) {
     };
     CompactLanguageRecognizer recognizer;
     for (const auto& c : cases)
-        EXPECT_EQ(recognizer.translationSource(c.text, c.target, c.sources).language, c.source)
+        EXPECT_EQ(recognizer.translationSource(c.text, c.target, c.sources, neverCancelled).language,
+                  c.source)
             << c.text << " -> " << c.target;
 
     // Where both Norwegian standards are candidates, the pairs' analysers tell first: here a stand-in for
@@ -257,8 +264,8 @@ TEST(CompactLanguageRecognizer, MapsTheDetectorsOldCodesToThePairsCodes) {
         {"nb", {"Eg", "morgon", "tidleg", "ikkje"}},
         {"nn", {"Jeg", "morgen", "hver", "Hvor", "koster"}},
     };
-    const TextAnalyser analysers = [&](const std::string& source, const std::string&,
-                                       const std::string& text) {
+    const TextAnalyser analysers = [&](const std::string& source, const std::string&, const std::string& text,
+                                       const std::atomic<bool>&) {
         const auto found = lacked.find(source);
         if (found == lacked.end()) return std::optional<AnalysedWords>();
         AnalysedWords words;
@@ -280,7 +287,7 @@ TEST(CompactLanguageRecognizer, MapsTheDetectorsOldCodesToThePairsCodes) {
         {"Vi har ikke tid til å spise middag i dag.", "da", {"nn", "nb"}, "nb"},
     };
     for (const auto& c : analysedCases)
-        EXPECT_EQ(analysed.translationSource(c.text, c.target, c.sources).language, c.source)
+        EXPECT_EQ(analysed.translationSource(c.text, c.target, c.sources, neverCancelled).language, c.source)
             << c.text << " -> " << c.target;
 }
 
@@ -363,9 +370,10 @@ TEST(CompactLanguageRecognizer, TellsTheLanguageOfATextAndWhetherItIsToldApartFr
 // could tell is shown as written.
 TEST(CompactLanguageRecognizer, WithoutFingerprintsTheDetectorAloneTells) {
     CompactLanguageRecognizer recognizer("/nonexistent");
-    EXPECT_EQ(recognizer.translationSource("Los niños juegan en el parque después de clase.", "en", {"es"}),
+    EXPECT_EQ(recognizer.translationSource("Los niños juegan en el parque después de clase.", "en", {"es"},
+                                           neverCancelled),
               (SourceLanguageChoice{"es", true}));
-    EXPECT_EQ(recognizer.translationSource("Потяг вирушає о восьмій.", "ru", {"uk"}),
+    EXPECT_EQ(recognizer.translationSource("Потяг вирушає о восьмій.", "ru", {"uk"}, neverCancelled),
               (SourceLanguageChoice{std::nullopt, true}));
 }
 

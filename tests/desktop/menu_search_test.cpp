@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -402,6 +404,25 @@ TEST(MenuSearchDesktop, WithAltHeldDownThenRightOpensTheFirstResultsSubmenu) {
     EXPECT_TRUE(m.presenter.isOpen());
 }
 
+// Rests the pointer on a row of the open menu until the row's submenu opens, as a person does: pointed at
+// again when the row moved from under the pointer meanwhile (the menu still taking the search's rows in,
+// which a busy machine spreads out).
+bool restOnRowUntilItsSubmenuOpens(QMenu* qmenu, const std::function<QAction*()>& row) {
+    for (int tries = 0; tries < 5; ++tries) {
+        QAction* action = row();
+        if (!action || !testing::movePointer(testing::globalCenterOf(qmenu, action))) return false;
+        const auto opened = [&] {
+            return action->menu() && QApplication::activePopupWidget() == action->menu();
+        };
+        waitUntil([&] {
+            return opened() || row() != action ||
+                   !qmenu->actionGeometry(action).contains(qmenu->mapFromGlobal(QCursor::pos()));
+        });
+        if (opened()) return true;
+    }
+    return false;
+}
+
 TEST(MenuSearchDesktop, KeysTypedWhileASubmenuIsOpenReachTheFieldNoneLost) {
     DesktopMenu m;
     m.defaults.set("clipboardHistoryLimit", std::int64_t{2});
@@ -420,8 +441,7 @@ TEST(MenuSearchDesktop, KeysTypedWhileASubmenuIsOpenReachTheFieldNoneLost) {
     ASSERT_TRUE(row && row->menu());
 
     // The pointer rests on "More clips": its submenu opens and holds the keyboard.
-    ASSERT_TRUE(testing::movePointer(testing::globalCenterOf(qmenu, row)));
-    ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == row->menu(); }));
+    ASSERT_TRUE(restOnRowUntilItsSubmenuOpens(qmenu, [&] { return shownMenuRowTitled(qmenu, more); }));
     ASSERT_TRUE(DesktopMenu::type(QStringLiteral("hel")));
     ASSERT_TRUE(waitUntil([&] { return field->text() == QStringLiteral("hel") && field->hasFocus(); }))
         << field->text().toStdString();
@@ -440,8 +460,10 @@ TEST(MenuSearchDesktop, KeysTypedWhileASubmenuIsOpenReachTheFieldNoneLost) {
                 if (a->isVisible()) titles += a->text().toStdString() + " | ";
             return titles;
         }();
-    ASSERT_TRUE(testing::movePointer(testing::globalCenterOf(qmenu, again)));
-    ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == again->menu(); }));
+    ASSERT_TRUE(restOnRowUntilItsSubmenuOpens(qmenu, [&] {
+        return shownMenuRowTitled(qmenu, QString::fromStdString(texts::menuMoreClipboardItemsFormat(2)));
+    }));
+    again = shownMenuRowTitled(qmenu, QString::fromStdString(texts::menuMoreClipboardItemsFormat(2)));
     ASSERT_TRUE(DesktopMenu::type(QStringLiteral("l")));
     ASSERT_TRUE(testing::xdotool({QStringLiteral("mousemove"), QString::number(testing::centreOf(field).x()),
                                   QString::number(testing::centreOf(field).y())}));

@@ -15,6 +15,7 @@
 #include "../capture/png_bytes.h"
 #include "base/base64.h"
 #include "base/files.h"
+#include "busy_loops.h"
 #include "corvane_session.h"
 #include "helper_window.h"
 #include "qt_app_fixture.h"
@@ -28,31 +29,6 @@ namespace {
 
 using testing::CorvaneSession;
 using testing::waitUntil;
-
-// One busy loop a core, for as long as it lives: a machine with every core taken by other work.
-class BusyLoops {
-  public:
-    BusyLoops() {
-        const long cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
-        for (long i = 0; i < cores; ++i) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                volatile unsigned long spins = 0;
-                for (;;) spins = spins + 1u;
-            }
-            if (pid > 0) pids_.push_back(pid);
-        }
-    }
-    ~BusyLoops() {
-        for (const pid_t pid : pids_) ::kill(pid, SIGKILL);
-        for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
-    }
-    BusyLoops(const BusyLoops&) = delete;
-    BusyLoops& operator=(const BusyLoops&) = delete;
-
-  private:
-    std::vector<pid_t> pids_;
-};
 
 // The history's pictures, newest first.
 std::vector<Bytes> historyPictures(const CorvaneSession& session) {
@@ -113,7 +89,7 @@ TEST(PictureInCheckEndToEnd, AQuickPasteRightAfterABigPictureOnABusyMachinePaste
 
     const Bytes png = testing_png::zeroRgba16Png(6000, 6000);
     {
-        BusyLoops busy;
+        testing::BusyLoops busy;
         testing::TestOwner picture({{"TARGETS", {}}, {"image/png", std::string(png.begin(), png.end())}},
                                    testing::TestOwner::Behaviour{.pieceBytes = 256 * 1024});
         ASSERT_TRUE(picture.owns());

@@ -1,14 +1,19 @@
 // What another process has used so far, read from /proc: its CPU time and how often its main thread
-// was woken up; and the bound its resident memory is held to in this build.
+// was woken up; a wait bounded by the processor time a process spends on it; and the bound its resident
+// memory is held to in this build.
 #pragma once
 
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include "wait_until.h"
 
 namespace corvane::testing {
 
@@ -28,6 +33,24 @@ inline std::optional<double> cpuSeconds(pid_t pid) {
         if (index == 15) stime = std::stoll(field);
     }
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Waits until `done` holds while the process works towards it, and gives up once it has spent
+// `processorSeconds` of processor time since the wait began (a runaway), or has gone. A busy machine makes
+// the process slower on the clock, not costlier, so such a bound holds however busy the machine is. The
+// time on the clock is bounded too, far beyond it, for a process that hangs without working.
+inline bool waitWhileWorking(pid_t pid, const std::function<bool()>& done, double processorSeconds,
+                             std::chrono::milliseconds clock = std::chrono::minutes(8)) {
+    const auto start = cpuSeconds(pid);
+    if (!start) return done();
+    waitUntil(
+        [&] {
+            if (done()) return true;
+            const auto now = cpuSeconds(pid);
+            return !now || *now - *start > processorSeconds;
+        },
+        clock);
+    return done();
 }
 
 // How many times the process's main thread was switched out, waiting or preempted: each is a wake-up.

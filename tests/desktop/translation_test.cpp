@@ -339,46 +339,126 @@ TEST(ApertiumTranslator, StagesAndFormattersGetNoDescriptorButTheirThree) {
 // The installed pair's analyser knows every word of a Spanish sentence, and few of a Portuguese one.
 TEST(ApertiumTranslator, CountsTheWordsAnInstalledPairsAnalyserKnows) {
     ApertiumTranslator translator;
-    EXPECT_EQ(translator.analysedWords("es", "en", "¿Has terminado ya los deberes de matemáticas?"),
-              (AnalysedWords{7, 0}));
+    const std::atomic<bool> cancelled{false};
+    EXPECT_EQ(
+        translator.analysedWords("es", "en", "¿Has terminado ya los deberes de matemáticas?", cancelled),
+        (AnalysedWords{7, 0}));
     const auto portuguese =
-        translator.analysedWords("es", "fr", "A minha avó mora numa casa grande perto do mar.");
+        translator.analysedWords("es", "fr", "A minha avó mora numa casa grande perto do mar.", cancelled);
     ASSERT_TRUE(portuguese);
     EXPECT_GE(portuguese->unknown, 4);
     // Any pair from the language serves where none reaches the target; the stream's own characters are
     // read as text.
-    EXPECT_EQ(translator.analysedWords("es", "de", "casa [grande] ^ mesa/silla"), (AnalysedWords{4, 0}));
-    EXPECT_EQ(translator.analysedWords("de", "en", "Das Haus ist groß."), std::nullopt);
-    EXPECT_EQ(ApertiumTranslator("/nonexistent").analysedWords("es", "en", "la casa"), std::nullopt);
+    EXPECT_EQ(translator.analysedWords("es", "de", "casa [grande] ^ mesa/silla", cancelled),
+              (AnalysedWords{4, 0}));
+    EXPECT_EQ(translator.analysedWords("de", "en", "Das Haus ist groß.", cancelled), std::nullopt);
+    EXPECT_EQ(ApertiumTranslator("/nonexistent").analysedWords("es", "en", "la casa", cancelled),
+              std::nullopt);
 }
 
-// A mode whose first stage is no analyser has none; one that does not answer in time is given up.
-TEST(ApertiumTranslator, AnAnalyserIsTheModesFirstStageAndIsGivenUpAtItsLimit) {
-    FakeEngine engine("exec cat");
-    const auto analyser = engine.folder / "lt-proc";
-    const auto modeFile = engine.folder / "modes" / "eng-spa.mode";
-    ApertiumTranslator translator(engine.folder.string());
-    EXPECT_EQ(translator.analysedWords("en", "es", "the cat"), std::nullopt);
+// The fake installation's eng-spa mode with an analyser for its first stage: `lt-proc` on the pair's
+// ".automorf.bin", a script that behaves as `body` says (its first argument is the null-flush option).
+struct FakeAnalyser {
+    FakeEngine engine{"exec cat"};
+    std::atomic<int> starts{0};
+    explicit FakeAnalyser(const std::string& body = {}) {
+        const auto analyser = engine.folder / "lt-proc";
+        std::ofstream(analyser) << "#!/bin/sh\n" << body << "\n";
+        ::chmod(analyser.c_str(), 0700);
+        std::ofstream(engine.folder / "modes" / "eng-spa.mode")
+            << "'" << analyser.string() << "' '/nonexistent/eng-spa.automorf.bin' | sed -u y/g/G/\n";
+    }
+    // A translator of the fake installation that counts the analysers it starts.
+    std::unique_ptr<ApertiumTranslator> translator(std::function<void()> started = {}) {
+        return std::make_unique<ApertiumTranslator>(engine.folder.string(), [this, started](pid_t) {
+            ++starts;
+            if (started) started();
+        });
+    }
+};
 
+// Answers each text at its NUL as lt-proc does: "the" known, "cat" not.
+const char* const kAnsweringAnalyser = "exec sed -u -z 's/.*/^the\\/the<det>$ ^cat\\/*cat$^.\\/.<sent>$/'";
+
+// A mode whose first stage is no analyser has none. An analyser is started once and answers every text
+// after; one that does not answer its first text (it fails, or gives no answer within its bound) is said
+// once, with why, and not started again.
+TEST(ApertiumTranslator, AnAnalyserIsStartedOnceAndOneThatFailsIsGivenUpWithItsReason) {
+    const std::atomic<bool> cancelled{false};
+    {
+        FakeEngine engine("exec cat");
+        EXPECT_EQ(ApertiumTranslator(engine.folder.string()).analysedWords("en", "es", "the cat", cancelled),
+                  std::nullopt);
+    }
     struct Case {
         const char* what;
         std::string body;
         std::optional<AnalysedWords> words;
+        const char* reason;  // a part of the logged failure
     };
     const Case cases[] = {
-        {"answers", "cat >/dev/null; printf '^the/the<det>$ ^cat/*cat$^./.<sent>$'", AnalysedWords{1, 1}},
-        {"fails", "exit 3", std::nullopt},
-        {"never answers", "exec sleep 600", std::nullopt},
+        {"answers", kAnsweringAnalyser, AnalysedWords{1, 1}, nullptr},
+        {"fails", "exit 3", std::nullopt, "stage"},
+        {"waits without answering", "exec sleep 600", std::nullopt, "no answer in time"},
+        {"works without answering", "while :; do :; done", std::nullopt, "of processor time"},
     };
+    const AnalyserStartLimit limit{std::chrono::milliseconds(300), std::chrono::seconds(2)};
     for (const auto& c : cases) {
-        std::ofstream(analyser) << "#!/bin/sh\n" << c.body << "\n";
-        ::chmod(analyser.c_str(), 0700);
-        std::ofstream(modeFile) << "'" << analyser.string()
-                                << "' '/nonexistent/eng-spa.automorf.bin' | sed -u y/g/G/\n";
-        ApertiumTranslator fresh(engine.folder.string());
-        EXPECT_EQ(fresh.analysedWords("en", "es", "the cat.", std::chrono::milliseconds(300)), c.words)
-            << c.what;
+        SCOPED_TRACE(c.what);
+        FakeAnalyser fake(c.body);
+        LogLines log;
+        const auto translator = fake.translator();
+        for (const char* text : {"the cat.", "The cat?", "the cat"})
+            EXPECT_EQ(translator->analysedWords("en", "es", text, cancelled, limit), c.words) << text;
+        EXPECT_EQ(fake.starts.load(), 1);
+        EXPECT_EQ(log.count("the analyser of eng-spa is not asked again: "), c.reason ? 1 : 0);
+        if (c.reason) {
+            EXPECT_EQ(log.count(c.reason), 1);
+            EXPECT_TRUE(translator->runningProcesses().empty());
+        }
     }
+}
+
+// An analyser killed while it waits (out of memory, by hand) is started again for the next text, which it
+// answers.
+TEST(ApertiumTranslator, AnAnalyserKilledBetweenTextsStartsAgainForTheNextText) {
+    FakeAnalyser fake(kAnsweringAnalyser);
+    const auto translator = fake.translator();
+    const std::atomic<bool> cancelled{false};
+    ASSERT_EQ(translator->analysedWords("en", "es", "the cat", cancelled), (AnalysedWords{1, 1}));
+    const auto running = translator->runningProcesses();
+    ASSERT_EQ(running.size(), 1u);
+    ::kill(running.front(), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return processState(running.front()) == 'Z'; }));
+    EXPECT_EQ(translator->analysedWords("en", "es", "the cat", cancelled), (AnalysedWords{1, 1}));
+    EXPECT_EQ(fake.starts.load(), 2);
+}
+
+// The translation the check is for is cancelled (a newer copy, its time-out, the quit) while the analyser
+// loads: the check gives up at once, without waiting for the analyser's bound, and that is no failure of
+// the analyser: the next text starts it again.
+TEST(ApertiumTranslator, AnAnalysisIsCancelledWithItsTranslationAndIsNoFailure) {
+    FakeAnalyser fake;
+    const auto marker = fake.engine.folder / "started once";
+    // The first run never answers; every later one does.
+    std::ofstream(fake.engine.folder / "lt-proc")
+        << "#!/bin/sh\n"
+        << "if [ -e '" << marker.string() << "' ]; then " << kAnsweringAnalyser << "; fi\n"
+        << ": > '" << marker.string() << "'\nexec sleep 600\n";
+    LogLines log;
+    const auto translator = fake.translator();
+    std::atomic<bool> cancelled{false};
+    std::thread canceller([&] {
+        waitUntil([&] { return std::filesystem::exists(marker); });
+        cancelled = true;
+    });
+    EXPECT_EQ(translator->analysedWords("en", "es", "the cat", cancelled), std::nullopt);
+    canceller.join();
+    EXPECT_TRUE(translator->runningProcesses().empty());
+    const std::atomic<bool> notCancelled{false};
+    EXPECT_EQ(translator->analysedWords("en", "es", "the cat", notCancelled), (AnalysedWords{1, 1}));
+    EXPECT_EQ(fake.starts.load(), 2);
+    EXPECT_EQ(log.count("the analyser"), 0);
 }
 
 // A program that ends without reading all it was given (a stage that crashes, a formatter that stops at

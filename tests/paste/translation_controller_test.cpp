@@ -176,6 +176,12 @@ TEST_F(TranslationFixture, OutcomesOfTheTaskBody) {
     EXPECT_EQ(TranslationController::runClipboardTranslation(&recognizer, &translator, {}, "en",
                                                              "Bonjour mon ami", cancelled),
               std::nullopt);
+    // Nor is a text shown as written when the telling of its language was cut short: that choice was
+    // made without the evidence it waited for.
+    recognizer.setLanguage("Hello my friend", "en");
+    EXPECT_EQ(TranslationController::runClipboardTranslation(&recognizer, &translator, {}, "en",
+                                                             "Hello my friend", cancelled),
+              std::nullopt);
 }
 
 TEST_F(TranslationFixture, ABigClipHandsTheTranslatorOnlyWhatTheRowShows) {

@@ -21,13 +21,15 @@ int main(int argc, char** argv) {
     corvane::ApertiumTranslator translator;
     corvane::CompactLanguageRecognizer recognizer{
         "/usr/share/libexttextcat/", [&translator] { return translator.sourceLanguages(); },
-        [&translator](const std::string& source, const std::string& target, const std::string& text) {
-            return translator.analysedWords(source, target, text);
+        [&translator](const std::string& source, const std::string& target, const std::string& text,
+                      const std::atomic<bool>& cancelled) {
+            return translator.analysedWords(source, target, text, cancelled);
         }};
     const auto sources = translator.sourceLanguages(target);
+    const std::atomic<bool> cancelled{false};
     std::string line;
     while (std::getline(std::cin, line)) {
-        const auto choice = recognizer.translationSource(line, target, sources);
+        const auto choice = recognizer.translationSource(line, target, sources, cancelled);
         std::cout << (choice.language ? *choice.language : std::string("-")) << '\n';
     }
     return 0;

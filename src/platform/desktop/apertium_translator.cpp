@@ -79,6 +79,7 @@ ApertiumTranslator::~ApertiumTranslator() {
         std::lock_guard lock(pipelinesMutex_);
         stopping_ = true;
         pipelines_.clear();
+        analysers_.clear();
     }
     idleChanged_.notify_all();
     idleReaper_.join();
@@ -87,13 +88,19 @@ ApertiumTranslator::~ApertiumTranslator() {
 void ApertiumTranslator::stopIdleStages() {
     std::unique_lock lock(pipelinesMutex_);
     while (!stopping_) {
-        if (pipelines_.empty()) {
+        if (pipelines_.empty() && analysers_.empty()) {
             idleChanged_.wait(lock);
         } else if (idleChanged_.wait_until(lock, lastUse_ + idleLifetime_) == std::cv_status::timeout &&
                    std::chrono::steady_clock::now() >= lastUse_ + idleLifetime_) {
             pipelines_.clear();
+            analysers_.clear();
         }
     }
+}
+
+void ApertiumTranslator::markUse() {
+    lastUse_ = std::chrono::steady_clock::now();
+    idleChanged_.notify_all();
 }
 
 std::optional<std::vector<std::vector<std::string>>> ApertiumTranslator::modeFileStages(
@@ -193,7 +200,8 @@ std::vector<std::string> ApertiumTranslator::sourceLanguages(const std::string& 
 std::optional<AnalysedWords> ApertiumTranslator::analysedWords(const std::string& source,
                                                                const std::string& target,
                                                                const std::string& text,
-                                                               std::chrono::milliseconds limit) {
+                                                               const std::atomic<bool>& cancelled,
+                                                               AnalyserStartLimit startLimit) {
     const auto code = languageCodeOf(source);
     if (!code) return std::nullopt;
     const auto modes = installedModes();
@@ -208,20 +216,61 @@ std::optional<AnalysedWords> ApertiumTranslator::analysedWords(const std::string
     for (const auto& name : names) {
         std::string problem;
         const auto stages = modeFileStages(name, problem);
-        const auto analyser = stages ? apertiumAnalyserStage(*stages) : std::nullopt;
+        auto analyser = stages ? apertiumAnalyserStage(*stages) : std::nullopt;
         if (!analyser) continue;
-        PipedProcessOptions options;
-        options.environment = kEnvironment;
-        options.deadline = std::chrono::steady_clock::now() + limit;
-        options.maxOutput = 64 * text.size() + 64 * 1024;
-        const std::atomic<bool> never{false};
-        const auto run = runPipedProcess(*analyser, apertiumEscaped(text) + "\n", never, options);
-        if (!run.succeeded()) {
-            logLine(logAreas::translation,
-                    "the analyser of " + name + (run.timedOut ? " took too long" : " failed"));
-            return std::nullopt;
+        // It answers each text at the NUL after it, and waits for the next.
+        analyser->insert(analyser->begin() + 1, "-z");
+        std::lock_guard lock(pipelinesMutex_);
+        if (analyserFailures_.count(name)) continue;
+        const auto answer = analyse(name, *analyser, apertiumEscaped(text) + "\n", cancelled, startLimit);
+        markUse();
+        if (!answer) return std::nullopt;
+        return countAnalysedWords(*answer);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ApertiumTranslator::analyse(const std::string& mode,
+                                                       const std::vector<std::string>& stage,
+                                                       const std::string& input,
+                                                       const std::atomic<bool>& cancelled,
+                                                       AnalyserStartLimit startLimit) {
+    const auto fail = [&](const std::string& why) {
+        analysers_.erase(mode);
+        analyserFailures_[mode] = why;
+        logError(logAreas::translation, "the analyser of " + mode + " is not asked again: " + why);
+        return std::nullopt;
+    };
+    const std::size_t maxAnswer = 64 * input.size() + 64 * 1024;
+    // One that had answered before and has ended since (killed) is started once more for the text.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (cancelled.load()) return std::nullopt;
+        auto& kept = analysers_[mode];
+        // A mode file changed meanwhile names another analyser.
+        if (kept.process && (kept.process->hasEndedStage() || kept.stage != stage)) kept = {};
+        if (!kept.process) {
+            std::string failure;
+            kept.process = NullFlushPipeline::start({stage}, kEnvironment, &failure);
+            if (!kept.process) return fail(failure);
+            kept.stage = stage;
+            if (started_) started_(kept.process->group());
         }
-        return countAnalysedWords(run.output);
+        std::optional<AnswerBound> bound;
+        if (!kept.answered)
+            bound = AnswerBound{startLimit.processorTime,
+                                std::chrono::steady_clock::now() + startLimit.clockTime};
+        auto answer = kept.process->request(input, cancelled, maxAnswer, bound);
+        if (answer) {
+            kept.answered = true;
+            return answer;
+        }
+        const bool hadAnswered = kept.answered;
+        const std::string failure = kept.process->failure();
+        analysers_.erase(mode);
+        if (cancelled.load()) return std::nullopt;
+        if (!hadAnswered || attempt == 1) return fail(failure);
+        logLine(logAreas::translation,
+                "the analyser of " + mode + " had ended (" + failure + "); it starts again");
     }
     return std::nullopt;
 }
@@ -231,6 +280,10 @@ std::vector<pid_t> ApertiumTranslator::runningProcesses() {
     std::vector<pid_t> processes;
     for (const auto& [mode, pipeline] : pipelines_)
         processes.insert(processes.end(), pipeline->processes().begin(), pipeline->processes().end());
+    for (const auto& [mode, analyser] : analysers_)
+        if (analyser.process)
+            processes.insert(processes.end(), analyser.process->processes().begin(),
+                             analyser.process->processes().end());
     return processes;
 }
 
@@ -297,10 +350,7 @@ std::optional<std::string> ApertiumTranslator::translate(const std::string& sour
     // Whatever happens below, the stages left running are stopped once idle.
     struct ArmIdleStop {
         ApertiumTranslator& self;
-        ~ArmIdleStop() {
-            self.lastUse_ = std::chrono::steady_clock::now();
-            self.idleChanged_.notify_all();
-        }
+        ~ArmIdleStop() { self.markUse(); }
     } armIdleStop{*this};
     // The pairs of other languages stop: what stays running is what the next copy most likely needs.
     std::erase_if(pipelines_, [&](const auto& entry) {

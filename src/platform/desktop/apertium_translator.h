@@ -22,6 +22,15 @@
 
 namespace corvane {
 
+// How long a freshly started analyser may take to answer its first text: loading its dictionary costs a
+// few hundredths of a second of processor time, which a busy machine spreads over far more time on the
+// clock. So the bound is the processor time it spends; the time on the clock, far longer, only stops one
+// that waits on something instead of loading.
+struct AnalyserStartLimit {
+    std::chrono::milliseconds processorTime{1500};
+    std::chrono::milliseconds clockTime{30000};
+};
+
 // When no mode translates directly, the two modes through one pivot language are chained. A translation
 // costs what its sentences cost: the stages of a mode load the pair's data once, then wait for the next
 // text at no processor cost. They hold that data in memory (about 100 MiB a mode), so only the modes of
@@ -51,18 +60,19 @@ class ApertiumTranslator : public Translator {
     std::vector<std::string> sourceLanguages();
     std::vector<std::string> sourceLanguages(const std::string& target) override;
     // What the morphological analyser of an installed pair from `source` knows of the text's words: the
-    // analyser of the mode that starts the translation into `target`, else of any mode from `source`. It
-    // runs on its own for this text (loading its dictionary takes a tenth of a second), killed when
-    // `limit` has passed. None when no installed mode from `source` starts with an analyser, or it did not
-    // answer in time.
+    // analyser of the mode that starts the translation into `target`, else of any mode from `source`.
+    // Each analyser is started once and kept running as the stages are (it loads its dictionary once):
+    // only its first answer is bounded, by `startLimit`, whatever else the machine runs. None when no
+    // installed mode from `source` starts with an analyser that works, or `cancelled` was set before it
+    // answered. An analyser that fails (cannot start, ends, does not answer its first text within the
+    // bound) is logged once, with why, and not asked again.
     std::optional<AnalysedWords> analysedWords(const std::string& source, const std::string& target,
-                                               const std::string& text,
-                                               std::chrono::milliseconds limit = kAnalyserLimit);
-    // The processes of the pipelines kept running (benchmarks, tests).
+                                               const std::string& text, const std::atomic<bool>& cancelled,
+                                               AnalyserStartLimit startLimit = {});
+    // The processes of the pipelines and analysers kept running (benchmarks, tests).
     std::vector<pid_t> runningProcesses();
 
     static constexpr std::chrono::milliseconds kIdleLifetime{5 * 60 * 1000};
-    static constexpr std::chrono::milliseconds kAnalyserLimit{1500};
 
   private:
     static constexpr std::chrono::seconds kListingLifetime{30};
@@ -87,8 +97,16 @@ class ApertiumTranslator : public Translator {
     // pipelinesMutex_.
     std::optional<std::string> request(const std::string& mode, const std::string& input,
                                        const std::atomic<bool>& cancelled, std::size_t maxAnswer);
-    // The idle stages' reaper: stops them once the latest translation is idleLifetime_ old.
+    // The analyser's answer to a text in stream format, tried once more on a fresh one when one that
+    // had answered before has ended; none when cancelled or it failed (then remembered in
+    // analyserFailures_). Under pipelinesMutex_.
+    std::optional<std::string> analyse(const std::string& mode, const std::vector<std::string>& stage,
+                                       const std::string& input, const std::atomic<bool>& cancelled,
+                                       AnalyserStartLimit startLimit);
+    // The idle stages' reaper: stops them, and the analysers, once the latest use is idleLifetime_ old.
     void stopIdleStages();
+    // Under pipelinesMutex_: the time of the latest use, from which the idle stages are stopped.
+    void markUse();
 
     std::string dataFolder_;
     std::function<void(pid_t)> started_;
@@ -100,6 +118,16 @@ class ApertiumTranslator : public Translator {
     std::set<std::string> startFailures_;
     std::mutex pipelinesMutex_;
     std::map<std::string, std::unique_ptr<NullFlushPipeline>> pipelines_;
+    // The analysers kept running, by mode, with the argument vector each runs; `answered`: it has loaded
+    // its dictionary and answered a text.
+    struct KeptAnalyser {
+        std::unique_ptr<NullFlushPipeline> process;
+        std::vector<std::string> stage;
+        bool answered = false;
+    };
+    std::map<std::string, KeptAnalyser> analysers_;
+    // The modes whose analyser failed, with why: not asked again.
+    std::map<std::string, std::string> analyserFailures_;
     std::chrono::milliseconds idleLifetime_;
     std::chrono::steady_clock::time_point lastUse_;
     std::condition_variable idleChanged_;

@@ -287,16 +287,18 @@ TextcatFingerprints& CompactLanguageRecognizer::fingerprints() {
 
 std::optional<bool> CompactLanguageRecognizer::analyserKnows(const std::string& text,
                                                              const std::string& source,
-                                                             const std::string& target) {
+                                                             const std::string& target,
+                                                             const std::atomic<bool>& cancelled) {
     if (!analyser_) return std::nullopt;
-    const auto words = analyser_(source, target, text);
+    const auto words = analyser_(source, target, text, cancelled);
     if (!words) return std::nullopt;
     return analyserKnowsText(*words);
 }
 
 std::string CompactLanguageRecognizer::pairCodeAmong(const std::string& text, const std::string& detected,
                                                      const std::vector<std::string>& candidates,
-                                                     const std::string& target) {
+                                                     const std::string& target,
+                                                     const std::atomic<bool>& cancelled) {
     const auto codes = pairLanguageCodes(detected);
     std::vector<std::string> among;
     for (const auto& code : codes)
@@ -309,7 +311,7 @@ std::string CompactLanguageRecognizer::pairCodeAmong(const std::string& text, co
     bool tie = false;
     if (analyser_) {
         for (const auto& code : among) {
-            const auto words = analyser_(code, target, text);
+            const auto words = analyser_(code, target, text, cancelled);
             if (!words || words->known + words->unknown == 0) continue;
             const double share = static_cast<double>(words->known) / (words->known + words->unknown);
             if (share > bestShare) {
@@ -332,10 +334,10 @@ std::string CompactLanguageRecognizer::pairCodeAmong(const std::string& text, co
 
 CompactLanguageRecognizer::Recognition CompactLanguageRecognizer::languageAmong(
     const std::string& text, const std::vector<std::string>& candidates, bool orClosest,
-    const std::string& target) {
+    const std::atomic<bool>& cancelled, const std::string& target) {
     if (isTooShortToTell(text) || looksLikeCode(text)) return {};
     const auto inPairCodes = [&](std::optional<std::string> language) {
-        if (language) language = pairCodeAmong(text, *language, candidates, target);
+        if (language) language = pairCodeAmong(text, *language, candidates, target, cancelled);
         return language;
     };
     const auto detected = inPairCodes(detectedLanguage(text));
@@ -369,7 +371,9 @@ std::optional<std::string> CompactLanguageRecognizer::dominantLanguage(const std
         for (const auto& language : preferredLanguages_())
             if (auto code = languageCodeOf(language); code && !contains(preferred, *code))
                 preferred.push_back(*code);
-    return languageAmong(text, preferred, true).language;
+    // Nobody cancels this one: an analyser asked here answers, or fails within its bound at its start.
+    static const std::atomic<bool> never{false};
+    return languageAmong(text, preferred, true, never).language;
 }
 
 bool CompactLanguageRecognizer::isToldApartFrom(const std::string& text, const std::string& language) {
@@ -379,7 +383,8 @@ bool CompactLanguageRecognizer::isToldApartFrom(const std::string& text, const s
 
 SourceLanguageChoice CompactLanguageRecognizer::translationSource(const std::string& text,
                                                                   const std::string& target,
-                                                                  const std::vector<std::string>& sources) {
+                                                                  const std::vector<std::string>& sources,
+                                                                  const std::atomic<bool>& cancelled) {
     const auto targetCode = languageCode(target);
     std::vector<std::string> candidates{targetCode};
     std::vector<std::string> sourceCodes;
@@ -388,21 +393,21 @@ SourceLanguageChoice CompactLanguageRecognizer::translationSource(const std::str
         if (!contains(candidates, code)) candidates.push_back(code);
         if (code != targetCode) sourceCodes.push_back(code);
     }
-    const auto found = languageAmong(text, candidates, false, target);
+    const auto found = languageAmong(text, candidates, false, cancelled, target);
     if (!found.language) return {};
     const auto code = languageCode(*found.language);
     // The target's own language: shown as written.
     if (code == targetCode) return {};
     if (contains(sourceCodes, code)) {
         // The fingerprints' guess among the sources, where a relative no pair translates from fits better.
-        if (found.relativeFitsBetter && analyserKnows(text, code, target) == false) return {};
+        if (found.relativeFitsBetter && analyserKnows(text, code, target, cancelled) == false) return {};
         return {code};
     }
     // A language no installed pair translates from. The detector takes short sentences of a language for
     // a close relative now and then ("¿Has terminado ya los deberes de matemáticas?" for Galician): the
     // text is in a source after all when that source's pair knows nearly all its words.
     for (const auto& relative : closeRelatives(code))
-        if (contains(sourceCodes, relative) && analyserKnows(text, relative, target) == true)
+        if (contains(sourceCodes, relative) && analyserKnows(text, relative, target, cancelled) == true)
             return {relative};
     return {};
 }

@@ -2,6 +2,7 @@
 // libexttextcat's fingerprints as its second opinion where it cannot tell.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -73,9 +74,11 @@ std::vector<std::string> closeRelatives(const std::string& language);
 bool analyserKnowsText(const AnalysedWords& words);
 
 // What an installed pair's analyser knows of the text's words, for a translation from `source` into
-// `target`; none when no pair has an analyser for `source` or it did not answer in time.
-using TextAnalyser = std::function<std::optional<AnalysedWords>(
-    const std::string& source, const std::string& target, const std::string& text)>;
+// `target`; none when no pair has an analyser for `source` that works, or `cancelled` was set before it
+// answered.
+using TextAnalyser =
+    std::function<std::optional<AnalysedWords>(const std::string& source, const std::string& target,
+                                               const std::string& text, const std::atomic<bool>& cancelled)>;
 
 // One recognizer for the life of the application. The detector is asked first; the fingerprints are
 // loaded when first needed.
@@ -99,7 +102,8 @@ class CompactLanguageRecognizer : public LanguageRecognizer {
     // analyser knows nearly every word of the text. Always recognised: the detector's data is built into
     // its library.
     SourceLanguageChoice translationSource(const std::string& text, const std::string& target,
-                                           const std::vector<std::string>& sources) override;
+                                           const std::vector<std::string>& sources,
+                                           const std::atomic<bool>& cancelled) override;
 
   private:
     struct Recognition {
@@ -112,15 +116,17 @@ class CompactLanguageRecognizer : public LanguageRecognizer {
     // opinion; `orClosest`: when no candidate fits, the closest fingerprint of all. `target`: the
     // translation's, when one is asked for.
     Recognition languageAmong(const std::string& text, const std::vector<std::string>& candidates,
-                              bool orClosest, const std::string& target = {});
+                              bool orClosest, const std::atomic<bool>& cancelled,
+                              const std::string& target = {});
     // The code of the detector's language the candidates use: of several that fit, the one the pairs'
     // analysers know the most words of, else the closest by fingerprints, else the most written.
     std::string pairCodeAmong(const std::string& text, const std::string& detected,
-                              const std::vector<std::string>& candidates, const std::string& target);
+                              const std::vector<std::string>& candidates, const std::string& target,
+                              const std::atomic<bool>& cancelled);
     // Whether the pair from `source` into `target` knows nearly every word of the text; none without an
     // analyser for it.
     std::optional<bool> analyserKnows(const std::string& text, const std::string& source,
-                                      const std::string& target);
+                                      const std::string& target, const std::atomic<bool>& cancelled);
 
     TextcatFingerprints& fingerprints();
 

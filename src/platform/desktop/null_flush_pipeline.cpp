@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -18,6 +19,12 @@ namespace {
 
 // How often a request that waits for its answer is checked for cancellation.
 constexpr int kCancelCheckMilliseconds = 20;
+
+std::string secondsText(std::chrono::nanoseconds time) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", std::chrono::duration<double>(time).count());
+    return text;
+}
 
 }  // namespace
 
@@ -89,6 +96,19 @@ bool NullFlushPipeline::hasEndedStage() const {
     return false;
 }
 
+std::chrono::nanoseconds NullFlushPipeline::processorTime() const {
+    std::chrono::nanoseconds total{0};
+    if (reaped_) return total;
+    for (const pid_t pid : pids_) {
+        // A child's processor clock can be read while it runs, without reaping it.
+        clockid_t clock{};
+        timespec spent{};
+        if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &spent) != 0) continue;
+        total += std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec);
+    }
+    return total;
+}
+
 NullFlushPipeline::~NullFlushPipeline() {
     kill();
 }
@@ -111,7 +131,8 @@ void NullFlushPipeline::kill() {
 
 std::optional<std::string> NullFlushPipeline::request(const std::string& input,
                                                       const std::atomic<bool>& cancelled,
-                                                      std::size_t maxAnswer) {
+                                                      std::size_t maxAnswer,
+                                                      std::optional<AnswerBound> bound) {
     if (broken_) {
         failure_ = "the stages had stopped";
         return std::nullopt;
@@ -128,6 +149,14 @@ std::optional<std::string> NullFlushPipeline::request(const std::string& input,
     while (true) {
         if (cancelled.load()) {
             failure_ = "cancelled";
+            break;
+        }
+        if (bound && processorTime() > bound->processorTime) {
+            failure_ = "no answer after " + secondsText(bound->processorTime) + " of processor time";
+            break;
+        }
+        if (bound && std::chrono::steady_clock::now() > bound->deadline) {
+            failure_ = "no answer in time, after " + secondsText(processorTime()) + " of processor time";
             break;
         }
         pollfd fds[2];

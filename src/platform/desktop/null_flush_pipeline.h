@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -13,6 +14,14 @@
 #include <vector>
 
 namespace corvane {
+
+// How long a request may take to answer beyond its cancellation, for stages that may not be sound: the
+// processor time the stages have spent since they started (what loading their data costs, whatever else
+// the machine runs), and a moment on the clock for stages that wait on something instead of working.
+struct AnswerBound {
+    std::chrono::nanoseconds processorTime;
+    std::chrono::steady_clock::time_point deadline;
+};
 
 class NullFlushPipeline {
   public:
@@ -35,14 +44,18 @@ class NullFlushPipeline {
     const std::vector<pid_t>& processes() const { return pids_; }
 
     // The answer to `input` (NUL bytes in it are dropped, as they end a request). None when `cancelled`
-    // was set before the answer came (checked every few milliseconds), when a stage ended or the answer
-    // outgrew `maxAnswer`; the group is then killed and the pipeline is broken: it answers nothing more.
+    // was set before the answer came (checked every few milliseconds), when a stage ended, the answer
+    // outgrew `maxAnswer` or did not come within `bound`; the group is then killed and the pipeline is
+    // broken: it answers nothing more.
     std::optional<std::string> request(const std::string& input, const std::atomic<bool>& cancelled,
-                                       std::size_t maxAnswer);
+                                       std::size_t maxAnswer,
+                                       std::optional<AnswerBound> bound = std::nullopt);
     bool isBroken() const { return broken_; }
     // Whether the pipeline can no longer answer: broken, or one of its stages has ended (killed, crashed)
     // since the last request.
     bool hasEndedStage() const;
+    // The processor time the stages have spent since they started, the ended ones left out.
+    std::chrono::nanoseconds processorTime() const;
     // Why the last request gave none ("a stage ended before it answered", "cancelled").
     const std::string& failure() const { return failure_; }
 

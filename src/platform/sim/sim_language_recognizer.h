@@ -35,7 +35,8 @@ class SimLanguageRecognizer : public LanguageRecognizer {
     // The text's set language when it is one of the sources, is not the target's and is told apart from
     // it; without language data (setRecognises(false)) nothing is recognised.
     SourceLanguageChoice translationSource(const std::string& text, const std::string& target,
-                                           const std::vector<std::string>& sources) override {
+                                           const std::vector<std::string>& sources,
+                                           const std::atomic<bool>&) override {
         std::lock_guard lock(mutex_);
         ++calls_;
         if (!recognises_) return {std::nullopt, false};
