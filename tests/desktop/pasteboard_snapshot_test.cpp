@@ -446,7 +446,9 @@ TEST(PasteboardSnapshotTest, AnAnswerInPiecesIsReadIntoOneBufferWhateverSizeItsO
         EXPECT_TRUE(answer->data == c.data);
         EXPECT_GE(owner.piecesSent(), static_cast<int>(c.data.size() / c.pieceBytes));
         EXPECT_LE(answer->data.capacity(), c.largestBuffer);
-        EXPECT_LE(reader.eventsQueued(), 2u);
+        // A few notices of the owners themselves (the last case's owner gone, this one's claim) may come
+        // in at any moment; the read's own deletes would leave one a piece, hundreds in the big cases.
+        EXPECT_LE(reader.eventsQueued(), 8u);
     }
 }
 
