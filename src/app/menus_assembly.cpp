@@ -111,6 +111,11 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
               .recordMenuOpen = [this] { peers_.achievements.recordMenuOpen(); },
               .timing = &statusMenu_.timing(),
               .isInUse = [this] { return peers_.flags.isCustomMenuEnabled(); },
+              .keptRun = [this](const Menu& menu) -> std::optional<CustomMenuKeptRun> {
+                  const auto rows = statusMenu_.keptGroupRows(menu);
+                  if (!rows) return std::nullopt;
+                  return CustomMenuKeptRun{rows->identity, rows->first, rows->count};
+              },
           },
           MenuMirror::Sources{
               .recentEntry = [this](const Uuid& id) { return peers_.capture.history().recentEntry(id); },

@@ -190,22 +190,37 @@ bool CustomMenuController::takeEarlierRun(CustomMenuMirror& built, bool keepIfSa
     if (earlier.size() != cache_.nodes.size()) return false;
     std::size_t first = 0;
     std::size_t from = 0;
-    // Rows with a submenu made anew (the translation's, the smart folders', a fresh library's groups)
-    // are searched for a few times, not each.
-    int searches = 16;
-    for (; first < items.size(); ++first) {
-        if (!items[first]->submenu()) continue;
-        if (searches-- <= 0) return false;
-        from = 0;
-        while (from < earlier.size() && earlier[from] != items[first]) ++from;
-        if (from < earlier.size()) break;
-    }
-    if (first >= items.size()) return false;
     std::size_t count = 0;
-    while (first + count < items.size() && from + count < earlier.size() &&
-           earlier[from + count] == items[first + count])
-        ++count;
+    const auto kept = hooks_.keptRun ? hooks_.keptRun(*built.menu) : std::nullopt;
+    const auto keptEnd = [&](std::size_t at) { return at + kept->count - 1; };
+    if (kept && kept->identity && kept->identity == cache_.keptRunIdentity &&
+        kept->count == cache_.keptRunCount && kept->count > 0 && kept->first + kept->count <= items.size() &&
+        cache_.keptRunAt + kept->count <= earlier.size() && earlier[cache_.keptRunAt] == items[kept->first] &&
+        earlier[keptEnd(cache_.keptRunAt)] == items[keptEnd(kept->first)]) {
+        // The builder kept the very rows the cache took as its run: they are neither looked for nor
+        // compared one by one, however many groups the library holds.
+        first = kept->first;
+        from = cache_.keptRunAt;
+        count = kept->count;
+    } else {
+        // Rows with a submenu made anew (the translation's, the smart folders', a fresh library's groups)
+        // are searched for a few times, not each.
+        int searches = 16;
+        for (; first < items.size(); ++first) {
+            if (!items[first]->submenu()) continue;
+            if (searches-- <= 0) return false;
+            from = 0;
+            while (from < earlier.size() && earlier[from] != items[first]) ++from;
+            if (from < earlier.size()) break;
+        }
+        if (first >= items.size()) return false;
+        while (first + count < items.size() && from + count < earlier.size() &&
+               earlier[from + count] == items[first + count])
+            ++count;
+    }
     if (count < kShortestRun) return false;
+    // The run the builder kept, found here: the next build over the same rows takes it as it is.
+    const bool runIsKept = kept && kept->identity && first == kept->first && count == kept->count;
 
     // The rows before and after, trimmed as the whole list is: a stand-in for the run keeps the
     // separators next to it as they would be kept.
@@ -261,6 +276,11 @@ bool CustomMenuController::takeEarlierRun(CustomMenuMirror& built, bool keepIfSa
         // Rows that changed: the cache is replaced by this build, so its nodes may be taken all the same.
         if (same) {
             built.sameAsCached = true;
+            if (runIsKept) {
+                cache_.keptRunIdentity = kept->identity;
+                cache_.keptRunAt = from;
+                cache_.keptRunCount = count;
+            }
             return true;
         }
     }
@@ -301,6 +321,11 @@ bool CustomMenuController::takeEarlierRun(CustomMenuMirror& built, bool keepIfSa
     built.nodes.append(afterRows);
     built.sources = std::move(sources);
     built.hintRows = std::move(hintRows);
+    if (runIsKept) {
+        built.keptRunIdentity = kept->identity;
+        built.keptRunAt = at;
+        built.keptRunCount = count;
+    }
     return true;
 }
 

@@ -29,6 +29,14 @@ namespace corvane {
 // One build of the mirror: the nodes and the menu they were mirrored from. The nodes' lazy children
 // hold the menu weakly, so it is kept exactly as long as the nodes. The nodes are immutable and shared
 // with every opening's views: a change makes a new list that shares the rows it does not change.
+// A run of rows a build of the status menu kept from the build before it: the same `identity` for the
+// same rows, `count` of them from `first` on in the built menu.
+struct CustomMenuKeptRun {
+    std::shared_ptr<const void> identity;
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
 struct CustomMenuMirror {
     MenuPtr menu;
     CustomMenuNodeList nodes;
@@ -45,6 +53,10 @@ struct CustomMenuMirror {
     // The menu the nodes were mirrored from when it is no longer `menu` (a later build found the same
     // rows): their clip rows make their action submenus through it.
     MenuPtr earlierMenu;
+    // The kept run of rows among `nodes`, from `keptRunAt` on, as the builder named it.
+    std::shared_ptr<const void> keptRunIdentity;
+    std::size_t keptRunAt = 0;
+    std::size_t keptRunCount = 0;
 };
 
 // Where a mouse-down inside our own windows went, as the click rule of the shown panel reads it.
@@ -118,6 +130,10 @@ class CustomMenuController {
         // Whether the panel is switched on: while it is not, no refresh builds its rows and the rows
         // built before are let go. None: always on.
         std::function<bool()> isInUse = nullptr;
+        // Where a built menu holds the run of rows its builder kept from the build before (the groups of
+        // an unchanged snippet library), with an object that stays the same while the same rows are
+        // kept: such a run is taken from the cache without a look at each of its rows.
+        std::function<std::optional<CustomMenuKeptRun>(const Menu&)> keptRun = nullptr;
     };
     CustomMenuController(MainLoop& loop, NotificationCenter& center, Hooks hooks, MenuMirror::Sources mirror);
     ~CustomMenuController();

@@ -116,11 +116,12 @@ bool MenuMirror::wantsLazyChildren(const MenuItem& item) const {
 CustomMenuChildrenProvider MenuMirror::lazyProvider(const MenuItem& item, const std::string& id) const {
     auto copy = item.copy();
     if (!copy) return {};
-    return [this, alive = liveness_.weak(), menu = std::weak_ptr<Menu>(item.menu()), copy = std::move(copy),
+    // The menu the row was in is held with the node: a later build may replace that row (and the folder
+    // submenu it was in) in the menu it built while a shown panel still holds this node.
+    return [this, alive = liveness_.weak(), menu = item.menu(), copy = std::move(copy),
             id]() -> std::vector<CustomMenuNode> {
-        auto liveMenu = menu.lock();
-        if (alive.expired() || !liveMenu || !sources_.hydrateActionSubmenu) return {};
-        auto hydrated = sources_.hydrateActionSubmenu(*copy, *liveMenu);
+        if (alive.expired() || !menu || !sources_.hydrateActionSubmenu) return {};
+        auto hydrated = sources_.hydrateActionSubmenu(*copy, *menu);
         if (!hydrated || !hydrated->submenu()) return {};
         return mirrorItems(*hydrated->submenu(), id + "-lazy-");
     };

@@ -107,6 +107,7 @@ MenuPtr StatusMenuBuilder::buildDetachedMenu(MenuVariant variant, bool optionMod
     menuSearchQuery_ = (sources_.isMenuSearchEnabled && sources_.isMenuSearchEnabled()) ? searchQuery : "";
     menuSearchField_.reset();
     buildingDetached_ = true;
+    keptInPlaceAt_.reset();
     if (hints_.appendHintRow(*menu_)) menu_->addItem(MenuItem::separator());
     appendMenuBody();
     configureSubmenus(*menu_);
@@ -116,6 +117,23 @@ MenuPtr StatusMenuBuilder::buildDetachedMenu(MenuVariant variant, bool optionMod
     isOptionModeActiveInOpenMenu_ = liveOptionMode;
     menuSearchQuery_ = std::move(liveQuery);
     menuSearchField_ = std::move(liveField);
+    if (const auto at = std::exchange(keptInPlaceAt_, std::nullopt)) {
+        // The snippet section stayed in the last detached menu, which takes the rows made around it: with
+        // tens of thousands of groups in it, an opening over an unchanged library moves none of them.
+        auto& kept = keptSnippetSections_[1];
+        const auto menu = kept.items.front()->menu();
+        auto made = fresh->items();
+        fresh->removeAllItems();
+        const auto split = made.begin() + static_cast<std::ptrdiff_t>(*at);
+        const std::size_t end = kept.firstIndex + kept.items.size();
+        menu->replaceItems(end, menu->numberOfItems() - end, std::vector<MenuItemPtr>(split, made.end()));
+        menu->replaceItems(0, kept.firstIndex, std::vector<MenuItemPtr>(made.begin(), split));
+        kept.firstIndex = *at;
+        menu->setDelegate(fresh->delegate());
+        fresh = menu;
+    }
+    lastDetachedMenu_ = fresh;
+    lastDetachedRows_ = fresh->numberOfItems();
     return fresh;
 }
 

@@ -147,6 +147,16 @@ class StatusMenuBuilder {
     std::size_t pendingSnippetGroupRows() const;
     // Makes what is left of that section now and rebuilds the menu with it; nothing when none is pending.
     void finishSnippetSection();
+    // The group rows of the snippet section as a detached build last put them in `menu`: `identity` stays
+    // the same object while the same rows are taken by the next detached builds, and is a new one once
+    // the library, the switches or the build state that shape them change. None when `menu` does not hold
+    // them as they were put there.
+    struct KeptGroupRows {
+        std::shared_ptr<const void> identity;
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    std::optional<KeptGroupRows> keptGroupRows(const Menu& menu) const;
     // How many group rows of the snippet section the builds have made so far, live and detached: a build
     // that takes the rows kept from the last one makes none.
     std::size_t groupRowsMade() const { return groupRowsMade_; }
@@ -210,8 +220,13 @@ class StatusMenuBuilder {
                           bool isEmpty, const std::vector<Snippet>& list);
     MenuItemPtr buildActionItem(const MenuItem& item, std::uint64_t flags) const;
     // Gives a group's submenu the filler that makes its rows when first looked at.
+    // `position` is the row's place in the section's group rows, noted in `madeRows` once the rows are made.
     void setGroupRowsFiller(Menu& submenu, const BuildState& build, const SnippetGroup& group,
-                            std::vector<Snippet> list);
+                            std::vector<Snippet> list, std::shared_ptr<std::vector<std::size_t>> madeRows,
+                            std::size_t position);
+    struct KeptSnippetSection;
+    // The rows of the kept section's groups made since it was last taken are made again when next looked at.
+    void renewMadeGroupRows(KeptSnippetSection& kept, const BuildState& build);
     std::optional<std::uint64_t> libraryRevision() const;
     // Whether the clipboard holds text that is not blank: what the save rows can save.
     bool clipboardHoldsText() const;
@@ -264,10 +279,21 @@ class StatusMenuBuilder {
         std::vector<std::pair<std::size_t, MenuItemPtr>> groupRows;
         // Where the rows stand in the menu they were last put in.
         std::size_t firstIndex = 0;
+        // Made with the rows and kept with them: the same object for as long as the same rows are taken.
+        std::shared_ptr<const void> identity;
+        // Where in `groupRows` a group's submenu rows were made since the section was last taken.
+        std::shared_ptr<std::vector<std::size_t>> madeRows;
     };
     KeptSnippetSection keptSnippetSections_[2];
     // The live menu's next snippet section while it is made a slice at a time.
     std::shared_ptr<PendingSnippetSection> pendingSnippetSection_;
+    // The last detached menu and how many rows it had: the next detached build over the same snippet
+    // section changes its other rows and leaves the section's where they stand.
+    std::weak_ptr<Menu> lastDetachedMenu_;
+    std::size_t lastDetachedRows_ = 0;
+    // Set by a detached build that left the kept section in the last detached menu: where the section
+    // stands among the rows the build made.
+    std::optional<std::size_t> keptInPlaceAt_;
     // Set while finishSnippetSection rebuilds.
     bool snippetsAtOnce_ = false;
     std::size_t groupRowsMade_ = 0;

@@ -289,35 +289,72 @@ bool StatusMenuBuilder::appendKeptSnippetSection(const BuildState& build) {
     auto& kept = keptSnippetSections_[buildingDetached_ ? 1 : 0];
     const auto key = snippetSectionKey(build);
     if (!key || kept.key != key || kept.items.empty()) return false;
-    // Still in the menu they were last put in (an older detached menu): taken out of it in one go, only
-    // where they stand as they were put there.
     if (const auto owner = kept.items.front()->menu()) {
         const auto& rows = owner->items();
-        if (kept.firstIndex + kept.items.size() > rows.size() ||
-            !std::equal(kept.items.begin(), kept.items.end(),
-                        rows.begin() + static_cast<std::ptrdiff_t>(kept.firstIndex)))
+        // Only this builder puts the rows in a menu, in one block: its ends, and the menu's count of rows
+        // where it is the last detached one, tell whether they still stand there.
+        const bool standing = kept.firstIndex + kept.items.size() <= rows.size() &&
+                              rows[kept.firstIndex] == kept.items.front() &&
+                              rows[kept.firstIndex + kept.items.size() - 1] == kept.items.back();
+        const bool inLastDetached =
+            buildingDetached_ && owner == lastDetachedMenu_.lock() && rows.size() == lastDetachedRows_;
+        if (standing && inLastDetached) {
+            // The detached menu before this one keeps them, and becomes this build's menu: the rows around
+            // them are replaced once the build is done (see buildDetachedMenu), none of them is moved.
+            renewMadeGroupRows(kept, build);
+            keptInPlaceAt_ = menu_->numberOfItems();
+            return true;
+        }
+        // Still in an older menu: taken out of it in one go, only where they stand as they were put there.
+        if (!standing || !std::equal(kept.items.begin(), kept.items.end(),
+                                     rows.begin() + static_cast<std::ptrdiff_t>(kept.firstIndex)))
             return false;
         owner->removeItems(kept.firstIndex, kept.items.size());
     } else if (std::any_of(kept.items.begin(), kept.items.end(),
                            [](const auto& item) { return item->menu(); })) {
         return false;
     }
+    renewMadeGroupRows(kept, build);
+    kept.firstIndex = menu_->numberOfItems();
+    for (const auto& item : kept.items) menu_->addItem(item);
+    keptRowsOfBuild_.emplace(kept.firstIndex, kept.items.size());
+    return true;
+}
+
+void StatusMenuBuilder::renewMadeGroupRows(KeptSnippetSection& kept, const BuildState& build) {
     // A group's rows made since were made for the state of that moment (the keys then held in an open
-    // menu): they are made again when next looked at.
+    // menu, whether the clipboard held text): they are made again when next looked at. Only the groups
+    // whose rows were made are visited, not every group of the library.
+    if (!kept.madeRows || kept.madeRows->empty()) return;
+    const auto made = std::exchange(*kept.madeRows, {});
     const auto& groups = sources_.groups();
     const auto order = rows_.snippetMenuOrder();
-    for (const auto& [index, row] : kept.groupRows) {
+    for (const std::size_t position : made) {
+        if (position >= kept.groupRows.size()) continue;
+        const auto& [index, row] = kept.groupRows[position];
         auto& submenu = *row->submenu();
         if (submenu.hasPendingItems() || index >= groups.size()) continue;
         submenu.removeAllItems();
         setGroupRowsFiller(
             submenu, build, groups[index],
-            filteredSnippets(rows_.menuOrderedSnippets(groups[index].snippets, order), build.query));
+            filteredSnippets(rows_.menuOrderedSnippets(groups[index].snippets, order), build.query),
+            kept.madeRows, position);
     }
-    kept.firstIndex = menu_->numberOfItems();
-    for (const auto& item : kept.items) menu_->addItem(item);
-    keptRowsOfBuild_.emplace(kept.firstIndex, kept.items.size());
-    return true;
+}
+
+std::optional<StatusMenuBuilder::KeptGroupRows> StatusMenuBuilder::keptGroupRows(const Menu& menu) const {
+    const auto& kept = keptSnippetSections_[1];
+    if (kept.groupRows.empty() || !kept.identity) return std::nullopt;
+    const auto owner = kept.items.front()->menu();
+    if (owner.get() != &menu) return std::nullopt;
+    // The group rows end the section.
+    const std::size_t count = kept.groupRows.size();
+    const std::size_t first = kept.firstIndex + kept.items.size() - count;
+    const auto& rows = menu.items();
+    if (kept.firstIndex + kept.items.size() > rows.size() || rows[first] != kept.groupRows.front().second ||
+        rows[first + count - 1] != kept.groupRows.back().second)
+        return std::nullopt;
+    return KeptGroupRows{kept.identity, first, count};
 }
 
 struct StatusMenuBuilder::PendingSnippetSection {
@@ -406,6 +443,8 @@ bool StatusMenuBuilder::continueSnippetSection(PendingSnippetSection& pending, s
         }
         if (groups.empty()) add(disabledRow(texts::menuNoGroups()));
         pending.section.groupRows.reserve(groups.size());
+        pending.section.identity = std::make_shared<const char>(0);
+        pending.section.madeRows = std::make_shared<std::vector<std::size_t>>();
     }
     const auto order = rows_.snippetMenuOrder();
     const bool counters = isSectionCountersEnabled();
@@ -421,7 +460,8 @@ bool StatusMenuBuilder::continueSnippetSection(PendingSnippetSection& pending, s
                                 list.size(), counters);
         auto row = MenuItem::make(title);
         auto submenu = Menu::make(title);
-        setGroupRowsFiller(*submenu, build, group, std::move(list));
+        setGroupRowsFiller(*submenu, build, group, std::move(list), pending.section.madeRows,
+                           pending.section.groupRows.size());
         row->setSubmenu(std::move(submenu));
         // Measured in the slice, not by the search row's layout when the section is taken in whole.
         if (measureTitles) ports_.presenter.menuTitleWidth(title);
@@ -493,7 +533,9 @@ void StatusMenuBuilder::finishSnippetSection() {
 }
 
 void StatusMenuBuilder::setGroupRowsFiller(Menu& submenu, const BuildState& build, const SnippetGroup& group,
-                                           std::vector<Snippet> list) {
+                                           std::vector<Snippet> list,
+                                           std::shared_ptr<std::vector<std::size_t>> madeRows,
+                                           std::size_t position) {
     // A library may hold thousands of groups: each group's rows are made when its submenu is first
     // looked at (opened, mirrored, searched), from the snippets listed now. Whether its save row can
     // save is read then too: the clipboard gains and loses text with copies that change nothing else
@@ -501,9 +543,10 @@ void StatusMenuBuilder::setGroupRowsFiller(Menu& submenu, const BuildState& buil
     const auto key = groupRowsKey(build, group, list);
     submenu.setItemsFiller(
         [this, alive = liveness_.weak(), build, detached = buildingDetached_, groupID = group.id,
-         isPackGroup = group.isPackGroup(), isEmpty = group.snippets.empty(),
-         list = std::move(list)](Menu& menu) {
+         isPackGroup = group.isPackGroup(), isEmpty = group.snippets.empty(), list = std::move(list),
+         madeRows = std::move(madeRows), position](Menu& menu) {
             if (alive.expired()) return;
+            if (madeRows) madeRows->push_back(position);
             auto now = detached ? build : openMenuBuildState(build);
             now.canSaveClipboard = clipboardHoldsText();
             fillGroupSubmenu(menu, now, groupID, isPackGroup, isEmpty, list);

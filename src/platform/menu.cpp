@@ -227,6 +227,27 @@ void Menu::removeItems(std::size_t first, std::size_t count) {
     notifyChanged();
 }
 
+void Menu::replaceItems(std::size_t first, std::size_t count, std::vector<MenuItemPtr> items) {
+    fillPendingItems();
+    first = std::min(first, items_.size());
+    count = std::min(count, items_.size() - first);
+    std::erase(items, nullptr);
+    if (count == 0 && items.empty()) return;
+    const auto begin = items_.begin() + static_cast<std::ptrdiff_t>(first);
+    for (auto it = begin; it != begin + static_cast<std::ptrdiff_t>(count); ++it) (*it)->menu_.reset();
+    for (const auto& item : items) adopt(item);
+    const auto at = items_.begin() + static_cast<std::ptrdiff_t>(first);
+    const std::size_t kept = std::min(count, items.size());
+    std::move(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(kept), at);
+    if (items.size() > count)
+        items_.insert(at + static_cast<std::ptrdiff_t>(kept),
+                      std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(kept)),
+                      std::make_move_iterator(items.end()));
+    else if (count > items.size())
+        items_.erase(at + static_cast<std::ptrdiff_t>(kept), at + static_cast<std::ptrdiff_t>(count));
+    notifyChanged();
+}
+
 void Menu::removeItem(const MenuItem& item) {
     if (auto i = indexOf(item)) removeItemAt(*i);
 }

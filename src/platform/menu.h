@@ -160,6 +160,10 @@ class Menu : public std::enable_shared_from_this<Menu> {
     void removeItemAt(std::size_t index);
     // Removes `count` rows from `first` on (as many as there are), with one change heard.
     void removeItems(std::size_t first, std::size_t count);
+    // Puts `items` (rows of no menu or of another one) in place of `count` rows from `first` on, with one
+    // change heard: a menu of tens of thousands of rows has the few rows around a run of them replaced
+    // without a step for each row of the run.
+    void replaceItems(std::size_t first, std::size_t count, std::vector<MenuItemPtr> items);
     void removeItem(const MenuItem& item);
     void removeAllItems();
 

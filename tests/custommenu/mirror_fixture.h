@@ -51,6 +51,12 @@ struct MirrorFixture : StatusMenuFixture {
                         return builder->buildDetachedMenu(MenuVariant::main, false, "");
                     },
                 .isInUse = [this] { return inUse; },
+                // As the application names them: the group rows the builder kept.
+                .keptRun = [this](const Menu& menu) -> std::optional<CustomMenuKeptRun> {
+                    const auto rows = builder->keptGroupRows(menu);
+                    if (!rows) return std::nullopt;
+                    return CustomMenuKeptRun{rows->identity, rows->first, rows->count};
+                },
             },
             MenuMirror::Sources{
                 .recentEntry = [this](const Uuid& id) -> std::optional<RecentClipboardEntry> {

@@ -237,9 +237,9 @@ TEST(MirrorCache, ALazyProviderOfADeletedClipGivesNothing) {
     f.history.pop_back();
     f.builder->rebuildMenu();
     EXPECT_TRUE(node->childrenProvider().empty());
-    // Once the cache is replaced, the old menu is released and old providers give nothing.
+    // Once the cache is replaced, an old provider (which holds the menu its row was in, as a shown panel
+    // may still ask it) still gives nothing for the clip that is gone.
     const auto old = node->childrenProvider;
-    f.history = textClips(2);
     f.refreshed();
     EXPECT_TRUE(old().empty());
 }

@@ -197,7 +197,7 @@ TEST(SnippetGroupRows, KeptRowsMadeWhileTheMenuWasOpenAreMadeAgainForTheNextBuil
     EXPECT_EQ(group->submenu()->itemAt(0)->title(), "Sign-off");
 }
 
-TEST(SnippetGroupRows, ADetachedBuildTakesItsKeptRowsFromTheDetachedMenuBeforeItAndLeavesTheLiveMenuAlone) {
+TEST(SnippetGroupRows, ADetachedBuildOverTheSameGroupsChangesOnlyTheRowsAroundThemAndLeavesTheLiveMenuAlone) {
     StatusMenuFixture f;
     f.libraryRevision = 1;
     f.groups = numberedGroups(4);
@@ -207,17 +207,102 @@ TEST(SnippetGroupRows, ADetachedBuildTakesItsKeptRowsFromTheDetachedMenuBeforeIt
     const auto firstRows = groupRowsOf(*first);
     f.history = textClips(2);
     const auto second = f.builder->buildDetachedMenu(MenuVariant::main, false, "");
+    // The menu before it, its group rows where they stood, with the rows around them made again.
+    EXPECT_EQ(second, first);
     const auto secondRows = groupRowsOf(*second);
     EXPECT_EQ(secondRows, firstRows);
-    EXPECT_TRUE(groupRowsOf(*first).empty());
     for (const auto& row : secondRows) EXPECT_EQ(row->menu(), second);
     EXPECT_EQ(groupRowsOf(*f.menu), live);
     for (const auto& row : live)
         EXPECT_TRUE(std::find(firstRows.begin(), firstRows.end(), row) == firstRows.end());
-    // The detached menus have the new clips above the same groups.
-    EXPECT_NE(std::find_if(second->items().begin(), second->items().end(),
-                           [](const MenuItemPtr& item) { return item->title() == "clip 2"; }),
-              second->items().end());
+    // What a builder that keeps nothing makes.
+    StatusMenuFixture fresh;
+    fresh.groups = f.groups;
+    fresh.history = f.history;
+    std::vector<std::string> kept, made;
+    f.dumpInto(*second, 0, 9, kept);
+    fresh.dumpInto(*fresh.builder->buildDetachedMenu(MenuVariant::main, false, ""), 0, 9, made);
+    EXPECT_EQ(kept, made);
+
+    // A detached menu changed since by its holder is not built on: a new menu is made, with its own rows.
+    second->removeItemAt(0);
+    const auto third = f.builder->buildDetachedMenu(MenuVariant::main, false, "");
+    EXPECT_NE(third, second);
+    EXPECT_EQ(groupRowsOf(*third).size(), 4u);
+    EXPECT_EQ(groupRowsOf(*second), firstRows);
+}
+
+// An opening of the panel builds a detached menu: while the library and what shapes its rows stay, the
+// group rows are the same object from build to build; a change of the library makes a new one, which
+// shows the change.
+TEST(SnippetGroupRows, TheDetachedGroupRowsAreTheSameObjectUntilTheLibraryChanges) {
+    struct Case {
+        std::string name;
+        std::function<void(StatusMenuFixture&)> change;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"a copy", [](StatusMenuFixture& f) { f.history = textClips(3); }, true},
+        {"a clip's time passing", [](StatusMenuFixture& f) { f.loop.advance(120); }, true},
+        {"Super and Shift held",
+         [](StatusMenuFixture& f) {
+             f.monitors.setModifierFlags(ModifierFlag::Command | ModifierFlag::Shift);
+         },
+         true},
+        {"a snippet changed",
+         [](StatusMenuFixture& f) {
+             f.groups[1].snippets[0].text = "changed text";
+             f.groups[1].snippets[0].title = "Changed";
+             ++*f.libraryRevision;
+         },
+         false},
+        {"a group added",
+         [](StatusMenuFixture& f) {
+             f.groups.push_back(SnippetGroup::make("Added", {snippet(70, "New", "new text")}));
+             ++*f.libraryRevision;
+         },
+         false},
+        {"a group removed",
+         [](StatusMenuFixture& f) {
+             f.groups.erase(f.groups.begin());
+             ++*f.libraryRevision;
+         },
+         false},
+        {"Ctrl held", [](StatusMenuFixture& f) { f.monitors.setModifierFlags(ModifierFlag::Control); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatusMenuFixture f;
+        f.libraryRevision = 1;
+        f.groups = numberedGroups(80);
+        f.history = textClips(2);
+        const auto menu = f.builder->buildDetachedMenu(MenuVariant::main, false, "");
+        const auto before = f.builder->keptGroupRows(*menu);
+        ASSERT_TRUE(before);
+        EXPECT_EQ(before->count, 80u);
+        EXPECT_EQ(menu->itemAt(before->first), groupRowsOf(*menu).front());
+        // One group looked at, as the panel's search or a submenu makes its rows.
+        groupRowsOf(*menu)[1]->submenu()->items();
+        c.change(f);
+        const auto again = f.builder->buildDetachedMenu(MenuVariant::main, false, "");
+        const auto after = f.builder->keptGroupRows(*again);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->identity == before->identity, c.same);
+        EXPECT_EQ(again == menu, c.same);
+        EXPECT_EQ(after->count, f.groups.size());
+        EXPECT_EQ(again->itemAt(after->first), groupRowsOf(*again).front());
+        // What a builder that keeps nothing shows.
+        StatusMenuFixture fresh;
+        fresh.groups = f.groups;
+        fresh.history = f.history;
+        fresh.loop.advance(f.loop.uptime() - fresh.loop.uptime());
+        fresh.monitors.setModifierFlags(f.monitors.currentModifierFlags());
+        std::vector<std::string> kept, made;
+        f.dumpInto(*again, 0, 9, kept);
+        fresh.dumpInto(*fresh.builder->buildDetachedMenu(MenuVariant::main, false, ""), 0, 9, made);
+        EXPECT_EQ(kept, made);
+    }
 }
 
 // Copies of text and of pictures in turn: the clipboard gains and loses text at each, and the rows of
