@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -686,6 +687,45 @@ TEST(PasteboardTest, ALooksReadOfAChangeNoReadFinishedGoesToThatChangesReaders) 
     EXPECT_EQ(pasteboard.changeCount(), claimed);
     EXPECT_FALSE(pasteboard.setChangeAnnouncementHandler(nullptr));
     XCloseDisplay(display);
+}
+
+// The start's read of a large copy on the clipboard is what the looks compare later looks with; it is
+// kept as a digest, not as the data: once the capture's read of the copy is let go too, the memory the
+// process holds is back near what it was (a 50 MB text read at the start used to stay for as long as it
+// was there). Counted as the allocator's bytes in use rather than as resident pages: the allocator may keep
+// the free top of a thread's heap resident, which says nothing of what is held.
+TEST(PasteboardTest, ALargeCopyReadAtTheStartIsNotKeptOnceItsReadersLetItGo) {
+    const auto heldMiB = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    };
+    // Words and lines, as a long text is.
+    std::string text;
+    const char* words[] = {"alpha ", "beta ", "clipboard ", "memory ", "delta\n", "gamma "};
+    for (std::size_t i = 0; text.size() < 50'000'000; ++i) text += words[(i * 7 + i / 5) % 6];
+    TestOwner::Behaviour behaviour;
+    behaviour.pieceBytes = 64 * 1024;
+    behaviour.announcedBytes = -1;  // as xclip: no size, the reader's buffer grows as pieces come
+    TestOwner owner({{"UTF8_STRING", text}}, behaviour);
+    ASSERT_TRUE(owner.owns());
+    const double before = heldMiB();
+
+    StalledMainLoop loop;
+    X11Pasteboard pasteboard{loop};
+    ASSERT_TRUE(pasteboard.setChangeAnnouncementHandler([] {}));
+    // The start's read is sent whole; the capture's read below waits for it to be kept.
+    ASSERT_TRUE(waitUntil([&] { return owner.finishedTransfers() == 1; }, 120.0));
+    {
+        const auto read = pasteboard.snapshot(SnapshotDeadlines::within(std::chrono::seconds(120)));
+        ASSERT_TRUE(read && !read->items.empty());
+        const SharedBytes* got = read->items[0].dataForType(PasteboardType::String);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->size(), text.size());
+        EXPECT_EQ(owner.finishedTransfers(), 2);
+    }
+    // A bound that one kept copy breaks.
+    EXPECT_LT(heldMiB(), before + 25) << "held before the reads: " << before << " MiB";
+    EXPECT_FALSE(pasteboard.setChangeAnnouncementHandler(nullptr));
 }
 
 TEST(PasteboardTest, CopyingTheSameTextAgainIsAChange) {

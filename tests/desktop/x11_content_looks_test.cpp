@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -143,6 +144,35 @@ TEST(X11ContentLooksTest, ALookFindsANewCopyWhenItsReadDiffersFromTheChangesFirs
              r.types = {{PasteboardType::String, "b"}};
          }),
          true},
+        // Compared by digest: a change in one byte of a long text, the same bytes under another type or
+        // the same types in another order are a new copy.
+        {"a long text, one byte changed", with([](Read& r) {
+             r.types = {{PasteboardType::String, std::string(100000, 'x')}};
+         }),
+         with([](Read& r) {
+             std::string text(100000, 'x');
+             text[50000] = 'y';
+             r.types = {{PasteboardType::String, text}};
+         }),
+         true},
+        {"a long text, the same bytes", with([](Read& r) {
+             r.types = {{PasteboardType::String, std::string(100000, 'x')}};
+         }),
+         with([](Read& r) {
+             r.types = {{PasteboardType::String, std::string(100000, 'x')}};
+         }),
+         false},
+        {"the same bytes under another type",
+         {},
+         with([](Read& r) {
+             r.types = {{PasteboardType::Html, "a"}};
+         }),
+         true},
+        {"the same types in another order",
+         with([](Read& r) { r.types.emplace_back(PasteboardType::Html, "<b>a</b>"); }), with([](Read& r) {
+             r.types = {{PasteboardType::Html, "<b>a</b>"}, {PasteboardType::String, "a"}};
+         }),
+         true},
         {"secret, then not", with([](Read& r) { r.concealed = true; }), {}, true},
         {"secret both times", with([](Read& r) { r.concealed = true; }),
          with([](Read& r) { r.concealed = true; }), false},
@@ -188,6 +218,13 @@ TEST(X11ContentLooksTest, ALooksFirstReadOfAChangeAndItsNewCopyGoToTheChangesRea
     looked.newCopyCounted(later.snapshot(), later.owner);
     ASSERT_NE(looked.lookedRead(6), nullptr);
     EXPECT_EQ(looked.lookedRead(6)->items, later.snapshot().items);
+    // A capture's read of the change before, ending only now, does not take the new copy's place.
+    Read late;
+    late.types = {{PasteboardType::String, "late"}};
+    looked.readWhole(late.snapshot(), late.owner, false, false);
+    Read other = later;
+    other.types = {{PasteboardType::String, "other"}};
+    EXPECT_TRUE(looked.isNewCopy(other.snapshot(), other.owner));
     EXPECT_FALSE(looked.isNewCopy(later.snapshot(), later.owner));
     // Another change comes: nothing of a look is handed out for it, nor for the one before any more.
     EXPECT_EQ(looked.lookedRead(7), nullptr);
@@ -199,6 +236,51 @@ TEST(X11ContentLooksTest, ALooksFirstReadOfAChangeAndItsNewCopyGoToTheChangesRea
     looked.readWhole(captured.snapshot(), captured.owner, false, false);
     looked.readWhole(captured.snapshot(), captured.owner, false, true);
     EXPECT_EQ(looked.lookedRead(7), nullptr);
+}
+
+// The data of a first read is not kept to compare with (a text of 50 MB on the clipboard would stay for
+// as long as the clipboard holds it); a look's read given to its change's readers is kept until the
+// clipboard moves on, then let go.
+TEST(X11ContentLooksTest, AFirstReadsDataIsLetGoAndALooksReadOnceTheClipboardMovesOn) {
+    const auto snapshotOf = [](std::int64_t change, const std::shared_ptr<const Bytes>& data) {
+        PasteboardSnapshot snap;
+        snap.changeCount = change;
+        PasteboardItem item;
+        item.payloadByType.emplace_back(PasteboardType::String, SharedBytes(data));
+        snap.items.push_back(std::move(item));
+        return snap;
+    };
+    const auto text = [](char fill) {
+        return std::make_shared<const Bytes>(Bytes(std::size_t{1} << 20, static_cast<std::uint8_t>(fill)));
+    };
+    LookedContent looked;
+    const LookedContent::Owner owner = 1;
+
+    // A capture's first read, kept as the change's first read: its data goes with the capture's snapshot.
+    auto first = text('a');
+    std::weak_ptr<const Bytes> firstData = first;
+    looked.readWhole(snapshotOf(5, first), owner, false, false);
+    first.reset();
+    EXPECT_TRUE(firstData.expired());
+    // A look's first read of a change that had none: compared with, not kept either.
+    auto lookFirst = text('a');
+    std::weak_ptr<const Bytes> lookFirstData = lookFirst;
+    EXPECT_FALSE(looked.isNewCopy(snapshotOf(6, lookFirst), owner));
+    lookFirst.reset();
+    EXPECT_TRUE(lookFirstData.expired());
+    EXPECT_FALSE(looked.isNewCopy(snapshotOf(6, text('a')), owner));
+    EXPECT_TRUE(looked.isNewCopy(snapshotOf(6, text('b')), owner));
+
+    // A look's read of a new copy is given to that change's readers until the clipboard moves on.
+    auto counted = text('b');
+    std::weak_ptr<const Bytes> countedData = counted;
+    looked.newCopyCounted(snapshotOf(7, counted), owner);
+    counted.reset();
+    ASSERT_NE(looked.lookedRead(7), nullptr);
+    EXPECT_FALSE(countedData.expired());
+    EXPECT_FALSE(looked.isNewCopy(snapshotOf(7, text('b')), owner));
+    EXPECT_EQ(looked.lookedRead(8), nullptr);
+    EXPECT_TRUE(countedData.expired());
 }
 
 }  // namespace

@@ -7,44 +7,64 @@ namespace corvane {
 
 namespace {
 
-// The plain text of a read of it.
-std::optional<std::string> plainTextOf(const std::vector<PasteboardItem>& items) {
+// The digest of the plain text of a read: its first item's.
+std::optional<LookedContent::TypeDigest> plainTextOf(const LookedContent::ReadDigest& items) {
     if (items.empty()) return std::nullopt;
-    if (const SharedBytes* text = items.front().dataForType(PasteboardType::String))
-        return stringFromBytes(*text);
+    for (const auto& type : items.front().types)
+        if (type.type == PasteboardType::String) return type;
     return std::nullopt;
 }
 
 }  // namespace
 
-bool LookedContent::SeenCopy::isSameCopy(const PasteboardSnapshot& snap) const {
-    if (snap.concealed != concealed) return false;
-    if (!textOnly) return snap.items == items;
-    return plainTextOf(items) == plainTextOf(snap.items);
+LookedContent::ReadDigest LookedContent::digestOf(const PasteboardSnapshot& snap) {
+    ReadDigest digest;
+    if (snap.concealed) return digest;
+    digest.reserve(snap.items.size());
+    for (const PasteboardItem& item : snap.items) {
+        ItemDigest& itemDigest = digest.emplace_back();
+        for (const auto& [type, data] : item.payloadByType)
+            itemDigest.types.push_back(TypeDigest{type, data.size(), sha256(data.bytes())});
+        for (const auto& promised : item.promisedByType) itemDigest.promisedTypes.push_back(promised.type);
+    }
+    return digest;
+}
+
+bool LookedContent::SeenCopy::isSameCopy(bool otherConcealed, const ReadDigest& other) const {
+    if (otherConcealed != concealed) return false;
+    if (!textOnly) return other == items;
+    return plainTextOf(items) == plainTextOf(other);
 }
 
 bool LookedContent::hasFirstRead(std::int64_t changeCount, Owner owner) const {
     return seen_ && seen_->changeCount == changeCount && seen_->owner == owner;
 }
 
-void LookedContent::readWhole(const PasteboardSnapshot& snap, Owner owner, bool textOnly, bool byLook) {
-    if (seen_ && seen_->changeCount == snap.changeCount) return;
-    // Kept as a snapshot gives it: a secret copy's data never.
-    seen_ = SeenCopy{snap.changeCount, owner, snap.concealed,
-                     snap.concealed ? std::vector<PasteboardItem>{} : snap.items, textOnly};
+bool LookedContent::wantsFirstRead(std::int64_t changeCount) const {
+    // A read that ends after a look counted a newer change is of a change gone already.
+    return !seen_ || seen_->changeCount < changeCount;
+}
+
+void LookedContent::readWhole(const PasteboardSnapshot& snap, Owner owner, bool textOnly, bool byLook,
+                              std::optional<ReadDigest> digest) {
+    if (!wantsFirstRead(snap.changeCount)) return;
+    // Only a digest is kept, never the data: a secret copy's has none.
+    seen_ = SeenCopy{snap.changeCount, owner, snap.concealed, digest ? std::move(*digest) : digestOf(snap),
+                     textOnly};
     if (byLook) looked_ = snap;
 }
 
-bool LookedContent::isNewCopy(const PasteboardSnapshot& snap, Owner owner) {
+bool LookedContent::isNewCopy(const PasteboardSnapshot& snap, Owner owner, std::optional<ReadDigest> digest) {
+    if (!digest) digest = digestOf(snap);
     if (!hasFirstRead(snap.changeCount, owner)) {
-        seen_ = SeenCopy{snap.changeCount, owner, snap.concealed, snap.items};
+        seen_ = SeenCopy{snap.changeCount, owner, snap.concealed, std::move(*digest)};
         return false;
     }
-    return !seen_->isSameCopy(snap);
+    return !seen_->isSameCopy(snap.concealed, *digest);
 }
 
-void LookedContent::newCopyCounted(PasteboardSnapshot snap, Owner owner) {
-    seen_ = SeenCopy{snap.changeCount, owner, snap.concealed, snap.items};
+void LookedContent::newCopyCounted(PasteboardSnapshot snap, Owner owner, std::optional<ReadDigest> digest) {
+    seen_ = SeenCopy{snap.changeCount, owner, snap.concealed, digest ? std::move(*digest) : digestOf(snap)};
     looked_ = std::move(snap);
 }
 

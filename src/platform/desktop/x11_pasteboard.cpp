@@ -311,13 +311,15 @@ bool X11Pasteboard::lookForCopyWithoutClaim(const X11ContentLooks::Mark& mark) {
         return true;
     }
     if (!snap || snap->ownerChanged || snap->continuesBeside || !snap->lateType.empty()) return true;
+    // Compared by digest, made before taking the lock: it reads every byte.
+    auto digest = LookedContent::digestOf(*snap);
     {
         std::lock_guard lock(mutex_);
         absorbOwnerChanges(true);
         if (claimedSinceInput() || changes_->owner() != owner) return true;
-        if (!looked_.isNewCopy(*snap, owner)) return false;
+        if (!looked_.isNewCopy(*snap, owner, digest)) return false;
         snap->changeCount = ++changeCount_;
-        looked_.newCopyCounted(std::move(*snap), owner);
+        looked_.newCopyCounted(std::move(*snap), owner, std::move(digest));
     }
     announceChange();
     return true;
@@ -503,8 +505,18 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
                           result->lateType.empty();
     if (complete) {
         // Still under the reader: a read waiting for it finds a look's first read of the change in memory.
-        std::lock_guard lock(mutex_);
-        looked_.readWhole(*result, ownerWindow, reading == Reading::plainText, fresh);
+        // The digest kept of a first read reads every byte: it is made outside the lock, and readWhole asks
+        // again under it whether the read is still the change's first.
+        bool first = false;
+        {
+            std::lock_guard lock(mutex_);
+            first = looked_.wantsFirstRead(result->changeCount);
+        }
+        if (first) {
+            auto digest = LookedContent::digestOf(*result);
+            std::lock_guard lock(mutex_);
+            looked_.readWhole(*result, ownerWindow, reading == Reading::plainText, fresh, std::move(digest));
+        }
     }
     return result;
 }
