@@ -721,7 +721,10 @@ TEST(PasteboardTest, ALargeCopyReadAtTheStartIsNotKeptOnceItsReadersLetItGo) {
         const SharedBytes* got = read->items[0].dataForType(PasteboardType::String);
         ASSERT_NE(got, nullptr);
         EXPECT_EQ(got->size(), text.size());
-        EXPECT_EQ(owner.finishedTransfers(), 2);
+        // The owner counts the transfer as finished once it sees its last, empty piece taken, which can
+        // come a moment after the reader has the data.
+        EXPECT_TRUE(waitUntil([&] { return owner.finishedTransfers() == 2; }, 60.0))
+            << owner.finishedTransfers() << " transfers finished";
     }
     // A bound that one kept copy breaks.
     EXPECT_LT(heldMiB(), before + 25) << "held before the reads: " << before << " MiB";
