@@ -390,26 +390,9 @@ std::optional<FileContents> readFileContents(const fs::path& path, FileStamp* st
 }
 
 std::optional<std::string> readWholeFile(const fs::path& path, FileStamp* stamp) {
-    struct stat info {};
-    const int fd = openRegularForReading(path, info);
-    if (fd < 0) return std::nullopt;
-    if (stamp) *stamp = stampOf(info);
-    std::string content(static_cast<std::size_t>(info.st_size) + 1, '\0');
-    std::size_t used = 0;
-    while (true) {
-        if (used == content.size()) content.resize(content.size() * 2);
-        ssize_t n = ::read(fd, content.data() + used, content.size() - used);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        used += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    content.resize(used);
-    return content;
+    auto contents = readFileContents(path, stamp);
+    if (!contents) return std::nullopt;
+    return std::string(contents->view());
 }
 
 std::optional<fs::path> moveAside(const fs::path& file, Date now) {
