@@ -15,6 +15,18 @@
 
 namespace corvane {
 
+namespace {
+
+// The status items there are in this process.
+int liveItems = 0;
+
+// Whether `object` is a window Qt shows a tray icon in when it hands the icon to an X tray host.
+bool isTrayIconWindow(const QObject* object) {
+    return object->isWidgetType() && qstrcmp(object->metaObject()->className(), "QSystemTrayIconSys") == 0;
+}
+
+}  // namespace
+
 ImageRef QtStatusItem::defaultImage() {
     ImageRef image;
     image.assetName = "MenuIcon.Corvane.default";
@@ -25,9 +37,18 @@ ImageRef QtStatusItem::defaultImage() {
 QtStatusItem::QtStatusItem(QtMenuPresenter& presenter) : presenter_(presenter) {
     tray_.setIcon(iconForImage(defaultImage()));
     connect(&tray_, &QSystemTrayIcon::activated, this, &QtStatusItem::activated);
+    // Without a tray that speaks the status-notifier protocol, Qt shows the icon in a small window of its
+    // own that the X tray host embeds, and makes that window again whenever a tray host appears: at a
+    // tray host that starts after Corvane, and at each restart of one. No one tells of the new window, so
+    // the application's events are watched for it (a check of the event's type, then of its receiver's
+    // class, for each event).
+    qApp->installEventFilter(this);
+    ++liveItems;
 }
 
-QtStatusItem::~QtStatusItem() = default;
+QtStatusItem::~QtStatusItem() {
+    --liveItems;
+}
 
 void QtStatusItem::setImage(const ImageRef& image) {
     QIcon icon = iconForImage(image);
@@ -46,68 +67,63 @@ void QtStatusItem::setLeftMouseUpAction(std::function<void()> action) {
     leftMouseUp_ = std::move(action);
 }
 
-namespace {
-
-// The windows Qt shows tray icons in when it hands them to an X tray host.
-QList<QWidget*> trayIconWindows() {
-    QList<QWidget*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->inherits("QSystemTrayIconSys")) windows.append(widget);
-    return windows;
-}
-
-}  // namespace
-
 void QtStatusItem::setVisible(bool visible) {
-    const QList<QWidget*> before = trayIconWindows();
     tray_.setVisible(visible);
-    if (visible) watchIconWindow(before);
 }
 
-void QtStatusItem::watchIconWindow(const QList<QWidget*>& before) {
-    if (iconWindow_) return;
-    // Without a tray that speaks the status-notifier protocol, Qt shows the icon in a small window of
-    // its own that the X tray host embeds; it is painted once the host has taken it in and mapped it.
-    // Its clicks are this icon's: the window showing it made now, not another icon's.
-    const QList<QWidget*> windows = trayIconWindows();
-    QWidget* ours = nullptr;
-    for (QWidget* widget : windows)
-        if (!before.contains(widget)) ours = widget;
-    if (!ours && windows.size() == 1) ours = windows.front();
-    if (!ours) return;
-    iconWindow_ = ours;
-    ours->installEventFilter(this);
+bool QtStatusItem::isOurIconWindow(QWidget* window) const {
+    if (window == iconWindow_) return true;
+    // The application shows one icon: every tray icon window is this one's.
+    if (liveItems == 1) return true;
+    // The tray tells where this icon is from the window it is shown in: the same place is the same window.
+    const QRect frame = tray_.geometry();
+    return frame.isValid() && !frame.isEmpty() &&
+           frame == QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
 }
 
 bool QtStatusItem::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != iconWindow_) return QObject::eventFilter(watched, event);
-    switch (event->type()) {
-        case QEvent::Paint:
-            if (!shownLogged_) {
-                shownLogged_ = true;
-                logLine(logAreas::statusItem, kShownLine);
-            }
-            break;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease: {
-            const auto& mouse = static_cast<const QMouseEvent&>(*event);
-            if (mouse.button() == Qt::LeftButton) leftButtonEvent(event->type(), mouse.position().toPoint());
-            break;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Paint && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
+    if (!isTrayIconWindow(watched)) return QObject::eventFilter(watched, event);
+    auto* window = static_cast<QWidget*>(watched);
+    if (type == QEvent::Paint) {
+        // The host has taken this window in and mapped it: the icon is shown, once for each window.
+        if (window != shownWindow_ && isOurIconWindow(window)) {
+            iconWindow_ = window;
+            shownWindow_ = window;
+            logLine(logAreas::statusItem, kShownLine);
         }
-        default:
-            break;
+    } else {
+        const auto& mouse = static_cast<const QMouseEvent&>(*event);
+        if (mouse.button() == Qt::LeftButton) leftButtonEvent(window, type, mouse.position().toPoint());
     }
     return QObject::eventFilter(watched, event);
 }
 
-void QtStatusItem::leftButtonEvent(QEvent::Type type, const QPoint& position) {
-    if (type != QEvent::MouseButtonRelease) {
+void QtStatusItem::leftButtonEvent(QWidget* window, QEvent::Type type, const QPoint& position) {
+    if (type == QEvent::MouseButtonPress) {
+        // Whose icon it is shows once Qt reports the press as a click (see `activated`), right after this.
+        pressedWindow_ = window;
+        pressIsOurs_ = false;
         leftPress_.start();
         return;
     }
+    if (type == QEvent::MouseButtonDblClick) {
+        // The second press of a quick double click; Qt may send it without a plain press before it.
+        if (window != pressedWindow_ && window == iconWindow_) {
+            pressedWindow_ = window;
+            pressIsOurs_ = true;
+            leftPress_.start();
+        }
+        return;
+    }
     // A release whose press the icon did not see, or one dragged off the icon, is no click on it.
-    if (!leftPress_.isValid() || !iconWindow_ || !iconWindow_->rect().contains(position)) {
+    const bool ours = window == pressedWindow_ && pressIsOurs_ && leftPress_.isValid();
+    pressedWindow_ = nullptr;
+    pressIsOurs_ = false;
+    if (!ours || !window->rect().contains(position)) {
         leftPress_.invalidate();
         return;
     }
@@ -158,9 +174,17 @@ void QtStatusItem::activated(QSystemTrayIcon::ActivationReason reason) {
         }
         return;
     }
-    // Qt's X11 tray icon tells of a left click at its press: the action waits for the release, which the
-    // icon window reports. A tray that draws the icon itself reports whole clicks.
-    if (reason == QSystemTrayIcon::Trigger && leftMouseUp_ && !iconWindow_) leftMouseUp_();
+    // Qt's X11 tray icon tells of a left click at its press, while the press is delivered to the icon's
+    // window: that window is this icon's, and the action waits for its release. A tray that draws the icon
+    // itself reports whole clicks, with no press on a window of ours.
+    if (reason == QSystemTrayIcon::Trigger) {
+        if (pressedWindow_ && !pressIsOurs_) {
+            pressIsOurs_ = true;
+            iconWindow_ = pressedWindow_;
+        } else if (!pressedWindow_ && leftMouseUp_) {
+            leftMouseUp_();
+        }
+    }
     if (reason == QSystemTrayIcon::Context && rightClickMenu_) openMenu(rightClickMenu_);
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -36,20 +35,21 @@ class QtStatusItem : public QObject, public StatusItem {
     bool isVisible() const override;
     std::optional<ScreenRect> buttonScreenFrame() const override;
 
-    // The line logged once the tray host has embedded the icon and shown it: from then on a click on it
-    // reaches Corvane.
+    // The line logged each time a tray host has embedded the icon and shown it (at the first start and
+    // again after a tray host comes late or restarts): from then on a click on it reaches Corvane.
     static constexpr const char* kShownLine = "the tray icon is shown";
 
   protected:
+    // Sees the events of every window of the application, to follow the windows Qt shows tray icons in.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void activated(QSystemTrayIcon::ActivationReason reason);
-    // Watches the window the tray host embeds: its first paint, and the left button's press and release.
-    // `before`: the tray icon windows there were before this icon was shown.
-    void watchIconWindow(const QList<QWidget*>& before);
-    // A left press or release on the embedded icon window.
-    void leftButtonEvent(QEvent::Type type, const QPoint& position);
+    // Whether `window`, a window Qt shows a tray icon in, is this icon's: the one a click on it was just
+    // reported for, or the one at the place the tray gives for this icon.
+    bool isOurIconWindow(QWidget* window) const;
+    // A left press or release on a window Qt shows a tray icon in.
+    void leftButtonEvent(QWidget* window, QEvent::Type type, const QPoint& position);
     // Opens the attached menu under the icon, or above it when the icon sits in the lower half of its
     // screen; at the pointer when the tray does not tell where the icon is.
     void openMenu(const MenuPtr& menu);
@@ -59,8 +59,16 @@ class QtStatusItem : public QObject, public StatusItem {
     MenuPtr menu_;
     MenuPtr rightClickMenu_;
     std::function<void()> leftMouseUp_;
+    // Qt makes a new window for the icon each time a tray host takes it in, and deletes the old one: the
+    // windows are followed through guarded pointers, never kept.
+    // The window this icon was last found in.
     QPointer<QWidget> iconWindow_;
-    bool shownLogged_ = false;
+    // The window whose first paint was logged as the icon shown.
+    QPointer<QWidget> shownWindow_;
+    // The tray icon window a left press went to, until its release; `pressIsOurs_` once Qt reported that
+    // press as a click on this icon.
+    QPointer<QWidget> pressedWindow_;
+    bool pressIsOurs_ = false;
     // Started at the left press on the icon window; valid while that press's release is handled.
     QElapsedTimer leftPress_;
     bool releasing_ = false;
