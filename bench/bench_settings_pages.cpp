@@ -77,23 +77,21 @@ struct LaunchedApp : LaunchedAppHome, testing::SimAppPorts<> {
                                "192.168.10.24",
                                "DE89 3704 0044 0532 0130 00",
                                "PROJ-1234 needs a review"};
-        auto& clips = app->history().mutableRecentClipboard();
-        clips.clear();
+        // Recorded as copies are, oldest first.
+        ClipHistory& history = app->history();
+        if (history.isLoading()) history.finishLoadingNow();
         for (int i = 0; i < 200; ++i) {
-            RecentClipboardEntry e;
-            e.id = Uuid::random();
-            e.copiedAt = Date::systemNow();
-            e.sourceAppName = "Editor";
-            e.usageCount = i % 5;
-            if (i % 4 == 0) {
-                e.imagePNGData = SharedBytes(noisePng(static_cast<unsigned>(i)));
-            } else {
-                e.text = std::string(texts[i % 8]) + " " + std::to_string(i);
-                e.autoTags = app->history().detectAutoTags(e.text);
-            }
-            clips.push_back(std::move(e));
+            std::optional<SharedBytes> picture;
+            std::string text;
+            if (i % 4 == 0)
+                picture = SharedBytes(noisePng(static_cast<unsigned>(i)));
+            else
+                text = std::string(texts[i % 8]) + " " + std::to_string(i);
+            history.recordClipboardEntry(SharedText(std::move(text)), {}, std::move(picture), "Editor",
+                                         std::nullopt);
+            const Uuid id = history.recentClipboard().front().id;
+            for (int use = 0; use < i % 5; ++use) history.incrementUsage(id);
         }
-        app->history().rebuildSmartFolderClipboard();
         app->rebuildMenu();
 
         page = std::make_unique<SmartFoldersSettingsPageView>(
