@@ -66,8 +66,7 @@ CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistr
       historyDidChange_(std::move(callbacks.historyDidChange)),
       uncheckedPictures_(ports.loop, *capturedPictureQueue_,
                          UncheckedPictures::Hooks{
-                             .decodes =
-                                 [this](const Uuid& id) { history_.markPictureDecoded(id); },
+                             .decodes = [this](const Uuid& id) { history_.markPictureDecoded(id); },
                              .doesNotDecode =
                                  [this](const Uuid& id) {
                                      if (history_.dropPictureThatDoesNotDecode(id) && historyDidChange_)
