@@ -439,8 +439,6 @@ TEST(AchievementWindowsEndToEnd, WithoutACompositorTheCelebrationHasTheShapeOfIt
                 if (qGray(shot.pixel(x, y)) > qGray(lightest.pixel(x, y)))
                     lightest.setPixel(x, y, shot.pixel(x, y));
     }
-    lightest.save(QString::fromStdString(
-        (std::filesystem::temp_directory_path() / "corvane-celebration-shape.png").string()));
     const int frame = qGray(lightest.pixel(g.width / 2, g.height - 3));
     const int darkest = std::min(frame, 255) - 40;
     // The four corners: the corner pixel itself lies outside the arc, the pixels along the arc inside.
