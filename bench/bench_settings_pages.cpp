@@ -1,4 +1,4 @@
-// One keystroke in a base-address field of the smart-folder page: the page sends the whole trimmed list
+// One entry done in a base-address field of the smart-folder page: the page sends the whole trimmed list
 // and the settings root stores it and runs the common tail (screenshot watcher check, status menu
 // rebuild, status item mode), on a whole application core with a full history of 200 clips (50 of them
 // 1 MB PNG pictures), a library of 2,000 snippets in 50 groups and all 17 smart folders on. Also a 1 MB
@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "../tests/support/sim_app_ports.h"
@@ -77,23 +78,21 @@ struct LaunchedApp : LaunchedAppHome, testing::SimAppPorts<> {
                                "192.168.10.24",
                                "DE89 3704 0044 0532 0130 00",
                                "PROJ-1234 needs a review"};
-        auto& clips = app->history().mutableRecentClipboard();
-        clips.clear();
+        // Recorded as copies are, oldest first.
+        ClipHistory& history = app->history();
+        if (history.isLoading()) history.finishLoadingNow();
         for (int i = 0; i < 200; ++i) {
-            RecentClipboardEntry e;
-            e.id = Uuid::random();
-            e.copiedAt = Date::systemNow();
-            e.sourceAppName = "Editor";
-            e.usageCount = i % 5;
-            if (i % 4 == 0) {
-                e.imagePNGData = SharedBytes(noisePng(static_cast<unsigned>(i)));
-            } else {
-                e.text = std::string(texts[i % 8]) + " " + std::to_string(i);
-                e.autoTags = app->history().detectAutoTags(e.text);
-            }
-            clips.push_back(std::move(e));
+            std::optional<SharedBytes> picture;
+            std::string text;
+            if (i % 4 == 0)
+                picture = SharedBytes(noisePng(static_cast<unsigned>(i)));
+            else
+                text = std::string(texts[i % 8]) + " " + std::to_string(i);
+            history.recordClipboardEntry(SharedText(std::move(text)), {}, std::move(picture), "Editor",
+                                         std::nullopt);
+            const Uuid id = history.recentClipboard().front().id;
+            for (int use = 0; use < i % 5; ++use) history.incrementUsage(id);
         }
-        app->history().rebuildSmartFolderClipboard();
         app->rebuildMenu();
 
         page = std::make_unique<SmartFoldersSettingsPageView>(
@@ -117,22 +116,20 @@ LaunchedApp& launched() {
     return *instance;
 }
 
-// Typing "jira.example.com" and deleting it again, one keystroke per iteration.
-void BM_BaseAddressKeystroke(benchmark::State& state) {
+// An entry done (Return, or the field losing the keyboard) in turn with each of two addresses, so that
+// each sends the list. The keystrokes before it send nothing.
+void BM_BaseAddressEntryDone(benchmark::State& state) {
     LaunchedApp& a = launched();
-    const std::string word = " jira.example.com ";
-    std::size_t length = 0;
-    bool growing = true;
+    const std::string addresses[] = {" jira.example.com ", "tracker.example.org"};
+    std::size_t turn = 0;
     for (auto _ : state) {
-        length = growing ? length + 1 : length - 1;
-        if (length == word.size()) growing = false;
-        if (length == 0) growing = true;
-        a.page->setEntryText(BaseAddressList::ticketTracker, 0, word.substr(0, length));
+        a.page->setEntryText(BaseAddressList::ticketTracker, 0, addresses[turn++ % 2]);
+        a.page->entryDone(BaseAddressList::ticketTracker);
     }
     state.counters["menuRows"] = static_cast<double>(a.app->menu()->numberOfItems());
     state.counters["clips"] = static_cast<double>(a.app->history().recentClipboard().size());
 }
-BENCHMARK(BM_BaseAddressKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseAddressEntryDone)->Unit(benchmark::kMillisecond);
 
 // A 1 MB text pasted into the field: sent once, dropped by the receiver (it is no address).
 void BM_BaseAddressMegabytePaste(benchmark::State& state) {
@@ -140,8 +137,10 @@ void BM_BaseAddressMegabytePaste(benchmark::State& state) {
     const std::string pasted = "https://" + std::string(1 << 20, 'a') + ".example.com";
     for (auto _ : state) {
         a.page->setEntryText(BaseAddressList::ticketTracker, 0, pasted);
+        a.page->entryDone(BaseAddressList::ticketTracker);
         state.PauseTiming();
         a.page->setEntryText(BaseAddressList::ticketTracker, 0, "");
+        a.page->entryDone(BaseAddressList::ticketTracker);
         state.ResumeTiming();
     }
 }

@@ -45,7 +45,8 @@ CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistr
                                          clip.text, clip.items, clip.imagePNGData, clip.sourceAppName,
                                          clip.sourceAppBundleIdentifier, {}, clip.textTags,
                                          clip.characterCount, clip.copiedAt);
-                                     if (clip.pictureKeptAsRead) markPictureUnchecked(*clip.imagePNGData);
+                                     if (clip.pictureKeptAsRead)
+                                         history_.markPictureUnchecked(*clip.imagePNGData);
                                  },
                              .translateClipboardIfNeeded = std::move(callbacks.translateClipboard),
                          },
@@ -65,29 +66,13 @@ CaptureAssembly::CaptureAssembly(const AppPorts& ports, const SmartPluginRegistr
       historyDidChange_(std::move(callbacks.historyDidChange)),
       uncheckedPictures_(ports.loop, *capturedPictureQueue_,
                          UncheckedPictures::Hooks{
-                             .decodes =
-                                 [this](const Uuid& id) {
-                                     for (auto& entry : history_.mutableRecentClipboard())
-                                         if (entry.id == id) entry.imageUnchecked = false;
-                                     history_.scheduleHistoryPersist();
-                                 },
+                             .decodes = [this](const Uuid& id) { history_.markPictureDecoded(id); },
                              .doesNotDecode =
                                  [this](const Uuid& id) {
-                                     std::erase_if(history_.mutableRecentClipboard(),
-                                                   [&](const RecentClipboardEntry& e) { return e.id == id; });
-                                     history_.rebuildSmartFolderClipboard();
-                                     history_.scheduleHistoryPersist();
-                                     if (historyDidChange_) historyDidChange_();
+                                     if (history_.dropPictureThatDoesNotDecode(id) && historyDidChange_)
+                                         historyDidChange_();
                                  },
                          }) {}
-
-void CaptureAssembly::markPictureUnchecked(const SharedBytes& png) {
-    for (auto& entry : history_.mutableRecentClipboard())
-        if (entry.imagePNGData && entry.imagePNGData->sharesBufferWith(png)) {
-            entry.imageUnchecked = true;
-            return;
-        }
-}
 
 void CaptureAssembly::applyScreenshotMonitoring() {
     if (flags_.isSmartFolderEnabled(SmartFolderKind::screenshots)) {

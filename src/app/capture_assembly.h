@@ -73,9 +73,6 @@ class CaptureAssembly {
     void copyOwnItems(const std::vector<PasteboardItem>& items);
 
   private:
-    // The clip of this picture, just recorded, was kept as read at a quit: its file record says so.
-    void markPictureUnchecked(const SharedBytes& png);
-
     MainLoop& loop_;
     Pasteboard& pasteboard_;
     const FeatureFlags& flags_;

@@ -175,7 +175,9 @@ CustomMenuNodePresentation MenuMirror::presentation(const MenuItem& item, bool h
     if (std::find(hints.begin(), hints.end(), title) != hints.end() ||
         title == texts::hintModifierKeepClipboard())
         return P::hint();
-    if (!item.isEnabled() && !item.isSeparatorItem()) return P::sectionHeader();
+    // A disabled row with an action is a command that cannot be used now (save the clipboard while it
+    // holds no text): drawn as its neighbours are, dimmed, rather than as a section's title.
+    if (!item.isEnabled() && !item.isSeparatorItem() && !item.action()) return P::sectionHeader();
     if (title == texts::menuPastePlainTextNow()) return P::pasteOption("doc.plaintext");
     if (title == texts::menuPasteWithEditNow())
         return P::pasteOption(editsImage(item) ? "paintbrush" : "pencil");

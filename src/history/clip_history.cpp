@@ -127,6 +127,56 @@ void ClipHistory::incrementUsage(const Uuid& id) {
     if (found) scheduleHistoryPersist();
 }
 
+bool ClipHistory::markPictureUnchecked(const SharedBytes& png) {
+    for (auto& entry : recentClipboard_)
+        if (entry.imagePNGData && entry.imagePNGData->sharesBufferWith(png)) {
+            entry.imageUnchecked = true;
+            return true;
+        }
+    return false;
+}
+
+void ClipHistory::markPictureDecoded(const Uuid& id) {
+    auto* entry = findInHistory(id);
+    if (!entry || !entry->imageUnchecked) return;
+    entry->imageUnchecked = false;
+    scheduleHistoryPersist();
+}
+
+bool ClipHistory::dropPictureThatDoesNotDecode(const Uuid& id) {
+    const auto* entry = findInHistory(id);
+    if (!entry) return false;
+    const std::string key = storageKey(*entry);
+    std::erase_if(recentClipboard_, [&](const RecentClipboardEntry& e) { return e.id == id; });
+    rebuildSmartFolderClipboard();
+    forgetCachedEntries({id});
+    // A pin of a picture that cannot be shown would keep nothing: it goes with the clip, so that no
+    // later copy of the same bytes comes back pinned.
+    const auto sameKey = [&](const std::string& other) { return canonicallyEqual(other, key); };
+    auto permanent = pins_.loadPinnedTexts();
+    if (std::erase_if(permanent, sameKey) > 0) pins_.savePinnedTexts(permanent);
+    auto dates = pins_.loadPinExpirations();
+    if (std::erase_if(dates, [&](const auto& kv) { return sameKey(kv.first); }) > 0)
+        pins_.savePinExpirations(dates);
+    for (auto kind : kAllSmartFolderKinds) {
+        auto list = pins_.smartFolderPinnedTextList(kind);
+        if (std::erase_if(list, sameKey) == 0) continue;
+        StorageKeySet pinned;
+        for (auto& text : list) pinned.insert(std::move(text));
+        pins_.saveSmartFolderPinnedTexts(pinned, kind);
+    }
+    auto folders = pins_.loadSmartFolderPinExpirations();
+    bool folderChanged = false;
+    for (auto it = folders.begin(); it != folders.end();) {
+        if (std::erase_if(it->second, [&](const auto& kv) { return sameKey(kv.first); }) > 0)
+            folderChanged = true;
+        it = it->second.empty() ? folders.erase(it) : std::next(it);
+    }
+    if (folderChanged) pins_.saveSmartFolderPinExpirations(folders);
+    scheduleHistoryPersist();
+    return true;
+}
+
 // ------------------------------------------------------------------------------------------ recording
 
 std::vector<ClipboardAutoTag> ClipHistory::detectAutoTags(const std::string& text) const {

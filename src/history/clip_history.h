@@ -125,8 +125,17 @@ class ClipHistory : public PinnableHistory {
     // Adds one use to the clip (and its smart-folder copies) and schedules the write.
     void incrementUsage(const Uuid& id);
 
+    // --- pictures a quit kept as they were read (RecentClipboardEntry::imageUnchecked)
+    // Marks the clip whose picture is this very buffer as not checked yet. False when no clip holds it.
+    bool markPictureUnchecked(const SharedBytes& png);
+    // The clip's picture decodes: its mark goes, and the change is written.
+    void markPictureDecoded(const Uuid& id);
+    // The clip's picture does not decode: the clip leaves the history and the smart folders, with its
+    // cache lines and every pin of its key (for good, timed, in a folder), and the change is written.
+    // False when the history holds no such clip.
+    bool dropPictureThatDoesNotDecode(const Uuid& id);
+
     const std::vector<RecentClipboardEntry>& recentClipboard() const override { return recentClipboard_; }
-    std::vector<RecentClipboardEntry>& mutableRecentClipboard() { return recentClipboard_; }
     const std::map<SmartFolderKind, std::vector<RecentClipboardEntry>>& smartFolderClipboard() const {
         return smartFolderClipboard_;
     }

@@ -65,6 +65,14 @@ void SmartFoldersSettingsPageView::pageAppeared() {
     localState_ = enabledMap_;
     localTicketTrackerBaseURLs_ = ticketTrackerBaseURLs_;
     localPullRequestBaseURLs_ = pullRequestBaseURLs_;
+    for (const auto list : {BaseAddressList::ticketTracker, BaseAddressList::pullRequest})
+        sent_[list] = trimmedEntries(list);
+}
+
+void SmartFoldersSettingsPageView::pageWillDisappear() {
+    if (!appeared_) return;
+    for (const auto list : {BaseAddressList::ticketTracker, BaseAddressList::pullRequest})
+        pushTrimmedURLs(list);
 }
 
 void SmartFoldersSettingsPageView::setEnabledMap(std::map<SmartFolderKind, bool> enabledMap) {
@@ -121,6 +129,9 @@ void SmartFoldersSettingsPageView::setEntryText(BaseAddressList list, std::size_
     auto& values = local(list);
     if (index >= values.size()) return;
     values[index] = text;
+}
+
+void SmartFoldersSettingsPageView::entryDone(BaseAddressList list) {
     pushTrimmedURLs(list);
 }
 
@@ -131,13 +142,22 @@ void SmartFoldersSettingsPageView::removeEntry(BaseAddressList list, std::size_t
     pushTrimmedURLs(list);
 }
 
+std::vector<std::string> SmartFoldersSettingsPageView::trimmedEntries(BaseAddressList list) const {
+    std::vector<std::string> texts;
+    texts.reserve(entries(list).size());
+    for (const auto& entry : entries(list)) texts.push_back(trimmed(entry));
+    return texts;
+}
+
 void SmartFoldersSettingsPageView::pushTrimmedURLs(BaseAddressList list) {
-    std::vector<std::string> trimmedEntries;
-    trimmedEntries.reserve(entries(list).size());
-    for (const auto& entry : entries(list)) trimmedEntries.push_back(trimmed(entry));
+    auto texts = trimmedEntries(list);
+    auto& sent = sent_[list];
+    // The keyboard leaving a field the user only looked at changes nothing.
+    if (texts == sent) return;
+    sent = texts;
     const auto& callback = list == BaseAddressList::ticketTracker ? callbacks_.onTicketTrackerBaseURLsChanged
                                                                   : callbacks_.onPullRequestBaseURLsChanged;
-    if (callback) callback(trimmedEntries);
+    if (callback) callback(texts);
 }
 
 }  // namespace corvane

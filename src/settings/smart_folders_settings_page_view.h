@@ -1,7 +1,8 @@
 // The smart-folder page without its widgets: the switch of each of the 17 folders, the most-used switch
 // and threshold, and the two lists of base addresses being edited. Switches and the threshold write
-// optimistically and show the old value again when the root refuses; the lists send the whole trimmed
-// list on every edit and keep the text exactly as typed. Main thread only.
+// optimistically and show the old value again when the root refuses; the lists keep the text exactly as
+// typed and send the whole trimmed list when an entry is done (Return, the field losing the keyboard, the
+// page going), added or removed, never at each keystroke. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -81,6 +82,8 @@ class SmartFoldersSettingsPageView {
 
     // The page came on screen: the switches take the map, the lists take the root's lists.
     void pageAppeared();
+    // The page goes: an entry still being typed is done.
+    void pageWillDisappear();
     // The root handed in a new map. Once the page is on screen it replaces what every switch shows; the
     // lists and the most-used values stay until the page is shown anew.
     void setEnabledMap(std::map<SmartFolderKind, bool> enabledMap);
@@ -103,15 +106,22 @@ class SmartFoldersSettingsPageView {
     void appendEmptyEntry(BaseAddressList list);
     // The entry at the index; the empty text for an index outside the list.
     std::string entryText(BaseAddressList list, std::size_t index) const;
-    // Index outside the list: nothing changes and nothing is sent.
+    // A keystroke in an entry: kept, not sent until the entry is done. Index outside the list: nothing
+    // changes.
     void setEntryText(BaseAddressList list, std::size_t index, const std::string& text);
+    // The user is done with an entry of the list: the list is sent when it differs from the one last
+    // sent (or shown at first).
+    void entryDone(BaseAddressList list);
+    // Sent at once. Index outside the list: nothing changes and nothing is sent.
     void removeEntry(BaseAddressList list, std::size_t index);
-    // Sends every entry trimmed of white space and line breaks, empty ones included, in order, not
-    // de-duplicated; the receiver drops what is no valid address. The answer is not used.
-    void pushTrimmedURLs(BaseAddressList list);
 
   private:
     std::vector<std::string>& local(BaseAddressList list);
+    // Every entry trimmed of white space and line breaks, empty ones included, in order, not
+    // de-duplicated; the receiver drops what is no valid address.
+    std::vector<std::string> trimmedEntries(BaseAddressList list) const;
+    // Sends the trimmed list when it differs from the one last sent. The answer is not used.
+    void pushTrimmedURLs(BaseAddressList list);
 
     std::map<SmartFolderKind, bool> enabledMap_;
     bool mostUsedEnabled_;
@@ -124,6 +134,8 @@ class SmartFoldersSettingsPageView {
     std::map<SmartFolderKind, bool> localState_;
     std::vector<std::string> localTicketTrackerBaseURLs_;
     std::vector<std::string> localPullRequestBaseURLs_;
+    // What each list last sent, trimmed; at first what the page showed.
+    std::map<BaseAddressList, std::vector<std::string>> sent_;
     bool appeared_ = false;
 };
 

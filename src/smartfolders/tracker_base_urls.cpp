@@ -87,16 +87,21 @@ std::vector<std::string> TrackerBaseURLs::pullRequestBaseURLStrings() const {
 
 void TrackerBaseURLs::saveList(const char* key, const std::vector<std::string>& texts) {
     JsonValue array = JsonValue::array();
+    auto& loggedBefore = leftOut_[key];
+    std::set<std::string> leftOut;
     for (const std::string& text : texts) {
         const std::string entry = trimmed(text);
         if (auto url = normalizedBaseURL(entry)) {
             array.push_back(url->absoluteString());
         } else if (!entry.empty()) {
             // An empty row is a row the user has not filled in yet; anything else was meant as a base.
-            logLine(logAreas::trackers,
-                    std::string(key) + ": left out \"" + entry + "\": not a base URL with a host");
+            // Said when it comes, not again at each save of the rows around it.
+            if (leftOut.insert(entry).second && !loggedBefore.count(entry))
+                logLine(logAreas::trackers,
+                        std::string(key) + ": left out \"" + entry + "\": not a base URL with a host");
         }
     }
+    loggedBefore = std::move(leftOut);
     try {
         defaults_.set(key, bytesFromString(encodeJson(array)));
     } catch (const JsonEncodeError& error) {

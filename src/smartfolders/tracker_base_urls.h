@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +45,8 @@ class TrackerBaseURLs {
     static std::vector<std::string> baseURLStrings(const std::vector<Url>& urls);
 
     // Normalises the entries, drops those that are no base URL, stores the rest as a JSON array in
-    // their order, then rebuilds the menu.
+    // their order, then rebuilds the menu. An entry dropped is logged once: a later save of the same
+    // list that still holds it says nothing more of it.
     void saveTicketTrackerBaseURLs(const std::vector<std::string>& texts);
     void savePullRequestBaseURLs(const std::vector<std::string>& texts);
 
@@ -54,6 +57,8 @@ class TrackerBaseURLs {
     UserDefaults& defaults_;
     const Application& application_;
     std::function<void()> rebuildMenu_;
+    // By key, the entries the last save of that list left out (and logged).
+    std::map<std::string, std::set<std::string>> leftOut_;
 };
 
 // The base among `bases` that suits `text` (see TrackerBaseURLs::preferredTicketTrackerBaseURL).

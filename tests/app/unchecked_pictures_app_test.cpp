@@ -1,6 +1,7 @@
 // A picture whose check has not ended when the quit comes is kept as it was read, and its record in the
 // history file says so; the next start checks it on the picture queue: it keeps its place and loses the
-// mark when it decodes, and leaves the history and the file, with a notice, when it does not.
+// mark when it decodes, and leaves the history and the file, with a notice, when it does not, taking its
+// pins and its line in the key cache with it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,51 +28,62 @@ class HeldQueue : public SimSerialQueue {
     }
 };
 
+// 2 × 2 RGB: its chunks whole, its data a row short.
+Bytes rowShortPng() {
+    return testing_png::rawPng({.height = 3, .rows = {0, 1, 2, 3, 4, 5, 6, 0, 7, 8, 9, 10, 11, 12}});
+}
+
+// The history file a quit writes when the check of this copied picture has not ended: its record is
+// marked unchecked.
+std::string historyKeptUnchecked(const Bytes& png) {
+    SimApp sim;
+    const auto makeQueue = sim.makeSerialQueue;
+    sim.makeSerialQueue = [&sim, makeQueue](const std::string& label) -> std::unique_ptr<SerialQueue> {
+        if (label == CaptureAssembly::kCapturedPictureQueueLabel)
+            return std::make_unique<HeldQueue>(sim.loop, label);
+        return makeQueue(label);
+    };
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    sim.pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, SharedBytes(png)}}}});
+    sim.advance(1.0);  // read; its check waits on the held queue
+    EXPECT_TRUE(app->capture().history().recentClipboard().empty());
+    app->applicationWillTerminate();
+    sim.drainQueues();
+    std::string written = readWholeFile(sim.historyFile()).value_or("");
+    EXPECT_NE(written.find("\"imageUnchecked\" : true"), std::string::npos) << written;
+    return written;
+}
+
+// Starts with this history file and puts its clips in place; the picture queue has not run yet.
+std::shared_ptr<AppDelegate> startWithHistory(SimApp& sim, const std::string& written) {
+    std::filesystem::create_directories(sim.dataFolder());
+    EXPECT_TRUE(writeFileAtomically(sim.historyFile(), written));
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    // The launch reads the history on its queue; the picture queue waits, so the check has not run.
+    for (auto* queue : sim.queues)
+        if (queue->label() == CaptureAssembly::kHistoryWriteQueueLabel) queue->drain();
+    sim.loop.runPending();
+    return app;
+}
+
 TEST(UncheckedPicturesApp, APictureKeptAsReadAtTheQuitIsCheckedAtTheNextStart) {
-    // 2 × 2 RGB: its chunks whole, its data a row short.
-    const Bytes rowShort =
-        testing_png::rawPng({.height = 3, .rows = {0, 1, 2, 3, 4, 5, 6, 0, 7, 8, 9, 10, 11, 12}});
     const struct {
         const char* name;
         Bytes png;
         bool decodes;
     } cases[] = {
         {"a picture that decodes", testing_png::plainPng(40, 30), true},
-        {"a picture whose data is a row short", rowShort, false},
+        {"a picture whose data is a row short", rowShortPng(), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string written;
-        {
-            SimApp sim;
-            const auto makeQueue = sim.makeSerialQueue;
-            sim.makeSerialQueue = [&sim,
-                                   makeQueue](const std::string& label) -> std::unique_ptr<SerialQueue> {
-                if (label == CaptureAssembly::kCapturedPictureQueueLabel)
-                    return std::make_unique<HeldQueue>(sim.loop, label);
-                return makeQueue(label);
-            };
-            auto app = sim.makeApp();
-            app->applicationDidFinishLaunching();
-            sim.pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, SharedBytes(c.png)}}}});
-            sim.advance(1.0);  // read; its check waits on the held queue
-            ASSERT_TRUE(app->capture().history().recentClipboard().empty());
-            app->applicationWillTerminate();
-            sim.drainQueues();
-            written = readWholeFile(sim.historyFile()).value_or("");
-            EXPECT_NE(written.find("\"imageUnchecked\" : true"), std::string::npos) << written;
-        }
+        const std::string written = historyKeptUnchecked(c.png);
         SimApp next;
-        std::filesystem::create_directories(next.dataFolder());
-        ASSERT_TRUE(writeFileAtomically(next.historyFile(), written));
         std::vector<std::string> logged;
         setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
-        auto app = next.makeApp();
-        app->applicationDidFinishLaunching();
-        // The launch reads the history on its queue; the picture queue waits, so the check has not run.
-        for (auto* queue : next.queues)
-            if (queue->label() == CaptureAssembly::kHistoryWriteQueueLabel) queue->drain();
-        next.loop.runPending();
+        auto app = startWithHistory(next, written);
         const auto& clips = app->capture().history().recentClipboard();
         ASSERT_EQ(clips.size(), 1u) << "loaded as it was kept, until checked";
         next.advance(3.0);  // checked on the picture queue, then written
@@ -94,6 +106,39 @@ TEST(UncheckedPicturesApp, APictureKeptAsReadAtTheQuitIsCheckedAtTheNextStart) {
         app->applicationWillTerminate();
         next.drainQueues();
     }
+}
+
+// The user pinned the picture, for good and in two folders (one for an hour), before its check found it
+// does not decode: the clip goes with its line in the key cache and every pin of its key, so nothing of
+// it is kept in the defaults or in memory.
+TEST(UncheckedPicturesApp, APictureThatDoesNotDecodeTakesItsPinsAndItsCacheLineWithIt) {
+    const std::string written = historyKeptUnchecked(rowShortPng());
+    SimApp next;
+    auto app = startWithHistory(next, written);
+    ClipHistory& history = app->capture().history();
+    ASSERT_EQ(history.recentClipboard().size(), 1u);
+    const Uuid id = history.recentClipboard()[0].id;
+    const std::string key = history.storageKey(history.recentClipboard()[0]);
+    ClipPins& pins = app->capture().clipPins();
+    pins.togglePin(id, std::nullopt);
+    pins.togglePin(id, SmartFolderKind::images);
+    pins.pinForDuration(id, SmartFolderKind::screenshots, 3600);
+    PinStore& store = history.pins();
+    ASSERT_EQ(store.loadPinnedTexts(), std::vector<std::string>{key});
+    ASSERT_EQ(store.smartFolderPinnedTexts(SmartFolderKind::images).count(key), 1u);
+    ASSERT_EQ(store.smartFolderPinnedTexts(SmartFolderKind::screenshots).count(key), 1u);
+    ASSERT_EQ(history.imageStorageKeyCacheSize(), 1u);
+
+    next.advance(3.0);  // checked on the picture queue, then written
+    EXPECT_TRUE(history.recentClipboard().empty());
+    for (const auto& [kind, list] : history.smartFolderClipboard()) EXPECT_TRUE(list.empty());
+    EXPECT_EQ(history.imageStorageKeyCacheSize(), 0u);
+    EXPECT_TRUE(store.loadPinnedTexts().empty());
+    EXPECT_TRUE(store.loadPinExpirations().empty());
+    for (const auto kind : kAllSmartFolderKinds) EXPECT_TRUE(store.smartFolderPinnedTexts(kind).empty());
+    EXPECT_TRUE(store.loadSmartFolderPinExpirations().empty());
+    app->applicationWillTerminate();
+    next.drainQueues();
 }
 
 }  // namespace

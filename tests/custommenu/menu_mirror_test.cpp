@@ -177,7 +177,7 @@ TEST(MenuMirror, MirrorsTheMainVariantWithLazyActionSubmenus) {
         "root-4 Image · 30 × 20 [standard] cmd=pasteRecentSnippet primary=pasteRecentSnippet lazy "
         "key=Super+4 png=30x20",
         "root-5 Bold words [standard] cmd=pasteRecentSnippet primary=pasteRecentSnippet lazy key=Super+5",
-        "root-6 Save clipboard as snippet [header]",
+        "root-6 Save clipboard as snippet [standard]",
         "root-7 ---",
         "root-8 Pinned clips [header]",
         "root-9 clip 2 [standard] cmd=pasteRecentSnippet primary=pasteRecentSnippet lazy",
@@ -192,7 +192,7 @@ TEST(MenuMirror, MirrorsTheMainVariantWithLazyActionSubmenus) {
         "root-16 Mine (1) [standard]",
         "  root-16-0 Sign-off [standard] cmd=pasteGroupSnippet primary=pasteGroupSnippet lazy",
         "  root-16-1 ---",
-        "  root-16-2 Save clipboard to this group [header]",
+        "  root-16-2 Save clipboard to this group [standard]",
         "root-17 ---",
         "root-18 Achievements [standard] cmd=openAchievementsSettings",
         "root-19 Settings… [standard] cmd=openGeneralSettings key=Super+,",

@@ -58,9 +58,9 @@ TEST(MirrorRules, ShowsPresentsAndIndexesItemsOfTheStatusMenu) {
     m.addItem(MenuItem::separator());                         // 7: two in a row
     m.addItem(
         item(texts::menuPastePlainTextNow(), MenuAction::pasteRecentSnippetWithMode));  // 8: top-level option
-    m.addItem(item("Header", MenuAction::openGeneralSettings, 0, false));  // 9: disabled with an action
-    m.addItem(item("Reading text", {}, recognizingItemTag, false));        // 10
-    m.addItem(item(texts::hintModifierKeepClipboard(), {}, 0, false));     // 11
+    m.addItem(item("Unusable now", MenuAction::openGeneralSettings, 0, false));  // 9: disabled with an action
+    m.addItem(item("Reading text", {}, recognizingItemTag, false));              // 10
+    m.addItem(item(texts::hintModifierKeepClipboard(), {}, 0, false));           // 11
     auto plainMode = item("clip", MenuAction::pasteRecentSnippet, entryItemTag);
     plainMode->setRepresentedObject(std::string("C1|plainText"));
     m.addItem(plainMode);  // 12: names a paste mode: no lazy
@@ -72,21 +72,23 @@ TEST(MirrorRules, ShowsPresentsAndIndexesItemsOfTheStatusMenu) {
     m.addItem(attributed);  // 14
     auto emptyAttributed = item("kept title", MenuAction::openGeneralSettings);
     emptyAttributed->setAttributedTitle(AttributedTitle{"", ""});
-    m.addItem(emptyAttributed);        // 15
-    m.addItem(MenuItem::separator());  // 16: trailing
+    m.addItem(emptyAttributed);               // 15
+    m.addItem(item("Header", {}, 0, false));  // 16: disabled without an action
+    m.addItem(MenuItem::separator());         // 17: trailing
 
     const std::vector<std::string> expected = {
         "root-1 Try the hint [hint]",
         "root-3 Hallo [preview] cmd=pasteTranslatedClipboard",
         "root-5 Row [standard] cmd=openGeneralSettings",
         "root-6 ---",
-        "root-9 Header [header]",
+        "root-9 Unusable now [standard]",
         "root-10 Reading text [loading]",
         "root-11 " + texts::hintModifierKeepClipboard() + " [hint]",
         "root-12 clip [preview] cmd=pasteRecentSnippet",
         "root-13 lazy clip [standard] primary=pasteRecentSnippet lazy",
         "root-14 Styled title [standard] cmd=openGeneralSettings",
         "root-15 kept title [standard] cmd=openGeneralSettings",
+        "root-16 Header [header]",
     };
     EXPECT_EQ(f.dumpNodes(f.refreshed()), expected);
     EXPECT_EQ(f.hint, "Try the hint");

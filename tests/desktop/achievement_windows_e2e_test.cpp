@@ -406,5 +406,57 @@ TEST(AchievementWindowsEndToEnd, TwoUnlocksShowOneWindowAtATime) {
     ASSERT_EQ(session.terminate(), 0);
 }
 
+// Without a compositing manager (this desktop has none) the window takes the shape of its rounded frame:
+// outside each corner's arc the desktop beneath shows, and along the arc inside it no pixel is darker
+// than the frame and the desktop around it (a part of the window left unpainted there shows dark arcs).
+TEST(AchievementWindowsEndToEnd, WithoutACompositorTheCelebrationHasTheShapeOfItsRoundedFrame) {
+    testing::ensureQApplication();
+    // A white desktop beneath, so that what the window leaves shows.
+    QWidget backdrop(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+    QPalette white = backdrop.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    backdrop.setPalette(white);
+    backdrop.setAutoFillBackground(true);
+    backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    backdrop.show();
+    CorvaneSession session;
+    const auto window = startWithACelebration(session);
+    ASSERT_TRUE(window);
+    const Geometry g = geometryOf(*window);
+    ASSERT_EQ(g.width, 520);
+    ASSERT_EQ(g.height, 570);
+    const auto shotOfPlace = [&] {
+        return QGuiApplication::primaryScreen()->grabWindow(0, g.x, g.y, g.width, g.height).toImage();
+    };
+    // The lightest of a few frames at each pixel: the falling confetti passes, the frame's edge stays.
+    QImage lightest = shotOfPlace().convertToFormat(QImage::Format_RGB32);
+    for (int frame = 0; frame < 4; ++frame) {
+        const QImage before = shotOfPlace();
+        ASSERT_TRUE(waitUntil([&] { return shotOfPlace() != before; }));
+        const QImage shot = shotOfPlace().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qGray(shot.pixel(x, y)) > qGray(lightest.pixel(x, y)))
+                    lightest.setPixel(x, y, shot.pixel(x, y));
+    }
+    const int frame = qGray(lightest.pixel(g.width / 2, g.height - 3));
+    const int darkest = std::min(frame, 255) - 40;
+    // The four corners: the corner pixel itself lies outside the arc, the pixels along the arc inside.
+    const int radius = 20;
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(g.width - 1, 0), QPoint(0, g.height - 1), QPoint(g.width - 1, g.height - 1)}) {
+        SCOPED_TRACE(::testing::PrintToString(std::pair(corner.x(), corner.y())));
+        EXPECT_EQ(QColor(lightest.pixel(corner)), QColor(Qt::white)) << "the desktop shows outside the arc";
+        const int dx = corner.x() == 0 ? 1 : -1;
+        const int dy = corner.y() == 0 ? 1 : -1;
+        int dark = 0;
+        for (int i = 0; i < radius; ++i)
+            for (int j = 0; j < radius; ++j)
+                if (qGray(lightest.pixel(corner.x() + dx * i, corner.y() + dy * j)) < darkest) ++dark;
+        EXPECT_EQ(dark, 0) << "pixels darker than the frame in the corner";
+    }
+    ASSERT_EQ(session.terminate(), 0);
+}
+
 }  // namespace
 }  // namespace corvane

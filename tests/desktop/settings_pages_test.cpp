@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "app/app_delegate.h"
@@ -21,6 +22,7 @@
 #include "base/base64.h"
 #include "base/files.h"
 #include "base/json_fields.h"
+#include "base/log.h"
 #include "desktop_app_ports.h"
 #include "platform/bundle.h"
 #include "platform/desktop/tesseract_text_recognizer.h"
@@ -172,7 +174,9 @@ TEST(SettingsPagesDesktop, TheScreenshotsSwitchStopsAndRestartsTheFolderWatcher)
     EXPECT_EQ(screenshotClipsOfSize(*desktop.app, QSize(41, 23)), 0u);
 }
 
-TEST(SettingsPagesDesktop, ATypedAddressIsStoredTrimmedWhileTheFieldKeepsItsBlanks) {
+// Typed key by key through the X server: nothing is stored while the entry is typed; Return stores it (an
+// entry that is no address is left out with one line), and so does the keyboard leaving the field.
+TEST(SettingsPagesDesktop, ATypedAddressIsStoredTrimmedWhenItsEntryIsDoneWhileTheFieldKeepsItsBlanks) {
     DesktopApp desktop;
     QtSmartFoldersSettingsPage page(desktop.context());
     ASSERT_TRUE(showFocused(page));
@@ -181,12 +185,37 @@ TEST(SettingsPagesDesktop, ATypedAddressIsStoredTrimmedWhileTheFieldKeepsItsBlan
     ASSERT_EQ(editor->fields().size(), 1u);
     QLineEdit* field = editor->fields().front();
     ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    desktop.defaults.synchronize();
+    const auto storedBefore = storedList(desktop.defaultsFile, "ticketTrackerBaseURLs");
 
+    std::vector<std::string> leftOut;
+    std::mutex logged;
+    setLogSink([&](LogStream, std::string_view line) {
+        std::lock_guard lock(logged);
+        if (line.find("not a base URL") != std::string_view::npos) leftOut.emplace_back(line);
+    });
+    ASSERT_TRUE(typeWithXdotool("type --delay 15 'not a url'"));
+    ASSERT_TRUE(waitUntil([&] { return field->text() == QStringLiteral("not a url"); }));
+    EXPECT_TRUE(leftOut.empty()) << ::testing::PrintToString(leftOut);
+    desktop.defaults.synchronize();
+    EXPECT_EQ(storedList(desktop.defaultsFile, "ticketTrackerBaseURLs"), storedBefore)
+        << "stored at a keystroke";
+    ASSERT_TRUE(typeWithXdotool("key Return"));
+    ASSERT_TRUE(testing::waitForEarlierXEvents());
+    desktop.defaults.synchronize();
+    EXPECT_EQ(storedList(desktop.defaultsFile, "ticketTrackerBaseURLs"), JsonValue::array());
+    setLogSink(nullptr);
+    EXPECT_EQ(leftOut.size(), 1u) << ::testing::PrintToString(leftOut);
+
+    ASSERT_TRUE(typeWithXdotool("key ctrl+a"));
     ASSERT_TRUE(typeWithXdotool("type --delay 15 ' jira.example.com '"));
     ASSERT_TRUE(waitUntil([&] { return field->text() == QStringLiteral(" jira.example.com "); }));
+    ASSERT_TRUE(typeWithXdotool("key Tab"));
+    ASSERT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
     desktop.defaults.synchronize();
     EXPECT_EQ(storedList(desktop.defaultsFile, "ticketTrackerBaseURLs"),
               JsonValue::array({"https://jira.example.com"}));
+    EXPECT_EQ(field->text(), QStringLiteral(" jira.example.com "));
 
     editor->removeButtons().front()->click();
     desktop.defaults.synchronize();

@@ -420,18 +420,33 @@ TEST(ApertiumTranslator, AnAnalyserIsStartedOnceAndOneThatFailsIsGivenUpWithItsR
 }
 
 // An analyser killed while it waits (out of memory, by hand) is started again for the next text, which it
-// answers.
-TEST(ApertiumTranslator, AnAnalyserKilledBetweenTextsStartsAgainForTheNextText) {
+// answers, and the log says so once. Killed a second time, it is given up with one line, and no later
+// text starts it again.
+TEST(ApertiumTranslator, AnAnalyserKilledBetweenTextsStartsAgainOnceAndIsGivenUpAtItsSecondEnd) {
     FakeAnalyser fake(kAnsweringAnalyser);
+    LogLines log;
     const auto translator = fake.translator();
     const std::atomic<bool> cancelled{false};
+    const auto killRunningAnalyser = [&] {
+        const auto running = translator->runningProcesses();
+        ASSERT_EQ(running.size(), 1u);
+        ::kill(running.front(), SIGKILL);
+        ASSERT_TRUE(waitUntil([&] { return processState(running.front()) == 'Z'; }));
+    };
     ASSERT_EQ(translator->analysedWords("en", "es", "the cat", cancelled), (AnalysedWords{1, 1}));
-    const auto running = translator->runningProcesses();
-    ASSERT_EQ(running.size(), 1u);
-    ::kill(running.front(), SIGKILL);
-    ASSERT_TRUE(waitUntil([&] { return processState(running.front()) == 'Z'; }));
+    killRunningAnalyser();
     EXPECT_EQ(translator->analysedWords("en", "es", "the cat", cancelled), (AnalysedWords{1, 1}));
     EXPECT_EQ(fake.starts.load(), 2);
+    EXPECT_EQ(log.count("the analyser of eng-spa had ended (it ended while it waited); it starts again"), 1);
+    EXPECT_EQ(log.count("the analyser"), 1);
+
+    killRunningAnalyser();
+    for (const char* text : {"the cat", "The cat?"})
+        EXPECT_EQ(translator->analysedWords("en", "es", text, cancelled), std::nullopt) << text;
+    EXPECT_EQ(fake.starts.load(), 2);
+    EXPECT_EQ(log.count("the analyser of eng-spa is not asked again: it ended again while it waited"), 1);
+    EXPECT_EQ(log.count("the analyser"), 2);
+    EXPECT_TRUE(translator->runningProcesses().empty());
 }
 
 // The translation the check is for is cancelled (a newer copy, its time-out, the quit) while the analyser

@@ -38,7 +38,7 @@ TEST_F(HistoryTest, CopyingAnExistingTextMovesItToTheFrontKeepingPinAndUsage) {
     record("c");
     const auto oldA = *find("a");
     clipPins->togglePin(oldA.id, std::nullopt);
-    history->mutableRecentClipboard()[2].usageCount = 7;
+    for (int use = 0; use < 7; ++use) history->incrementUsage(oldA.id);
     loop.advance(10);
     record("a", std::nullopt, std::nullopt);
     EXPECT_EQ(texts(), (std::vector<std::string>{"a", "c", "b"}));

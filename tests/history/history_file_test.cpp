@@ -443,7 +443,7 @@ TEST_F(HistoryTest, TheHistoryIsTheSameAfterARestart) {
     recordImage(bytesFromString("png bytes"), "a caption");
     record("two");
     clipPins->pinForDuration(find("one")->id, std::nullopt, ClipPins::kPinDay);
-    history->mutableRecentClipboard()[0].usageCount = 5;
+    for (int use = 0; use < 5; ++use) history->incrementUsage(history->recentClipboard()[0].id);
     history->persistHistoryNow(true);
     const auto before = history->recentClipboard();
 

@@ -137,7 +137,7 @@ TEST(SmartFoldersSettingsPageView, TheThresholdIsDimmedAndLockedWhileMostUsedIsO
     EXPECT_EQ(page.mostUsedThreshold(), 7);
 }
 
-TEST(SmartFoldersSettingsPageView, ListEditsSendTheWholeTrimmedListAndKeepTheTextAsTyped) {
+TEST(SmartFoldersSettingsPageView, ADoneEntrySendsTheWholeTrimmedListAndTheTextIsKeptAsTyped) {
     PageFixture fixture;
     auto page = fixture.make();
     page.pageAppeared();
@@ -147,10 +147,20 @@ TEST(SmartFoldersSettingsPageView, ListEditsSendTheWholeTrimmedListAndKeepTheTex
     EXPECT_EQ(fixture.ticketListsSent, (Lists{{""}}));
     EXPECT_EQ(page.entries(list), std::vector<std::string>{""});
 
-    // One keystroke at a time: each sends the whole list.
-    page.setEntryText(list, 0, " a");
+    // Keystrokes send nothing ("not" alone would be stored as a host); the entry done sends the list once.
+    for (const char* typed : {"n", "no", "not", "not ", "not a", "not a url"})
+        page.setEntryText(list, 0, typed);
+    EXPECT_EQ(fixture.ticketListsSent, (Lists{{""}}));
+    EXPECT_EQ(page.entryText(list, 0), "not a url");
+    page.entryDone(list);
+    EXPECT_EQ(fixture.ticketListsSent, (Lists{{""}, {"not a url"}}));
+    // Done again with nothing changed (the keyboard only passed through the field): nothing goes out.
+    page.entryDone(list);
+    EXPECT_EQ(fixture.ticketListsSent.size(), 2u);
+
     page.setEntryText(list, 0, " a.example.com ");
-    EXPECT_EQ(fixture.ticketListsSent, (Lists{{""}, {"a"}, {"a.example.com"}}));
+    page.entryDone(list);
+    EXPECT_EQ(fixture.ticketListsSent.back(), std::vector<std::string>{"a.example.com"});
     EXPECT_EQ(page.entryText(list, 0), " a.example.com ");
 
     // Blanks only go out as an empty text; duplicates are not folded; the other list is not sent.
@@ -158,6 +168,7 @@ TEST(SmartFoldersSettingsPageView, ListEditsSendTheWholeTrimmedListAndKeepTheTex
     page.setEntryText(list, 1, " \t\n ");
     page.appendEmptyEntry(list);
     page.setEntryText(list, 2, "a.example.com\n");
+    page.entryDone(list);
     EXPECT_EQ(fixture.ticketListsSent.back(),
               (std::vector<std::string>{"a.example.com", "", "a.example.com"}));
     EXPECT_EQ(page.entries(list), (std::vector<std::string>{" a.example.com ", " \t\n ", "a.example.com\n"}));
@@ -168,6 +179,18 @@ TEST(SmartFoldersSettingsPageView, ListEditsSendTheWholeTrimmedListAndKeepTheTex
     page.removeEntry(list, 1);
     EXPECT_EQ(fixture.ticketListsSent.back(), (std::vector<std::string>{"a.example.com", "a.example.com"}));
     EXPECT_EQ(page.entries(list), (std::vector<std::string>{" a.example.com ", "a.example.com\n"}));
+}
+
+// The page goes (another page chosen, the window closed) while an entry is being typed: the entry is
+// done, and only a list that changed is sent.
+TEST(SmartFoldersSettingsPageView, AnEntryStillTypedWhenThePageGoesIsSent) {
+    PageFixture fixture;
+    auto page = fixture.make({}, true, 3, {"https://jira.example.com"}, {"https://git.example.com"});
+    page.pageAppeared();
+    page.setEntryText(BaseAddressList::ticketTracker, 0, "https://jira2.example.com");
+    page.pageWillDisappear();
+    EXPECT_EQ(fixture.ticketListsSent, (Lists{{"https://jira2.example.com"}}));
+    EXPECT_TRUE(fixture.pullRequestListsSent.empty());
 }
 
 TEST(SmartFoldersSettingsPageView, RemovingTheOnlyEntrySendsAnEmptyList) {

@@ -64,6 +64,32 @@ TEST_F(TrackerBases, AnEntryLeftOutIsLoggedWithWhyAndAnEmptyRowIsNot) {
     }
 }
 
+// The list is saved again as the user finishes other rows: a row left out is said when it comes, not at
+// each save while it stays; one removed and typed again is new again.
+TEST_F(TrackerBases, AnEntryLeftOutIsLoggedOnceWhileTheListKeepsIt) {
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    const struct {
+        Strings saved;
+        std::size_t linesAfter;
+    } saves[] = {
+        {{"not a url"}, 1},
+        {{"not a url", "jira.example.com"}, 1},
+        {{" not a url ", "jira.example.com", "not a url"}, 1},
+        {{"jira.example.com"}, 1},
+        {{"jira.example.com", "not a url"}, 2},
+    };
+    for (const auto& save : saves) {
+        bases.saveTicketTrackerBaseURLs(save.saved);
+        EXPECT_EQ(logged.size(), save.linesAfter) << ::testing::PrintToString(save.saved);
+    }
+    // The other list keeps its own account.
+    bases.savePullRequestBaseURLs({"not a url"});
+    setLogSink(nullptr);
+    EXPECT_EQ(logged.size(), 3u);
+    EXPECT_EQ(stored(TrackerBaseURLs::kTicketTrackerBaseURLsKey), Strings{"https://jira.example.com"});
+}
+
 TEST_F(TrackerBases, AnEmptyStoredListFallsBackToTheOldKeyThenTheEnvironment) {
     application.setEnvironment(TrackerBaseURLs::kJiraBaseURLEnvironmentVariable, "env.example.com");
     bases.saveTicketTrackerBaseURLs({});

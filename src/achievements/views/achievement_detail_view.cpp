@@ -374,12 +374,17 @@ void AchievementDetailView::paintEvent(QPaintEvent* event) {
     // The background changes only with the size and the palette; a confetti frame copies the few
     // places it touches.
     const qreal ratio = devicePixelRatioF();
+    // Without a compositor the window is cut to the frame by a mask of whole pixels: a pixel the frame's
+    // smooth edge covers only in part would show there with the black of a window that has no alpha.
+    // Under the mask the frame's colour fills the whole rectangle.
+    const bool translucent = window()->testAttribute(Qt::WA_TranslucentBackground);
     if (background_.size() != size() * ratio || background_.devicePixelRatio() != ratio ||
-        backgroundPalette_ != palette().cacheKey()) {
+        backgroundPalette_ != palette().cacheKey() || backgroundTranslucent_ != translucent) {
         background_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
         background_.setDevicePixelRatio(ratio);
-        background_.fill(Qt::transparent);
+        background_.fill(translucent ? QColor(Qt::transparent) : palette().color(QPalette::Window));
         backgroundPalette_ = palette().cacheKey();
+        backgroundTranslucent_ = translucent;
         QPainter painter(&background_);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
@@ -394,8 +399,8 @@ void AchievementDetailView::paintEvent(QPaintEvent* event) {
         painter.fillPath(shape, gradient);
     }
     QPainter painter(this);
-    // The bottom layer: a copy, not a blend (transparent only outside the rounded corners, where the
-    // window is clear or masked).
+    // The bottom layer: a copy, not a blend (transparent only outside the rounded corners of a
+    // translucent window).
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     drawParts(painter, background_, event->region());
 }

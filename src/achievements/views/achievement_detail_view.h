@@ -86,6 +86,7 @@ class AchievementDetailView : public QWidget {
     AchievementWindowStyleConfigurator* configurator_ = nullptr;
     QImage background_;
     qint64 backgroundPalette_ = 0;
+    bool backgroundTranslucent_ = true;
 };
 
 // The badge artwork of one achievement in a fixed square: desaturated and faded when locked, with a

@@ -4,9 +4,10 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainterPath>
-#include <QRegion>
 #include <QTimer>
 #include <QWindow>
+
+#include "viewkit/shape_mask.h"
 
 namespace corvane {
 
@@ -80,7 +81,7 @@ void AchievementWindowStyleConfigurator::styleWindow(QWidget* window, QWidget* f
     } else {
         QPainterPath rounded;
         rounded.addRoundedRect(QRectF(window->rect()), kCornerRadius, kCornerRadius);
-        window->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+        window->setMask(shapeMaskOf(rounded));
     }
     if (!window->property("corvaneBackgroundDrag").toBool()) {
         window->setProperty("corvaneBackgroundDrag", true);

@@ -252,7 +252,8 @@ void CustomMenuColumnView::layOutSlots() {
                        node.presentation.value)) {
             slot.height = int(multilinePreviewHeight(node, c.width, measurer_));
         } else {
-            slot.height = 24;
+            // A disabled row takes a point less, as the column's height counts it.
+            slot.height = node.isEnabled ? 24 : 23;
             if (afterHint) slot.topPadding = 4;
         }
         slots_.push_back(slot);

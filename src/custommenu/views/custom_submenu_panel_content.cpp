@@ -7,6 +7,7 @@
 #include "custommenu/views/custom_menu_column_view.h"
 #include "custommenu/views/custom_menu_palette.h"
 #include "viewkit/qt_panel_content_window.h"
+#include "viewkit/shape_mask.h"
 
 namespace corvane {
 
@@ -61,10 +62,6 @@ class BubbleOutline : public QWidget {
     CustomSubmenuPanelContent* bubble_;
     bool translucent_;
 };
-
-QRegion regionOf(const QPainterPath& path) {
-    return QRegion(path.toFillPolygon().toPolygon());
-}
 
 // Arrow keys, Return and Enter of a submenu that took the keyboard go to its column.
 class SubmenuKeys : public QObject {
@@ -122,7 +119,7 @@ CustomSubmenuPanelContent::CustomSubmenuPanelContent(CustomSubmenuSide side, dou
     const int x = side == CustomSubmenuSide::right ? int(kSubmenuArrowDepth) : 0;
     content_->setGeometry(x, 0, int(bodyWidth), int(height));
     // The column is cut to the bubble, so its rows never cover the rounded corners.
-    content_->setMask(regionOf(bubblePath().translated(-x, 0)));
+    content_->setMask(shapeMaskOf(bubblePath().translated(-x, 0)));
     outline_ = new BubbleOutline(this, translucent);
     outline_->setGeometry(rect());
     outline_->raise();
@@ -155,7 +152,7 @@ std::unique_ptr<CustomSubmenuContent> QtCustomSubmenuContentFactory::makeSubmenu
     if (translucent)
         host->clearMask();
     else
-        host->setMask(regionOf(bubble->bubblePath()));
+        host->setMask(shapeMaskOf(bubble->bubblePath()));
     bubble->setFocus(Qt::OtherFocusReason);
     return std::make_unique<QtSubmenuContent>(host, bubble, column);
 }

@@ -97,6 +97,9 @@ void ImmediateMenuHoverView::configure(const CustomMenuNode& node) {
         tinted_ = node.image->isTemplate;
         QPalette secondary = palette();
         secondary.setColor(QPalette::Text, customMenuSecondaryTextColor(palette()));
+        // A disabled row's symbol takes its title's grey.
+        secondary.setColor(QPalette::Disabled, QPalette::Text,
+                           palette().color(QPalette::Disabled, QPalette::WindowText));
         icon_ = iconForImage(*node.image, tinted_ ? secondary : palette());
         // A row is configured as it comes into sight: pixels made when shown are asked for here.
         if (node.image->madeWhenShown) node.image->madeWhenShown->shown();

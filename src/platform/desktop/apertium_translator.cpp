@@ -241,13 +241,27 @@ std::optional<std::string> ApertiumTranslator::analyse(const std::string& mode,
         logError(logAreas::translation, "the analyser of " + mode + " is not asked again: " + why);
         return std::nullopt;
     };
+    // One that had answered and then ended (killed, say by hand or for want of memory) is started again,
+    // once in the life of the translator, with a line that says so; one that ends again is given up.
+    const auto startsAgain = [&](const std::string& why) {
+        analysers_.erase(mode);
+        if (!analyserRestarts_.insert(mode).second) return false;
+        logLine(logAreas::translation,
+                "the analyser of " + mode + " had ended (" + why + "); it starts again");
+        return true;
+    };
     const std::size_t maxAnswer = 64 * input.size() + 64 * 1024;
-    // One that had answered before and has ended since (killed) is started once more for the text.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (cancelled.load()) return std::nullopt;
+        if (const auto found = analysers_.find(mode); found != analysers_.end() && found->second.process) {
+            if (found->second.stage != stage) {
+                // A mode file changed meanwhile names another analyser.
+                analysers_.erase(found);
+            } else if (found->second.process->hasEndedStage()) {
+                if (!startsAgain("it ended while it waited")) return fail("it ended again while it waited");
+            }
+        }
         auto& kept = analysers_[mode];
-        // A mode file changed meanwhile names another analyser.
-        if (kept.process && (kept.process->hasEndedStage() || kept.stage != stage)) kept = {};
         if (!kept.process) {
             std::string failure;
             kept.process = NullFlushPipeline::start({stage}, kEnvironment, &failure);
@@ -268,9 +282,8 @@ std::optional<std::string> ApertiumTranslator::analyse(const std::string& mode,
         const std::string failure = kept.process->failure();
         analysers_.erase(mode);
         if (cancelled.load()) return std::nullopt;
-        if (!hadAnswered || attempt == 1) return fail(failure);
-        logLine(logAreas::translation,
-                "the analyser of " + mode + " had ended (" + failure + "); it starts again");
+        if (!hadAnswered) return fail(failure);
+        if (!startsAgain(failure)) return fail(failure + ", again");
     }
     return std::nullopt;
 }

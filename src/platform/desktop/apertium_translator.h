@@ -64,8 +64,9 @@ class ApertiumTranslator : public Translator {
     // Each analyser is started once and kept running as the stages are (it loads its dictionary once):
     // only its first answer is bounded, by `startLimit`, whatever else the machine runs. None when no
     // installed mode from `source` starts with an analyser that works, or `cancelled` was set before it
-    // answered. An analyser that fails (cannot start, ends, does not answer its first text within the
-    // bound) is logged once, with why, and not asked again.
+    // answered. An analyser that had answered and then ends (killed) is started again once, with a line
+    // in the log; one that fails (cannot start, does not answer its first text within the bound, ends a
+    // second time) is logged once, with why, and not asked again.
     std::optional<AnalysedWords> analysedWords(const std::string& source, const std::string& target,
                                                const std::string& text, const std::atomic<bool>& cancelled,
                                                AnalyserStartLimit startLimit = {});
@@ -97,9 +98,9 @@ class ApertiumTranslator : public Translator {
     // pipelinesMutex_.
     std::optional<std::string> request(const std::string& mode, const std::string& input,
                                        const std::atomic<bool>& cancelled, std::size_t maxAnswer);
-    // The analyser's answer to a text in stream format, tried once more on a fresh one when one that
-    // had answered before has ended; none when cancelled or it failed (then remembered in
-    // analyserFailures_). Under pipelinesMutex_.
+    // The analyser's answer to a text in stream format, on a fresh one when one that had answered before
+    // has ended and none was started again for it yet; none when cancelled or it failed (then remembered
+    // in analyserFailures_). Under pipelinesMutex_.
     std::optional<std::string> analyse(const std::string& mode, const std::vector<std::string>& stage,
                                        const std::string& input, const std::atomic<bool>& cancelled,
                                        AnalyserStartLimit startLimit);
@@ -128,6 +129,8 @@ class ApertiumTranslator : public Translator {
     std::map<std::string, KeptAnalyser> analysers_;
     // The modes whose analyser failed, with why: not asked again.
     std::map<std::string, std::string> analyserFailures_;
+    // The modes whose analyser ended after it had answered and was started again: the next end gives it up.
+    std::set<std::string> analyserRestarts_;
     std::chrono::milliseconds idleLifetime_;
     std::chrono::steady_clock::time_point lastUse_;
     std::condition_variable idleChanged_;

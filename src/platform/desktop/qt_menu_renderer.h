@@ -192,8 +192,11 @@ class QtMenuRenderer : public QObject {
     void scrollAtArrow();
     // Closes the submenu this menu shows, with the submenus it shows in turn.
     void closeOpenSubmenu();
-    // A row picked by a click: the left button pressed on a plain row and released where it was
-    // pressed picks that row, whatever the menu did meanwhile (see pickPressedRow).
+    // A row picked by a click: the left button pressed on a row and released where it was pressed picks
+    // that row, whatever the menu did meanwhile (see pickPressedRow). Rows drawn by a widget are picked
+    // so too when the press reaches the menu (a rich title lets the pointer through); a widget that
+    // takes the button itself (the search field's row) keeps it. A row with a submenu, a disabled or
+    // hidden row and a separator are never picked this way.
     void rememberPress(const QMouseEvent& mouse);
     bool pickPressedRow(const QMouseEvent& mouse);
     // Paints the menu for `event` without letting its scroll arrows ask for another painting; see the

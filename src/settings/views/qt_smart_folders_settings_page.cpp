@@ -152,10 +152,12 @@ void QtBaseAddressListEditor::rebuildEntries() {
         field->setPlaceholderText(QString::fromStdString(texts_.placeholder));
         field->setAccessibleName(QString::fromStdString(texts_.placeholder));
         field->setText(QString::fromStdString(model_.entryText(list_, index)));
-        // Only the user's edits are sent: every one of them, as it happens.
+        // The user's edits are kept as typed, and the list is stored once the entry is done: Return, or
+        // the keyboard leaving the field (to another control, another window, or the page going).
         connect(field, &QLineEdit::textEdited, this, [this, index](const QString& text) {
             model_.setEntryText(list_, index, text.toStdString());
         });
+        connect(field, &QLineEdit::editingFinished, this, [this] { model_.entryDone(list_); });
         auto* remove = new QToolButton(entries_);
         remove->setIcon(removeIcon);
         remove->setAutoRaise(true);
@@ -251,6 +253,18 @@ QtSmartFoldersSettingsPage::QtSmartFoldersSettingsPage(const SettingsPageContext
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsPageScaffold(hero, content, this));
+}
+
+QtSmartFoldersSettingsPage::~QtSmartFoldersSettingsPage() {
+    // The model goes before the child widgets: a field that loses the keyboard as the window closes
+    // must not end its entry into it.
+    for (QtBaseAddressListEditor* editor : {ticketEditor_, pullRequestEditor_})
+        if (editor != nullptr)
+            for (QLineEdit* field : editor->fields()) field->blockSignals(true);
+}
+
+void QtSmartFoldersSettingsPage::pageWillDisappear() {
+    model_.pageWillDisappear();
 }
 
 void QtSmartFoldersSettingsPage::setEnabledMap(std::map<SmartFolderKind, bool> enabledMap) {

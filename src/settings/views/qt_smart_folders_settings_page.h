@@ -63,8 +63,11 @@ class QtBaseAddressListEditor : public QWidget {
 class QtSmartFoldersSettingsPage : public SettingsPage {
   public:
     explicit QtSmartFoldersSettingsPage(const SettingsPageContext& context, QWidget* parent = nullptr);
+    ~QtSmartFoldersSettingsPage() override;
 
     SmartFoldersSettingsPageView& model() { return model_; }
+    // An entry still being typed is stored.
+    void pageWillDisappear() override;
     // The root handed in a new switch map: every folder switch follows it.
     void setEnabledMap(std::map<SmartFolderKind, bool> enabledMap);
 

@@ -354,6 +354,39 @@ TEST_F(AchievementViews, TheStylingRunsOnALaterTurnAndOnlyForAWindowStillThere) 
     delete window;
 }
 
+// A window without a compositor is cut to the rounded frame by a mask of whole pixels: every pixel the
+// mask keeps is painted opaque, the frame's smooth edge included, so none shows the black of a window
+// without alpha (dark arcs along the corners). A translucent window keeps its clear corners instead.
+TEST_F(AchievementViews, EveryPixelTheMaskKeepsIsPaintedOpaqueAndATranslucentWindowHasClearCorners) {
+    for (const bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent ? "translucent" : "masked");
+        QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        if (translucent) window.setAttribute(Qt::WA_TranslucentBackground);
+        window.setFixedSize(AchievementDetailView::kWidth, AchievementDetailView::kHeight);
+        auto* view = new AchievementDetailView(
+            model("bookmark", 25, kStamp, false), [] {}, {}, &window);
+        ASSERT_TRUE(waitFor([&] { return view->windowStyleConfigurator()->styledCount() == 1; }));
+        EXPECT_EQ(window.mask().isEmpty(), translucent);
+        QImage painted(view->size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        view->render(&painted, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        if (translucent) {
+            EXPECT_EQ(qAlpha(painted.pixel(0, 0)), 0);
+            EXPECT_EQ(qAlpha(painted.pixel(view->width() - 1, view->height() - 1)), 0);
+            continue;
+        }
+        int partial = 0;
+        for (const QRect& rect : window.mask())
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    if (qAlpha(painted.pixel(x, y)) != 255) ++partial;
+        EXPECT_EQ(partial, 0) << "pixels under the mask that are not opaque";
+        // The corners themselves are cut.
+        EXPECT_FALSE(window.mask().contains(QPoint(0, 0)));
+        EXPECT_FALSE(window.mask().contains(QPoint(view->width() - 1, view->height() - 1)));
+    }
+}
+
 TEST_F(AchievementViews, TheDesktopPanelIsTitledAndSizedAndItsDismissClosesIt) {
     QtMainLoop loop;
     SimApplication application;

@@ -167,6 +167,37 @@ TEST(CustomMenuRowView, TextsShapedOnceDrawAsTextsShapedAtEveryPaint) {
     expectSame("another font", "Settings…", "");
 }
 
+// A command that cannot be used now (save the clipboard while it holds no text) is drawn as the rows
+// around it are, dimmed: its symbol takes the grey its title takes, not the full contrast of a usable row.
+TEST(CustomMenuRowView, ADisabledRowDrawsItsSymbolInItsTitlesGrey) {
+    app();
+    const auto darkestIn = [](const QImage& image, const QRect& area) {
+        int darkest = 255;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        return darkest;
+    };
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        ImmediateMenuHoverView view;
+        CustomMenuNode node = row("Save clipboard as snippet");
+        node.image = ImageRef{"plus.circle", nullptr, true, 16, 16};
+        node.isEnabled = enabled;
+        if (!enabled) node.command.reset();
+        view.configure(node);
+        view.resize(300, 24);
+        const QImage image = rendered(view);
+        const int symbol = darkestIn(image, QRect(10, 3, 18, 18));
+        const int title = darkestIn(image, QRect(37, 0, 200, 24));
+        ASSERT_LT(symbol, 230) << "a symbol is drawn";
+        if (enabled)
+            EXPECT_LT(title, symbol) << "a usable row's title is darker than its secondary symbol";
+        else
+            EXPECT_NEAR(symbol, title, 24) << "the symbol and the title share the disabled grey";
+    }
+}
+
 // A title the model cut in the middle is cut again at the same mark when the row is narrower (a panel
 // with a scroll bar): one gap, never two. A tool tip shows only what the row does not.
 TEST(CustomMenuRowView, ATitleIsCutOnceAndItsToolTipShowsOnlyWhatTheRowDoesNot) {

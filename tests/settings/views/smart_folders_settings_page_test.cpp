@@ -160,10 +160,13 @@ TEST(QtSmartFoldersSettingsPage, AddReplacesTheEmptyTextWithAFieldThatKeepsItsBl
     EXPECT_EQ(editor->removeButtons().front()->toolTip().toStdString(),
               texts::settingsTicketTrackerBasesRemove());
 
+    field->setFocus();
     typeText(field, QStringLiteral(" a.example.com "));
     EXPECT_EQ(field->text(), QStringLiteral(" a.example.com "));
-    // One list per keystroke, the last one trimmed.
-    EXPECT_EQ(fixture.ticketListsSent.size(), 1u + 15u);
+    // The keystrokes send nothing; Return sends the list once, trimmed.
+    EXPECT_EQ(fixture.ticketListsSent.size(), 1u);
+    pressKey(field, Qt::Key_Return);
+    EXPECT_EQ(fixture.ticketListsSent.size(), 2u);
     EXPECT_EQ(fixture.ticketListsSent.back(), std::vector<std::string>{"a.example.com"});
 
     editor->removeButtons().front()->setFocus();
@@ -187,6 +190,41 @@ TEST(QtSmartFoldersSettingsPage, TheListsStartFromTheRootsLists) {
     EXPECT_EQ(fields[0]->text(), QStringLiteral("https://git.example.com"));
     EXPECT_EQ(fields[1]->text(), QStringLiteral("https://code.example.org"));
     EXPECT_EQ(page->listEditor(BaseAddressList::pullRequest)->emptyText(), nullptr);
+}
+
+// Typing "not a url" stores nothing until the entry is done, then the list once: when the keyboard leaves
+// the field for another control, and when the page goes while a field is still being typed in.
+TEST(QtSmartFoldersSettingsPage, AnEntryIsSentOnceWhenTheKeyboardLeavesItOrThePageGoes) {
+    app();
+    SmartFoldersFixture fixture;
+    fixture.root->ticketTrackerBaseURLs = {"https://jira.example.com"};
+    auto page = fixture.makePage();
+    page->activateWindow();
+    QtBaseAddressListEditor* editor = page->listEditor(BaseAddressList::ticketTracker);
+    ASSERT_EQ(editor->fields().size(), 1u);
+    QLineEdit* field = editor->fields().front();
+    // The keyboard moves as the window system moves it: the focus events come once the window is active.
+    const auto focus = [](QWidget* widget) {
+        widget->setFocus(Qt::TabFocusReason);
+        return testing::processUntil([widget] { return QApplication::focusWidget() == widget; });
+    };
+    ASSERT_TRUE(focus(field));
+    field->selectAll();
+    typeText(field, QStringLiteral("not a url"));
+    EXPECT_TRUE(fixture.ticketListsSent.empty());
+    ASSERT_TRUE(focus(editor->addButton()));
+    EXPECT_EQ(fixture.ticketListsSent, (std::vector<std::vector<std::string>>{{"not a url"}}));
+    // Through the field and out again without a change: nothing more.
+    ASSERT_TRUE(focus(field));
+    ASSERT_TRUE(focus(editor->addButton()));
+    EXPECT_EQ(fixture.ticketListsSent.size(), 1u);
+
+    ASSERT_TRUE(focus(field));
+    field->end(false);
+    typeText(field, QStringLiteral(".example.com"));
+    page->pageWillDisappear();
+    EXPECT_EQ(fixture.ticketListsSent.back(), std::vector<std::string>{"not a url.example.com"});
+    EXPECT_EQ(fixture.ticketListsSent.size(), 2u);
 }
 
 }  // namespace
