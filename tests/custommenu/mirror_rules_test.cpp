@@ -72,8 +72,9 @@ TEST(MirrorRules, ShowsPresentsAndIndexesItemsOfTheStatusMenu) {
     m.addItem(attributed);  // 14
     auto emptyAttributed = item("kept title", MenuAction::openGeneralSettings);
     emptyAttributed->setAttributedTitle(AttributedTitle{"", ""});
-    m.addItem(emptyAttributed);        // 15
-    m.addItem(MenuItem::separator());  // 16: trailing
+    m.addItem(emptyAttributed);                                                      // 15
+    m.addItem(item(texts::menuHistoryLoading(), {}, historyLoadingItemTag, false));  // 16
+    m.addItem(MenuItem::separator());                                                // 17: trailing
 
     const std::vector<std::string> expected = {
         "root-1 Try the hint [hint]",
@@ -87,6 +88,7 @@ TEST(MirrorRules, ShowsPresentsAndIndexesItemsOfTheStatusMenu) {
         "root-13 lazy clip [standard] primary=pasteRecentSnippet lazy",
         "root-14 Styled title [standard] cmd=openGeneralSettings",
         "root-15 kept title [standard] cmd=openGeneralSettings",
+        "root-16 " + texts::menuHistoryLoading() + " [loading]",
     };
     EXPECT_EQ(f.dumpNodes(f.refreshed()), expected);
     EXPECT_EQ(f.hint, "Try the hint");
