@@ -112,7 +112,6 @@ class OpenStatusMenu {
     // is loading takes the change in, as the panel takes every change in while shown; other open menus
     // keep their rows until they open again. One refresh follows a burst of changes.
     void historyChanged();
-    bool hasPendingHistoryRefresh() const { return pendingHistoryRefresh_ != nullptr; }
 
     // --- keys typed into the open menu: the event, or nothing when it was taken
     std::optional<KeyEvent> handleMenuKeyDown(const KeyEvent& event);
