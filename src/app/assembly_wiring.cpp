@@ -36,7 +36,7 @@ CaptureAssembly::Callbacks captureCallbacks(const AssemblyLinks& links) {
     return CaptureAssembly::Callbacks{
         .historyDidChange =
             [l] {
-                if (l->menus) l->menus->scheduleCustomMenuRefreshAfterRecording();
+                if (l->menus) l->menus->historyDidChange();
             },
         .translateClipboard =
             [l](const SharedText& text, bool force) {

@@ -47,7 +47,7 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
                                    ports.menuItemViews},
           StatusMenuBuilder::Sources{
               .recentClipboard = [this]() -> const std::vector<RecentClipboardEntry>& {
-                  return peers_.capture.history().recentClipboard();
+                  return listedClips();
               },
               .smartFolderClipboard = [this]() -> const SmartFolderClipboard& {
                   return peers_.capture.history().smartFolderClipboard();
@@ -69,6 +69,7 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
                   [this] { return peers_.pasteRoad.translation().translatedClipboardText(); },
               .isTranslatingClipboard =
                   [this] { return peers_.pasteRoad.translation().isTranslatingClipboard(); },
+              .isHistoryLoading = [this] { return peers_.capture.history().isLoading(); },
           },
           menuRowHooks(),
           StatusMenuBuilder::Hooks{
@@ -80,7 +81,7 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
                   [this] {
                       const auto& history = peers_.capture.history();
                       clipImages_.beginMenuBuild(
-                          listedClipIds(history.recentClipboard(), history.smartFolderClipboard()));
+                          listedClipIds(listedClips(), history.smartFolderClipboard()));
                   }}),
       richTextReader_(ports.htmlConverter ? *ports.htmlConverter : unreadableHtml()),
       openMenu_(
@@ -272,13 +273,22 @@ void MenusAssembly::scheduleCustomMenuRefreshAfterRecording() {
     customMenu_.scheduleCustomMenuRefresh(false, shown, shown ? 0.0 : 0.06);
 }
 
+void MenusAssembly::historyDidChange() {
+    scheduleCustomMenuRefreshAfterRecording();
+    openMenu_.historyChanged();
+}
+
+const std::vector<RecentClipboardEntry>& MenusAssembly::listedClips() const {
+    const auto& history = peers_.capture.history();
+    return history.isLoading() ? history.clipsRecordedDuringLoad() : history.recentClipboard();
+}
+
 bool MenusAssembly::isCustomMenuUsable() const {
     return peers_.flags.isCustomMenuEnabled() && customMenu_.canShowPanel();
 }
 
 std::vector<RecentClipboardEntry> MenusAssembly::visibleRecentClipboard() const {
-    return ClipMenuRows(ports_.defaults, peers_.registry, {})
-        .visibleRecentClipboard(peers_.capture.history().recentClipboard());
+    return ClipMenuRows(ports_.defaults, peers_.registry, {}).visibleRecentClipboard(listedClips());
 }
 
 std::vector<Snippet> MenusAssembly::smartSortedSnippets(const std::vector<Snippet>& snippets) const {

@@ -84,6 +84,9 @@ class MenusAssembly {
     void learnClipboardText();
     // After a recording the custom panel refreshes: at once while it is shown, a moment later otherwise.
     void scheduleCustomMenuRefreshAfterRecording();
+    // The history changed (a copy recorded, the load ended): the panel refreshes as above, and an open
+    // status menu that says the history is loading takes the change in.
+    void historyDidChange();
     // The custom panel on a left click when it is on and can be shown.
     bool isCustomMenuUsable() const;
     // A key typed while the status menu or the custom panel is open; true when it pasted something.
@@ -105,6 +108,8 @@ class MenusAssembly {
 
   private:
     ClipMenuRows::Hooks menuRowHooks();
+    // The clips the menus list: while the history file is read, the copies made meanwhile.
+    const std::vector<RecentClipboardEntry>& listedClips() const;
     // A recognised image text arrived: the on-demand submenus are dropped so they show it, and the
     // shown panel reloads; else the closed menu is rebuilt, while an open native menu is left alone
     // (its next build shows the text).

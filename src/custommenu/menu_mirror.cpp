@@ -167,7 +167,7 @@ CustomMenuNodePresentation MenuMirror::presentation(const MenuItem& item, bool h
     using P = CustomMenuNodePresentation;
     if (item.tag() == entryItemTag) return hasImagePreview ? P::imagePreview() : P::multilinePreview();
     if (item.tag() == translationItemTag && item.isEnabled()) return P::multilinePreview();
-    if (item.tag() == recognizingItemTag) return P::loading();
+    if (item.tag() == recognizingItemTag || item.tag() == historyLoadingItemTag) return P::loading();
     const auto& title = item.title();
     const auto openHint = sources_.openMenuHintText ? sources_.openMenuHintText() : std::nullopt;
     if (openHint && title == *openHint) return P::hint();

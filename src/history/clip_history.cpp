@@ -28,6 +28,15 @@ bool contains(const std::vector<ClipboardAutoTag>& tags, ClipboardAutoTag tag) {
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
+// A new clip's tags: the image tag and the capture's own tags before the tags of its text.
+std::vector<ClipboardAutoTag> clipTags(std::vector<ClipboardAutoTag> textTags, bool isImage,
+                                       const std::vector<ClipboardAutoTag>& extraTags) {
+    if (isImage) textTags.insert(textTags.begin(), ClipboardAutoTag::image);
+    for (auto it = extraTags.rbegin(); it != extraTags.rend(); ++it)
+        if (!contains(textTags, *it)) textTags.insert(textTags.begin(), *it);
+    return textTags;
+}
+
 }  // namespace
 
 ClipHistory::ClipHistory(MainLoop& loop, UserDefaults& defaults, const SmartPluginRegistry& registry,
@@ -106,6 +115,8 @@ std::shared_ptr<const QImage> ClipHistory::clipboardImage(const RecentClipboardE
 
 std::optional<RecentClipboardEntry> ClipHistory::recentEntry(const Uuid& id) const {
     for (const auto& e : recentClipboard_)
+        if (e.id == id) return e;
+    for (const auto& e : clipsRecordedDuringLoad_)
         if (e.id == id) return e;
     for (const auto& [kind, list] : smartFolderClipboard_)
         for (const auto& e : list)
@@ -193,7 +204,8 @@ void ClipHistory::recordClipboardEntry(
     std::optional<std::string> sourceAppBundleIdentifier, const std::vector<ClipboardAutoTag>& extraTags,
     std::optional<std::vector<ClipboardAutoTag>> textTags, std::optional<std::size_t> characterCount,
     std::optional<Date> copiedAt) {
-    DeferredRecord record{text,
+    DeferredRecord record{Uuid::random(),
+                          text,
                           std::move(payloadItems),
                           std::move(imagePNGData),
                           std::move(sourceAppName),
@@ -205,10 +217,35 @@ void ClipHistory::recordClipboardEntry(
                           loop_.now()};
     // Recorded once the file's clips are in place: it goes above them, and it is compared with them.
     if (loading_) {
+        listRecordedDuringLoad(record);
         recordedDuringLoad_.push_back(std::move(record));
+        if (hooks_.scheduleMenuRefreshAfterRecording) hooks_.scheduleMenuRefreshAfterRecording();
         return;
     }
     recordEntry(std::move(record));
+}
+
+void ClipHistory::listRecordedDuringLoad(DeferredRecord& record) {
+    // Found once: the recording at the load's end takes them.
+    if (!record.textTags) record.textTags = detectAutoTags(record.text);
+    RecentClipboardEntry entry;
+    entry.id = record.id;
+    entry.text = record.text;
+    entry.payloadItems = record.payloadItems;
+    entry.imagePNGData = record.imagePNGData;
+    entry.autoTags = clipTags(*record.textTags, entry.isImage(), record.extraTags);
+    entry.sourceAppName = record.sourceAppName;
+    entry.sourceAppBundleIdentifier = record.sourceAppBundleIdentifier;
+    entry.copiedAt = record.copiedAt.value_or(record.recordedAt);
+    // A copy made again during the load is listed once, as its recording will keep it.
+    const HashedKey key = hashedKey(std::string_view(entry.text));
+    std::erase_if(clipsRecordedDuringLoad_, [&](const RecentClipboardEntry& e) {
+        if (e.isImage() != entry.isImage()) return false;
+        if (entry.isImage()) return std::ranges::equal(e.imagePNGData->bytes(), entry.imagePNGData->bytes());
+        return sameStorageKey(hashedKey(std::string_view(e.text)), key);
+    });
+    clipsRecordedDuringLoad_.insert(placeFor(clipsRecordedDuringLoad_, entry, record.copiedAt.has_value()),
+                                    std::move(entry));
 }
 
 void ClipHistory::recordEntry(DeferredRecord record) {
@@ -217,10 +254,8 @@ void ClipHistory::recordEntry(DeferredRecord record) {
     const SharedText& text = record.text;
     auto& imagePNGData = record.imagePNGData;
     const auto& copiedAt = record.copiedAt;
-    auto tags = record.textTags ? std::move(*record.textTags) : detectAutoTags(text);
-    if (imagePNGData) tags.insert(tags.begin(), ClipboardAutoTag::image);
-    for (auto it = record.extraTags.rbegin(); it != record.extraTags.rend(); ++it)
-        if (!contains(tags, *it)) tags.insert(tags.begin(), *it);
+    auto tags = clipTags(record.textTags ? std::move(*record.textTags) : detectAutoTags(text),
+                         imagePNGData.has_value(), record.extraTags);
 
     // A text clip's key is its text: looked at in place, never copied.
     const std::string imageKey = imagePNGData ? storageKeyFor(text, imagePNGData) : std::string();
@@ -252,7 +287,7 @@ void ClipHistory::recordEntry(DeferredRecord record) {
     });
 
     RecentClipboardEntry entry;
-    entry.id = Uuid::random();
+    entry.id = record.id;
     entry.text = text;
     entry.payloadItems = std::move(record.payloadItems);
     sharePayloadPlainText(entry.payloadItems, entry.text);
@@ -629,6 +664,7 @@ void ClipHistory::adoptLoadedHistory(LoadedHistory loaded, Date readAt) {
             });
     }
     // In the order they were made, above the file's clips.
+    clipsRecordedDuringLoad_.clear();
     for (auto& record : std::exchange(recordedDuringLoad_, {})) recordEntry(std::move(record));
     if (std::exchange(persistAfterLoad_, false)) scheduleHistoryPersist();
     // Said once the rows can show the file's clips, for whoever waits for them.

@@ -89,6 +89,11 @@ class ClipHistory : public PinnableHistory {
     // replace the file's clips.
     void startLoadingClipboardHistory();
     bool isLoading() const { return loading_ != nullptr; }
+    // The copies recorded while the launch's load runs, newest first, as rows can show them before the
+    // file's clips are in place; each keeps its id once recorded. Empty once the load has ended.
+    const std::vector<RecentClipboardEntry>& clipsRecordedDuringLoad() const {
+        return clipsRecordedDuringLoad_;
+    }
     // Runs `then` once the file's clips are in place: now, unless a load is under way.
     void whenLoaded(std::function<void()> then);
     // A load under way ends now: waits for the read, then puts the clips in place (a quit during the load).
@@ -174,6 +179,7 @@ class ClipHistory : public PinnableHistory {
 
     // A copy recorded while the history loads, with the time it was recorded at.
     struct DeferredRecord {
+        Uuid id;
         SharedText text;
         std::vector<ClipboardSnapshotItem> payloadItems;
         std::optional<SharedBytes> imagePNGData;
@@ -188,6 +194,8 @@ class ClipHistory : public PinnableHistory {
     // A load's result, handed from the queue that reads the file to the main thread.
     struct PendingLoad;
     void recordEntry(DeferredRecord record);
+    // Lists a copy made during the load among the clips the rows show until the load ends.
+    void listRecordedDuringLoad(DeferredRecord& record);
     // Forgets the history held, before a load.
     void beginLoad();
     // Puts what the file held in place, then records the copies that waited.
@@ -225,6 +233,8 @@ class ClipHistory : public PinnableHistory {
     // While the launch's load runs.
     std::shared_ptr<PendingLoad> loading_;
     std::vector<DeferredRecord> recordedDuringLoad_;
+    // The same copies as clips, for the rows: one for each copy, the newest first.
+    std::vector<RecentClipboardEntry> clipsRecordedDuringLoad_;
     std::vector<std::function<void()>> afterLoad_;
     // A change asked for a write during the load.
     bool persistAfterLoad_ = false;

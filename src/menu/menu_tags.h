@@ -11,5 +11,7 @@ inline constexpr int entryItemTag = 4101;
 inline constexpr int translationItemTag = 4102;
 // The row shown while an image's text is being recognised.
 inline constexpr int recognizingItemTag = 4103;
+// The row of the recent clips that says the history is still being read.
+inline constexpr int historyLoadingItemTag = 4104;
 
 }  // namespace corvane

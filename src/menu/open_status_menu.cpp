@@ -99,6 +99,8 @@ void OpenStatusMenu::menuWillOpen(Menu& menu) {
 
 void OpenStatusMenu::menuDidClose(Menu& menu) {
     if (&menu != &rootMenu()) return;
+    if (pendingHistoryRefresh_) pendingHistoryRefresh_->cancel();
+    pendingHistoryRefresh_.reset();
     builder().timing().logMenuClose();
     builder().setRootMenuIsOpen(false);
     ++warmupGeneration_;
@@ -428,6 +430,26 @@ void OpenStatusMenu::refreshMenuSearch() {
     updateOptionMode();
     if (builder().isOptionModeActiveInOpenMenu()) addPlaceholderSubmenus(rootMenu());
     if (hooks_.focusMenuSearchField) hooks_.focusMenuSearchField();
+}
+
+// --- the history
+
+void OpenStatusMenu::historyChanged() {
+    if (!builder().rootMenuIsOpen() || !builder().showsHistoryLoading()) return;
+    scheduleWorkItem(
+        ports_.loop, pendingHistoryRefresh_,
+        [this, alive = liveness_.weak()] {
+            if (alive.expired()) return;
+            pendingHistoryRefresh_.reset();
+            if (!builder().rootMenuIsOpen()) return;
+            // The rows below the search row are made again; the field keeps its text, and the keyboard
+            // stays where the user left it.
+            emptyAdvancedMenuItemCache();
+            builder().applyMenuSearch();
+            updateOptionMode();
+            if (builder().isOptionModeActiveInOpenMenu()) addPlaceholderSubmenus(rootMenu());
+        },
+        0);
 }
 
 bool OpenStatusMenu::routeTypingToSearchField(const KeyEvent& event) {

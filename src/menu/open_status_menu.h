@@ -107,6 +107,12 @@ class OpenStatusMenu {
     // focus; queued after each change of the query.
     void refreshMenuSearch();
 
+    // --- the history
+    // The history changed (a copy recorded, the load ended). An open menu whose rows say that the history
+    // is loading takes the change in, as the panel takes every change in while shown; other open menus
+    // keep their rows until they open again. One refresh follows a burst of changes.
+    void historyChanged();
+
     // --- keys typed into the open menu: the event, or nothing when it was taken
     std::optional<KeyEvent> handleMenuKeyDown(const KeyEvent& event);
 
@@ -138,6 +144,7 @@ class OpenStatusMenu {
     Hooks hooks_;
     std::uint64_t warmupGeneration_ = 0;
     WorkItemPtr pendingWarmupWorkItem_;
+    WorkItemPtr pendingHistoryRefresh_;
     std::unordered_map<std::string, std::string> suppressedMenuTooltipsByKey_;
     std::optional<MonitorToken> menuShortcutMonitor_;
     std::optional<MonitorToken> modifierFlagsMonitor_;

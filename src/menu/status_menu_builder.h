@@ -62,6 +62,9 @@ class StatusMenuBuilder {
         std::function<bool()> clipboardHoldsText = nullptr;
         std::function<std::optional<SharedText>()> translatedClipboardText;
         std::function<bool()> isTranslatingClipboard;
+        // Whether the history file is still being read: the recent clips are then the copies made
+        // meanwhile, and the clip section says that the rest is loading rather than that there are none.
+        std::function<bool()> isHistoryLoading = nullptr;
     };
     struct Hooks {
         std::function<void()> expireTimedPins;
@@ -176,6 +179,10 @@ class StatusMenuBuilder {
     MenuHints& hints() { return hints_; }
     MenuTiming& timing() { return timing_; }
 
+    // Whether the status menu's rows were last built while the history was loading: they say so, and an
+    // open menu takes the history's changes in until it shows the whole history.
+    bool showsHistoryLoading() const { return showsHistoryLoading_; }
+
     bool rootMenuIsOpen() const { return rootMenuIsOpen_; }
     void setRootMenuIsOpen(bool open) { rootMenuIsOpen_ = open; }
     MenuVariant currentMenuVariant() const { return currentMenuVariant_; }
@@ -261,6 +268,7 @@ class StatusMenuBuilder {
     std::weak_ptr<MenuActionTarget> target_;
     std::weak_ptr<MenuDelegate> delegate_;
     bool rootMenuIsOpen_ = false;
+    bool showsHistoryLoading_ = false;
     MenuVariant currentMenuVariant_ = MenuVariant::main;
     bool isOptionModeActiveInOpenMenu_ = false;
     std::string menuSearchQuery_;

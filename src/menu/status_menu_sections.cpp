@@ -164,13 +164,23 @@ void StatusMenuBuilder::appendClipSection(const BuildState& build) {
     menu_->addItem(disabledRow(texts::menuClipsHeader()));
     const auto& history = sources_.recentClipboard();
     const auto visible = filteredRecentClipboard(rows_.visibleRecentClipboard(history), build.query, rows_);
-    if (visible.empty()) {
+    // The file's clips are not in place yet: whatever the copies made meanwhile are, the section neither
+    // says there are none nor that none match.
+    const bool loading = sources_.isHistoryLoading && sources_.isHistoryLoading();
+    if (!buildingDetached_) showsHistoryLoading_ = loading;
+    if (visible.empty() && !loading) {
         // A query that matches only older clips still reads as no match: the overflow row goes too.
         menu_->addItem(makeHeaderItem());
         return;
     }
     for (std::size_t i = 0; i < visible.size(); ++i)
         menu_->addItem(clipRow(build, visible[i], static_cast<int>(i)));
+    if (loading) {
+        // Where the file's clips will stand: below the copies made meanwhile.
+        auto row = disabledRow(texts::menuHistoryLoading());
+        row->setTag(historyLoadingItemTag);
+        menu_->addItem(row);
+    }
 
     const auto overflow = filteredRecentClipboard(rows_.overflowRecentClipboard(history), build.query, rows_);
     if (overflow.empty()) return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app_fixture.h"
+#include "base/files.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "menu/menu_tags.h"
@@ -30,6 +31,10 @@ TEST(StatusMenuApp, OpeningTheStatusMenuRebuildsItFromTheCopiesMade) {
     sim.defaults.set("menuSearchEnabled", false);
     auto app = sim.makeApp();
     app->applicationDidFinishLaunching();
+    // Built before the history file was looked at; once it has been, there is nothing in it.
+    EXPECT_EQ(topTitles(*app->menu())[1], texts::menuHistoryLoading());
+    sim.advance(0.1);
+    app->menus().rebuildMenu();
     EXPECT_EQ(topTitles(*app->menu())[1], "No clips yet");
 
     for (const char* text : {"first", "second"}) {
@@ -55,6 +60,75 @@ TEST(StatusMenuApp, OpeningTheStatusMenuRebuildsItFromTheCopiesMade) {
 
     sim.menuPresenter.simulateDismiss();
     EXPECT_FALSE(app->menus().statusMenu().rootMenuIsOpen());
+}
+
+// The clip section's rows, below the header and above the save row, of the status menu or the panel.
+std::vector<std::string> clipSection(const std::vector<std::string>& titles) {
+    const auto header = std::find(titles.begin(), titles.end(), texts::menuClipsHeader());
+    const auto save = std::find(header, titles.end(), texts::menuAddClipboard());
+    if (header == titles.end() || save == titles.end()) return {"(no clip section)"};
+    return std::vector<std::string>(header + 1, save);
+}
+
+std::vector<std::string> panelTitles(AppDelegate& app) {
+    std::vector<std::string> out;
+    for (const auto& node : app.menus().customMenu().cachedCustomMenuNodes()) out.push_back(node.title);
+    return out;
+}
+
+// While the history file is read, the status menu and the panel list the copies made meanwhile above a
+// row that says the history is loading, never that there are no clips; a status menu open when the load
+// ends takes the file's clips in, with the search row or without it.
+TEST(StatusMenuApp, MenusListTheCopiesMadeWhileTheHistoryLoadsAndAnOpenMenuTakesTheLoadedClipsIn) {
+    for (const bool search : {true, false}) {
+        SCOPED_TRACE(search ? "with the search row" : "without the search row");
+        SimApp sim;
+        std::filesystem::create_directories(sim.dataFolder());
+        ASSERT_TRUE(writeFileAtomically(sim.historyFile(), R"({"entries":[
+          {"id":"11111111-0000-4000-8000-000000000001","text":"old one","autoTags":[],"copiedAt":2,"pinned":false,"usageCount":0},
+          {"id":"11111111-0000-4000-8000-000000000002","text":"old two","autoTags":[],"copiedAt":1,"pinned":false,"usageCount":0}
+        ]})"));
+        sim.defaults.set("menuSearchEnabled", search);
+        auto app = sim.launchWithoutHintsOrTranslation();
+        ASSERT_TRUE(app->history().isLoading());
+        // Every queue but the one the history is read on runs.
+        const auto runAllButTheLoad = [&](double seconds) {
+            for (int i = 0; i < static_cast<int>(seconds / 0.01); ++i) {
+                sim.loop.advance(0.01);
+                for (auto* q : sim.queues)
+                    if (q->label() != CaptureAssembly::kHistoryWriteQueueLabel) q->drain();
+                sim.loop.runPending();
+            }
+        };
+        const std::string loading = texts::menuHistoryLoading();
+
+        sim.menuPresenter.popUp(app->menu(), {});
+        EXPECT_EQ(clipSection(topTitles(*app->menu())), (std::vector<std::string>{loading}));
+        // A copy made while the menu is open joins it, and the panel's rows.
+        sim.pasteboard.simulateCopyString("copy one");
+        runAllButTheLoad(0.5);
+        ASSERT_TRUE(app->history().isLoading());
+        EXPECT_EQ(clipSection(topTitles(*app->menu())), (std::vector<std::string>{"copy one", loading}));
+        EXPECT_EQ(clipSection(panelTitles(*app)), (std::vector<std::string>{"copy one", loading}));
+        const auto copyRow = [&]() -> MenuItemPtr {
+            for (const auto& item : app->menu()->items())
+                if (item->title() == "copy one") return item;
+            return nullptr;
+        };
+        ASSERT_TRUE(copyRow());
+        const auto namedWhileLoading = copyRow()->representedString();
+
+        // The load ends with the menu still open: it shows the file's clips below the copy.
+        sim.advance(0.5);
+        ASSERT_FALSE(app->history().isLoading());
+        ASSERT_TRUE(app->menus().statusMenu().rootMenuIsOpen());
+        const std::vector<std::string> loaded{"copy one", "old one", "old two"};
+        EXPECT_EQ(clipSection(topTitles(*app->menu())), loaded);
+        EXPECT_EQ(clipSection(panelTitles(*app)), loaded);
+        // The row made while the history loaded named the clip the copy became.
+        EXPECT_EQ(namedWhileLoading, app->history().recentClipboard().front().id.uuidString());
+        sim.menuPresenter.simulateDismiss();
+    }
 }
 
 // Text on the clipboard before the launch is no copy of this session and is never recorded, yet the rows

@@ -74,7 +74,8 @@ TEST(MirrorRules, ShowsPresentsAndIndexesItemsOfTheStatusMenu) {
     emptyAttributed->setAttributedTitle(AttributedTitle{"", ""});
     m.addItem(emptyAttributed);               // 15
     m.addItem(item("Header", {}, 0, false));  // 16: disabled without an action
-    m.addItem(MenuItem::separator());         // 17: trailing
+    m.addItem(item(texts::menuHistoryLoading(), {}, historyLoadingItemTag, false));  // 17
+    m.addItem(MenuItem::separator());                                                // 18: trailing
 
     const std::vector<std::string> expected = {
         "root-1 Try the hint [hint]",
@@ -89,6 +90,7 @@ TEST(MirrorRules, ShowsPresentsAndIndexesItemsOfTheStatusMenu) {
         "root-14 Styled title [standard] cmd=openGeneralSettings",
         "root-15 kept title [standard] cmd=openGeneralSettings",
         "root-16 Header [header]",
+        "root-17 " + texts::menuHistoryLoading() + " [loading]",
     };
     EXPECT_EQ(f.dumpNodes(f.refreshed()), expected);
     EXPECT_EQ(f.hint, "Try the hint");

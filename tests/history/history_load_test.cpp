@@ -102,6 +102,40 @@ TEST_F(HistoryLoadTest, CopiesMadeDuringTheLoadGoAboveTheFilesClipsInOrderAndNot
     EXPECT_EQ(written, texts());
 }
 
+// The copies made while the file is read are listed for the rows as they come, newest first and once
+// each (a picture copied twice too), with the menus told of each; recorded at the load's end, they keep
+// the ids the rows named them by, and the list is empty.
+TEST_F(HistoryLoadTest, CopiesMadeDuringTheLoadAreListedForTheRowsUnderTheIdsTheyKeep) {
+    history->startLoadingClipboardHistory();
+    const Bytes png = bytesFromString("another picture");
+    record("new A");
+    loop.advance(0.2);
+    recordImage(png);
+    record("new B");
+    recordImage(png);
+    record("new A");
+    std::vector<std::string> listed;
+    for (const auto& e : history->clipsRecordedDuringLoad())
+        listed.push_back(e.isImage() ? "picture" : std::string(std::string_view(e.text)));
+    EXPECT_EQ(listed, (std::vector<std::string>{"new A", "picture", "new B"}));
+    EXPECT_EQ(menuRefreshes, 5);
+    const auto& clips = history->clipsRecordedDuringLoad();
+    ASSERT_EQ(clips.size(), 3u);
+    EXPECT_EQ(clips[1].autoTags.front(), ClipboardAutoTag::image);
+    const Uuid idA = clips[0].id;
+    const Uuid idB = clips[2].id;
+    // A row picked now finds its clip.
+    ASSERT_TRUE(history->recentEntry(idA));
+    EXPECT_EQ(std::string_view(history->recentEntry(idA)->text), "new A");
+
+    queue.drain();
+    loop.advance(0);
+    EXPECT_TRUE(history->clipsRecordedDuringLoad().empty());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"new A", "", "new B", "old 1", "old 2", ""}));
+    EXPECT_EQ(find("new A")->id, idA);
+    EXPECT_EQ(find("new B")->id, idB);
+}
+
 // A quit during the load waits for it: the file's clips and the copies made meanwhile are written
 // together, and the load's own ending, come later, changes nothing.
 TEST_F(HistoryLoadTest, AQuitDuringTheLoadWritesTheFilesClipsWithTheCopiesMadeMeanwhile) {

@@ -33,6 +33,8 @@ struct StatusMenuFixture : RowsFixture {
     std::optional<std::string> pasteboardText;
     std::optional<std::string> translatedText;
     bool translating = false;
+    // The history file still being read: `history` holds the copies made meanwhile.
+    bool historyLoading = false;
     bool timingOn = false;
     int expiredPins = 0;
     std::size_t nextRandom = 0;  // the index every random choice takes
@@ -70,6 +72,7 @@ struct StatusMenuFixture : RowsFixture {
                 .currentPasteboardTrimmedString = [this] { return pasteboardText; },
                 .translatedClipboardText = [this] { return translatedText; },
                 .isTranslatingClipboard = [this] { return translating; },
+                .isHistoryLoading = [this] { return historyLoading; },
             },
             baseHooks(),
             StatusMenuBuilder::Hooks{.expireTimedPins = [this] { ++expiredPins; },

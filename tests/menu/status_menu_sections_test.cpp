@@ -36,6 +36,51 @@ TEST(StatusMenuSections, NoClipsShowsThePlaceholderAndTheSaveRowFollowsTheClipbo
     }
 }
 
+// While the history file is read, the clip section lists the copies made meanwhile above a disabled row
+// that says the rest is loading: never that there are no clips, nor that none match a query, as the
+// file's clips may. Once loaded, an empty history says so again.
+TEST(StatusMenuSections, WhileTheHistoryLoadsTheCopiesMadeMeanwhileStandAboveTheLoadingRow) {
+    const std::string loading = texts::menuHistoryLoading() + "  {off tag=4104}";
+    const std::string save = "Save clipboard as snippet  {off addFromClipboard img=plus.circle}";
+    struct Case {
+        const char* name;
+        bool loading;
+        int copies;
+        std::string query;
+        std::vector<std::string> rows;  // from the header to the save row
+    };
+    const std::vector<Case> cases = {
+        {"loading, no copy yet", true, 0, "", {"Recent clips  {off}", loading, save}},
+        {"loading, two copies made meanwhile",
+         true,
+         2,
+         "",
+         {"Recent clips  {off}", "clip 1  {pasteRecentSnippet id=C1 key=Super+1 tag=4101}",
+          "clip 2  {pasteRecentSnippet id=C2 key=Super+2 tag=4101}", loading, save}},
+        {"loading, a query no copy matches", true, 2, "harbour", {"Recent clips  {off}", loading, save}},
+        {"loading, a query a copy matches",
+         true,
+         2,
+         "clip 2",
+         {"Recent clips  {off}", "clip 2  {pasteRecentSnippet id=C2 key=Super+1 tag=4101}", loading, save}},
+        {"loaded, empty", false, 0, "", {"Recent clips  {off}", "No clips yet  {off}", save}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatusMenuFixture f;
+        f.historyLoading = c.loading;
+        f.history = textClips(c.copies);
+        f.defaults.set("menuSearchEnabled", !c.query.empty());
+        f.builder->setMenuSearchQuery(c.query);
+        auto rows = f.rebuiltDump(0);
+        const auto header = std::find(rows.begin(), rows.end(), "Recent clips  {off}");
+        const auto end = std::find(header, rows.end(), save);
+        ASSERT_NE(end, rows.end());
+        EXPECT_EQ(std::vector<std::string>(header, end + 1), c.rows);
+        EXPECT_EQ(f.builder->showsHistoryLoading(), c.loading);
+    }
+}
+
 TEST(StatusMenuSections, AQueryMatchingOnlyOlderClipsShowsNoMatchesAndNoOverflowRow) {
     StatusMenuFixture f;
     f.history = textClips(8);
