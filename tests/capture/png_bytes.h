@@ -145,11 +145,14 @@ inline Bytes zeroRgba16Png(std::uint32_t width, std::uint32_t height, bool inter
     return png;
 }
 
-// A PNG of `width` × `height` RGBA pixels of noise, 8 bits a channel: fine detail that, as in a photo,
-// no compressor makes much smaller, so its data is stored uncompressed (a 7000 × 7000 picture is
-// 196 MB) in IDAT chunks of 1 MiB, as encoders cut them. Made in a moment, in the file's memory alone.
-inline Bytes noiseRgbaPng(std::uint32_t width, std::uint32_t height, std::uint64_t seed = 1) {
-    const std::size_t rowBytes = 1 + std::size_t(width) * 4;
+// A PNG of `width` × `height` pixels of noise: fine detail that, as in a photo, no compressor makes much
+// smaller, so its data is stored uncompressed (a 7000 × 7000 RGBA picture is 196 MB, a 6400 × 6400 RGB one
+// at 16 bits a channel 246 MB) in IDAT chunks of 1 MiB, as encoders cut them. Made in a moment, in the
+// file's memory alone. `colourType` is PNG's: 2 for RGB, 6 for RGBA.
+inline Bytes noisePng(std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth,
+                      std::uint8_t colourType, std::uint64_t seed = 1) {
+    const std::size_t channels = colourType == 6 ? 4 : 3;
+    const std::size_t rowBytes = 1 + std::size_t(width) * channels * (bitDepth / 8);
     const std::size_t raw = rowBytes * height;
     constexpr std::size_t kStored = 65535;  // the most one stored deflate block holds
     constexpr std::size_t kChunk = std::size_t(1) << 20;
@@ -174,8 +177,8 @@ inline Bytes noiseRgbaPng(std::uint32_t width, std::uint32_t height, std::uint64
                        std::uint8_t(height >> 16),
                        std::uint8_t(height >> 8),
                        std::uint8_t(height),
-                       8,
-                       6,
+                       bitDepth,
+                       colourType,
                        0,
                        0,
                        0};
@@ -231,6 +234,11 @@ inline Bytes noiseRgbaPng(std::uint32_t width, std::uint32_t height, std::uint64
     chunkHead(0, "IEND");
     chunkEnd(out.size() - 4);
     return out;
+}
+
+// RGBA noise at 8 bits a channel (see noisePng).
+inline Bytes noiseRgbaPng(std::uint32_t width, std::uint32_t height, std::uint64_t seed = 1) {
+    return noisePng(width, height, 8, 6, seed);
 }
 
 // A PNG file made here byte by byte, for the faults an encoder never makes: the header's fields as
