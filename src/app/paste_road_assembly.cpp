@@ -1,6 +1,7 @@
 #include "app/paste_road_assembly.h"
 
 #include "app/clipboard_text.h"
+#include "base/log.h"
 #include "base/text.h"
 #include "menu/panel_placement.h"
 
@@ -77,14 +78,23 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                    .settleClipboardCaptures = [this](std::function<void(bool)> then) {
                        // The clip to paste is chosen once a copy made a moment ago is recorded, or once the
                        // wait for it has ended.
-                       newestCopyPaste_.choose([then = std::move(then)](NewestCopyPaste::Paste paste) {
-                           then(paste == NewestCopyPaste::Paste::clipboardAsItIs);
+                       chooseNewest([this, then = std::move(then)](const NewestChoice& choice) {
+                           answering_ = choice;
+                           then(choice.paste == NewestCopyPaste::Paste::copyInCheck);
+                           answering_.reset();
                        });
                    },
-                   // The clip chosen once the captures settled (NewestCopyPaste): pasted as it is.
+                   // The clip chosen once the captures settled (NewestCopyPaste), its write within the wait
+                   // the choice had.
                    .pasteEntry = [this](const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
-                          bool plainText) { pasteClip(entry, withEdit, keepClipboard, plainText, {}); },
-                   .pastePresentContent = [this](bool) { pasteEngine_.pastePresentContent(); },
+                          bool plainText) {
+                       pasteClip(entry, withEdit, keepClipboard, plainText, {},
+                                 answering_ ? std::optional<Date>(answering_->waitEnds) : std::nullopt);
+                   },
+                   .pastePresentContent = [this](bool keepClipboard) {
+                       pastePresentContent(answering_ ? answering_->changeCount : ports_.pasteboard.changeCount(),
+                                           keepClipboard, {});
+                   },
                }),
       keyboardLayouts_(
           ports.defaults, ports.keyboardInputSources,
@@ -130,8 +140,9 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                              achievements},
           PasteEngine::Hooks{
               .adoptPasteboardChangeCount = [this](std::int64_t count) { capture_.pasteboardMonitor().adoptPasteboardChangeCount(count); },
-              .beforeOwnWrite = [this](const PasteboardSnapshot* read, std::function<void()> then) {
-                  capture_.pasteboardMonitor().beforeOwnWrite(read, std::move(then));
+              .beforeOwnWrite = [this](const PasteboardSnapshot* read, std::optional<Date> waitEnds,
+                                       std::function<void()> then) {
+                  capture_.pasteboardMonitor().beforeOwnWrite(read, std::move(then), waitEnds);
               },
               .markPasteboardChangeIgnored = [this](std::int64_t count) { capture_.pasteboardMonitor().markPasteboardChangeIgnored(count); },
               .readClipboardToKeep = [this](PasteEngine::Hooks::ContentReadHandler then) {
@@ -233,10 +244,6 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               }
               return NewestCopyPaste::PresentCopy::ended;
           },
-          .settleCaptures = [this](std::function<void()> then) {
-              // The paste writes over the clipboard: a copy not read yet is read now, on the capture queue.
-              capture_.pasteboardMonitor().beforeOwnWrite(nullptr, std::move(then));
-          },
           .whenReadEnds = [this](double seconds, std::function<void()> then) {
               capture_.pasteboardMonitor().whenPresentCopyReadEnds(seconds, std::move(then));
           },
@@ -257,30 +264,58 @@ void PasteRoadAssembly::pasteEntry(const RecentClipboardEntry& entry, bool withE
     const auto& history = capture_.history().recentClipboard();
     // The first row picked while a newer copy is still on its way to the history (its read under way,
     // or its picture being checked): a copy read and accepted, whose picture is still checked once the
-    // wait is over, is the newest and is pasted from the clipboard as it is; otherwise the row picked.
+    // wait is over, is the newest and is pasted from the capture's read of it; otherwise the row picked.
     // A copy not adopted yet is read by the paste's own write, before it (nothing else asks its owner).
     using Read = PasteboardMonitor::PresentCopyRead;
     const Read read = capture_.pasteboardMonitor().presentCopyRead();
     if (!withEdit && !plainText && !history.empty() && history.front().id == entry.id &&
         (read == Read::underWay || read == Read::acceptedInCheck)) {
-        newestCopyPaste_.choose([this, alive = liveness_.weak(), entry, keepClipboard,
-                                 done = std::move(done)](NewestCopyPaste::Paste paste) mutable {
+        chooseNewest([this, alive = liveness_.weak(), entry, keepClipboard,
+                      done = std::move(done)](const NewestChoice& choice) mutable {
             if (alive.expired()) return;
-            if (paste == NewestCopyPaste::Paste::clipboardAsItIs)
-                return pasteEngine_.pastePresentContent(std::move(done));
-            pasteClip(entry, false, keepClipboard, false, std::move(done));
+            if (choice.paste == NewestCopyPaste::Paste::copyInCheck)
+                return pastePresentContent(choice.changeCount, keepClipboard, std::move(done));
+            pasteClip(entry, false, keepClipboard, false, std::move(done), choice.waitEnds);
         });
         return;
     }
     pasteClip(entry, withEdit, keepClipboard, plainText, std::move(done));
 }
 
+void PasteRoadAssembly::chooseNewest(std::function<void(const NewestChoice&)> then) {
+    // Chosen once the copy's read has ended or its wait is over: the write that follows waits no more.
+    newestCopyPaste_.choose([this, then = std::move(then)](NewestCopyPaste::Paste paste) {
+        then(NewestChoice{paste, ports_.pasteboard.changeCount(), ports_.loop.now()});
+    });
+}
+
+void PasteRoadAssembly::pastePresentContent(std::int64_t changeCount, bool keepClipboard,
+                                            PasteEngine::OutcomeHandler done) {
+    auto newestRecorded = [this, keepClipboard](PasteEngine::OutcomeHandler done) {
+        const auto clips = callbacks_.visibleRecentClipboard ? callbacks_.visibleRecentClipboard()
+                                                             : capture_.history().recentClipboard();
+        if (clips.empty()) {
+            logLine(logAreas::paste, "nothing pasted: no clip is recorded");
+            if (done) done(PasteOutcome::nothingWritten);
+            return;
+        }
+        pasteClip(clips.front(), false, keepClipboard, false, std::move(done));
+    };
+    // The capture's read of the copy, which the paste writes as it was read: the window it goes to asks
+    // Corvane for it, never the copy's owner.
+    const CapturedClip* read = capture_.pasteboardMonitor().copyInCheck(changeCount);
+    if (!read) return newestRecorded(std::move(done));
+    pasteEngine_.pasteReadCopy(changeCount, PasteClip{Uuid(), read->text, read->items, std::nullopt},
+                               keepClipboard, std::move(newestRecorded), std::move(done));
+}
+
 void PasteRoadAssembly::pasteClip(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
-                                  bool plainText, PasteEngine::OutcomeHandler done) {
+                                  bool plainText, PasteEngine::OutcomeHandler done,
+                                  std::optional<Date> waitEnds) {
     PasteClip clip{entry.id, entry.text, entry.payloadItems, std::nullopt};
     // Shares the clip's buffer when the clip keeps shared bytes, copies it otherwise.
     if (entry.imagePNGData) clip.imagePNGData = *entry.imagePNGData;
-    pasteEngine_.pasteEntry(clip, withEdit, keepClipboard, plainText, std::move(done));
+    pasteEngine_.pasteEntry(clip, withEdit, keepClipboard, plainText, std::move(done), waitEnds);
 }
 
 }  // namespace corvane

@@ -78,9 +78,21 @@ class PasteRoadAssembly {
     FocusTracker& focusTracker() { return focusTracker_; }
 
   private:
-    // The clip itself, through the paste engine.
+    // The clip itself, through the paste engine; `waitEnds` as PasteEngine::pasteEntry takes it.
     void pasteClip(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard, bool plainText,
-                   PasteEngine::OutcomeHandler done);
+                   PasteEngine::OutcomeHandler done, std::optional<Date> waitEnds = std::nullopt);
+    // What NewestCopyPaste chose for a paste of the newest clip, the change the clipboard held then, and
+    // when the paste's wait ended (the choice's moment): its write waits no longer.
+    struct NewestChoice {
+        NewestCopyPaste::Paste paste = NewestCopyPaste::Paste::newestRecordedClip;
+        std::int64_t changeCount = 0;
+        Date waitEnds;
+    };
+    void chooseNewest(std::function<void(const NewestChoice&)> then);
+    // Pastes the copy the clipboard holds as the change `changeCount`, read and in its picture check, from
+    // the capture's read of it; the newest clip recorded once the clipboard has moved on (or the copy is
+    // recorded already).
+    void pastePresentContent(std::int64_t changeCount, bool keepClipboard, PasteEngine::OutcomeHandler done);
     // The layout-cycle hot key keeps the poll from recording its copied selection this long.
     static constexpr double kCycleCaptureSuppression = 1.2;
 
@@ -103,6 +115,9 @@ class PasteRoadAssembly {
     AppendCopyConfirmation appendCopyConfirmation_;
     AppendSelection appendSelection_;
     NewestCopyPaste newestCopyPaste_;
+    // The choice whose answer runs now: the quick-paste hot key makes its paste in that answer, through
+    // its own hooks, and the paste is the choice's.
+    std::optional<NewestChoice> answering_;
     Liveness liveness_;
 };
 

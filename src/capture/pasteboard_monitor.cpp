@@ -241,7 +241,8 @@ PasteboardMonitor::Source PasteboardMonitor::sourceNow() const {
     return source;
 }
 
-void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready, std::function<void()> then) {
+void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready, std::function<void()> then,
+                                       std::optional<Date> waitEnds) {
     const auto count = pasteboard_.changeCount();
     // Not yet adopted, or adopted with its read still to end (queued, running or due again): the
     // write would leave that read nothing but a later change.
@@ -272,7 +273,8 @@ void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready, st
     replacedByOwnWrite_.insert(count);
     while (replacedByOwnWrite_.size() > kReadsAheadKept)
         replacedByOwnWrite_.erase(replacedByOwnWrite_.begin());
-    // The write goes ahead when the read has ended, or after kOwnWriteWait: whichever comes first.
+    // The write goes ahead when the read has ended, or after kOwnWriteWait (or at `waitEnds`): whichever
+    // comes first.
     struct Pending {
         std::function<void()> then;
         WorkItemPtr deadline;
@@ -284,7 +286,9 @@ void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready, st
         if (alive.expired() || !pending->then) return;
         std::exchange(pending->then, nullptr)();
     };
-    pending->deadline = loop_.postAfter(kOwnWriteWait, runOnce);
+    const double wait =
+        waitEnds ? std::clamp(waitEnds->secondsSince(loop_.now()), 0.0, kOwnWriteWait) : kOwnWriteWait;
+    pending->deadline = loop_.postAfter(wait, runOnce);
     // A picture among the copy is checked apart after the read: the write waits for that too.
     auto readEnded = [this, alive, count, runOnce] {
         if (alive.expired()) return;
@@ -410,8 +414,9 @@ void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOu
     if (logShows(LogLevel::debug, logAreas::pasteboard))
         logDebug(
             logAreas::pasteboard,
-            "change " + std::to_string(changeCount) + ": read" + (endedBeside ? " beside newer copies" : "") +
-                ", " + captureOutcomeName(outcome.kind) + ", " +
+            "change " + std::to_string(changeCount) +
+                (source.pictureChecked ? ": its picture checked" : ": read") +
+                (endedBeside ? " beside newer copies" : "") + ", " + captureOutcomeName(outcome.kind) + ", " +
                 std::to_string(static_cast<long long>(loop_.now().secondsSince(source.adoptedAt) * 1000)) +
                 " ms after it was adopted");
     switch (outcome.kind) {
@@ -701,6 +706,7 @@ void PasteboardMonitor::finishPicture(std::int64_t changeCount, CaptureOutcome o
                                       bool force) {
     // Copies made after it were recorded while its picture was checked: it goes below them.
     if (lastRecordedChangeCount_ && *lastRecordedChangeCount_ > changeCount) source.endedBeside = true;
+    source.pictureChecked = true;
     finishCapture(changeCount, std::move(outcome), std::move(source), force);
     auto waiting = pictureWaiters_.extract(changeCount);
     if (!waiting.empty() && !quitting_)

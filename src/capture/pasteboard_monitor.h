@@ -99,13 +99,15 @@ class PasteboardMonitor {
     // change the capture has not read yet (another application's copy made a moment ago) would go with
     // it, never recorded: it is read first, on the capture queue, and recorded as the capture records a
     // copy; `then`, which makes the write, runs once that read has ended and its clip is recorded, or
-    // after kOwnWriteWait at the latest (the read then goes on, and is recorded or logged when it ends).
+    // after kOwnWriteWait at the latest, and no later than `waitEnds` when given (a paste that has had
+    // its wait already); the read then goes on, and is recorded or logged when it ends.
     // One read serves every asker: a read of that change already made or under way on the queue (read as
     // it happened, or a step's) is taken, and so is `readAlready` (the writer's own read of the whole
     // content) when it is of that change. Nothing is read on the main thread, which never waits for an
     // owner. Within the capture-suppression window nothing is read: that window's own flow decides about
     // its changes. `then` runs at once when nothing is left to read.
-    void beforeOwnWrite(const PasteboardSnapshot* readAlready, std::function<void()> then);
+    void beforeOwnWrite(const PasteboardSnapshot* readAlready, std::function<void()> then,
+                        std::optional<Date> waitEnds = std::nullopt);
     // Records our own write of `items`, the change `changeCount`, as a copy (adopting the count while the
     // clipboard holds it): what was written, never what the clipboard holds by the time it is read.
     // `force` is handed to the translation.
@@ -168,6 +170,12 @@ class PasteboardMonitor {
         acceptedInCheck,
     };
     PresentCopyRead presentCopyRead() const;
+    // The copy of the change `changeCount` as the capture read it, while its picture is being checked
+    // (acceptedInCheck): whoever pastes that copy pastes it from here, and its owner is not asked again.
+    // Nothing for a change not in check.
+    const CapturedClip* copyInCheck(std::int64_t changeCount) const {
+        return pictureChecks_.clipAsRead(changeCount);
+    }
     // Runs `then` on the main loop once the present copy's read is neither under way nor yet to come
     // (at once when it is not), or after `seconds` at the latest. A change not adopted yet is handed to
     // the capture's read at once; nothing else asks its owner for anything meanwhile.
@@ -193,6 +201,7 @@ class PasteboardMonitor {
         bool endedBeside = false;         // its read went on beside newer copies
         bool replacedByOwnWrite = false;  // read just before an own write, which may have replaced it
         bool readAhead = false;           // read as it happened, and handed over with a later change's step
+        bool pictureChecked = false;      // read before, its picture checked since
     };
     Source sourceNow() const;
     // One step on the capture queue for the change `changeCount`: it takes every read made ahead up to

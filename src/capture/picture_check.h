@@ -44,6 +44,11 @@ class PictureChecks {
     // once: a change whose picture is in check already is left alone.
     void check(std::int64_t changeCount, CaptureOutcome outcome, Finish whenChecked);
     bool contains(std::int64_t changeCount) const { return checks_.count(changeCount) > 0; }
+    // The clip of a change in check as it was read (its picture unchecked); nothing for another change.
+    const CapturedClip* clipAsRead(std::int64_t changeCount) const {
+        const auto it = checks_.find(changeCount);
+        return it == checks_.end() ? nullptr : &it->second.asRead.clip;
+    }
     bool empty() const { return checks_.empty(); }
     // For the quit: waits for the queue until `checksEnd`, then finishes every change still in check, oldest
     // first, with its picture as checked, or kept as it was read where its check has not ended (that check

@@ -172,11 +172,15 @@ void HotKeyController::quickPaste(std::size_t index, bool optionHeld) {
     auto paste = [this, index, optionHeld](bool pasteAsItIs) {
         // The newest copy is the first clip, recorded or not: one read and accepted whose picture is
         // still being checked (a big picture on a busy machine) is on the clipboard, and pasted from there.
-        if (pasteAsItIs && index == 0 && hooks_.pastePresentContent)
-            return hooks_.pastePresentContent(optionHeld);
+        // The clips recorded come after it, the newest of them second.
+        if (pasteAsItIs && index == 0) {
+            if (hooks_.pastePresentContent) hooks_.pastePresentContent(optionHeld);
+            return;
+        }
+        const std::size_t recorded = pasteAsItIs ? index - 1 : index;
         const auto clips = hooks_.visibleRecentClipboard();
-        if (index >= clips.size()) return;
-        hooks_.pasteEntry(clips[index], false, optionHeld, false);
+        if (recorded >= clips.size()) return;
+        hooks_.pasteEntry(clips[recorded], false, optionHeld, false);
     };
     if (hooks_.settleClipboardCaptures) {
         hooks_.settleClipboardCaptures(std::move(paste));

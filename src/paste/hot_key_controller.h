@@ -68,11 +68,12 @@ class HotKeyController {
         // Runs `then` once a copy made a moment ago, which the capture has not recorded yet, is in the
         // history (at once when there is none), so that the numbered pastes count it, or once a wait for
         // it has ended (see NewestCopyPaste): `pasteAsItIs` tells that the copy the clipboard holds was
-        // read and accepted but is not recorded yet, and is pasted from the clipboard as it is.
+        // read and accepted but is not recorded yet, and is pasted from the capture's read of it.
         std::function<void(std::function<void(bool pasteAsItIs)> then)> settleClipboardCaptures;
         std::function<void(const RecentClipboardEntry&, bool withEdit, bool keepClipboard, bool plainText)>
             pasteEntry;
-        // Pastes what the clipboard holds, as it is (keeping it, as it does, whatever the flag).
+        // Pastes the copy the clipboard holds, read and accepted but not recorded yet, from the capture's
+        // read of it.
         std::function<void(bool keepClipboard)> pastePresentContent;
     };
 

@@ -14,18 +14,7 @@ NewestCopyPaste::PresentCopy NewestCopyPaste::present() const {
 }
 
 void NewestCopyPaste::choose(std::function<void(Paste)> then) {
-    const Date askedAt = loop_.now();
-    if (!hooks_.settleCaptures) return afterSettling(askedAt, std::move(then));
-    hooks_.settleCaptures([this, alive = liveness_.weak(), askedAt, then = std::move(then)]() mutable {
-        if (alive.expired()) return;
-        afterSettling(askedAt, std::move(then));
-    });
-}
-
-void NewestCopyPaste::afterSettling(Date askedAt, std::function<void(Paste)> then) {
-    const double left = kReadWait - loop_.now().secondsSince(askedAt);
-    if (present() != PresentCopy::readUnderWay || !hooks_.whenReadEnds || left <= 0)
-        return decide(std::move(then));
+    if (present() != PresentCopy::readUnderWay || !hooks_.whenReadEnds) return decide(std::move(then));
     // Whichever comes first: the read's end, or the bound (also when the wait's own answer comes late).
     struct Pending {
         std::function<void(Paste)> then;
@@ -37,14 +26,14 @@ void NewestCopyPaste::afterSettling(Date askedAt, std::function<void(Paste)> the
         if (alive.expired() || !pending->then) return;
         decide(std::exchange(pending->then, nullptr));
     };
-    pending->deadline = loop_.postAfter(left, once);
-    hooks_.whenReadEnds(left, once);
+    pending->deadline = loop_.postAfter(kReadWait, once);
+    hooks_.whenReadEnds(kReadWait, once);
 }
 
 void NewestCopyPaste::decide(std::function<void(Paste)> then) {
     switch (present()) {
         case PresentCopy::acceptedInCheck:
-            return then(Paste::clipboardAsItIs);
+            return then(Paste::copyInCheck);
         case PresentCopy::readUnderWay:
             // Its owner may still be sending, and what it is is not known: neither pasted nor asked for.
             logLine(logAreas::paste, "the newest copy's read has not ended within " +

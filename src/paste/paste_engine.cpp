@@ -36,7 +36,7 @@ struct PasteEngine::Run {
 };
 
 void PasteEngine::pasteEntry(const PasteClip& entry, bool withEdit, bool keepClipboard, bool plainText,
-                             OutcomeHandler done) {
+                             OutcomeHandler done, std::optional<Date> waitEnds) {
     const auto nothing = [&done](const char* why) {
         logLine(logAreas::paste, std::string("nothing pasted: ") + why);
         if (done) done(PasteOutcome::nothingWritten);
@@ -63,7 +63,7 @@ void PasteEngine::pasteEntry(const PasteClip& entry, bool withEdit, bool keepCli
     const bool rich = !entry.payloadItems.empty();
     const PasteRecord record{static_cast<std::int64_t>(graphemeCount(entry.text)), !rich, rich};
     runPasteWrite([this, items = entry.payloadItems, text = entry.text] { return writeClip(items, text); },
-                  keepClipboard, record, std::move(done));
+                  keepClipboard, record, std::move(done), waitEnds);
 }
 
 void PasteEngine::pasteText(const SharedText& original, bool withEdit, bool keepClipboard,
@@ -97,14 +97,13 @@ void PasteEngine::pasteEditedImage(const Bytes& pngData, bool keepClipboard, Out
                   std::move(done));
 }
 
-void PasteEngine::pastePresentContent(OutcomeHandler done) {
-    WaitingPaste paste{nullptr, false, PasteRecord{0, false, true}, std::move(done)};
-    if (turnTaken_) {
-        logDebug(logAreas::paste, "the paste waits for the one before it to reach its window");
-        waitingPastes_.push_back(std::move(paste));
-        return;
-    }
-    startPasteWrite(std::move(paste));
+void PasteEngine::pasteReadCopy(std::int64_t changeCount, const PasteClip& copy, bool keepClipboard,
+                                OtherPaste otherwise, OutcomeHandler done) {
+    const bool rich = !copy.payloadItems.empty();
+    const PasteRecord record{static_cast<std::int64_t>(graphemeCount(copy.text)), !rich, rich};
+    takeTurn(WaitingPaste{
+        [this, items = copy.payloadItems, text = copy.text] { return writeClip(items, text); }, keepClipboard,
+        record, std::move(done), ports_.loop.now(), changeCount, std::move(otherwise)});
 }
 
 PasteboardWriteResult PasteEngine::writeClip(const std::vector<PasteboardItem>& items,
@@ -115,8 +114,12 @@ PasteboardWriteResult PasteEngine::writeClip(const std::vector<PasteboardItem>& 
 }
 
 void PasteEngine::runPasteWrite(std::function<PasteboardWriteResult()> write, bool keepClipboard,
-                                PasteRecord record, OutcomeHandler done) {
-    WaitingPaste paste{std::move(write), keepClipboard, record, std::move(done)};
+                                PasteRecord record, OutcomeHandler done, std::optional<Date> waitEnds) {
+    takeTurn(WaitingPaste{std::move(write), keepClipboard, record, std::move(done), waitEnds, std::nullopt,
+                          nullptr});
+}
+
+void PasteEngine::takeTurn(WaitingPaste paste) {
     if (turnTaken_) {
         logDebug(logAreas::paste, "the paste waits for the one before it to reach its window");
         waitingPastes_.push_back(std::move(paste));
@@ -126,41 +129,56 @@ void PasteEngine::runPasteWrite(std::function<PasteboardWriteResult()> write, bo
 }
 
 void PasteEngine::startPasteWrite(WaitingPaste paste) {
+    Pasteboard& pasteboard = ports_.pasteboard;
+    // A read copy is pasted while it is the clipboard's newest: one that moved on (to a copy the user made
+    // meanwhile, or a password manager's) leaves the choice to the clips recorded.
+    // A paste of ours made meanwhile, which replaced that copy, is no copy the user made.
+    if (paste.chosenChange) {
+        const auto now = pasteboard.settledChangeCount();
+        const bool ourPasteSince = now == lastPasteWritten_ && lastPasteReplaced_ == *paste.chosenChange;
+        if (now != *paste.chosenChange && !ourPasteSince) {
+            logLine(logAreas::paste, "the clipboard changed while the paste waited its turn (change " +
+                                         std::to_string(*paste.chosenChange) + ", now " +
+                                         std::to_string(now) +
+                                         "); the newest clip recorded is pasted instead");
+            if (paste.otherwise) {
+                paste.otherwise(std::move(paste.done));
+            } else if (paste.done) {
+                paste.done(PasteOutcome::nothingWritten);
+            }
+            // Nothing took the turn (nothing to paste): the pastes behind go on.
+            if (!turnTaken_) passTurn();
+            return;
+        }
+    }
     turnTaken_ = true;
     auto run = std::make_shared<Run>();
     run->record = paste.record;
     run->done = std::move(paste.done);
-    Pasteboard& pasteboard = ports_.pasteboard;
-    if (!paste.write) {
-        // Nothing to write: the chord pastes the copy the clipboard holds, whoever owns it.
-        run->expected = pasteboard.changeCount();
-        logDebug(logAreas::paste, "pasting what the clipboard holds as it is (change " +
-                                      std::to_string(run->expected) + "): its copy is not recorded yet");
-        ++inFlight_;
-        return pasteIntoFrontmostApp(run);
-    }
-    if (!paste.keepClipboard) return securePasteWrite(run, std::move(paste.write), false, std::nullopt);
+    if (!paste.keepClipboard)
+        return securePasteWrite(run, std::move(paste.write), false, std::nullopt, paste.waitEnds);
     // A quick second paste finds the first one's clip on the pasteboard: what the user had is the first
     // paste's snapshot, not that clip.
     if (pendingRestore_ && pasteboard.changeCount() == pendingRestore_->expected) {
         run->snapshot = pendingRestore_->snapshot;
-        return securePasteWrite(run, std::move(paste.write), true, std::nullopt);
+        return securePasteWrite(run, std::move(paste.write), true, std::nullopt, paste.waitEnds);
     }
     if (!hooks_.readClipboardToKeep) {
         PasteboardContentRead empty;
         empty.snapshot.emplace().changeCount = pasteboard.changeCount();
-        return securePasteWrite(run, std::move(paste.write), true, std::move(empty));
+        return securePasteWrite(run, std::move(paste.write), true, std::move(empty), paste.waitEnds);
     }
     // The turn stays taken while the owner sends: a later paste waits for this one's write.
-    hooks_.readClipboardToKeep([this, weak = liveness_.weak(), run,
-                                write = std::move(paste.write)](PasteboardContentRead kept) mutable {
+    hooks_.readClipboardToKeep([this, weak = liveness_.weak(), run, write = std::move(paste.write),
+                                waitEnds = paste.waitEnds](PasteboardContentRead kept) mutable {
         if (weak.expired()) return;
-        securePasteWrite(run, std::move(write), true, std::move(kept));
+        securePasteWrite(run, std::move(write), true, std::move(kept), waitEnds);
     });
 }
 
 void PasteEngine::securePasteWrite(const RunPtr& run, std::function<PasteboardWriteResult()> write,
-                                   bool keepClipboard, std::optional<PasteboardContentRead> kept) {
+                                   bool keepClipboard, std::optional<PasteboardContentRead> kept,
+                                   std::optional<Date> waitEnds) {
     std::optional<PasteboardSnapshot> read;
     if (kept) {
         if (kept->snapshot) {
@@ -180,7 +198,7 @@ void PasteEngine::securePasteWrite(const RunPtr& run, std::function<PasteboardWr
     }
     // The write waits for the read of a copy it would replace; the main thread does not. The read of
     // the whole content made for this paste serves as that copy's read when it is of the same change.
-    hooks_.beforeOwnWrite(read ? &*read : nullptr,
+    hooks_.beforeOwnWrite(read ? &*read : nullptr, waitEnds,
                           [this, weak = liveness_.weak(), run, write = std::move(write), keepClipboard] {
                               if (weak.expired()) return;
                               writeAndPaste(run, write, keepClipboard);
@@ -191,6 +209,7 @@ void PasteEngine::writeAndPaste(const RunPtr& run, const std::function<Pasteboar
                                 bool keepClipboard) {
     Pasteboard& pasteboard = ports_.pasteboard;
     const PasteRecord& record = run->record;
+    const auto replaced = pasteboard.changeCount();
     const auto written = write();
     if (!written) {
         // The clipboard holds what it held: pasting now would paste that instead.
@@ -209,6 +228,7 @@ void PasteEngine::writeAndPaste(const RunPtr& run, const std::function<Pasteboar
     // The write's own count: a program that took the clipboard straight back may be counted already.
     run->expected = written.changeCount().value_or(pasteboard.changeCount());
     lastPasteWritten_ = run->expected;
+    lastPasteReplaced_ = replaced;
     logDebug(logAreas::paste,
              std::string("wrote the ") +
                  (record.rich ? (record.characters > 0 ? "rich text" : "image") : "plain text") + " of " +

@@ -83,9 +83,12 @@ class PasteEngine {
         std::function<void(std::int64_t)> adoptPasteboardChangeCount;
         // Right before a paste's write: a change the capture has not read yet is read (or taken from
         // the paste's own read of the whole content, when there is one) and recorded, and the present
-        // count is adopted; `then` makes the write, at once or once that read has ended. Without it the
-        // present count is adopted and the write follows at once.
-        std::function<void(const PasteboardSnapshot* readAlready, std::function<void()> then)> beforeOwnWrite;
+        // count is adopted; `then` makes the write, at once or once that read has ended, and no later than
+        // `waitEnds` when the paste gives one. Without it the present count is adopted and the write
+        // follows at once.
+        std::function<void(const PasteboardSnapshot* readAlready, std::optional<Date> waitEnds,
+                           std::function<void()> then)>
+            beforeOwnWrite;
         // The count is our own write: the poll adopts it without a clip.
         std::function<void(std::int64_t)> markPasteboardChangeIgnored;
         // Reads the whole content of the clipboard, secret or not, to put back after a keep-clipboard
@@ -111,17 +114,27 @@ class PasteEngine {
     PasteEngine(const PasteEngine&) = delete;
     PasteEngine& operator=(const PasteEngine&) = delete;
 
-    // Pastes a clip in the mode the flags choose; `done` learns the outcome once it is known.
+    // Pastes a clip in the mode the flags choose; `done` learns the outcome once it is known. A paste that
+    // has waited for the captures already (the newest clip, chosen once the copy the clipboard holds was
+    // read or its wait was over) gives the end of that wait as `waitEnds`: its write waits for nothing
+    // past it.
     void pasteEntry(const PasteClip& entry, bool withEdit, bool keepClipboard, bool plainText,
-                    OutcomeHandler done = {});
+                    OutcomeHandler done = {}, std::optional<Date> waitEnds = std::nullopt);
     // Pastes a text as a plain string.
     void pasteText(const SharedText& text, bool withEdit, bool keepClipboard, OutcomeHandler done = {});
     // Pastes an edited image (PNG) the way a clip is pasted; recorded as a rich paste of no characters.
     void pasteEditedImage(const Bytes& pngData, bool keepClipboard, OutcomeHandler done = {});
-    // Pastes what the clipboard holds now, as it is: a copy not recorded yet, which no clip can stand
-    // for. It takes its turn like any paste, and writes nothing, marks nothing as ours and gives nothing
-    // back; recorded as a rich paste of no characters.
-    void pastePresentContent(OutcomeHandler done = {});
+    // Pastes the copy the clipboard held as the change `changeCount`, read but not recorded yet (its picture
+    // still in check), from Corvane's own read of it, `copy`: written as a clip is, so that the window
+    // pasted into asks Corvane and never that copy's owner again (an owner that serves one requestor at a
+    // time, and answers whatever type is asked with all of its data, is left hanging by a window that
+    // asks for text and gives up on a big picture). Nothing waits for a read first: the copy is read. When
+    // its turn comes and the clipboard holds another change (a newer copy, a password manager's perhaps),
+    // that copy is no longer the clipboard's newest: `otherwise` makes the paste instead (the newest clip
+    // recorded), handed `done`.
+    using OtherPaste = std::function<void(OutcomeHandler done)>;
+    void pasteReadCopy(std::int64_t changeCount, const PasteClip& copy, bool keepClipboard,
+                       OtherPaste otherwise, OutcomeHandler done = {});
 
     // The write road every paste shares, for pastes built elsewhere. A paste asked for while another
     // holds the turn waits (in the order asked) until that one's chord was posted and the target has
@@ -138,7 +151,7 @@ class PasteEngine {
         bool rich = false;
     };
     void runPasteWrite(std::function<PasteboardWriteResult()> write, bool keepClipboard, PasteRecord record,
-                       OutcomeHandler done);
+                       OutcomeHandler done, std::optional<Date> waitEnds = std::nullopt);
 
     void incrementUsage(const Uuid& id);
     // Whether we may post key events; the first refusal shows the alert, later ones do not until a
@@ -166,18 +179,25 @@ class PasteEngine {
     using RunPtr = std::shared_ptr<Run>;
 
     struct WaitingPaste {
-        // None: the clipboard's present content is pasted as it is.
         std::function<PasteboardWriteResult()> write;
         bool keepClipboard = false;
         PasteRecord record;
         OutcomeHandler done;
+        // The end of the wait the paste had already (see pasteEntry).
+        std::optional<Date> waitEnds;
+        // A read copy's paste: the change it was read as, and the paste made instead once the clipboard
+        // moved on.
+        std::optional<std::int64_t> chosenChange;
+        OtherPaste otherwise;
     };
+    // Starts the paste, or queues it while another holds the turn.
+    void takeTurn(WaitingPaste paste);
 
     PasteboardWriteResult writeClip(const std::vector<PasteboardItem>& items, const SharedText& text);
     void startPasteWrite(WaitingPaste paste);
     // The rest of startPasteWrite once what the clipboard held is known (`kept`, when it was read).
     void securePasteWrite(const RunPtr& run, std::function<PasteboardWriteResult()> write, bool keepClipboard,
-                          std::optional<PasteboardContentRead> kept);
+                          std::optional<PasteboardContentRead> kept, std::optional<Date> waitEnds);
     // The turn passes once the target has fetched what the chord pasted (or at the deadline).
     void passTurnOnceFetched(std::optional<std::uint64_t> servedAtChord, double deadline);
     void passTurn();
@@ -212,8 +232,9 @@ class PasteEngine {
     Hooks hooks_;
     bool hasShownPastePermissionAlert_ = false;
     int inFlight_ = 0;
-    // The change count the latest paste's write produced.
+    // The change count the latest paste's write produced, and the change it replaced.
     std::optional<std::int64_t> lastPasteWritten_;
+    std::optional<std::int64_t> lastPasteReplaced_;
     // The one restore that may be pending: a newer paste either takes it over or makes it moot.
     RunPtr pendingRestore_;
     std::vector<std::function<void()>> settledCallbacks_;

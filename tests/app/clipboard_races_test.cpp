@@ -330,7 +330,7 @@ TEST(ClipboardRacesTest, AppendNeverTakesAClipboardTakenBackAsTheSelection) {
 }
 
 // A quick paste right after a picture was copied pastes that picture: its read has ended, but its check
-// on the picture queue has not, and the paste waits for it before it picks the first clip.
+// on the picture queue has not, and the picture is pasted at once from the capture's read of it.
 TEST(ClipboardRacesTest, AQuickPasteRightAfterAPictureIsCopiedPastesThePicture) {
     Desk d(true);
     // The picture queue is held: its check takes as long as a big picture's.
@@ -347,7 +347,8 @@ TEST(ClipboardRacesTest, AQuickPasteRightAfterAPictureIsCopiedPastesThePicture) 
     ASSERT_EQ(pictures->pendingCount(), 1u) << "read, its picture waiting to be checked";
     d.hotKey(HotKeyId::firstQuickPaste);
     d.sim.advance(0.3);
-    EXPECT_TRUE(d.sim.pasteboard.writes().empty()) << "written before the picture was recorded";
+    ASSERT_EQ(d.sim.keyEvents.posted(), std::vector<StandardChord>{StandardChord::paste})
+        << "the picture as read is pasted at once";
     queues.push_back(pictures);
     d.sim.advance(3.0);
     EXPECT_EQ(d.history(), (std::vector<std::string>{"<image>", "older clip"}));
@@ -359,6 +360,138 @@ TEST(ClipboardRacesTest, AQuickPasteRightAfterAPictureIsCopiedPastesThePicture) 
     EXPECT_TRUE(*pasted == SharedBytes(png));
     EXPECT_EQ(d.sim.keyEvents.posted(), std::vector<StandardChord>{StandardChord::paste});
     EXPECT_TRUE(d.linesSaying("error").empty()) << ::testing::PrintToString(d.lines);
+}
+
+// What the clipboard offered when each chord was posted: its text, "<image>" for a picture, "<secret>".
+std::vector<std::string>* chordsSeen(Desk& d, std::vector<std::string>& seen) {
+    d.sim.keyEvents.setOnPosted([&d, &seen](StandardChord) {
+        if (d.sim.pasteboard.isConcealed()) return seen.push_back("<secret>");
+        const auto items = d.sim.pasteboard.items();
+        if (!items.empty() && items[0].dataForType(PasteboardType::Png)) return seen.push_back("<image>");
+        seen.push_back(d.sim.pasteboard.string().value_or("<no text>"));
+    });
+    return &seen;
+}
+
+// The quick paste keys while the newest copy, a picture, has been read and its check has not ended: that
+// copy counts as the first clip, and it is pasted from the capture's read of it (written by Corvane, so
+// that the window pasted into never asks its owner), the clips recorded after it. Its owner is read once.
+TEST(ClipboardRacesTest, AQuickPasteWhileThePicturesCheckGoesOnCountsItFirstAndPastesItsRead) {
+    struct Key {
+        std::uint32_t number;
+        std::vector<std::string> pasted;  // what the clipboard offered at the chord
+    };
+    const Key keys[] = {{1, {"<image>"}}, {2, {"older clip"}}, {3, {}}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE("key " + std::to_string(key.number));
+        Desk d(true);
+        SimSerialQueue* pictures = d.hold(CaptureAssembly::kCapturedPictureQueueLabel);
+        ASSERT_TRUE(pictures);
+        std::vector<std::string> seen;
+        chordsSeen(d, seen);
+        d.sim.pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, smallPng()}}}});
+        d.sim.advance(0.5);
+        const int reads = d.sim.pasteboard.snapshotsAsked();
+        d.hotKey(HotKeyId::firstQuickPaste + key.number - 1);
+        d.sim.advance(1.0);
+        EXPECT_EQ(seen, key.pasted);
+        EXPECT_EQ(d.sim.pasteboard.snapshotsAsked(), reads) << "the copy was read again";
+        d.sim.queues.push_back(pictures);
+        d.sim.advance(3.0);
+        EXPECT_EQ(d.history(), (std::vector<std::string>{"<image>", "older clip"}));
+        EXPECT_TRUE(d.linesSaying("error").empty()) << ::testing::PrintToString(d.lines);
+    }
+}
+
+// A paste of the copy in its check that waits behind another paste is of the change it was chosen for:
+// when the clipboard has moved on by its turn (a password manager's copy), the newest clip recorded is
+// pasted instead, never that copy.
+TEST(ClipboardRacesTest, APasteOfTheCopyInCheckThatWaitsItsTurnIsOfTheChangeItWasChosenFor) {
+    struct Case {
+        const char* name;
+        bool secretCopied;
+        std::vector<std::string> pasted;
+    };
+    const Case cases[] = {
+        {"the clipboard moves on to a secret", true, {"first paste", "older clip"}},
+        {"the clipboard stays", false, {"first paste", "<image>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk d(true);
+        SimSerialQueue* pictures = d.hold(CaptureAssembly::kCapturedPictureQueueLabel);
+        ASSERT_TRUE(pictures);
+        std::vector<std::string> seen;
+        chordsSeen(d, seen);
+        d.sim.pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, smallPng()}}}});
+        d.sim.advance(0.5);
+        // The first paste holds the turn until its target fetched what it wrote (never, here: at its
+        // deadline); the quick paste, chosen now, waits behind it.
+        d.road.pasteRoad.pasteText("first paste", false, false);
+        d.hotKey(HotKeyId::firstQuickPaste);
+        // The first paste's write waits a while for the picture it replaces.
+        d.sim.advance(PasteboardMonitor::kOwnWriteWait + 0.2);
+        ASSERT_EQ(seen, std::vector<std::string>{"first paste"});
+        if (c.secretCopied) d.sim.pasteboard.simulateCopyString("hunter2", true);
+        d.sim.advance(3.0);
+        EXPECT_EQ(seen, c.pasted);
+        d.sim.queues.push_back(pictures);
+        d.sim.advance(1.0);
+    }
+}
+
+// An owner that does not answer the first read: the quick paste waits for the capture's reread, and the
+// copy is recorded and pasted. The wait marks nothing as replaced by a write of ours, none having come.
+TEST(ClipboardRacesTest, AQuickPasteWaitingForASlowOwnerLeavesItsRereadsAlone) {
+    Desk d(true);
+    std::vector<std::string> seen;
+    chordsSeen(d, seen);
+    d.sim.pasteboard.failNextSnapshots(1);
+    d.sim.pasteboard.simulateCopyString("the slow owner's copy");
+    d.hotKey(HotKeyId::firstQuickPaste);
+    d.sim.advance(3.0);
+    EXPECT_EQ(d.history(), (std::vector<std::string>{"the slow owner's copy", "older clip"}));
+    EXPECT_EQ(seen, std::vector<std::string>{"the slow owner's copy"});
+    EXPECT_TRUE(d.linesSaying("before Corvane wrote").empty()) << ::testing::PrintToString(d.lines);
+}
+
+// A copy whose owner delays its data: the quick paste's whole wait, the write's included, ends within
+// NewestCopyPaste::kReadWait of the key, whichever clip it pastes then.
+TEST(ClipboardRacesTest, AQuickPasteWaitsAtMostItsBoundFromTheKey) {
+    struct Case {
+        const char* name;
+        std::uint32_t number;
+        bool pictureInCheck;  // the copy was read already, its check held; else its read is held
+    };
+    const Case cases[] = {
+        {"the first clip, the copy's read held", 1, false},
+        {"the second clip, the copy's read held", 2, false},
+        {"the second clip, the copy's picture check held", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk d(true);
+        std::vector<double> chords;
+        const Date start = d.sim.loop.now();
+        d.sim.keyEvents.setOnPosted(
+            [&](StandardChord) { chords.push_back(d.sim.loop.now().secondsSince(start)); });
+        d.sim.pasteboard.simulateCopyString("newer clip");
+        d.sim.advance(1.0);
+        SimSerialQueue* held = d.hold(c.pictureInCheck ? CaptureAssembly::kCapturedPictureQueueLabel
+                                                       : CaptureAssembly::kPasteboardCaptureQueueLabel);
+        ASSERT_TRUE(held);
+        d.sim.pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, smallPng()}}}});
+        d.sim.advance(c.pictureInCheck ? 0.5 : 0.05);
+        const double key = d.sim.loop.now().secondsSince(start);
+        chords.clear();
+        d.hotKey(HotKeyId::firstQuickPaste + c.number - 1);
+        d.sim.advance(5.0);
+        ASSERT_EQ(chords.size(), 1u);
+        // The wait, then the chord's own way to the window (its activation looked at after a moment).
+        EXPECT_LE(chords[0] - key, NewestCopyPaste::kReadWait + PasteEngine::kActivationSettleDelay + 0.05);
+        d.sim.queues.push_back(held);
+        d.sim.advance(3.0);
+    }
 }
 
 // A paste of the newest clip made while the capture's read of a copy has not ended pastes that copy only

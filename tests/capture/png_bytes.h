@@ -145,11 +145,14 @@ inline Bytes zeroRgba16Png(std::uint32_t width, std::uint32_t height, bool inter
     return png;
 }
 
-// A PNG of `width` × `height` RGBA pixels of noise, 8 bits a channel: fine detail that, as in a photo,
-// no compressor makes much smaller, so its data is stored uncompressed (a 7000 × 7000 picture is
-// 196 MB) in IDAT chunks of 1 MiB, as encoders cut them. Made in a moment, in the file's memory alone.
-inline Bytes noiseRgbaPng(std::uint32_t width, std::uint32_t height, std::uint64_t seed = 1) {
-    const std::size_t rowBytes = 1 + std::size_t(width) * 4;
+// A PNG of `width` × `height` pixels of noise: fine detail that, as in a photo, no compressor makes much
+// smaller, so its data is stored uncompressed (a 7000 × 7000 RGBA picture is 196 MB, a 6400 × 6400 RGB one
+// at 16 bits a channel 246 MB) in IDAT chunks of 1 MiB, as encoders cut them. Made in a moment, in the
+// file's memory alone. `colourType` is PNG's: 2 for RGB, 6 for RGBA.
+inline Bytes noisePng(std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth,
+                      std::uint8_t colourType, std::uint64_t seed = 1) {
+    const std::size_t channels = colourType == 6 ? 4 : 3;
+    const std::size_t rowBytes = 1 + std::size_t(width) * channels * (bitDepth / 8);
     const std::size_t raw = rowBytes * height;
     constexpr std::size_t kStored = 65535;  // the most one stored deflate block holds
     constexpr std::size_t kChunk = std::size_t(1) << 20;
@@ -174,8 +177,8 @@ inline Bytes noiseRgbaPng(std::uint32_t width, std::uint32_t height, std::uint64
                        std::uint8_t(height >> 16),
                        std::uint8_t(height >> 8),
                        std::uint8_t(height),
-                       8,
-                       6,
+                       bitDepth,
+                       colourType,
                        0,
                        0,
                        0};
@@ -233,6 +236,11 @@ inline Bytes noiseRgbaPng(std::uint32_t width, std::uint32_t height, std::uint64
     return out;
 }
 
+// RGBA noise at 8 bits a channel (see noisePng).
+inline Bytes noiseRgbaPng(std::uint32_t width, std::uint32_t height, std::uint64_t seed = 1) {
+    return noisePng(width, height, 8, 6, seed);
+}
+
 // A PNG file made here byte by byte, for the faults an encoder never makes: the header's fields as
 // given, an optional palette, and `rows` (each row's filter byte included) as the image data, stored
 // uncompressed in one zlib block.
@@ -253,6 +261,54 @@ inline void appendChunk(Bytes& out, const char* type, const Bytes& data) {
     const std::uint32_t crc = pngChunkCrc(out.data() + at + 4, 4 + data.size());
     out.resize(out.size() + 4);
     putBigEndian(out, out.size() - 4, crc);
+}
+
+// A PNG of `width` × `height` RGBA pixels at 16 bits a channel, zero but for its first `noisyRows` rows of
+// noise: megabytes to send (the noise does not compress), and a check of seconds (every row is decoded;
+// the zero rows compress to almost nothing). Made at zlib's fastest level, in a second or so.
+inline Bytes partlyNoisyRgba16Png(std::uint32_t width, std::uint32_t height, std::uint32_t noisyRows) {
+    const std::size_t rowBytes = 1 + std::size_t(width) * 8;
+    z_stream stream{};
+    deflateInit(&stream, 1);
+    Bytes idat;
+    Bytes out(std::size_t(1) << 20);
+    const auto pump = [&](const std::uint8_t* data, std::size_t size, int flush) {
+        stream.next_in = const_cast<Bytef*>(data);
+        stream.avail_in = static_cast<uInt>(size);
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            deflate(&stream, flush);
+            idat.insert(idat.end(), out.data(), out.data() + (out.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    Bytes row(rowBytes, 0);
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        if (y < noisyRows) {
+            for (std::size_t i = 1; i < rowBytes; ++i) {
+                state ^= state << 13;
+                state ^= state >> 7;
+                state ^= state << 17;
+                row[i] = std::uint8_t(state);
+            }
+        } else if (y == noisyRows) {
+            std::fill(row.begin(), row.end(), std::uint8_t(0));
+        }
+        pump(row.data(), row.size(), Z_NO_FLUSH);
+    }
+    pump(nullptr, 0, Z_FINISH);
+    deflateEnd(&stream);
+    Bytes header(13, 0);
+    putBigEndian(header, 0, width);
+    putBigEndian(header, 4, height);
+    header[8] = 16;
+    header[9] = 6;
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", idat);
+    appendChunk(png, "IEND", {});
+    return png;
 }
 
 inline Bytes rawPng(const RawPng& png) {

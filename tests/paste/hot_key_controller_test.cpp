@@ -345,10 +345,26 @@ TEST_F(HotKeyControllerTest, EachHotKeyRunsItsAction) {
          [&] { newestPastedAsItIs = true; },
          100,
          {"capture", "pastePresentContent"}},
+        // The copy in its check counts as the first clip: the second is the newest recorded.
         {"quick paste of the second clip, the newest read and its picture in check",
          [&] { newestPastedAsItIs = true; },
          101,
+         {"capture", "pasteEntry one"}},
+        {"quick paste of the third clip, the newest read and its picture in check",
+         [&] { newestPastedAsItIs = true; },
+         102,
          {"capture", "pasteEntry two"}},
+        {"quick paste past the clips, the newest read and its picture in check",
+         [&] { newestPastedAsItIs = true; },
+         103,
+         {"capture"}},
+        {"quick paste with Alt of the newest copy in its check",
+         [&] {
+             newestPastedAsItIs = true;
+             monitors.setModifierFlags(ModifierFlag::Option);
+         },
+         100,
+         {"capture", "pastePresentContent keep"}},
         {"quick paste with Alt",
          [&] { monitors.setModifierFlags(ModifierFlag::Option); },
          100,

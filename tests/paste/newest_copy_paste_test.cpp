@@ -1,6 +1,6 @@
 // What a paste of the newest clip pastes while the copy the clipboard holds is still being read, on the
 // virtual clock: the clipboard as it is only for a copy whose read has ended and was accepted, and
-// otherwise the newest clip recorded, once the read has ended or its wait is over.
+// otherwise the newest clip recorded, once the read has ended or its wait, bounded from the ask, is over.
 #include "paste/newest_copy_paste.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +23,6 @@ struct ScriptedRead {
     // When the read ends after the paste was asked for, and what it comes to then; never without one.
     std::optional<double> endsAfter;
     PresentCopy comesTo = PresentCopy::ended;
-    // How long the captures take to settle (an own write's wait for a read or a picture check).
-    double settling = 0;
-    // The picture whose read was accepted is checked and recorded while the captures settle.
-    bool recordedWhileSettling = false;
 };
 
 struct Case {
@@ -34,7 +30,7 @@ struct Case {
     ScriptedRead read;
     Paste pasted;
     double after;  // seconds from the paste's ask to its choice
-    bool waits;    // for the read, after the captures settled
+    bool waits;    // for the read
 };
 
 TEST(NewestCopyPasteTest, PastesTheClipboardAsItIsOnlyForACopyWhoseReadEndedAccepted) {
@@ -43,51 +39,37 @@ TEST(NewestCopyPasteTest, PastesTheClipboardAsItIsOnlyForACopyWhoseReadEndedAcce
     constexpr auto kUnderWay = PresentCopy::readUnderWay;
     constexpr auto kInCheck = PresentCopy::acceptedInCheck;
     const std::vector<Case> cases = {
-        {"nothing left to read",
-         {kEnded, std::nullopt, kEnded, 0, false},
-         Paste::newestRecordedClip,
+        {"nothing left to read", {kEnded, std::nullopt, kEnded}, Paste::newestRecordedClip, 0, false},
+        {"read ended and accepted, its picture still checked",
+         {kInCheck, std::nullopt, kInCheck},
+         Paste::copyInCheck,
          0,
          false},
-        {"read ended and accepted, its picture still checked",
-         {kInCheck, std::nullopt, kInCheck, 1.0, false},
-         Paste::clipboardAsItIs,
-         1.0,
-         false},
-        {"read ended and accepted, its picture recorded while the captures settle",
-         {kInCheck, std::nullopt, kEnded, 0.3, true},
-         Paste::newestRecordedClip,
-         0.3,
-         false},
         {"read under way, then accepted with its picture to check",
-         {kUnderWay, 0.4, kInCheck, 0, false},
-         Paste::clipboardAsItIs,
+         {kUnderWay, 0.4, kInCheck},
+         Paste::copyInCheck,
          0.4,
          true},
         {"read under way, then accepted and recorded",
-         {kUnderWay, 0.4, kEnded, 0, false},
+         {kUnderWay, 0.4, kEnded},
          Paste::newestRecordedClip,
          0.4,
          true},
         {"read under way, then found secret or refused",
-         {kUnderWay, 1.5, kEnded, 1.0, false},
+         {kUnderWay, 1.5, kEnded},
          Paste::newestRecordedClip,
          1.5,
          true},
         {"read that never ends within the bound",
-         {kUnderWay, std::nullopt, kEnded, 1.0, false},
+         {kUnderWay, std::nullopt, kEnded},
          Paste::newestRecordedClip,
          bound,
          true},
         {"read that ends only after the bound",
-         {kUnderWay, bound + 1, kInCheck, 0, false},
+         {kUnderWay, bound + 1, kInCheck},
          Paste::newestRecordedClip,
          bound,
          true},
-        {"captures that settle only at the bound, the read still under way",
-         {kUnderWay, std::nullopt, kEnded, bound, false},
-         Paste::newestRecordedClip,
-         bound,
-         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,25 +80,13 @@ TEST(NewestCopyPasteTest, PastesTheClipboardAsItIsOnlyForACopyWhoseReadEndedAcce
         if (c.read.endsAfter) loop.postAfter(*c.read.endsAfter, [&] { present = c.read.comesTo; });
         NewestCopyPaste rule(loop, NewestCopyPaste::Hooks{
                                        .presentCopy = [&] { return present; },
-                                       .settleCaptures =
-                                           [&](std::function<void()> then) {
-                                               calls.push_back("settle");
-                                               loop.postAfter(c.read.settling, [&, then] {
-                                                   if (c.read.recordedWhileSettling)
-                                                       present = PresentCopy::ended;
-                                                   then();
-                                               });
-                                           },
                                        .whenReadEnds =
                                            [&](double seconds, std::function<void()> then) {
-                                               calls.push_back("wait");
+                                               calls.push_back("wait " + std::to_string(seconds));
                                                // Told a moment after the read ends, or once the wait's own
                                                // bound is over.
-                                               loop.postAfter(
-                                                   c.read.endsAfter
-                                                       ? *c.read.endsAfter - loop.now().secondsSince(asked)
-                                                       : seconds,
-                                                   then);
+                                               loop.postAfter(c.read.endsAfter ? *c.read.endsAfter : seconds,
+                                                              then);
                                            },
                                    });
         std::vector<std::pair<Paste, double>> chosen;
@@ -126,7 +96,7 @@ TEST(NewestCopyPasteTest, PastesTheClipboardAsItIsOnlyForACopyWhoseReadEndedAcce
         EXPECT_EQ(chosen[0].first, c.pasted);
         EXPECT_NEAR(chosen[0].second, c.after, 1e-3);
         const std::vector<std::string> expected =
-            c.waits ? std::vector<std::string>{"settle", "wait"} : std::vector<std::string>{"settle"};
+            c.waits ? std::vector<std::string>{"wait " + std::to_string(bound)} : std::vector<std::string>{};
         EXPECT_EQ(calls, expected);
     }
 }
@@ -141,7 +111,6 @@ TEST(NewestCopyPasteTest, ChoosesNothingOnceGone) {
         NewestCopyPaste rule(
             loop, NewestCopyPaste::Hooks{
                       .presentCopy = [&] { return present; },
-                      .settleCaptures = [](std::function<void()> then) { then(); },
                       .whenReadEnds = [&](double, std::function<void()> then) { readEnded = then; },
                   });
         rule.choose([&](Paste) { chosen = true; });
