@@ -209,8 +209,9 @@ int main(int argc, char** argv) {
 
     // Held for the life of the process. A copy that finds it held leaves as the launch's own instance
     // check would make it, touching no file (an older data folder it found is taken over all the same);
-    // one that cannot lock anywhere leaves too, since two copies writing the same history would lose
-    // clips. The data folder is settled first, before the lock's file makes it anew.
+    // one that cannot lock anywhere, or cannot lock its data folder, leaves too, since two copies writing
+    // the same history would lose clips. The data folder is settled first, before the lock's file makes
+    // it anew.
     InstanceLock instanceLock([] { settleDataFolder(XdgPaths().applicationSupportFolder()); });
     switch (instanceLock.acquire()) {
         case InstanceLock::Outcome::acquired:
@@ -223,6 +224,10 @@ int main(int argc, char** argv) {
         }
         case InstanceLock::Outcome::unavailable:
             logError(logAreas::app, "no instance lock could be taken; quitting so that only one copy runs");
+            return 1;
+        case InstanceLock::Outcome::dataFolderUnavailable:
+            logError(logAreas::app, instanceLock.failure() +
+                                        "; quitting, since another copy may be writing the same history");
             return 1;
     }
 

@@ -66,7 +66,7 @@ std::string reasonFor(std::string_view what, const fs::path& path, int errorNumb
 }
 
 FileWriteResult failedWrite(std::string_view what, const fs::path& path, int errorNumber) {
-    return FileWriteResult{reasonFor(what, path, errorNumber)};
+    return FileWriteResult::failed(reasonFor(what, path, errorNumber));
 }
 
 }  // namespace
@@ -227,9 +227,64 @@ FileWriteResult writeFileAtomically(const fs::path& path,
         mode);
 }
 
+namespace {
+
+// Renames `from` to "<name of `as`>.<why>-<UTC timestamp>" in the folder of `as` (see moveAside).
+std::optional<fs::path> moveAsideAs(const fs::path& from, const fs::path& as, Date now,
+                                    std::string_view why) {
+    if (!as.has_filename()) return std::nullopt;
+    std::string base = as.filename().string() + "." + std::string(why) + "-" + compactTimestamp(now);
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        fs::path target = as.parent_path() / (attempt == 0 ? base : base + "-" + std::to_string(attempt));
+        if (renameNoReplace(from, target) == 0) return target;
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Puts the file at `temporary` in the place of `target`, keeping what was there unless it is the
+// version `keep` knows (see KeepReplaced); 0, or -1 with errno.
+int replaceKeeping(const std::string& temporary, const fs::path& target, const KeepReplaced& keep,
+                   FileWriteResult& result) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+            // What was in place now has the temporary name. The exchange changed its change time, so it is
+            // known by the rest of its stamp.
+            struct stat info {};
+            const bool known =
+                ::lstat(temporary.c_str(), &info) == 0 && S_ISREG(info.st_mode) && keep.known &&
+                static_cast<std::uint64_t>(info.st_dev) == keep.known->device &&
+                static_cast<std::uint64_t>(info.st_ino) == keep.known->inode &&
+                static_cast<std::uint64_t>(info.st_size) == keep.known->size &&
+                static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec ==
+                    keep.known->modifiedNs;
+            if (known) {
+                ::unlink(temporary.c_str());
+            } else {
+                // Kept under the temporary name when it cannot be renamed: hidden, but not lost.
+                result.keptAside = moveAsideAs(temporary, target, keep.now, keep.why).value_or(temporary);
+            }
+            return 0;
+        }
+        if (errno == ENOENT) {
+            // Nothing in place: take it, unless something came meanwhile.
+            if (renameNoReplace(temporary, target) == 0) return 0;
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
+            return std::rename(temporary.c_str(), target.c_str());
+        return -1;
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+}  // namespace
+
 FileWriteResult writeFileAtomicallyThrough(const fs::path& path,
                                            const std::function<bool(FileContentSink& sink)>& produce,
-                                           fs::perms mode) {
+                                           fs::perms mode, const KeepReplaced* keepReplaced) {
     if (!path.has_filename()) return failedWrite("cannot write", path, EISDIR);
     const std::optional<fs::path> end = followSymlinks(path);
     if (!end) return failedWrite("cannot write", path, ELOOP);
@@ -255,10 +310,16 @@ FileWriteResult writeFileAtomicallyThrough(const fs::path& path,
     } else if (::fsync(fd) != 0) {
         result = failedWrite("cannot flush", temporary, errno);
     }
+    // A second descriptor of the file outlives the close, to stamp the file once it is in place (the
+    // rename changes its change time).
+    const int stampFd = result ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (::close(fd) != 0 && result) result = failedWrite("cannot close", temporary, errno);
-    if (result && std::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (result && (keepReplaced ? replaceKeeping(temporary, target, *keepReplaced, result)
+                                : std::rename(temporary.c_str(), target.c_str())) != 0) {
         result = failedWrite("cannot replace", target, errno);
     }
+    if (result && stampFd >= 0) result.written = fileStamp(stampFd);
+    if (stampFd >= 0) ::close(stampFd);
     if (!result) {
         ::unlink(temporary.c_str());
         return result;
@@ -395,18 +456,49 @@ std::optional<std::string> readWholeFile(const fs::path& path, FileStamp* stamp)
     return std::string(contents->view());
 }
 
-std::optional<fs::path> moveAside(const fs::path& file, Date now) {
+std::optional<fs::path> moveAside(const fs::path& file, Date now, std::string_view why) {
     // Only the entry in our own folder is renamed, never what a link points at: that may lie anywhere,
     // belong to someone else or be a device. The damaged content stays where it was, and the link kept
     // aside still leads to it.
-    if (!file.has_filename()) return std::nullopt;
-    std::string base = file.filename().string() + ".unreadable-" + compactTimestamp(now);
-    for (int attempt = 0; attempt < 10000; ++attempt) {
-        fs::path target = file.parent_path() / (attempt == 0 ? base : base + "-" + std::to_string(attempt));
-        if (renameNoReplace(file, target) == 0) return target;
-        if (errno != EEXIST) return std::nullopt;
+    return moveAsideAs(file, file, now, why);
+}
+
+OwnFile openOwnRegularFile(const fs::path& path, Date now, std::string_view why) {
+    OwnFile result;
+    // Another program may put something there again between the move and the open: a few rounds, then
+    // give up rather than loop.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            if (auto aside = moveAside(path, now, why)) {
+                result.movedAsideTo = std::move(aside);
+            } else if (errno != ENOENT) {
+                result.reason = reasonFor("cannot move aside", path, errno);
+                return result;
+            }
+        }
+        // O_NOFOLLOW: a link put there meanwhile is not followed; O_NONBLOCK: nor does a FIFO hang the
+        // open; O_NOCTTY: nor does a terminal become ours. A descriptor that is no regular file is closed
+        // unread, and the round starts again.
+        int fd;
+        do {
+            fd =
+                ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            if (errno == ELOOP || errno == EISDIR || errno == ENXIO) continue;
+            result.reason = reasonFor("cannot open", path, errno);
+            return result;
+        }
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            result.fd = fd;
+            return result;
+        }
+        ::close(fd);
     }
-    return std::nullopt;
+    result.reason =
+        "cannot open " + path.string() + ": something other than a regular file keeps being put there";
+    return result;
 }
 
 }  // namespace corvane

@@ -16,12 +16,35 @@
 
 namespace corvane {
 
+// One version of a file: a file replaced (as writeFileAtomically does) or changed in place has another.
+// The change time is part of it: a program can put a file's modification time back after editing it in
+// place, never its change time.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // The outcome of a write: true on success; otherwise `reason` says which step failed on which path and
 // the system's error text, ready for a log line.
 struct FileWriteResult {
     std::string reason;
+    // On success, the version written as it stood once in place: taken from the file itself, so another
+    // program's file renamed there a moment later is never taken for it.
+    std::optional<FileStamp> written;
+    // Where the file that was in place went, when the write was asked to keep it (KeepReplaced) and it
+    // was not the version the caller knew.
+    std::optional<std::filesystem::path> keptAside;
 
     static FileWriteResult succeeded() { return {}; }
+    static FileWriteResult failed(std::string reason) {
+        FileWriteResult result;
+        result.reason = std::move(reason);
+        return result;
+    }
     explicit operator bool() const { return reason.empty(); }
 };
 
@@ -63,17 +86,6 @@ FileWriteResult writeFileAtomically(const std::filesystem::path& path,
                                     std::filesystem::perms mode = std::filesystem::perms::owner_read |
                                                                   std::filesystem::perms::owner_write);
 
-// One version of a file: a file replaced (as writeFileAtomically does) or changed in place has another.
-// The change time is part of it: a program can put a file's modification time back after editing it in
-// place, never its change time.
-struct FileStamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
 // The stamp of the regular file at `path` (links followed); nullopt for anything else.
 std::optional<FileStamp> fileStamp(const std::filesystem::path& path);
 std::optional<FileStamp> fileStamp(int fd);
@@ -109,11 +121,23 @@ class FileContentSink {
     virtual bool copy(const FileReader& from, std::uint64_t offset, std::uint64_t length,
                       const std::function<void(std::string_view)>& seen = {}) = 0;
 };
+// Asks a write to keep the file it replaces when that is not the version the caller read or wrote: the
+// new file is swapped into place in one step (where the file system can exchange two names), and the
+// file that was there, when it is not `known`, is moved aside as moveAside does with `why`; so another
+// program's file renamed into place while the write runs is not lost. Where the file system cannot
+// exchange names, the new file replaces what is there, as any write does.
+struct KeepReplaced {
+    // The version the caller read or wrote last; nothing when it knows of no file there.
+    std::optional<FileStamp> known;
+    Date now;
+    std::string why;
+};
 // writeFileAtomically with the content made through a sink.
 FileWriteResult writeFileAtomicallyThrough(const std::filesystem::path& path,
                                            const std::function<bool(FileContentSink& sink)>& produce,
                                            std::filesystem::perms mode = std::filesystem::perms::owner_read |
-                                                                         std::filesystem::perms::owner_write);
+                                                                         std::filesystem::perms::owner_write,
+                                           const KeepReplaced* keepReplaced = nullptr);
 
 // The content of a regular file; nullopt when it is missing, not a regular file or cannot be read. A
 // device or FIFO is never opened. `stamp`, when given, receives the version that was read.
@@ -143,9 +167,25 @@ std::vector<std::filesystem::path> removeStaleTemporaries(const std::filesystem:
 // Whether anything stands at `path`: a symbolic link counts even when it leads nowhere.
 bool entryExists(const std::filesystem::path& path);
 
-// Renames `file` to "<name>.unreadable-<UTC timestamp>" beside it (e.g. "snippets.json.unreadable-
+// Renames `file` to "<name>.<why>-<UTC timestamp>" beside it (e.g. "snippets.json.unreadable-
 // 20261214T093000Z"), adding "-1", "-2", ... when that name is taken. A symbolic link is moved as the link
-// itself: what it points at is neither renamed nor touched. The new path, or nullopt on failure.
-std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file, Date now);
+// itself: what it points at is neither renamed nor touched. The new path, or nullopt on failure (errno
+// says why).
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file, Date now,
+                                               std::string_view why = "unreadable");
+
+// A regular file of ours opened for reading and writing, or why it could not be.
+struct OwnFile {
+    int fd = -1;
+    // What stood in the file's place and was moved aside, when something did.
+    std::optional<std::filesystem::path> movedAsideTo;
+    std::string reason;
+};
+// Opens the regular file at `path` for reading and writing, making it (mode 0600) when nothing is there.
+// Anything else in its place (a symbolic link, wherever it leads, a FIFO, a folder, a device) is first
+// moved aside as moveAside does with `why`, and a regular file is made where it was: what stood there is
+// never opened, and what a link points at never opened, renamed or written. Never blocks on a FIFO put
+// there meanwhile. The caller closes the descriptor.
+OwnFile openOwnRegularFile(const std::filesystem::path& path, Date now, std::string_view why);
 
 }  // namespace corvane

@@ -635,6 +635,9 @@ void ClipHistory::finishLoadingNow() {
 void ClipHistory::adoptLoadedHistory(LoadedHistory loaded, Date readAt) {
     applyPinnedTexts(loaded, pins_, [this](const SharedText& text) { return detectAutoTags(text); });
     if (loaded.damagedFileStayed) historyWriter_->keepUntilMovedAside(readAt);
+    // A file another program puts in place from now on (or put there while this load read) is moved
+    // aside before the next write.
+    historyWriter_->setFileRead(loaded.fileRead);
     if (loaded.clips) {
         // The image clips' keys were found with the pictures, off the main thread.
         for (auto& [id, key] : loaded.imageKeys) imageStorageKeyCache_.insert_or_assign(id, std::move(key));

@@ -1,6 +1,8 @@
 #include "history/history_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
@@ -486,13 +488,14 @@ HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now) {
     } else {
         result.status = HistoryReadResult::Status::loaded;
     }
+    if (!result.movedAsideTo) result.fileRead = stamp;
     return result;
 }
 
 FileWriteResult writeHistoryFile(const std::filesystem::path& file, const std::string& encoded) {
     if (std::error_code ec = createPrivateFolders(file.parent_path())) {
-        return FileWriteResult{"cannot create the folder " + file.parent_path().string() + ": " +
-                               ec.message()};
+        return FileWriteResult::failed("cannot create the folder " + file.parent_path().string() + ": " +
+                                       ec.message());
     }
     return writeFileAtomically(file, encoded);
 }
@@ -500,6 +503,37 @@ FileWriteResult writeHistoryFile(const std::filesystem::path& file, const std::s
 void HistoryFileWriter::keepUntilMovedAside(Date foundAt) {
     std::lock_guard lock(mutex_);
     damagedFileFoundAt_ = foundAt;
+}
+
+void HistoryFileWriter::setFileRead(std::optional<FileStamp> read) {
+    std::lock_guard lock(mutex_);
+    ours_ = read;
+}
+
+bool HistoryFileWriter::moveAsideAnotherProgramsFile() {
+    // Gone is simply a missing file. Anything else there that is not the version we know (renamed into
+    // place by a sync or a restore, a link, a file changed in place) holds what someone else wants kept.
+    if (!entryExists(file_)) return true;
+    const std::optional<FileStamp> there = fileStamp(file_);
+    if (there && there == ours_) return true;
+    const auto aside = moveAside(file_, Date::systemNow(), "replaced");
+    if (!aside) {
+        const std::string reason = std::strerror(errno);
+        logError(logAreas::history, "not written: " + file_.string() +
+                                        " was put in place by another program and cannot be moved aside (" +
+                                        reason + "); trying again at the next write");
+        return false;
+    }
+    logKeptAside(*aside);
+    return true;
+}
+
+void HistoryFileWriter::logKeptAside(const std::filesystem::path& aside) const {
+    logLine(logAreas::history,
+            file_.string() +
+                " is not the file Corvane read or wrote (another program put it in place); "
+                "kept as " +
+                aside.string() + ", the history held is written in its place");
 }
 
 bool HistoryFileWriter::write(const std::string& encoded) {
@@ -521,10 +555,16 @@ bool HistoryFileWriter::write(const HistoryFilePieces& encoded) {
         }
         damagedFileFoundAt_.reset();
     }
-    if (FileWriteResult written = writeHistoryFile(file_, encoded); !written) {
+    if (!moveAsideAnotherProgramsFile()) return false;
+    // One put in place while this write runs is kept as well.
+    const KeepReplaced keep{ours_, Date::systemNow(), "replaced"};
+    FileWriteResult written = writeHistoryFile(file_, encoded, &keep);
+    if (written.keptAside) logKeptAside(*written.keptAside);
+    if (!written) {
         logError(logAreas::history, "not written: " + written.reason);
         return false;
     }
+    ours_ = written.written;
     return true;
 }
 
@@ -541,9 +581,10 @@ struct PlacedPiece {
 // One attempt: `previous` gives the pictures' and long texts' bytes it holds; where each went is noted in
 // `placed`.
 FileWriteResult writePieces(const std::filesystem::path& file, const HistoryFilePieces& pieces,
-                            PreviousHistoryFile* previous, std::vector<PlacedPiece>& placed) {
+                            PreviousHistoryFile* previous, std::vector<PlacedPiece>& placed,
+                            const KeepReplaced* keepReplaced) {
     placed.clear();
-    return writeFileAtomicallyThrough(file, [&](FileContentSink& sink) {
+    const auto produce = [&](FileContentSink& sink) {
         std::uint64_t at = 0;
         const FileContentWriter counted = [&](std::string_view bytes) {
             at += bytes.size();
@@ -572,21 +613,25 @@ FileWriteResult writePieces(const std::filesystem::path& file, const HistoryFile
             if (place) placed.push_back({place, start, at - start, checksum});
         }
         return true;
-    });
+    };
+    return writeFileAtomicallyThrough(
+        file, produce, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        keepReplaced);
 }
 
 }  // namespace
 
-FileWriteResult writeHistoryFile(const std::filesystem::path& file, const HistoryFilePieces& pieces) {
+FileWriteResult writeHistoryFile(const std::filesystem::path& file, const HistoryFilePieces& pieces,
+                                 const KeepReplaced* keepReplaced) {
     if (std::error_code ec = createPrivateFolders(file.parent_path())) {
-        return FileWriteResult{"cannot create the folder " + file.parent_path().string() + ": " +
-                               ec.message()};
+        return FileWriteResult::failed("cannot create the folder " + file.parent_path().string() + ": " +
+                                       ec.message());
     }
     std::vector<PlacedPiece> placed;
     FileWriteResult written;
     {
         PreviousHistoryFile previous(file);
-        written = writePieces(file, pieces, &previous, placed);
+        written = writePieces(file, pieces, &previous, placed, keepReplaced);
         // The file being replaced could not be read after all, or no longer holds what was written: its
         // pictures and long texts are encoded instead.
         if (!written && previous.failed()) {
@@ -595,13 +640,13 @@ FileWriteResult writeHistoryFile(const std::filesystem::path& file, const Histor
                          "the history file was changed by another program since it was written; it is "
                          "written again from the clips held");
             }
-            written = writePieces(file, pieces, nullptr, placed);
+            written = writePieces(file, pieces, nullptr, placed, keepReplaced);
         }
     }
     // A failed write leaves the old file, and with it the places the pieces knew. After a write, the
     // next one copies the pictures' and long texts' bytes from this version of the file.
     if (!written) return written;
-    const auto stamp = fileStamp(file);
+    const auto& stamp = written.written;
     for (const auto& placedPiece : placed) {
         if (stamp) {
             *placedPiece.place =

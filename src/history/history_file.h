@@ -188,6 +188,8 @@ struct HistoryReadResult {
     std::size_t recordsGivenNewIds = 0;
     // Where a damaged file was moved, when it was.
     std::optional<std::filesystem::path> movedAsideTo;
+    // The version read, while it is still in the file's place (not moved aside).
+    std::optional<FileStamp> fileRead;
 
     // A damaged file (unreadable, or partly loaded) is still in place because it could not be moved.
     bool damagedFileStayed() const {
@@ -204,26 +206,39 @@ FileWriteResult writeHistoryFile(const std::filesystem::path& file, const std::s
 // it holds them, and each learns where the new file holds it. Bytes are copied only from the version of
 // the file that was written (or read) and only when they are still what was written there: a file
 // changed by another program since, its times put back or not, gives nothing, and the write is made
-// from the clips themselves (logged).
-FileWriteResult writeHistoryFile(const std::filesystem::path& file, const HistoryFilePieces& pieces);
+// from the clips themselves (logged). `keepReplaced`: see writeFileAtomicallyThrough.
+FileWriteResult writeHistoryFile(const std::filesystem::path& file, const HistoryFilePieces& pieces,
+                                 const KeepReplaced* keepReplaced = nullptr);
 
 // The one writer of the history file. While a damaged file that could not be moved aside at launch is
 // still in place, every write first tries the move again and is refused (and logged) while it fails, so
-// the user's old history is never replaced. Thread-safe: writes run on the write queue.
+// the user's old history is never replaced. A file in the history's place that is not the version the
+// load read or the last write made (another program renamed its own there, or changed it) is moved aside
+// as "<name>.replaced-<timestamp>" before the write, with one notice; a write is refused while that move
+// fails. The clips held stay what is written. Thread-safe: writes run on the write queue.
 class HistoryFileWriter {
   public:
     explicit HistoryFileWriter(std::filesystem::path file) : file_(std::move(file)) {}
 
     // The damaged file found at `foundAt` stayed in place; it names the file once it is moved.
     void keepUntilMovedAside(Date foundAt);
+    // The version of the file the load read, while it is in place; nothing when there was none. Until
+    // this is said, and after a load that found no file, any file in the history's place is another's.
+    void setFileRead(std::optional<FileStamp> read);
     // Writes `encoded` unless refused as above; failures are logged with their reason.
     bool write(const HistoryFilePieces& encoded);
     bool write(const std::string& encoded);
 
   private:
+    // Moves aside a file that is not `ours_`; false when it stays in place.
+    bool moveAsideAnotherProgramsFile();
+    void logKeptAside(const std::filesystem::path& aside) const;
+
     const std::filesystem::path file_;
     std::mutex mutex_;
     std::optional<Date> damagedFileFoundAt_;
+    // The version in the file's place that this process read or wrote last.
+    std::optional<FileStamp> ours_;
 };
 
 }  // namespace corvane

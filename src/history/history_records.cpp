@@ -72,6 +72,7 @@ LoadedHistory readHistoryClips(const std::filesystem::path& file, Date now, cons
     auto read = readHistoryFile(file, now);
     LoadedHistory loaded;
     loaded.damagedFileStayed = read.damagedFileStayed();
+    loaded.fileRead = read.fileRead;
     if (read.status == HistoryReadResult::Status::missing ||
         read.status == HistoryReadResult::Status::unreadable)
         return loaded;

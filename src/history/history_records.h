@@ -37,6 +37,8 @@ struct LoadedHistory {
     std::optional<std::vector<RecentClipboardEntry>> clips;
     // A damaged file stayed in place (see HistoryReadResult).
     bool damagedFileStayed = false;
+    // The version of the file read, while it is in place (HistoryReadResult::fileRead).
+    std::optional<FileStamp> fileRead;
     // The clips are not what the file holds (records left out, merged or added): the file should be
     // written again even if nothing changes.
     bool differsFromFile = false;

@@ -382,6 +382,58 @@ TEST_F(FilesTest, MovingALinkAsideMovesTheLinkItselfAndLeavesWhatItPointsAt) {
     }
 }
 
+// A write asked to keep what it replaces: the version the writer knows is simply replaced; another
+// program's file renamed into place while the write runs, or one already there that the writer does not
+// know, is kept aside under "<name>.replaced-<timestamp>" with its bytes, and the new file is in place.
+TEST_F(FilesTest, AWriteKeepsAsideAFileItDoesNotKnowEvenOneRenamedIntoPlaceWhileItRuns) {
+    const fs::path file = folder_ / "history.json";
+    const fs::path theirs = folder_ / "theirs.json";
+    const Date now = Date::fromSecondsSince1970(1.8e9);
+    struct Case {
+        const char* what;
+        bool oursThere;         // the writer's own last version is in place at the start
+        bool renamedMeanwhile;  // another program renames its file into place during the write
+        bool kept;
+    };
+    for (const Case& c : {Case{"the known version, left alone", true, false, false},
+                          Case{"nothing there", false, false, false},
+                          Case{"renamed into place during the write", true, true, true},
+                          Case{"renamed into place where there was nothing", false, true, true}}) {
+        SCOPED_TRACE(c.what);
+        for (const auto& name : names()) fs::remove_all(folder_ / name);
+        KeepReplaced keep{std::nullopt, now, "replaced"};
+        if (c.oursThere) {
+            const FileWriteResult first = writeFileAtomically(file, "ours, version 1");
+            ASSERT_TRUE(first && first.written);
+            EXPECT_EQ(first.written, fileStamp(file));
+            keep.known = first.written;
+        }
+        const FileWriteResult second = writeFileAtomicallyThrough(
+            file,
+            [&](FileContentSink& sink) {
+                if (c.renamedMeanwhile) {
+                    writePlain(theirs, "their file");
+                    fs::rename(theirs, file);
+                }
+                return sink.write("ours, version 2");
+            },
+            fs::perms::owner_read | fs::perms::owner_write, &keep);
+        ASSERT_TRUE(second) << second.reason;
+        EXPECT_EQ(readWholeFile(file), "ours, version 2");
+        EXPECT_EQ(second.written, fileStamp(file));
+        if (c.kept) {
+            ASSERT_TRUE(second.keptAside);
+            EXPECT_EQ(second.keptAside->filename(), "history.json.replaced-20270115T080000Z");
+            EXPECT_EQ(readWholeFile(*second.keptAside), "their file");
+            EXPECT_EQ(names(),
+                      (std::vector<std::string>{"history.json", "history.json.replaced-20270115T080000Z"}));
+        } else {
+            EXPECT_FALSE(second.keptAside);
+            EXPECT_EQ(names(), std::vector<std::string>{"history.json"});
+        }
+    }
+}
+
 TEST_F(FilesTest, AStartRemovesOnlyTheTemporariesAnUnfinishedWriteOfThatFileLeft) {
     const fs::path file = folder_ / "clipboard-history.json";
     writePlain(file, "{}");

@@ -67,8 +67,10 @@ class PrivateHomes {
     const fs::path& root() const { return root_; }
     fs::path defaultsFile() const { return root_ / "config" / "corvane" / "defaults.json"; }
 
-    // This process's environment with the private folders in place of the user's.
-    std::vector<std::string> environment() const {
+    // This process's environment with the private folders in place of the user's. A `session` of its
+    // own has its own runtime and temporary folders (as a second login sharing the home has), the same
+    // config and data homes.
+    std::vector<std::string> environment(const std::string& session = "") const {
         std::vector<std::string> result;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             std::string variable = *entry;
@@ -78,10 +80,13 @@ class PrivateHomes {
             }
             result.push_back(variable);
         }
-        result.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
+        const fs::path sessionRoot = session.empty() ? root_ : root_ / session;
+        for (const char* sub : {"runtime", "tmp"}) fs::create_directories(sessionRoot / sub);
+        fs::permissions(sessionRoot / "runtime", fs::perms::owner_all);
+        result.push_back("XDG_RUNTIME_DIR=" + (sessionRoot / "runtime").string());
         result.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
         result.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
-        result.push_back("TMPDIR=" + (root_ / "tmp").string());
+        result.push_back("TMPDIR=" + (sessionRoot / "tmp").string());
         return result;
     }
 
@@ -95,9 +100,10 @@ class PrivateHomes {
 // One started corvane process, its standard error kept in a file; killed if the test leaves it running.
 class CorvaneProcess {
   public:
-    CorvaneProcess(const PrivateHomes& homes, const std::string& name)
+    // `session`: see PrivateHomes::environment.
+    CorvaneProcess(const PrivateHomes& homes, const std::string& name, const std::string& session = "")
         : stderrPath_(homes.root() / (name + ".err")) {
-        std::vector<std::string> environment = homes.environment();
+        std::vector<std::string> environment = homes.environment(session);
         std::vector<char*> envp;
         for (std::string& variable : environment) envp.push_back(variable.data());
         envp.push_back(nullptr);
@@ -205,6 +211,62 @@ TEST(ExecutableTest, ALockHeldByAnotherProcessEndsTheLaunchWithoutTouchingAnythi
     EXPECT_EQ(readWholeFile(homes.defaultsFile()), std::string(PrivateHomes::kOfferMadeDefaults));
     EXPECT_FALSE(fs::exists(homes.root() / "data" / "CorvaneMenuBar" / "clipboard-history.json"));
     EXPECT_EQ(readWholeFile(lockFile), std::string());  // the holder's file is left as it was
+}
+
+// A link in the data folder's lock's place (to a file of the user's) lets no second Corvane of another
+// session (its own runtime and temporary folders, the same data folder) run beside the first: the first
+// keeps the link aside and locks a file of its own, the second leaves at once. The link's target is
+// untouched.
+TEST(ExecutableTest, ALinkInTheDataFoldersLockLetsNoSecondSessionRunBesideTheFirst) {
+    PrivateHomes homes;
+    fs::create_directory(homes.root() / "config" / "corvane");
+    ASSERT_TRUE(writeFileAtomically(homes.defaultsFile(), PrivateHomes::kOfferMadeDefaults));
+    const fs::path folder = homes.root() / "data" / "CorvaneMenuBar";
+    fs::create_directories(folder);
+    const fs::path usersFile = homes.root() / "the user's file";
+    ASSERT_TRUE(writeFileAtomically(usersFile, "the user's own words\n"));
+    fs::create_symlink(usersFile, folder / "corvane.lock");
+
+    CorvaneProcess first(homes, "first");
+    ASSERT_TRUE(waitUntilHoldsLock(first, 30s)) << first.standardError();
+    ASSERT_TRUE(waitUntil([&] { return first.hasLaunched(); })) << first.standardError();
+    EXPECT_NE(first.standardError().find("[Corvane App] notice: the instance lock " +
+                                         (folder / "corvane.lock").string() + " was not a regular file"),
+              std::string::npos)
+        << first.standardError();
+
+    CorvaneProcess second(homes, "second", "second-session");
+    std::optional<int> secondStatus = second.waitForExit(30s);
+    ASSERT_TRUE(secondStatus.has_value()) << "the second session's Corvane runs beside the first";
+    EXPECT_EQ(*secondStatus, 0);
+    EXPECT_NE(second.standardError().find("[Corvane App] notice: another instance is running (pid " +
+                                          std::to_string(first.pid()) + ")"),
+              std::string::npos)
+        << second.standardError();
+    EXPECT_FALSE(first.waitForExit(0ms).has_value());
+    EXPECT_EQ(readWholeFile(usersFile), "the user's own words\n");
+    EXPECT_EQ(fs::symlink_status(folder / "corvane.lock").type(), fs::file_type::regular);
+}
+
+// A data folder that cannot be locked at all (its place taken by a file) ends the launch with the reason,
+// before anything is captured or written.
+TEST(ExecutableTest, ADataFolderThatCannotBeLockedEndsTheLaunchWithTheReason) {
+    PrivateHomes homes;
+    const fs::path folder = homes.root() / "data" / "CorvaneMenuBar";
+    ASSERT_TRUE(writeFileAtomically(folder, "a file where the data folder should be"));
+
+    CorvaneProcess corvane(homes, "corvane");
+    std::optional<int> status = corvane.waitForExit(30s);
+    ASSERT_TRUE(status.has_value()) << "runs without its data folder's lock";
+    EXPECT_EQ(*status, 1);
+    const std::string log = corvane.standardError();
+    EXPECT_NE(log.find("[Corvane App] error: cannot make the data folder for the instance lock " +
+                       (folder / "corvane.lock").string()),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("quitting, since another copy may be writing the same history"), std::string::npos)
+        << log;
+    EXPECT_FALSE(fs::exists(homes.root() / "runtime" / "corvane.lock"));
 }
 
 class ExecutableSignalTest : public ::testing::TestWithParam<int> {};

@@ -1,6 +1,7 @@
-// The history file of the running corvane edited in place by another program that puts the file's times
-// back afterwards (as `touch -r` does, or a sync or backup tool that writes in place and keeps times):
-// corvane's next write takes none of the edited bytes, and the file it writes loads whole.
+// The history file of the running corvane changed by another program: edited in place with the file's
+// times put back afterwards (as `touch -r` does, or a sync or backup tool that writes in place and keeps
+// times), corvane's next write takes none of the edited bytes, and the file it writes loads whole; a file
+// renamed into its place is kept aside before corvane's next write.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/files.h"
 #include "base/json_fields.h"
@@ -82,6 +84,42 @@ TEST(HistoryFileEndToEnd, AnEditInPlaceWithTheTimesPutBackReachesNeitherTheNextW
                                     std::string("a copy after the edit")})
         EXPECT_TRUE(session.entryWithText(text)) << text.substr(0, 40);
     EXPECT_EQ(readWholeFile(session.logFile()).value_or("").find("cannot be decoded"), std::string::npos);
+    EXPECT_EQ(session.terminate(), 0);
+}
+
+// Another program renames its own history into the file's place while corvane runs (a sync tool, a
+// restore from a backup): corvane's next write keeps that file aside byte for byte, says so once, and
+// writes the clips it holds.
+TEST(HistoryFileEndToEnd, AFileRenamedIntoPlaceByAnotherProgramIsKeptAsideBeforeTheNextWrite) {
+    CorvaneSession session;
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(copyWithXclip("copied before the restore"));
+    ASSERT_TRUE(session.waitForHistoryText("copied before the restore"));
+
+    const std::filesystem::path theirs = session.dataFolder() / "restored-from-a-backup.json";
+    const std::string theirBytes =
+        "{\n  \"entries\" : [\n    {\n      \"autoTags\" : [\n        \"text\"\n      ],\n"
+        "      \"copiedAt\" : 700000000,\n      \"id\" : \"D1B7E3A2-4C55-4E0B-9F4E-2E7A3B1C9D10\",\n"
+        "      \"pinned\" : false,\n      \"text\" : \"a clip from the backup\",\n"
+        "      \"usageCount\" : 0\n    }\n  ]\n}";
+    ASSERT_TRUE(writeFileAtomically(theirs, theirBytes));
+    std::filesystem::rename(theirs, session.historyFile());
+
+    ASSERT_TRUE(copyWithXclip("copied after the restore"));
+    ASSERT_TRUE(session.waitForHistoryText("copied after the restore"));
+    EXPECT_TRUE(session.entryWithText("copied before the restore"));
+    EXPECT_FALSE(session.entryWithText("a clip from the backup"));
+    std::vector<std::filesystem::path> keptAside;
+    for (const auto& entry : std::filesystem::directory_iterator(session.dataFolder()))
+        if (entry.path().filename().string().rfind("clipboard-history.json.replaced-", 0) == 0)
+            keptAside.push_back(entry.path());
+    ASSERT_EQ(keptAside.size(), 1u);
+    EXPECT_EQ(readWholeFile(keptAside[0]), theirBytes);
+    const std::string log = readWholeFile(session.logFile()).value_or("");
+    EXPECT_NE(log.find("[Corvane History] notice: " + session.historyFile().string() +
+                       " is not the file Corvane read or wrote"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(session.terminate(), 0);
 }
 

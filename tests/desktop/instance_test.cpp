@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -226,6 +227,91 @@ TEST_F(InstanceLockTest, TheDataFolderKeepsOutAnInstanceWithAnotherRuntimeFolder
         kill(holder, SIGKILL);
         waitpid(holder, nullptr, 0);
     }
+}
+
+// Anything but a regular file in the data folder's lock's place (a link to a file of the user's, a link
+// that leads nowhere, a FIFO, a folder) is moved aside in the data folder, as the data files are, and a
+// regular lock is made there: it keeps out an instance of another session (its own runtime and temporary
+// folders), and what a link pointed at is never touched.
+TEST_F(InstanceLockTest, AnythingButARegularFileInTheDataFoldersLockIsMovedAsideAndTheLockMadeAnew) {
+    const fs::path folder = data_ / "CorvaneMenuBar";
+    const fs::path lockFile = folder / "corvane.lock";
+    const fs::path usersFile = root_ / "the user's file";
+    const std::string usersWords = "the user's own words\n";
+    const fs::path otherRuntime = root_ / "other-runtime";
+    const fs::path otherTmp = root_ / "other-tmp";
+    fs::create_directory(otherRuntime);
+    fs::create_directory(otherTmp);
+    enum class Kind { linkToAFile, danglingLink, fifo, folder };
+    struct Case {
+        const char* what;
+        Kind kind;
+        fs::file_type keptAs;
+    };
+    for (const Case& c : {Case{"a link to a file", Kind::linkToAFile, fs::file_type::symlink},
+                          Case{"a link that leads nowhere", Kind::danglingLink, fs::file_type::symlink},
+                          Case{"a FIFO", Kind::fifo, fs::file_type::fifo},
+                          Case{"a folder", Kind::folder, fs::file_type::directory}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ASSERT_TRUE(writeFileAtomically(usersFile, usersWords));
+        switch (c.kind) {
+            case Kind::linkToAFile:
+                fs::create_symlink(usersFile, lockFile);
+                break;
+            case Kind::danglingLink:
+                fs::create_symlink(root_ / "nowhere", lockFile);
+                break;
+            case Kind::fifo:
+                ASSERT_EQ(::mkfifo(lockFile.c_str(), 0600), 0);
+                break;
+            case Kind::folder:
+                fs::create_directory(lockFile);
+                break;
+        }
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        InstanceLock lock;
+        const Outcome outcome = lock.acquire();
+        setLogSink(nullptr);
+        ASSERT_EQ(outcome, Outcome::acquired);
+        EXPECT_EQ(fs::symlink_status(lockFile).type(), fs::file_type::regular);
+        EXPECT_EQ(readWholeFile(lockFile), std::to_string(getpid()) + "\n");
+        std::vector<fs::path> keptAside;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("corvane.lock.unusable-", 0) == 0)
+                keptAside.push_back(entry.path());
+        ASSERT_EQ(keptAside.size(), 1u);
+        EXPECT_EQ(fs::symlink_status(keptAside[0]).type(), c.keptAs);
+        EXPECT_EQ(readWholeFile(usersFile), usersWords);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("kept it as " + keptAside[0].string()), std::string::npos) << logged[0];
+
+        EXPECT_EQ(inChild([&] {
+                      ScopedEnv runtime("XDG_RUNTIME_DIR", otherRuntime.c_str());
+                      ScopedEnv tmp("TMPDIR", otherTmp.c_str());
+                      setLogSink([](LogStream, std::string_view) {});
+                      InstanceLock second;
+                      return second.acquire() == Outcome::heldByAnother ? 0 : 1;
+                  }),
+                  0);
+    }
+}
+
+// An instance that cannot lock its data folder does not run on it, whatever its other locations say: an
+// instance of another session could be writing that folder unseen. It says why, and takes no other lock.
+TEST_F(InstanceLockTest, AnInstanceThatCannotLockItsDataFolderTakesNoLockAndSaysWhy) {
+    ASSERT_TRUE(writeFileAtomically(data_, "a file where the data home should be"));
+    setLogSink([](LogStream, std::string_view) {});
+    InstanceLock lock;
+    const Outcome outcome = lock.acquire();
+    setLogSink(nullptr);
+    EXPECT_EQ(outcome, Outcome::dataFolderUnavailable);
+    EXPECT_FALSE(lock.isHeld());
+    EXPECT_NE(lock.failure().find((data_ / "CorvaneMenuBar" / "corvane.lock").string()), std::string::npos)
+        << lock.failure();
+    EXPECT_FALSE(fs::exists(runtime_ / "corvane.lock"));
 }
 
 // The data folder is settled before the lock's file makes it: an older folder is moved while no current

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <unordered_set>
 
 #include "base/files.h"
@@ -161,6 +162,101 @@ TEST_F(HistoryLoadTest, AQuitDuringALoadWithNothingChangedLeavesTheFileAlone) {
     history->persistPendingChanges();
     EXPECT_EQ(texts(), (std::vector<std::string>{"old 1", "old 2", ""}));
     EXPECT_EQ(fileNow(), original);
+}
+
+// Another program puts a history of its own in the file's place (renamed there, as a sync tool or a
+// restore does, or written over it in place) while the history loads (after the file was read, before its
+// clips are in place) or later: the next write keeps that file aside, byte for byte, says so in one
+// notice and writes the history held. A file that merely vanished, or one left alone, is nobody else's.
+TEST_F(HistoryLoadTest, AFileAnotherProgramPutsInTheHistorysPlaceIsKeptAsideBeforeTheNextWrite) {
+    enum class When { duringTheLoad, afterTheLoad, afterAWrite };
+    enum class What { renamedIntoPlace, writtenInPlace, removed, nothing };
+    struct Case {
+        const char* name;
+        When when;
+        What what;
+    };
+    const Case cases[] = {
+        {"renamed into place during the load", When::duringTheLoad, What::renamedIntoPlace},
+        {"renamed into place after the load", When::afterTheLoad, What::renamedIntoPlace},
+        {"renamed into place after a write", When::afterAWrite, What::renamedIntoPlace},
+        {"written in place during the load", When::duringTheLoad, What::writtenInPlace},
+        {"written in place after a write", When::afterAWrite, What::writtenInPlace},
+        {"removed after the load", When::afterTheLoad, What::removed},
+        {"left alone", When::afterAWrite, What::nothing},
+    };
+    const auto file = history->clipboardHistoryFileURL();
+    const auto folder = file.parent_path();
+    const auto keptAside = [&] {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("clipboard-history.json.replaced-", 0) == 0)
+                found.push_back(entry.path());
+        return found;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& aside : keptAside()) std::filesystem::remove(aside);
+        ASSERT_TRUE(writeFileAtomically(file, original));
+        history = makeHistory();
+        // The other program's history, made beside the file and then put in its place.
+        const auto theirs = folder / "from-another-machine.json";
+        writeHistory(theirs, {textRecord("22222222-0000-4000-8000-000000000001", "their clip", 1.7e9 + 9)});
+        const std::string theirBytes = readWholeFile(theirs).value_or("");
+        const auto act = [&] {
+            switch (c.what) {
+                case What::renamedIntoPlace:
+                    std::filesystem::rename(theirs, file);
+                    break;
+                case What::writtenInPlace: {
+                    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+                    out << theirBytes;
+                    break;
+                }
+                case What::removed:
+                    std::filesystem::remove(file);
+                    break;
+                case What::nothing:
+                    break;
+            }
+        };
+
+        history->startLoadingClipboardHistory();
+        queue.drain();  // the file is read; its clips are put in place by the main loop
+        ASSERT_TRUE(history->isLoading());
+        if (c.when == When::duringTheLoad) act();
+        loop.advance(0.01);
+        ASSERT_FALSE(history->isLoading());
+        if (c.when == When::afterAWrite) {
+            record("a first copy");
+            settle();
+        }
+        if (c.when != When::duringTheLoad) act();
+
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        record("a copy after it");
+        settle();
+        setLogSink(nullptr);
+
+        std::vector<std::string> written;
+        for (const auto& r : recordsIn(file)) written.push_back(r.text);
+        EXPECT_EQ(written, texts());
+        const bool theirsInPlace = c.what == What::renamedIntoPlace || c.what == What::writtenInPlace;
+        const auto aside = keptAside();
+        const auto notices = std::count_if(logged.begin(), logged.end(), [](const std::string& line) {
+            return line.find("notice") != std::string::npos && line.find("kept as") != std::string::npos;
+        });
+        if (theirsInPlace) {
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(readWholeFile(aside[0]), theirBytes);
+            EXPECT_EQ(notices, 1) << ::testing::PrintToString(logged);
+        } else {
+            EXPECT_TRUE(aside.empty());
+            EXPECT_EQ(notices, 0) << ::testing::PrintToString(logged);
+        }
+        std::filesystem::remove(theirs);
+    }
 }
 
 // Records of the file under one id (another program's edit, two files joined): each keeps its own text

@@ -366,7 +366,7 @@ void FileUserDefaults::writeOnWriter(WriteSlot& slot, const fs::path& file, std:
         // A newer write is queued behind this one and writes these changes too.
         if (slot.newestWrite != generation) return;
     }
-    FileWriteResult written{"the defaults cannot be encoded"};
+    FileWriteResult written = FileWriteResult::failed("the defaults cannot be encoded");
     if (takeChanges(slot)) {
         written = writeFileAtomically(file, [&slot](const FileContentWriter& write) {
             if (slot.members.empty()) return write("{}");

@@ -22,10 +22,11 @@ namespace fs = std::filesystem;
 namespace {
 
 int openLockFile(const fs::path& path, int flags) {
-    // O_NOFOLLOW: in a shared /tmp a planted symlink must not redirect the pid write.
+    // O_NOFOLLOW: in a shared /tmp a planted symlink must not redirect the pid write. O_NONBLOCK: a FIFO
+    // planted there must not hang the start.
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -132,9 +133,10 @@ InstanceLock::~InstanceLock() {
 
 InstanceLock::Outcome InstanceLock::acquire() {
     if (fd_ >= 0) return Outcome::acquired;
+    failure_.clear();
     // The data folder first: two instances writing one history lose clips, even when their runtime
-    // folders differ. A folder that cannot be made or a file that cannot be opened is logged; the other
-    // locations still keep a second instance out then.
+    // folders differ. Without its lock nothing tells whether another instance writes that folder, so
+    // none is taken then (the other locations cannot tell: a second session has its own).
     const fs::path dataLock = dataFolderLockPath();
     // Settled before the lock's file makes the current folder, else an older folder is never taken over.
     std::optional<DataHomeLock> settling;
@@ -144,31 +146,40 @@ InstanceLock::Outcome InstanceLock::acquire() {
         if (fs::exists(dataHome / kLegacyDataFolderName, error)) settling.emplace(dataHome);
         settleDataFolder_();
     }
-    int dataFd = -1;
     if (const std::error_code error = createPrivateFolders(dataLock.parent_path())) {
-        logError(logAreas::app, "cannot make the data folder for the instance lock " + dataLock.string() +
-                                    ": " + error.message());
-    } else if ((dataFd = openLockFile(dataLock, O_RDWR | O_CREAT)) < 0) {
-        logError(logAreas::app,
-                 "cannot open the instance lock " + dataLock.string() + ": " + std::strerror(errno));
-    } else if (flockRetrying(dataFd, LOCK_EX | LOCK_NB) != 0) {
+        failure_ =
+            "cannot make the data folder for the instance lock " + dataLock.string() + ": " + error.message();
+        return Outcome::dataFolderUnavailable;
+    }
+    // Anything but a regular file in the lock's place (a link, a FIFO, a folder) is moved aside as the
+    // data files are: a lock that cannot be opened would let a second instance write the same history.
+    OwnFile opened = openOwnRegularFile(dataLock, Date::systemNow(), "unusable");
+    if (opened.movedAsideTo) {
+        logLine(logAreas::app, "the instance lock " + dataLock.string() +
+                                   " was not a regular file; kept it as " + opened.movedAsideTo->string() +
+                                   " and made the lock anew");
+    }
+    const int dataFd = opened.fd;
+    if (dataFd < 0) {
+        failure_ = "the instance lock of the data folder: " + opened.reason;
+        return Outcome::dataFolderUnavailable;
+    }
+    if (flockRetrying(dataFd, LOCK_EX | LOCK_NB) != 0) {
         ::close(dataFd);
         return Outcome::heldByAnother;
     }
-    // The data folder is ours or another's now; whoever starts next finds it settled.
+    // The data folder is ours now; whoever starts next finds it settled.
     settling.reset();
     const Outcome outcome = acquireAtSessionLocation();
     if (outcome != Outcome::acquired) {
-        if (dataFd >= 0) ::close(dataFd);
+        ::close(dataFd);
         return outcome;
     }
-    if (dataFd >= 0) {
-        std::string pid = std::to_string(::getpid()) + "\n";
-        if (::ftruncate(dataFd, 0) == 0) {
-            [[maybe_unused]] ssize_t written = ::pwrite(dataFd, pid.data(), pid.size(), 0);
-        }
-        dataFd_ = dataFd;
+    std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(dataFd, 0) == 0) {
+        [[maybe_unused]] ssize_t written = ::pwrite(dataFd, pid.data(), pid.size(), 0);
     }
+    dataFd_ = dataFd;
     return Outcome::acquired;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -18,6 +19,9 @@ class InstanceLock {
         acquired,       // this process is the one running instance
         heldByAnother,  // another process holds the lock at one of the locations
         unavailable,    // no lock file could be opened at any location
+        // The data folder's lock could not be made or opened: another instance may be writing that
+        // folder unseen (see failure()).
+        dataFolderUnavailable,
     };
 
     InstanceLock() = default;
@@ -31,13 +35,17 @@ class InstanceLock {
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // Tries, without waiting, to become the one running instance. The data folder's lock decides first:
-    // its holder keeps out every instance on that folder, whatever their runtime folders. Then the first
-    // of lockPaths() whose file can be opened is locked (a failing one is logged); a holder at any of
-    // those counts, so two instances that ended up at different locations still exclude each other.
+    // its holder keeps out every instance on that folder, whatever their runtime folders, and without it
+    // no instance runs on that folder (anything but a regular file in its place is moved aside and the
+    // lock made anew, as the data files are). Then the first of lockPaths() whose file can be opened is
+    // locked (a failing one is logged); a holder at any of those counts, so two instances that ended up
+    // at different locations still exclude each other.
     Outcome acquire();
     bool isHeld() const { return fd_ >= 0; }
     // The file this instance locked; empty while it holds none.
     const std::filesystem::path& heldPath() const { return heldPath_; }
+    // Why the last acquire() answered dataFolderUnavailable, ready for a log line.
+    const std::string& failure() const { return failure_; }
 
     // The pid of the process holding the lock at any location (possibly this one), or nothing when
     // nobody holds it or the holder wrote no pid.
@@ -58,6 +66,7 @@ class InstanceLock {
     int fd_ = -1;
     int dataFd_ = -1;
     std::filesystem::path heldPath_;
+    std::string failure_;
 };
 
 }  // namespace corvane
