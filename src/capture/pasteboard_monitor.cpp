@@ -775,6 +775,10 @@ void PasteboardMonitor::finishBeforeQuit(double seconds) {
             else if (read.kind == Kind::dataLate)
                 held[read.changeCount] = "its owner had not sent all of its " + type + " (" +
                                          sizeInWords(read.bytes) + " of it read), and " + late;
+            else if (read.kind == Kind::continuesBeside)
+                held[read.changeCount] = "its owner was still sending it, beside a newer copy, and " + late;
+            else if (read.kind == Kind::ownerChanged || read.kind == Kind::superseded)
+                held[read.changeCount] = "a newer copy replaced it before its content could be read";
             else
                 held[read.changeCount] = "its owner had not said what it offers, and " + late;
         }
