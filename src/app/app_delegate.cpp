@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/quit_notice.h"
 #include "base/log.h"
 #include "menu/menu_identifiers.h"
 #include "texts/catalogue.h"
@@ -186,12 +187,14 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    const double quitStart = ports_.loop.uptime();
     step("finishClipboardCaptures");
     // A read waiting for an owner that never finishes sending would hold the quit until its deadline:
     // so would stopping the clipboard's watch below, which waits for the look at the content that a
     // copy chord started (up to a read's 2 s), were the reads not ended first. What was read already is
     // recorded before the history is written, a picture still being checked too.
     capture_.pasteboardMonitor().finishBeforeQuit();
+    const double copiesSeconds = ports_.loop.uptime() - quitStart;
     step("stopTimers");
     capture_.pasteboardMonitor().stopClipboardTimer();
     pasteRoad_.focusTracker().stopFocusTracking();
@@ -209,7 +212,13 @@ void AppDelegate::applicationWillTerminate() {
     }
     step("persistHistoryNow");
     // A copy that quit at the instance check loaded nothing and must not replace the running copy's file.
-    if (capture_.history().hasLoaded()) capture_.history().persistPendingChanges();
+    if (capture_.history().hasLoaded()) {
+        const auto waited = capture_.history().persistPendingChanges();
+        // The bound is the copies': a load still under way and the write come on top of it.
+        if (auto notice = quitOverrunNotice(ports_.loop.uptime() - quitStart, PasteboardMonitor::kQuitWait,
+                                            copiesSeconds, waited))
+            logLine(logAreas::app, *notice);
+    }
     step("removeMenuShortcutMonitor");
     menus_.openMenu().removeMenuShortcutMonitor();
     step("removeModifierFlagsMonitors");

@@ -25,6 +25,12 @@ std::string megabytes(std::size_t bytes) {
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
 }
 
+// A size as a log line gives it: in bytes below a tenth of a megabyte, else as megabytes() does.
+std::string sizeInWords(std::size_t bytes) {
+    if (bytes * 10 < (std::size_t{1} << 20)) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    return megabytes(bytes);
+}
+
 }  // namespace
 
 PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Workspace& workspace,
@@ -750,9 +756,58 @@ void PasteboardMonitor::finishBeforeQuit(double seconds) {
         finishReadsAhead(*ahead, sourceNow());
         finishReadsBeside(*besideEnded);
     } else {
-        logError(logAreas::pasteboard, "the clipboard's reads did not end within " +
-                                           std::to_string(static_cast<int>(seconds * 1000)) +
-                                           " ms of the quit; a copy they were reading is not captured");
+        // A block still runs there (a long text's tags, a starved thread): what it holds is named from
+        // here, each copy once, with what is known of it. The reads kept ahead say their type and how
+        // much had come; a step's read, or a change not adopted yet, has told nothing so far.
+        const std::string late = "its reads not handed over within " +
+                                 std::to_string(static_cast<int>(seconds * kQuitChecksPart * 1000)) +
+                                 " ms of the quit";
+        std::map<std::int64_t, std::string> held;
+        // Every change read already, named below or not (a secret copy, an own write).
+        std::set<std::int64_t> readCounts;
+        using Kind = CaptureOutcome::Kind;
+        for (const auto& read : readsAhead_->keptNow()) {
+            readCounts.insert(read.changeCount);
+            const bool notACopy =
+                ignoredPasteboardChangeCounts_.count(read.changeCount) > 0 ||
+                ownWriteCounts_.count(read.changeCount) > 0 ||
+                (read.changeCount > suppressAdoptedCount_ && suppressClipboardCaptureFrom_ <= read.seenAt &&
+                 read.seenAt < suppressClipboardCaptureUntil_);
+            if (notACopy || read.kind == Kind::concealed || read.kind == Kind::nothing) continue;
+            const std::string type = mimeTypeForPasteboardType(read.type);
+            if (read.kind == Kind::clip)
+                held[read.changeCount] = "it was read whole, its " + type + " (all " +
+                                         sizeInWords(read.bytes) + " of it), but " + late;
+            else if (read.kind == Kind::dataLate)
+                held[read.changeCount] = "its owner had not sent all of its " + type + " (" +
+                                         sizeInWords(read.bytes) + " of it read), and " + late;
+            else if (read.kind == Kind::continuesBeside)
+                held[read.changeCount] = "its owner was still sending it, beside a newer copy, and " + late;
+            else if (read.kind == Kind::ownerChanged || read.kind == Kind::superseded)
+                held[read.changeCount] = "a newer copy replaced it before its content could be read";
+            else
+                held[read.changeCount] = "its owner had not said what it offers, and " + late;
+        }
+        const std::string unread = "its read had not ended, nothing of it known yet, and " + late;
+        for (const auto& [count, steps] : readingSteps_)
+            if (ownWriteCounts_.count(count) == 0 && readCounts.count(count) == 0)
+                held.emplace(count, unread);
+        const auto present = pasteboard_.changeCount();
+        if (watching_ && present != pasteboardChangeCount_ && loop_.now() >= suppressClipboardCaptureUntil_ &&
+            ignoredPasteboardChangeCounts_.count(present) == 0 && ownWriteCounts_.count(present) == 0 &&
+            readCounts.count(present) == 0)
+            held.emplace(present, unread);
+        bool named = false;
+        for (const auto& [count, why] : held) {
+            if (lastRecordedChangeCount_ == count || !quitNamed_.insert(count).second) continue;
+            logLine(logAreas::pasteboard, "change " + std::to_string(count) + " is not captured: " + why);
+            named = true;
+        }
+        if (!named)
+            logLine(logAreas::pasteboard,
+                    "the clipboard's reads did not end within " +
+                        std::to_string(static_cast<int>(seconds * kQuitChecksPart * 1000)) +
+                        " ms of the quit; no copy it knows of was among them");
     }
     // Reads beside newer copies that nothing told the end of: named all the same.
     for (const auto& [count, source] : std::exchange(besideSources_, {}))

@@ -13,6 +13,7 @@ ReadsAhead::ReadsAhead(std::int64_t launchChange)
 void ReadsAhead::adoptLaunchChange(std::int64_t changeCount) {
     launchChangeNow_ = std::max(launchChangeNow_, changeCount);
     lastReadCount_ = std::max(lastReadCount_, changeCount);
+    std::lock_guard lock(keptMutex_);
     kept_.erase(kept_.begin(), kept_.upper_bound(changeCount));
 }
 
@@ -27,10 +28,12 @@ void ReadsAhead::noteStepRead(std::int64_t changeCount) {
 }
 
 void ReadsAhead::keep(std::int64_t changeCount, ReadAhead read) {
+    std::lock_guard lock(keptMutex_);
     kept_.insert_or_assign(changeCount, std::move(read));
 }
 
 void ReadsAhead::capKept() {
+    std::lock_guard lock(keptMutex_);
     while (kept_.size() > kKept) {
         logError(logAreas::pasteboard, "change " + std::to_string(kept_.begin()->first) +
                                            " is not captured: more than " + std::to_string(kKept) +
@@ -47,6 +50,7 @@ const ReadAhead* ReadsAhead::find(std::int64_t changeCount) const {
 ReadsAhead::Taken ReadsAhead::takeUpTo(std::int64_t changeCount, bool readIt) {
     using Kind = CaptureOutcome::Kind;
     Taken taken;
+    std::lock_guard lock(keptMutex_);
     for (auto it = kept_.begin(); it != kept_.end() && it->first <= changeCount; it = kept_.erase(it)) {
         if (it->first != changeCount || !readIt) {
             taken.handed.emplace_back(it->first, std::move(it->second));
@@ -63,9 +67,29 @@ ReadsAhead::Taken ReadsAhead::takeUpTo(std::int64_t changeCount, bool readIt) {
 
 ReadsAheadHanded ReadsAhead::takeAll() {
     ReadsAheadHanded all;
+    std::lock_guard lock(keptMutex_);
     for (auto& [count, read] : kept_) all.emplace_back(count, std::move(read));
     kept_.clear();
     return all;
+}
+
+std::vector<ReadsAhead::KeptRead> ReadsAhead::keptNow() const {
+    std::vector<KeptRead> now;
+    std::lock_guard lock(keptMutex_);
+    for (const auto& [count, read] : kept_) {
+        KeptRead told{count, read.seenAt, read.outcome.kind, read.outcome.lateType, read.outcome.bytesRead};
+        if (read.outcome.kind == CaptureOutcome::Kind::clip) {
+            told.bytes = 0;
+            for (const auto& item : read.outcome.clip.items)
+                for (const auto& [type, data] : item.payloadByType)
+                    if (told.type.empty() || data.size() > told.bytes) {
+                        told.type = type;
+                        told.bytes = data.size();
+                    }
+        }
+        now.push_back(std::move(told));
+    }
+    return now;
 }
 
 bool ReadsAhead::isLaunchChange(std::int64_t changeCount) const {

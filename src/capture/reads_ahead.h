@@ -1,12 +1,15 @@
 // What the capture queue keeps of the reads it made as changes happened, until a step of the capture's
-// takes them to the main loop, and the last whole read of a copy. Only the capture queue touches it, one
-// block at a time: it holds no lock.
+// takes them to the main loop, and the last whole read of a copy. Only the capture queue changes it, one
+// block at a time; a quit whose wait for that queue ran out looks at what it keeps from the main thread
+// (keptNow), so the kept reads change under a lock.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -65,6 +68,18 @@ class ReadsAhead {
     Taken takeUpTo(std::int64_t changeCount, bool readIt);
     // Every read kept, oldest first (for the quit).
     ReadsAheadHanded takeAll();
+    // What a quit can tell of a read kept here: how it ended and, where data came, its main type (the
+    // largest) and how many bytes of it had come.
+    struct KeptRead {
+        std::int64_t changeCount = 0;
+        Date seenAt;
+        CaptureOutcome::Kind kind = CaptureOutcome::Kind::nothing;
+        std::string type;
+        std::size_t bytes = 0;
+    };
+    // The reads kept now, oldest first, left where they are. Any thread: for a quit whose wait for the
+    // capture queue ran out while a block there still runs.
+    std::vector<KeptRead> keptNow() const;
 
     // Whether the change is the one found at launch, which nobody reads ahead: it is read for its text
     // alone, as often as its text is asked for, and that read is kept for nobody else (the next copy's
@@ -78,6 +93,8 @@ class ReadsAhead {
   private:
     // The newest change read on the queue, ahead or in a step.
     std::int64_t lastReadCount_;
+    // Changed on the capture queue under the lock; read there without it.
+    mutable std::mutex keptMutex_;
     std::map<std::int64_t, ReadAhead> kept_;
     std::optional<PasteboardSnapshot> lastWhole_;
     std::int64_t launchChangeNow_;

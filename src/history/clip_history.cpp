@@ -508,6 +508,7 @@ void ClipHistory::persistHistoryNow(bool wait) {
             return;
         }
         state->lastWriteFailed = !writer->write(encoded);  // logs a failure with its reason
+        ++state->writesEnded;
     };
     if (!writeQueue_) {
         write();
@@ -521,17 +522,31 @@ void ClipHistory::persistHistoryNow(bool wait) {
     writeQueue_->sync(std::move(write));
 }
 
-void ClipHistory::persistPendingChanges() {
+ClipHistory::QuitWait ClipHistory::persistPendingChanges() {
+    QuitWait waited;
+    const double start = loop_.uptime();
     // A quit during the load: the file's clips and the copies that waited are written together.
+    waited.load = loading_ != nullptr;
     finishLoadingNow();
+    const double loaded = loop_.uptime();
+    waited.loadSeconds = loaded - start;
+    const std::uint64_t writesBefore = writeState_->writesEnded.load();
     if (oldestUnwrittenChangeAt_) {
         persistHistoryNow(true);
-        return;
+    } else {
+        // The last change is in a write already queued or running: wait for it, then try once more if it
+        // failed.
+        if (writeQueue_) writeQueue_->sync([] {});
+        if (writeState_->lastWriteFailed.load()) persistHistoryNow(true);
     }
-    // The last change is in a write already queued or running: wait for it, then try once more if it
-    // failed.
-    if (writeQueue_) writeQueue_->sync([] {});
-    if (writeState_->lastWriteFailed.load()) persistHistoryNow(true);
+    waited.write = writeState_->writesEnded.load() != writesBefore;
+    waited.writeSeconds = loop_.uptime() - loaded;
+    if (waited.write) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(historyFile_, error);
+        if (!error) waited.bytesWritten = size;
+    }
+    return waited;
 }
 
 std::optional<std::size_t> ClipHistory::indexOfStorageKey(const std::vector<RecentClipboardEntry>& entries,

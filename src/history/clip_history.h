@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -102,10 +103,19 @@ class ClipHistory : public PinnableHistory {
     // encoding and writing happen on the write queue, off the main thread. A write still queued when a
     // newer one is asked for is left out: the newer one writes its changes too.
     void persistHistoryNow(bool wait = true);
+    // What a quit's write waited for, timed on the loop's uptime: a load still under way, and a write
+    // (its own, or one queued before it) with the size of the file it left.
+    struct QuitWait {
+        bool load = false;
+        double loadSeconds = 0;
+        bool write = false;
+        double writeSeconds = 0;
+        std::uintmax_t bytesWritten = 0;
+    };
     // At quit: writes the changes not handed to a write yet (or the history again when the last write
     // failed) and waits for the writes already queued. With nothing changed since the last write,
     // nothing is encoded or written.
-    void persistPendingChanges();
+    QuitWait persistPendingChanges();
     bool hasLoaded() const { return loaded_; }
     std::optional<std::size_t> indexOfStorageKey(const std::vector<RecentClipboardEntry>& entries,
                                                  std::string_view key) const;
@@ -227,6 +237,7 @@ class ClipHistory : public PinnableHistory {
     struct WriteState {
         std::atomic<std::uint64_t> newest{0};
         std::atomic<bool> lastWriteFailed{false};
+        std::atomic<std::uint64_t> writesEnded{0};
     };
     std::shared_ptr<WriteState> writeState_ = std::make_shared<WriteState>();
     bool loaded_ = false;

@@ -542,6 +542,91 @@ TEST_F(PasteboardMonitorTest, AQuitRecordsTheReadsThatEndInItsWaitAndNamesTheOne
     }
 }
 
+// A quit whose wait for the capture queue runs out (a block there still runs) names each copy that queue
+// still holds, once, with what is known of it: a read kept ahead says its type and how much of it came;
+// a step's read not made yet says that nothing of it is known. A secret copy is nobody's to name.
+TEST_F(PasteboardMonitorTest, AQuitWhoseWaitForTheCaptureQueueRunsOutNamesEachCopyItHolds) {
+    const Bytes png = encodedImage("PNG");
+    struct Case {
+        const char* name;
+        // Makes the copies, calling `made` after each.
+        std::function<void(SimPasteboard&, const std::function<void()>& made)> copy;
+        // The copies are read as they happen, and their steps wait for a busy main thread; otherwise a
+        // step is queued and nothing is read.
+        bool readAhead;
+        std::vector<std::string> said;  // each in a line of its own, in this order
+    };
+    const std::string late = ", but its reads not handed over within 3000 ms of the quit";
+    const Case cases[] = {
+        {"a text and a picture read as they happened",
+         [&](SimPasteboard& board, const std::function<void()>& made) {
+             board.simulateCopyString("kept ahead");
+             made();
+             board.simulateCopy({PasteboardItem{{{PasteboardType::Png, SharedBytes(png)}}}});
+             made();
+         },
+         true,
+         {"change 51 is not captured: it was read whole, its text/plain;charset=utf-8 (all 10 bytes of it)" +
+              late,
+          "change 52 is not captured: it was read whole, its image/png (all " + std::to_string(png.size()) +
+              " bytes of it)" + late}},
+        {"a picture read as it happened, cut short while sent",
+         [&](SimPasteboard& board, const std::function<void()>& made) {
+             board.quitEndsNextSnapshot(PasteboardType::Png, std::size_t{25} << 19);
+             board.simulateCopy({PasteboardItem{{{PasteboardType::Png, SharedBytes(png)}}}});
+             made();
+         },
+         true,
+         {"change 51 is not captured: its owner had not sent all of its image/png (12.5 MB of it read), and "
+          "its reads not handed over within 3000 ms of the quit"}},
+        {"a copy whose step is queued, not read yet",
+         [&](SimPasteboard& board, const std::function<void()>& made) {
+             board.simulateCopyString("queued");
+             made();
+         },
+         false,
+         {"change 51 is not captured: its read had not ended, nothing of it known yet, and its reads not "
+          "handed over within 3000 ms of the quit"}},
+        {"a secret copy read as it happened",
+         [&](SimPasteboard& board, const std::function<void()>& made) {
+             board.simulateCopyString("secret", true);
+             made();
+         },
+         true,
+         {"the clipboard's reads did not end within 3000 ms of the quit; no copy it knows of was among "
+          "them"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimPasteboard board{50};
+        board.announcesChanges(true);
+        board.noticesChangesAtOnce(true);
+        HeldQueue capture{loop, "capture", true};
+        BusyMainLoop mainThread(loop);
+        PasteboardMonitor quitting(mainThread, board, workspace, capture, SmartPluginRegistry::shared(),
+                                   recordingOnly());
+        quitting.startClipboardTimer();
+        captured.clear();
+        keepLog();
+        mainThread.busy = c.readAhead;
+        c.copy(board, [&] {
+            loop.advance(0.06);  // the read made as the copy happened, or the announced step, is queued
+            if (c.readAhead) capture.drain();
+        });
+        quitting.finishBeforeQuit();
+        EXPECT_TRUE(captured.empty());
+        std::vector<std::string> lines;
+        for (const auto& line : logged)
+            if (line.find("quit") != std::string::npos) lines.push_back(line);
+        ASSERT_EQ(lines.size(), c.said.size()) << ::testing::PrintToString(logged);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_NE(lines[i].find(c.said[i]), std::string::npos) << lines[i];
+            EXPECT_NE(lines[i].find("notice:"), std::string::npos) << lines[i];
+        }
+        setLogSink(nullptr);
+    }
+}
+
 // Whoever waits for the clipboard's text gets it, or, when a newer copy comes before any read of the
 // change could tell it, is told so within a second, with a log line: a hot key never waits for ever.
 TEST_F(PasteboardMonitorTest, AWaiterForTheClipboardTextIsToldWithinASecondWhenANewerCopyComesFirst) {

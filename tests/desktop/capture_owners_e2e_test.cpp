@@ -221,7 +221,9 @@ TEST(CaptureOwnersEndToEnd, ACopyStillSendingWhenANewerIsMadeIsRecordedBelowIt) 
 
 // A copy given up with nobody else on the clipboard is said so once in the log and nothing of it is kept:
 // one whose owner never ends its transfer at the largest clip Corvane keeps (its memory going no
-// further), one whose owner goes away while sending it as an error. The next copy is recorded as usual.
+// further), or at the read's whole limit where a busy machine moves 256 MiB slower than that (the largest
+// clip itself is the reader's test, with a small limit: pasteboard_snapshot_test), one whose owner goes
+// away while sending it as an error. The next copy is recorded as usual.
 TEST(CaptureOwnersEndToEnd, ALoneCopyGivenUpMidTransferIsLoggedOnceAndKeepsNothing) {
     testing::ensureQApplication();
     CorvaneSession session;
@@ -232,14 +234,15 @@ TEST(CaptureOwnersEndToEnd, ALoneCopyGivenUpMidTransferIsLoggedOnceAndKeepsNothi
         testing::TestOwner::Behaviour behaviour;
         bool ownerQuits;
         std::string logged;
+        std::string orLogged = {};  // the other way the same read may end, whichever comes first
     };
     const std::vector<Case> cases{
-        // Pieces of 4 MiB: a starved machine reaches the largest clip well before the read's whole limit.
         {"never ending",
          4u << 20,
          {.pieceBytes = 4u << 20, .endless = true},
          false,
-         "passed the largest clip Corvane keeps"},
+         "passed the largest clip Corvane keeps",
+         "did not send all of its text/plain;charset=utf-8 data within"},
         {"going away",
          1u << 20,
          {.pieceBytes = 4 * 1024, .pieceInterval = 300ms},
@@ -255,7 +258,11 @@ TEST(CaptureOwnersEndToEnd, ALoneCopyGivenUpMidTransferIsLoggedOnceAndKeepsNothi
         ASSERT_TRUE(owner->owns());
         ASSERT_TRUE(waitUntil([&] { return owner->piecesSent() > 1; }));
         if (c.ownerQuits) owner.reset();
-        ASSERT_TRUE(waitUntil([&] { return logLinesWith(session, c.logged) > 0; }, 120))
+        const auto saidOnce = [&] {
+            return logLinesWith(session, c.logged) +
+                   (c.orLogged.empty() ? 0 : logLinesWith(session, c.orLogged));
+        };
+        ASSERT_TRUE(waitUntil([&] { return saidOnce() > 0; }, 120))
             << readWholeFile(session.logFile()).value_or("");
         const double peakMiB = peak.stop();
         std::cout << c.name << ": peak resident " << peakMiB << " MiB\n";
@@ -267,7 +274,7 @@ TEST(CaptureOwnersEndToEnd, ALoneCopyGivenUpMidTransferIsLoggedOnceAndKeepsNothi
         ASSERT_TRUE(session.waitForHistoryText(next, 60));
         const auto texts = historyTexts(session);
         EXPECT_EQ(std::count(texts.begin(), texts.end(), old), 0);
-        EXPECT_EQ(logLinesWith(session, c.logged), 1u);
+        EXPECT_EQ(saidOnce(), 1u);
         owner.reset();
     }
     EXPECT_EQ(session.terminate(), 0);

@@ -151,6 +151,10 @@ class TestOwner {
     int piecesSent() const { return piecesSent_.load(); }
     // How many times it took the clipboard back (`reclaims`); each claim has reached the server.
     int reclaims() const { return reclaims_.load(); }
+    // From now on an INCR transfer sends its pieces (the final empty one counted) only up to `pieces` in
+    // all, the rest once a later call lets them go; below zero, every piece goes. Any thread: a test sets
+    // the transfer's pace, whatever the machine's.
+    void allowPieces(int pieces) { piecesAllowed_ = pieces; }
 
     // How many requests for `target` the owner has seen so far.
     int requestsFor(const std::string& target) const {
@@ -204,7 +208,9 @@ class TestOwner {
                     event.xproperty.atom == transfer_->property)
                     transfer_->wanted = true;
             }
-            if (transfer_ && transfer_->wanted && Clock::now() >= transfer_->nextPieceAt) sendPiece();
+            if (transfer_ && transfer_->wanted && Clock::now() >= transfer_->nextPieceAt &&
+                (piecesAllowed_.load() < 0 || transfer_->piece < piecesAllowed_.load()))
+                sendPiece();
             auto now = Clock::now();
             for (auto it = held_.begin(); it != held_.end();) {
                 if (it->first > now) {
@@ -365,6 +371,7 @@ class TestOwner {
     std::atomic<int> answered_{0};
     std::atomic<int> piecesSent_{0};
     std::atomic<int> reclaims_{0};
+    std::atomic<int> piecesAllowed_{-1};
     std::vector<std::pair<Clock::time_point, XSelectionRequestEvent>> held_;  // owner's thread only
     std::vector<XSelectionRequestEvent> waiting_;  // for the transfer going on (`oneAtATime`); owner's thread
     struct Transfer {

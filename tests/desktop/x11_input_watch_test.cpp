@@ -5,6 +5,7 @@
 // sent while it listens, and no longer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "wait_until.h"
 
 // Xlib last: its macros must not meet the other headers.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -64,9 +66,39 @@ class Client {
     ~Client() {
         if (display_ == nullptr) return;
         XDestroyWindow(display_, window_);
+        XSync(display_, False);
+        // The window manager has let the window go, and given the keyboard elsewhere, before the next
+        // test's windows come: it moves no focus of theirs later, however busy the machine is.
+        waitUntil([&] { return !managed(); });
         XCloseDisplay(display_);
     }
     bool isOpen() const { return display_ != nullptr; }
+    // Whether the window manager has taken the window in (and made its choice of the keyboard's window
+    // for it); always, without a window manager.
+    bool managed() {
+        const Window root = DefaultRootWindow(display_);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, root, XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                               False, XA_WINDOW, &type, &format, &count, &after, &data) != Success ||
+            count == 0) {
+            if (data != nullptr) XFree(data);
+            return true;
+        }
+        XFree(data);
+        data = nullptr;
+        bool listed = false;
+        if (XGetWindowProperty(display_, root, XInternAtom(display_, "_NET_CLIENT_LIST", False), 0, 4096,
+                               False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            data != nullptr) {
+            const auto* windows = reinterpret_cast<const unsigned long*>(data);
+            listed = std::find(windows, windows + count, window_) != windows + count;
+        }
+        if (data != nullptr) XFree(data);
+        return listed;
+    }
     Window window() const { return window_; }
 
     bool ownClipboard() {
@@ -125,6 +157,9 @@ class X11InputWatchTest : public ::testing::Test {
         ASSERT_TRUE(watch->isRunning());
         ASSERT_TRUE(watch->watchesRawInput());
         ASSERT_TRUE(owner.isOpen() && elsewhere.isOpen());
+        // Both windows taken in by the window manager: it gives the keyboard to neither of them later,
+        // after a test has given it to one.
+        ASSERT_TRUE(waitUntil([&] { return owner.managed() && elsewhere.managed(); }));
         ASSERT_TRUE(owner.ownClipboard());
     }
     std::shared_ptr<X11InputWatch> watch;

@@ -259,6 +259,83 @@ TEST_F(HistoryLoadTest, AFileAnotherProgramPutsInTheHistorysPlaceIsKeptAsideBefo
     }
 }
 
+// A disk that takes `perBlock` seconds of the loop's clock for every block on the history's queue (the
+// load's read, a write, the encoder learning the records, a wait for them).
+class SlowDisk : public SimSerialQueue {
+  public:
+    SlowDisk(SimMainLoop& loop, double perBlock)
+        : SimSerialQueue(loop, "slow-disk"), loop_(loop), perBlock_(perBlock) {}
+    void async(std::function<void()> work) override {
+        SimSerialQueue::async([this, work = std::move(work)] {
+            loop_.advance(perBlock_);
+            work();
+        });
+    }
+    void sync(std::function<void()> work) override {
+        async(std::move(work));
+        drain();
+    }
+
+  private:
+    SimMainLoop& loop_;
+    double perBlock_;
+};
+
+// A quit tells what its write waited for: a load still under way, and a write with the size of the file
+// it left; with nothing changed and nothing loading, nothing.
+TEST_F(HistoryLoadTest, AQuitTellsWhatItsWriteWaitedFor) {
+    struct Case {
+        const char* name;
+        bool loading;
+        bool copied;  // a copy not yet written
+        bool load;
+        bool write;
+    };
+    const Case cases[] = {
+        {"a quit during the load, a copy made meanwhile", true, true, true, true},
+        {"a quit during the load, nothing changed", true, false, true, false},
+        {"a copy not yet written", false, true, false, true},
+        {"nothing changed since the load", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeHistory(history->clipboardHistoryFileURL(),
+                     {textRecord("11111111-0000-4000-8000-000000000001", "old 1", 1.7e9 + 3)});
+        SlowDisk disk(loop, 2.0);
+        ClipHistory slow(loop, defaults, SmartPluginRegistry::shared(), history->clipboardHistoryFileURL(),
+                         &disk,
+                         ClipHistory::Hooks{[](std::size_t, const std::optional<std::string>&) {},
+                                            [](const std::string&, const SharedBytes&) {}, [] {}});
+        slow.startLoadingClipboardHistory();
+        if (!c.loading) {
+            disk.drain();
+            loop.runPending();
+            disk.drain();
+            ASSERT_FALSE(slow.isLoading());
+        }
+        if (c.copied)
+            slow.recordClipboardEntry("copied", {testing::textItem("copied")}, std::nullopt, std::nullopt,
+                                      std::nullopt);
+        const auto waited = slow.persistPendingChanges();
+        // Timed on the loop's clock: each took at least the disk's time for one block.
+        EXPECT_EQ(waited.load, c.load);
+        if (c.load) {
+            EXPECT_GE(waited.loadSeconds, 2.0);
+        } else {
+            EXPECT_EQ(waited.loadSeconds, 0.0);
+        }
+        EXPECT_EQ(waited.write, c.write);
+        if (c.write) {
+            EXPECT_GE(waited.writeSeconds, 2.0);
+            EXPECT_EQ(waited.bytesWritten, std::filesystem::file_size(history->clipboardHistoryFileURL()));
+            EXPECT_GT(waited.bytesWritten, 0u);
+        } else {
+            EXPECT_EQ(waited.bytesWritten, 0u);
+        }
+        disk.drain();
+    }
+}
+
 // Records of the file under one id (another program's edit, two files joined): each keeps its own text
 // and picture, the later ones under new ids, said once for the file; the next write keeps every one.
 TEST_F(HistoryTest, RecordsThatShareAnIdEachKeepTheirOwnTextAndPicture) {
