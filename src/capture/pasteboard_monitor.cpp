@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "base/log.h"
-#include "base/text.h"
 #include "history/auto_tags.h"
 
 namespace corvane {
@@ -47,7 +46,9 @@ PasteboardMonitor::PasteboardMonitor(MainLoop& loop, Pasteboard& pasteboard, Wor
       pasteboardChangeCount_(pasteboard.changeCount()),
       pictureChecks_(loop, pictureQueue_),
       handovers_(loop),
-      readsAhead_(std::make_shared<ReadsAhead>(pasteboardChangeCount_)) {}
+      readsAhead_(std::make_shared<ReadsAhead>(pasteboardChangeCount_)),
+      texts_(loop, pasteboard, captureQueue, registry, readsAhead_,
+             {.captureReads = [this](std::int64_t changeCount) { return captureReadsText(changeCount); }}) {}
 
 PasteboardMonitor::~PasteboardMonitor() {
     stopClipboardTimer();
@@ -160,7 +161,7 @@ void PasteboardMonitor::finishReadsAhead(ReadsAheadHanded& reads, const Source& 
         if (ignoredPasteboardChangeCounts_.erase(count) > 0 || ownWriteCounts_.count(count) > 0 ||
             (count > suppressAdoptedCount_ && suppressClipboardCaptureFrom_ <= read.seenAt &&
              read.seenAt < suppressClipboardCaptureUntil_)) {
-            textKnown(count, clipboardTextOf(read.outcome));
+            texts_.textKnown(count, clipboardTextOf(read.outcome));
             continue;
         }
         if (logShows(LogLevel::debug, logAreas::pasteboard))
@@ -392,7 +393,7 @@ void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome o
     auto text = clipboardTextOf(outcome);
     finishCaptureOutcome(changeCount, std::move(outcome), std::move(source), force);
     // Unless the change is read again, what the read told of its text is known now, to every asker.
-    if (readingChangeCount_ != changeCount) textKnown(changeCount, std::move(text));
+    if (readingChangeCount_ != changeCount) texts_.textKnown(changeCount, std::move(text));
 }
 
 void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOutcome outcome, Source source,
@@ -557,27 +558,15 @@ void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOu
 }
 
 std::optional<PasteboardMonitor::ClipboardText> PasteboardMonitor::knownClipboardText() {
-    if (knownText_ && knownText_->first == pasteboard_.changeCount()) return knownText_->second;
-    return std::nullopt;
+    return texts_.knownClipboardText();
 }
 
 void PasteboardMonitor::clipboardText(std::function<void(const ClipboardText&)> then) {
-    const auto count = pasteboard_.changeCount();
-    if (knownText_ && knownText_->first == count && !knownText_->second.letGo) {
-        then(knownText_->second);
-        return;
-    }
-    auto& waiting = textWaiters_[count];
-    waiting.push_back(std::move(then));
-    if (waiting.size() > 1) return;  // asked for already
-    checkTextWaitersAfter(count);
-    // The capture's read of it is due (or under way): that read tells.
-    if (textReadUnderWay(count)) return;
-    readTextOnQueue(count);
+    texts_.clipboardText(std::move(then));
 }
 
-bool PasteboardMonitor::textReadUnderWay(std::int64_t changeCount) const {
-    if (textReadsQueued_.count(changeCount) > 0 || readingSteps_.count(changeCount) > 0) return true;
+bool PasteboardMonitor::captureReadsText(std::int64_t changeCount) const {
+    if (readingSteps_.count(changeCount) > 0) return true;
     // Once a newer copy is made, no step of the capture's reads this change any more.
     if (pasteboard_.changeCount() != changeCount) return false;
     // Read again at the capture's next step.
@@ -586,60 +575,6 @@ bool PasteboardMonitor::textReadUnderWay(std::int64_t changeCount) const {
     return watching_ && changeCount != pasteboardChangeCount_ &&
            loop_.now() >= suppressClipboardCaptureUntil_ &&
            ignoredPasteboardChangeCounts_.count(changeCount) == 0;
-}
-
-void PasteboardMonitor::readTextOnQueue(std::int64_t count) {
-    textReadsQueued_.insert(count);
-    // One read on the capture queue, kept there as a read made ahead: the capture takes it too, should
-    // the change be its to record after all.
-    auto alive = liveness_.weak();
-    captureQueue_.async([this, alive, loop = &loop_, pasteboard = &pasteboard_, registry = &registry_,
-                         reads = readsAhead_, count] {
-        const ReadAhead* kept = reads->find(count);
-        std::optional<CaptureOutcome> atLaunch;
-        if (!kept && reads->claim(count)) {
-            reads->keep(count, ReadAhead{readCapture(*pasteboard, *registry, count, &reads->lastWhole()),
-                                         loop->now()});
-            kept = reads->find(count);
-        } else if (!kept && reads->isLaunchChange(count)) {
-            // Not kept as a read made ahead: the next copy's step would record it as a copy. Nor as the
-            // last whole read: no copy of this session holds its data.
-            atLaunch = readCapture(*pasteboard, *registry, count);
-        }
-        // Not kept: a step of the capture's took the read, and tells the text before this comes back.
-        const bool told = !kept && !atLaunch;
-        auto text = std::make_shared<ClipboardText>(
-            told ? ClipboardText{std::nullopt, "the clipboard changed during the read"}
-                 : clipboardTextOf(atLaunch ? *atLaunch : kept->outcome));
-        const bool keep = !atLaunch;
-        loop->post([this, alive, count, text, told, keep] {
-            if (alive.expired()) return;
-            textReadsQueued_.erase(count);
-            if (told && knownText_ && knownText_->first == count) return;
-            textKnown(count, std::move(*text), keep);
-        });
-    });
-}
-
-void PasteboardMonitor::checkTextWaitersAfter(std::int64_t changeCount) {
-    auto alive = liveness_.weak();
-    loop_.postAfter(kTextWaitCheck, [this, alive, changeCount] {
-        if (alive.expired() || textWaiters_.count(changeCount) == 0) return;
-        if (textReadUnderWay(changeCount)) return checkTextWaitersAfter(changeCount);
-        // Still the clipboard's, but nothing reads it (it was adopted without a read): read it now.
-        if (pasteboard_.changeCount() == changeCount) {
-            readTextOnQueue(changeCount);
-            return checkTextWaitersAfter(changeCount);
-        }
-        auto waiting = textWaiters_.extract(changeCount);
-        logLine(logAreas::pasteboard,
-                "the text of change " + std::to_string(changeCount) +
-                    " was not read: a newer copy replaced it first; whoever waited for it "
-                    "is told so");
-        const ClipboardText gone{
-            std::nullopt, "a newer copy replaced the clipboard's content before its text could be read"};
-        for (auto& then : waiting.mapped()) then(gone);
-    });
 }
 
 void PasteboardMonitor::readContentToKeep(std::function<void(PasteboardContentRead)> then) {
@@ -688,24 +623,6 @@ void PasteboardMonitor::readContentToKeep(std::function<void(PasteboardContentRe
         }
         loop->post([read, answer] { answer(std::move(*read)); });
     });
-}
-
-void PasteboardMonitor::textKnown(std::int64_t changeCount, ClipboardText text, bool keep) {
-    if (!knownText_ || knownText_->first <= changeCount) {
-        if (keep || !text.text || text.text->size() <= kLaunchTextKept) {
-            knownText_.emplace(changeCount, text);
-        } else {
-            // What the save rows need, whether there is text to save, and no byte of it.
-            const bool blank = isBlank(*text.text);
-            knownText_.emplace(
-                changeCount,
-                ClipboardText{std::nullopt, blank ? "the clipboard holds nothing but white space" : "",
-                              !blank});
-        }
-    }
-    auto waiting = textWaiters_.extract(changeCount);
-    if (waiting.empty()) return;
-    for (auto& then : waiting.mapped()) then(text);
 }
 
 void PasteboardMonitor::finishPicture(std::int64_t changeCount, CaptureOutcome outcome, Source source,
@@ -860,7 +777,7 @@ void PasteboardMonitor::suppressClipboardCapture(double seconds) {
 
 PasteboardMonitor::PresentCopyRead PasteboardMonitor::presentCopyRead() const {
     const auto count = pasteboard_.changeCount();
-    if (readingSteps_.count(count) > 0 || textReadsQueued_.count(count) > 0) return PresentCopyRead::underWay;
+    if (readingSteps_.count(count) > 0 || texts_.isReading(count)) return PresentCopyRead::underWay;
     if (pictureChecks_.contains(count)) return PresentCopyRead::acceptedInCheck;
     // Adopted: its read is due again, or has ended.
     if (count == pasteboardChangeCount_)

@@ -21,6 +21,7 @@
 
 #include "base/liveness.h"
 #include "capture/capture_read.h"
+#include "capture/clipboard_text_service.h"
 #include "capture/handovers.h"
 #include "capture/pasteboard_io.h"
 #include "capture/picture_check.h"
@@ -49,10 +50,6 @@ class PasteboardMonitor {
     static constexpr std::size_t kReadsAheadKept = ReadsAhead::kKept;
     // How long an own write waits at most for the read of the change it replaces.
     static constexpr double kOwnWriteWait = 1.0;
-    // Whoever waits for the clipboard's text is looked after this often: a change that nothing reads any
-    // more (a newer copy came first) is read on the capture queue while it is still the clipboard's, and
-    // given up with a log line once it is not.
-    static constexpr double kTextWaitCheck = 1.0;
     // A paste that keeps the clipboard, or an append, waits at most this long for the read of what the
     // clipboard holds: that read's own limit, and as much again for a read queued before it (the
     // capture's read of the same change, which it then takes).
@@ -145,7 +142,7 @@ class PasteboardMonitor {
     // clipboardText reads it again for whoever needs it.
     std::optional<ClipboardText> knownClipboardText();
     // A launch text longer than this is let go once read.
-    static constexpr std::size_t kLaunchTextKept = 64 * 1024;
+    static constexpr std::size_t kLaunchTextKept = ClipboardTextService::kLaunchTextKept;
     // The whole content, secret or not, read as PasteboardIO::readContentToKeep does, but on the capture
     // queue (after the reads queued before it): `then` runs on the main loop once the read has ended. A
     // paste that keeps the clipboard reads it so, and hands it to beforeOwnWrite; a step of the capture's
@@ -212,15 +209,9 @@ class PasteboardMonitor {
                    Source source, bool force, std::function<void()> then = {});
     void finishCapture(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
     void finishCaptureOutcome(std::int64_t changeCount, CaptureOutcome outcome, Source source, bool force);
-    // A read of the change told this of its text: whoever waits for it learns it. Without `keep`, a long
-    // text is let go once they have it (see ClipboardText::letGo).
-    void textKnown(std::int64_t changeCount, ClipboardText text, bool keep = true);
-    // Reads the text of the change on the capture queue, shared with the capture as a read made ahead.
-    void readTextOnQueue(std::int64_t changeCount);
-    // Whether a read that tells the text of the change is queued, running or due.
-    bool textReadUnderWay(std::int64_t changeCount) const;
-    // Looks after whoever waits for the change's text every kTextWaitCheck (see there).
-    void checkTextWaitersAfter(std::int64_t changeCount);
+    // Whether a read of the capture's will tell the text of the change (the text service asks): a step
+    // reading it queued or running, a reread due, or the next step, for a change not adopted yet.
+    bool captureReadsText(std::int64_t changeCount) const;
     // Starts reading the pasteboard's present change on the capture queue (any thread).
     void queueReadAhead(Date noticedAt);
     // Reads taken ahead and handed over with a later change's step: recorded first, in order, unless they
@@ -273,14 +264,9 @@ class PasteboardMonitor {
     // The change count of the last recorded clip, so one change is never recorded twice.
     std::optional<std::int64_t> lastRecordedChangeCount_;
     std::set<std::int64_t> ignoredPasteboardChangeCounts_;
-    // The newest change whose text a read told, and who waits for the text of a change.
-    std::optional<std::pair<std::int64_t, ClipboardText>> knownText_;
     // The watch has started before (the change it adopted then is the launch's).
     bool startedOnce_ = false;
-    std::map<std::int64_t, std::vector<std::function<void(const ClipboardText&)>>> textWaiters_;
-    // The changes whose text is read on the capture queue for its askers, and the capture steps queued
-    // or running that read a change (by change count, how many).
-    std::set<std::int64_t> textReadsQueued_;
+    // The capture steps queued or running that read a change (by change count, how many).
     std::map<std::int64_t, int> readingSteps_;
     // Changes an own write was about to replace while their reads had yet to end.
     std::set<std::int64_t> replacedByOwnWrite_;
@@ -292,6 +278,8 @@ class PasteboardMonitor {
     Date suppressClipboardCaptureUntil_ = Date::distantPast();
     // What the capture queue keeps of the reads it made as changes happened; touched on that queue only.
     std::shared_ptr<ReadsAhead> readsAhead_;
+    // The clipboard's text for whoever else asks, read with the capture's reads (after readsAhead_).
+    ClipboardTextService texts_;
     RepeatingTimerPtr clipboardTimer_;
     WorkItemPtr pendingAnnouncedCheck_;
     WorkItemPtr followUpCheck_;
