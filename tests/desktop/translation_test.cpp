@@ -1,8 +1,12 @@
 // The real translation engine and language recognizer: Apertium with the pairs installed by
 // scripts/install-deps.sh (English–Spanish, French–Spanish, Russian–Ukrainian) and libexttextcat.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -11,6 +15,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -417,6 +422,42 @@ TEST(ApertiumTranslator, AnAnalyserIsStartedOnceAndOneThatFailsIsGivenUpWithItsR
             EXPECT_TRUE(translator->runningProcesses().empty());
         }
     }
+}
+
+// An analyser that loads on a processor other work holds (here one that a loop of normal priority keeps
+// busy, the analyser at the lowest priority beside it, as on a machine whose every core is taken) gets a
+// few hundredths of that processor: its load takes many times its clock bound, yet it is waited for and
+// answers, since the time it waits for the processor is not counted against the bound. A machine busy in
+// any other way only adds to that wait.
+TEST(ApertiumTranslator, AnAnalyserStarvedOfProcessorTimeIsWaitedForAndAnswers) {
+    // About a tenth of a second of the shell's work before it answers, as a dictionary's load is.
+    FakeAnalyser fake(std::string("i=0; while [ $i -lt 100000 ]; do i=$((i+1)); done; ") +
+                      kAnsweringAnalyser);
+    LogLines log;
+    const auto translator = fake.translator();
+    const std::atomic<bool> cancelled{false};
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    const pid_t spinner = ::fork();
+    ASSERT_GE(spinner, 0);
+    if (spinner == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::sched_setaffinity(0, sizeof one, &one);
+        volatile unsigned long spins = 0;
+        for (;;) spins = spins + 1u;
+    }
+    const AnalyserStartLimit limit{std::chrono::seconds(5), std::chrono::seconds(1)};
+    const auto words = std::async(std::launch::async, [&] {
+                           // This thread, and the analyser it starts, on the spinner's processor, below it.
+                           ::sched_setaffinity(0, sizeof one, &one);
+                           ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+                           return translator->analysedWords("en", "es", "the cat", cancelled, limit);
+                       }).get();
+    ::kill(spinner, SIGKILL);
+    ::waitpid(spinner, nullptr, 0);
+    EXPECT_EQ(words, (AnalysedWords{1, 1}));
+    EXPECT_EQ(log.count("the analyser"), 0);
 }
 
 // An analyser killed while it waits (out of memory, by hand) is started again for the next text, which it

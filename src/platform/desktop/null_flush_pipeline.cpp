@@ -109,6 +109,21 @@ std::chrono::nanoseconds NullFlushPipeline::processorTime() const {
     return total;
 }
 
+std::chrono::nanoseconds NullFlushPipeline::processorWait() const {
+    std::chrono::nanoseconds total{0};
+    if (reaped_) return total;
+    for (const pid_t pid : pids_) {
+        // "<time on a processor> <time waiting on a run queue> <time slices>", in nanoseconds.
+        std::FILE* stats = std::fopen(("/proc/" + std::to_string(pid) + "/schedstat").c_str(), "re");
+        if (stats == nullptr) continue;
+        unsigned long long running = 0, waiting = 0;
+        if (std::fscanf(stats, "%llu %llu", &running, &waiting) == 2)
+            total += std::chrono::nanoseconds(waiting);
+        std::fclose(stats);
+    }
+    return total;
+}
+
 NullFlushPipeline::~NullFlushPipeline() {
     kill();
 }
@@ -146,6 +161,7 @@ std::optional<std::string> NullFlushPipeline::request(const std::string& input,
     std::size_t written = 0;
     std::string answer;
     char buffer[65536];
+    const std::chrono::nanoseconds waitBefore = bound ? processorWait() : std::chrono::nanoseconds{0};
     while (true) {
         if (cancelled.load()) {
             failure_ = "cancelled";
@@ -155,7 +171,8 @@ std::optional<std::string> NullFlushPipeline::request(const std::string& input,
             failure_ = "no answer after " + secondsText(bound->processorTime) + " of processor time";
             break;
         }
-        if (bound && std::chrono::steady_clock::now() > bound->deadline) {
+        if (bound && std::chrono::steady_clock::now() > bound->deadline &&
+            std::chrono::steady_clock::now() > bound->deadline + (processorWait() - waitBefore)) {
             failure_ = "no answer in time, after " + secondsText(processorTime()) + " of processor time";
             break;
         }

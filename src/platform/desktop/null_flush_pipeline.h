@@ -17,7 +17,9 @@ namespace corvane {
 
 // How long a request may take to answer beyond its cancellation, for stages that may not be sound: the
 // processor time the stages have spent since they started (what loading their data costs, whatever else
-// the machine runs), and a moment on the clock for stages that wait on something instead of working.
+// the machine runs), and a moment on the clock for stages that wait on something instead of working. The
+// time the stages spend ready to run while other work holds every processor moves that moment on: a busy
+// machine slows a stage down but never makes it fail.
 struct AnswerBound {
     std::chrono::nanoseconds processorTime;
     std::chrono::steady_clock::time_point deadline;
@@ -56,6 +58,9 @@ class NullFlushPipeline {
     bool hasEndedStage() const;
     // The processor time the stages have spent since they started, the ended ones left out.
     std::chrono::nanoseconds processorTime() const;
+    // The time the stages have spent ready to run, waiting for a processor, since they started (the
+    // kernel's scheduler statistics; zero where it keeps none), the ended ones left out.
+    std::chrono::nanoseconds processorWait() const;
     // Why the last request gave none ("a stage ended before it answered", "cancelled").
     const std::string& failure() const { return failure_; }
 
