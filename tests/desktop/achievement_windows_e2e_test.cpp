@@ -428,6 +428,9 @@ TEST(AchievementWindowsEndToEnd, WithoutACompositorTheCelebrationHasTheShapeOfIt
     const auto shotOfPlace = [&] {
         return QGuiApplication::primaryScreen()->grabWindow(0, g.x, g.y, g.width, g.height).toImage();
     };
+    // The window takes its shape once it is styled, a moment after it shows (later on a busy machine).
+    ASSERT_TRUE(waitUntil([&] { return QColor(shotOfPlace().pixel(0, 0)) == QColor(Qt::white); }))
+        << "the window never took the shape of its rounded frame";
     // The lightest of a few frames at each pixel: the falling confetti passes, the frame's edge stays.
     QImage lightest = shotOfPlace().convertToFormat(QImage::Format_RGB32);
     for (int frame = 0; frame < 4; ++frame) {
