@@ -207,8 +207,11 @@ TEST_F(PasteRoadTest, AClipboardTakenStraightBackGetsNoPasteChord) {
             while (reclaimer->reclaims() == reclaimsBefore && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };
-        EXPECT_EQ(paste(PasteClip{Uuid::random(), "pasted", {}, std::nullopt}, keepClipboard),
-                  PasteOutcome::written);
+        // Taken back before the write was confirmed (the program served between our claim and our look at
+        // the owner, as a busy machine may order them), the write counts as not done; after it, as written
+        // without its chord. Either way nothing is pasted.
+        EXPECT_NE(paste(PasteClip{Uuid::random(), "pasted", {}, std::nullopt}, keepClipboard),
+                  PasteOutcome::pasted);
         EXPECT_EQ(reclaimer->reclaims(), reclaimsBefore + 1);
         EXPECT_EQ(clipboardText(), "reclaimed");
     }
