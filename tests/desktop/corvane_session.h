@@ -261,6 +261,15 @@ class CorvaneSession {
     // A folder of this session's own for the test's files; removed with the session.
     std::filesystem::path scratchFolder() const { return root_ / "tmp"; }
 
+    // Whether the history file holds a picture.
+    bool historyHasPicture() const {
+        const auto h = history();
+        if (!h || !h->contains("entries")) return false;
+        for (const auto& e : (*h)["entries"])
+            if (e.contains("imagePNGData")) return true;
+        return false;
+    }
+
     // The history file, decoded; nothing while it is missing or unreadable.
     std::optional<JsonValue> history() const {
         auto text = readWholeFile(historyFile());

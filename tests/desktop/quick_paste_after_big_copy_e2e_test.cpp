@@ -62,14 +62,6 @@ TargetsAnswer askForTargets(int seconds) {
     return answer;
 }
 
-bool historyHasPicture(const CorvaneSession& session) {
-    const auto history = session.history();
-    if (!history || !history->contains("entries")) return false;
-    for (const auto& entry : (*history)["entries"])
-        if (entry.contains("imagePNGData")) return true;
-    return false;
-}
-
 // A session with a Tk entry in front, "the clip before the picture" copied and recorded.
 class QuickPasteAfterBigCopyEndToEnd : public ::testing::Test {
   protected:
@@ -111,7 +103,7 @@ class QuickPasteAfterBigCopyEndToEnd : public ::testing::Test {
             << entry.keys();
         const auto took =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
-        EXPECT_TRUE(waitUntil([&] { return historyHasPicture(session); }, 120));
+        EXPECT_TRUE(waitUntil([&] { return session.historyHasPicture(); }, 120));
         return took;
     }
 

@@ -48,14 +48,6 @@ Bytes noisyPng() {
     return testing_png::encodedPng(image);
 }
 
-bool historyHasPicture(const CorvaneSession& session) {
-    const auto history = session.history();
-    if (!history || !history->contains("entries")) return false;
-    for (const auto& entry : (*history)["entries"])
-        if (entry.contains("imagePNGData")) return true;
-    return false;
-}
-
 TEST(QuickPasteDuringTransferEndToEnd, PastesTheNewestRecordedClipAndLeavesTheOwnersTransferToEnd) {
     testing::ensureQApplication();
     CorvaneSession session;
@@ -90,7 +82,7 @@ TEST(QuickPasteDuringTransferEndToEnd, PastesTheNewestRecordedClipAndLeavesTheOw
     EXPECT_TRUE(waitUntil(
         [&] { return picture.answered() == static_cast<int>(picture.requestedTargets().size()); }, 60));
     EXPECT_EQ(picture.requestsFor("image/png"), 1) << "only Corvane's read asked for the picture";
-    ASSERT_TRUE(waitUntil([&] { return historyHasPicture(session); }, 120))
+    ASSERT_TRUE(waitUntil([&] { return session.historyHasPicture(); }, 120))
         << readWholeFile(session.logFile()).value_or("");
     EXPECT_EQ(session.terminate(), 0);
 }
