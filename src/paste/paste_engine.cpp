@@ -435,8 +435,9 @@ void PasteEngine::chordFinished(const RunPtr& run, ChordResult result, const cha
     const double now = ports_.loop.uptime();
     if (run->restorePending && pendingRestore_ == run) {
         if (pasted) {
-            armRestore(run, now + kRestoreMinimumDelay, ports_.pasteboard.servedDataRequestCount(),
-                       now + kRestoreDeadline);
+            // Counted before the chord, as for the turn: a window that fetches as the chord goes (a text
+            // window that reads the clipboard on its paste event) has fetched by now.
+            armRestore(run, now + kRestoreMinimumDelay, servedBeforeChord_, now + kRestoreDeadline);
         } else {
             // Nothing was pasted: the clip is left on the clipboard for the user to paste by hand, so the
             // previous content is not put back.

@@ -476,7 +476,9 @@ TEST_F(PasteFixture, OnlyThePasteAndCopyKeyCodesPostAChord) {
 
 struct RestoreCase {
     const char* name;
-    std::optional<double> fetchAfterChord;  // when the target reads the paste, counted from the chord
+    // When the target reads the paste, counted from the chord (0: as the chord goes, as a window that
+    // reads the clipboard on its paste event does).
+    std::optional<double> fetchAfterChord;
     bool cannotTell = false;
     double restoredAfterChord;  // when "original" is back, counted from the chord
 };
@@ -484,19 +486,18 @@ struct RestoreCase {
 TEST_F(PasteFixture, TheRestoreWaitsForTheTargetToFetchThePasteButNotLongerThanTheDeadline) {
     const double chordAt = PasteEngine::kFallbackKeystrokeDelay;
     const RestoreCase cases[] = {
-        {"fetch at 0.05 s", 0.05, false, 0.25},
-        {"fetch at 0.1 s", 0.1, false, 0.25},
-        {"fetch at 0.6 s", 0.6, false, 0.6},
-        {"never fetched", std::nullopt, false, 2.0},
-        {"pasteboard cannot tell", std::nullopt, true, 0.25},
+        {"fetch during the chord", 0.0, false, 0.25}, {"fetch at 0.05 s", 0.05, false, 0.25},
+        {"fetch at 0.1 s", 0.1, false, 0.25},         {"fetch at 0.6 s", 0.6, false, 0.6},
+        {"never fetched", std::nullopt, false, 2.0},  {"pasteboard cannot tell", std::nullopt, true, 0.25},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         pasteboard.setCannotTellServedRequests(c.cannotTell);
         pasteboard.simulateCopyString("original");
         keyEvents.setOnPosted([&](StandardChord) {
-            if (c.fetchAfterChord)
-                loop.postAfter(*c.fetchAfterChord, [&] { pasteboard.simulateDataRequestServed(); });
+            if (!c.fetchAfterChord) return;
+            if (*c.fetchAfterChord == 0) return pasteboard.simulateDataRequestServed();
+            loop.postAfter(*c.fetchAfterChord, [&] { pasteboard.simulateDataRequestServed(); });
         });
         engine.pasteText("clip", false, true);
         loop.advance(chordAt);
