@@ -61,7 +61,8 @@ void BM_ReviewPromptTotalAndMessage(benchmark::State& state) {
                               .rootSnippets = [&]() -> const std::vector<Snippet>& { return roots; },
                               .groups = [&]() -> const std::vector<SnippetGroup>& { return groups; },
                               .isPasteInFlight = nullptr,
-                              .whenPasteSettled = nullptr},
+                              .whenPasteSettled = nullptr,
+                              .whenPasteTaken = nullptr},
         "en_US");
     for (auto _ : state) {
         benchmark::DoNotOptimize(prompt.totalUsageCount());

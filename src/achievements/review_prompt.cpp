@@ -95,9 +95,16 @@ bool ReviewPrompt::isDue() const {
 
 void ReviewPrompt::scheduleReviewPromptIfNeeded(double delay) {
     if (!isDue()) return;
-    ports_.loop.postAfter(delay, [this, alive = liveness_.weak()] {
-        if (!alive.expired()) showReviewPromptIfStillDue();
-    });
+    // A paste is made when its window has taken it: a question counted from the chord could come before
+    // the pasted text, and take the keyboard from a window that has yet to read it.
+    auto check = [this, alive = liveness_.weak(), delay] {
+        if (alive.expired()) return;
+        ports_.loop.postAfter(delay, [this, alive] {
+            if (!alive.expired()) showReviewPromptIfStillDue();
+        });
+    };
+    if (!sources_.whenPasteTaken) return check();
+    sources_.whenPasteTaken(std::move(check));
 }
 
 void ReviewPrompt::showReviewPromptIfStillDue() {

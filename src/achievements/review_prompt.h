@@ -61,11 +61,15 @@ class ReviewPrompt {
         // for when it has. Empty: always idle.
         std::function<bool()> isPasteInFlight;
         std::function<void(std::function<void()>)> whenPasteSettled;
+        // A one-shot callback for when the paste last posted has reached its window (at once when none is
+        // on its way). Empty: at once.
+        std::function<void(std::function<void()>)> whenPasteTaken;
     };
 
     ReviewPrompt(Ports ports, Sources sources, std::string collationLocale = {});
 
-    // When due, checks again `delay` seconds from now (each call its own check).
+    // When due, checks again `delay` seconds after the paste last posted has reached its window, from now
+    // when none is on its way (each call its own check).
     void scheduleReviewPromptIfNeeded(double delay);
     // Shows the alert when still due, after any paste in flight has settled.
     void showReviewPromptIfStillDue();

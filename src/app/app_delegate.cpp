@@ -96,6 +96,10 @@ AppDelegate::AppDelegate(AppPorts ports)
                   [this](std::function<void()> settled) {
                       pasteRoad_.pasteEngine().whenPasteSettled(std::move(settled));
                   },
+              .whenPasteTaken =
+                  [this](std::function<void()> taken) {
+                      pasteRoad_.pasteEngine().whenPasteTaken(std::move(taken));
+                  },
           }),
       settingsBridge_(std::make_shared<AppSettingsBridge>(
           AppSettingsBridge::Parts{.defaults = ports_.defaults,

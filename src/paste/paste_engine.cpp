@@ -430,9 +430,13 @@ void PasteEngine::chordFinished(const RunPtr& run, ChordResult result, const cha
     } else {
         logDebug(logAreas::paste, "the paste chord was posted");
     }
-    if (pasted) ports_.achievements.recordPaste(run->record.characters, run->record.plain, run->record.rich);
-    if (run->done) run->done(pasted ? PasteOutcome::pasted : PasteOutcome::written);
     const double now = ports_.loop.uptime();
+    if (pasted) {
+        ports_.achievements.recordPaste(run->record.characters, run->record.plain, run->record.rich);
+        // Before `done`: what it asks to wait for the paste to be taken waits for this chord's.
+        noteChordOnItsWay(now);
+    }
+    if (run->done) run->done(pasted ? PasteOutcome::pasted : PasteOutcome::written);
     if (run->restorePending && pendingRestore_ == run) {
         if (pasted) {
             // Counted before the chord, as for the turn: a window that fetches as the chord goes (a text
@@ -452,6 +456,41 @@ void PasteEngine::chordFinished(const RunPtr& run, ChordResult result, const cha
     } else {
         passTurn();
     }
+}
+
+void PasteEngine::noteChordOnItsWay(double now) {
+    // What waits for an earlier chord's paste waits for this one's too: both are then taken.
+    if (!pasteOnItsWay_) pasteOnItsWay_.emplace();
+    pasteOnItsWay_->servedBeforeChord = servedBeforeChord_;
+    pasteOnItsWay_->deadline = now + kRestoreDeadline;
+}
+
+void PasteEngine::whenPasteTaken(std::function<void()> callback) {
+    if (!pasteOnItsWay_) return callback();
+    pasteOnItsWay_->whenTaken.push_back(std::move(callback));
+    checkPasteTaken();
+}
+
+void PasteEngine::checkPasteTaken() {
+    if (!pasteOnItsWay_) return;
+    PasteOnItsWay& way = *pasteOnItsWay_;
+    const auto served = ports_.pasteboard.servedDataRequestCount();
+    const double now = ports_.loop.uptime();
+    const bool fetched = !way.servedBeforeChord || !served || *served > *way.servedBeforeChord;
+    if (!fetched && now < way.deadline) {
+        if (way.poll) return;
+        way.poll = ports_.loop.postAfter(std::min(kRestorePollInterval, way.deadline - now),
+                                         [this, weak = liveness_.weak()] {
+                                             if (weak.expired() || !pasteOnItsWay_) return;
+                                             pasteOnItsWay_->poll.reset();
+                                             checkPasteTaken();
+                                         });
+        return;
+    }
+    if (way.poll) way.poll->cancel();
+    auto callbacks = std::move(way.whenTaken);
+    pasteOnItsWay_.reset();
+    for (auto& callback : callbacks) callback();
 }
 
 void PasteEngine::passTurnOnceFetched(std::optional<std::uint64_t> servedAtChord, double deadline) {

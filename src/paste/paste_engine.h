@@ -173,6 +173,12 @@ class PasteEngine {
     bool isPasteInFlight() const { return inFlight_ > 0 || turnTaken_ || !waitingPastes_.empty(); }
     // Runs `callback` once no paste is in flight (at once when none is).
     void whenPasteSettled(std::function<void()> callback);
+    // Runs `callback` once the paste last posted has reached its window: the window has fetched what the
+    // chord pasted (the fetch the give-back waits for), or it did not by the give-back's deadline. At once
+    // when no posted paste is on its way (or the pasteboard counts no fetches). A paste is made when its
+    // window has taken it: what must come after the paste (a window of ours that takes the keyboard) waits
+    // for this.
+    void whenPasteTaken(std::function<void()> callback);
 
   private:
     struct Run;
@@ -201,6 +207,9 @@ class PasteEngine {
     // The turn passes once the target has fetched what the chord pasted (or at the deadline).
     void passTurnOnceFetched(std::optional<std::uint64_t> servedAtChord, double deadline);
     void passTurn();
+    // A chord was posted: its paste is on its way until its window fetches it (or the deadline).
+    void noteChordOnItsWay(double now);
+    void checkPasteTaken();
     void runSettledCallbacksIfIdle();
     // The rest of runPasteWrite once the change the write replaces is secured.
     void writeAndPaste(const RunPtr& run, const std::function<PasteboardWriteResult()>& write,
@@ -243,6 +252,14 @@ class PasteEngine {
     // The data requests the pasteboard had served when the latest chord was posted.
     std::optional<std::uint64_t> servedBeforeChord_;
     std::deque<WaitingPaste> waitingPastes_;
+    // The latest posted chord's paste while it may not have reached its window, and what waits for it.
+    struct PasteOnItsWay {
+        std::optional<std::uint64_t> servedBeforeChord;
+        double deadline = 0;
+        std::vector<std::function<void()>> whenTaken;
+        WorkItemPtr poll;
+    };
+    std::optional<PasteOnItsWay> pasteOnItsWay_;
     Liveness liveness_;
 };
 

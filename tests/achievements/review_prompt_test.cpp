@@ -36,7 +36,13 @@ class ReviewPromptTest : public ::testing::Test {
             .rootSnippets = [this]() -> const std::vector<Snippet>& { return roots; },
             .groups = [this]() -> const std::vector<SnippetGroup>& { return groups; },
             .isPasteInFlight = [this] { return pasteInFlight; },
-            .whenPasteSettled = [this](std::function<void()> done) { settled.push_back(std::move(done)); }};
+            .whenPasteSettled = [this](std::function<void()> done) { settled.push_back(std::move(done)); },
+            .whenPasteTaken =
+                [this](std::function<void()> done) {
+                    if (!pasteOnItsWay) return done();
+                    taken.push_back(std::move(done));
+                },
+        };
     }
     ReviewPrompt prompt{ReviewPrompt::Ports{loop, defaults, alerts, application, requester}, sources(),
                         "en_US"};
@@ -51,6 +57,9 @@ class ReviewPromptTest : public ::testing::Test {
     std::vector<SnippetGroup> groups;
     bool pasteInFlight = false;
     std::vector<std::function<void()>> settled;
+    // A paste posted that its window has yet to take, and what waits for it to be taken.
+    bool pasteOnItsWay = false;
+    std::vector<std::function<void()>> taken;
 };
 
 TEST_F(ReviewPromptTest, DueAgainstTheStoredThreshold) {
@@ -179,6 +188,28 @@ TEST_F(ReviewPromptTest, APasteInFlightDelaysTheAlertUntilItSettlesAndTheTestIsR
     pasteInFlight = false;
     ASSERT_EQ(settled.size(), 1u);
     settled.front()();
+    EXPECT_EQ(alerts.requests().size(), 1u);
+}
+
+// A paste is made when its window has taken it: the delay counts from then, and a prompt not due when
+// scheduled waits for nothing.
+TEST_F(ReviewPromptTest, TheDelayCountsFromWhenThePasteWasTakenByItsWindow) {
+    clips = {10};
+    pasteOnItsWay = true;
+    prompt.scheduleReviewPromptIfNeeded(0.15);
+    EXPECT_TRUE(taken.empty());
+
+    clips = {1000};
+    alerts.enqueueAnswer(kLater);
+    prompt.scheduleReviewPromptIfNeeded(0.15);
+    loop.advance(3);
+    EXPECT_TRUE(alerts.requests().empty());
+    ASSERT_EQ(taken.size(), 1u);
+    pasteOnItsWay = false;
+    std::exchange(taken, {}).front()();
+    loop.advance(0.149);
+    EXPECT_TRUE(alerts.requests().empty());
+    loop.advance(0.002);
     EXPECT_EQ(alerts.requests().size(), 1u);
 }
 

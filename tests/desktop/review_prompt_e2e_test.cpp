@@ -204,9 +204,10 @@ TEST_F(ReviewPromptEndToEnd, APasteFromTheMenuReachesTheWindowAndTheQuestionFoll
     ASSERT_TRUE(waitUntil([] { return testing::corvaneMenuIsOpen(); }));
     ASSERT_TRUE(testing::typeKey("super+1"));
 
-    // The paste that makes the question due still arrives whole: the question waits until the paste
-    // road is idle (unit-tested), and its alert never takes the paste's keystroke. The window reads the
-    // pasted text on its own time, so the two moments are not compared here.
+    // The paste that makes the question due still arrives whole: the question waits until the window
+    // has fetched the paste and the paste road is idle (unit-tested), and its alert never takes the
+    // paste's keystroke. The window shows the text it fetched on its own time, so the two moments are not
+    // compared here.
     EXPECT_TRUE(waitUntil([&] { return helper.text() == "the thousandth use"; })) << helper.text();
     EXPECT_TRUE(waitUntil([&] { return alertIsShown(session.pid()); }));
     EXPECT_EQ(session.terminate(), 0);

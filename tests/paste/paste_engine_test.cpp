@@ -513,6 +513,57 @@ TEST_F(PasteFixture, TheRestoreWaitsForTheTargetToFetchThePasteButNotLongerThanT
     }
 }
 
+// What must follow a paste (a question that takes the keyboard) waits, from the paste's outcome, until
+// the window has taken it: the fetch the give-back waits for, or its deadline. A paste that posted no chord
+// is on no way, and what waits for a paste followed by another before it was fetched waits for the later.
+TEST_F(PasteFixture, WhatWaitsForThePasteToBeTakenWaitsForThePostedChordsFetch) {
+    struct Case {
+        const char* name;
+        ChordResult chordResult;
+        std::vector<std::optional<double>> fetchAfterChord;  // per paste, 0.2 s apart; none: never
+        double takenAt;                                      // expected, from the first paste
+    };
+    const double chordAt = PasteEngine::kFallbackKeystrokeDelay;
+    const Case cases[] = {
+        {"fetched at 0.3 s", ChordResult::posted, {0.3}, chordAt + 0.3},
+        {"never fetched", ChordResult::posted, {std::nullopt}, chordAt + PasteEngine::kRestoreDeadline},
+        {"a window that takes no chord", ChordResult::notTaken, {std::nullopt}, chordAt},
+        // The second waits its turn until the deadline of the first.
+        {"another paste before the fetch",
+         ChordResult::posted,
+         {std::nullopt, 0.0},
+         chordAt + PasteEngine::kNextPasteDeadline + chordAt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyEvents.setResult(StandardChord::paste, c.chordResult);
+        std::size_t chords = 0;
+        keyEvents.setOnPosted([&](StandardChord) {
+            const auto fetch = c.fetchAfterChord.at(chords++);
+            if (!fetch) return;
+            if (*fetch == 0) return pasteboard.simulateDataRequestServed();
+            loop.postAfter(*fetch, [&] { pasteboard.simulateDataRequestServed(); });
+        });
+        const double start = loop.uptime();
+        std::optional<double> takenAt;
+        engine.pasteText("first", false, false, [&](PasteOutcome) {
+            engine.whenPasteTaken([&] { takenAt = loop.uptime() - start; });
+        });
+        if (c.fetchAfterChord.size() > 1) {
+            loop.advance(0.2);
+            engine.pasteText("second", false, false);
+        }
+        for (int step = 0; step < 400 && !takenAt; ++step) loop.advance(0.01);
+        ASSERT_TRUE(takenAt);
+        EXPECT_GE(*takenAt, c.takenAt - 1e-9);
+        EXPECT_LE(*takenAt, c.takenAt + PasteEngine::kRestorePollInterval + 0.01 + 1e-9);
+        loop.advance(3);
+        bool ranAtOnce = false;
+        engine.whenPasteTaken([&] { ranAtOnce = true; });
+        EXPECT_TRUE(ranAtOnce);
+    }
+}
+
 // No chord, nothing pasted: the clip stays on the clipboard to paste by hand, whatever the reason, and
 // the log says so.
 TEST_F(PasteFixture, WithoutAChordTheKeptClipboardIsNotPutBack) {
