@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/text.h"
+#include "base/tool_tip_text.h"
 #include "custommenu/custom_menu_node_list.h"
 #include "custommenu/paste_option.h"
 
@@ -216,6 +217,10 @@ std::string collapsedTitle(std::string_view title) {
     }
     flush();
     return out;
+}
+
+std::string customMenuRowToolTip(const CustomMenuNode& node) {
+    return toolTipHead(node.toolTip ? *node.toolTip : node.title);
 }
 
 }  // namespace corvane

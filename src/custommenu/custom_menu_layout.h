@@ -74,5 +74,9 @@ double customMenuColumnHeight(const CustomMenuNodeList& nodes, double width, dou
 std::string hintDisplayText(std::string_view title);
 // A title on one line: pieces split at blanks and line breaks joined by single blanks.
 std::string collapsedTitle(std::string_view title);
+// A row's tool tip, whether or not the row shows its title whole: the node's tool tip, else its title as
+// written (its line breaks and runs of blanks kept, which the row's one line collapses), cut to the head a
+// tool tip shows of a long text.
+std::string customMenuRowToolTip(const CustomMenuNode& node);
 
 }  // namespace corvane

@@ -491,5 +491,38 @@ TEST(CustomMenuColumn, HintAndTitleTexts) {
     EXPECT_EQ(collapsedTitle("  first line\n\n second\tline  "), "first line second line");
 }
 
+// A row's tool tip is the node's tool tip, else its title as written, whatever the row shows of the title
+// (a cut title, a title of several lines shown on one), and only the head of a long clip.
+TEST(CustomMenuColumn, ARowsToolTipIsTheNodesToolTipElseItsTitleAsWritten) {
+    // A clip of 30 lines: its tool tip holds the first 20 and says that more follows.
+    std::string longClip = "line 1";
+    std::string longClipHead;
+    for (int line = 2; line <= 30; ++line) {
+        if (line == 21) longClipHead = longClip + "…";
+        longClip += "\nline " + std::to_string(line);
+    }
+    struct Case {
+        const char* name;
+        std::string title;
+        std::optional<std::string> toolTip;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the node's tool tip", "Hello wor…d", "Hello wide world", "Hello wide world"},
+        {"a short title", "Settings…", std::nullopt, "Settings…"},
+        {"a title longer than a row shows", "clip number 12 and many words after it, more than a row shows",
+         std::nullopt, "clip number 12 and many words after it, more than a row shows"},
+        {"a title with line breaks and runs of blanks", "first line\r\n\n  second\tline  ", std::nullopt,
+         "first line\n\n  second\tline  "},
+        {"a long clip", longClip, std::nullopt, longClipHead},
+    };
+    for (const auto& c : cases) {
+        CustomMenuNode node = columnRow("row");
+        node.title = c.title;
+        node.toolTip = c.toolTip;
+        EXPECT_EQ(customMenuRowToolTip(node), c.expected) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -19,11 +19,16 @@
 #include <string>
 #include <thread>
 
+#include "achievements/achievement_definition.h"
+#include "achievements/achievement_detail_model.h"
+#include "achievements/views/achievement_detail_view.h"
 #include "base/base64.h"
 #include "base/files.h"
 #include "corvane_session.h"
+#include "corvane_windows.h"
 #include "platform/desktop/tesseract_text_recognizer.h"
 #include "qt_app_fixture.h"
+#include "qt_ui_test_support.h"
 #include "texts/catalogue.h"
 #include "tool_runs.h"
 
@@ -403,6 +408,65 @@ TEST(AchievementWindowsEndToEnd, TwoUnlocksShowOneWindowAtATime) {
     ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(second)}), 0);
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return"}), 0);
     EXPECT_TRUE(waitUntil([] { return celebrationWindows().empty(); }));
+    ASSERT_EQ(session.terminate(), 0);
+}
+
+// Where Share and Done sit in the celebration of "Little stack": the same view laid out here, on the same
+// desktop and in the same fonts as corvane lays it out.
+struct CelebrationButtons {
+    QPoint share, done;  // centres, in the window
+};
+
+CelebrationButtons celebrationButtons() {
+    AchievementDetailView view(AchievementDetailModel(*CorvaneAchievementDefinition::find("little-stack"),
+                                                      250, Date::systemNow(), true),
+                               [] {});
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    const auto centre = [&](const QWidget* button) { return button->mapTo(&view, button->rect().center()); };
+    return {centre(view.shareButton()), centre(view.doneButton())};
+}
+
+// A drag on the celebration's background moves it, as a person drags it: the button pressed there, the
+// pointer moved in steps, the button released. (This desktop's window manager offers no move of its own,
+// so corvane moves the window itself.) Presses on Share and Done stay theirs: the menu opens, the window
+// closes.
+TEST(AchievementWindowsEndToEnd, ADragOnItsBackgroundMovesTheCelebrationAndItsButtonsStayButtons) {
+    testing::ensureQApplication();
+    const CelebrationButtons buttons = celebrationButtons();
+    CorvaneSession session;
+    const auto window = startWithACelebration(session);
+    ASSERT_TRUE(window);
+    // The window is made draggable on corvane's next turn after it is shown.
+    ASSERT_TRUE(testing::waitForCorvaneToHandleEarlierXEvents());
+    const Geometry before = geometryOf(*window);
+    // In the margin left of the badge: nothing but the window's gradient (and falling confetti).
+    const QPoint grip(before.x + 12, before.y + before.height / 2);
+    const QPoint by(-90, 60);
+    ASSERT_TRUE(testing::movePointer(grip));
+    ASSERT_TRUE(testing::xdotool({"mousedown", "1"}));
+    ASSERT_TRUE(testing::waitForCorvaneToHandleEarlierXEvents());
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = grip + by * step / 4;
+        ASSERT_TRUE(testing::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
+        ASSERT_TRUE(testing::waitForCorvaneToHandleEarlierXEvents());
+    }
+    ASSERT_TRUE(testing::xdotool({"mouseup", "1"}));
+    Geometry moved;
+    EXPECT_TRUE(waitUntil([&] {
+        moved = geometryOf(*window);
+        return moved.x == before.x + by.x() && moved.y == before.y + by.y();
+    })) << "from "
+        << before.x << "," << before.y << " to " << moved.x << "," << moved.y;
+
+    const QPoint origin(moved.x, moved.y);
+    const std::size_t shown = shownWindowsOf(session.pid());
+    ASSERT_TRUE(testing::clickAt(origin + buttons.share));
+    EXPECT_TRUE(waitUntil([&] { return shownWindowsOf(session.pid()) > shown; })) << "the share menu opens";
+    ASSERT_TRUE(testing::xdotool({"key", "Escape"}));
+    ASSERT_TRUE(waitUntil([&] { return shownWindowsOf(session.pid()) == shown; }));
+    ASSERT_TRUE(testing::clickAt(origin + buttons.done));
+    EXPECT_TRUE(waitUntil([] { return celebrationWindows().empty(); })) << "Done closes the celebration";
     ASSERT_EQ(session.terminate(), 0);
 }
 

@@ -8,10 +8,13 @@
 #include <QPalette>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <algorithm>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "platform/desktop/qt_menu_presenter.h"
 #include "platform/desktop/qt_status_item.h"
 #include "qt_app_fixture.h"
@@ -218,6 +221,77 @@ TEST_F(StatusItemTest, TheLeftClickActionRunsAtTheRelease) {
     ASSERT_TRUE(testing::xdotool({"mouseup", "1"}));
     ASSERT_TRUE(waitForEarlierXEvents());
     EXPECT_EQ(ages.size(), 1u);
+}
+
+// Counts the paints of Qt's tray icon windows, whatever the status item under test looks for.
+class IconWindowPaints : public QObject {
+  public:
+    IconWindowPaints() { qApp->installEventFilter(this); }
+    int count() const { return count_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            qstrcmp(watched->metaObject()->className(), QtStatusItem::kQtIconWindowClass) == 0)
+            ++count_;
+        return false;
+    }
+
+  private:
+    int count_ = 0;
+};
+
+// Qt's icon window is known by a class name private to Qt: a Qt that renamed it would leave the icon's
+// clicks unfollowed without a word. Once the icon shows in a window of another class, the log says so,
+// once however often the icon shows again; the class Qt uses draws no such line.
+TEST_F(StatusItemTest, AnIconShownInAWindowOfAnUnknownClassIsLoggedOnce) {
+    struct Case {
+        const char* name;
+        std::string iconWindowClass;  // the class the item looks for
+        bool logged;
+    };
+    const Case cases[] = {
+        {"the class Qt uses", QtStatusItem::kQtIconWindowClass, false},
+        {"a class Qt does not use", "QSystemTrayIconWindow", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mutex mutex;
+        std::vector<std::string> lines;
+        setLogSink([&](LogStream, std::string_view line) {
+            std::lock_guard lock(mutex);
+            lines.emplace_back(line);
+        });
+        const auto count = [&](std::string_view part) {
+            std::lock_guard lock(mutex);
+            return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.find(part) != std::string::npos;
+            });
+        };
+        const std::string unknown =
+            "[Corvane Status item] notice: the tray icon is shown in a window of class";
+        IconWindowPaints paints;
+        {
+            QtStatusItem item(presenter, c.iconWindowClass);
+            dock(item);
+            // A sign that the icon's window has been painted: the line of the icon shown, or the notice.
+            ASSERT_TRUE(waitUntil([&] { return count(c.logged ? unknown : QtStatusItem::kShownLine) > 0; }));
+            // Shown again in a new window.
+            item.setVisible(false);
+            ASSERT_TRUE(waitUntil([] { return !embeddedUnderTrayer(); }));
+            const int before = paints.count();
+            dock(item);
+            ASSERT_TRUE(waitUntil(
+                [&] { return c.logged ? paints.count() > before : count(QtStatusItem::kShownLine) == 2; }));
+            ASSERT_TRUE(waitForEarlierXEvents());
+        }
+        setLogSink(nullptr);
+        EXPECT_EQ(count(unknown), c.logged ? 1 : 0);
+        // The notice names the class Qt shows the icon in.
+        if (c.logged) {
+            EXPECT_EQ(count(std::string(unknown) + " " + QtStatusItem::kQtIconWindowClass), 1);
+        }
+    }
 }
 
 TEST_F(StatusItemTest, DefaultArtworkUntilAnImageIsSet) {

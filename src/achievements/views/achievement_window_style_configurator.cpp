@@ -1,40 +1,13 @@
 #include "achievements/views/achievement_window_style_configurator.h"
 
-#include <QAbstractButton>
 #include <QEvent>
-#include <QMouseEvent>
 #include <QPainterPath>
 #include <QTimer>
-#include <QWindow>
 
+#include "viewkit/background_drag.h"
 #include "viewkit/shape_mask.h"
 
 namespace corvane {
-
-namespace {
-
-// Drags that start on the window's background (not on a control) move the window.
-class BackgroundDrag : public QObject {
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonPress) return false;
-        auto* press = static_cast<QMouseEvent*>(event);
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (press->button() != Qt::LeftButton || widget == nullptr) return false;
-        QWidget* window = widget->window();
-        QWidget* hit = window->childAt(window->mapFromGlobal(press->globalPosition().toPoint()));
-        // A click on a control is the control's.
-        for (QWidget* w = hit; w != nullptr && w != window; w = w->parentWidget())
-            if (w->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton*>(w)) return false;
-        if (QWindow* handle = window->windowHandle()) return handle->startSystemMove();
-        return false;
-    }
-};
-
-}  // namespace
 
 AchievementWindowStyleConfigurator::WindowConfiguringView::WindowConfiguringView(QWidget* parent)
     : QWidget(parent) {
@@ -85,9 +58,8 @@ void AchievementWindowStyleConfigurator::styleWindow(QWidget* window, QWidget* f
     }
     if (!window->property("corvaneBackgroundDrag").toBool()) {
         window->setProperty("corvaneBackgroundDrag", true);
-        auto* drag = new BackgroundDrag(window);
-        window->installEventFilter(drag);
-        for (QWidget* child : window->findChildren<QWidget*>()) child->installEventFilter(drag);
+        // The view fills the window and takes its keys, yet a press on it is a press on the background.
+        new BackgroundDrag(window, focusTarget);
     }
     // No control starts focused: the view itself takes the keys (Escape, Return).
     if (QWidget* focused = window->focusWidget()) focused->clearFocus();

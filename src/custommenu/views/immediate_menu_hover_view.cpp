@@ -8,13 +8,12 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QTextOption>
-#include <QToolTip>
 #include <QTransform>
 
-#include "base/tool_tip_text.h"
 #include "base/uuid.h"
 #include "custommenu/custom_menu_layout.h"
 #include "custommenu/views/custom_menu_palette.h"
+#include "viewkit/plain_tool_tip.h"
 #include "viewkit/qt_image.h"
 #include "viewkit/qt_panel_content_window.h"
 #include "viewkit/title_cut.h"
@@ -84,11 +83,7 @@ ImmediateMenuHoverView::~ImmediateMenuHoverView() = default;
 
 void ImmediateMenuHoverView::configure(const CustomMenuNode& node) {
     title_ = QString::fromStdString(collapsedTitle(node.title));
-    // The head of a long clip: a tool tip of the whole text would be laid out on every hover, wider
-    // than the screen.
-    const std::string& tip = node.toolTip ? *node.toolTip : node.title;
-    setToolTip(QString::fromStdString(toolTipHead(tip)));
-    tipAsTitle_ = QString::fromStdString(collapsedTitle(tip));
+    setToolTip(plainToolTip(customMenuRowToolTip(node)));
     checkmark_ = node.state == ControlState::on;
     tinted_ = false;
     if (checkmark_) {
@@ -177,25 +172,13 @@ void ImmediateMenuHoverView::paintEvent(QPaintEvent*) {
     const int room = std::max(0, right - x);
     if (titleRoom_ != room) {
         const QFontMetrics metrics(titleFont);
-        const QString shown = cutTitleToRoom(title_, room, metrics, Qt::ElideRight);
-        titleText_ = plainStaticText(shown);
-        titleShowsTip_ = shown == tipAsTitle_;
+        titleText_ = plainStaticText(cutTitleToRoom(title_, room, metrics, Qt::ElideRight));
         titleLineHeight_ = QFontMetricsF(titleFont).height();
         titleRoom_ = room;
     }
     painter.setFont(titleFont);
     painter.setPen(text);
     painter.drawStaticText(QPointF(x, (height() - titleLineHeight_) / 2), titleText_);
-}
-
-bool ImmediateMenuHoverView::event(QEvent* event) {
-    // A tool tip that would only repeat the title the row shows whole would cover the rows below it.
-    if (event->type() == QEvent::ToolTip && !showsToolTip()) {
-        QToolTip::hideText();
-        event->ignore();
-        return true;
-    }
-    return QWidget::event(event);
 }
 
 void ImmediateMenuHoverView::changeEvent(QEvent* event) {

@@ -48,10 +48,8 @@ class ImmediateMenuHoverView : public QWidget {
     bool showsCheckmark() const { return checkmark_; }
     bool iconIsTintedSecondary() const { return tinted_; }
     int repaintRequests() const { return repaintRequests_; }
-    // The title as the last paint cut it, and whether hovering shows the tool tip: only when the row does
-    // not show all the tool tip says.
+    // The title as the last paint cut it.
     QString shownTitle() const { return titleText_.text(); }
-    bool showsToolTip() const { return titleRoom_ >= 0 && !titleShowsTip_; }
 
     QSize sizeHint() const override { return {420, 24}; }
 
@@ -63,7 +61,6 @@ class ImmediateMenuHoverView : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool event(QEvent* event) override;
 
   private:
     void forgetShapedTexts();
@@ -79,9 +76,6 @@ class ImmediateMenuHoverView : public QWidget {
     // The title as cut to `titleRoom_` pixels and the shortcut, shaped once; -1: not shaped yet.
     QStaticText titleText_;
     int titleRoom_ = -1;
-    // The tool tip's text as a title, and whether the row shows it whole (then no tool tip shows).
-    QString tipAsTitle_;
-    bool titleShowsTip_ = false;
     qreal titleLineHeight_ = 0;
     QStaticText shortcutText_;
     bool shortcutShaped_ = false;

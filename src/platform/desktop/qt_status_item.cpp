@@ -20,11 +20,6 @@ namespace {
 // The status items there are in this process.
 int liveItems = 0;
 
-// Whether `object` is a window Qt shows a tray icon in when it hands the icon to an X tray host.
-bool isTrayIconWindow(const QObject* object) {
-    return object->isWidgetType() && qstrcmp(object->metaObject()->className(), "QSystemTrayIconSys") == 0;
-}
-
 }  // namespace
 
 ImageRef QtStatusItem::defaultImage() {
@@ -34,7 +29,8 @@ ImageRef QtStatusItem::defaultImage() {
     return image;
 }
 
-QtStatusItem::QtStatusItem(QtMenuPresenter& presenter) : presenter_(presenter) {
+QtStatusItem::QtStatusItem(QtMenuPresenter& presenter, std::string iconWindowClass)
+    : presenter_(presenter), iconWindowClass_(std::move(iconWindowClass)) {
     tray_.setIcon(iconForImage(defaultImage()));
     connect(&tray_, &QSystemTrayIcon::activated, this, &QtStatusItem::activated);
     // Without a tray that speaks the status-notifier protocol, Qt shows the icon in a small window of its
@@ -71,6 +67,27 @@ void QtStatusItem::setVisible(bool visible) {
     tray_.setVisible(visible);
 }
 
+bool QtStatusItem::isTrayIconWindow(const QObject* object) const {
+    return object->isWidgetType() && iconWindowClass_ == object->metaObject()->className();
+}
+
+void QtStatusItem::checkForUnknownIconWindow(QObject* painted) {
+    if (iconWindowClassSeen_ || unknownIconWindowLogged_ || !painted->isWidgetType()) return;
+    auto* window = static_cast<QWidget*>(painted);
+    if (!window->isWindow() || !tray_.isVisible()) return;
+    // Only Qt's own icon window has a place in the tray; a tray that draws the icon itself gives none.
+    const QRect frame = tray_.geometry();
+    if (!frame.isValid() || frame.isEmpty() ||
+        frame != QRect(window->mapToGlobal(QPoint(0, 0)), window->size()))
+        return;
+    unknownIconWindowLogged_ = true;
+    logFormat(
+        logAreas::statusItem,
+        "the tray icon is shown in a window of class %@, not %@ as Corvane expects: a left click on the "
+        "icon runs its action at the press instead of the release, and the icon's showing is not logged",
+        {std::string(window->metaObject()->className()), iconWindowClass_});
+}
+
 bool QtStatusItem::isOurIconWindow(QWidget* window) const {
     if (window == iconWindow_) return true;
     // The application shows one icon: every tray icon window is this one's.
@@ -86,9 +103,13 @@ bool QtStatusItem::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::Paint && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
         type != QEvent::MouseButtonRelease)
         return QObject::eventFilter(watched, event);
-    if (!isTrayIconWindow(watched)) return QObject::eventFilter(watched, event);
+    if (!isTrayIconWindow(watched)) {
+        if (type == QEvent::Paint) checkForUnknownIconWindow(watched);
+        return QObject::eventFilter(watched, event);
+    }
     auto* window = static_cast<QWidget*>(watched);
     if (type == QEvent::Paint) {
+        iconWindowClassSeen_ = true;
         // The host has taken this window in and mapped it: the icon is shown, once for each window.
         if (window != shownWindow_ && isOurIconWindow(window)) {
             iconWindow_ = window;

@@ -8,6 +8,7 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 #include "platform/status_item.h"
 
@@ -21,7 +22,11 @@ class QtStatusItem : public QObject, public StatusItem {
     // The artwork shown until an image is set.
     static ImageRef defaultImage();
 
-    explicit QtStatusItem(QtMenuPresenter& presenter);
+    // The class of the window Qt shows a tray icon in when an X tray host embeds it: a name private to Qt.
+    static constexpr const char* kQtIconWindowClass = "QSystemTrayIconSys";
+
+    // `iconWindowClass` names the class of Qt's icon window (another name stands for a Qt that renamed it).
+    explicit QtStatusItem(QtMenuPresenter& presenter, std::string iconWindowClass = kQtIconWindowClass);
     ~QtStatusItem() override;
 
     void setImage(const ImageRef& image) override;
@@ -44,6 +49,12 @@ class QtStatusItem : public QObject, public StatusItem {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Whether `object` is a window of the class Qt shows a tray icon in.
+    bool isTrayIconWindow(const QObject* object) const;
+    // A window painted that is not of that class: when it is the one the tray gives for this icon, Qt
+    // shows the icon in a window of a class unknown here (a Qt that renamed it), so that its clicks are
+    // not followed; the log says so once.
+    void checkForUnknownIconWindow(QObject* painted);
     void activated(QSystemTrayIcon::ActivationReason reason);
     // Whether `window`, a window Qt shows a tray icon in, is this icon's: the one a click on it was just
     // reported for, or the one at the place the tray gives for this icon.
@@ -55,6 +66,7 @@ class QtStatusItem : public QObject, public StatusItem {
     void openMenu(const MenuPtr& menu);
 
     QtMenuPresenter& presenter_;
+    const std::string iconWindowClass_;
     QSystemTrayIcon tray_;
     MenuPtr menu_;
     MenuPtr rightClickMenu_;
@@ -65,6 +77,10 @@ class QtStatusItem : public QObject, public StatusItem {
     QPointer<QWidget> iconWindow_;
     // The window whose first paint was logged as the icon shown.
     QPointer<QWidget> shownWindow_;
+    // Whether a window of the icon's class was ever seen, and whether the icon was found shown in a window
+    // of another class (logged once).
+    bool iconWindowClassSeen_ = false;
+    bool unknownIconWindowLogged_ = false;
     // The tray icon window a left press went to, until its release; `pressIsOurs_` once Qt reported that
     // press as a click on this icon.
     QPointer<QWidget> pressedWindow_;

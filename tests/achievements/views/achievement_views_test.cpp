@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include "achievement_test_support.h"
 #include "achievements/achievement_celebration_presenter.h"
@@ -420,6 +421,53 @@ TEST_F(AchievementViews, TheDesktopPanelIsTitledAndSizedAndItsDismissClosesIt) {
     EXPECT_EQ(presenter.panel(), nullptr);
     QTest::qWait(20);
     EXPECT_TRUE(presenter.pending().empty());
+}
+
+// The celebration moves by a drag on its background, though the view that fills it takes its keys; a press
+// on Share, Done or the close button stays that control's. Here no window manager is asked, so the window
+// follows the pointer itself.
+TEST_F(AchievementViews, TheCelebrationMovesByItsBackgroundAndItsControlsKeepTheirPresses) {
+    struct Case {
+        const char* name;
+        std::function<QWidget*(AchievementDetailView&)> part;  // pressed at its centre; none: the background
+        bool moves;
+        bool dismissed;
+        bool shares;
+    };
+    const Case cases[] = {
+        {"the background", {}, true, false, false},
+        {"the name", [](AchievementDetailView& v) -> QWidget* { return v.nameLabel(); }, true, false, false},
+        {"Done", [](AchievementDetailView& v) -> QWidget* { return v.doneButton(); }, false, true, false},
+        {"the close button", [](AchievementDetailView& v) -> QWidget* { return v.closeButton(); }, false,
+         true, false},
+        {"Share", [](AchievementDetailView& v) -> QWidget* { return v.shareButton(); }, false, false, true},
+    };
+    QtAchievementCelebrationWindows windows;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int dismissed = 0;
+        auto panel = windows.makePanel(AchievementCelebration{row("little-stack"), 250, kStamp},
+                                       {.onDismiss = [&] { ++dismissed; }, .windowWillClose = {}});
+        panel->present();
+        QWidget* window = QtAchievementCelebrationWindows::windowOf(*panel);
+        auto* view = window->findChild<AchievementDetailView*>();
+        ASSERT_TRUE(waitFor([&] { return view->windowStyleConfigurator()->styledCount() == 1; }));
+        // Between the left edge and the badge, under the header: nothing but the gradient.
+        const QPoint at = c.part ? c.part(*view)->mapTo(window, c.part(*view)->rect().center())
+                                 : QPoint(12, AchievementDetailView::kHeight / 2);
+        QWindow* handle = window->windowHandle();
+        const QPoint before = window->pos();
+        const QPoint start = handle->mapToGlobal(at);
+        const QPoint by(6, 4);
+        QTest::mousePress(handle, Qt::LeftButton, {}, at);
+        for (int step = 1; step <= 3; ++step)
+            QTest::mouseMove(handle, handle->mapFromGlobal(start + by * step / 3));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(start + by));
+        EXPECT_EQ(window->pos(), c.moves ? before + by : before)
+            << "from " << before.x() << "," << before.y() << " to " << window->x() << "," << window->y();
+        EXPECT_EQ(dismissed, c.dismissed ? 1 : 0);
+        EXPECT_EQ(view->isSharing() || !view->findChildren<QMenu*>().empty(), c.shares);
+    }
 }
 
 }  // namespace

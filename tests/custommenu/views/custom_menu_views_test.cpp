@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <chrono>
 #include <functional>
@@ -199,8 +202,8 @@ TEST(CustomMenuRowView, ADisabledRowDrawsItsSymbolInItsTitlesGrey) {
 }
 
 // A title the model cut in the middle is cut again at the same mark when the row is narrower (a panel
-// with a scroll bar): one gap, never two. A tool tip shows only what the row does not.
-TEST(CustomMenuRowView, ATitleIsCutOnceAndItsToolTipShowsOnlyWhatTheRowDoesNot) {
+// with a scroll bar): one gap, never two.
+TEST(CustomMenuRowView, ATitleIsCutOnce) {
     app();
     const QString mark(QChar(0x2026));
     struct Case {
@@ -209,18 +212,17 @@ TEST(CustomMenuRowView, ATitleIsCutOnceAndItsToolTipShowsOnlyWhatTheRowDoesNot) 
         std::optional<std::string> toolTip;
         int width;
         int marks;  // expected: the "…" in the title drawn
-        bool toolTipShown;
     };
     const std::string modelCut =
         "the first words of a long clip that" + mark.toStdString() + "its last words";
     const Case cases[] = {
-        {"a short title", "Settings", std::nullopt, 400, 0, false},
+        {"a short title", "Settings", std::nullopt, 400, 0},
         {"a model's cut that fits", modelCut,
-         "the first words of a long clip that goes on and on to its last words", 400, 1, true},
-        {"a model's cut in a narrow row", modelCut, std::nullopt, 180, 1, true},
+         "the first words of a long clip that goes on and on to its last words", 400, 1},
+        {"a model's cut in a narrow row", modelCut, std::nullopt, 180, 1},
         {"a long title in a narrow row", "clip number 12 and many words after it, more than fit",
-         std::nullopt, 180, 1, true},
-        {"a short title with the same tool tip", "Paste", "Paste", 400, 0, false},
+         std::nullopt, 180, 1},
+        {"a short title with the same tool tip", "Paste", "Paste", 400, 0},
     };
     for (const auto& c : cases) {
         ImmediateMenuHoverView view;
@@ -228,12 +230,59 @@ TEST(CustomMenuRowView, ATitleIsCutOnceAndItsToolTipShowsOnlyWhatTheRowDoesNot) 
         node.toolTip = c.toolTip;
         view.configure(node);
         view.resize(c.width, 24);
-        EXPECT_FALSE(view.showsToolTip()) << c.name;  // nothing painted yet
         rendered(view);
         const QString shown = view.shownTitle();
         EXPECT_EQ(shown.count(mark), c.marks) << c.name << ": " << shown.toStdString();
-        EXPECT_EQ(view.showsToolTip(), c.toolTipShown) << c.name;
     }
+}
+
+// The text a shown tool tip reads as: its label's text, or what that says when Qt takes it for markup.
+QString readToolTip() {
+    const QString text = QToolTip::text();
+    if (!Qt::mightBeRichText(text)) return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+// Resting the pointer on a row shows its tool tip, whether the row shows its title whole or cut: the
+// node's tool tip, else its title as written, lines and blanks kept (the row shows it on one line).
+TEST(CustomMenuRowView, ARowShowsItsToolTipAsWrittenWhateverItShowsOfItsTitle) {
+    app();
+    struct Case {
+        const char* name;
+        std::string title;
+        std::optional<std::string> toolTip;
+        int width;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"a short title", "Settings", std::nullopt, 400, "Settings"},
+        {"a title the row cuts", "clip number 12 and many words after it, more than fit", std::nullopt, 180,
+         "clip number 12 and many words after it, more than fit"},
+        {"a multi-line clip shown on one line", "first line\n\n  second  line", std::nullopt, 400,
+         "first line\n\n  second  line"},
+        {"the node's tool tip", "Paste", "the whole text\nof the clip", 400, "the whole text\nof the clip"},
+        {"a clip that looks like markup", "<p>a paragraph</p>\n  <b>bold</b>", std::nullopt, 400,
+         "<p>a paragraph</p>\n  <b>bold</b>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolTip::hideText();
+        ImmediateMenuHoverView view;
+        CustomMenuNode node = row(c.title);
+        node.toolTip = c.toolTip;
+        view.configure(node);
+        view.resize(c.width, 24);
+        view.show();
+        rendered(view);
+        const QPoint at(20, 12);
+        QHelpEvent hover(QEvent::ToolTip, at, view.mapToGlobal(at));
+        QApplication::sendEvent(&view, &hover);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(readToolTip().toStdString(), c.shown.toStdString());
+    }
+    QToolTip::hideText();
 }
 
 TEST(CustomMenuRowView, AReleaseInsideActivatesAndOneOutsideDoesNot) {
