@@ -266,13 +266,20 @@ NewestCopyPaste::CopyState PasteRoadAssembly::newestCopyState(std::int64_t count
     using Copy = NewestCopyPaste::Copy;
     auto state = capture_.pasteboardMonitor().copyRead(count);
     switch (state.read) {
-        case Read::notACopy: return {Copy::notACopy, {}};
-        case Read::unread: return {Copy::unread, {}};
-        case Read::reading: return {Copy::reading, {}};
-        case Read::beside: return {Copy::beside, {}};
-        case Read::inCheck: return {Copy::inCheck, {}};
-        case Read::recorded: return {Copy::recorded, {}};
-        case Read::notKept: break;
+        case Read::notACopy:
+            return {Copy::notACopy, {}};
+        case Read::unread:
+            return {Copy::unread, {}};
+        case Read::reading:
+            return {Copy::reading, {}};
+        case Read::beside:
+            return {Copy::beside, {}};
+        case Read::inCheck:
+            return {Copy::inCheck, {}};
+        case Read::recorded:
+            return {Copy::recorded, {}};
+        case Read::notKept:
+            break;
     }
     return {Copy::notKept, std::move(state.why)};
 }
@@ -314,7 +321,8 @@ void PasteRoadAssembly::pasteEntry(const RecentClipboardEntry& entry, bool withE
 
 void PasteRoadAssembly::chooseNewest(std::function<void(const NewestCopyPaste::Choice&)> then) {
     newestCopyPaste_.choose([this, then = std::move(then)](const NewestCopyPaste::Choice& choice) {
-        stillArriving_ = choice.copyStillArriving ? std::optional<std::int64_t>(choice.changeCount) : std::nullopt;
+        stillArriving_ =
+            choice.copyStillArriving ? std::optional<std::int64_t>(choice.changeCount) : std::nullopt;
         then(choice);
     });
 }

@@ -87,7 +87,8 @@ class PasteRoadAssembly {
     // The capture's state of a change, as NewestCopyPaste weighs it.
     NewestCopyPaste::CopyState newestCopyState(std::int64_t count) const;
     // The newest clip the menus show.
-    void pasteNewestRecorded(bool keepClipboard, PasteEngine::OutcomeHandler done, std::optional<Date> waitEnds);
+    void pasteNewestRecorded(bool keepClipboard, PasteEngine::OutcomeHandler done,
+                             std::optional<Date> waitEnds);
     // Pastes the copy the clipboard holds as the change `changeCount`, read and in its picture check, from
     // the capture's read of it; the newest clip recorded once the clipboard has moved on (or the copy is
     // recorded already).

@@ -40,7 +40,8 @@ void StatusItemIcon::showPasteWaiting(bool waiting) {
         statusItem_.setToolTip(texts::appTooltip());
         return;
     }
-    if (assets_.hasImage(kPasteWaitingSymbol)) statusItem_.setImage(templateImage(kPasteWaitingSymbol, kMenuIconSize));
+    if (assets_.hasImage(kPasteWaitingSymbol))
+        statusItem_.setImage(templateImage(kPasteWaitingSymbol, kMenuIconSize));
     statusItem_.setToolTip(texts::appTooltipPasteWaiting());
 }
 

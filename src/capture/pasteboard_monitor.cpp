@@ -180,7 +180,8 @@ void PasteboardMonitor::captureClipboard(bool force) {
     if (count != pasteboardChangeCount_) unansweredRereads_ = 0;
     // A change due to be read again (its owner changed under the read, or did not answer) that a newer
     // copy has replaced meanwhile: nobody can read it any more.
-    if (rereadPending_ && readingChangeCount_ && *readingChangeCount_ != count) namedLost(*readingChangeCount_);
+    if (rereadPending_ && readingChangeCount_ && *readingChangeCount_ != count)
+        namedLost(*readingChangeCount_);
     pasteboardChangeCount_ = count;
     rereadPending_ = false;
     readingChangeCount_ = count;
@@ -739,7 +740,8 @@ bool PasteboardMonitor::isLeftToCapture(std::int64_t changeCount) const {
 }
 
 void PasteboardMonitor::namedLost(std::int64_t changeCount, bool asError) {
-    if (readEnds_.count(changeCount) > 0 || lastRecordedChangeCount_ == changeCount || isOwnWrite(changeCount))
+    if (readEnds_.count(changeCount) > 0 || lastRecordedChangeCount_ == changeCount ||
+        isOwnWrite(changeCount))
         return;
     givenUpChangeCount_ = changeCount;
     const std::string why = "a newer copy replaced it before its content could be read";
@@ -772,7 +774,8 @@ PasteboardMonitor::CopyReadState PasteboardMonitor::copyRead(std::int64_t change
     if (const auto ended = readEnds_.find(changeCount); ended != readEnds_.end())
         return {ended->second.recorded ? CopyRead::recorded : CopyRead::notKept, ended->second.why};
     if (lastRecordedChangeCount_ == changeCount) return {CopyRead::recorded, {}};
-    if (pasteboard_.changeCount() == changeCount && isUnadoptedCopy(changeCount)) return {CopyRead::unread, {}};
+    if (pasteboard_.changeCount() == changeCount && isUnadoptedCopy(changeCount))
+        return {CopyRead::unread, {}};
     return {CopyRead::notACopy, {}};
 }
 

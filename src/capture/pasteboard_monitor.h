@@ -180,7 +180,8 @@ class PasteboardMonitor {
     bool isLeftToCapture(std::int64_t changeCount) const;
     // Whether the change was made by a write of ours.
     bool isOwnWrite(std::int64_t changeCount) const {
-        return ownWriteCounts_.count(changeCount) > 0 || ignoredPasteboardChangeCounts_.count(changeCount) > 0;
+        return ownWriteCounts_.count(changeCount) > 0 ||
+               ignoredPasteboardChangeCounts_.count(changeCount) > 0;
     }
     // The change the clipboard holds, not adopted yet, is read now rather than at the capture's next step.
     void readPresentChangeNow();

@@ -77,9 +77,10 @@ void NewestCopyPaste::look(const std::shared_ptr<Wait>& wait) {
     if (hooks_.windowInFront && wait->target) {
         const auto front = hooks_.windowInFront();
         if (front && *front != *wait->target && front != wait->frontAtKey) {
-            logLine(logAreas::paste, "nothing pasted: another window came in front while the paste waited for "
-                                     "the newest copy (" +
-                                         change + "); the copy stays on the clipboard");
+            logLine(logAreas::paste,
+                    "nothing pasted: another window came in front while the paste waited for "
+                    "the newest copy (" +
+                        change + "); the copy stays on the clipboard");
             return finish(wait, Paste::nothing, true);
         }
     }
@@ -99,7 +100,8 @@ void NewestCopyPaste::look(const std::shared_ptr<Wait>& wait) {
     if (!wait->cueShown && now.secondsSince(wait->keyAt) >= kCueDelay) {
         wait->cueShown = true;
         if (cues_++ == 0 && hooks_.showWaitCue) hooks_.showWaitCue(true);
-        logLine(logAreas::paste, "the paste waits for the newest copy (" + change + "), which its owner is sending");
+        logLine(logAreas::paste,
+                "the paste waits for the newest copy (" + change + "), which its owner is sending");
     }
     wait->next = loop_.postAfter(kLookInterval, [this, alive = liveness_.weak(), wait] {
         if (alive.expired()) return;
@@ -113,9 +115,10 @@ void NewestCopyPaste::finish(const std::shared_ptr<Wait>& wait, Paste paste, boo
     --waiting_;
     if (wait->cueShown && --cues_ == 0 && hooks_.showWaitCue) hooks_.showWaitCue(false);
     if (wait->cueShown && paste != Paste::nothing)
-        logLine(logAreas::paste, "the paste waited " +
-                                     std::to_string(static_cast<int>(loop_.now().secondsSince(wait->keyAt) * 1000)) +
-                                     " ms for the newest copy");
+        logLine(logAreas::paste,
+                "the paste waited " +
+                    std::to_string(static_cast<int>(loop_.now().secondsSince(wait->keyAt) * 1000)) +
+                    " ms for the newest copy");
     auto then = std::exchange(wait->then, nullptr);
     if (!then) return;
     const bool arriving = stillArriving && [&] {

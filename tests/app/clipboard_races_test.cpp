@@ -487,7 +487,8 @@ TEST(ClipboardRacesTest, AQuickPasteWaitsAtMostItsBoundFromTheKey) {
         d.sim.advance(5.0);
         ASSERT_EQ(chords.size(), 1u);
         // The wait, then the chord's own way to the window (its activation looked at after a moment).
-        EXPECT_LE(chords[0] - key, NewestCopyPaste::kSilenceLimit + PasteEngine::kActivationSettleDelay + 0.05);
+        EXPECT_LE(chords[0] - key,
+                  NewestCopyPaste::kSilenceLimit + PasteEngine::kActivationSettleDelay + 0.05);
         d.sim.queues.push_back(held);
         d.sim.advance(3.0);
     }
@@ -605,19 +606,41 @@ TEST(ClipboardRacesTest, APasteOfTheNewestClipWaitsForTheCopyWhileItsOwnerSends)
         {"sent for 5 s", key1, 5.0, 5.2, {}, {"<image>"}, 5.2},
         {"sent for 30 s", key1, 30.0, 30.2, {}, {"<image>"}, 30.2},
         {"sent for 5 s, the first row picked", firstRow, 5.0, 5.2, {}, {"<image>"}, 5.2},
-        {"sent for 5 s, the second key", [](Desk& d) { d.hotKey(HotKeyId::firstQuickPaste + 1); }, 5.0, 5.2,
-         {}, {"older clip"}, 5.2},
+        {"sent for 5 s, the second key",
+         [](Desk& d) { d.hotKey(HotKeyId::firstQuickPaste + 1); },
+         5.0,
+         5.2,
+         {},
+         {"older clip"},
+         5.2},
         {"an owner that stops sending", key1, 1.0, 40.0, {}, {"older clip"}, 3.0, "has sent nothing of it"},
-        {"an owner that dies", key1, 10.0, 40.0, [](Desk& d) { d.sim.pasteboard.simulateOwnerQuits(); },
-         {"older clip"}, 1.5, "the clipboard changed"},
-        {"a secret copy meanwhile", key1, 10.0, 40.0,
-         [](Desk& d) { d.sim.pasteboard.simulateCopyString("hunter2", true); }, {"older clip"}, 1.5,
+        {"an owner that dies",
+         key1,
+         10.0,
+         40.0,
+         [](Desk& d) { d.sim.pasteboard.simulateOwnerQuits(); },
+         {"older clip"},
+         1.5,
          "the clipboard changed"},
-        {"another window in front meanwhile", key1, 10.0, 12.0,
+        {"a secret copy meanwhile",
+         key1,
+         10.0,
+         40.0,
+         [](Desk& d) { d.sim.pasteboard.simulateCopyString("hunter2", true); },
+         {"older clip"},
+         1.5,
+         "the clipboard changed"},
+        {"another window in front meanwhile",
+         key1,
+         10.0,
+         12.0,
          [](Desk& d) {
-             d.sim.workspace.setFrontmostApplication(RunningApplication{888, "Other", "org.example.Other", 41});
+             d.sim.workspace.setFrontmostApplication(
+                 RunningApplication{888, "Other", "org.example.Other", 41});
          },
-         {}, 0, "another window came in front"},
+         {},
+         0,
+         "another window came in front"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -634,7 +657,8 @@ TEST(ClipboardRacesTest, APasteOfTheNewestClipWaitsForTheCopyWhileItsOwnerSends)
             if (!items.empty() && items[0].dataForType(PasteboardType::Png)) return seen.push_back("<image>");
             seen.push_back(d.sim.pasteboard.string().value_or("<no text>"));
         });
-        const auto count = d.sim.pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, smallPng()}}}});
+        const auto count =
+            d.sim.pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, smallPng()}}}});
         d.sim.advance(0.05);
         const Date key = d.sim.loop.now();
         c.paste(d);
@@ -680,7 +704,8 @@ TEST(ClipboardRacesTest, APasteThatKeepsTheClipboardWaitsForTheCopyOnceAndNoLong
         ASSERT_TRUE(capture);
         std::vector<std::string> seen;
         std::vector<double> chords;
-        const auto count = d.sim.pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, smallPng()}}}});
+        const auto count =
+            d.sim.pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, smallPng()}}}});
         d.sim.advance(0.05);
         const int readsBefore = d.sim.pasteboard.snapshotsAsked();
         const double key = d.sim.loop.uptime();

@@ -665,8 +665,9 @@ TEST_F(PasteboardMonitorTest, AWaiterForTheClipboardTextIsToldWithinASecondWhenA
                   "a newer copy replaced the clipboard's content before its text could be read");
         // A copy the capture had begun on and lost to the newer one is named too, once.
         auto saying = [&](const char* words) {
-            return std::count_if(logged.begin(), logged.end(),
-                                 [&](const std::string& line) { return line.find(words) != std::string::npos; });
+            return std::count_if(logged.begin(), logged.end(), [&](const std::string& line) {
+                return line.find(words) != std::string::npos;
+            });
         };
         EXPECT_EQ(logged.size(), c.firstReadUnanswered ? 2u : 1u) << ::testing::PrintToString(logged);
         EXPECT_EQ(saying("was not read: a newer copy replaced it first"), 1);

@@ -16,6 +16,7 @@
 #include "../capture/png_bytes.h"
 #include "base/files.h"
 #include "corvane_session.h"
+#include "corvane_windows.h"
 #include "helper_window.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
@@ -77,6 +78,11 @@ class QuickPasteDuringTransfer : public ::testing::Test {
   protected:
     void SetUp() override {
         testing::ensureQApplication();
+        // The standard menu, not the panel, opens at the hot key.
+        ASSERT_TRUE(writeFileAtomically(session.defaultsFile(), R"({
+          "launchAtLoginPromptShown": {"type": "bool", "value": true},
+          "customMenuEnabled": {"type": "bool", "value": false}
+        })"));
         ASSERT_TRUE(session.start());
         ASSERT_TRUE(testing::copyWithXclip("the clip before the picture"));
         ASSERT_TRUE(session.waitForHistoryText("the clip before the picture"));
@@ -122,20 +128,25 @@ TEST_F(QuickPasteDuringTransfer, PastesThePictureOnceItHasArrived) {
     EXPECT_EQ(session.terminate(), 0);
 }
 
-// A paste of another clip (Ctrl+Super+2) while a picture arrives a piece a second: the paste writes that
-// clip, and the owner, which keeps sending after it lost the clipboard, is read to its end; the picture
-// is the newest clip.
+// A paste of an older clip, picked from the menu (its second row, with Super+2) while a picture arrives a
+// piece a second: the paste writes that clip at once, and the owner, which keeps sending after it lost the
+// clipboard, is read to its end; the picture is the newest clip.
 TEST_F(QuickPasteDuringTransfer, AWriteOfOursNeverEndsAReadWhoseOwnerKeepsSending) {
+    ASSERT_TRUE(testing::copyWithXclip("the newest text"));
+    ASSERT_TRUE(session.waitForHistoryText("the newest text"));
     testing::TestOwner picture(
         {{"TARGETS", {}}, {"image/png", std::string(png.begin(), png.end())}},
         testing::TestOwner::Behaviour{
             .pieceBytes = 600 * 1024, .pieceInterval = std::chrono::milliseconds(1000), .oneAtATime = true});
     ASSERT_TRUE(picture.owns());
     ASSERT_TRUE(waitUntil([&] { return picture.piecesSent() > 0; }, 60));
-    ASSERT_TRUE(pressAsAHandDoes(QStringLiteral("ctrl+super+2")));
+    ASSERT_TRUE(testing::typeKey(QStringLiteral("super+shift+v")));
+    ASSERT_TRUE(waitUntil([] { return testing::corvaneMenuIsOpen(); }));
+    ASSERT_TRUE(pressAsAHandDoes(QStringLiteral("super+2")));
     ASSERT_TRUE(waitUntil([&] { return entry.text() == "the clip before the picture"; }, 120))
         << "the entry holds \"" << entry.text() << "\"\n"
         << readWholeFile(session.logFile()).value_or("");
+    EXPECT_EQ(picture.finishedTransfers(), 0) << "the transfer ended before the paste: it shows nothing";
     ASSERT_TRUE(waitUntil([&] { return picture.finishedTransfers() >= 1; }, 120));
     ASSERT_TRUE(waitUntil([&] { return newestIsPicture(session); }, 120))
         << readWholeFile(session.logFile()).value_or("");

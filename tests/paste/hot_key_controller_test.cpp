@@ -106,7 +106,8 @@ class HotKeyControllerTest : public ::testing::Test {
                     then(choice);
                 },
             .pasteEntry =
-                [this](const RecentClipboardEntry& clip, bool edit, bool keep, bool plain, std::optional<Date>) {
+                [this](const RecentClipboardEntry& clip, bool edit, bool keep, bool plain,
+                       std::optional<Date>) {
                     calls.push_back("pasteEntry " + clip.text + (edit ? " edit" : "") +
                                     (keep ? " keep" : "") + (plain ? " plain" : ""));
                 },

@@ -87,25 +87,32 @@ TEST(NewestCopyPasteTest, WaitsForTheCopyAtTheKeyWhileItsOwnerSends) {
          3.05,
          false,
          true},
-        {"an owner that stops sending", Copy::reading, {sends(0.5, 1.0)}, Paste::newestRecordedClip,
-         1.0 + silence, true, true},
+        {"an owner that stops sending",
+         Copy::reading,
+         {sends(0.5, 1.0)},
+         Paste::newestRecordedClip,
+         1.0 + silence,
+         true,
+         true},
         {"an owner that sends nothing", Copy::reading, {}, Paste::newestRecordedClip, silence, true, true},
         {"an owner that dies while sending",
          Copy::reading,
-         {sends(0.5, 1.5), at(1.6, [](Desk& d) {
-              d.copy = Copy::notKept;
-              d.why = "its owner went away before it had sent all of it";
-          })},
+         {sends(0.5, 1.5), at(1.6,
+                              [](Desk& d) {
+                                  d.copy = Copy::notKept;
+                                  d.why = "its owner went away before it had sent all of it";
+                              })},
          Paste::newestRecordedClip,
          1.6,
          false,
          true},
         {"found over the largest clip while sending",
          Copy::reading,
-         {sends(0.5, 4.0), at(4.0, [](Desk& d) {
-              d.copy = Copy::notKept;
-              d.why = "it is larger than the largest clip Corvane keeps";
-          })},
+         {sends(0.5, 4.0), at(4.0,
+                              [](Desk& d) {
+                                  d.copy = Copy::notKept;
+                                  d.why = "it is larger than the largest clip Corvane keeps";
+                              })},
          Paste::newestRecordedClip,
          4.0,
          false,
@@ -119,12 +126,13 @@ TEST(NewestCopyPasteTest, WaitsForTheCopyAtTheKeyWhileItsOwnerSends) {
          true},
         {"a write of ours while it is sent",
          Copy::reading,
-         {sends(0.5, 4.0), at(0.7,
-                               [](Desk& d) {
-                                   d.present = kKeyChange + 1;
-                                   d.ownWrites.push_back(kKeyChange + 1);
-                                   d.copy = Copy::beside;
-                               }),
+         {sends(0.5, 4.0),
+          at(0.7,
+             [](Desk& d) {
+                 d.present = kKeyChange + 1;
+                 d.ownWrites.push_back(kKeyChange + 1);
+                 d.copy = Copy::beside;
+             }),
           at(4.2, [](Desk& d) { d.copy = Copy::inCheck; })},
          Paste::copyAsRead,
          4.2,
@@ -161,26 +169,29 @@ TEST(NewestCopyPasteTest, WaitsForTheCopyAtTheKeyWhileItsOwnerSends) {
         desk.copy = c.atKey;
         if (c.atKey == Copy::notKept) desk.why = "it is marked secret";
         NewestCopyPaste rule(
-            loop, NewestCopyPaste::Hooks{
-                      .changeCount = [&] { return desk.present; },
-                      .copyState = [&](std::int64_t count) -> NewestCopyPaste::CopyState {
-                          if (count != kKeyChange) return {Copy::notACopy, {}};
-                          return {desk.copy, desk.why};
-                      },
-                      .isOwnWrite =
-                          [&](std::int64_t count) {
-                              return std::find(desk.ownWrites.begin(), desk.ownWrites.end(), count) !=
-                                     desk.ownWrites.end();
-                          },
-                      .bytesReceived = [&](std::int64_t) { return desk.received; },
-                      .readNow = [&] { ++desk.reads; },
-                      .targetWindow = [] { return std::optional<std::uint64_t>(kTarget); },
-                      .windowInFront = [&] { return desk.front; },
-                      .showWaitCue = [&](bool shown) { desk.cues.emplace_back(loop.uptime() - start, shown); },
-                  });
+            loop,
+            NewestCopyPaste::Hooks{
+                .changeCount = [&] { return desk.present; },
+                .copyState = [&](std::int64_t count) -> NewestCopyPaste::CopyState {
+                    if (count != kKeyChange) return {Copy::notACopy, {}};
+                    return {desk.copy, desk.why};
+                },
+                .isOwnWrite =
+                    [&](std::int64_t count) {
+                        return std::find(desk.ownWrites.begin(), desk.ownWrites.end(), count) !=
+                               desk.ownWrites.end();
+                    },
+                .bytesReceived = [&](std::int64_t) { return desk.received; },
+                .readNow = [&] { ++desk.reads; },
+                .targetWindow = [] { return std::optional<std::uint64_t>(kTarget); },
+                .windowInFront = [&] { return desk.front; },
+                .showWaitCue = [&](bool shown) { desk.cues.emplace_back(loop.uptime() - start, shown); },
+            });
         for (const auto& step : c.script) step(loop, desk);
         std::vector<std::pair<NewestCopyPaste::Choice, double>> chosen;
-        rule.choose([&](const NewestCopyPaste::Choice& choice) { chosen.emplace_back(choice, loop.uptime() - start); });
+        rule.choose([&](const NewestCopyPaste::Choice& choice) {
+            chosen.emplace_back(choice, loop.uptime() - start);
+        });
         loop.advance(60);
         ASSERT_EQ(chosen.size(), 1u);
         EXPECT_EQ(chosen[0].first.paste, c.pasted);
@@ -212,7 +223,10 @@ TEST(NewestCopyPasteTest, OneSignForEveryWaitAndNoneLeftBehind) {
     int chosen = 0;
     auto hooks = NewestCopyPaste::Hooks{
         .changeCount = [&] { return desk.present; },
-        .copyState = [&](std::int64_t) { return NewestCopyPaste::CopyState{desk.copy, {}}; },
+        .copyState =
+            [&](std::int64_t) {
+                return NewestCopyPaste::CopyState{desk.copy, {}};
+            },
         .bytesReceived = [&](std::int64_t) { return desk.received; },
         .showWaitCue = [&](bool shown) { cues.push_back(shown); },
     };

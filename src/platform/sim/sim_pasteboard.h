@@ -55,8 +55,8 @@ class SimPasteboard : public Pasteboard {
     void duringNextSnapshot(std::function<void()> change) { duringNextSnapshot_ = std::move(change); }
     // The next snapshot lists the types but the data of `type` does not come in time: it reports
     // `lateType` and no items.
-    void lateDataInNextSnapshot(std::string type,
-                                PasteboardSnapshot::Shortfall shortfall = PasteboardSnapshot::Shortfall::timedOut) {
+    void lateDataInNextSnapshot(
+        std::string type, PasteboardSnapshot::Shortfall shortfall = PasteboardSnapshot::Shortfall::timedOut) {
         lateTypeInNextSnapshot_ = std::move(type);
         lateShortfall_ = shortfall;
     }
