@@ -75,25 +75,15 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
                    .cycleKeyboardLayout = [this](bool arrived) { keyboardLayouts_.cycleKeyboardLayout(arrived); },
                    .appendSelectionToClipboard = [this] { appendSelection_.appendSelectionToClipboard(); },
                    .visibleRecentClipboard = [this] { return callbacks_.visibleRecentClipboard(); },
-                   .settleClipboardCaptures = [this](std::function<void(bool)> then) {
-                       // The clip to paste is chosen once a copy made a moment ago is recorded, or once the
-                       // wait for it has ended.
-                       chooseNewest([this, then = std::move(then)](const NewestChoice& choice) {
-                           answering_ = choice;
-                           then(choice.paste == NewestCopyPaste::Paste::copyInCheck);
-                           answering_.reset();
-                       });
+                   .chooseNewest = [this](std::function<void(const NewestCopyPaste::Choice&)> then) {
+                       chooseNewest(std::move(then));
                    },
-                   // The clip chosen once the captures settled (NewestCopyPaste), its write within the wait
-                   // the choice had.
                    .pasteEntry = [this](const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
-                          bool plainText) {
-                       pasteClip(entry, withEdit, keepClipboard, plainText, {},
-                                 answering_ ? std::optional<Date>(answering_->waitEnds) : std::nullopt);
+                          bool plainText, std::optional<Date> waitEnds) {
+                       pasteClip(entry, withEdit, keepClipboard, plainText, {}, waitEnds);
                    },
-                   .pastePresentContent = [this](bool keepClipboard) {
-                       pastePresentContent(answering_ ? answering_->changeCount : ports_.pasteboard.changeCount(),
-                                           keepClipboard, {});
+                   .pasteCopyAsRead = [this](const NewestCopyPaste::Choice& choice, bool keepClipboard) {
+                       pasteCopyAsRead(choice.changeCount, keepClipboard, {});
                    },
                }),
       keyboardLayouts_(
@@ -146,6 +136,22 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               },
               .markPasteboardChangeIgnored = [this](std::int64_t count) { capture_.pasteboardMonitor().markPasteboardChangeIgnored(count); },
               .readClipboardToKeep = [this](PasteEngine::Hooks::ContentReadHandler then) {
+                  // A copy whose owner fell silent mid-way, which the paste could not wait for: asked now, the
+                  // read would wait behind the capture's read of it. Nothing is given back then.
+                  const auto count = ports_.pasteboard.changeCount();
+                  if (stillArriving_ == count) {
+                      using Read = PasteboardMonitor::CopyRead;
+                      const Read read = capture_.pasteboardMonitor().copyRead(count).read;
+                      if (read == Read::unread || read == Read::reading || read == Read::beside)
+                          return then({std::nullopt, "its owner was still sending it"});
+                  }
+                  // A copy in its picture check is kept as the capture read it: its owner is not asked again.
+                  if (const CapturedClip* read = capture_.pasteboardMonitor().copyInCheck(count)) {
+                      PasteboardSnapshot kept;
+                      kept.changeCount = count;
+                      kept.items = read->items;
+                      return then({std::move(kept), {}});
+                  }
                   capture_.pasteboardMonitor().readContentToKeep(std::move(then));
               },
               .writeClipToPasteboard = [this](const std::vector<PasteboardItem>& items, const SharedText& text) {
@@ -233,21 +239,50 @@ PasteRoadAssembly::PasteRoadAssembly(const AppPorts& ports, CaptureAssembly& cap
               .recordAppendCopy = [&achievements] { achievements.recordAppendCopy(); },
               .showAppendCopyHUD = [this](const std::string& joined) { appendCopyConfirmation_.showAppendCopyHUD(joined); },
           }),
+      waitingIcon_(ports.statusItem, ports.defaults, ports.assets),
       newestCopyPaste_(ports.loop, NewestCopyPaste::Hooks{
-          .presentCopy = [this] {
-              using Read = PasteboardMonitor::PresentCopyRead;
-              switch (capture_.pasteboardMonitor().presentCopyRead()) {
-                  case Read::unread:
-                  case Read::underWay: return NewestCopyPaste::PresentCopy::readUnderWay;
-                  case Read::acceptedInCheck: return NewestCopyPaste::PresentCopy::acceptedInCheck;
-                  case Read::ended: break;
-              }
-              return NewestCopyPaste::PresentCopy::ended;
+          .changeCount = [this] { return ports_.pasteboard.settledChangeCount(); },
+          .copyState = [this](std::int64_t count) { return newestCopyState(count); },
+          .isOwnWrite = [this](std::int64_t count) { return capture_.pasteboardMonitor().isOwnWrite(count); },
+          .bytesReceived = [this](std::int64_t count) { return ports_.pasteboard.bytesReceivedOfChange(count); },
+          .readNow = [this] { capture_.pasteboardMonitor().readPresentChangeNow(); },
+          .targetWindow = [this]() -> std::optional<std::uint64_t> {
+              const auto& app = focusTracker_.lastFocusedApplication();
+              if (!app || app->windowId == 0) return std::nullopt;
+              return app->windowId;
           },
-          .whenReadEnds = [this](double seconds, std::function<void()> then) {
-              capture_.pasteboardMonitor().whenPresentCopyReadEnds(seconds, std::move(then));
+          .windowInFront = [this]() -> std::optional<std::uint64_t> {
+              const auto front = ports_.workspace.frontmostApplication();
+              if (!front || front->windowId == 0 ||
+                  front->processIdentifier == ports_.workspace.currentProcessIdentifier())
+                  return std::nullopt;
+              return front->windowId;
           },
+          .showWaitCue = [this](bool shown) { waitingIcon_.showPasteWaiting(shown); },
       }) {}
+
+NewestCopyPaste::CopyState PasteRoadAssembly::newestCopyState(std::int64_t count) const {
+    using Read = PasteboardMonitor::CopyRead;
+    using Copy = NewestCopyPaste::Copy;
+    auto state = capture_.pasteboardMonitor().copyRead(count);
+    switch (state.read) {
+        case Read::notACopy:
+            return {Copy::notACopy, {}};
+        case Read::unread:
+            return {Copy::unread, {}};
+        case Read::reading:
+            return {Copy::reading, {}};
+        case Read::beside:
+            return {Copy::beside, {}};
+        case Read::inCheck:
+            return {Copy::inCheck, {}};
+        case Read::recorded:
+            return {Copy::recorded, {}};
+        case Read::notKept:
+            break;
+    }
+    return {Copy::notKept, std::move(state.why)};
+}
 
 void PasteRoadAssembly::readClipboardTrimmedText(std::function<void(std::optional<std::string>)> then) {
     // The capture's read of the change, or one it shares: the owner is never asked on the main thread.
@@ -262,44 +297,52 @@ void PasteRoadAssembly::readClipboardTrimmedText(std::function<void(std::optiona
 void PasteRoadAssembly::pasteEntry(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard,
                                    bool plainText, PasteEngine::OutcomeHandler done) {
     const auto& history = capture_.history().recentClipboard();
-    // The first row picked while a newer copy is still on its way to the history (its read under way,
-    // or its picture being checked): a copy read and accepted, whose picture is still checked once the
-    // wait is over, is the newest and is pasted from the capture's read of it; otherwise the row picked.
-    // A copy not adopted yet is read by the paste's own write, before it (nothing else asks its owner).
-    using Read = PasteboardMonitor::PresentCopyRead;
-    const Read read = capture_.pasteboardMonitor().presentCopyRead();
-    if (!withEdit && !plainText && !history.empty() && history.front().id == entry.id &&
-        (read == Read::underWay || read == Read::acceptedInCheck)) {
-        chooseNewest([this, alive = liveness_.weak(), entry, keepClipboard,
-                      done = std::move(done)](const NewestChoice& choice) mutable {
-            if (alive.expired()) return;
-            if (choice.paste == NewestCopyPaste::Paste::copyInCheck)
-                return pastePresentContent(choice.changeCount, keepClipboard, std::move(done));
-            pasteClip(entry, false, keepClipboard, false, std::move(done), choice.waitEnds);
-        });
-        return;
-    }
-    pasteClip(entry, withEdit, keepClipboard, plainText, std::move(done));
-}
-
-void PasteRoadAssembly::chooseNewest(std::function<void(const NewestChoice&)> then) {
-    // Chosen once the copy's read has ended or its wait is over: the write that follows waits no more.
-    newestCopyPaste_.choose([this, then = std::move(then)](NewestCopyPaste::Paste paste) {
-        then(NewestChoice{paste, ports_.pasteboard.changeCount(), ports_.loop.now()});
-    });
-}
-
-void PasteRoadAssembly::pastePresentContent(std::int64_t changeCount, bool keepClipboard,
-                                            PasteEngine::OutcomeHandler done) {
-    auto newestRecorded = [this, keepClipboard](PasteEngine::OutcomeHandler done) {
-        const auto clips = callbacks_.visibleRecentClipboard ? callbacks_.visibleRecentClipboard()
-                                                             : capture_.history().recentClipboard();
-        if (clips.empty()) {
-            logLine(logAreas::paste, "nothing pasted: no clip is recorded");
+    // The first row stands for the newest copy: picked while a newer copy is still on its way to the
+    // history, it pastes what a paste of the newest clip chooses, never the row's own older clip. Edits and
+    // plain pastes take the row as it is.
+    using Copy = NewestCopyPaste::Copy;
+    const Copy present = newestCopyState(ports_.pasteboard.settledChangeCount()).copy;
+    const bool newerOnItsWay =
+        present == Copy::unread || present == Copy::reading || present == Copy::inCheck;
+    if (withEdit || plainText || history.empty() || history.front().id != entry.id || !newerOnItsWay)
+        return pasteClip(entry, withEdit, keepClipboard, plainText, std::move(done));
+    chooseNewest([this, alive = liveness_.weak(), keepClipboard,
+                  done = std::move(done)](const NewestCopyPaste::Choice& choice) mutable {
+        if (alive.expired()) return;
+        if (choice.paste == NewestCopyPaste::Paste::nothing) {
             if (done) done(PasteOutcome::nothingWritten);
             return;
         }
-        pasteClip(clips.front(), false, keepClipboard, false, std::move(done));
+        if (choice.paste == NewestCopyPaste::Paste::copyAsRead)
+            return pasteCopyAsRead(choice.changeCount, keepClipboard, std::move(done));
+        pasteNewestRecorded(keepClipboard, std::move(done), choice.waitEnds);
+    });
+}
+
+void PasteRoadAssembly::chooseNewest(std::function<void(const NewestCopyPaste::Choice&)> then) {
+    newestCopyPaste_.choose([this, then = std::move(then)](const NewestCopyPaste::Choice& choice) {
+        stillArriving_ =
+            choice.copyStillArriving ? std::optional<std::int64_t>(choice.changeCount) : std::nullopt;
+        then(choice);
+    });
+}
+
+void PasteRoadAssembly::pasteNewestRecorded(bool keepClipboard, PasteEngine::OutcomeHandler done,
+                                            std::optional<Date> waitEnds) {
+    const auto clips = callbacks_.visibleRecentClipboard ? callbacks_.visibleRecentClipboard()
+                                                         : capture_.history().recentClipboard();
+    if (clips.empty()) {
+        logLine(logAreas::paste, "nothing pasted: no clip is recorded");
+        if (done) done(PasteOutcome::nothingWritten);
+        return;
+    }
+    pasteClip(clips.front(), false, keepClipboard, false, std::move(done), waitEnds);
+}
+
+void PasteRoadAssembly::pasteCopyAsRead(std::int64_t changeCount, bool keepClipboard,
+                                        PasteEngine::OutcomeHandler done) {
+    auto newestRecorded = [this, keepClipboard](PasteEngine::OutcomeHandler done) {
+        pasteNewestRecorded(keepClipboard, std::move(done), std::nullopt);
     };
     // The capture's read of the copy, which the paste writes as it was read: the window it goes to asks
     // Corvane for it, never the copy's owner.

@@ -13,6 +13,7 @@
 #include "achievements/achievement_store.h"
 #include "app/app_ports.h"
 #include "app/capture_assembly.h"
+#include "app/status_item_icon.h"
 #include "base/liveness.h"
 #include "paste/append_copy_confirmation.h"
 #include "paste/append_selection.h"
@@ -81,18 +82,17 @@ class PasteRoadAssembly {
     // The clip itself, through the paste engine; `waitEnds` as PasteEngine::pasteEntry takes it.
     void pasteClip(const RecentClipboardEntry& entry, bool withEdit, bool keepClipboard, bool plainText,
                    PasteEngine::OutcomeHandler done, std::optional<Date> waitEnds = std::nullopt);
-    // What NewestCopyPaste chose for a paste of the newest clip, the change the clipboard held then, and
-    // when the paste's wait ended (the choice's moment): its write waits no longer.
-    struct NewestChoice {
-        NewestCopyPaste::Paste paste = NewestCopyPaste::Paste::newestRecordedClip;
-        std::int64_t changeCount = 0;
-        Date waitEnds;
-    };
-    void chooseNewest(std::function<void(const NewestChoice&)> then);
+    // What a paste of the newest clip pastes, chosen by NewestCopyPaste.
+    void chooseNewest(std::function<void(const NewestCopyPaste::Choice&)> then);
+    // The capture's state of a change, as NewestCopyPaste weighs it.
+    NewestCopyPaste::CopyState newestCopyState(std::int64_t count) const;
+    // The newest clip the menus show.
+    void pasteNewestRecorded(bool keepClipboard, PasteEngine::OutcomeHandler done,
+                             std::optional<Date> waitEnds);
     // Pastes the copy the clipboard holds as the change `changeCount`, read and in its picture check, from
     // the capture's read of it; the newest clip recorded once the clipboard has moved on (or the copy is
     // recorded already).
-    void pastePresentContent(std::int64_t changeCount, bool keepClipboard, PasteEngine::OutcomeHandler done);
+    void pasteCopyAsRead(std::int64_t changeCount, bool keepClipboard, PasteEngine::OutcomeHandler done);
     // The layout-cycle hot key keeps the poll from recording its copied selection this long.
     static constexpr double kCycleCaptureSuppression = 1.2;
 
@@ -114,10 +114,11 @@ class PasteRoadAssembly {
     TranslateHotKey translateHotKey_;
     AppendCopyConfirmation appendCopyConfirmation_;
     AppendSelection appendSelection_;
+    // The tray icon shows a paste that waits for its copy.
+    StatusItemIcon waitingIcon_;
     NewestCopyPaste newestCopyPaste_;
-    // The choice whose answer runs now: the quick-paste hot key makes its paste in that answer, through
-    // its own hooks, and the paste is the choice's.
-    std::optional<NewestChoice> answering_;
+    // The change of the latest paste of the newest clip that could not wait for its copy, still arriving.
+    std::optional<std::int64_t> stillArriving_;
     Liveness liveness_;
 };
 

@@ -1,5 +1,7 @@
 #include "app/status_item_icon.h"
 
+#include "texts/catalogue.h"
+
 namespace corvane {
 
 namespace {
@@ -30,6 +32,17 @@ std::optional<ImageRef> StatusItemIcon::imageFor(const SupportState& state, cons
 
 void StatusItemIcon::updateStatusItemIcon() {
     if (auto image = imageFor(preferences_.load(), assets_)) statusItem_.setImage(*image);
+}
+
+void StatusItemIcon::showPasteWaiting(bool waiting) {
+    if (!waiting) {
+        updateStatusItemIcon();
+        statusItem_.setToolTip(texts::appTooltip());
+        return;
+    }
+    if (assets_.hasImage(kPasteWaitingSymbol))
+        statusItem_.setImage(templateImage(kPasteWaitingSymbol, kMenuIconSize));
+    statusItem_.setToolTip(texts::appTooltipPasteWaiting());
 }
 
 }  // namespace corvane

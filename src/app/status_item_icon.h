@@ -26,6 +26,10 @@ class StatusItemIcon {
     // Loads the preferences and sets the icon they choose. When even the fallback asset "I" is missing
     // the icon stays as it is; a missing symbol leaves the item without an image.
     void updateStatusItemIcon();
+    // While a paste waits for the copy just made: a clock in place of the icon, and a tool tip that says
+    // so; the chosen icon and the usual tool tip come back after.
+    void showPasteWaiting(bool waiting);
+    static constexpr const char* kPasteWaitingSymbol = "clock";
 
     // The image for a choice; nothing means "keep the current image".
     static std::optional<ImageRef> imageFor(const SupportState& state, const AssetCatalog& assets);

@@ -178,6 +178,10 @@ void PasteboardMonitor::captureClipboard(bool force) {
     // Adopted first, so a change is read at most once even when it yields no clip.
     const auto count = pasteboard_.changeCount();
     if (count != pasteboardChangeCount_) unansweredRereads_ = 0;
+    // A change due to be read again (its owner changed under the read, or did not answer) that a newer
+    // copy has replaced meanwhile: nobody can read it any more.
+    if (rereadPending_ && readingChangeCount_ && *readingChangeCount_ != count)
+        namedLost(*readingChangeCount_);
     pasteboardChangeCount_ = count;
     rereadPending_ = false;
     readingChangeCount_ = count;
@@ -253,17 +257,15 @@ void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready, st
     const auto count = pasteboard_.changeCount();
     // Not yet adopted, or adopted with its read still to end (queued, running or due again): the
     // write would leave that read nothing but a later change.
-    const bool unread = watching_ && loop_.now() >= suppressClipboardCaptureUntil_ &&
-                        ignoredPasteboardChangeCounts_.count(count) == 0 &&
-                        lastRecordedChangeCount_ != count &&
-                        (count != pasteboardChangeCount_ || readingChangeCount_ == count);
+    const CopyRead state = copyRead(count).read;
+    const bool unread = state == CopyRead::unread || state == CopyRead::reading;
     // A step of the capture's has its read queued or running; a reread that is only due, or a change
     // not yet adopted, has none.
     const bool stepUnderWay =
         count == pasteboardChangeCount_ && readingChangeCount_ == count && !rereadPending_;
     // Read already, but its picture is still being checked: the copy is not recorded yet, and a paste
     // chosen now would pick the clip before it.
-    const bool pictureInCheck = !unread && pictureChecks_.contains(count);
+    const bool pictureInCheck = state == CopyRead::inCheck;
     if (count != pasteboardChangeCount_) unansweredRereads_ = 0;
     pasteboardChangeCount_ = count;
     rereadPending_ = false;
@@ -391,7 +393,13 @@ void PasteboardMonitor::finishReadsBeside(std::vector<PasteboardSnapshot>& ended
 void PasteboardMonitor::finishCapture(std::int64_t changeCount, CaptureOutcome outcome, Source source,
                                       bool force) {
     auto text = clipboardTextOf(outcome);
+    // What noteReadEnd needs of it: the outcome itself goes to the recorder.
+    CaptureOutcome ended;
+    ended.kind = outcome.kind;
+    ended.shortfall = outcome.shortfall;
+    ended.clip.copiedAt = source.endedBeside ? std::optional<Date>(source.adoptedAt) : std::nullopt;
     finishCaptureOutcome(changeCount, std::move(outcome), std::move(source), force);
+    noteReadEnd(changeCount, ended);
     // Unless the change is read again, what the read told of its text is known now, to every asker.
     if (readingChangeCount_ != changeCount) texts_.textKnown(changeCount, std::move(text));
 }
@@ -505,16 +513,10 @@ void PasteboardMonitor::finishCaptureOutcome(std::int64_t changeCount, CaptureOu
             }
             [[fallthrough]];
         case Kind::superseded:
-            // A change read as it happened that a newer copy replaced before any of its data came: no
-            // step reads it, and nobody can ask for it any more. A step's own change is left to the
-            // newer change's step (and to an own write's read before it).
-            if (source.readAhead) {
-                givenUpChangeCount_ = changeCount;
-                logError(logAreas::pasteboard,
-                         "change " + std::to_string(changeCount) +
-                             " is not captured: a newer copy replaced it before its content "
-                             "could be read");
-            }
+            // A newer copy replaced it before any of its data came: no step reads it again, and nobody
+            // can ask for it any more. Named once, whichever read found it so: the read made as it
+            // happened, or the step's own (an owner slow to answer, overtaken a moment later).
+            namedLost(changeCount, source.readAhead);
             return;
         case Kind::continuesBeside:
             source.endedBeside = true;
@@ -566,15 +568,9 @@ void PasteboardMonitor::clipboardText(std::function<void(const ClipboardText&)> 
 }
 
 bool PasteboardMonitor::captureReadsText(std::int64_t changeCount) const {
-    if (readingSteps_.count(changeCount) > 0) return true;
-    // Once a newer copy is made, no step of the capture's reads this change any more.
-    if (pasteboard_.changeCount() != changeCount) return false;
-    // Read again at the capture's next step.
-    if (readingChangeCount_ == changeCount && rereadPending_) return true;
-    // Not adopted yet: the capture's next step reads it.
-    return watching_ && changeCount != pasteboardChangeCount_ &&
-           loop_.now() >= suppressClipboardCaptureUntil_ &&
-           ignoredPasteboardChangeCounts_.count(changeCount) == 0;
+    // A read going on beside tells its text to nobody who waits: the change is no longer the clipboard's.
+    const CopyRead read = copyRead(changeCount).read;
+    return read == CopyRead::unread || read == CopyRead::reading;
 }
 
 void PasteboardMonitor::readContentToKeep(std::function<void(PasteboardContentRead)> then) {
@@ -710,9 +706,7 @@ void PasteboardMonitor::finishBeforeQuit(double seconds) {
             if (ownWriteCounts_.count(count) == 0 && readCounts.count(count) == 0)
                 held.emplace(count, unread);
         const auto present = pasteboard_.changeCount();
-        if (watching_ && present != pasteboardChangeCount_ && loop_.now() >= suppressClipboardCaptureUntil_ &&
-            ignoredPasteboardChangeCounts_.count(present) == 0 && ownWriteCounts_.count(present) == 0 &&
-            readCounts.count(present) == 0)
+        if (copyRead(present).read == CopyRead::unread && readCounts.count(present) == 0)
             held.emplace(present, unread);
         bool named = false;
         for (const auto& [count, why] : held) {
@@ -740,10 +734,115 @@ void PasteboardMonitor::finishBeforeQuit(double seconds) {
 }
 
 bool PasteboardMonitor::isLeftToCapture(std::int64_t changeCount) const {
-    if (readingChangeCount_ == changeCount || givenUpChangeCount_ == changeCount) return true;
-    // Our own writes are never read from an owner.
-    return watching_ && changeCount != pasteboardChangeCount_ &&
-           ignoredPasteboardChangeCounts_.count(changeCount) == 0;
+    if (givenUpChangeCount_ == changeCount) return true;
+    const CopyRead read = copyRead(changeCount).read;
+    return read == CopyRead::unread || read == CopyRead::reading || read == CopyRead::beside;
+}
+
+void PasteboardMonitor::namedLost(std::int64_t changeCount, bool asError) {
+    if (readEnds_.count(changeCount) > 0 || lastRecordedChangeCount_ == changeCount ||
+        isOwnWrite(changeCount))
+        return;
+    givenUpChangeCount_ = changeCount;
+    const std::string why = "a newer copy replaced it before its content could be read";
+    const std::string line = "change " + std::to_string(changeCount) + " is not captured: " + why;
+    if (asError) {
+        logError(logAreas::pasteboard, line);
+    } else {
+        logLine(logAreas::pasteboard, line);
+    }
+    readEnds_.insert_or_assign(changeCount, ReadEnd{false, why});
+    while (readEnds_.size() > kReadsAheadKept) readEnds_.erase(readEnds_.begin());
+}
+
+bool PasteboardMonitor::isUnadoptedCopy(std::int64_t changeCount) const {
+    // Our own writes, and what is copied while capture is suppressed, are never read as copies.
+    return watching_ && changeCount != pasteboardChangeCount_ && changeCount > pasteboardChangeCount_ &&
+           loop_.now() >= suppressClipboardCaptureUntil_ && !isOwnWrite(changeCount) &&
+           lastRecordedChangeCount_ != changeCount;
+}
+
+PasteboardMonitor::CopyReadState PasteboardMonitor::copyRead(std::int64_t changeCount) const {
+    if (isOwnWrite(changeCount)) return {CopyRead::notACopy, {}};
+    if (pictureChecks_.contains(changeCount)) return {CopyRead::inCheck, {}};
+    if (besideSources_.count(changeCount) > 0) return {CopyRead::beside, {}};
+    // A step queued or running; or a reread due, while the change is still the clipboard's (a newer copy's
+    // step reads that one instead).
+    if (readingSteps_.count(changeCount) > 0 ||
+        (readingChangeCount_ == changeCount && pasteboard_.changeCount() == changeCount))
+        return {CopyRead::reading, {}};
+    if (const auto ended = readEnds_.find(changeCount); ended != readEnds_.end())
+        return {ended->second.recorded ? CopyRead::recorded : CopyRead::notKept, ended->second.why};
+    if (lastRecordedChangeCount_ == changeCount) return {CopyRead::recorded, {}};
+    if (pasteboard_.changeCount() == changeCount && isUnadoptedCopy(changeCount))
+        return {CopyRead::unread, {}};
+    return {CopyRead::notACopy, {}};
+}
+
+void PasteboardMonitor::readPresentChangeNow() {
+    if (isUnadoptedCopy(pasteboard_.changeCount())) checkPasteboard();
+}
+
+void PasteboardMonitor::noteReadEnd(std::int64_t changeCount, const CaptureOutcome& outcome) {
+    // Read again, going on beside, or in its check: not ended yet.
+    if (readingChangeCount_ == changeCount || besideSources_.count(changeCount) > 0 ||
+        pictureChecks_.contains(changeCount))
+        return;
+    using Kind = CaptureOutcome::Kind;
+    using Shortfall = PasteboardSnapshot::Shortfall;
+    ReadEnd end;
+    switch (outcome.kind) {
+        case Kind::clip:
+            end.recorded = true;
+            break;
+        case Kind::concealed:
+            end.why = "it is marked secret";
+            break;
+        case Kind::nothing:
+            end.why = "it holds neither text nor a picture Corvane keeps";
+            break;
+        case Kind::unanswered:
+            end.why = "its owner did not list its types";
+            break;
+        case Kind::readerBusy:
+            end.why = "another read held the clipboard";
+            break;
+        case Kind::readsEnded:
+            end.why = "the quit ended its read";
+            break;
+        case Kind::ownerChanged:
+        case Kind::superseded:
+            end.why = "a newer copy replaced it before it could be read";
+            break;
+        case Kind::continuesBeside:
+            return;
+        case Kind::dataLate:
+            switch (outcome.shortfall) {
+                case Shortfall::newerCopy:
+                    end.why = "a newer copy was made before its owner had sent all of it";
+                    break;
+                case Shortfall::ownerGone:
+                    end.why = "its owner went away before it had sent all of it";
+                    break;
+                case Shortfall::tooLarge:
+                    end.why = "it is larger than the largest clip Corvane keeps";
+                    break;
+                case Shortfall::quitEnded:
+                    end.why = "the quit ended its read";
+                    break;
+                case Shortfall::timedOut:
+                    end.why = "its owner did not send all of it in time";
+                    break;
+            }
+            break;
+    }
+    // Recorded only when it was: a copy replaced by our own write before its read ended is not.
+    if (end.recorded && lastRecordedChangeCount_ != changeCount && !outcome.clip.copiedAt) {
+        end.recorded = false;
+        end.why = "its read could not end before Corvane wrote to the clipboard";
+    }
+    readEnds_.insert_or_assign(changeCount, std::move(end));
+    while (readEnds_.size() > kReadsAheadKept) readEnds_.erase(readEnds_.begin());
 }
 
 void PasteboardMonitor::endReads() {
@@ -773,45 +872,6 @@ void PasteboardMonitor::suppressClipboardCapture(double seconds) {
     suppressAdoptedCount_ = pasteboardChangeCount_;
     rereadPending_ = false;
     collectReadsAhead(pasteboardChangeCount_);
-}
-
-PasteboardMonitor::PresentCopyRead PasteboardMonitor::presentCopyRead() const {
-    const auto count = pasteboard_.changeCount();
-    if (readingSteps_.count(count) > 0 || texts_.isReading(count)) return PresentCopyRead::underWay;
-    if (pictureChecks_.contains(count)) return PresentCopyRead::acceptedInCheck;
-    // Adopted: its read is due again, or has ended.
-    if (count == pasteboardChangeCount_)
-        return readingChangeCount_ == count ? PresentCopyRead::underWay : PresentCopyRead::ended;
-    // Not adopted yet: the capture's next step reads it, unless it is ours or the suppression window's.
-    const bool capturesIt = watching_ && loop_.now() >= suppressClipboardCaptureUntil_ &&
-                            ignoredPasteboardChangeCounts_.count(count) == 0 &&
-                            lastRecordedChangeCount_ != count;
-    return capturesIt ? PresentCopyRead::unread : PresentCopyRead::ended;
-}
-
-void PasteboardMonitor::whenPresentCopyReadEnds(double seconds, std::function<void()> then) {
-    struct Wait {
-        std::function<void()> then;
-        Date until;
-    };
-    auto wait = std::make_shared<Wait>(Wait{std::move(then), loop_.now().adding(seconds)});
-    // Looked at again every kReadEndCheck: the read ends on the capture queue, whose hand-over runs on
-    // this loop, and a read due again is queued by a later step.
-    auto look = std::make_shared<std::function<void()>>();
-    *look = [this, alive = liveness_.weak(), wait, weakLook = std::weak_ptr<std::function<void()>>(look)] {
-        if (alive.expired() || !wait->then) return;
-        const PresentCopyRead read = presentCopyRead();
-        if ((read != PresentCopyRead::underWay && read != PresentCopyRead::unread) ||
-            loop_.now() >= wait->until)
-            return std::exchange(wait->then, nullptr)();
-        // Not adopted yet: its read starts now rather than at the next step, and it is the capture's.
-        if (watching_ && pasteboard_.changeCount() != pasteboardChangeCount_) checkPasteboard();
-        auto next = weakLook.lock();
-        if (!next) return;
-        loop_.postAfter(std::min(kReadEndCheck, std::max(0.0, wait->until.secondsSince(loop_.now()))),
-                        [next] { (*next)(); });
-    };
-    (*look)();
 }
 
 }  // namespace corvane

@@ -148,37 +148,49 @@ class PasteboardMonitor {
     // paste that keeps the clipboard reads it so, and hands it to beforeOwnWrite; a step of the capture's
     // for that change takes it too: one read of the change.
     void readContentToKeep(std::function<void(PasteboardContentRead)> then);
-    // Whether the change `changeCount` is the capture's to read: it is yet to be adopted, a read of it
-    // is queued or running (or will run again), or it was given up. Nobody else asks its owner for it
-    // meanwhile: a second read makes the owner send everything twice, and one made on the main thread
-    // stalls it for as long as the owner takes.
-    bool isLeftToCapture(std::int64_t changeCount) const;
-    // What the capture's read of the copy the clipboard holds now has come to.
-    enum class PresentCopyRead {
-        // Nothing is left to read: recorded, refused, secret, given up, our own write, or copied while
-        // capture was suppressed.
-        ended,
-        // Not adopted yet: the capture's next step reads it, or an own write's wait (beforeOwnWrite).
+    // What the capture knows of the change `changeCount`: whether it is a copy of the user's that the
+    // capture reads, and how far its read has come. The one answer that the capture's steps, an own write,
+    // the text asked for by the menus, the quit and a paste of the newest clip all go by.
+    enum class CopyRead {
+        // Our own write, copied while capture was suppressed, or not known (older than what is kept, the
+        // change found at the start).
+        notACopy,
+        // Not adopted yet: the capture's next step reads it (an own write's wait reads it at once).
         unread,
-        // Read on the capture queue now, queued there or due again: whether it is secret, too big or
-        // refused is not known yet, and its owner may be sending it still.
-        underWay,
+        // A step of the capture's reads it (queued or running), or reads it again soon.
+        reading,
+        // Its owner was still sending when a newer change came: its read goes on beside.
+        beside,
         // Read and accepted; its picture is being checked before it is recorded.
-        acceptedInCheck,
+        inCheck,
+        recorded,
+        // Read and not kept (secret, neither text nor a picture that decodes, past a cap), or its read
+        // was given up: `why` says which, in words fit for a log line.
+        notKept,
     };
-    PresentCopyRead presentCopyRead() const;
+    struct CopyReadState {
+        CopyRead read = CopyRead::notACopy;
+        std::string why;
+    };
+    CopyReadState copyRead(std::int64_t changeCount) const;
+    // Whether the change `changeCount` is the capture's to read: it is yet to be adopted, a read of it
+    // is queued or running (or will run again, or goes on beside), or it was given up. Nobody else asks its
+    // owner for it meanwhile: a second read makes the owner send everything twice, and one made on the
+    // main thread stalls it for as long as the owner takes.
+    bool isLeftToCapture(std::int64_t changeCount) const;
+    // Whether the change was made by a write of ours.
+    bool isOwnWrite(std::int64_t changeCount) const {
+        return ownWriteCounts_.count(changeCount) > 0 ||
+               ignoredPasteboardChangeCounts_.count(changeCount) > 0;
+    }
+    // The change the clipboard holds, not adopted yet, is read now rather than at the capture's next step.
+    void readPresentChangeNow();
     // The copy of the change `changeCount` as the capture read it, while its picture is being checked
-    // (acceptedInCheck): whoever pastes that copy pastes it from here, and its owner is not asked again.
+    // (inCheck): whoever pastes that copy pastes it from here, and its owner is not asked again.
     // Nothing for a change not in check.
     const CapturedClip* copyInCheck(std::int64_t changeCount) const {
         return pictureChecks_.clipAsRead(changeCount);
     }
-    // Runs `then` on the main loop once the present copy's read is neither under way nor yet to come
-    // (at once when it is not), or after `seconds` at the latest. A change not adopted yet is handed to
-    // the capture's read at once; nothing else asks its owner for anything meanwhile.
-    void whenPresentCopyReadEnds(double seconds, std::function<void()> then);
-    // How often a wait for the present copy's read looks whether it has ended.
-    static constexpr double kReadEndCheck = 0.05;
     const std::set<std::int64_t>& ignoredPasteboardChangeCounts() const {
         return ignoredPasteboardChangeCounts_;
     }
@@ -250,6 +262,18 @@ class PasteboardMonitor {
     std::optional<std::int64_t> givenUpChangeCount_;
     // The changes whose reads go on beside newer ones, with where each came from.
     std::map<std::int64_t, Source> besideSources_;
+    // How the reads of the latest changes ended, for copyRead: recorded, or not kept and why.
+    struct ReadEnd {
+        bool recorded = false;
+        std::string why;
+    };
+    std::map<std::int64_t, ReadEnd> readEnds_;
+    void noteReadEnd(std::int64_t changeCount, const CaptureOutcome& outcome);
+    // A copy of the user's that a newer copy replaced before it could be read: named once (a notice, or an
+    // error for one read as it happened) and known as not kept.
+    void namedLost(std::int64_t changeCount, bool asError = false);
+    // Not adopted yet, and a copy the capture's next step reads.
+    bool isUnadoptedCopy(std::int64_t changeCount) const;
     // The changes whose pictures the picture queue is checking.
     PictureChecks pictureChecks_;
     // Blocks handed from the capture queue to the main loop; a quit runs those still waiting at once.

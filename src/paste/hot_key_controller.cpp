@@ -169,24 +169,29 @@ ScreenPoint HotKeyController::menuOriginAtPointer(ScreenPoint pointer) const {
 
 void HotKeyController::quickPaste(std::size_t index, bool optionHeld) {
     if (!hooks_.visibleRecentClipboard || !hooks_.pasteEntry) return;
-    auto paste = [this, index, optionHeld](bool pasteAsItIs) {
+    using Paste = NewestCopyPaste::Paste;
+    auto paste = [this, index, optionHeld](const NewestCopyPaste::Choice& choice) {
+        // The paste was meant for a window that is no longer in front.
+        if (choice.paste == Paste::nothing) return;
         // The newest copy is the first clip, recorded or not: one read and accepted whose picture is
-        // still being checked (a big picture on a busy machine) is on the clipboard, and pasted from there.
-        // The clips recorded come after it, the newest of them second.
-        if (pasteAsItIs && index == 0) {
-            if (hooks_.pastePresentContent) hooks_.pastePresentContent(optionHeld);
+        // still being checked (a big picture on a busy machine) is on the clipboard, and pasted from the
+        // capture's read of it. The clips recorded come after it, the newest of them second.
+        const bool asRead = choice.paste == Paste::copyAsRead;
+        if (asRead && index == 0) {
+            if (hooks_.pasteCopyAsRead) hooks_.pasteCopyAsRead(choice, optionHeld);
             return;
         }
-        const std::size_t recorded = pasteAsItIs ? index - 1 : index;
+        const std::size_t recorded = asRead ? index - 1 : index;
         const auto clips = hooks_.visibleRecentClipboard();
         if (recorded >= clips.size()) return;
-        hooks_.pasteEntry(clips[recorded], false, optionHeld, false);
+        hooks_.pasteEntry(clips[recorded], false, optionHeld, false, choice.waitEnds);
     };
-    if (hooks_.settleClipboardCaptures) {
-        hooks_.settleClipboardCaptures(std::move(paste));
-    } else {
-        paste(false);
+    if (!hooks_.chooseNewest) {
+        const auto clips = hooks_.visibleRecentClipboard();
+        if (index < clips.size()) hooks_.pasteEntry(clips[index], false, optionHeld, false, std::nullopt);
+        return;
     }
+    hooks_.chooseNewest(std::move(paste));
 }
 
 }  // namespace corvane

@@ -13,6 +13,7 @@
 #include "clips/clip_model.h"
 #include "paste/hot_key_shortcuts.h"
 #include "paste/menu_placement.h"
+#include "paste/newest_copy_paste.h"
 #include "platform/event_monitors.h"
 #include "platform/hot_keys.h"
 #include "platform/main_loop.h"
@@ -65,16 +66,18 @@ class HotKeyController {
         std::function<void()> appendSelectionToClipboard;
         // Quick paste.
         std::function<std::vector<RecentClipboardEntry>()> visibleRecentClipboard;
-        // Runs `then` once a copy made a moment ago, which the capture has not recorded yet, is in the
-        // history (at once when there is none), so that the numbered pastes count it, or once a wait for
-        // it has ended (see NewestCopyPaste): `pasteAsItIs` tells that the copy the clipboard holds was
-        // read and accepted but is not recorded yet, and is pasted from the capture's read of it.
-        std::function<void(std::function<void(bool pasteAsItIs)> then)> settleClipboardCaptures;
-        std::function<void(const RecentClipboardEntry&, bool withEdit, bool keepClipboard, bool plainText)>
+        // Chooses what a paste of the newest clip pastes (see NewestCopyPaste), once a copy made a moment
+        // ago has arrived or its wait has ended, and hands the choice to `then`: the numbered pastes count
+        // that copy first, recorded or not.
+        std::function<void(std::function<void(const NewestCopyPaste::Choice&)> then)> chooseNewest;
+        // Pastes a clip; a paste chosen by chooseNewest gives the end of its wait (`waitEnds`), past which
+        // its write waits for nothing.
+        std::function<void(const RecentClipboardEntry&, bool withEdit, bool keepClipboard, bool plainText,
+                           std::optional<Date> waitEnds)>
             pasteEntry;
-        // Pastes the copy the clipboard holds, read and accepted but not recorded yet, from the capture's
-        // read of it.
-        std::function<void(bool keepClipboard)> pastePresentContent;
+        // Pastes the copy the choice was made for, read and accepted but not recorded yet, from the
+        // capture's read of it.
+        std::function<void(const NewestCopyPaste::Choice&, bool keepClipboard)> pasteCopyAsRead;
     };
 
     HotKeyController(Ports ports, Hooks hooks);

@@ -1,9 +1,16 @@
-// What a paste of the newest clip pastes while the copy the clipboard holds may still be on its way to the
-// history: that copy's clip once it is recorded, that copy as the capture read it while its picture is
-// being checked, and otherwise the newest clip recorded.
+// What a paste of the newest clip (the first quick-paste key, with Alt or without, or the first row of a
+// menu) pastes, and when: the copy the clipboard holds at the key, however long it takes to arrive. While
+// its owner keeps sending it, the paste waits for the capture's read of it; that read is what is pasted,
+// so the window pasted into never asks the owner a second time. A copy that is not kept ends the wait at
+// once, and so does an owner that falls silent, goes away or is replaced: the newest clip recorded is
+// pasted then. The numbered keys after the first count that copy first, and wait for it the same way.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "base/liveness.h"
 #include "platform/main_loop.h"
@@ -12,52 +19,83 @@ namespace corvane {
 
 class NewestCopyPaste {
   public:
-    // How long a paste waits at most for the read of the copy the clipboard holds, from its ask. It is the
-    // paste's whole wait: the write that follows the choice waits no longer than this either.
-    static constexpr double kReadWait = 2.0;
+    // An owner that has sent nothing of its copy for this long is not waited for any more.
+    static constexpr double kSilenceLimit = 2.0;
+    // How often a wait looks at the read it waits for.
+    static constexpr double kLookInterval = 0.05;
+    // A paste that has waited this long shows that it is on its way, until it is made or given up.
+    static constexpr double kCueDelay = 1.0;
 
-    // What the capture's read of the copy the clipboard holds has come to.
-    enum class PresentCopy {
-        ended,            // nothing left to read (recorded, refused, secret, ours)
-        readUnderWay,     // not known yet whether it is secret, too big or refused; its owner may be sending
-        acceptedInCheck,  // read and accepted, its picture being checked before it is recorded
+    // How far the capture has come with a change.
+    enum class Copy {
+        notACopy,  // our own write, copied while capture was suppressed, or not known
+        unread,    // a copy the capture has yet to read
+        reading,   // its read is queued or running, or due again
+        beside,    // its read goes on beside a newer change
+        inCheck,   // read and accepted, its picture being checked: pasted from that read
+        recorded,
+        notKept,  // secret, over a cap, neither text nor a picture that decodes, or its read was given up
+    };
+    struct CopyState {
+        Copy copy = Copy::notACopy;
+        std::string why;  // with notKept, in words fit for a log line
     };
 
-    // What to paste in the end.
     enum class Paste {
         newestRecordedClip,
-        copyInCheck,  // the copy the clipboard holds, as the capture read it (its picture in check)
+        copyAsRead,  // the copy of `changeCount` as the capture read it (its picture still in check)
+        nothing,     // another window came in front meanwhile: nothing is pasted, the copy stays
+    };
+    struct Choice {
+        Paste paste = Paste::newestRecordedClip;
+        // The change the clipboard held at the key.
+        std::int64_t changeCount = 0;
+        // When the choice was made: the write that follows waits for nothing past it.
+        Date waitEnds;
+        // That change's read was still under way when the wait was given up: its owner cannot be asked for
+        // the clipboard's content meanwhile (to keep it), and the capture's read of it goes on.
+        bool copyStillArriving = false;
     };
 
     struct Hooks {
-        std::function<PresentCopy()> presentCopy;
-        // Runs `then` once the present copy's read has ended, or after `seconds`. A copy not read yet is
-        // handed to the capture's read at once; nothing but that read asks the owner meanwhile, and
-        // nothing is taken as replaced by a write (the paste may write nothing at all).
-        std::function<void(double seconds, std::function<void()> then)> whenReadEnds;
+        // The clipboard's change now.
+        std::function<std::int64_t()> changeCount = {};
+        std::function<CopyState(std::int64_t changeCount)> copyState = {};
+        std::function<bool(std::int64_t changeCount)> isOwnWrite = {};
+        // How many bytes of the change its owner has sent to the capture's read so far (Pasteboard).
+        std::function<std::optional<std::uint64_t>(std::int64_t changeCount)> bytesReceived = {};
+        // Hands a change not adopted yet to the capture's read at once.
+        std::function<void()> readNow = {};
+        // The window the paste goes to, and the window in front now: nothing when unknown or one of ours.
+        std::function<std::optional<std::uint64_t>()> targetWindow = {};
+        std::function<std::optional<std::uint64_t>()> windowInFront = {};
+        // Shows (true) or takes away (false) the sign that a paste waits for its copy.
+        std::function<void(bool shown)> showWaitCue = {};
     };
 
     NewestCopyPaste(MainLoop& loop, Hooks hooks);
     NewestCopyPaste(const NewestCopyPaste&) = delete;
     NewestCopyPaste& operator=(const NewestCopyPaste&) = delete;
+    ~NewestCopyPaste();
 
-    // Decides what a paste of the newest clip pastes and hands it to `then`, at once when the copy the
-    // clipboard holds is recorded already or its picture is in check. That copy is pasted before it is
-    // recorded only once its read has ended and was accepted: it is known not to be secret, and it is
-    // pasted from that read, so the window the paste goes to never asks its owner. While the read is under
-    // way (or yet to start), the paste waits for it, kReadWait at most from the ask: a request of that
-    // window's would reach an owner still sending to the capture (one that serves one requestor at a
-    // time leaves the capture's transfer, or the window, waiting), and the copy may yet turn out secret,
-    // too big or refused. A read that has not ended by then leaves the paste to the newest clip recorded,
-    // older than that copy.
-    void choose(std::function<void(Paste)> then);
+    // Decides what a paste of the newest clip pastes and hands it to `then`: at once when the copy the
+    // clipboard holds is recorded, in its check, not kept or no copy at all; otherwise once its read ends,
+    // for as long as its owner keeps sending (a piece within kSilenceLimit). The paste is dropped
+    // (Paste::nothing) when another window comes in front before the copy arrives.
+    void choose(std::function<void(const Choice&)> then);
+    // Whether a paste waits for its copy now.
+    bool isWaiting() const { return waiting_ > 0; }
 
   private:
-    void decide(std::function<void(Paste)> then);
-    PresentCopy present() const;
+    struct Wait;
+    void look(const std::shared_ptr<Wait>& wait);
+    void finish(const std::shared_ptr<Wait>& wait, Paste paste, bool stillArriving = false);
+    CopyState stateOf(std::int64_t changeCount) const;
 
     MainLoop& loop_;
     Hooks hooks_;
+    int waiting_ = 0;
+    int cues_ = 0;
     Liveness liveness_;
 };
 

@@ -247,6 +247,13 @@ class Pasteboard {
     // types and timestamps not counted): a rise tells that a paste target has fetched it. Nothing when
     // this pasteboard cannot tell.
     virtual std::optional<std::uint64_t> servedDataRequestCount() { return std::nullopt; }
+    // How many bytes of the copy of change `changeCount` its owner has sent so far to a read of ours that
+    // is under way (its list of types and its data, a transfer going on beside newer copies too): a rise
+    // tells that the owner is still sending. Nothing while no read of that change is under way, or when
+    // this pasteboard cannot tell. Any thread.
+    virtual std::optional<std::uint64_t> bytesReceivedOfChange(std::int64_t /*changeCount*/) {
+        return std::nullopt;
+    }
     // The copy of change `changeCount`, as it was recorded, stays on the clipboard once the application
     // that made it quits: the pasteboard then serves it itself, as the same change (no new count, so
     // nothing reads it as a new copy). Kept only while that change is the newest; a later keep replaces

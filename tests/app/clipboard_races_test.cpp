@@ -120,13 +120,13 @@ TEST(ClipboardRacesTest, ACopyMadeJustBeforeOneOfOurWritesIsRecordedOnce) {
     };
     const Writer writers[] = {
         {"a keep-clipboard paste",
-         [](Desk& d) { d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, true, false); },
+         [](Desk& d) { d.road.pasteRoad.pasteText("pasted text", false, true); },
          {"the user's copy", "older clip"},
          "the user's copy"},
         {"a paste",
-         [](Desk& d) { d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, false, false); },
+         [](Desk& d) { d.road.pasteRoad.pasteText("pasted text", false, false); },
          {"the user's copy", "older clip"},
-         "older clip"},
+         "pasted text"},
         {"the image editor's Copy",
          [](Desk& d) { d.road.capture.copyEditedImage(smallPng()); },
          {"<image>", "the user's copy", "older clip"},
@@ -174,7 +174,7 @@ TEST(ClipboardRacesTest, ASlowOwnerHoldsAKeepClipboardPasteOrAnAppendButNeverThe
     };
     const Writer writers[] = {
         {"a keep-clipboard paste",
-         [](Desk& d) { d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, true, false); },
+         [](Desk& d) { d.road.pasteRoad.pasteText("pasted text", false, true); },
          "the user's copy",
          {"the user's copy", "older clip"}},
         {"an append",
@@ -208,7 +208,7 @@ TEST(ClipboardRacesTest, ACopyThatCannotBeReadBeforeOurWriteIsLoggedAsNotCapture
     Desk d(true);
     d.sim.pasteboard.simulateCopyString("the user's copy");
     d.sim.pasteboard.failNextSnapshots(1);
-    d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, false, false);
+    d.road.pasteRoad.pasteText("pasted text", false, false);
     d.sim.advance(3.0);
     EXPECT_EQ(d.history(), std::vector<std::string>{"older clip"});
     EXPECT_EQ(
@@ -240,12 +240,11 @@ TEST(ClipboardRacesTest, AFailedReadIsNeverPutBackAsAnEmptyClipboard) {
             d.sim.pasteboard.simulateCopyString("the user's copy");
             failure.arrange(d.sim.pasteboard);
             std::optional<PasteOutcome> outcome;
-            d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, true, false,
-                                        [&](PasteOutcome o) { outcome = o; });
+            d.road.pasteRoad.pasteText("pasted text", false, true, [&](PasteOutcome o) { outcome = o; });
             d.sim.advance(3.0);
-            // Pasted, and the pasted clip stays: nothing is given back.
+            // Pasted, and the pasted text stays: nothing is given back.
             EXPECT_EQ(outcome, PasteOutcome::pasted);
-            EXPECT_EQ(d.sim.pasteboard.string(), "older clip");
+            EXPECT_EQ(d.sim.pasteboard.string(), "pasted text");
             EXPECT_EQ(d.sim.keyEvents.posted(), std::vector<StandardChord>{StandardChord::paste});
             EXPECT_EQ(d.linesSaying("the clipboard could not be read (" + failure.why +
                                     "); the pasted content stays on it after the paste")
@@ -456,7 +455,7 @@ TEST(ClipboardRacesTest, AQuickPasteWaitingForASlowOwnerLeavesItsRereadsAlone) {
 }
 
 // A copy whose owner delays its data: the quick paste's whole wait, the write's included, ends within
-// NewestCopyPaste::kReadWait of the key, whichever clip it pastes then.
+// NewestCopyPaste::kSilenceLimit of the key, whichever clip it pastes then.
 TEST(ClipboardRacesTest, AQuickPasteWaitsAtMostItsBoundFromTheKey) {
     struct Case {
         const char* name;
@@ -488,7 +487,8 @@ TEST(ClipboardRacesTest, AQuickPasteWaitsAtMostItsBoundFromTheKey) {
         d.sim.advance(5.0);
         ASSERT_EQ(chords.size(), 1u);
         // The wait, then the chord's own way to the window (its activation looked at after a moment).
-        EXPECT_LE(chords[0] - key, NewestCopyPaste::kReadWait + PasteEngine::kActivationSettleDelay + 0.05);
+        EXPECT_LE(chords[0] - key,
+                  NewestCopyPaste::kSilenceLimit + PasteEngine::kActivationSettleDelay + 0.05);
         d.sim.queues.push_back(held);
         d.sim.advance(3.0);
     }
@@ -509,7 +509,7 @@ TEST(ClipboardRacesTest, ASecretCopyWhoseReadWaitsBehindASlowOneIsNeverPasted) {
          [](Desk& d) { d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, false, false); }},
     };
     // How long the read before it holds the capture queue.
-    const double holds[] = {1.2, NewestCopyPaste::kReadWait + 1.5};
+    const double holds[] = {1.2, NewestCopyPaste::kSilenceLimit + 1.5};
     for (const auto& paste : pastes) {
         for (const double held : holds) {
             SCOPED_TRACE(std::string(paste.name) + ", the queue held " + std::to_string(held) + " s");
@@ -581,6 +581,158 @@ TEST(ClipboardRacesTest, ACopyMadeTheMomentOurWriteLandsIsRecordedAsACopy) {
         EXPECT_TRUE(takenBack);
         EXPECT_EQ(d.history(), writer.history);
         EXPECT_EQ(d.sim.pasteboard.string(), "taken back");
+    }
+}
+
+// A paste of the newest clip pressed while the picture just copied is still arriving: it waits as long as
+// the picture's owner keeps sending it (a piece every half second here), and pastes Corvane's own read of
+// it, never the clip before it; the copy is read from its owner once. An owner that falls silent, goes
+// away or is overtaken by a secret copy ends the wait: the newest clip recorded is pasted, with a notice.
+// Another window in front by then gets nothing, and the picture stays on the clipboard.
+TEST(ClipboardRacesTest, APasteOfTheNewestClipWaitsForTheCopyWhileItsOwnerSends) {
+    struct Case {
+        const char* name;
+        std::function<void(Desk&)> paste;
+        double sendsFor;                            // seconds the owner sends pieces after the key
+        double readEnds;                            // when the capture's read of the picture ends
+        std::function<void(Desk&)> meanwhile = {};  // at 1.5 s after the key
+        std::vector<std::string> pasted;            // what the clipboard offered at the chord
+        double chordAfter = 0;                      // the chord no sooner than this after the key
+        const char* notice = nullptr;               // a line that says why the picture was not pasted
+    };
+    auto key1 = [](Desk& d) { d.hotKey(HotKeyId::firstQuickPaste); };
+    auto firstRow = [](Desk& d) { d.road.pasteRoad.pasteEntry(d.clip("older clip"), false, false, false); };
+    const Case cases[] = {
+        {"sent for 5 s", key1, 5.0, 5.2, {}, {"<image>"}, 5.2},
+        {"sent for 30 s", key1, 30.0, 30.2, {}, {"<image>"}, 30.2},
+        {"sent for 5 s, the first row picked", firstRow, 5.0, 5.2, {}, {"<image>"}, 5.2},
+        {"sent for 5 s, the second key",
+         [](Desk& d) { d.hotKey(HotKeyId::firstQuickPaste + 1); },
+         5.0,
+         5.2,
+         {},
+         {"older clip"},
+         5.2},
+        {"an owner that stops sending", key1, 1.0, 40.0, {}, {"older clip"}, 3.0, "has sent nothing of it"},
+        {"an owner that dies",
+         key1,
+         10.0,
+         40.0,
+         [](Desk& d) { d.sim.pasteboard.simulateOwnerQuits(); },
+         {"older clip"},
+         1.5,
+         "the clipboard changed"},
+        {"a secret copy meanwhile",
+         key1,
+         10.0,
+         40.0,
+         [](Desk& d) { d.sim.pasteboard.simulateCopyString("hunter2", true); },
+         {"older clip"},
+         1.5,
+         "the clipboard changed"},
+        {"another window in front meanwhile",
+         key1,
+         10.0,
+         12.0,
+         [](Desk& d) {
+             d.sim.workspace.setFrontmostApplication(
+                 RunningApplication{888, "Other", "org.example.Other", 41});
+         },
+         {},
+         0,
+         "another window came in front"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk d(true);
+        SimSerialQueue* capture = d.hold(CaptureAssembly::kPasteboardCaptureQueueLabel);
+        ASSERT_TRUE(capture);
+        std::vector<std::string> seen;
+        std::vector<double> chords;
+        const Date start = d.sim.loop.now();
+        d.sim.keyEvents.setOnPosted([&](StandardChord) {
+            chords.push_back(d.sim.loop.now().secondsSince(start));
+            if (d.sim.pasteboard.isConcealed()) return seen.push_back("<secret>");
+            const auto items = d.sim.pasteboard.items();
+            if (!items.empty() && items[0].dataForType(PasteboardType::Png)) return seen.push_back("<image>");
+            seen.push_back(d.sim.pasteboard.string().value_or("<no text>"));
+        });
+        const auto count =
+            d.sim.pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, smallPng()}}}});
+        d.sim.advance(0.05);
+        const Date key = d.sim.loop.now();
+        c.paste(d);
+        for (double t = 0.5; t <= c.sendsFor + 1e-9; t += 0.5)
+            d.sim.loop.postAfter(t, [&d, count] { d.sim.pasteboard.simulatePieceSent(count, 600 * 1024); });
+        if (c.meanwhile) d.sim.loop.postAfter(1.5, [&] { c.meanwhile(d); });
+        d.sim.loop.postAfter(c.readEnds, [&] { d.sim.queues.push_back(capture); });
+        d.sim.advance(c.readEnds + 5.0);
+        EXPECT_EQ(seen, c.pasted) << ::testing::PrintToString(d.lines);
+        if (!chords.empty()) {
+            EXPECT_GE(chords[0] - key.secondsSince(start), c.chordAfter - 1e-6);
+        }
+        if (c.notice) {
+            EXPECT_EQ(d.linesSaying(c.notice).size(), 1u) << ::testing::PrintToString(d.lines);
+        } else {
+            EXPECT_EQ(d.history().front(), "<image>") << "the picture is the newest clip";
+            EXPECT_TRUE(d.linesSaying("before Corvane wrote").empty()) << ::testing::PrintToString(d.lines);
+        }
+        if (c.pasted.empty()) {
+            EXPECT_TRUE(d.sim.pasteboard.writes().empty()) << "the picture stays";
+        }
+    }
+}
+
+// Alt (keep the clipboard) on the first quick-paste key while the picture arrives: the picture is pasted
+// from Corvane's read and given back as it was, read once; an owner that falls silent leaves the paste to
+// the clip before, made at the end of the silence, not seconds later behind the capture's read.
+TEST(ClipboardRacesTest, APasteThatKeepsTheClipboardWaitsForTheCopyOnceAndNoLonger) {
+    struct Case {
+        const char* name;
+        double sendsFor;
+        std::vector<std::string> pasted;
+        double chordBy;  // the chord at the latest this long after the key
+    };
+    const Case cases[] = {
+        {"sent for 5 s", 5.0, {"<image>"}, 5.2 + 0.3},
+        {"an owner that sends nothing", 0.0, {"older clip"}, NewestCopyPaste::kSilenceLimit + 0.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk d(true);
+        SimSerialQueue* capture = d.hold(CaptureAssembly::kPasteboardCaptureQueueLabel);
+        ASSERT_TRUE(capture);
+        std::vector<std::string> seen;
+        std::vector<double> chords;
+        const auto count =
+            d.sim.pasteboard.simulateCopy({PasteboardItem{{{PasteboardType::Png, smallPng()}}}});
+        d.sim.advance(0.05);
+        const int readsBefore = d.sim.pasteboard.snapshotsAsked();
+        const double key = d.sim.loop.uptime();
+        d.sim.keyEvents.setOnPosted([&](StandardChord) {
+            chords.push_back(d.sim.loop.uptime() - key);
+            const auto items = d.sim.pasteboard.items();
+            seen.push_back(!items.empty() && items[0].dataForType(PasteboardType::Png)
+                               ? "<image>"
+                               : d.sim.pasteboard.string().value_or("<no text>"));
+        });
+        d.sim.eventMonitors.setModifierFlags(ModifierFlag::Option);
+        d.hotKey(HotKeyId::firstQuickPaste);
+        for (double t = 0.5; t <= c.sendsFor + 1e-9; t += 0.5)
+            d.sim.loop.postAfter(t, [&d, count] { d.sim.pasteboard.simulatePieceSent(count, 600 * 1024); });
+        if (c.sendsFor > 0) d.sim.loop.postAfter(5.2, [&] { d.sim.queues.push_back(capture); });
+        d.sim.advance(8.0);
+        EXPECT_EQ(seen, c.pasted) << ::testing::PrintToString(d.lines);
+        ASSERT_EQ(chords.size(), 1u);
+        EXPECT_LE(chords[0], c.chordBy);
+        if (c.sendsFor > 0) {
+            EXPECT_EQ(d.sim.pasteboard.snapshotsAsked(), readsBefore + 1) << "the copy was read again";
+            const auto items = d.sim.pasteboard.items();
+            ASSERT_FALSE(items.empty());
+            EXPECT_TRUE(items[0].dataForType(PasteboardType::Png)) << "the picture is given back";
+        }
+        d.sim.queues.push_back(capture);
+        d.sim.advance(3.0);
     }
 }
 

@@ -663,9 +663,16 @@ TEST_F(PasteboardMonitorTest, AWaiterForTheClipboardTextIsToldWithinASecondWhenA
         EXPECT_FALSE(answers[0].text);
         EXPECT_EQ(answers[0].whyNot,
                   "a newer copy replaced the clipboard's content before its text could be read");
-        ASSERT_EQ(logged.size(), 1u);
-        EXPECT_NE(logged[0].find("was not read: a newer copy replaced it first"), std::string::npos)
-            << logged[0];
+        // A copy the capture had begun on and lost to the newer one is named too, once.
+        auto saying = [&](const char* words) {
+            return std::count_if(logged.begin(), logged.end(), [&](const std::string& line) {
+                return line.find(words) != std::string::npos;
+            });
+        };
+        EXPECT_EQ(logged.size(), c.firstReadUnanswered ? 2u : 1u) << ::testing::PrintToString(logged);
+        EXPECT_EQ(saying("was not read: a newer copy replaced it first"), 1);
+        EXPECT_EQ(saying("is not captured: a newer copy replaced it before its content could be read"),
+                  c.firstReadUnanswered ? 1 : 0);
         EXPECT_EQ(capturedTexts(), std::vector<std::string>{"a newer copy"});
         // The newer copy's text is there for the next asker.
         monitor->clipboardText(

@@ -98,19 +98,22 @@ class HotKeyControllerTest : public ::testing::Test {
                 },
             .appendSelectionToClipboard = [this] { calls.push_back("append"); },
             .visibleRecentClipboard = [this] { return visible; },
-            .settleClipboardCaptures =
-                [this](std::function<void(bool)> then) {
+            .chooseNewest =
+                [this](std::function<void(const NewestCopyPaste::Choice&)> then) {
                     if (recordedInTheWait) visible.insert(visible.begin(), textClip(*recordedInTheWait));
-                    then(newestPastedAsItIs);
+                    NewestCopyPaste::Choice choice;
+                    choice.paste = newestChoice;
+                    then(choice);
                 },
             .pasteEntry =
-                [this](const RecentClipboardEntry& clip, bool edit, bool keep, bool plain) {
+                [this](const RecentClipboardEntry& clip, bool edit, bool keep, bool plain,
+                       std::optional<Date>) {
                     calls.push_back("pasteEntry " + clip.text + (edit ? " edit" : "") +
                                     (keep ? " keep" : "") + (plain ? " plain" : ""));
                 },
-            .pastePresentContent =
-                [this](bool keep) {
-                    calls.push_back(std::string("pastePresentContent") + (keep ? " keep" : ""));
+            .pasteCopyAsRead =
+                [this](const NewestCopyPaste::Choice&, bool keep) {
+                    calls.push_back(std::string("pasteCopyAsRead") + (keep ? " keep" : ""));
                 },
         };
     }
@@ -149,7 +152,7 @@ class HotKeyControllerTest : public ::testing::Test {
     // A copy made a moment ago: recorded during the quick paste's wait, or still being read or checked
     // when it ends.
     std::optional<std::string> recordedInTheWait;
-    bool newestPastedAsItIs = false;
+    NewestCopyPaste::Paste newestChoice = NewestCopyPaste::Paste::newestRecordedClip;
     std::vector<std::string> calls;
     HotKeyController controller;
 };
@@ -342,34 +345,43 @@ TEST_F(HotKeyControllerTest, EachHotKeyRunsItsAction) {
          100,
          {"capture", "pasteEntry newest"}},
         {"quick paste of the newest copy, read and accepted, its picture in check",
-         [&] { newestPastedAsItIs = true; },
+         [&] { newestChoice = NewestCopyPaste::Paste::copyAsRead; },
          100,
-         {"capture", "pastePresentContent"}},
+         {"capture", "pasteCopyAsRead"}},
         // The copy in its check counts as the first clip: the second is the newest recorded.
         {"quick paste of the second clip, the newest read and its picture in check",
-         [&] { newestPastedAsItIs = true; },
+         [&] { newestChoice = NewestCopyPaste::Paste::copyAsRead; },
          101,
          {"capture", "pasteEntry one"}},
         {"quick paste of the third clip, the newest read and its picture in check",
-         [&] { newestPastedAsItIs = true; },
+         [&] { newestChoice = NewestCopyPaste::Paste::copyAsRead; },
          102,
          {"capture", "pasteEntry two"}},
         {"quick paste past the clips, the newest read and its picture in check",
-         [&] { newestPastedAsItIs = true; },
+         [&] { newestChoice = NewestCopyPaste::Paste::copyAsRead; },
          103,
          {"capture"}},
         {"quick paste with Alt of the newest copy in its check",
          [&] {
-             newestPastedAsItIs = true;
+             newestChoice = NewestCopyPaste::Paste::copyAsRead;
              monitors.setModifierFlags(ModifierFlag::Option);
          },
          100,
-         {"capture", "pastePresentContent keep"}},
+         {"capture", "pasteCopyAsRead keep"}},
         {"quick paste with Alt",
          [&] { monitors.setModifierFlags(ModifierFlag::Option); },
          100,
          {"capture", "pasteEntry one keep"}},
         {"quick paste past the clips", [] {}, 102, {"capture"}},
+        // Another window came in front while the copy arrived: nothing goes to it, whichever key.
+        {"quick paste of the newest copy, the window in front changed",
+         [&] { newestChoice = NewestCopyPaste::Paste::nothing; },
+         100,
+         {"capture"}},
+        {"quick paste of the second clip, the window in front changed",
+         [&] { newestChoice = NewestCopyPaste::Paste::nothing; },
+         101,
+         {"capture"}},
         {"quick paste of 0",
          [&] {
              for (int i = 3; i <= 10; ++i) visible.push_back(textClip("clip " + std::to_string(i)));
@@ -385,7 +397,7 @@ TEST_F(HotKeyControllerTest, EachHotKeyRunsItsAction) {
         monitors.setModifierFlags(0);
         visible = {textClip("one"), textClip("two")};
         recordedInTheWait.reset();
-        newestPastedAsItIs = false;
+        newestChoice = NewestCopyPaste::Paste::newestRecordedClip;
         calls.clear();
         copied = nullptr;
         c.setUp();

@@ -74,7 +74,7 @@ TEST(TableContentsTest, EveryUsedKeyHasACommentAndAnEnglishText) {
     std::vector<std::string_view> keys;
     for (const PlainEntry& entry : plainEntries()) keys.push_back(entry.key);
     for (const FormatEntry& entry : formatEntries()) keys.push_back(entry.key);
-    ASSERT_EQ(keys.size(), 439u);
+    ASSERT_EQ(keys.size(), 440u);
     for (std::string_view key : keys) {
         const texts::StringTableEntry* entry = english.find(key);
         ASSERT_NE(entry, nullptr) << key << " is not in the English table";

@@ -391,6 +391,7 @@ std::optional<X11ClipboardReader::Conversion> X11ClipboardReader::convert(
         *miss = Miss::tooLarge;
         return std::nullopt;
     }
+    if (pieceHandler_) pieceHandler_(0, data.size());
     if (answer->type == incr_) {
         std::uint32_t bound = 0;
         if (data.size() >= sizeof bound) std::memcpy(&bound, data.data(), sizeof bound);
@@ -464,9 +465,18 @@ std::optional<X11ClipboardReader::Piece> X11ClipboardReader::takePiece(Window wi
     // given up at the limit.
     std::string& data = into.conversion.data;
     std::vector<X11PrivateConnection::Value> outside;
+    const std::size_t before = data.size();
     auto piece = x_.appendProperty(window, property_, true, data, largestAnswer_, &outside);
     if (!piece) return std::nullopt;
     if (piece->tooLarge) return Piece::tooLarge;
+    if (pieceHandler_) {
+        std::size_t bytes = data.size() - before;
+        for (const auto& value : outside) bytes += value.size;
+        std::uint64_t transfer = 0;
+        for (const auto& b : beside_)
+            if (b.window == window) transfer = b.id;
+        pieceHandler_(transfer, bytes);
+    }
     if (!outside.empty()) {
         std::size_t needed = data.size();
         for (const auto& value : outside) needed += value.size;

@@ -126,6 +126,12 @@ class X11ClipboardReader {
     // The transfers beside that ended since the last call, in the order they ended.
     std::vector<TransferEnded> takeTransfersEnded() { return std::exchange(ended_, {}); }
 
+    // Told of every piece of data an owner sends (an answer whole, or a piece of one sent in pieces): the
+    // transfer it came to (0 for the read under way, else the id lastTransferSetAside gave) and its bytes.
+    // Called on the reading thread; set before the first read.
+    using PieceHandler = std::function<void(std::uint64_t transfer, std::size_t bytes)>;
+    void setPieceHandler(PieceHandler handler) { pieceHandler_ = std::move(handler); }
+
     // How many events wait unread in the connection's queue: a read leaves none of its own there.
     std::size_t eventsQueued() const;
 
@@ -242,6 +248,7 @@ class X11ClipboardReader {
     std::uint64_t lastSetAside_ = 0;
     std::chrono::steady_clock::time_point lastBesideFeed_;
     std::size_t bytesWhenCancelled_ = 0;
+    PieceHandler pieceHandler_;
 };
 
 }  // namespace corvane

@@ -183,7 +183,27 @@ X11Pasteboard::X11Pasteboard(Timeouts timeouts)
     : timeouts_(timeouts),
       changes_(std::make_unique<X11ClipboardReader>()),
       reader_(std::make_unique<X11ClipboardReader>()),
-      owner_(std::make_unique<X11SelectionOwner>()) {}
+      owner_(std::make_unique<X11SelectionOwner>()) {
+    // On the reading thread, which holds readMutex_: the transfers beside are known there.
+    reader_->setPieceHandler([this](std::uint64_t transfer, std::size_t bytes) {
+        std::int64_t change = readingChange_.load();
+        if (transfer != 0) {
+            const auto it = std::find_if(readsBeside_.begin(), readsBeside_.end(),
+                                         [&](const ReadBeside& r) { return r.transfer == transfer; });
+            if (it == readsBeside_.end()) return;
+            change = it->snap.changeCount;
+        }
+        std::lock_guard lock(progressMutex_);
+        received_[change] += bytes;
+    });
+}
+
+std::optional<std::uint64_t> X11Pasteboard::bytesReceivedOfChange(std::int64_t changeCount) {
+    std::lock_guard lock(progressMutex_);
+    const auto it = received_.find(changeCount);
+    if (it == received_.end()) return std::nullopt;
+    return it->second;
+}
 
 X11Pasteboard::X11Pasteboard(MainLoop& loop) : X11Pasteboard(loop, Timeouts{}) {}
 
@@ -489,6 +509,13 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
     }
     if (ownerWindow == None) return snap;
     reader_->beginRead(ownerWindow, deadlines.mayContinueBeside && reading == Reading::snapshot);
+    readingChange_ = snap.changeCount;
+    {
+        // Begun: the change is known to be read from now on, with nothing of it come yet.
+        std::lock_guard lock(progressMutex_);
+        received_.try_emplace(snap.changeCount, 0);
+        while (received_.size() > kChangesReceivedKept) received_.erase(received_.begin());
+    }
     auto result = readOtherOwner(deadlines, reading, snap.changeCount, failure);
     reader_->takeOwnerChanges(false);
     if (!result) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -84,6 +85,7 @@ class X11Pasteboard : public Pasteboard {
     std::optional<std::uint64_t> servedDataRequestCount() override;
     // Serves the kept copy itself from the moment its owner's window or connection is gone.
     void keepCopyWhenOwnerLeaves(std::int64_t changeCount, std::vector<PasteboardItem> items) override;
+    std::optional<std::uint64_t> bytesReceivedOfChange(std::int64_t changeCount) override;
     // Only snapshots go on beside: a read for a paste or a menu is given up as before.
     std::vector<PasteboardSnapshot> readsEndedBeside(std::chrono::milliseconds budget,
                                                      bool& goingOn) override;
@@ -160,6 +162,12 @@ class X11Pasteboard : public Pasteboard {
         PasteboardSnapshot snap;
     };
     std::vector<ReadBeside> readsBeside_;
+    // The change the read under way began with (set by the reading thread, under readMutex_).
+    std::atomic<std::int64_t> readingChange_{0};
+    // What the owners of the latest changes read have sent so far, by change (under progressMutex_).
+    static constexpr std::size_t kChangesReceivedKept = 16;
+    std::mutex progressMutex_;
+    std::map<std::int64_t, std::uint64_t> received_;
     std::unique_ptr<X11SelectionOwner> owner_;
     MainLoop* loop_ = nullptr;
     // Read and run on the main loop only; the watcher's thread reaches it by posting there.

@@ -118,6 +118,7 @@ std::optional<PasteboardSnapshot> SimPasteboard::read(SnapshotDeadlines deadline
     if (auto late = std::exchange(lateTypeInNextSnapshot_, {});
         !late.empty() && (withSecrets || !snap.concealed)) {
         snap.lateType = std::move(late);
+        snap.shortfall = lateShortfall_;
         if (auto bytes = std::exchange(quitEndsNextSnapshot_, std::nullopt)) {
             snap.shortfall = PasteboardSnapshot::Shortfall::quitEnded;
             snap.bytesRead = *bytes;

@@ -2,6 +2,7 @@
 // applications", and a record of every write our own code makes.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,7 +55,11 @@ class SimPasteboard : public Pasteboard {
     void duringNextSnapshot(std::function<void()> change) { duringNextSnapshot_ = std::move(change); }
     // The next snapshot lists the types but the data of `type` does not come in time: it reports
     // `lateType` and no items.
-    void lateDataInNextSnapshot(std::string type) { lateTypeInNextSnapshot_ = std::move(type); }
+    void lateDataInNextSnapshot(
+        std::string type, PasteboardSnapshot::Shortfall shortfall = PasteboardSnapshot::Shortfall::timedOut) {
+        lateTypeInNextSnapshot_ = std::move(type);
+        lateShortfall_ = shortfall;
+    }
     // The next snapshot is one endReads() cuts short while the owner sends the data of `type`, `bytesRead`
     // of it come: it reports `lateType` with Shortfall::quitEnded, and no items.
     void quitEndsNextSnapshot(std::string type, std::size_t bytesRead) {
@@ -127,6 +132,15 @@ class SimPasteboard : public Pasteboard {
 
     const std::vector<Write>& writes() const { return writes_; }
 
+    // The owner of change `changeCount` sends `bytes` more of it to the read of ours under way (a test holds
+    // that read on its queue meanwhile): bytesReceivedOfChange tells it from then on.
+    void simulatePieceSent(std::int64_t changeCount, std::uint64_t bytes) { received_[changeCount] += bytes; }
+    std::optional<std::uint64_t> bytesReceivedOfChange(std::int64_t changeCount) override {
+        const auto it = received_.find(changeCount);
+        if (it == received_.end()) return std::nullopt;
+        return it->second;
+    }
+
   private:
     std::optional<PasteboardSnapshot> read(SnapshotDeadlines deadlines, bool withSecrets,
                                            SnapshotFailure* failure);
@@ -151,6 +165,8 @@ class SimPasteboard : public Pasteboard {
     SnapshotFailure snapshotFailure_ = SnapshotFailure::typesNotListed;
     bool readsEnded_ = false;
     std::string lateTypeInNextSnapshot_;
+    PasteboardSnapshot::Shortfall lateShortfall_ = PasteboardSnapshot::Shortfall::timedOut;
+    std::map<std::int64_t, std::uint64_t> received_;
     std::optional<std::size_t> quitEndsNextSnapshot_;
     bool tellsAnnouncements_ = false;
     std::function<void()> duringNextSnapshot_;
