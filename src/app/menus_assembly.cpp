@@ -117,6 +117,7 @@ MenusAssembly::MenusAssembly(const AppPorts& ports, Peers peers, Callbacks callb
                   if (!rows) return std::nullopt;
                   return CustomMenuKeptRun{rows->identity, rows->first, rows->count};
               },
+              .panelDidClose = [this] { clipImages_.releasePreviewPictures(); },
           },
           MenuMirror::Sources{
               .recentEntry = [this](const Uuid& id) { return peers_.capture.history().recentEntry(id); },

@@ -485,6 +485,7 @@ void CustomMenuController::drawOpeningHint() {
 
 void CustomMenuController::menuDidClose() {
     if (hooks_.timing && hooks_.timing->menuPerfOpenStartUptime()) hooks_.timing->logMenuClose();
+    if (hooks_.panelDidClose) hooks_.panelDidClose();
 }
 
 void CustomMenuController::closeCustomMenu() {

@@ -134,6 +134,9 @@ class CustomMenuController {
         // an unchanged snippet library), with an object that stays the same while the same rows are
         // kept: such a run is taken from the cache without a look at each of its rows.
         std::function<std::optional<CustomMenuKeptRun>(const Menu&)> keptRun = nullptr;
+        // The panel closed: what was kept only while it showed (the pictures its preview cards decoded)
+        // goes.
+        std::function<void()> panelDidClose = nullptr;
     };
     CustomMenuController(MainLoop& loop, NotificationCenter& center, Hooks hooks, MenuMirror::Sources mirror);
     ~CustomMenuController();

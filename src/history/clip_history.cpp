@@ -125,6 +125,11 @@ std::optional<RecentClipboardEntry> ClipHistory::recentEntry(const Uuid& id) con
 }
 
 void ClipHistory::incrementUsage(const Uuid& id) {
+    if (auto* listed = findListedWhileLoading(id)) {
+        ++listed->usageCount;
+        whenInHistory(id, [this, id] { incrementUsage(id); });
+        return;
+    }
     bool found = false;
     for (auto& e : recentClipboard_)
         if (e.id == id) {
@@ -237,12 +242,20 @@ void ClipHistory::listRecordedDuringLoad(DeferredRecord& record) {
     entry.sourceAppName = record.sourceAppName;
     entry.sourceAppBundleIdentifier = record.sourceAppBundleIdentifier;
     entry.copiedAt = record.copiedAt.value_or(record.recordedAt);
-    // A copy made again during the load is listed once, as its recording will keep it.
+    // A copy made again during the load is listed once, as its recording will keep it: with the pin and
+    // the uses the earlier one was given meanwhile, which its recording takes over.
     const HashedKey key = hashedKey(std::string_view(entry.text));
     std::erase_if(clipsRecordedDuringLoad_, [&](const RecentClipboardEntry& e) {
         if (e.isImage() != entry.isImage()) return false;
-        if (entry.isImage()) return std::ranges::equal(e.imagePNGData->bytes(), entry.imagePNGData->bytes());
-        return sameStorageKey(hashedKey(std::string_view(e.text)), key);
+        const bool same = entry.isImage()
+                              ? std::ranges::equal(e.imagePNGData->bytes(), entry.imagePNGData->bytes())
+                              : sameStorageKey(hashedKey(std::string_view(e.text)), key);
+        if (same) {
+            entry.pinned = e.pinned;
+            entry.pinnedUntil = e.pinnedUntil;
+            entry.usageCount = e.usageCount;
+        }
+        return same;
     });
     clipsRecordedDuringLoad_.insert(placeFor(clipsRecordedDuringLoad_, entry, record.copiedAt.has_value()),
                                     std::move(entry));
@@ -683,7 +696,13 @@ void ClipHistory::adoptLoadedHistory(LoadedHistory loaded, Date readAt) {
     }
     // In the order they were made, above the file's clips.
     clipsRecordedDuringLoad_.clear();
-    for (auto& record : std::exchange(recordedDuringLoad_, {})) recordEntry(std::move(record));
+    auto asked = std::exchange(afterRecording_, {});
+    for (auto& record : std::exchange(recordedDuringLoad_, {})) {
+        const Uuid id = record.id;
+        recordEntry(std::move(record));
+        for (auto& [clip, then] : asked)
+            if (clip == id) std::exchange(then, nullptr)();
+    }
     if (std::exchange(persistAfterLoad_, false)) scheduleHistoryPersist();
     // Said once the rows can show the file's clips, for whoever waits for them.
     logLine(logAreas::history,
@@ -693,6 +712,24 @@ void ClipHistory::adoptLoadedHistory(LoadedHistory loaded, Date readAt) {
 }
 
 // ----------------------------------------------------------------------------------------------- pins
+
+RecentClipboardEntry* ClipHistory::findListedWhileLoading(const Uuid& id) {
+    if (!loading_) return nullptr;
+    for (auto& e : clipsRecordedDuringLoad_)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+void ClipHistory::whenInHistory(const Uuid& id, std::function<void()> then) {
+    const bool waits =
+        loading_ && std::ranges::any_of(recordedDuringLoad_,
+                                        [&](const DeferredRecord& record) { return record.id == id; });
+    if (!waits) {
+        then();
+        return;
+    }
+    afterRecording_.emplace_back(id, std::move(then));
+}
 
 RecentClipboardEntry* ClipHistory::findInHistory(const Uuid& id) {
     for (auto& e : recentClipboard_)

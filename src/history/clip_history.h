@@ -125,6 +125,12 @@ class ClipHistory : public PinnableHistory {
     std::optional<RecentClipboardEntry> findInSmartFolder(const Uuid& id,
                                                           SmartFolderKind kind) const override;
     void appendToHistory(const RecentClipboardEntry& entry) override;
+    // A copy recorded while the launch's load runs, as the rows list it (clipsRecordedDuringLoad).
+    RecentClipboardEntry* findListedWhileLoading(const Uuid& id) override;
+    // Runs right after the load's end records that copy, before the copies made after it: a later copy of
+    // the same content then takes the clip's place with what `then` gave it, as it would have in the
+    // history. Now, when the clip is not one waiting for the load.
+    void whenInHistory(const Uuid& id, std::function<void()> then) override;
     StorageKeySet smartFolderPinnedTexts(SmartFolderKind kind) const {
         return pins_.smartFolderPinnedTexts(kind);
     }
@@ -137,7 +143,8 @@ class ClipHistory : public PinnableHistory {
     bool isPinnedInSmartFolder(const RecentClipboardEntry& entry, SmartFolderKind kind) const;
     std::shared_ptr<const QImage> clipboardImage(const RecentClipboardEntry& entry);
     std::optional<RecentClipboardEntry> recentEntry(const Uuid& id) const;
-    // Adds one use to the clip (and its smart-folder copies) and schedules the write.
+    // Adds one use to the clip (and its smart-folder copies) and schedules the write; a clip listed while
+    // the history loads shows the use at once and is given it once it is in the history.
     void incrementUsage(const Uuid& id);
 
     // --- pictures a quit kept as they were read (RecentClipboardEntry::imageUnchecked)
@@ -247,6 +254,8 @@ class ClipHistory : public PinnableHistory {
     // The same copies as clips, for the rows: one for each copy, the newest first.
     std::vector<RecentClipboardEntry> clipsRecordedDuringLoad_;
     std::vector<std::function<void()>> afterLoad_;
+    // What was asked of the copies listed during the load, to run once each is recorded.
+    std::vector<std::pair<Uuid, std::function<void()>>> afterRecording_;
     // A change asked for a write during the load.
     bool persistAfterLoad_ = false;
     Liveness liveness_;

@@ -31,28 +31,22 @@ void ClipPins::appendIfMissing(const RecentClipboardEntry& entry) {
 }
 
 void ClipPins::togglePin(const Uuid& id, std::optional<SmartFolderKind> kind) {
-    if (!kind) {
-        auto* clip = history_.findInHistory(id);
-        if (!clip) return;
-        const bool wasPinned = clip->pinned;
-        clip->pinned = !clip->pinned;
-        clip->pinnedUntil.reset();
-        const auto key = history_.storageKey(*clip);
-
-        std::vector<std::string> permanent;
-        StorageKeySet listed;
-        for (const auto& e : history_.recentClipboard()) {
-            if (e.pinned && !e.pinnedUntil) {
-                auto k = history_.storageKey(e);
-                if (listed.insert(k).second) permanent.push_back(k);
-            }
+    // A clip listed while the history loads is pinned once it is in the history. In the main history the
+    // pin is the one its row offered (the listing shows it at once, so a second pick takes it back): the
+    // history's copy of the clip may be pinned otherwise than the listing showed.
+    if (auto* listed = history_.findListedWhileLoading(id)) {
+        if (kind) {
+            history_.whenInHistory(id, [this, id, kind] { togglePin(id, kind); });
+            return;
         }
-        pins_.savePinnedTexts(permanent);
-        auto dates = pins_.loadPinExpirations();
-        std::erase_if(dates, [&](const auto& kv) { return canonicallyEqual(kv.first, key); });
-        pins_.savePinExpirations(dates);
-        if (!wasPinned && recordPin_) recordPin_();
-        history_.scheduleHistoryPersist();
+        const bool pin = !listed->pinned;
+        listed->pinned = pin;
+        listed->pinnedUntil.reset();
+        history_.whenInHistory(id, [this, id, pin] { pinInHistory(id, pin); });
+        return;
+    }
+    if (!kind) {
+        if (const auto* clip = history_.findInHistory(id)) pinInHistory(id, !clip->pinned);
         return;
     }
 
@@ -84,8 +78,45 @@ void ClipPins::togglePin(const Uuid& id, std::optional<SmartFolderKind> kind) {
     history_.scheduleHistoryPersist();
 }
 
+void ClipPins::pinInHistory(const Uuid& id, bool pin) {
+    auto* clip = history_.findInHistory(id);
+    if (!clip) return;
+    const bool wasPinned = clip->pinned;
+    clip->pinned = pin;
+    clip->pinnedUntil.reset();
+    const auto key = history_.storageKey(*clip);
+
+    std::vector<std::string> permanent;
+    StorageKeySet listed;
+    for (const auto& e : history_.recentClipboard()) {
+        if (e.pinned && !e.pinnedUntil) {
+            auto k = history_.storageKey(e);
+            if (listed.insert(k).second) permanent.push_back(k);
+        }
+    }
+    pins_.savePinnedTexts(permanent);
+    auto dates = pins_.loadPinExpirations();
+    std::erase_if(dates, [&](const auto& kv) { return canonicallyEqual(kv.first, key); });
+    pins_.savePinExpirations(dates);
+    if (pin && !wasPinned && recordPin_) recordPin_();
+    history_.scheduleHistoryPersist();
+}
+
 void ClipPins::pinForDuration(const Uuid& id, std::optional<SmartFolderKind> kind, double seconds) {
     const Date end = loop_.now().adding(seconds);
+    // Until the end asked for now, once the clip listed while the history loads is in the history.
+    if (auto* listed = history_.findListedWhileLoading(id)) {
+        if (!kind) {
+            listed->pinned = true;
+            listed->pinnedUntil = end;
+        }
+        history_.whenInHistory(id, [this, id, kind, end] { pinUntil(id, kind, end); });
+        return;
+    }
+    pinUntil(id, kind, end);
+}
+
+void ClipPins::pinUntil(const Uuid& id, std::optional<SmartFolderKind> kind, Date end) {
     if (!kind) {
         auto* clip = history_.findInHistory(id);
         if (!clip) return;

@@ -29,6 +29,11 @@ class PinnableHistory {
                                                                   SmartFolderKind kind) const = 0;
     // Adds the clip at the end of the main history.
     virtual void appendToHistory(const RecentClipboardEntry& entry) = 0;
+    // A clip the rows list while the history loads, which joins the history only once the load ends; null
+    // for any other clip.
+    virtual RecentClipboardEntry* findListedWhileLoading(const Uuid& id) = 0;
+    // Runs `then` as soon as that clip is in the history (the load ended and recorded it).
+    virtual void whenInHistory(const Uuid& id, std::function<void()> then) = 0;
     virtual std::string storageKey(const RecentClipboardEntry& entry) const = 0;
     // Whether the clip's storage key is one of `keys`, without copying the key (a text clip's key is its
     // whole text).
@@ -50,6 +55,9 @@ class ClipPins {
     PinBadge pinBadgeState(const RecentClipboardEntry& entry, std::optional<SmartFolderKind> kind) const;
 
   private:
+    // The clip's pin in the main history: for good (`pin`) or none.
+    void pinInHistory(const Uuid& id, bool pin);
+    void pinUntil(const Uuid& id, std::optional<SmartFolderKind> kind, Date end);
     // A folder pin's clip: the history's copy first, else the folder's.
     std::optional<RecentClipboardEntry> findForFolderPin(const Uuid& id, SmartFolderKind kind);
     // A clip pinned in a folder stays in the history, where the limit keeps it.

@@ -235,17 +235,34 @@ void ClipImages::beginMenuBuild(const std::unordered_set<Uuid>& listed) {
     std::erase_if(standIns_, gone);
     std::erase_if(undecodable_, [&](const Uuid& id) { return !listed.contains(id); });
     std::erase_if(colors_, gone);
-    std::erase_if(previewPictures_, gone);
+    // The rows of an earlier build may hold the picture a little longer: its pixels go now.
+    std::erase_if(previewPictures_, [&](const auto& item) {
+        if (listed.contains(item.first)) return false;
+        item.second->release();
+        return true;
+    });
 }
 
 std::shared_ptr<ClipPreviewPicture> ClipImages::previewPicture(const RecentClipboardEntry& entry) {
     if (!entry.imagePNGData) return nullptr;
-    for (const auto& [id, picture] : previewPictures_)
-        if (id == entry.id) return picture;
-    auto picture = std::make_shared<ClipPreviewPicture>();
-    previewPictures_.emplace_back(entry.id, picture);
-    if (previewPictures_.size() > kKeptPreviewPictures) previewPictures_.pop_front();
+    auto& picture = previewPictures_[entry.id];
+    if (!picture) picture = std::make_shared<ClipPreviewPicture>();
     return picture;
+}
+
+void ClipImages::releasePreviewPictures() {
+    for (const auto& [id, picture] : previewPictures_) picture->release();
+}
+
+std::size_t ClipImages::decodedPreviewPictureCount() const {
+    return std::size_t(std::count_if(previewPictures_.begin(), previewPictures_.end(),
+                                     [](const auto& item) { return !item.second->picture().isNull(); }));
+}
+
+std::size_t ClipImages::decodedPreviewPictureBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [id, picture] : previewPictures_) bytes += std::size_t(picture->picture().sizeInBytes());
+    return bytes;
 }
 
 // Tells the clip's images that a row showing its stand-in is on screen.

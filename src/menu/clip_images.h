@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,10 +71,15 @@ class ClipImages {
 
     const std::unordered_map<Uuid, ImageRef>& clipboardImageThumbnailCache() const { return thumbnails_; }
 
-    // The preview picture of an image clip, the same one at every build while it is kept; none for a
-    // clip without image.
+    // The preview picture of an image clip, the same one at every build while the clip is listed; none
+    // for a clip without image. Its pixels are decoded when a card of the panel shows it, and kept until
+    // the panel closes (releasePreviewPictures).
     std::shared_ptr<ClipPreviewPicture> previewPicture(const RecentClipboardEntry& entry);
-    static constexpr std::size_t kKeptPreviewPictures = 64;
+    // The panel closed: every preview picture lets its pixels go.
+    void releasePreviewPictures();
+    // How many preview pictures hold pixels, and their bytes.
+    std::size_t decodedPreviewPictureCount() const;
+    std::size_t decodedPreviewPictureBytes() const;
 
   private:
     class ThumbnailToMake;
@@ -105,9 +109,9 @@ class ClipImages {
     Liveness liveness_;
     // The colour a text clip shows, looked for once per clip (none: the text shows no colour).
     std::unordered_map<Uuid, std::optional<RGBAColor>> colors_;
-    // A card-sized picture weighs far more than a thumbnail: only the clips asked for last are kept, in
-    // the order they were first asked for.
-    std::deque<std::pair<Uuid, std::shared_ptr<ClipPreviewPicture>>> previewPictures_;
+    // One per listed image clip, which the rows of each build share; a card-sized picture weighs far more
+    // than a thumbnail, so the pixels are only there for the cards of the open panel.
+    std::unordered_map<Uuid, std::shared_ptr<ClipPreviewPicture>> previewPictures_;
     // Swatches by colour: a history of colour clips repeats few colours, and drawing one costs more
     // than the rest of its row.
     std::map<std::array<double, 4>, ImageRef> swatches_;

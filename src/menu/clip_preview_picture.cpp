@@ -13,10 +13,12 @@ namespace corvane {
 bool ClipPreviewPicture::begin() {
     if (started_) return false;
     started_ = true;
+    ++decodesBegun_;
     return true;
 }
 
 void ClipPreviewPicture::finish(QImage picture) {
+    if (!started_) return;
     picture_ = std::move(picture);
     finished_ = true;
     auto waiting = std::move(waiting_);
@@ -30,6 +32,13 @@ void ClipPreviewPicture::whenFinished(std::function<void()> done) {
         return;
     }
     waiting_.push_back(std::move(done));
+}
+
+void ClipPreviewPicture::release() {
+    picture_ = QImage();
+    started_ = false;
+    finished_ = false;
+    waiting_.clear();
 }
 
 QImage decodePreviewPicture(ByteView png, QSize box) {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <functional>
+#include <map>
 
 #include "../capture/png_bytes.h"
 #include "app_fixture.h"
 #include "custommenu/custom_menu_style.h"
+#include "menu/clip_preview_picture.h"
 #include "menu/menu_tags.h"
 #include "platform/key_codes.h"
 #include "platform/modifiers.h"
@@ -148,6 +152,86 @@ TEST(CustomMenuApp, CopiesOfTextAndPicturesInTurnKeepTheGroupRowsAndTheSaveRowsF
         }
         EXPECT_EQ(app->menus().statusMenu().groupRowsMade(), made);
     }
+}
+
+// The panel's rows share one preview picture per clip at every build, however many pictures the history
+// holds. A card decodes it once while the panel is open (a second hover of the row finds it decoded), and
+// the closing lets every decoded picture go: the next opening decodes again what it shows.
+TEST(CustomMenuApp, APreviewPictureIsDecodedOnceWhileThePanelIsOpenAndLetGoWhenItCloses) {
+    SimApp sim;
+    sim.defaults.set("clipboardHistoryLimit", 50);
+    auto app = sim.launchWithoutHintsOrTranslation();
+    // More pictures than the panel's first column shows: the rest are in its overflow submenu.
+    constexpr int kPictures = 70;
+    for (int n = 0; n < kPictures; ++n) {
+        QImage image(24, 16, QImage::Format_ARGB32);
+        image.fill(QColor::fromRgb(static_cast<QRgb>(0xff000000u | std::uint32_t(n * 40503))));
+        sim.pasteboard.simulateCopy(
+            {PasteboardItem{{{PasteboardType::Png, testing_png::encodedPng(image)}}}});
+        sim.advance(1.0);
+    }
+    sim.advance(0.1);
+    auto& panel = app->menus().customMenu();
+    // The picture each clip's rows show, by the clip's PNG buffer, from every row the panel holds.
+    using Pictures = std::map<const std::uint8_t*, std::shared_ptr<ClipPreviewPicture>>;
+    const auto picturesShown = [&] {
+        Pictures found;
+        std::function<void(const std::vector<CustomMenuNode>&)> walk = [&](const auto& nodes) {
+            for (const auto& node : nodes) {
+                if (node.imagePreview && node.imagePreview->picture)
+                    found[node.imagePreview->png.data()] = node.imagePreview->picture;
+                walk(node.children);
+            }
+        };
+        for (const auto& node : panel.cachedCustomMenuNodes()) walk({node});
+        return found;
+    };
+    // A card shown: it decodes the picture unless one was begun already.
+    const auto showCard = [](ClipPreviewPicture& picture) {
+        if (picture.begin()) picture.finish(QImage(24, 16, QImage::Format_ARGB32_Premultiplied));
+    };
+    const auto decoded = [](const Pictures& pictures) {
+        return std::count_if(pictures.begin(), pictures.end(),
+                             [](const auto& item) { return !item.second->picture().isNull(); });
+    };
+
+    panel.showCustomMenu(std::nullopt);
+    sim.advance(0.1);
+    ASSERT_TRUE(panel.isPopoverShown());
+    const Pictures opened = picturesShown();
+    ASSERT_EQ(opened.size(), std::size_t(kPictures));
+    for (const auto& [png, picture] : opened) showCard(*picture);
+    // A copy while the panel is open rebuilds its rows: every clip keeps its decoded picture.
+    sim.pasteboard.simulateCopyString("a text");
+    sim.advance(1.0);
+    const Pictures rebuilt = picturesShown();
+    ASSERT_EQ(rebuilt.size(), std::size_t(kPictures));
+    for (const auto& [png, picture] : rebuilt) {
+        ASSERT_TRUE(opened.contains(png));
+        EXPECT_EQ(picture, opened.at(png));
+        EXPECT_FALSE(picture->begin()) << "decoded again";
+    }
+    // A second hover of a clip's row opens its submenu again, whose card finds the picture decoded.
+    for (const auto& node : panel.cachedCustomMenuNodes()) {
+        if (!node.imagePreview || !node.childrenProvider) continue;
+        for (const auto& child : node.childrenProvider())
+            if (child.imagePreview) {
+                EXPECT_EQ(child.imagePreview->picture, node.imagePreview->picture);
+                EXPECT_FALSE(child.imagePreview->picture->begin()) << "decoded again";
+            }
+    }
+    EXPECT_EQ(decoded(rebuilt), kPictures);
+
+    panel.closeCustomMenu();
+    sim.advance(0.1);
+    EXPECT_EQ(decoded(picturesShown()), 0);
+    // The next opening decodes what it shows anew.
+    panel.showCustomMenu(std::nullopt);
+    sim.advance(0.1);
+    const Pictures reopened = picturesShown();
+    ASSERT_FALSE(reopened.empty());
+    EXPECT_TRUE(reopened.begin()->second->begin());
+    panel.closeCustomMenu();
 }
 
 // A translation that arrives while the panel is shown refills its translation row in place: the cache and

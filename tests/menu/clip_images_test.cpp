@@ -2,6 +2,9 @@
 
 #include <QImage>
 #include <cstdlib>
+#include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "../capture/png_bytes.h"
 #include "menu/clip_images.h"
@@ -291,18 +294,54 @@ TEST(ClipImages, AThumbnailIsMadeOnItsQueueOnceARowShowsItsClip) {
     EXPECT_FALSE(images.clipboardImageThumbnailCache().contains(small.id));
 }
 
-TEST(ClipImages, APreviewPictureIsKeptPerClipForTheLatestClips) {
+// One picture per listed clip, however many: a card decodes it once, and its pixels stay until the panel
+// closes; a decode that ends after the closing keeps nothing, and the next card decodes it again.
+TEST(ClipImages, APreviewPictureIsOnePerListedClipAndItsPixelsGoWhenThePanelCloses) {
     SimWorkspace workspace;
     ClipImages images(workspace);
-    const auto first = imageClip(1, 40, 20);
-    const auto picture = images.previewPicture(first);
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(images.previewPicture(first), picture);
-    EXPECT_FALSE(images.previewPicture(textClip(2, "no picture")));
-    // Past the bound, the clip asked for first is the one let go.
-    for (std::size_t i = 0; i < ClipImages::kKeptPreviewPictures; ++i)
-        EXPECT_NE(images.previewPicture(imageClip(int(i) + 10, 4, 2)), picture);
-    EXPECT_NE(images.previewPicture(first), picture);
+    std::vector<RecentClipboardEntry> clips;
+    std::unordered_set<Uuid> listed;
+    for (int i = 0; i < 100; ++i) {
+        clips.push_back(imageClip(i + 1, 4, 2));
+        listed.insert(clips.back().id);
+    }
+    images.beginMenuBuild(listed);
+    std::vector<std::shared_ptr<ClipPreviewPicture>> pictures;
+    for (const auto& clip : clips) pictures.push_back(images.previewPicture(clip));
+    EXPECT_FALSE(images.previewPicture(textClip(200, "no picture")));
+    const QImage pixels(4, 2, QImage::Format_ARGB32_Premultiplied);
+    for (const auto& picture : pictures) {
+        ASSERT_TRUE(picture->begin());
+        picture->finish(pixels);
+    }
+    images.beginMenuBuild(listed);
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        EXPECT_EQ(images.previewPicture(clips[i]), pictures[i]);
+        EXPECT_FALSE(pictures[i]->begin()) << "decoded again";
+    }
+    EXPECT_EQ(images.decodedPreviewPictureCount(), clips.size());
+    EXPECT_EQ(images.decodedPreviewPictureBytes(), clips.size() * std::size_t(pixels.sizeInBytes()));
+
+    const auto& late = pictures[0];
+    late->release();
+    ASSERT_TRUE(late->begin());
+    images.releasePreviewPictures();
+    EXPECT_EQ(images.decodedPreviewPictureCount(), 0u);
+    EXPECT_EQ(images.decodedPreviewPictureBytes(), 0u);
+    late->finish(pixels);
+    EXPECT_TRUE(late->picture().isNull()) << "a decode begun before the closing";
+    EXPECT_FALSE(late->isFinished());
+    // The next card of the clip decodes it again, into the same picture.
+    EXPECT_EQ(images.previewPicture(clips[1]), pictures[1]);
+    EXPECT_TRUE(pictures[1]->begin());
+    EXPECT_EQ(pictures[1]->decodesBegun(), 2);
+
+    // A clip no longer listed loses its picture, pixels and all, though an earlier build's rows hold it.
+    ASSERT_TRUE(pictures[2]->begin());
+    pictures[2]->finish(pixels);
+    images.beginMenuBuild({clips[1].id});
+    EXPECT_TRUE(pictures[2]->picture().isNull());
+    EXPECT_NE(images.previewPicture(clips[2]), pictures[2]);
 }
 
 // Decoded to fit the box, never larger than the picture; nothing for data that does not decode.

@@ -295,18 +295,30 @@ PreviewCardRow::PreviewCardRow(const CustomMenuNode& node, int rowHeight, std::f
             auto* view = new ImagePreviewView(picture_, this);
             view->setFixedHeight(contentHeight);
             card->addWidget(view);
+            pictureView_ = view;
+            png_ = preview->png;
             // Decoded at the most the card can show: the widest column's content by this content's
             // height, in device pixels.
             const double ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-            const QSize box(int(std::ceil(kWidestCardContent * ratio)),
-                            int(std::ceil(std::max(contentHeight, 1) * ratio)));
-            decodeInBackground(picture_, preview->png, box);
-            QPointer<ImagePreviewView> shown = view;
-            picture_->whenFinished([shown] {
-                if (shown) shown->update();
-            });
+            pictureBox_ = QSize(int(std::ceil(kWidestCardContent * ratio)),
+                                int(std::ceil(std::max(contentHeight, 1) * ratio)));
+            requestPicture();
         }
     }
+}
+
+void PreviewCardRow::requestPicture() {
+    decodeInBackground(picture_, png_, pictureBox_);
+    QPointer<QWidget> shown = pictureView_;
+    picture_->whenFinished([shown] {
+        if (shown) shown->update();
+    });
+}
+
+void PreviewCardRow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A card kept while its picture was let go (the panel closed) has it decoded again.
+    if (picture_ && !picture_->hasBegun()) requestPicture();
 }
 
 QStringList PreviewCardRow::shownTextLines() const {

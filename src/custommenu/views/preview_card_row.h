@@ -45,6 +45,7 @@ class PreviewCardRow : public QWidget {
     QRect cardRect() const;
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -52,6 +53,9 @@ class PreviewCardRow : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    // Has the picture decoded, unless another card began that already, and drawn when it is there.
+    void requestPicture();
+
     Kind kind_;
     bool lit_ = false;
     bool pressed_ = false;
@@ -60,6 +64,9 @@ class PreviewCardRow : public QWidget {
     RichClipboardPreviewText* richText_ = nullptr;
     PlainPreviewText* plainText_ = nullptr;
     std::shared_ptr<ClipPreviewPicture> picture_;
+    SharedBytes png_;
+    QSize pictureBox_;
+    QWidget* pictureView_ = nullptr;
 };
 
 }  // namespace corvane

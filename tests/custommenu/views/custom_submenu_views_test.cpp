@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <chrono>
@@ -261,6 +262,44 @@ TEST(CustomSubmenuViews, AClipSubmenuDrawsItsPreviewCardAndOneStripOfPasteOption
     EXPECT_TRUE(desk.performed.empty());
     EXPECT_TRUE(
         processUntil([&] { return desk.performed == std::vector<std::string>{"Paste as plain text"}; }));
+}
+
+// Hovering a clip's row again, after another row, shows its card with the picture decoded the first time:
+// nothing is decoded again until the picture is let go (the panel closed).
+TEST(CustomSubmenuViews, HoveringAClipRowAgainDecodesItsPictureNoMore) {
+    QImage wide(800, 400, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(wide.save(&buffer, "PNG"));
+    const SharedBytes png(Bytes(encoded.begin(), encoded.end()));
+    auto picture = std::make_shared<ClipPreviewPicture>();
+    CustomMenuNode clip = row("Image 800 x 400");
+    clip.childrenProvider = [png, picture] {
+        CustomMenuNode card = with(row("the picture"), CustomMenuNodePresentation::imagePreview());
+        card.imagePreview = CustomMenuImagePreview{png, 800, 400, picture};
+        return std::vector<CustomMenuNode>{card, row("Pin to top")};
+    };
+    Desk desk({clip, row("other")});
+    const auto hoverClip = [&] {
+        desk.enter(desk.standard("other"));
+        desk.enter(desk.standard("Image 800 x 400"));
+        ASSERT_NE(desk.submenuColumn(), nullptr);
+        auto* card = desk.submenuColumn()->findChild<PreviewCardRow*>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->picture(), picture);
+    };
+    hoverClip();
+    ASSERT_TRUE(processUntil([&] { return picture->isFinished(); }));
+    for (int again = 0; again < 3; ++again) hoverClip();
+    QApplication::processEvents();
+    EXPECT_EQ(picture->decodesBegun(), 1);
+
+    picture->release();
+    hoverClip();
+    ASSERT_TRUE(processUntil([&] { return picture->isFinished(); }));
+    EXPECT_EQ(picture->decodesBegun(), 2);
 }
 
 }  // namespace

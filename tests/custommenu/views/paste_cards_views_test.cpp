@@ -658,6 +658,30 @@ TEST(PreviewCardRow, ALargePictureIsDecodedOnceAtTheCardsSize) {
         << "the first drawing had no picture";
 }
 
+// The panel closed and let the picture go while a card of it was kept: shown again, the card has it decoded
+// again; a card shown while the picture is there decodes nothing.
+TEST(PreviewCardRow, ACardShownAgainAfterItsPictureWasLetGoDecodesItAgain) {
+    app();
+    CustomMenuNode node = imagePreview(true);
+    node.imagePreview->picture = std::make_shared<ClipPreviewPicture>();
+    PreviewCardRow card(node, 161, nullptr, nullptr);
+    card.resize(420, 161);
+    card.show();
+    ASSERT_TRUE(processUntil([&] { return card.picture()->isFinished(); }));
+    card.hide();
+    card.show();
+    QApplication::processEvents();
+    EXPECT_EQ(card.picture()->decodesBegun(), 1);
+
+    card.hide();
+    card.picture()->release();
+    EXPECT_TRUE(card.image().isNull());
+    card.show();
+    ASSERT_TRUE(processUntil([&] { return card.picture()->isFinished(); }));
+    EXPECT_EQ(card.picture()->decodesBegun(), 2);
+    EXPECT_EQ(card.image().size(), QSize(40, 20));
+}
+
 // ---- the rich text
 
 TEST(QtRichText, RunsBecomeCharacterFormatsAndListParagraphsAList) {
