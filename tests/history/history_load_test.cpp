@@ -162,6 +162,39 @@ TEST_F(HistoryLoadTest, AQuitDuringTheLoadWritesTheFilesClipsWithTheCopiesMadeMe
     EXPECT_EQ(texts(), expected);
 }
 
+// The load's end is said with the number of clips in place, one clip in the singular.
+TEST_F(HistoryLoadTest, TheLoadsEndSaysHowManyClipsItPutInPlace) {
+    struct Case {
+        std::size_t records;  // none: no file at all
+        const char* said;
+    };
+    for (const Case& c :
+         {Case{0, "the history is loaded: 0 clips"}, Case{1, "the history is loaded: 1 clip\n"},
+          Case{2, "the history is loaded: 2 clips"}}) {
+        SCOPED_TRACE(c.said);
+        const auto file = history->clipboardHistoryFileURL();
+        std::filesystem::remove(file);
+        std::vector<PersistedRecentClipboardEntry> records;
+        for (std::size_t i = 0; i < c.records; ++i)
+            records.push_back(textRecord("33333333-0000-4000-8000-00000000000" + std::to_string(i + 1),
+                                         "clip " + std::to_string(i + 1), 1.7e9 + static_cast<double>(i)));
+        if (!records.empty()) writeHistory(file, records);
+        history = makeHistory();
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        history->startLoadingClipboardHistory();
+        queue.drain();
+        loop.advance(0.01);
+        setLogSink(nullptr);
+        ASSERT_FALSE(history->isLoading());
+        EXPECT_EQ(
+            std::count_if(logged.begin(), logged.end(),
+                          [&](const std::string& line) { return line.find(c.said) != std::string::npos; }),
+            1)
+            << ::testing::PrintToString(logged);
+    }
+}
+
 // A quit during a load with no copy made leaves the file as it was.
 TEST_F(HistoryLoadTest, AQuitDuringALoadWithNothingChangedLeavesTheFileAlone) {
     history->startLoadingClipboardHistory();
