@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -586,15 +587,34 @@ class QtApplicationTest : public ::testing::Test {
     QApplication& qt;
 };
 
+// The quit is known to have been asked when the signal came, not when the loop got to it.
 TEST_F(QtApplicationTest, TerminationSignalsTakeTheOrderlyWayOut) {
+    const auto monotonicSeconds = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+    };
     for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         QtApplication app(qt);
+        EXPECT_EQ(app.secondsSinceQuitWasAsked(), 0.0);
         int handlerRuns = 0;
-        app.setWillTerminateHandler([&] { ++handlerRuns; });
+        double askedAt = 0;
+        app.setWillTerminateHandler([&] {
+            ++handlerRuns;
+            askedAt = monotonicSeconds() - app.secondsSinceQuitWasAsked();
+        });
+        const double before = monotonicSeconds();
         ASSERT_EQ(raise(signal), 0);  // the process survives: the signal only wakes the loop
-        EXPECT_EQ(handlerRuns, 0);    // nothing runs inside the signal handler
+        const double raised = monotonicSeconds();
+        EXPECT_EQ(handlerRuns, 0);  // nothing runs inside the signal handler
+        // The main thread busy with other work for a while before the loop reads the signal.
+        while (monotonicSeconds() < raised + 0.05) {
+        }
         EXPECT_EQ(runLoop(), 0) << strsignal(signal);
         EXPECT_EQ(handlerRuns, 1) << strsignal(signal);
+        // A millisecond of slack for the sums' rounding; the handler itself ran 50 ms later at least.
+        EXPECT_GE(askedAt, before - 1e-3) << strsignal(signal);
+        EXPECT_LE(askedAt, raised + 1e-3) << strsignal(signal);
     }
 }
 
