@@ -191,14 +191,16 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationWillTerminate() {
-    const double quitStart = ports_.loop.uptime();
+    const double handledAt = ports_.loop.uptime();
+    // The quit began when it was asked (a signal's arrival): the loop may have been busy until now.
+    const double askedAt = handledAt - ports_.application.secondsSinceQuitWasAsked();
     step("finishClipboardCaptures");
     // A read waiting for an owner that never finishes sending would hold the quit until its deadline:
     // so would stopping the clipboard's watch below, which waits for the look at the content that a
     // copy chord started (up to a read's 2 s), were the reads not ended first. What was read already is
     // recorded before the history is written, a picture still being checked too.
     capture_.pasteboardMonitor().finishBeforeQuit();
-    const double copiesSeconds = ports_.loop.uptime() - quitStart;
+    const double copiesSeconds = ports_.loop.uptime() - handledAt;
     step("stopTimers");
     capture_.pasteboardMonitor().stopClipboardTimer();
     pasteRoad_.focusTracker().stopFocusTracking();
@@ -219,8 +221,8 @@ void AppDelegate::applicationWillTerminate() {
     if (capture_.history().hasLoaded()) {
         const auto waited = capture_.history().persistPendingChanges();
         // The bound is the copies': a load still under way and the write come on top of it.
-        if (auto notice = quitOverrunNotice(ports_.loop.uptime() - quitStart, PasteboardMonitor::kQuitWait,
-                                            copiesSeconds, waited))
+        if (auto notice = quitOverrunNotice(ports_.loop.uptime() - askedAt, PasteboardMonitor::kQuitWait,
+                                            handledAt - askedAt, copiesSeconds, waited))
             logLine(logAreas::app, *notice);
     }
     step("removeMenuShortcutMonitor");

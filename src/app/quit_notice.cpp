@@ -21,12 +21,14 @@ std::string megabytes(std::uintmax_t bytes) {
 
 }  // namespace
 
-std::optional<std::string> quitOverrunNotice(double tookSeconds, double boundSeconds, double copiesSeconds,
-                                             const ClipHistory::QuitWait& history) {
+std::optional<std::string> quitOverrunNotice(double tookSeconds, double boundSeconds, double beforeSeconds,
+                                             double copiesSeconds, const ClipHistory::QuitWait& history) {
     if (tookSeconds <= boundSeconds) return std::nullopt;
     std::vector<std::string> waits;
     // Only what took a noticeable part of the quit is named.
     constexpr double kNoticeable = 0.1;
+    if (beforeSeconds >= kNoticeable)
+        waits.push_back("the work under way when the quit was asked (" + seconds(beforeSeconds) + ")");
     if (copiesSeconds >= kNoticeable)
         waits.push_back("the clipboard's copies (" + seconds(copiesSeconds) + ")");
     if (history.load)
@@ -34,8 +36,10 @@ std::optional<std::string> quitOverrunNotice(double tookSeconds, double boundSec
     if (history.write)
         waits.push_back("the history's write of " + megabytes(history.bytesWritten) + " (" +
                         seconds(history.writeSeconds) + ")");
-    std::string line = "the quit took " + seconds(tookSeconds) + ", more than the " + seconds(boundSeconds) +
-                       " it gives the clipboard's copies";
+    std::string line = "the quit took " + seconds(tookSeconds) +
+                       " from when it was asked until the history was on disk (the process's end after that "
+                       "is not counted), more than the " +
+                       seconds(boundSeconds) + " it gives the clipboard's copies";
     if (waits.empty()) return line + "; nothing it waited for took long (a busy machine)";
     line += ": it waited for ";
     for (std::size_t i = 0; i < waits.size(); ++i) {

@@ -10,9 +10,11 @@
 
 namespace corvane {
 
-// `tookSeconds`: the whole quit; `copiesSeconds`: its wait for the clipboard's copies, whose bound is
-// `boundSeconds`. Nothing when the quit kept to that bound.
-std::optional<std::string> quitOverrunNotice(double tookSeconds, double boundSeconds, double copiesSeconds,
-                                             const ClipHistory::QuitWait& history);
+// `tookSeconds`: the quit from when it was asked (a signal's arrival) until the history is on disk;
+// `beforeSeconds`: of that, the wait for the main loop to take the quit up; `copiesSeconds`: its wait for
+// the clipboard's copies, whose bound is `boundSeconds`. Nothing when the quit kept to that bound. The
+// notice says what the figure leaves out: the process's end after that.
+std::optional<std::string> quitOverrunNotice(double tookSeconds, double boundSeconds, double beforeSeconds,
+                                             double copiesSeconds, const ClipHistory::QuitWait& history);
 
 }  // namespace corvane

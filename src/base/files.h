@@ -28,6 +28,13 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// Whether two stamps differ at most in their change time: the same file, its size and modification time
+// unchanged. A chmod, a second name or an extended attribute moves the change time alone, and so does an
+// edit in place whose times were put back: only the content tells those apart.
+inline bool sameExceptChangeTime(const FileStamp& a, const FileStamp& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modifiedNs == b.modifiedNs;
+}
+
 // The outcome of a write: true on success; otherwise `reason` says which step failed on which path and
 // the system's error text, ready for a log line.
 struct FileWriteResult {

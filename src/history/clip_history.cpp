@@ -705,8 +705,9 @@ void ClipHistory::adoptLoadedHistory(LoadedHistory loaded, Date readAt) {
     }
     if (std::exchange(persistAfterLoad_, false)) scheduleHistoryPersist();
     // Said once the rows can show the file's clips, for whoever waits for them.
+    const std::size_t clips = recentClipboard_.size();
     logLine(logAreas::history,
-            "the history is loaded: " + std::to_string(recentClipboard_.size()) + " clips");
+            "the history is loaded: " + std::to_string(clips) + (clips == 1 ? " clip" : " clips"));
     if (hooks_.scheduleMenuRefreshAfterRecording) hooks_.scheduleMenuRefreshAfterRecording();
     for (auto& then : std::exchange(afterLoad_, {})) then();
 }

@@ -257,9 +257,12 @@ class PreviousHistoryFile {
   public:
     explicit PreviousHistoryFile(const std::filesystem::path& file) : reader_(file) {}
 
-    // Whether this file is the version `span` was taken from, and holds a string there.
+    // Whether this file is the version `span` was taken from, and holds a string there. Its change time
+    // may have moved (a chmod, a second name): the bytes copied are checked against the span's checksum.
     bool holds(const HistoryFileSpan& span) const {
-        if (!reader_.stamp() || failed_ || !(*reader_.stamp() == span.file) || span.offset == 0) return false;
+        if (!reader_.stamp() || failed_ || !sameExceptChangeTime(*reader_.stamp(), span.file) ||
+            span.offset == 0)
+            return false;
         char before = 0;
         char after = 0;
         return reader_.readAt(span.offset - 1, &before, 1) == 1 && before == '"' &&
@@ -455,6 +458,8 @@ HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now) {
     auto contents = readFileContents(file, &stamp);
     auto decoded = contents ? decodeHistory(contents->view(), stamp) : std::nullopt;
     const bool wasRead = contents.has_value();
+    // What the version read holds, to know it again after a change of its change time alone.
+    const std::uint64_t checksum = decoded ? checksum64(contents->view()) : 0;
     // The records hold what they need of it: a history of pictures is not kept twice while it loads on.
     contents.reset();
     if (!decoded) {
@@ -488,7 +493,7 @@ HistoryReadResult readHistoryFile(const std::filesystem::path& file, Date now) {
     } else {
         result.status = HistoryReadResult::Status::loaded;
     }
-    if (!result.movedAsideTo) result.fileRead = stamp;
+    if (!result.movedAsideTo) result.fileRead = HistoryFileVersion{stamp, checksum};
     return result;
 }
 
@@ -505,9 +510,47 @@ void HistoryFileWriter::keepUntilMovedAside(Date foundAt) {
     damagedFileFoundAt_ = foundAt;
 }
 
-void HistoryFileWriter::setFileRead(std::optional<FileStamp> read) {
+void HistoryFileWriter::setFileRead(std::optional<HistoryFileVersion> read) {
     std::lock_guard lock(mutex_);
     ours_ = read;
+}
+
+namespace {
+
+// The checksum of all the file `reader` holds; nothing when it cannot be read to its end, or its stamp
+// no longer is `expected`'s but for the change time.
+std::optional<std::uint64_t> checksumOfFile(const FileReader& reader, const FileStamp& expected) {
+    if (!reader.stamp() || !sameExceptChangeTime(*reader.stamp(), expected)) return std::nullopt;
+    constexpr std::size_t kSlice = 1 << 20;
+    std::vector<char> slice(kSlice);
+    Checksum64 sum;
+    std::uint64_t at = 0;
+    while (at < expected.size) {
+        const long n = reader.readAt(at, slice.data(), slice.size());
+        if (n <= 0) return std::nullopt;
+        sum.add(std::string_view(slice.data(), static_cast<std::size_t>(n)));
+        at += static_cast<std::uint64_t>(n);
+    }
+    // Grown meanwhile: not the version summed.
+    char more = 0;
+    if (at != expected.size || reader.readAt(at, &more, 1) != 0) return std::nullopt;
+    return sum.value();
+}
+
+}  // namespace
+
+bool HistoryFileWriter::isOurs(const FileStamp& there) {
+    if (!ours_) return false;
+    if (there == ours_->stamp) return true;
+    // Only the change time moved: a chmod to the same mode, a second name made by a backup program, an
+    // extended attribute set by a sync client, or an edit in place whose times were put back. What the
+    // file holds tells; it is read only then, so a write after an untouched file costs nothing more.
+    if (!sameExceptChangeTime(there, ours_->stamp)) return false;
+    const FileReader reader(file_);
+    const auto sum = checksumOfFile(reader, ours_->stamp);
+    if (!sum || *sum != ours_->checksum) return false;
+    ours_->stamp = *reader.stamp();
+    return true;
 }
 
 bool HistoryFileWriter::moveAsideAnotherProgramsFile() {
@@ -515,25 +558,28 @@ bool HistoryFileWriter::moveAsideAnotherProgramsFile() {
     // place by a sync or a restore, a link, a file changed in place) holds what someone else wants kept.
     if (!entryExists(file_)) return true;
     const std::optional<FileStamp> there = fileStamp(file_);
-    if (there && there == ours_) return true;
+    if (there && isOurs(*there)) return true;
+    // The same file with other content: changed where it is, not replaced.
+    const bool changedInPlace =
+        there && ours_ && there->device == ours_->stamp.device && there->inode == ours_->stamp.inode;
     const auto aside = moveAside(file_, Date::systemNow(), "replaced");
     if (!aside) {
         const std::string reason = std::strerror(errno);
         logError(logAreas::history, "not written: " + file_.string() +
-                                        " was put in place by another program and cannot be moved aside (" +
-                                        reason + "); trying again at the next write");
+                                        (changedInPlace ? " was changed by another program"
+                                                        : " was put in place by another program") +
+                                        " and cannot be moved aside (" + reason +
+                                        "); trying again at the next write");
         return false;
     }
-    logKeptAside(*aside);
+    logKeptAside(*aside, changedInPlace);
     return true;
 }
 
-void HistoryFileWriter::logKeptAside(const std::filesystem::path& aside) const {
-    logLine(logAreas::history,
-            file_.string() +
-                " is not the file Corvane read or wrote (another program put it in place); "
-                "kept as " +
-                aside.string() + ", the history held is written in its place");
+void HistoryFileWriter::logKeptAside(const std::filesystem::path& aside, bool changedInPlace) const {
+    logLine(logAreas::history, file_.string() + " is not the file Corvane read or wrote (another program " +
+                                   (changedInPlace ? "changed it" : "put it in place") + "); kept as " +
+                                   aside.string() + ", the history held is written in its place");
 }
 
 bool HistoryFileWriter::write(const std::string& encoded) {
@@ -557,14 +603,23 @@ bool HistoryFileWriter::write(const HistoryFilePieces& encoded) {
     }
     if (!moveAsideAnotherProgramsFile()) return false;
     // One put in place while this write runs is kept as well.
-    const KeepReplaced keep{ours_, Date::systemNow(), "replaced"};
-    FileWriteResult written = writeHistoryFile(file_, encoded, &keep);
-    if (written.keptAside) logKeptAside(*written.keptAside);
+    const KeepReplaced keep{ours_ ? std::optional<FileStamp>(ours_->stamp) : std::nullopt, Date::systemNow(),
+                            "replaced"};
+    std::uint64_t checksum = 0;
+    FileWriteResult written = writeHistoryFile(file_, encoded, &keep, &checksum);
+    if (written.keptAside) {
+        // Kept aside for a stamp that is not ours: the same file changed meanwhile, or another one.
+        const auto kept = fileStamp(*written.keptAside);
+        logKeptAside(*written.keptAside, kept && keep.known && kept->device == keep.known->device &&
+                                             kept->inode == keep.known->inode);
+    }
     if (!written) {
         logError(logAreas::history, "not written: " + written.reason);
         return false;
     }
-    ours_ = written.written;
+    ours_ = written.written
+                ? std::optional<HistoryFileVersion>(HistoryFileVersion{*written.written, checksum})
+                : std::nullopt;
     return true;
 }
 
@@ -578,41 +633,74 @@ struct PlacedPiece {
     std::uint64_t checksum;
 };
 
+// Writes the pieces to `sink`, `previous` giving the pictures' and long texts' bytes it holds; where each
+// went is noted in `placed`.
+bool writeAllPieces(const HistoryFilePieces& pieces, PreviousHistoryFile* previous,
+                    std::vector<PlacedPiece>& placed, FileContentSink& sink) {
+    std::uint64_t at = 0;
+    const FileContentWriter counted = [&](std::string_view bytes) {
+        at += bytes.size();
+        return sink.write(bytes);
+    };
+    for (const auto& piece : pieces) {
+        const std::uint64_t start = at;
+        std::optional<HistoryFileSpan>* place = piece.place();
+        // A piece copied was checked against this very checksum; one written is summed as it goes.
+        std::uint64_t checksum = 0;
+        if (place && previous && *place && previous->holds(**place)) {
+            if (!previous->copy(**place, sink)) return false;
+            at += (*place)->length;
+            checksum = (*place)->checksum;
+        } else if (place) {
+            Checksum64 sum;
+            if (!piece.writeTo([&](std::string_view bytes) {
+                    sum.add(bytes);
+                    return counted(bytes);
+                }))
+                return false;
+            checksum = sum.value();
+        } else if (!piece.writeTo(counted)) {
+            return false;
+        }
+        if (place) placed.push_back({place, start, at - start, checksum});
+    }
+    return true;
+}
+
+// Passes what is written on to `to`, and sums all of it on the way: the bytes are at hand there, in the
+// write's own buffer, so the file is never read again to know what it holds.
+class SummingSink final : public FileContentSink {
+  public:
+    explicit SummingSink(FileContentSink& to) : to_(to) {}
+    bool write(std::string_view bytes) override {
+        sum_.add(bytes);
+        return to_.write(bytes);
+    }
+    bool copy(const FileReader& from, std::uint64_t offset, std::uint64_t length,
+              const std::function<void(std::string_view)>& seen) override {
+        return to_.copy(from, offset, length, [&](std::string_view bytes) {
+            sum_.add(bytes);
+            if (seen) seen(bytes);
+        });
+    }
+    std::uint64_t value() const { return sum_.value(); }
+
+  private:
+    FileContentSink& to_;
+    Checksum64 sum_;
+};
+
 // One attempt: `previous` gives the pictures' and long texts' bytes it holds; where each went is noted in
-// `placed`.
+// `placed`, and the checksum of all that was written in `checksum`.
 FileWriteResult writePieces(const std::filesystem::path& file, const HistoryFilePieces& pieces,
                             PreviousHistoryFile* previous, std::vector<PlacedPiece>& placed,
-                            const KeepReplaced* keepReplaced) {
+                            const KeepReplaced* keepReplaced, std::uint64_t& checksum) {
     placed.clear();
-    const auto produce = [&](FileContentSink& sink) {
-        std::uint64_t at = 0;
-        const FileContentWriter counted = [&](std::string_view bytes) {
-            at += bytes.size();
-            return sink.write(bytes);
-        };
-        for (const auto& piece : pieces) {
-            const std::uint64_t start = at;
-            std::optional<HistoryFileSpan>* place = piece.place();
-            // A piece copied was checked against this very checksum; one written is summed as it goes.
-            std::uint64_t checksum = 0;
-            if (place && previous && *place && previous->holds(**place)) {
-                if (!previous->copy(**place, sink)) return false;
-                at += (*place)->length;
-                checksum = (*place)->checksum;
-            } else if (place) {
-                Checksum64 sum;
-                if (!piece.writeTo([&](std::string_view bytes) {
-                        sum.add(bytes);
-                        return counted(bytes);
-                    }))
-                    return false;
-                checksum = sum.value();
-            } else if (!piece.writeTo(counted)) {
-                return false;
-            }
-            if (place) placed.push_back({place, start, at - start, checksum});
-        }
-        return true;
+    const auto produce = [&](FileContentSink& target) {
+        SummingSink sink(target);
+        const bool produced = writeAllPieces(pieces, previous, placed, sink);
+        checksum = sink.value();
+        return produced;
     };
     return writeFileAtomicallyThrough(
         file, produce, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
@@ -622,16 +710,17 @@ FileWriteResult writePieces(const std::filesystem::path& file, const HistoryFile
 }  // namespace
 
 FileWriteResult writeHistoryFile(const std::filesystem::path& file, const HistoryFilePieces& pieces,
-                                 const KeepReplaced* keepReplaced) {
+                                 const KeepReplaced* keepReplaced, std::uint64_t* checksum) {
     if (std::error_code ec = createPrivateFolders(file.parent_path())) {
         return FileWriteResult::failed("cannot create the folder " + file.parent_path().string() + ": " +
                                        ec.message());
     }
     std::vector<PlacedPiece> placed;
     FileWriteResult written;
+    std::uint64_t sum = 0;
     {
         PreviousHistoryFile previous(file);
-        written = writePieces(file, pieces, &previous, placed, keepReplaced);
+        written = writePieces(file, pieces, &previous, placed, keepReplaced, sum);
         // The file being replaced could not be read after all, or no longer holds what was written: its
         // pictures and long texts are encoded instead.
         if (!written && previous.failed()) {
@@ -640,7 +729,7 @@ FileWriteResult writeHistoryFile(const std::filesystem::path& file, const Histor
                          "the history file was changed by another program since it was written; it is "
                          "written again from the clips held");
             }
-            written = writePieces(file, pieces, nullptr, placed, keepReplaced);
+            written = writePieces(file, pieces, nullptr, placed, keepReplaced, sum);
         }
     }
     // A failed write leaves the old file, and with it the places the pieces knew. After a write, the
@@ -655,6 +744,7 @@ FileWriteResult writeHistoryFile(const std::filesystem::path& file, const Histor
             placedPiece.place->reset();
         }
     }
+    if (checksum) *checksum = sum;
     return written;
 }
 

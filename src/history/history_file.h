@@ -180,6 +180,14 @@ struct DecodedHistory {
 // The records' `imageInFile` and `textInFile` give places in `text`, stamped `file`.
 std::optional<DecodedHistory> decodeHistory(std::string_view text, const FileStamp& file = {});
 
+// A version of the history file as this process read or wrote it: its stamp, and the checksum
+// (Checksum64) of all it held. A file that differs from it in its change time alone (a chmod, a second
+// name made by a backup program, an extended attribute) is still that version when it holds those bytes.
+struct HistoryFileVersion {
+    FileStamp stamp;
+    std::uint64_t checksum = 0;
+};
+
 // What reading the history file at launch found.
 struct HistoryReadResult {
     enum class Status { missing, loaded, partiallyLoaded, unreadable } status = Status::missing;
@@ -189,7 +197,7 @@ struct HistoryReadResult {
     // Where a damaged file was moved, when it was.
     std::optional<std::filesystem::path> movedAsideTo;
     // The version read, while it is still in the file's place (not moved aside).
-    std::optional<FileStamp> fileRead;
+    std::optional<HistoryFileVersion> fileRead;
 
     // A damaged file (unreadable, or partly loaded) is still in place because it could not be moved.
     bool damagedFileStayed() const {
@@ -206,16 +214,20 @@ FileWriteResult writeHistoryFile(const std::filesystem::path& file, const std::s
 // it holds them, and each learns where the new file holds it. Bytes are copied only from the version of
 // the file that was written (or read) and only when they are still what was written there: a file
 // changed by another program since, its times put back or not, gives nothing, and the write is made
-// from the clips themselves (logged). `keepReplaced`: see writeFileAtomicallyThrough.
+// from the clips themselves (logged). `keepReplaced`: see writeFileAtomicallyThrough. `checksum`, when
+// given, receives the checksum of all that was written (see HistoryFileVersion).
 FileWriteResult writeHistoryFile(const std::filesystem::path& file, const HistoryFilePieces& pieces,
-                                 const KeepReplaced* keepReplaced = nullptr);
+                                 const KeepReplaced* keepReplaced = nullptr,
+                                 std::uint64_t* checksum = nullptr);
 
 // The one writer of the history file. While a damaged file that could not be moved aside at launch is
 // still in place, every write first tries the move again and is refused (and logged) while it fails, so
 // the user's old history is never replaced. A file in the history's place that is not the version the
 // load read or the last write made (another program renamed its own there, or changed it) is moved aside
 // as "<name>.replaced-<timestamp>" before the write, with one notice; a write is refused while that move
-// fails. The clips held stay what is written. Thread-safe: writes run on the write queue.
+// fails. A file whose change time alone moved is that version still when it holds what was read or
+// written (summed again only then). The clips held stay what is written. Thread-safe: writes run on the
+// write queue.
 class HistoryFileWriter {
   public:
     explicit HistoryFileWriter(std::filesystem::path file) : file_(std::move(file)) {}
@@ -224,7 +236,7 @@ class HistoryFileWriter {
     void keepUntilMovedAside(Date foundAt);
     // The version of the file the load read, while it is in place; nothing when there was none. Until
     // this is said, and after a load that found no file, any file in the history's place is another's.
-    void setFileRead(std::optional<FileStamp> read);
+    void setFileRead(std::optional<HistoryFileVersion> read);
     // Writes `encoded` unless refused as above; failures are logged with their reason.
     bool write(const HistoryFilePieces& encoded);
     bool write(const std::string& encoded);
@@ -232,13 +244,17 @@ class HistoryFileWriter {
   private:
     // Moves aside a file that is not `ours_`; false when it stays in place.
     bool moveAsideAnotherProgramsFile();
-    void logKeptAside(const std::filesystem::path& aside) const;
+    // Whether the file stamped `there` is the version `ours_`, its bytes summed when only its change
+    // time tells them apart; `ours_` then takes the new stamp.
+    bool isOurs(const FileStamp& there);
+    // `changedInPlace`: the file kept aside is ours changed in place, not another put in its place.
+    void logKeptAside(const std::filesystem::path& aside, bool changedInPlace) const;
 
     const std::filesystem::path file_;
     std::mutex mutex_;
     std::optional<Date> damagedFileFoundAt_;
     // The version in the file's place that this process read or wrote last.
-    std::optional<FileStamp> ours_;
+    std::optional<HistoryFileVersion> ours_;
 };
 
 }  // namespace corvane

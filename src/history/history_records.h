@@ -38,7 +38,7 @@ struct LoadedHistory {
     // A damaged file stayed in place (see HistoryReadResult).
     bool damagedFileStayed = false;
     // The version of the file read, while it is in place (HistoryReadResult::fileRead).
-    std::optional<FileStamp> fileRead;
+    std::optional<HistoryFileVersion> fileRead;
     // The clips are not what the file holds (records left out, merged or added): the file should be
     // written again even if nothing changes.
     bool differsFromFile = false;

@@ -22,6 +22,10 @@ class Application {
     virtual void terminate() = 0;
     // Runs once when the application is about to quit (menu, signal or session end).
     virtual void setWillTerminateHandler(std::function<void()> handler) = 0;
+    // How long ago the quit under way was asked for (a termination signal's arrival, or terminate()): the
+    // main loop may have been busy with other work until the handler ran. 0 while no quit was asked, or
+    // where that cannot be told.
+    virtual double secondsSinceQuitWasAsked() const { return 0; }
     virtual std::vector<std::string> arguments() const = 0;
     // The value of an environment variable, when set.
     virtual std::optional<std::string> environment(const std::string& name) const = 0;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "app_fixture.h"
 #include "base/files.h"
+#include "base/log.h"
 
 namespace corvane {
 namespace {
@@ -73,6 +75,28 @@ TEST(AppDelegate, ShutdownRunsEveryStepInOrderAndWritesTheHistory) {
     auto written = readWholeFile(sim.historyFile());
     ASSERT_TRUE(written);
     EXPECT_NE(written->find("\"text\" : \"hello\""), std::string::npos);
+}
+
+// A quit asked while the main loop was busy (a signal that waits for the loop to read it) counts from
+// when it was asked: its notice gives the whole wait and names the part before the loop took it up.
+TEST(AppDelegate, AQuitIsTimedFromWhenItWasAskedWhateverTheLoopWasBusyWith) {
+    SimApp sim;
+    auto app = sim.makeApp();
+    app->applicationDidFinishLaunching();
+    sim.advance(1.0);
+    sim.application.setQuitAskedSecondsAgo(4.2);
+    std::vector<std::string> logged;
+    setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+    app->applicationWillTerminate();
+    setLogSink(nullptr);
+    const auto notice = std::find_if(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.find("the quit took") != std::string::npos;
+    });
+    ASSERT_NE(notice, logged.end()) << ::testing::PrintToString(logged);
+    EXPECT_NE(notice->find("the quit took 4.2 s from when it was asked"), std::string::npos) << *notice;
+    EXPECT_NE(notice->find("it waited for the work under way when the quit was asked (4.2 s)"),
+              std::string::npos)
+        << *notice;
 }
 
 // The history is read on its queue while the launch goes on: the hot keys are grabbed before it is in

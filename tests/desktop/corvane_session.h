@@ -103,6 +103,8 @@ class CorvaneSession {
     std::filesystem::path homeFolder() const { return root_ / "home"; }
     std::filesystem::path defaultsFile() const { return configFolder() / "defaults.json"; }
     std::filesystem::path dataFolder() const { return root_ / "data" / "CorvaneMenuBar"; }
+    // The XDG_RUNTIME_DIR of the instances this session starts (where the session's lock lives).
+    std::filesystem::path runtimeFolder() const { return root_ / "runtime"; }
     std::filesystem::path historyFile() const { return dataFolder() / "clipboard-history.json"; }
     // Standard error of every corvane this session started, one after the other.
     std::filesystem::path logFile() const { return root_ / "corvane.log"; }

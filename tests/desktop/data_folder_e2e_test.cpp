@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "corvane_session.h"
 
@@ -135,6 +136,49 @@ TEST(DataFolderEndToEnd, TwoCopiesStartedTogetherMoveTheOlderFolderOnceAndOneRun
         const auto pinned = session.entryWithText("copied under the older name");
         ASSERT_TRUE(pinned) << "the running copy loaded the moved history";
         EXPECT_EQ((*pinned)["pinned"], true);
+    }
+}
+
+// The user's notes with a second name at the data folder's lock and at the runtime folder's lock (a hard
+// link made there): Corvane keeps both links aside as they are, makes its locks anew, records a copy and
+// quits, and the notes still hold every word.
+TEST(DataFolderEndToEnd, ANoteLinkedAsALockKeepsItsWordsThroughAStartACopyAndAQuit) {
+    CorvaneSession session;
+    fs::create_directories(session.dataFolder());
+    const fs::path notes = session.homeFolder() / "notes.txt";
+    const fs::path plans = session.homeFolder() / "plans.txt";
+    const std::string notesWords = "notes the user keeps\n";
+    const std::string plansWords = "plans the user keeps\n";
+    ASSERT_TRUE(writeFileAtomically(notes, notesWords));
+    ASSERT_TRUE(writeFileAtomically(plans, plansWords));
+    const fs::path dataLock = session.dataFolder() / "corvane.lock";
+    const fs::path runtimeLock = session.runtimeFolder() / "corvane.lock";
+    fs::create_hard_link(notes, dataLock);
+    fs::create_hard_link(plans, runtimeLock);
+
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(copyWithXclip("copied beside the linked notes"));
+    ASSERT_TRUE(session.waitForHistoryText("copied beside the linked notes"));
+    EXPECT_EQ(readWholeFile(notes), notesWords);
+    EXPECT_EQ(readWholeFile(plans), plansWords);
+    EXPECT_EQ(session.terminate(), 0);
+
+    EXPECT_EQ(readWholeFile(notes), notesWords);
+    EXPECT_EQ(readWholeFile(plans), plansWords);
+    EXPECT_TRUE(session.entryWithText("copied beside the linked notes"));
+    const std::string log = readWholeFile(session.logFile()).value_or("");
+    for (const auto& lock : {dataLock, runtimeLock}) {
+        SCOPED_TRACE(lock.string());
+        std::vector<fs::path> keptAside;
+        for (const auto& entry : fs::directory_iterator(lock.parent_path()))
+            if (entry.path().filename().string().rfind("corvane.lock.unusable-", 0) == 0)
+                keptAside.push_back(entry.path());
+        ASSERT_EQ(keptAside.size(), 1u);
+        EXPECT_EQ(readWholeFile(keptAside[0]), lock == dataLock ? notesWords : plansWords);
+        EXPECT_EQ(fs::hard_link_count(lock), 1u);
+        EXPECT_NE(log.find("the instance lock " + lock.string() + " was not a lock file of Corvane's"),
+                  std::string::npos)
+            << log;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -229,11 +230,12 @@ TEST_F(InstanceLockTest, TheDataFolderKeepsOutAnInstanceWithAnotherRuntimeFolder
     }
 }
 
-// Anything but a regular file in the data folder's lock's place (a link to a file of the user's, a link
-// that leads nowhere, a FIFO, a folder) is moved aside in the data folder, as the data files are, and a
-// regular lock is made there: it keeps out an instance of another session (its own runtime and temporary
-// folders), and what a link pointed at is never touched.
-TEST_F(InstanceLockTest, AnythingButARegularFileInTheDataFoldersLockIsMovedAsideAndTheLockMadeAnew) {
+// Anything in the data folder's lock's place that is no lock file of ours (a link to a file of the
+// user's, a link that leads nowhere, a FIFO, a folder, a second name of the user's file, a file of the
+// user's put there) is moved aside in the data folder as it is, as the data files are, and a regular lock
+// is made there: it keeps out an instance of another session (its own runtime and temporary folders), and
+// the user's file is never written, emptied or touched through a link, while the lock is held or after.
+TEST_F(InstanceLockTest, AnythingButALockFileOfOursInTheDataFoldersLockIsMovedAsideAndTheLockMadeAnew) {
     const fs::path folder = data_ / "CorvaneMenuBar";
     const fs::path lockFile = folder / "corvane.lock";
     const fs::path usersFile = root_ / "the user's file";
@@ -242,16 +244,19 @@ TEST_F(InstanceLockTest, AnythingButARegularFileInTheDataFoldersLockIsMovedAside
     const fs::path otherTmp = root_ / "other-tmp";
     fs::create_directory(otherRuntime);
     fs::create_directory(otherTmp);
-    enum class Kind { linkToAFile, danglingLink, fifo, folder };
+    enum class Kind { linkToAFile, danglingLink, fifo, folder, secondName, usersFilePutThere };
     struct Case {
         const char* what;
         Kind kind;
         fs::file_type keptAs;
     };
-    for (const Case& c : {Case{"a link to a file", Kind::linkToAFile, fs::file_type::symlink},
-                          Case{"a link that leads nowhere", Kind::danglingLink, fs::file_type::symlink},
-                          Case{"a FIFO", Kind::fifo, fs::file_type::fifo},
-                          Case{"a folder", Kind::folder, fs::file_type::directory}}) {
+    for (const Case& c :
+         {Case{"a link to a file", Kind::linkToAFile, fs::file_type::symlink},
+          Case{"a link that leads nowhere", Kind::danglingLink, fs::file_type::symlink},
+          Case{"a FIFO", Kind::fifo, fs::file_type::fifo},
+          Case{"a folder", Kind::folder, fs::file_type::directory},
+          Case{"a second name of the user's file", Kind::secondName, fs::file_type::regular},
+          Case{"a file of the user's put there", Kind::usersFilePutThere, fs::file_type::regular}}) {
         SCOPED_TRACE(c.what);
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -269,33 +274,173 @@ TEST_F(InstanceLockTest, AnythingButARegularFileInTheDataFoldersLockIsMovedAside
             case Kind::folder:
                 fs::create_directory(lockFile);
                 break;
+            case Kind::secondName:
+                fs::create_hard_link(usersFile, lockFile);
+                break;
+            case Kind::usersFilePutThere:
+                ASSERT_TRUE(writeFileAtomically(lockFile, usersWords));
+                break;
         }
         std::vector<std::string> logged;
-        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
-        InstanceLock lock;
-        const Outcome outcome = lock.acquire();
-        setLogSink(nullptr);
-        ASSERT_EQ(outcome, Outcome::acquired);
-        EXPECT_EQ(fs::symlink_status(lockFile).type(), fs::file_type::regular);
-        EXPECT_EQ(readWholeFile(lockFile), std::to_string(getpid()) + "\n");
         std::vector<fs::path> keptAside;
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.path().filename().string().rfind("corvane.lock.unusable-", 0) == 0)
-                keptAside.push_back(entry.path());
-        ASSERT_EQ(keptAside.size(), 1u);
-        EXPECT_EQ(fs::symlink_status(keptAside[0]).type(), c.keptAs);
-        EXPECT_EQ(readWholeFile(usersFile), usersWords);
-        ASSERT_EQ(logged.size(), 1u);
-        EXPECT_NE(logged[0].find("kept it as " + keptAside[0].string()), std::string::npos) << logged[0];
+        {
+            setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+            InstanceLock lock;
+            const Outcome outcome = lock.acquire();
+            setLogSink(nullptr);
+            ASSERT_EQ(outcome, Outcome::acquired);
+            EXPECT_EQ(fs::symlink_status(lockFile).type(), fs::file_type::regular);
+            EXPECT_EQ(readWholeFile(lockFile), std::to_string(getpid()) + "\n");
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path().filename().string().rfind("corvane.lock.unusable-", 0) == 0)
+                    keptAside.push_back(entry.path());
+            ASSERT_EQ(keptAside.size(), 1u);
+            EXPECT_EQ(fs::symlink_status(keptAside[0]).type(), c.keptAs);
+            EXPECT_EQ(readWholeFile(usersFile), usersWords);
+            ASSERT_EQ(logged.size(), 1u);
+            EXPECT_NE(logged[0].find("kept it as " + keptAside[0].string()), std::string::npos) << logged[0];
 
-        EXPECT_EQ(inChild([&] {
-                      ScopedEnv runtime("XDG_RUNTIME_DIR", otherRuntime.c_str());
-                      ScopedEnv tmp("TMPDIR", otherTmp.c_str());
-                      setLogSink([](LogStream, std::string_view) {});
-                      InstanceLock second;
-                      return second.acquire() == Outcome::heldByAnother ? 0 : 1;
-                  }),
-                  0);
+            EXPECT_EQ(inChild([&] {
+                          ScopedEnv runtime("XDG_RUNTIME_DIR", otherRuntime.c_str());
+                          ScopedEnv tmp("TMPDIR", otherTmp.c_str());
+                          setLogSink([](LogStream, std::string_view) {});
+                          InstanceLock second;
+                          return second.acquire() == Outcome::heldByAnother ? 0 : 1;
+                      }),
+                      0);
+        }
+        // Released: the lock it made is emptied, never the user's file.
+        EXPECT_EQ(readWholeFile(usersFile), usersWords);
+        if (c.keptAs == fs::file_type::regular) {
+            EXPECT_EQ(readWholeFile(keptAside[0]), usersWords);
+        }
+    }
+}
+
+// At the runtime folder and at the temporary folder alike, a file of ours in the lock's place that is no
+// lock file (a second name of the user's file, a file of the user's put there) is moved aside beside it as
+// it is, and the lock made anew there: the user's file keeps its words while the lock is held and after.
+TEST_F(InstanceLockTest, AFileOfOursThatIsNoLockAtASessionLocationIsMovedAsideAndNeverWritten) {
+    const fs::path usersFile = root_ / "the user's notes";
+    const std::string usersWords = "notes of the user\n";
+    struct Case {
+        const char* what;
+        bool atTheFallback;  // the runtime folder missing, so the temporary folder's lock is used
+        bool secondName;     // else the user's file itself is put there
+    };
+    for (const Case& c : {Case{"a second name at the runtime folder", false, true},
+                          Case{"the user's file at the runtime folder", false, false},
+                          Case{"a second name at the temporary folder", true, true},
+                          Case{"the user's file at the temporary folder", true, false}}) {
+        SCOPED_TRACE(c.what);
+        const fs::path lockFile = c.atTheFallback ? fallback_ : runtime_ / "corvane.lock";
+        fs::remove_all(lockFile.parent_path());
+        fs::create_directories(lockFile.parent_path());
+        ASSERT_TRUE(writeFileAtomically(usersFile, usersWords));
+        if (c.secondName) {
+            fs::create_hard_link(usersFile, lockFile);
+        } else {
+            fs::rename(usersFile, lockFile);
+        }
+        const fs::path missing = root_ / "gone";
+        ScopedEnv env("XDG_RUNTIME_DIR", c.atTheFallback ? missing.c_str() : runtime_.c_str());
+        std::vector<std::string> logged;
+        std::vector<fs::path> keptAside;
+        {
+            setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+            InstanceLock lock;
+            const Outcome outcome = lock.acquire();
+            setLogSink(nullptr);
+            ASSERT_EQ(outcome, Outcome::acquired);
+            EXPECT_EQ(lock.heldPath(), lockFile);
+            EXPECT_EQ(readWholeFile(lockFile), std::to_string(getpid()) + "\n");
+            for (const auto& entry : fs::directory_iterator(lockFile.parent_path()))
+                if (entry.path().filename().string().rfind(lockFile.filename().string() + ".unusable-", 0) ==
+                    0)
+                    keptAside.push_back(entry.path());
+            ASSERT_EQ(keptAside.size(), 1u);
+            EXPECT_EQ(readWholeFile(keptAside[0]), usersWords);
+            const auto said = std::count_if(logged.begin(), logged.end(), [&](const std::string& line) {
+                return line.find("kept it as " + keptAside[0].string()) != std::string::npos;
+            });
+            EXPECT_EQ(said, 1) << ::testing::PrintToString(logged);
+        }
+        EXPECT_EQ(readWholeFile(keptAside[0]), usersWords);
+        if (c.secondName) {
+            EXPECT_EQ(readWholeFile(usersFile), usersWords);
+        }
+        fs::remove(usersFile);
+    }
+}
+
+// Another user's file at a lock's place (anyone can put one in a shared temporary folder, and lock it) is
+// neither written, moved nor counted as a holder: that location is passed over, the next one used, and a
+// data folder whose lock is another user's is not run on.
+TEST_F(InstanceLockTest, AnotherUsersFileAtALockIsLeftAsItIsAndKeepsNobodyOut) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a file of another user needs root";
+    constexpr uid_t kOtherUser = 54321;
+    const std::string theirWords = "another user's words\n";
+    enum class Where { fallback, runtime, dataFolder };
+    struct Case {
+        const char* what;
+        Where where;
+        bool runtimeUsable;
+        bool theyHoldIt;  // locked by them
+        Outcome expected;
+        const char* heldAt;  // "runtime", "fallback" or null
+    };
+    const Case cases[] = {
+        {"at the temporary folder, held by them", Where::fallback, true, true, Outcome::acquired, "runtime"},
+        {"at the temporary folder, the only location", Where::fallback, false, false, Outcome::unavailable,
+         nullptr},
+        {"at the runtime folder", Where::runtime, true, false, Outcome::acquired, "fallback"},
+        {"at the data folder", Where::dataFolder, true, false, Outcome::dataFolderUnavailable, nullptr},
+    };
+    const fs::path missing = root_ / "gone";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& folder : {runtime_, tmp_, data_}) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+        }
+        const fs::path theirs = c.where == Where::fallback  ? fallback_
+                                : c.where == Where::runtime ? runtime_ / "corvane.lock"
+                                                            : InstanceLock::dataFolderLockPath();
+        fs::create_directories(theirs.parent_path());
+        ASSERT_TRUE(writeFileAtomically(theirs, theirWords,
+                                        fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::others_read | fs::perms::others_write));
+        ASSERT_EQ(::chown(theirs.c_str(), kOtherUser, kOtherUser), 0);
+        const int theirLock = ::open(theirs.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(theirLock, 0);
+        if (c.theyHoldIt) {
+            ASSERT_EQ(::flock(theirLock, LOCK_EX | LOCK_NB), 0);
+        }
+        ScopedEnv env("XDG_RUNTIME_DIR", c.runtimeUsable ? runtime_.c_str() : missing.c_str());
+        {
+            setLogSink([](LogStream, std::string_view) {});
+            InstanceLock lock;
+            const Outcome outcome = lock.acquire();
+            setLogSink(nullptr);
+            EXPECT_EQ(outcome, c.expected);
+            if (c.heldAt) {
+                EXPECT_EQ(lock.heldPath(),
+                          std::string(c.heldAt) == "runtime" ? runtime_ / "corvane.lock" : fallback_);
+            }
+            if (outcome == Outcome::dataFolderUnavailable) {
+                EXPECT_NE(lock.failure().find("belongs to another user"), std::string::npos)
+                    << lock.failure();
+            }
+        }
+        ::close(theirLock);
+        EXPECT_EQ(readWholeFile(theirs), theirWords);
+        struct stat info {};
+        ASSERT_EQ(::stat(theirs.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kOtherUser);
+        for (const auto& folder : {runtime_, tmp_, InstanceLock::dataFolderLockPath().parent_path()})
+            for (const auto& entry : fs::directory_iterator(folder))
+                EXPECT_EQ(entry.path().filename().string().find("unusable"), std::string::npos)
+                    << entry.path();
     }
 }
 
@@ -342,6 +487,53 @@ TEST_F(InstanceLockTest, TheDataFolderIsSettledBeforeTheLockMakesIt) {
             EXPECT_FALSE(fs::exists(settling));
             EXPECT_TRUE(fs::exists(current / "corvane.lock"));
         }
+    }
+}
+
+// The lock the data folder is settled under is removed once it is settled: a file of the user's found at
+// its name (a second name of the user's file, or the file itself put there) is moved aside as it is
+// instead, the settling still runs under a lock of its own, and nothing of the user's is removed.
+TEST_F(InstanceLockTest, AFileOfTheUsersWhereTheSettlingLockGoesIsKeptAsideNeverRemoved) {
+    const fs::path older = data_ / "VossaMenuBar";
+    const fs::path settling = data_ / ".corvane-data-folder.lock";
+    const fs::path usersFile = root_ / "the user's list";
+    const std::string usersWords = "a list of the user's\n";
+    for (const bool secondName : {true, false}) {
+        SCOPED_TRACE(secondName ? "a second name of the user's file" : "the user's file put there");
+        fs::remove_all(data_);
+        fs::create_directories(older);
+        ASSERT_TRUE(writeFileAtomically(usersFile, usersWords));
+        if (secondName) {
+            fs::create_hard_link(usersFile, settling);
+        } else {
+            fs::rename(usersFile, settling);
+        }
+        bool settlingHeld = false;
+        {
+            setLogSink([](LogStream, std::string_view) {});
+            InstanceLock lock([&] {
+                settlingHeld = inChild([&] {
+                                   const int fd = ::open(settling.c_str(), O_RDONLY);
+                                   return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? 0 : 1;
+                               }) == 0;
+                fs::rename(older, data_ / "CorvaneMenuBar");
+            });
+            const Outcome outcome = lock.acquire();
+            setLogSink(nullptr);
+            ASSERT_EQ(outcome, Outcome::acquired);
+        }
+        EXPECT_TRUE(settlingHeld);
+        EXPECT_FALSE(fs::exists(settling));
+        std::vector<fs::path> keptAside;
+        for (const auto& entry : fs::directory_iterator(data_))
+            if (entry.path().filename().string().rfind(".corvane-data-folder.lock.unusable-", 0) == 0)
+                keptAside.push_back(entry.path());
+        ASSERT_EQ(keptAside.size(), 1u);
+        EXPECT_EQ(readWholeFile(keptAside[0]), usersWords);
+        if (secondName) {
+            EXPECT_EQ(readWholeFile(usersFile), usersWords);
+        }
+        fs::remove(usersFile);
     }
 }
 
@@ -395,15 +587,34 @@ class QtApplicationTest : public ::testing::Test {
     QApplication& qt;
 };
 
+// The quit is known to have been asked when the signal came, not when the loop got to it.
 TEST_F(QtApplicationTest, TerminationSignalsTakeTheOrderlyWayOut) {
+    const auto monotonicSeconds = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+    };
     for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         QtApplication app(qt);
+        EXPECT_EQ(app.secondsSinceQuitWasAsked(), 0.0);
         int handlerRuns = 0;
-        app.setWillTerminateHandler([&] { ++handlerRuns; });
+        double askedAt = 0;
+        app.setWillTerminateHandler([&] {
+            ++handlerRuns;
+            askedAt = monotonicSeconds() - app.secondsSinceQuitWasAsked();
+        });
+        const double before = monotonicSeconds();
         ASSERT_EQ(raise(signal), 0);  // the process survives: the signal only wakes the loop
-        EXPECT_EQ(handlerRuns, 0);    // nothing runs inside the signal handler
+        const double raised = monotonicSeconds();
+        EXPECT_EQ(handlerRuns, 0);  // nothing runs inside the signal handler
+        // The main thread busy with other work for a while before the loop reads the signal.
+        while (monotonicSeconds() < raised + 0.05) {
+        }
         EXPECT_EQ(runLoop(), 0) << strsignal(signal);
         EXPECT_EQ(handlerRuns, 1) << strsignal(signal);
+        // A millisecond of slack for the sums' rounding; the handler itself ran 50 ms later at least.
+        EXPECT_GE(askedAt, before - 1e-3) << strsignal(signal);
+        EXPECT_LE(askedAt, raised + 1e-3) << strsignal(signal);
     }
 }
 

@@ -1,8 +1,14 @@
 // The history file's load: read off the main thread at launch, with copies made meanwhile recorded above
 // the file's clips and no write before it ends; and records of the file that share an id.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <unordered_set>
 
@@ -156,6 +162,39 @@ TEST_F(HistoryLoadTest, AQuitDuringTheLoadWritesTheFilesClipsWithTheCopiesMadeMe
     EXPECT_EQ(texts(), expected);
 }
 
+// The load's end is said with the number of clips in place, one clip in the singular.
+TEST_F(HistoryLoadTest, TheLoadsEndSaysHowManyClipsItPutInPlace) {
+    struct Case {
+        std::size_t records;  // none: no file at all
+        const char* said;
+    };
+    for (const Case& c :
+         {Case{0, "the history is loaded: 0 clips"}, Case{1, "the history is loaded: 1 clip\n"},
+          Case{2, "the history is loaded: 2 clips"}}) {
+        SCOPED_TRACE(c.said);
+        const auto file = history->clipboardHistoryFileURL();
+        std::filesystem::remove(file);
+        std::vector<PersistedRecentClipboardEntry> records;
+        for (std::size_t i = 0; i < c.records; ++i)
+            records.push_back(textRecord("33333333-0000-4000-8000-00000000000" + std::to_string(i + 1),
+                                         "clip " + std::to_string(i + 1), 1.7e9 + static_cast<double>(i)));
+        if (!records.empty()) writeHistory(file, records);
+        history = makeHistory();
+        std::vector<std::string> logged;
+        setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
+        history->startLoadingClipboardHistory();
+        queue.drain();
+        loop.advance(0.01);
+        setLogSink(nullptr);
+        ASSERT_FALSE(history->isLoading());
+        EXPECT_EQ(
+            std::count_if(logged.begin(), logged.end(),
+                          [&](const std::string& line) { return line.find(c.said) != std::string::npos; }),
+            1)
+            << ::testing::PrintToString(logged);
+    }
+}
+
 // A quit during a load with no copy made leaves the file as it was.
 TEST_F(HistoryLoadTest, AQuitDuringALoadWithNothingChangedLeavesTheFileAlone) {
     history->startLoadingClipboardHistory();
@@ -165,28 +204,53 @@ TEST_F(HistoryLoadTest, AQuitDuringALoadWithNothingChangedLeavesTheFileAlone) {
 }
 
 // Another program puts a history of its own in the file's place (renamed there, as a sync tool or a
-// restore does, or written over it in place) while the history loads (after the file was read, before its
-// clips are in place) or later: the next write keeps that file aside, byte for byte, says so in one
-// notice and writes the history held. A file that merely vanished, or one left alone, is nobody else's.
+// restore does, or written over it in place, or edited in place with its times put back) while the
+// history loads (after the file was read, before its clips are in place) or later: the next write keeps
+// that file aside, byte for byte, says so in one notice that tells a change in place from a file put in
+// place, and writes the history held. A file that merely vanished, one left alone, and one whose change
+// time alone moved while it holds what Corvane read or wrote (a chmod to the same mode, a second name made
+// by a backup program, an extended attribute set by a sync client) is nobody else's.
 TEST_F(HistoryLoadTest, AFileAnotherProgramPutsInTheHistorysPlaceIsKeptAsideBeforeTheNextWrite) {
     enum class When { duringTheLoad, afterTheLoad, afterAWrite };
-    enum class What { renamedIntoPlace, writtenInPlace, removed, nothing };
+    enum class What {
+        renamedIntoPlace,
+        writtenInPlace,
+        editedInPlaceTimesPutBack,
+        removed,
+        nothing,
+        chmodToTheSameMode,
+        secondNameMade,
+        extendedAttributeSet,
+    };
     struct Case {
         const char* name;
         When when;
         What what;
     };
+    // The extended attributes last: a file system that refuses them skips only what is left.
     const Case cases[] = {
         {"renamed into place during the load", When::duringTheLoad, What::renamedIntoPlace},
         {"renamed into place after the load", When::afterTheLoad, What::renamedIntoPlace},
         {"renamed into place after a write", When::afterAWrite, What::renamedIntoPlace},
         {"written in place during the load", When::duringTheLoad, What::writtenInPlace},
         {"written in place after a write", When::afterAWrite, What::writtenInPlace},
+        {"edited in place, its times put back, after the load", When::afterTheLoad,
+         What::editedInPlaceTimesPutBack},
+        {"edited in place, its times put back, after a write", When::afterAWrite,
+         What::editedInPlaceTimesPutBack},
         {"removed after the load", When::afterTheLoad, What::removed},
         {"left alone", When::afterAWrite, What::nothing},
+        {"a chmod to the same mode after the load", When::afterTheLoad, What::chmodToTheSameMode},
+        {"a chmod to the same mode after a write", When::afterAWrite, What::chmodToTheSameMode},
+        {"a second name made during the load", When::duringTheLoad, What::secondNameMade},
+        {"a second name made after the load", When::afterTheLoad, What::secondNameMade},
+        {"a second name made after a write", When::afterAWrite, What::secondNameMade},
+        {"an extended attribute set after the load", When::afterTheLoad, What::extendedAttributeSet},
+        {"an extended attribute set after a write", When::afterAWrite, What::extendedAttributeSet},
     };
     const auto file = history->clipboardHistoryFileURL();
     const auto folder = file.parent_path();
+    const auto backup = folder.parent_path() / "backup-of-the-history.json";
     const auto keptAside = [&] {
         std::vector<std::filesystem::path> found;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -194,15 +258,26 @@ TEST_F(HistoryLoadTest, AFileAnotherProgramPutsInTheHistorysPlaceIsKeptAsideBefo
                 found.push_back(entry.path());
         return found;
     };
+    // Done again until the file's change time moves (a coarse clock may not see it at once): otherwise
+    // the file would be the very version Corvane knows.
+    const auto untilTheChangeTimeMoves = [&](const std::function<void()>& change) {
+        const auto before = fileStamp(file);
+        ASSERT_TRUE(before);
+        do change();
+        while (!::testing::Test::HasFatalFailure() && !::testing::Test::IsSkipped() &&
+               fileStamp(file)->changedNs == before->changedNs);
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& aside : keptAside()) std::filesystem::remove(aside);
+        std::filesystem::remove(backup);
         ASSERT_TRUE(writeFileAtomically(file, original));
         history = makeHistory();
         // The other program's history, made beside the file and then put in its place.
         const auto theirs = folder / "from-another-machine.json";
         writeHistory(theirs, {textRecord("22222222-0000-4000-8000-000000000001", "their clip", 1.7e9 + 9)});
         const std::string theirBytes = readWholeFile(theirs).value_or("");
+        std::string inPlace;  // what the file holds once acted on
         const auto act = [&] {
             switch (c.what) {
                 case What::renamedIntoPlace:
@@ -213,18 +288,53 @@ TEST_F(HistoryLoadTest, AFileAnotherProgramPutsInTheHistorysPlaceIsKeptAsideBefo
                     out << theirBytes;
                     break;
                 }
+                case What::editedInPlaceTimesPutBack: {
+                    // "old 1" made "OLD 1": the same size, the times put back as `touch -r` does.
+                    const auto at = readWholeFile(file).value_or("").find("old 1");
+                    ASSERT_NE(at, std::string::npos);
+                    untilTheChangeTimeMoves([&] {
+                        struct stat before {};
+                        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+                        const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+                        ASSERT_GE(fd, 0);
+                        ASSERT_EQ(::pwrite(fd, "OLD 1", 5, static_cast<off_t>(at)), 5);
+                        ASSERT_EQ(::close(fd), 0);
+                        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+                        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+                    });
+                    break;
+                }
                 case What::removed:
                     std::filesystem::remove(file);
                     break;
                 case What::nothing:
                     break;
+                case What::chmodToTheSameMode:
+                    untilTheChangeTimeMoves([&] { ASSERT_EQ(::chmod(file.c_str(), 0600), 0); });
+                    break;
+                case What::secondNameMade:
+                    untilTheChangeTimeMoves([&] {
+                        std::filesystem::remove(backup);
+                        std::filesystem::create_hard_link(file, backup);
+                    });
+                    break;
+                case What::extendedAttributeSet:
+                    untilTheChangeTimeMoves([&] {
+                        if (::setxattr(file.c_str(), "user.sync-state", "synced", 6, 0) != 0) {
+                            ASSERT_TRUE(errno == ENOTSUP || errno == EOPNOTSUPP) << std::strerror(errno);
+                            GTEST_SKIP() << "the file system refuses extended attributes of users";
+                        }
+                    });
+                    break;
             }
+            inPlace = readWholeFile(file).value_or("");
         };
 
         history->startLoadingClipboardHistory();
         queue.drain();  // the file is read; its clips are put in place by the main loop
         ASSERT_TRUE(history->isLoading());
         if (c.when == When::duringTheLoad) act();
+        if (::testing::Test::IsSkipped()) return;
         loop.advance(0.01);
         ASSERT_FALSE(history->isLoading());
         if (c.when == When::afterAWrite) {
@@ -232,6 +342,8 @@ TEST_F(HistoryLoadTest, AFileAnotherProgramPutsInTheHistorysPlaceIsKeptAsideBefo
             settle();
         }
         if (c.when != When::duringTheLoad) act();
+        if (::testing::Test::IsSkipped()) return;
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
         std::vector<std::string> logged;
         setLogSink([&](LogStream, std::string_view line) { logged.emplace_back(line); });
@@ -242,15 +354,22 @@ TEST_F(HistoryLoadTest, AFileAnotherProgramPutsInTheHistorysPlaceIsKeptAsideBefo
         std::vector<std::string> written;
         for (const auto& r : recordsIn(file)) written.push_back(r.text);
         EXPECT_EQ(written, texts());
-        const bool theirsInPlace = c.what == What::renamedIntoPlace || c.what == What::writtenInPlace;
+        const bool changedInPlace =
+            c.what == What::writtenInPlace || c.what == What::editedInPlaceTimesPutBack;
+        const bool theirsInPlace = changedInPlace || c.what == What::renamedIntoPlace;
         const auto aside = keptAside();
         const auto notices = std::count_if(logged.begin(), logged.end(), [](const std::string& line) {
             return line.find("notice") != std::string::npos && line.find("kept as") != std::string::npos;
         });
         if (theirsInPlace) {
             ASSERT_EQ(aside.size(), 1u);
-            EXPECT_EQ(readWholeFile(aside[0]), theirBytes);
+            EXPECT_EQ(readWholeFile(aside[0]), inPlace);
             EXPECT_EQ(notices, 1) << ::testing::PrintToString(logged);
+            const std::string said =
+                changedInPlace ? "(another program changed it)" : "(another program put it in place)";
+            EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const std::string& line) {
+                return line.find(said) != std::string::npos;
+            })) << ::testing::PrintToString(logged);
         } else {
             EXPECT_TRUE(aside.empty());
             EXPECT_EQ(notices, 0) << ::testing::PrintToString(logged);

@@ -36,10 +36,13 @@ class InstanceLock {
 
     // Tries, without waiting, to become the one running instance. The data folder's lock decides first:
     // its holder keeps out every instance on that folder, whatever their runtime folders, and without it
-    // no instance runs on that folder (anything but a regular file in its place is moved aside and the
-    // lock made anew, as the data files are). Then the first of lockPaths() whose file can be opened is
-    // locked (a failing one is logged); a holder at any of those counts, so two instances that ended up
-    // at different locations still exclude each other.
+    // no instance runs on that folder (anything in its place that is not a lock file of ours, see
+    // lock_file.h, is moved aside as it is and the lock made anew, as the data files are; another
+    // user's file is left alone and the folder refused). Then the first of lockPaths() whose file can be
+    // opened is locked (a failing one is logged; one of ours that is not a lock is moved aside, another
+    // user's left alone and the next location tried); a holder at any of those counts, so two instances
+    // that ended up at different locations still exclude each other. No file that is not a lock of ours
+    // is ever written or emptied.
     Outcome acquire();
     bool isHeld() const { return fd_ >= 0; }
     // The file this instance locked; empty while it holds none.
@@ -59,8 +62,17 @@ class InstanceLock {
     static std::vector<std::filesystem::path> lockPaths();
 
   private:
+    // openDataFolderLock's answer when another instance holds the data folder's lock.
+    static constexpr int kHeldByAnother = -2;
+    // Opens and locks the data folder's lock file, moving aside what is not one: its descriptor,
+    // kHeldByAnother, or -1 with failure() set.
+    int openDataFolderLock(const std::filesystem::path& dataLock);
     // Locks the first of lockPaths() that can be opened, unless another instance holds any of them.
     Outcome acquireAtSessionLocation();
+    // Opens and locks the lock file at one of lockPaths(), moving aside a file of ours that is not one
+    // and leaving another user's alone: its descriptor, kHeldByAnother, or -1 (logged, with `next` said
+    // after the reason).
+    static int openSessionLock(const std::filesystem::path& path, const std::string& next);
 
     std::function<void()> settleDataFolder_;
     int fd_ = -1;

@@ -10,9 +10,12 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 
 #include <xcb/xcb.h>
 
@@ -26,6 +29,23 @@ constexpr int kHandledSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 int gSignalPipe[2] = {-1, -1};
 struct sigaction gPreviousActions[std::size(kHandledSignals)];
+
+// When the quit was first asked for, on CLOCK_MONOTONIC in nanoseconds; 0 while it was not. Set in the
+// signal handler, where only a lock-free atomic and clock_gettime may be used.
+std::atomic<std::int64_t> gQuitAskedNs{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+
+std::int64_t monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Notes the moment the quit was asked, unless an earlier ask was noted.
+void noteQuitAsked() {
+    std::int64_t none = 0;
+    gQuitAskedNs.compare_exchange_strong(none, monotonicNs());
+}
 
 QtApplication* gInstance = nullptr;
 QtMessageHandler gPreviousMessageHandler = nullptr;
@@ -70,9 +90,11 @@ void messageHandlerWatchingTheDisplay(QtMsgType type, const QMessageLogContext& 
     if (qtDisplayConnectionBroken()) gInstance->leaveAfterDisplayLoss();
 }
 
-// Only async-signal-safe work here: one byte into the pipe; the loop does the rest.
+// Only async-signal-safe work here: the moment noted and one byte into the pipe; the loop does the rest.
 extern "C" void onTerminationSignal(int signal) {
     int savedErrno = errno;
+    // The quit starts here, whatever the main loop is busy with until it reads the pipe.
+    noteQuitAsked();
     unsigned char byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] ssize_t written = ::write(gSignalPipe[1], &byte, 1);
     errno = savedErrno;
@@ -84,6 +106,7 @@ QtApplication::QtApplication(QApplication& app) : app_(app) {
     QApplication::setQuitOnLastWindowClosed(false);
     connect(&app_, &QCoreApplication::aboutToQuit, this, [this] { runWillTerminate(); });
     gInstance = this;
+    gQuitAskedNs.store(0);
     gPreviousMessageHandler = qInstallMessageHandler(messageHandlerWatchingTheDisplay);
 
     if (gSignalPipe[0] < 0 && ::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -133,6 +156,7 @@ void QtApplication::activateIgnoringOtherApps() {
 }
 
 void QtApplication::terminate() {
+    noteQuitAsked();
     if (quitPosted_) return;
     quitPosted_ = true;
     QMetaObject::invokeMethod(
@@ -169,6 +193,12 @@ void QtApplication::leaveAfterDisplayLoss() {
     // threads: the files are written, so the process ends here.
     std::fflush(nullptr);
     std::_Exit(0);
+}
+
+double QtApplication::secondsSinceQuitWasAsked() const {
+    const std::int64_t asked = gQuitAskedNs.load();
+    if (asked == 0) return 0;
+    return static_cast<double>(monotonicNs() - asked) / 1e9;
 }
 
 void QtApplication::setWillTerminateHandler(std::function<void()> handler) {

@@ -35,6 +35,8 @@ class QtApplication : public QObject, public Application {
     void activateIgnoringOtherApps() override;
     // Posts the quit; returns at once.
     void terminate() override;
+    // Counted from the first termination signal's arrival, else from the first terminate().
+    double secondsSinceQuitWasAsked() const override;
     void setWillTerminateHandler(std::function<void()> handler) override;
     std::vector<std::string> arguments() const override;
     std::optional<std::string> environment(const std::string& name) const override;

@@ -16,6 +16,7 @@ class SimApplication : public Application {
     // Runs the will-terminate handler the first time only; every call is counted.
     void terminate() override;
     void setWillTerminateHandler(std::function<void()> handler) override { handler_ = std::move(handler); }
+    double secondsSinceQuitWasAsked() const override { return quitAskedSecondsAgo_; }
     std::vector<std::string> arguments() const override { return arguments_; }
     std::optional<std::string> environment(const std::string& name) const override;
     void beep() override { ++beepCount_; }
@@ -32,6 +33,8 @@ class SimApplication : public Application {
     std::size_t resignActiveObserverCount() const { return resignObservers_.size(); }
 
     void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
+    // What secondsSinceQuitWasAsked() answers: a quit asked while the loop was busy.
+    void setQuitAskedSecondsAgo(double seconds) { quitAskedSecondsAgo_ = seconds; }
     void setEnvironment(const std::string& name, std::optional<std::string> value);
 
     // Every policy set, in order.
@@ -47,6 +50,7 @@ class SimApplication : public Application {
     int activateCount_ = 0;
     int terminateCount_ = 0;
     int beepCount_ = 0;
+    double quitAskedSecondsAgo_ = 0;
     std::function<void()> handler_;
     std::vector<std::string> arguments_{"corvane"};
     std::map<std::string, std::string> environment_;
