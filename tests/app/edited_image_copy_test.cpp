@@ -127,16 +127,19 @@ TEST(EditedImageCopyTest, TheClipboardOffersThePictureAtOnceAndAPasteMeanwhileGe
 TEST(EditedImageCopyTest, AQuickPasteWhileThePictureIsMadePastesThePicture) {
     const Bytes png = editedPng();
     CopyDesk d;
+    std::vector<PasteboardItem> atChord;
+    d.sim.keyEvents.setOnPosted([&](StandardChord chord) {
+        if (chord == StandardChord::paste) atChord = d.sim.pasteboard.items();
+    });
     auto pending = d.copy();
     d.sim.loop.postAfter(1.0, [&] { pending->fulfil(editedImageItem(png)); });
     d.sim.advance(0.1);
     d.road.pasteRoad.hotKeys().handleHotKey(HotKeyId::firstQuickPaste);
     d.sim.advance(4.0);
     EXPECT_EQ(d.sim.keyEvents.posted(), std::vector<StandardChord>{StandardChord::paste});
-    const auto items = d.sim.pasteboard.items();
-    ASSERT_EQ(items.size(), 1u);
-    const SharedBytes* data = items[0].dataForType(PasteboardType::Png);
-    ASSERT_NE(data, nullptr) << "the clipboard at the paste holds " << ::testing::PrintToString(d.lines);
+    ASSERT_EQ(atChord.size(), 1u);
+    const SharedBytes* data = atChord[0].dataForType(PasteboardType::Png);
+    ASSERT_NE(data, nullptr) << "the clip recorded before the picture was pasted";
     EXPECT_EQ(*data, png);
     EXPECT_EQ(d.history(), (std::vector<std::string>{"<image>", "older clip"}));
 }

@@ -335,8 +335,14 @@ TEST_F(ImageEditBeforePasteDesktopTest, ARealSizePhotosCopyIsOfferedAtOnceAndAPa
         return clipboardTargets().find("image/tiff") != std::string::npos;
     };
 
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> gate;
+    std::shared_future<void> released = gate.get_future().share();
+    bool open = true;
+    const auto release = [&] {
+        if (std::exchange(open, false)) gate.set_value();
+    };
+    // However the test ends, the render queue is let go.
+    const std::shared_ptr<void> releasedAtEnd(nullptr, [&](void*) { release(); });
     std::optional<Clock::time_point> copiedAt;
     double peakMiB = 0;
     QTimer::singleShot(0, [&] {
@@ -357,7 +363,12 @@ TEST_F(ImageEditBeforePasteDesktopTest, ARealSizePhotosCopyIsOfferedAtOnceAndAPa
         // Everything the render queue is given from now on waits for the test.
         renderQueue.async([released] { released.wait(); });
         QObject::connect(view->copyButton(), &QPushButton::clicked, [&] { copiedAt = Clock::now(); });
+        QWidget* panel = view->window();
         EXPECT_TRUE(clickAt(centreOf(view->copyButton())));
+        // Held as it is, the render queue makes nothing: an editor that waited for the picture would stay.
+        const bool closed = waitUntil([&] { return !panel->isVisible(); }, std::chrono::seconds(10));
+        EXPECT_TRUE(closed) << "Copy closes the editor without waiting for the picture";
+        if (!closed) release();
     });
     std::optional<PasteOutcome> outcome;
     engine.pasteEntry(PasteClip{Uuid::random(), "", {}, SharedBytes(photo)}, true, false, false,
@@ -365,7 +376,7 @@ TEST_F(ImageEditBeforePasteDesktopTest, ARealSizePhotosCopyIsOfferedAtOnceAndAPa
     ASSERT_TRUE(copiedAt);
     const bool offered = waitUntil(offersEditedPicture);
     const auto offeredAt = Clock::now();
-    if (!offered) release.set_value();
+    if (!offered) release();
     ASSERT_TRUE(offered) << "the clipboard offers the edited picture while it is still made";
     EXPECT_EQ(outcome, PasteOutcome::nothingWritten);
     EXPECT_EQ(copies, 1);
@@ -375,7 +386,7 @@ TEST_F(ImageEditBeforePasteDesktopTest, ARealSizePhotosCopyIsOfferedAtOnceAndAPa
     EXPECT_TRUE(paste.waitForStarted());
     EXPECT_TRUE(testing::waitForEarlierXEvents());
     EXPECT_TRUE(paste.readAllStandardOutput().isEmpty()) << "nothing comes before the edited picture";
-    release.set_value();
+    release();
     EXPECT_TRUE(waitUntil([&] { return paste.state() == QProcess::NotRunning; }));
     const auto pastedAt = Clock::now();
     QImage pasted;
