@@ -229,13 +229,13 @@ void BM_PasteA7000x4500Edit(benchmark::State& state) {
             residentMiB = bench::residentMiB();
         });
         const auto result = editor.presentImageEditBeforePaste(png);
-        if (!pressed || !result) {
+        if (!pressed || !result.pngToPaste) {
             state.SkipWithError("the editor did not paste");
             return;
         }
         pasteMs = millisecondsSince(pressStart);
         const auto writeStart = Clock::now();
-        const PasteboardItem item = editedImageItem(*result);
+        const PasteboardItem item = editedImageItem(*result.pngToPaste);
         benchmark::DoNotOptimize(item);
         const double writeMs = millisecondsSince(writeStart);
         state.SetIterationTime((pasteMs + writeMs) / 1000.0);

@@ -60,7 +60,10 @@ class AppDelegate : public MenuActionTarget,
     // The settings window's logic, made on first use and kept for the life of the process.
     const std::shared_ptr<SettingsRootController>& settingsRootController();
     // The image editor's Copy and our own windows' copies (see CaptureAssembly).
-    void copyEditedImage(const Bytes& pngData) { capture_.copyEditedImage(pngData); }
+    void copyEditedImage(std::shared_ptr<PendingPasteboardItem> edited) {
+        capture_.copyEditedImage(std::move(edited));
+    }
+    void copyEditedImage(Bytes pngData) { capture_.copyEditedImage(std::move(pngData)); }
     void copyOwnItems(const std::vector<PasteboardItem>& items) { capture_.copyOwnItems(items); }
 
     // The assemblies, for the tests of the whole application; the history and the native menu are

@@ -95,23 +95,26 @@ AnalysisText CaptureAssembly::analysisText(const RecentClipboardEntry& entry) {
         entry, imageOCR_, [this](const RecentClipboardEntry& clip) { return history_.storageKey(clip); });
 }
 
-void CaptureAssembly::copyEditedImage(const Bytes& pngData) {
+void CaptureAssembly::copyEditedImage(std::shared_ptr<PendingPasteboardItem> edited) {
     // A copy made just before, not read yet, is recorded first: the write replaces it. The monitor
     // calls back only while it lives, and this assembly owns it.
-    pasteboardMonitor_.beforeOwnWrite(nullptr, [this, item = editedImageItem(pngData)] {
-        auto written = pasteboardMonitor_.io().writeClipToPasteboard({item}, "");
+    pasteboardMonitor_.beforeOwnWrite(nullptr, [this, edited] {
+        auto written = pasteboard_.writePendingItem(edited);
         if (!written) {
             logError(logAreas::pasteboard, "the edited image is not copied: " + written.whyNot());
             return;
         }
         // Recorded as written, under the write's own count: a program that took the clipboard straight
         // back is read as a copy of its own.
-        if (auto count = written.changeCount()) {
-            pasteboardMonitor_.captureOwnWrite(*count, {item}, false);
-        } else {
-            pasteboardMonitor_.captureClipboard(false);
-        }
+        pasteboardMonitor_.captureOwnWriteOnceMade(written.changeCount().value_or(pasteboard_.changeCount()),
+                                                   edited);
     });
+}
+
+void CaptureAssembly::copyEditedImage(Bytes pngData) {
+    auto made = std::make_shared<PendingPasteboardItem>(editedImageTypes());
+    made->fulfil(editedImageItem(std::move(pngData)));
+    copyEditedImage(std::move(made));
 }
 
 void CaptureAssembly::copyOwnItems(const std::vector<PasteboardItem>& items) {

@@ -66,8 +66,11 @@ class CaptureAssembly {
     AnalysisText analysisText(const RecentClipboardEntry& entry);
 
     // The image editor's Copy: the edited image goes onto the clipboard (PNG with its TIFF form) and
-    // is captured at once as a new clip, not as our own write.
-    void copyEditedImage(const Bytes& pngData);
+    // is captured as a new clip, not as our own write. The clipboard offers it at once, while `edited` is
+    // still being made; it is captured once made.
+    void copyEditedImage(std::shared_ptr<PendingPasteboardItem> edited);
+    // The same for an edited image made already.
+    void copyEditedImage(Bytes pngData);
     // Copies made by our own windows (an achievement's shared text or badge): written to the clipboard
     // and marked as our own write, so they are not recorded as new clips.
     void copyOwnItems(const std::vector<PasteboardItem>& items);

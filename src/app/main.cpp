@@ -277,7 +277,9 @@ int main(int argc, char** argv) {
     delegate = std::make_shared<AppDelegate>(appPortsFrom<OptionalPorts::required>(desktop));
     // Copy in the image editor records the edited image as a clip, through the delegate's poll.
     desktop.imageEditBeforePaste.setCopyEditedImage(
-        [&delegate](const Bytes& png) { delegate->copyEditedImage(png); });
+        [&delegate](std::shared_ptr<PendingPasteboardItem> edited) {
+            delegate->copyEditedImage(std::move(edited));
+        });
     // Achievements: the celebration windows, and what the achievements page takes from the application.
     // Shared text and badges are our own clipboard writes, never recorded as clips.
     // The badge's save dialog has no parent: never the celebration panel, which stays on top.

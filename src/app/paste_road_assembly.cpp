@@ -278,6 +278,8 @@ NewestCopyPaste::CopyState PasteRoadAssembly::newestCopyState(std::int64_t count
             return {Copy::inCheck, {}};
         case Read::recorded:
             return {Copy::recorded, {}};
+        case Read::beingMade:
+            return {Copy::beingMade, {}};
         case Read::notKept:
             break;
     }
@@ -302,8 +304,8 @@ void PasteRoadAssembly::pasteEntry(const RecentClipboardEntry& entry, bool withE
     // plain pastes take the row as it is.
     using Copy = NewestCopyPaste::Copy;
     const Copy present = newestCopyState(ports_.pasteboard.settledChangeCount()).copy;
-    const bool newerOnItsWay =
-        present == Copy::unread || present == Copy::reading || present == Copy::inCheck;
+    const bool newerOnItsWay = present == Copy::unread || present == Copy::reading ||
+                               present == Copy::inCheck || present == Copy::beingMade;
     if (withEdit || plainText || history.empty() || history.front().id != entry.id || !newerOnItsWay)
         return pasteClip(entry, withEdit, keepClipboard, plainText, std::move(done));
     chooseNewest([this, alive = liveness_.weak(), keepClipboard,

@@ -322,6 +322,11 @@ void PasteboardMonitor::beforeOwnWrite(const PasteboardSnapshot* readAlready, st
 
 void PasteboardMonitor::captureOwnWrite(std::int64_t changeCount, std::vector<PasteboardItem> items,
                                         bool force) {
+    recordOwnWrite(changeCount, std::move(items), force, sourceNow());
+}
+
+void PasteboardMonitor::recordOwnWrite(std::int64_t changeCount, std::vector<PasteboardItem> items,
+                                       bool force, Source source) {
     rememberOwnWrite(changeCount);
     if (pasteboard_.changeCount() == changeCount) {
         pasteboardChangeCount_ = changeCount;
@@ -330,7 +335,43 @@ void PasteboardMonitor::captureOwnWrite(std::int64_t changeCount, std::vector<Pa
     PasteboardSnapshot written;
     written.changeCount = changeCount;
     written.items = std::move(items);
-    queueStep(changeCount, true, std::move(written), sourceNow(), force);
+    queueStep(changeCount, true, std::move(written), std::move(source), force);
+}
+
+void PasteboardMonitor::captureOwnWriteOnceMade(std::int64_t changeCount,
+                                                std::shared_ptr<PendingPasteboardItem> item) {
+    Source source = sourceNow();
+    if (item->isFulfilled()) {
+        if (auto made = item->item())
+            recordOwnWrite(changeCount, {std::move(*made)}, false, std::move(source));
+        return;
+    }
+    // Ours from now on: neither a step nor a read made ahead takes it for a copy while it is made.
+    markPasteboardChangeIgnored(changeCount);
+    ownWritesBeingMade_.insert(changeCount);
+    // Fulfilled on the thread that makes it: recorded on the main loop.
+    item->whenFulfilled([this, alive = liveness_.weak(), loop = &loop_, changeCount, item,
+                         source = std::move(source)]() mutable {
+        loop->post([this, alive, changeCount, item, source = std::move(source)]() mutable {
+            if (alive.expired()) return;
+            ownWritesBeingMade_.erase(changeCount);
+            auto made = item->item();
+            if (!made) {
+                logError(logAreas::pasteboard, "the data of change " + std::to_string(changeCount) +
+                                                   " could not be made: the clipboard offers nothing, and "
+                                                   "nothing is captured");
+                return;
+            }
+            if (logShows(LogLevel::debug, logAreas::pasteboard))
+                logDebug(logAreas::pasteboard, "change " + std::to_string(changeCount) + ": its data made " +
+                                                   std::to_string(static_cast<long long>(
+                                                       loop_.now().secondsSince(source.adoptedAt) * 1000)) +
+                                                   " ms after it was written");
+            // Copies made meanwhile were recorded first: it goes below them, as written when it was.
+            if (pasteboard_.changeCount() != changeCount) source.endedBeside = true;
+            recordOwnWrite(changeCount, {std::move(*made)}, false, std::move(source));
+        });
+    });
 }
 
 void PasteboardMonitor::scheduleBesideStep() {
@@ -763,6 +804,7 @@ bool PasteboardMonitor::isUnadoptedCopy(std::int64_t changeCount) const {
 }
 
 PasteboardMonitor::CopyReadState PasteboardMonitor::copyRead(std::int64_t changeCount) const {
+    if (ownWritesBeingMade_.count(changeCount) > 0) return {CopyRead::beingMade, {}};
     if (isOwnWrite(changeCount)) return {CopyRead::notACopy, {}};
     if (pictureChecks_.contains(changeCount)) return {CopyRead::inCheck, {}};
     if (besideSources_.count(changeCount) > 0) return {CopyRead::beside, {}};

@@ -29,6 +29,7 @@
 #include "clips/clip_model.h"
 #include "platform/main_loop.h"
 #include "platform/pasteboard.h"
+#include "platform/pending_pasteboard_item.h"
 #include "platform/workspace.h"
 #include "smartfolders/smart_plugin_registry.h"
 
@@ -109,6 +110,13 @@ class PasteboardMonitor {
     // clipboard holds it): what was written, never what the clipboard holds by the time it is read.
     // `force` is handed to the translation.
     void captureOwnWrite(std::int64_t changeCount, std::vector<PasteboardItem> items, bool force);
+    // The same for our own write of an item whose data was still being made (Pasteboard::
+    // writePendingItem): the change is ours from now on and never read as a copy, and its read counts as
+    // under way (copyRead) until the item is fulfilled; then it is recorded as captureOwnWrite
+    // records it, from the application in front at the write, and below the copies made since. An item
+    // that could not be made is named in the log and recorded as nothing. copyRead tells it as beingMade
+    // meanwhile.
+    void captureOwnWriteOnceMade(std::int64_t changeCount, std::shared_ptr<PendingPasteboardItem> item);
     // Ends every read of the pasteboard in progress and fails the later ones, for the quit: no owner
     // still sending holds up the capture queue, which the quit waits for.
     void endReads();
@@ -167,6 +175,9 @@ class PasteboardMonitor {
         // Read and not kept (secret, neither text nor a picture that decodes, past a cap), or its read
         // was given up: `why` says which, in words fit for a log line.
         notKept,
+        // Our own write of an item whose data is still being made (captureOwnWriteOnceMade): recorded
+        // once made.
+        beingMade,
     };
     struct CopyReadState {
         CopyRead read = CopyRead::notACopy;
@@ -233,6 +244,9 @@ class PasteboardMonitor {
     void collectReadsAhead(std::int64_t changeCount);
     // Our own writes, kept after the poll has adopted them, so that a read made ahead of one is known.
     void rememberOwnWrite(std::int64_t changeCount);
+    // captureOwnWrite from where the write was made.
+    void recordOwnWrite(std::int64_t changeCount, std::vector<PasteboardItem> items, bool force,
+                        Source source);
     // Hands the reads going on beside newer ones their next step on the capture queue.
     void scheduleBesideStep();
     // For the quit: the reads going on beside newer copies are fed until `end`, and recorded as they end.
@@ -296,6 +310,8 @@ class PasteboardMonitor {
     std::set<std::int64_t> replacedByOwnWrite_;
     // The highest kReadsAheadKept of our own writes' counts.
     std::set<std::int64_t> ownWriteCounts_;
+    // Our own writes whose items are still being made.
+    std::set<std::int64_t> ownWritesBeingMade_;
     // The count adopted when capture was suppressed last: only later changes are the window's.
     std::int64_t suppressAdoptedCount_ = 0;
     Date suppressClipboardCaptureFrom_ = Date::distantPast();

@@ -10,6 +10,7 @@
 #include "editors/image_edit_limits.h"
 #include "editors/image_output.h"
 #include "editors/image_renderer.h"
+#include "paste/edited_image_item.h"
 #include "texts/catalogue.h"
 
 namespace corvane {
@@ -83,17 +84,17 @@ void alertCannotEdit(Alerts& alerts, const std::optional<Size>& oversized) {
 
 }  // namespace
 
-std::optional<Bytes> ImageEditBeforePaste::presentImageEditBeforePaste(ByteView clipData) {
+EditedImage ImageEditBeforePaste::presentImageEditBeforePaste(ByteView clipData) {
     // Only the header is read here: data that is no image, or an image past the limits, opens no editor.
     const Announced announced = announce(clipData);
     const QSize size = announced.size;
     if (!announced.readable) {
         alertCannotEdit(ports_.alerts, std::nullopt);
-        return std::nullopt;
+        return {};
     }
     if (size.isValid() && !ImageEditLimits::fits(size.width(), size.height())) {
         alertCannotEdit(ports_.alerts, Size{size.width(), size.height()});
-        return std::nullopt;
+        return {};
     }
 
     ports_.application.activateIgnoringOtherApps();
@@ -102,11 +103,13 @@ std::optional<Bytes> ImageEditBeforePaste::presentImageEditBeforePaste(ByteView 
     // says that it works until the picture is there.
     auto state = std::make_shared<ImageEditBeforePasteState>(size, ports_.defaults);
     const std::weak_ptr<ModalPanel> weak = panel;
-    // Paste and Copy render and encode before the run ends: a failure keeps the panel open with every
-    // choice as it was, and the data that ends the run is the data that is pasted or copied. A large
-    // picture takes seconds, so that work runs on the render queue while the editor shows that it works
-    // and keeps handling events; only its result comes back to the main loop.
+    // Paste renders and encodes before the run ends: a failure keeps the panel open with every choice as
+    // it was, and the data that ends the run is the data that is pasted. A large picture takes seconds,
+    // so that work runs on the render queue while the editor shows that it works and keeps handling
+    // events; only its result comes back to the main loop.
     auto produced = std::make_shared<std::optional<Bytes>>();
+    // Copy's picture, being made on the render queue once Copy has ended the run.
+    auto copied = std::make_shared<std::shared_ptr<PendingPasteboardItem>>();
     // Whether this run is still going: a result that comes after Cancel ended it is dropped.
     auto running = std::make_shared<bool>(true);
     // Set when the picture turned out not to decode (holding its size when that was past the limits):
@@ -133,52 +136,71 @@ std::optional<Bytes> ImageEditBeforePaste::presentImageEditBeforePaste(ByteView 
         });
     });
 
-    const auto finishWith = [weak, weakState, produced, running, &views, &queue, &loop](int code) {
-        return [weak, weakState, produced, running, &views, &queue, &loop, code] {
-            auto strong = weakState.lock();
-            if (!strong || strong->isLoading() || strong->isWorking()) return;
-            strong->setWorking(true);
-            // Copies for the worker: the source is never changed, and the choices are those of now.
-            QImage source = strong->sourceImage();
-            ImageEditOptions options = strong->options();
-            queue.async([weak, weakState, produced, running, &views, &loop, code, source = std::move(source),
-                         options] {
-                const ImageRenderResult rendered = renderEditedImage(source, options);
-                auto data = std::make_shared<std::optional<Bytes>>(rendered.ok() ? pngData(rendered.image)
-                                                                                 : std::nullopt);
-                loop.post([weak, weakState, produced, running, &views, code, data] {
-                    auto state = weakState.lock();
-                    auto shown = weak.lock();
-                    if (!state || !*running || !shown || !shown->isVisible()) return;
-                    state->setWorking(false);
-                    if (!*data) {
-                        views.beep();
-                        return;
-                    }
-                    *produced = std::move(*data);
-                    stopEditPanel(weak, code);
-                });
+    const auto paste = [weak, weakState, produced, running, &views, &queue, &loop] {
+        auto strong = weakState.lock();
+        if (!strong || strong->isLoading() || strong->isWorking()) return;
+        strong->setWorking(true);
+        // Copies for the worker: the source is never changed, and the choices are those of now.
+        QImage source = strong->sourceImage();
+        ImageEditOptions options = strong->options();
+        queue.async([weak, weakState, produced, running, &views, &loop, source = std::move(source), options] {
+            const ImageRenderResult rendered = renderEditedImage(source, options);
+            auto data = std::make_shared<std::optional<Bytes>>(rendered.ok() ? pngData(rendered.image)
+                                                                             : std::nullopt);
+            loop.post([weak, weakState, produced, running, &views, data] {
+                auto state = weakState.lock();
+                auto shown = weak.lock();
+                if (!state || !*running || !shown || !shown->isVisible()) return;
+                state->setWorking(false);
+                if (!*data) {
+                    views.beep();
+                    return;
+                }
+                *produced = std::move(*data);
+                stopEditPanel(weak, EditPanelResponse::paste);
             });
-        };
+        });
     };
-    ImageEditorActions actions{.onPaste = finishWith(EditPanelResponse::paste),
-                               .onCopy = finishWith(EditPanelResponse::copy),
-                               .onCancel = [weak] { stopEditPanel(weak, EditPanelResponse::cancel); }};
+    // Copy puts the picture on the clipboard as the editor closes, before it is made: a paste right
+    // after gets the edited picture once it is encoded, never what the clipboard held before. Only a
+    // choice that cannot be rendered at all is known before the render, and keeps the panel open.
+    const auto copy = [weak, weakState, copied, &views, &queue] {
+        auto strong = weakState.lock();
+        if (!strong || strong->isLoading() || strong->isWorking()) return;
+        const QImage& source = strong->sourceImage();
+        if (std::holds_alternative<ImageRenderError>(
+                planImageRender(source.width(), source.height(), strong->options()))) {
+            views.beep();
+            return;
+        }
+        auto item = std::make_shared<PendingPasteboardItem>(editedImageTypes());
+        queue.async([item, source, options = strong->options()] {
+            const ImageRenderResult rendered = renderEditedImage(source, options);
+            auto data = rendered.ok() ? pngData(rendered.image) : std::nullopt;
+            item->fulfil(data ? std::optional(editedImageItem(std::move(*data))) : std::nullopt);
+        });
+        *copied = std::move(item);
+        stopEditPanel(weak, EditPanelResponse::copy);
+    };
+    ImageEditorActions actions{.onPaste = paste, .onCopy = copy, .onCancel = [weak] {
+                                   stopEditPanel(weak, EditPanelResponse::cancel);
+                               }};
     ports_.views.installImageEditor(*panel, state, std::move(actions), {GridColumn{}, GridColumn{}});
     const int response = runEditPanelModally(panel, ports_.monitors, ports_.loop);
     *running = false;
     if (*unreadable) {
         alertCannotEdit(ports_.alerts, **unreadable);
-        return std::nullopt;
+        return {};
     }
-    if ((response != EditPanelResponse::paste && response != EditPanelResponse::copy) || !*produced)
-        return std::nullopt;
+    if (response == EditPanelResponse::copy && *copied) {
+        state->savePreferences();
+        if (!copyEditedImage_) return {};
+        copyEditedImage_(std::move(*copied));
+        return {std::nullopt, true};
+    }
+    if (response != EditPanelResponse::paste || !*produced) return {};
     state->savePreferences();
-    if (response == EditPanelResponse::copy) {
-        if (copyEditedImage_) copyEditedImage_(**produced);
-        return std::nullopt;
-    }
-    return std::move(*produced);
+    return {std::move(*produced), false};
 }
 
 }  // namespace corvane

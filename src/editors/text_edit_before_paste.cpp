@@ -19,8 +19,8 @@ std::optional<EditedText> TextEditBeforePaste::presentEditBeforePastePanel(const
     return state->pasteResult();
 }
 
-std::optional<Bytes> TextEditBeforePaste::presentImageEditBeforePaste(ByteView pngData) {
-    if (!ports_.imageEditor) return std::nullopt;
+EditedImage TextEditBeforePaste::presentImageEditBeforePaste(ByteView pngData) {
+    if (!ports_.imageEditor) return {};
     return ports_.imageEditor->presentImageEditBeforePaste(pngData);
 }
 

@@ -32,7 +32,7 @@ class TextEditBeforePaste : public EditBeforePaste {
     // for any other response.
     std::optional<EditedText> presentEditBeforePastePanel(const std::string& text,
                                                           bool supportsRichPaste) override;
-    std::optional<Bytes> presentImageEditBeforePaste(ByteView pngData) override;
+    EditedImage presentImageEditBeforePaste(ByteView pngData) override;
 
   private:
     Ports ports_;

@@ -14,6 +14,13 @@ struct EditedText {
     bool pasteAsPlainText = false;
 };
 
+// How the image editor closed: with the edited image as PNG data to paste (Paste), or with nothing to
+// paste, and then whether its Copy put the edited picture on the clipboard.
+struct EditedImage {
+    std::optional<Bytes> pngToPaste;
+    bool copied = false;
+};
+
 class EditBeforePaste {
   public:
     virtual ~EditBeforePaste() = default;
@@ -21,8 +28,9 @@ class EditBeforePaste {
     // pasting with the clip's formatting.
     virtual std::optional<EditedText> presentEditBeforePastePanel(const std::string& text,
                                                                   bool supportsRichPaste) = 0;
-    // The edited image as PNG data; nothing on Cancel, Escape or the editor's own Copy.
-    virtual std::optional<Bytes> presentImageEditBeforePaste(ByteView pngData) = 0;
+    // The edited image as PNG data to paste; nothing on Cancel, Escape or the editor's own Copy, which
+    // says that it copied.
+    virtual EditedImage presentImageEditBeforePaste(ByteView pngData) = 0;
 };
 
 // For a core started without the editors (the entry point gives it the real ones): the text comes
@@ -33,7 +41,7 @@ class StandInEditBeforePaste : public EditBeforePaste {
     std::optional<EditedText> presentEditBeforePastePanel(const std::string& text, bool) override {
         return EditedText{text, false};
     }
-    std::optional<Bytes> presentImageEditBeforePaste(ByteView) override { return std::nullopt; }
+    EditedImage presentImageEditBeforePaste(ByteView) override { return {}; }
 };
 
 }  // namespace corvane

@@ -31,15 +31,19 @@ std::optional<Bytes> tiffFormOfPNG(ByteView pngData) {
     return Bytes(encoded.begin(), encoded.end());
 }
 
-PasteboardItem editedImageItem(const Bytes& pngData) {
+PasteboardItem editedImageItem(Bytes pngData) {
     PasteboardItem item;
-    SharedBytes png(pngData);
+    SharedBytes png(std::move(pngData));
     item.payloadByType.emplace_back(PasteboardType::Png, png);
     // Decoding a large picture and writing it as TIFF takes seconds, and few readers ask for TIFF: it is
     // made when one does. Data that is no PNG promises none.
     if (ImageLimits::readPngHeader(png.bytes()))
         item.promisedByType.push_back({PasteboardType::Tiff, [png] { return tiffFormOfPNG(png.bytes()); }});
     return item;
+}
+
+std::vector<std::string> editedImageTypes() {
+    return {PasteboardType::Png, PasteboardType::Tiff};
 }
 
 }  // namespace corvane

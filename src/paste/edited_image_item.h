@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/bytes.h"
 #include "platform/pasteboard.h"
@@ -13,6 +15,9 @@ namespace corvane {
 // The TIFF form of PNG data; nothing when the data does not decode or no TIFF can be written.
 std::optional<Bytes> tiffFormOfPNG(ByteView pngData);
 
-PasteboardItem editedImageItem(const Bytes& pngData);
+PasteboardItem editedImageItem(Bytes pngData);
+
+// The types an edited image's item offers, as the clipboard lists them before its data is made.
+std::vector<std::string> editedImageTypes();
 
 }  // namespace corvane

@@ -61,6 +61,7 @@ void NewestCopyPaste::look(const std::shared_ptr<Wait>& wait) {
         case Copy::unread:
         case Copy::reading:
         case Copy::beside:
+        case Copy::beingMade:
             break;
     }
     const Date now = loop_.now();
@@ -84,6 +85,8 @@ void NewestCopyPaste::look(const std::shared_ptr<Wait>& wait) {
             return finish(wait, Paste::nothing, true);
         }
     }
+    // Made by us, not sent by an owner: no silence to count.
+    if (state.copy == Copy::beingMade) wait->lastPieceAt = now;
     if (hooks_.bytesReceived) {
         const auto bytes = hooks_.bytesReceived(key);
         if (bytes != wait->bytes) {
@@ -123,7 +126,8 @@ void NewestCopyPaste::finish(const std::shared_ptr<Wait>& wait, Paste paste, boo
     if (!then) return;
     const bool arriving = stillArriving && [&] {
         const Copy copy = stateOf(wait->changeCount).copy;
-        return copy == Copy::unread || copy == Copy::reading || copy == Copy::beside;
+        return copy == Copy::unread || copy == Copy::reading || copy == Copy::beside ||
+               copy == Copy::beingMade;
     }();
     then(Choice{paste, wait->changeCount, loop_.now(), arriving});
 }

@@ -35,6 +35,9 @@ class NewestCopyPaste {
         inCheck,   // read and accepted, its picture being checked: pasted from that read
         recorded,
         notKept,  // secret, over a cap, neither text nor a picture that decodes, or its read was given up
+        // our own write whose data is still being made (the image editor's Copy): waited for until made,
+        // as nobody else sends it
+        beingMade,
     };
     struct CopyState {
         Copy copy = Copy::notACopy;

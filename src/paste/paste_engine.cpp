@@ -46,8 +46,10 @@ void PasteEngine::pasteEntry(const PasteClip& entry, bool withEdit, bool keepCli
         if (plainText) return nothing("an image has no plain text");
         if (withEdit) {
             auto edited = ports_.editor.presentImageEditBeforePaste(*entry.imagePNGData);
-            if (!edited) return nothing("the image editor was closed without a paste");
-            return pasteEditedImage(*edited, keepClipboard, std::move(done));
+            if (edited.copied)
+                return nothing("the image editor's Copy put the edited picture on the clipboard");
+            if (!edited.pngToPaste) return nothing("the image editor was closed without a paste");
+            return pasteEditedImage(*edited.pngToPaste, keepClipboard, std::move(done));
         }
     } else if (withEdit) {
         const bool rich = !entry.payloadItems.empty();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 #include "base/shared_bytes.h"
 
 namespace corvane {
+
+class PendingPasteboardItem;
 
 // Pasteboard type identifiers as the system stores them.
 namespace PasteboardType {
@@ -242,6 +245,16 @@ class Pasteboard {
     [[nodiscard]] virtual PasteboardWriteResult writeItems(const std::vector<PasteboardItem>& items) = 0;
     // Replaces the content with a plain string, kept in the text's own buffer.
     [[nodiscard]] virtual PasteboardWriteResult writeString(const SharedText& text) = 0;
+    // Replaces the content with an item whose data is still being made: its types are offered at once,
+    // and a reader that asks for one meanwhile is answered once `item` is fulfilled (another client's
+    // paste waits for it; our own reads wait within their deadlines). Fulfilled, it is the content as
+    // writeItems would have left it, under the same change; fulfilled with nothing, its types are
+    // refused. A pasteboard that cannot offer data before it has it refuses the write.
+    [[nodiscard]] virtual PasteboardWriteResult writePendingItem(
+        std::shared_ptr<PendingPasteboardItem> item) {
+        (void)item;
+        return PasteboardWriteResult::refused("this clipboard cannot offer data before it is made");
+    }
 
     // A running count of the data requests of other clients that our own content has served (lists of
     // types and timestamps not counted): a rise tells that a paste target has fetched it. Nothing when

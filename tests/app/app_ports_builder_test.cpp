@@ -26,7 +26,7 @@ struct NoEditBeforePaste : EditBeforePaste {
     std::optional<EditedText> presentEditBeforePastePanel(const std::string&, bool) override {
         return std::nullopt;
     }
-    std::optional<Bytes> presentImageEditBeforePaste(ByteView) override { return std::nullopt; }
+    EditedImage presentImageEditBeforePaste(ByteView) override { return {}; }
 };
 
 // The simulated application's set with every optional port it leaves out added but the folder watcher.

@@ -10,6 +10,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <chrono>
+#include <future>
 #include <string>
 
 #include "../capture/png_bytes.h"
@@ -21,7 +25,6 @@
 #include "editors/views/image_preview_pane.h"
 #include "editors/views/qt_editor_views.h"
 #include "helper_window.h"
-#include "paste/edited_image_item.h"
 #include "paste/paste_engine.h"
 #include "platform/desktop/ewmh_workspace.h"
 #include "platform/desktop/qt_event_monitors.h"
@@ -35,6 +38,7 @@
 #include "platform/sim/sim_alerts.h"
 #include "platform/sim/sim_application.h"
 #include "platform/sim/sim_user_defaults.h"
+#include "process_stats.h"
 #include "qt_app_fixture.h"
 #include "qt_ui_test_support.h"
 #include "tool_runs.h"
@@ -84,8 +88,8 @@ class ImageEditBeforePasteDesktopTest : public ::testing::Test {
         testing::ensureQApplication();
         // The size fields write numbers the locale's way; this test reads them in English.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        imageEditor.setCopyEditedImage([this](const Bytes& png) {
-            EXPECT_TRUE(io.writeClipToPasteboard({editedImageItem(png)}, ""));
+        imageEditor.setCopyEditedImage([this](std::shared_ptr<PendingPasteboardItem> edited) {
+            EXPECT_TRUE(pasteboard.writePendingItem(std::move(edited)));
             ++copies;
         });
     }
@@ -281,17 +285,124 @@ TEST_F(ImageEditBeforePasteDesktopTest, APictureInsideTheCapsOpensAndOnePastThem
         });
         QtModalPanel::stopInnermostModal(-1001);
     });
-    EXPECT_FALSE(imageEditor.presentImageEditBeforePaste(testing_png::plainPng(8000, 5000)));
+    EXPECT_FALSE(imageEditor.presentImageEditBeforePaste(testing_png::plainPng(8000, 5000)).pngToPaste);
     EXPECT_TRUE(shown) << "the editor shows the 8000 × 5000 picture";
     EXPECT_TRUE(alerts.requests().empty());
 
     const Bytes declared = testing_png::pngDeclaring(20000, 20000);
     ASSERT_LT(declared.size(), 1000u);
-    EXPECT_FALSE(imageEditor.presentImageEditBeforePaste(declared));
+    EXPECT_FALSE(imageEditor.presentImageEditBeforePaste(declared).pngToPaste);
     ASSERT_EQ(alerts.requests().size(), 1u);
     const std::string message = alerts.requests()[0].informativeText;
     EXPECT_NE(message.find("20000 × 20000"), std::string::npos) << message;
     EXPECT_NE(message.find("16384"), std::string::npos) << message;
+}
+
+// A photo as a camera gives it: 4000 × 3000 at 16 bits a channel, smooth colour with grain in it, so that
+// PNG cannot shrink it much.
+Bytes realSizePhoto() {
+    QImage photo(4000, 3000, QImage::Format_RGBX64);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* line = reinterpret_cast<quint16*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 22) - 512;
+            line[4 * x + 0] = quint16(std::clamp(x * 16 + grain, 0, 65535));
+            line[4 * x + 1] = quint16(std::clamp(y * 21 + grain, 0, 65535));
+            line[4 * x + 2] = quint16(std::clamp((x + y) * 9 - grain, 0, 65535));
+            line[4 * x + 3] = 65535;
+        }
+    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "PNG");
+    return Bytes(data.begin(), data.end());
+}
+
+// Copy of a real-size photo, turned and made grey, while the render queue is held as a busy machine
+// holds it: the clipboard offers the edited picture's types as the editor closes, and a paste asked for
+// right after waits for the picture and gets it, never the photo the clipboard held before.
+TEST_F(ImageEditBeforePasteDesktopTest, ARealSizePhotosCopyIsOfferedAtOnceAndAPasteRightAfterGetsTheEdit) {
+    using Clock = std::chrono::steady_clock;
+    const Bytes photo = realSizePhoto();
+    runForBytes("xclip", {"-selection", "clipboard", "-t", "image/png", "-i"},
+                QByteArray(reinterpret_cast<const char*>(photo.data()), qsizetype(photo.size())));
+    ASSERT_TRUE(waitUntil([] { return clipboardTargets().find("image/png") != std::string::npos; }));
+    ASSERT_EQ(clipboardTargets().find("image/tiff"), std::string::npos) << "the photo is offered as PNG only";
+    const auto offersEditedPicture = [] {
+        return clipboardTargets().find("image/tiff") != std::string::npos;
+    };
+
+    std::promise<void> gate;
+    std::shared_future<void> released = gate.get_future().share();
+    bool open = true;
+    const auto release = [&] {
+        if (std::exchange(open, false)) gate.set_value();
+    };
+    // However the test ends, the render queue is let go.
+    const std::shared_ptr<void> releasedAtEnd(nullptr, [&](void*) { release(); });
+    std::optional<Clock::time_point> copiedAt;
+    double peakMiB = 0;
+    QTimer::singleShot(0, [&] {
+        ImageEditBeforePasteAccessoryView* view = nullptr;
+        const bool ready = waitUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* panel = qobject_cast<QtModalPanel*>(top); panel && panel->isActiveWindow())
+                    view = panel->findChild<ImageEditBeforePasteAccessoryView*>();
+            return view && !view->state()->isLoading() && view->options()->isEnabled();
+        });
+        EXPECT_TRUE(ready) << "the editor shows the photo";
+        if (!ready) return QtModalPanel::stopInnermostModal(-1001);
+        view->options()->rotateButton()->click();
+        view->options()->effectSegment(ImageEditEffect::mono)->click();
+        EXPECT_TRUE(waitUntil([&] { return view->preview()->badgeText() == "3000 × 4000"; }))
+            << view->preview()->badgeText().toStdString();
+        peakMiB = testing::peakResidentMiB(getpid());
+        // Everything the render queue is given from now on waits for the test.
+        renderQueue.async([released] { released.wait(); });
+        QObject::connect(view->copyButton(), &QPushButton::clicked, [&] { copiedAt = Clock::now(); });
+        QWidget* panel = view->window();
+        EXPECT_TRUE(clickAt(centreOf(view->copyButton())));
+        // Held as it is, the render queue makes nothing: an editor that waited for the picture would stay.
+        const bool closed = waitUntil([&] { return !panel->isVisible(); }, std::chrono::seconds(10));
+        EXPECT_TRUE(closed) << "Copy closes the editor without waiting for the picture";
+        if (!closed) release();
+    });
+    std::optional<PasteOutcome> outcome;
+    engine.pasteEntry(PasteClip{Uuid::random(), "", {}, SharedBytes(photo)}, true, false, false,
+                      [&](PasteOutcome o) { outcome = o; });
+    ASSERT_TRUE(copiedAt);
+    const bool offered = waitUntil(offersEditedPicture);
+    const auto offeredAt = Clock::now();
+    if (!offered) release();
+    ASSERT_TRUE(offered) << "the clipboard offers the edited picture while it is still made";
+    EXPECT_EQ(outcome, PasteOutcome::nothingWritten);
+    EXPECT_EQ(copies, 1);
+
+    QProcess paste;
+    paste.start("xclip", {"-o", "-selection", "clipboard", "-t", "image/png"});
+    EXPECT_TRUE(paste.waitForStarted());
+    EXPECT_TRUE(testing::waitForEarlierXEvents());
+    EXPECT_TRUE(paste.readAllStandardOutput().isEmpty()) << "nothing comes before the edited picture";
+    release();
+    EXPECT_TRUE(waitUntil([&] { return paste.state() == QProcess::NotRunning; }));
+    const auto pastedAt = Clock::now();
+    QImage pasted;
+    ASSERT_TRUE(pasted.loadFromData(paste.readAllStandardOutput(), "PNG"));
+    EXPECT_EQ(pasted.size(), QSize(3000, 4000)) << "turned";
+    EXPECT_TRUE(pasted.isGrayscale()) << "grey";
+    peakMiB = std::max(peakMiB, testing::peakResidentMiB(getpid()));
+
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+    };
+    // A runaway bound only: the claim is expected within 0.3 s of the click.
+    EXPECT_LT(ms(offeredAt - *copiedAt), 3000);
+    RecordProperty("copyToOfferedMs", std::to_string(ms(offeredAt - *copiedAt)));
+    RecordProperty("releaseToPastedMs", std::to_string(ms(pastedAt - offeredAt)));
+    RecordProperty("peakResidentMiB", std::to_string(static_cast<int>(peakMiB)));
 }
 
 }  // namespace

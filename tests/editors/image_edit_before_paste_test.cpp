@@ -35,7 +35,7 @@ Bytes encode(const QImage& image, const char* format = "PNG") {
     return Bytes(data.begin(), data.end());
 }
 
-QImage decodePNG(const Bytes& data) {
+QImage decodePNG(ByteView data) {
     QImage image;
     image.loadFromData(data.data(), int(data.size()), "PNG");
     return image;
@@ -69,15 +69,22 @@ class RecordingImageViews : public EditorViews {
 class ImageEditBeforePasteTest : public ::testing::Test {
   public:
     ImageEditBeforePasteTest() {
-        editor.setCopyEditedImage([this](const Bytes& data) { copied.push_back(data); });
+        editor.setCopyEditedImage([this](std::shared_ptr<PendingPasteboardItem> item) {
+            EXPECT_TRUE(panels.lastPanel() == nullptr || !panels.lastPanel()->isVisible())
+                << "the editor has closed";
+            copied.push_back(std::move(item));
+        });
     }
-    // Opens the editor on `png` and plays `user` once the picture has been read on the render queue.
+    // Opens the editor on `png` and plays `user` once the picture has been read on the render queue;
+    // the PNG to paste (`lastCopied` tells whether Copy copied instead).
     std::optional<Bytes> present(const Bytes& png, std::function<void(SimModalPanel&)> user) {
         panels.user = [this, user = std::move(user)](SimModalPanel& panel) {
             readPicture();
             user(panel);
         };
-        return editor.presentImageEditBeforePaste(png);
+        EditedImage edited = editor.presentImageEditBeforePaste(png);
+        lastCopied = edited.copied;
+        return std::move(edited.pngToPaste);
     }
     void readPicture() {
         renderQueue.drain();
@@ -93,7 +100,8 @@ class ImageEditBeforePasteTest : public ::testing::Test {
     SimUserDefaults defaults;
     SimAlerts alerts;
     ImageEditBeforePaste editor{{application, panels, monitors, loop, views, defaults, alerts, renderQueue}};
-    std::vector<Bytes> copied;
+    std::vector<std::shared_ptr<PendingPasteboardItem>> copied;
+    bool lastCopied = false;
 
     // Presses Paste or Copy and lets the render queue and then the main loop do their part.
     void pressAndWait(const std::function<void()>& action) {
@@ -127,15 +135,32 @@ TEST_F(ImageEditBeforePasteTest, PasteAnswersTheEditedPNGAndStoresTheChoices) {
     EXPECT_FALSE(panels.lastPanel());
 }
 
-TEST_F(ImageEditBeforePasteTest, CopyHandsTheDataToTheCopierAndAnswersNothing) {
-    const auto result = present(pngOf(40, 30), [&](SimModalPanel&) {
+// Copy closes the editor at once and hands the copier the picture while it is still made: the clipboard
+// can offer it from then on. The render queue makes it afterwards, PNG with its TIFF form.
+TEST_F(ImageEditBeforePasteTest, CopyClosesAtOnceAndHandsTheCopierThePictureBeforeItIsMade) {
+    const auto result = present(pngOf(40, 30), [&](SimModalPanel& panel) {
         views.state->setSizePreset(ImageEditSizePreset::half);
-        pressAndWait(views.actions.onCopy);
+        views.actions.onCopy();
+        EXPECT_EQ(panel.stopCodes(), std::vector<int>{EditPanelResponse::copy})
+            << "nothing waits for the render";
+        EXPECT_EQ(renderQueue.pendingCount(), 1u);
     });
     EXPECT_FALSE(result);
-    ASSERT_EQ(copied.size(), 1u);
-    EXPECT_EQ(decodePNG(copied.front()).size(), QSize(20, 15));
+    EXPECT_TRUE(lastCopied);
     EXPECT_EQ(defaults.integerForKey("imageEditor.sizePreset"), rawValue(ImageEditSizePreset::half));
+    ASSERT_EQ(copied.size(), 1u);
+    const auto& item = copied.front();
+    EXPECT_EQ(item->types(), (std::vector<std::string>{PasteboardType::Png, PasteboardType::Tiff}));
+    EXPECT_FALSE(item->isFulfilled());
+
+    EXPECT_EQ(renderQueue.drain(), 1u);
+    ASSERT_TRUE(item->item());
+    const PasteboardItem made = *item->item();
+    ASSERT_EQ(made.payloadByType.size(), 1u);
+    EXPECT_EQ(made.payloadByType[0].first, PasteboardType::Png);
+    EXPECT_EQ(decodePNG(made.payloadByType[0].second.bytes()).size(), QSize(20, 15));
+    ASSERT_EQ(made.promisedByType.size(), 1u);
+    EXPECT_EQ(made.promisedByType[0].type, PasteboardType::Tiff);
 }
 
 TEST_F(ImageEditBeforePasteTest, CancelEscapeAndAnOutsideClickStoreNothing) {
@@ -262,7 +287,7 @@ TEST_F(ImageEditBeforePasteTest, TheEditorOpensAtOnceAndTakesThePictureWhenItIsR
         EXPECT_TRUE(panel.stopCodes().empty());
         pressAndWait(views.actions.onPaste);
     };
-    const auto pasted = editor.presentImageEditBeforePaste(pngOf(400, 300));
+    const auto pasted = editor.presentImageEditBeforePaste(pngOf(400, 300)).pngToPaste;
     ASSERT_TRUE(pasted);
     EXPECT_EQ(decodePNG(*pasted).size(), QSize(400, 300));
 
@@ -273,7 +298,7 @@ TEST_F(ImageEditBeforePasteTest, TheEditorOpensAtOnceAndTakesThePictureWhenItIsR
         readPicture();
         EXPECT_EQ(panel.stopCodes(), std::vector<int>{EditPanelResponse::cancel});
     };
-    EXPECT_FALSE(editor.presentImageEditBeforePaste(pngOf(400, 300)));
+    EXPECT_FALSE(editor.presentImageEditBeforePaste(pngOf(400, 300)).pngToPaste);
     views.state.reset();
     EXPECT_TRUE(cancelled.expired()) << "nothing holds the cancelled run's state";
 }
@@ -288,7 +313,7 @@ TEST_F(ImageEditBeforePasteTest, APictureThatDoesNotDecodeClosesTheEditorWithThe
         readPicture();
         EXPECT_EQ(panel.stopCodes(), std::vector<int>{EditPanelResponse::cancel});
     };
-    EXPECT_FALSE(editor.presentImageEditBeforePaste(cut));
+    EXPECT_FALSE(editor.presentImageEditBeforePaste(cut).pngToPaste);
     EXPECT_EQ(panels.madeCount(), 1);
     ASSERT_EQ(alerts.requests().size(), 1u);
     EXPECT_EQ(alerts.requests().back().informativeText,

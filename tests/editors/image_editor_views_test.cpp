@@ -284,7 +284,7 @@ class ImageEditorPanelTest : public ImageEditorViewsTest {
             // Whatever the played user did, the run ends (a cancel once it has ended is ignored).
             QtModalPanel::stopInnermostModal(-1001);
         });
-        return editor.presentImageEditBeforePaste(pngOf(400, 300));
+        return editor.presentImageEditBeforePaste(pngOf(400, 300)).pngToPaste;
     }
     // To the focused control, else to the panel (an offscreen panel need not take the focus).
     void sendKey(QWidget& view, int key) {

@@ -132,7 +132,7 @@ TEST_F(TextEditBeforePasteTest, AClickOutsideWithinHalfASecondKeepsTheEditorOpen
 }
 
 TEST_F(TextEditBeforePasteTest, WithoutAnImageEditorAnImageAnswersAsACancel) {
-    EXPECT_FALSE(editor.presentImageEditBeforePaste(Bytes{1, 2, 3}));
+    EXPECT_FALSE(editor.presentImageEditBeforePaste(Bytes{1, 2, 3}).pngToPaste);
     EXPECT_EQ(panels.madeCount(), 0);
 }
 

@@ -674,10 +674,19 @@ TEST_F(PasteFixture, APasteThatWritesNothingSaysWhy) {
     PasteClip image{Uuid::random(), "", {}, SharedBytes(bytesFromString("\x89PNG"))};
     engine.pasteEntry(image, false, false, true);
     engine.pasteText("", false, false);
+    // The image editor closed by Cancel, then by its Copy, which put the picture on the clipboard.
+    engine.pasteEntry(image, true, false, false);
+    editor.imageCopied = true;
+    engine.pasteEntry(image, true, false, false);
     setLogSink(nullptr);
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "[Corvane Paste] notice: nothing pasted: an image has no plain text\n",
-                         "[Corvane Paste] notice: nothing pasted: the text is empty\n"}));
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            "[Corvane Paste] notice: nothing pasted: an image has no plain text\n",
+            "[Corvane Paste] notice: nothing pasted: the text is empty\n",
+            "[Corvane Paste] notice: nothing pasted: the image editor was closed without a paste\n",
+            "[Corvane Paste] notice: nothing pasted: the image editor's Copy put the edited picture on the "
+            "clipboard\n"}));
     EXPECT_TRUE(keyEvents.posted().empty());
 }
 

@@ -21,14 +21,16 @@ class ScriptedEditBeforePaste : public EditBeforePaste {
         textCalls.push_back({text, supportsRichPaste});
         return textAnswer;
     }
-    std::optional<Bytes> presentImageEditBeforePaste(ByteView pngData) override {
+    EditedImage presentImageEditBeforePaste(ByteView pngData) override {
         imageCalls.emplace_back(pngData.begin(), pngData.end());
-        return imageAnswer;
+        return {imageAnswer, imageCopied};
     }
 
     // What the editors answer (nothing = the user cancels).
     std::optional<EditedText> textAnswer;
     std::optional<Bytes> imageAnswer;
+    // The image editor's Copy put the picture on the clipboard (with no answer).
+    bool imageCopied = false;
     std::vector<TextCall> textCalls;
     std::vector<Bytes> imageCalls;
 };

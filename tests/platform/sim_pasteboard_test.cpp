@@ -1,6 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/pending_pasteboard_item.h"
 #include "platform/sim/sim_pasteboard.h"
 
 namespace corvane {
@@ -127,6 +134,77 @@ TEST(SimPasteboardTest, ConcealedLastsUntilTheNextChange) {
     EXPECT_TRUE(pasteboard.isConcealed());
     pasteboard.simulateCopyString("plain");
     EXPECT_FALSE(pasteboard.isConcealed());
+}
+
+// An item whose data is still being made: its types are offered at once, a request meanwhile waits, and
+// what ends the wait decides its answer.
+TEST(SimPasteboardTest, APendingItemIsOfferedAtOnceAndARequestWaitsForItsData) {
+    struct Case {
+        const char* name;
+        std::function<void(SimPasteboard&, PendingPasteboardItem&)> meanwhile;
+        std::optional<std::string> answer;  // what the waiting request gets
+        std::vector<std::string> offeredAfter;
+    };
+    const auto made = item({{PasteboardType::Png, "edited"}});
+    const Case cases[] = {
+        {"made",
+         [&](SimPasteboard&, PendingPasteboardItem& pending) { pending.fulfil(made); },
+         "edited",
+         {PasteboardType::Png}},
+        {"could not be made",
+         [](SimPasteboard&, PendingPasteboardItem& pending) { pending.fulfil(std::nullopt); },
+         std::nullopt,
+         {}},
+        {"another copy first",
+         [&](SimPasteboard& pasteboard, PendingPasteboardItem& pending) {
+             pasteboard.simulateCopyString("newer");
+             pending.fulfil(made);
+         },
+         std::nullopt,
+         {PasteboardType::String}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimPasteboard pasteboard(100);
+        pasteboard.simulateCopyString("before");
+        auto pending = std::make_shared<PendingPasteboardItem>(
+            std::vector<std::string>{PasteboardType::Png, PasteboardType::Tiff});
+        const auto written = pasteboard.writePendingItem(pending);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written.changeCount(), 102);
+        ASSERT_EQ(pasteboard.writes().size(), 1u);
+        EXPECT_EQ(pasteboard.writes()[0].kind, Write::Kind::pending);
+        EXPECT_THAT(pasteboard.offeredTypes(), ElementsAre(PasteboardType::Png, PasteboardType::Tiff));
+        const auto meanwhile = pasteboard.snapshot(SnapshotDeadlines::within(std::chrono::milliseconds(100)));
+        ASSERT_TRUE(meanwhile);
+        EXPECT_EQ(meanwhile->lateType, PasteboardType::Png) << "nothing of the copy before";
+        EXPECT_TRUE(meanwhile->items.empty());
+
+        std::vector<std::optional<std::string>> answers;
+        pasteboard.requestData(PasteboardType::Png, [&](std::optional<SharedBytes> data) {
+            answers.push_back(data ? std::optional(std::string(stringViewOfBytes(data->bytes())))
+                                   : std::nullopt);
+        });
+        pasteboard.requestData(PasteboardType::Html, [&](std::optional<SharedBytes> data) {
+            EXPECT_FALSE(data) << "a type it does not offer is refused at once";
+        });
+        EXPECT_TRUE(answers.empty()) << "the request waits";
+        c.meanwhile(pasteboard, *pending);
+        EXPECT_THAT(answers, ElementsAre(c.answer));
+        EXPECT_EQ(pasteboard.offeredTypes(), c.offeredAfter);
+        EXPECT_EQ(pasteboard.servedDataRequestCount(), c.answer ? 1u : 0u);
+    }
+}
+
+TEST(SimPasteboardTest, AMadeItemIsTheContentUnderTheChangeItsWriteMade) {
+    SimPasteboard pasteboard(7);
+    auto pending = std::make_shared<PendingPasteboardItem>(std::vector<std::string>{PasteboardType::String});
+    ASSERT_TRUE(pasteboard.writePendingItem(pending));
+    EXPECT_FALSE(pasteboard.string());
+    pending->fulfil(item({{PasteboardType::String, "made"}}));
+    EXPECT_EQ(pasteboard.changeCount(), 8);
+    EXPECT_EQ(pasteboard.string(), "made");
+    EXPECT_EQ(pasteboard.items(), std::vector<PasteboardItem>{item({{PasteboardType::String, "made"}})});
 }
 
 }  // namespace

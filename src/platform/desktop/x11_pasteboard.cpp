@@ -25,6 +25,9 @@ std::chrono::milliseconds untilDeadline(Clock::time_point deadline) {
                     std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()));
 }
 
+// How often a read of our own data still being made looks whether the quit has ended it.
+constexpr auto kOwnDataLook = std::chrono::milliseconds(50);
+
 // STRING is Latin-1 by definition, though many owners put UTF-8 into it; only the former is converted.
 std::string utf8FromStringTarget(std::string bytes) {
     if (isValidUtf8(bytes)) return bytes;
@@ -65,16 +68,50 @@ bool isMarkedSecret(const std::vector<std::pair<std::string, SharedBytes>>& pair
     return false;
 }
 
+// The data of `type` in a fulfilled item: given, or made from its promise; nothing when it did not come.
+std::optional<SharedBytes> dataOfFulfilled(const PendingPasteboardItem& pending, const std::string& type) {
+    auto item = pending.item();
+    if (!item) return std::nullopt;
+    if (const SharedBytes* data = item->dataForType(type)) return *data;
+    for (const auto& promise : item->promisedByType) {
+        if (promise.type != type || !promise.make) continue;
+        auto made = promise.make();
+        if (!made) return std::nullopt;
+        return SharedBytes(std::move(*made));
+    }
+    return std::nullopt;
+}
+
+// The targets that serve `pairs` and `promised`, or, with `pending`, the types of an item still being
+// made, each answered from that item once it is fulfilled.
 std::vector<X11SelectionOwner::Target> targetsToServe(
     const std::vector<std::pair<std::string, SharedBytes>>& pairs,
-    const std::vector<PromisedPasteboardData>& promised) {
+    const std::vector<PromisedPasteboardData>& promised,
+    const std::shared_ptr<PendingPasteboardItem>& pending = nullptr) {
     std::vector<X11SelectionOwner::Target> targets;
     auto add = [&](const std::string& name, const std::string& replyType, std::optional<SharedBytes> data,
-                   std::function<std::optional<SharedBytes>()> promise = nullptr) {
+                   std::function<std::optional<SharedBytes>()> promise = nullptr,
+                   std::shared_ptr<PendingPasteboardItem> awaits = nullptr) {
         bool present =
             std::any_of(targets.begin(), targets.end(), [&](const auto& t) { return t.name == name; });
-        if (!present) targets.push_back({name, replyType, std::move(data), std::move(promise)});
+        if (!present)
+            targets.push_back({name, replyType, std::move(data), std::move(promise), std::move(awaits)});
     };
+    if (pending) {
+        for (const auto& type : pending->types()) {
+            auto fromItem = [pending, type] { return dataOfFulfilled(*pending, type); };
+            if (type == PasteboardType::String) {
+                for (const auto& alias : plainTextSelectionTargets())
+                    add(alias, alias == SelectionTarget::Text ? SelectionTarget::Utf8String : "",
+                        std::nullopt, fromItem, pending);
+                continue;
+            }
+            std::string target = selectionTargetForPasteboardType(type);
+            if (!target.empty() && !isSelectionProtocolTarget(target))
+                add(target, "", std::nullopt, fromItem, pending);
+        }
+        return targets;
+    }
     for (const auto& [type, data] : pairs) {
         if (type == PasteboardType::String) {
             // TEXT lets the owner pick the encoding; ours is always UTF-8.
@@ -417,6 +454,7 @@ bool X11Pasteboard::takeOverKeptCopy(unsigned long claimedAt) {
     }
     // The claim's own notice is ours and so never counted.
     ownPairs_ = std::move(kept.pairs);
+    ownPending_.reset();
     return true;
 }
 
@@ -430,16 +468,17 @@ void X11Pasteboard::keepCopyWhenOwnerLeaves(std::int64_t changeCount, std::vecto
     absorbOwnerChanges(false);
 }
 
-PasteboardWriteResult X11Pasteboard::publish(Pairs pairs,
-                                             const std::vector<PromisedPasteboardData>& promised) {
+PasteboardWriteResult X11Pasteboard::publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised,
+                                             std::shared_ptr<PendingPasteboardItem> pending) {
     if (!isConnected()) return PasteboardWriteResult::refused("there is no connection to the X server");
     // Our own content is served anyway; once another copy replaces it, that copy is kept in turn.
     keptCopy_.reset();
-    auto targets = targetsToServe(pairs, promised);
+    auto targets = targetsToServe(pairs, promised, pending);
     // Count every change made before ours first, so that none of them is counted after our write.
     absorbOwnerChanges(true);
     if (auto claimed = owner_->own(std::move(targets)); !claimed) return claimed;
     ownPairs_ = std::move(pairs);
+    ownPending_ = std::move(pending);
     const std::int64_t written = ++changeCount_;
     // The owner's thread has had the server confirm the claim, so after one more round trip the
     // notification of it is queued here; taking it now means it can never be counted again later. A
@@ -486,6 +525,7 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
     reader_->takeOwnerChanges(true);
     PasteboardSnapshot snap;
     Window ownerWindow = None;
+    std::shared_ptr<PendingPasteboardItem> ownPending;
     {
         std::lock_guard lock(mutex_);
         // With a round trip, every change the server made before this read is in the count it carries.
@@ -499,13 +539,28 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
             if (auto answer = answerFromLook(reading)) return answer;
         ownerWindow = changes_->owner();
         if (ownerWindow != None && ownerWindow == owner_->window()) {
-            // Our own content answers from memory, by the same rules.
-            snap.concealed = isMarkedSecret(ownPairs_);
-            bool withContent = reading == Reading::content || reading == Reading::plainText ||
-                               (reading == Reading::snapshot && !snap.concealed);
-            if (withContent && !ownPairs_.empty()) snap.items.push_back(PasteboardItem{ownPairs_});
+            // Our own content answers from memory, by the same rules; data still being made is waited for.
+            if (!ownPending_ || ownPending_->isFulfilled()) return ownContent(std::move(snap), reading);
+            ownPending = ownPending_;
+        }
+    }
+    if (ownPending) {
+        // Nothing is asked of another client: other reads go on meanwhile. A quit ends the wait as it
+        // ends a read of another client's copy.
+        readLock.unlock();
+        bool came = false;
+        while (!came && Clock::now() < deadlines.transfer && !reader_->isCancelled())
+            came = ownPending->waitUntil(std::min(deadlines.transfer, Clock::now() + kOwnDataLook));
+        if (!came && reader_->isCancelled()) return std::nullopt;
+        std::lock_guard lock(mutex_);
+        absorbOwnerChanges(true);
+        if (changeCount_ != snap.changeCount) {
+            snap.ownerChanged = true;
             return snap;
         }
+        if (came) return ownContent(std::move(snap), reading);
+        if (!ownPending->types().empty()) snap.lateType = ownPending->types().front();
+        return snap;
     }
     if (ownerWindow == None) return snap;
     reader_->beginRead(ownerWindow, deadlines.mayContinueBeside && reading == Reading::snapshot);
@@ -546,6 +601,19 @@ std::optional<PasteboardSnapshot> X11Pasteboard::read(ReadDeadlines deadlines, R
         }
     }
     return result;
+}
+
+PasteboardSnapshot X11Pasteboard::ownContent(PasteboardSnapshot snap, Reading reading) const {
+    Pairs pairs = ownPairs_;
+    if (ownPending_) {
+        auto item = ownPending_->item();
+        pairs = item ? item->payloadByType : Pairs{};
+    }
+    snap.concealed = isMarkedSecret(pairs);
+    bool withContent = reading == Reading::content || reading == Reading::plainText ||
+                       (reading == Reading::snapshot && !snap.concealed);
+    if (withContent && !pairs.empty()) snap.items.push_back(PasteboardItem{std::move(pairs)});
+    return snap;
 }
 
 std::optional<PasteboardSnapshot> X11Pasteboard::answerFromLook(Reading reading) {
@@ -764,6 +832,12 @@ PasteboardWriteResult X11Pasteboard::writeItems(const std::vector<PasteboardItem
         for (const auto& promise : item.promisedByType) promised.push_back(promise);
     std::lock_guard lock(mutex_);
     return publish(pairsOf(items), promised);
+}
+
+PasteboardWriteResult X11Pasteboard::writePendingItem(std::shared_ptr<PendingPasteboardItem> item) {
+    if (!item) return PasteboardWriteResult::refused("there is no item to write");
+    std::lock_guard lock(mutex_);
+    return publish({}, {}, std::move(item));
 }
 
 PasteboardWriteResult X11Pasteboard::writeString(const SharedText& text) {

@@ -19,6 +19,7 @@
 #include "platform/desktop/x11_content_looks.h"
 #include "platform/main_loop.h"
 #include "platform/pasteboard.h"
+#include "platform/pending_pasteboard_item.h"
 
 namespace corvane {
 
@@ -77,6 +78,8 @@ class X11Pasteboard : public Pasteboard {
     std::int64_t clearContents() override;
     PasteboardWriteResult writeItems(const std::vector<PasteboardItem>& items) override;
     PasteboardWriteResult writeString(const SharedText& text) override;
+    // Other clients' requests for its types wait on the serving thread, which goes on answering the rest.
+    PasteboardWriteResult writePendingItem(std::shared_ptr<PendingPasteboardItem> item) override;
     bool setChangeAnnouncementHandler(std::function<void()> handler) override;
     // Called on the watcher's thread (or the thread that looks at the content after a copy input); true
     // while the watcher runs (set the announcement handler first).
@@ -139,7 +142,10 @@ class X11Pasteboard : public Pasteboard {
     void readBaseline();
     ReadDeadlines lookDeadlines() const;
 
-    PasteboardWriteResult publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised = {});
+    PasteboardWriteResult publish(Pairs pairs, const std::vector<PromisedPasteboardData>& promised = {},
+                                  std::shared_ptr<PendingPasteboardItem> pending = nullptr);
+    // Our own content as a read of `reading` gives it, into `snap` (under mutex_).
+    PasteboardSnapshot ownContent(PasteboardSnapshot snap, Reading reading) const;
     void absorbOwnerChanges(bool roundTrip);
     // Claims the clipboard with the kept copy, unless another client claimed it after `claimedAt` (the
     // server time of the claim whose owner left); false when it is not claimed.
@@ -186,8 +192,10 @@ class X11Pasteboard : public Pasteboard {
     std::optional<KeptCopy> keptCopy_;
     // Owner changes still to come from the server that our own writes caused.
     int pendingOwnClaims_ = 0;
-    // What we last wrote, answered from memory while we own the selection.
+    // What we last wrote, answered from memory while we own the selection; with an item still being made,
+    // that item's data once it has come.
     Pairs ownPairs_;
+    std::shared_ptr<PendingPasteboardItem> ownPending_;
     // What the looks compare with, and the look's reads given to a change's readers (under mutex_).
     LookedContent looked_;
     // Reads waiting for the reader: a look gives way to them while they have a look's read to take.

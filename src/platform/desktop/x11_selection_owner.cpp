@@ -28,8 +28,9 @@ X11SelectionOwner::X11SelectionOwner() {
     // Leave room for the request header; anything larger goes in pieces of this size.
     pieceSize_ = x_.maxRequestBytes() - 1024;
     XFlush(x_.display());
-    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd_ < 0) return;
+    waker_ = std::make_shared<Waker>();
+    waker_->fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (waker_->fd < 0) return;
     thread_ = std::thread([this] { run(); });
 }
 
@@ -45,7 +46,15 @@ X11SelectionOwner::~X11SelectionOwner() {
     for (auto& command : commands_) command->done.set_value("the clipboard's owner was shut down");
     if (window_ != None) XDestroyWindow(x_.display(), window_);
     if (x_.isOpen()) XFlush(x_.display());
-    if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+X11SelectionOwner::Waker::~Waker() {
+    if (fd >= 0) close(fd);
+}
+
+void X11SelectionOwner::Waker::wake() const {
+    std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = write(fd, &one, sizeof one);
 }
 
 PasteboardWriteResult X11SelectionOwner::own(std::vector<Target> targets,
@@ -83,8 +92,7 @@ PasteboardWriteResult X11SelectionOwner::own(std::vector<Target> targets,
 }
 
 void X11SelectionOwner::wake() {
-    std::uint64_t one = 1;
-    [[maybe_unused]] ssize_t written = write(wakeFd_, &one, sizeof one);
+    waker_->wake();
 }
 
 void X11SelectionOwner::run() {
@@ -97,6 +105,7 @@ void X11SelectionOwner::run() {
             commands.swap(commands_);
         }
         for (auto& command : commands) takeOwnership(*command);
+        answerWaitingRequests();
         // XPending flushes and reads whatever has arrived; handling an event can queue more.
         while (XPending(display) > 0) {
             XEvent event;
@@ -106,13 +115,13 @@ void X11SelectionOwner::run() {
         dropStalledTransfers();
         XFlush(display);
 
-        pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {waker_->fd, POLLIN, 0}};
         int timeout = transfers_.empty() ? -1 : 1000;
         if (poll(fds, 2, timeout) < 0 && errno != EINTR) return;
         if ((fds[0].revents & (POLLERR | POLLHUP)) != 0) return;
         if ((fds[1].revents & POLLIN) != 0) {
             std::uint64_t count;
-            [[maybe_unused]] ssize_t got = read(wakeFd_, &count, sizeof count);
+            [[maybe_unused]] ssize_t got = read(waker_->fd, &count, sizeof count);
         }
     }
 }
@@ -144,14 +153,22 @@ void X11SelectionOwner::takeOwnership(Command& command) {
     if (XGetSelectionOwner(display, clipboard_) != window_) {
         owned_ = false;
         content_.clear();
+        refuseWaitingRequests();
         command.done.set_value("the X server kept another client as the clipboard's owner");
         return;
     }
     content_.clear();
+    refuseWaitingRequests();
     for (auto& target : command.targets) {
         Atom name = x_.atom(target.name);
         Atom replyType = target.replyType.empty() ? name : x_.atom(target.replyType);
-        content_.push_back({name, replyType, std::move(target.data), std::move(target.promise)});
+        // A request that waits for the item is answered once this thread wakes after it is fulfilled.
+        if (target.awaits)
+            target.awaits->whenFulfilled([waker = std::weak_ptr<const Waker>(waker_)] {
+                if (auto strong = waker.lock()) strong->wake();
+            });
+        content_.push_back(
+            {name, replyType, std::move(target.data), std::move(target.promise), std::move(target.awaits)});
     }
     owned_ = true;
     ownedAt_ = *now;
@@ -169,6 +186,7 @@ void X11SelectionOwner::handle(const XEvent& event) {
                 XGetSelectionOwner(x_.display(), clipboard_) != window_) {
                 owned_ = false;
                 content_.clear();
+                refuseWaitingRequests();
             }
             break;
         case PropertyNotify:
@@ -192,6 +210,11 @@ void X11SelectionOwner::answerRequest(const XSelectionRequestEvent& request) {
     // Clients from before ICCCM 2.0 leave the property out and expect the target's name to be used.
     Atom property = request.property != None ? request.property : request.target;
     bool current = request.time == CurrentTime || request.time >= ownedAt_;
+    if (owned_ && request.selection == clipboard_ && current && awaitsData(request.target)) {
+        // Answered once the data has come; the requestor waits for its notification meanwhile.
+        waiting_.push_back(request);
+        return;
+    }
     if (owned_ && request.selection == clipboard_ && current) {
         if (request.target == multiple_) {
             if (request.property != None && answerMultiple(request.requestor, request.property))
@@ -200,6 +223,45 @@ void X11SelectionOwner::answerRequest(const XSelectionRequestEvent& request) {
             notify.property = property;
         }
     }
+    XSendEvent(x_.display(), request.requestor, False, NoEventMask, &reply);
+    XFlush(x_.display());
+}
+
+bool X11SelectionOwner::awaitsData(Atom target) const {
+    const auto waits = [](const ServedTarget& served) {
+        return !served.data && served.promise && served.awaits && !served.awaits->isFulfilled();
+    };
+    // MULTIPLE names its targets in a property; it waits whole while any data of the content is to come.
+    if (target == multiple_) return std::any_of(content_.begin(), content_.end(), waits);
+    auto served = std::find_if(content_.begin(), content_.end(),
+                               [&](const ServedTarget& t) { return t.name == target; });
+    return served != content_.end() && waits(*served);
+}
+
+void X11SelectionOwner::answerWaitingRequests() {
+    if (waiting_.empty()) return;
+    std::vector<XSelectionRequestEvent> waiting;
+    waiting.swap(waiting_);
+    // A request whose data is still to come goes back to the list.
+    for (const auto& request : waiting) answerRequest(request);
+}
+
+void X11SelectionOwner::refuseWaitingRequests() {
+    std::vector<XSelectionRequestEvent> waiting;
+    waiting.swap(waiting_);
+    for (const auto& request : waiting) refuse(request);
+}
+
+void X11SelectionOwner::refuse(const XSelectionRequestEvent& request) {
+    XEvent reply{};
+    XSelectionEvent& notify = reply.xselection;
+    notify.type = SelectionNotify;
+    notify.display = x_.display();
+    notify.requestor = request.requestor;
+    notify.selection = request.selection;
+    notify.target = request.target;
+    notify.time = request.time;
+    notify.property = None;
     XSendEvent(x_.display(), request.requestor, False, NoEventMask, &reply);
     XFlush(x_.display());
 }

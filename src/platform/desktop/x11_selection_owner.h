@@ -21,6 +21,7 @@
 #include "base/shared_bytes.h"
 #include "platform/desktop/x11_private_connection.h"
 #include "platform/pasteboard.h"
+#include "platform/pending_pasteboard_item.h"
 
 namespace corvane {
 
@@ -32,6 +33,9 @@ class X11SelectionOwner {
         std::optional<SharedBytes> data;
         // Without data: makes it when a requestor first asks, on the serving thread.
         std::function<std::optional<SharedBytes>()> promise;
+        // With a promise: the item it makes the data from, still being made. A request meanwhile waits
+        // (TARGETS and TIMESTAMP do not) and is answered once the item is fulfilled.
+        std::shared_ptr<PendingPasteboardItem> awaits;
     };
 
     X11SelectionOwner();
@@ -71,6 +75,13 @@ class X11SelectionOwner {
         Atom replyType = None;
         std::optional<SharedBytes> data;
         std::function<std::optional<SharedBytes>()> promise;
+        std::shared_ptr<PendingPasteboardItem> awaits;
+    };
+    // Wakes the serving thread; shared with the items it waits for, which may outlive this owner.
+    struct Waker {
+        int fd = -1;
+        ~Waker();
+        void wake() const;
     };
     struct Transfer {
         Window requestor = None;
@@ -86,6 +97,13 @@ class X11SelectionOwner {
     void takeOwnership(Command& command);
     void handle(const XEvent& event);
     void answerRequest(const XSelectionRequestEvent& request);
+    // Whether a request for `target` waits for an item still being made.
+    bool awaitsData(Atom target) const;
+    // Answers the requests that waited for data that has come since.
+    void answerWaitingRequests();
+    // The content is replaced or lost: the requests that waited for it are refused.
+    void refuseWaitingRequests();
+    void refuse(const XSelectionRequestEvent& request);
     bool answerTarget(Window requestor, Atom property, Atom target, bool allowIncremental);
     bool answerMultiple(Window requestor, Atom property);
     void sendNextPiece(const XPropertyEvent& event);
@@ -100,7 +118,7 @@ class X11SelectionOwner {
     Atom multiple_ = None;
     Atom incr_ = None;
     std::size_t pieceSize_ = 0;
-    int wakeFd_ = -1;
+    std::shared_ptr<Waker> waker_;
 
     std::mutex mutex_;
     std::deque<std::shared_ptr<Command>> commands_;
@@ -114,6 +132,8 @@ class X11SelectionOwner {
     Time ownedAt_ = CurrentTime;
     std::vector<ServedTarget> content_;
     std::vector<Transfer> transfers_;
+    // Requests for data still being made, in the order they came.
+    std::vector<XSelectionRequestEvent> waiting_;
 };
 
 }  // namespace corvane

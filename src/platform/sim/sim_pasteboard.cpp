@@ -1,5 +1,6 @@
 #include "platform/sim/sim_pasteboard.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace corvane {
@@ -14,12 +15,14 @@ PasteboardItem stringItem(const SharedText& text) {
 }  // namespace
 
 std::optional<std::string> SimPasteboard::string() {
+    settlePending();
     for (const auto& item : items_)
         if (const SharedBytes* data = item.dataForType(PasteboardType::String)) return stringFromBytes(*data);
     return std::nullopt;
 }
 
 bool SimPasteboard::isConcealed() {
+    settlePending();
     if (concealed_) return true;
     for (const auto& item : items_)
         if (item.dataForType(PasteboardType::Concealed)) return true;
@@ -27,7 +30,8 @@ bool SimPasteboard::isConcealed() {
 }
 
 void SimPasteboard::record(Write::Kind kind) {
-    writes_.push_back({kind, items_, changeCount_});
+    writes_.push_back(
+        {kind, items_, pending_ ? pending_->types() : std::vector<std::string>{}, changeCount_});
     announce();
     if (afterEachWrite_) afterEachWrite_();
 }
@@ -51,6 +55,7 @@ std::optional<std::string> SimPasteboard::refusal() {
 
 std::int64_t SimPasteboard::clearContents() {
     if (refusal()) return changeCount_;
+    dropPending();
     items_.clear();
     concealed_ = false;
     ++changeCount_;
@@ -69,6 +74,7 @@ void SimPasteboard::keepPromises() {
 
 PasteboardWriteResult SimPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     if (auto why = refusal()) return PasteboardWriteResult::refused(std::move(*why));
+    dropPending();
     items_ = items;
     concealed_ = false;
     const auto written = ++changeCount_;
@@ -78,11 +84,82 @@ PasteboardWriteResult SimPasteboard::writeItems(const std::vector<PasteboardItem
 
 PasteboardWriteResult SimPasteboard::writeString(const SharedText& text) {
     if (auto why = refusal()) return PasteboardWriteResult::refused(std::move(*why));
+    dropPending();
     items_ = {stringItem(text)};
     concealed_ = false;
     const auto written = ++changeCount_;
     record(Write::Kind::string);
     return PasteboardWriteResult::written(written);
+}
+
+PasteboardWriteResult SimPasteboard::writePendingItem(std::shared_ptr<PendingPasteboardItem> item) {
+    if (!item) return PasteboardWriteResult::refused("there is no item to write");
+    if (auto why = refusal()) return PasteboardWriteResult::refused(std::move(*why));
+    dropPending();
+    items_.clear();
+    concealed_ = false;
+    pending_ = std::move(item);
+    const auto written = ++changeCount_;
+    // Requests waiting for it are answered on the thread that fulfils it: in tests, the one that plays
+    // the queue that makes it.
+    pending_->whenFulfilled([this, alive = liveness_.weak()] {
+        if (!alive.expired()) answerWaitingRequests();
+    });
+    record(Write::Kind::pending);
+    return PasteboardWriteResult::written(written);
+}
+
+void SimPasteboard::settlePending() {
+    if (!pending_ || !pending_->isFulfilled()) return;
+    auto item = pending_->item();
+    pending_.reset();
+    items_.clear();
+    if (item) items_.push_back(std::move(*item));
+}
+
+void SimPasteboard::dropPending() {
+    settlePending();
+    pending_.reset();
+    for (auto& request : std::exchange(waiting_, {})) request.answer(std::nullopt);
+}
+
+void SimPasteboard::answerWaitingRequests() {
+    if (pending_ && !pending_->isFulfilled()) return;
+    for (auto& request : std::exchange(waiting_, {}))
+        requestData(std::move(request.type), std::move(request.answer));
+}
+
+std::vector<std::string> SimPasteboard::offeredTypes() const {
+    if (pending_ && !pending_->isFulfilled()) return pending_->types();
+    std::vector<PasteboardItem> items = items_;
+    if (pending_) {
+        auto item = pending_->item();
+        items = item ? std::vector<PasteboardItem>{*item} : std::vector<PasteboardItem>{};
+    }
+    std::vector<std::string> types;
+    for (const auto& item : items) {
+        for (const auto& [type, data] : item.payloadByType) types.push_back(type);
+        for (const auto& promise : item.promisedByType) types.push_back(promise.type);
+    }
+    return types;
+}
+
+void SimPasteboard::requestData(std::string type, std::function<void(std::optional<SharedBytes>)> answer) {
+    if (pending_ && !pending_->isFulfilled()) {
+        const auto& offered = pending_->types();
+        if (std::find(offered.begin(), offered.end(), type) == offered.end()) return answer(std::nullopt);
+        waiting_.push_back({std::move(type), std::move(answer)});
+        return;
+    }
+    settlePending();
+    keepPromises();
+    for (const auto& item : items_) {
+        if (const SharedBytes* data = item.dataForType(type)) {
+            ++served_;
+            return answer(*data);
+        }
+    }
+    answer(std::nullopt);
 }
 
 std::optional<PasteboardSnapshot> SimPasteboard::snapshot(SnapshotDeadlines deadlines,
@@ -111,6 +188,11 @@ std::optional<PasteboardSnapshot> SimPasteboard::read(SnapshotDeadlines deadline
     PasteboardSnapshot snap;
     snap.changeCount = changeCount_;
     snap.concealed = isConcealed();
+    if (pending_) {
+        // Its data is not there yet, and a read here cannot wait for it.
+        if (!pending_->types().empty()) snap.lateType = pending_->types().front();
+        return snap;
+    }
     if (auto change = std::exchange(duringNextSnapshot_, nullptr)) {
         change();
         return PasteboardSnapshot{snap.changeCount, false, {}, true, {}};
@@ -155,6 +237,7 @@ std::vector<PasteboardSnapshot> SimPasteboard::readsEndedBeside(std::chrono::mil
 }
 
 std::int64_t SimPasteboard::simulateCopy(std::vector<PasteboardItem> items, bool concealed) {
+    dropPending();
     items_ = std::move(items);
     concealed_ = concealed;
     ++changeCount_;

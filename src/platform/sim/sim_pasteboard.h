@@ -2,12 +2,16 @@
 // applications", and a record of every write our own code makes.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/liveness.h"
 #include "platform/pasteboard.h"
+#include "platform/pending_pasteboard_item.h"
 
 namespace corvane {
 
@@ -16,17 +20,22 @@ class SimPasteboard : public Pasteboard {
     // One write made through the port, in order: what it left on the pasteboard and the change count
     // right after it.
     struct Write {
-        enum class Kind { clear, items, string };
+        enum class Kind { clear, items, string, pending };
         Kind kind = Kind::clear;
-        std::vector<PasteboardItem> items;  // the content after the write (empty for clear)
+        // The content after the write (empty for clear, and for an item still being made).
+        std::vector<PasteboardItem> items;
+        std::vector<std::string> pendingTypes;  // the types a pending write offered
         std::int64_t changeCount = 0;
     };
 
     explicit SimPasteboard(std::int64_t initialChangeCount = 0) : changeCount_(initialChangeCount) {}
 
     std::int64_t changeCount() override { return changeCount_; }
-    // A read asks for every promised type: its data is made then, once per write.
+    // A read asks for every promised type: its data is made then, once per write. While written data is
+    // still being made, reads find none of it (nothing in this pasteboard waits): the snapshots report the
+    // first of its types as `lateType`.
     std::vector<PasteboardItem> items() override {
+        settlePending();
         keepPromises();
         return items_;
     }
@@ -80,6 +89,17 @@ class SimPasteboard : public Pasteboard {
     std::int64_t clearContents() override;
     PasteboardWriteResult writeItems(const std::vector<PasteboardItem>& items) override;
     PasteboardWriteResult writeString(const SharedText& text) override;
+    // Offers the item's types at once; it is the content once fulfilled (fulfilled with nothing, the
+    // pasteboard is empty under the same change).
+    PasteboardWriteResult writePendingItem(std::shared_ptr<PendingPasteboardItem> item) override;
+    // The types the content offers now, as another client's list of targets gives them: those of an
+    // item still being made, or of the items with their promised types.
+    std::vector<std::string> offeredTypes() const;
+    // Another client asks for the data of `type`, as a paste does: `answer` gets it at once when the
+    // content has it, or once the item still being made is fulfilled; nothing when the type is not
+    // offered, when the item could not be made, or when newer content replaced it first. A request
+    // answered with data counts as served.
+    void requestData(std::string type, std::function<void(std::optional<SharedBytes>)> answer);
     // After the next `afterWrites` writes (and clears), `howMany` of them are refused with `whyNot`, as
     // by a clipboard that another client holds on to: the content and the change count stay, and nothing
     // is recorded in writes(). acceptWrites() ends it.
@@ -144,6 +164,13 @@ class SimPasteboard : public Pasteboard {
   private:
     std::optional<PasteboardSnapshot> read(SnapshotDeadlines deadlines, bool withSecrets,
                                            SnapshotFailure* failure);
+    // A fulfilled pending item becomes the content.
+    void settlePending();
+    // The content is replaced: an item still being made is given up, and the requests waiting for it
+    // are answered with nothing.
+    void dropPending();
+    // Answers the waiting requests once the pending item is fulfilled.
+    void answerWaitingRequests();
     // The reason to refuse this write, counting it; nothing when it may go ahead.
     std::optional<std::string> refusal();
     void record(Write::Kind kind);
@@ -157,6 +184,12 @@ class SimPasteboard : public Pasteboard {
     void keepPromises();
 
     std::vector<PasteboardItem> items_;
+    std::shared_ptr<PendingPasteboardItem> pending_;
+    struct WaitingRequest {
+        std::string type;
+        std::function<void(std::optional<SharedBytes>)> answer;
+    };
+    std::vector<WaitingRequest> waiting_;
     bool concealed_ = false;
     std::int64_t keptChangeCount_ = -1;
     std::vector<PasteboardItem> kept_;
@@ -176,6 +209,7 @@ class SimPasteboard : public Pasteboard {
     std::vector<Write> writes_;
     std::uint64_t served_ = 0;
     bool cannotTell_ = false;
+    Liveness liveness_;
     std::optional<std::string> refusal_;
     int writesBeforeRefusal_ = 0;
     int refusalsLeft_ = -1;  // -1: every write from then on
