@@ -119,7 +119,12 @@ class CorvaneSession {
         const std::size_t loadedBefore = linesOf(kHistoryLoadedLine);
         pid_ = spawn();
         if (pid_ <= 0) return false;
-        if (!waitUntil([&] { return holdsLock() || hasExited(); }, kLaunchWait) || !holdsLock()) return false;
+        const auto locked = [&] {
+            return waitUntil([&] { return holdsLock() || hasExited(); }, kLaunchWait) && holdsLock();
+        };
+        // A file found in the lock's place that is no lock is held for a moment before it is moved aside
+        // and the lock made anew: while the process runs, the new lock is waited for.
+        if (!locked() && (hasExited() || !locked())) return false;
         if (!untilLaunched) return true;
         // The history is read off the main thread: its clips are in the menus once it says so.
         const auto up = [&] {

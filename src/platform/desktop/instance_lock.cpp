@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "base/files.h"
@@ -135,20 +136,21 @@ bool isLockedByAnyone(const fs::path& path) {
     int fd = openLockFile(path, O_RDONLY);
     if (fd < 0) return false;
     bool held = false;
-    if (lockFileKind(fd) == LockFileKind::anotherUsers) {
-        held = false;
-    } else if (flockRetrying(fd, LOCK_SH | LOCK_NB) == 0) {
-        flockRetrying(fd, LOCK_UN);
-    } else {
-        held = errno == EWOULDBLOCK;
+    if (lockFileKind(fd) != LockFileKind::anotherUsers) {
+        if (flockRetrying(fd, LOCK_SH | LOCK_NB) == 0) {
+            flockRetrying(fd, LOCK_UN);
+        } else {
+            held = errno == EWOULDBLOCK;
+        }
     }
     ::close(fd);
     return held;
 }
 
-// The line that says a file in a lock's place was kept aside, untouched, and the lock made anew.
-void logLockKeptAside(const fs::path& path, LockFileKind kind, const fs::path& aside) {
-    logLine(logAreas::app, "the instance lock " + path.string() + " was not a lock file of Corvane's (" +
+// The line that says a file in a lock's place was kept aside, untouched, and the lock made anew; `what`
+// names the lock ("the instance lock").
+void logLockKeptAside(std::string_view what, const fs::path& path, LockFileKind kind, const fs::path& aside) {
+    logLine(logAreas::app, std::string(what) + " " + path.string() + " was not a lock file of Corvane's (" +
                                whyNotALock(kind) + "); kept it as " + aside.string() +
                                " as it was and made the lock anew");
 }
@@ -191,7 +193,7 @@ class DataHomeLock {
             const std::string reason = std::strerror(errno);
             ::close(fd);
             if (aside) {
-                logLockKeptAside(path_, kind, *aside);
+                logLockKeptAside("the lock of the data home", path_, kind, *aside);
             } else if (!movedNothing) {
                 logError(logAreas::app, "left " + path_.string() + " as it is: " + whyNotALock(kind) +
                                             (kind == LockFileKind::anotherUsers ? "" : " (" + reason + ")") +
@@ -319,7 +321,7 @@ int InstanceLock::openDataFolderLock(const fs::path& dataLock) {
         const std::string reason = std::strerror(errno);
         ::close(fd);
         if (aside) {
-            logLockKeptAside(dataLock, kind, *aside);
+            logLockKeptAside("the instance lock", dataLock, kind, *aside);
         } else if (!movedNothing) {
             failure_ =
                 "the instance lock of the data folder " + dataLock.string() +
@@ -393,7 +395,7 @@ int InstanceLock::openSessionLock(const fs::path& path, const std::string& next)
         const std::string reason = std::strerror(errno);
         ::close(fd);
         if (aside) {
-            logLockKeptAside(path, kind, *aside);
+            logLockKeptAside("the instance lock", path, kind, *aside);
         } else if (!movedNothing) {
             logError(logAreas::app, "left the instance lock " + path.string() +
                                         " as it is: " + whyNotALock(kind) +
