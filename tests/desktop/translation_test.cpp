@@ -4,7 +4,6 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -373,11 +372,11 @@ struct FakeAnalyser {
         std::ofstream(engine.folder / "modes" / "eng-spa.mode")
             << "'" << analyser.string() << "' '/nonexistent/eng-spa.automorf.bin' | sed -u y/g/G/\n";
     }
-    // A translator of the fake installation that counts the analysers it starts.
-    std::unique_ptr<ApertiumTranslator> translator(std::function<void()> started = {}) {
-        return std::make_unique<ApertiumTranslator>(engine.folder.string(), [this, started](pid_t) {
+    // A translator of the fake installation that counts the analysers it starts, and tells `started` of each.
+    std::unique_ptr<ApertiumTranslator> translator(std::function<void(pid_t)> started = {}) {
+        return std::make_unique<ApertiumTranslator>(engine.folder.string(), [this, started](pid_t pid) {
             ++starts;
-            if (started) started();
+            if (started) started(pid);
         });
     }
 };
@@ -405,6 +404,7 @@ TEST(ApertiumTranslator, AnAnalyserIsStartedOnceAndOneThatFailsIsGivenUpWithItsR
         {"answers", kAnsweringAnalyser, AnalysedWords{1, 1}, nullptr},
         {"fails", "exit 3", std::nullopt, "stage"},
         {"waits without answering", "exec sleep 600", std::nullopt, "no answer in time"},
+        {"is stopped", "kill -STOP $$", std::nullopt, "no answer in time"},
         {"works without answering", "while :; do :; done", std::nullopt, "of processor time"},
     };
     const AnalyserStartLimit limit{std::chrono::milliseconds(300), std::chrono::seconds(2)};
@@ -424,18 +424,22 @@ TEST(ApertiumTranslator, AnAnalyserIsStartedOnceAndOneThatFailsIsGivenUpWithItsR
     }
 }
 
-// An analyser that loads on a processor other work holds (here one that a loop of normal priority keeps
-// busy, the analyser at the lowest priority beside it, as on a machine whose every core is taken) gets a
-// few hundredths of that processor: its load takes many times its clock bound, yet it is waited for and
-// answers, since the time it waits for the processor is not counted against the bound. A machine busy in
-// any other way only adds to that wait.
+// On a processor that a loop of normal priority keeps busy, a thread in the idle class gets a slice about
+// once a second, as on a machine whose every core is taken: each of its waits for the processor is longer
+// than the analyser's clock bound, and its work takes many times that bound. Starved so, the analyser
+// that loads, or the thread that asks while the analyser waits for the rest of a text longer than a pipe
+// holds, is waited for, and the analyser answers. A machine busy in any other way only lengthens those
+// waits.
 TEST(ApertiumTranslator, AnAnalyserStarvedOfProcessorTimeIsWaitedForAndAnswers) {
-    // About a tenth of a second of the shell's work before it answers, as a dictionary's load is.
-    FakeAnalyser fake(std::string("i=0; while [ $i -lt 100000 ]; do i=$((i+1)); done; ") +
-                      kAnsweringAnalyser);
-    LogLines log;
-    const auto translator = fake.translator();
-    const std::atomic<bool> cancelled{false};
+    struct Case {
+        const char* what;
+        bool askerStarved;  // else the analyser
+        int words;          // of the text
+    };
+    const Case cases[] = {
+        {"the analyser starved", false, 2},
+        {"the thread that asks starved", true, 20000},
+    };
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(sched_getcpu(), &one);
@@ -447,17 +451,33 @@ TEST(ApertiumTranslator, AnAnalyserStarvedOfProcessorTimeIsWaitedForAndAnswers) 
         volatile unsigned long spins = 0;
         for (;;) spins = spins + 1u;
     }
-    const AnalyserStartLimit limit{std::chrono::seconds(5), std::chrono::seconds(1)};
-    const auto words = std::async(std::launch::async, [&] {
-                           // This thread, and the analyser it starts, on the spinner's processor, below it.
-                           ::sched_setaffinity(0, sizeof one, &one);
-                           ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
-                           return translator->analysedWords("en", "es", "the cat", cancelled, limit);
-                       }).get();
+    const sched_param idle{};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A few thousandths of a second of the shell's work before it answers, as a dictionary's load is:
+        // more than one of its slices of the processor.
+        FakeAnalyser fake(std::string("i=0; while [ $i -lt 3000 ]; do i=$((i+1)); done; ") +
+                          kAnsweringAnalyser);
+        LogLines log;
+        // Once the analyser has started, it or the thread that asks goes to the idle class, beside the loop.
+        const auto translator = fake.translator([&](pid_t analyser) {
+            const pid_t starved = c.askerStarved ? ::gettid() : analyser;
+            ::sched_setaffinity(starved, sizeof one, &one);
+            ::sched_setscheduler(starved, SCHED_IDLE, &idle);
+        });
+        std::string text = "the";
+        for (int i = 1; i < c.words; ++i) text += " cat";
+        const AnalyserStartLimit limit{std::chrono::seconds(5), std::chrono::seconds(1)};
+        const std::atomic<bool> cancelled{false};
+        // Asked from a thread of its own, which may be starved.
+        const auto words = std::async(std::launch::async, [&] {
+                               return translator->analysedWords("en", "es", text, cancelled, limit);
+                           }).get();
+        EXPECT_EQ(words, (AnalysedWords{1, 1}));
+        EXPECT_EQ(log.count("the analyser"), 0);
+    }
     ::kill(spinner, SIGKILL);
     ::waitpid(spinner, nullptr, 0);
-    EXPECT_EQ(words, (AnalysedWords{1, 1}));
-    EXPECT_EQ(log.count("the analyser"), 0);
 }
 
 // An analyser killed while it waits (out of memory, by hand) is started again for the next text, which it

@@ -270,9 +270,7 @@ std::optional<std::string> ApertiumTranslator::analyse(const std::string& mode,
             if (started_) started_(kept.process->group());
         }
         std::optional<AnswerBound> bound;
-        if (!kept.answered)
-            bound = AnswerBound{startLimit.processorTime,
-                                std::chrono::steady_clock::now() + startLimit.clockTime};
+        if (!kept.answered) bound = AnswerBound{startLimit.processorTime, startLimit.clockTime};
         auto answer = kept.process->request(input, cancelled, maxAnswer, bound);
         if (answer) {
             kept.answered = true;

@@ -7,18 +7,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "platform/desktop/piped_process.h"
+#include "platform/desktop/process_activity.h"
 
 namespace corvane {
 namespace {
 
-// How often a request that waits for its answer is checked for cancellation.
+// How often a request that waits for its answer is checked for cancellation, and looks at its bound.
 constexpr int kCancelCheckMilliseconds = 20;
+// A longer time between two looks is time the asking thread was kept from looking (other work held its
+// processor, the process was stopped): a bound's clock counts no more than this of it.
+constexpr std::chrono::milliseconds kLongestLookGap{2 * kCancelCheckMilliseconds};
 
 std::string secondsText(std::chrono::nanoseconds time) {
     char text[32];
@@ -109,21 +114,6 @@ std::chrono::nanoseconds NullFlushPipeline::processorTime() const {
     return total;
 }
 
-std::chrono::nanoseconds NullFlushPipeline::processorWait() const {
-    std::chrono::nanoseconds total{0};
-    if (reaped_) return total;
-    for (const pid_t pid : pids_) {
-        // "<time on a processor> <time waiting on a run queue> <time slices>", in nanoseconds.
-        std::FILE* stats = std::fopen(("/proc/" + std::to_string(pid) + "/schedstat").c_str(), "re");
-        if (stats == nullptr) continue;
-        unsigned long long running = 0, waiting = 0;
-        if (std::fscanf(stats, "%llu %llu", &running, &waiting) == 2)
-            total += std::chrono::nanoseconds(waiting);
-        std::fclose(stats);
-    }
-    return total;
-}
-
 NullFlushPipeline::~NullFlushPipeline() {
     kill();
 }
@@ -161,19 +151,14 @@ std::optional<std::string> NullFlushPipeline::request(const std::string& input,
     std::size_t written = 0;
     std::string answer;
     char buffer[65536];
-    const std::chrono::nanoseconds waitBefore = bound ? processorWait() : std::chrono::nanoseconds{0};
+    // The bound's clock: the time watched, less the stages' waits for a processor since the request began.
+    const std::chrono::nanoseconds waitBefore =
+        bound ? processActivity(pids_).processorWait : std::chrono::nanoseconds{0};
+    auto lookedAt = std::chrono::steady_clock::now();
+    std::chrono::nanoseconds watched{0};
     while (true) {
         if (cancelled.load()) {
             failure_ = "cancelled";
-            break;
-        }
-        if (bound && processorTime() > bound->processorTime) {
-            failure_ = "no answer after " + secondsText(bound->processorTime) + " of processor time";
-            break;
-        }
-        if (bound && std::chrono::steady_clock::now() > bound->deadline &&
-            std::chrono::steady_clock::now() > bound->deadline + (processorWait() - waitBefore)) {
-            failure_ = "no answer in time, after " + secondsText(processorTime()) + " of processor time";
             break;
         }
         pollfd fds[2];
@@ -185,8 +170,7 @@ std::optional<std::string> NullFlushPipeline::request(const std::string& input,
             failure_ = std::string("poll failed: ") + std::strerror(errno);
             break;
         }
-        if (ready <= 0) continue;
-        if (count == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+        if (ready > 0 && count == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
             const ssize_t n =
                 writeWithoutSigpipe(writeEnd_, message.data() + written, message.size() - written);
             if (n > 0) written += static_cast<std::size_t>(n);
@@ -195,14 +179,15 @@ std::optional<std::string> NullFlushPipeline::request(const std::string& input,
                 break;
             }
         }
-        if (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) {
+        // What has come is read before the bound is looked at: an answer that came while this thread was
+        // kept from running is in time.
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP))) {
             const ssize_t n = ::read(readEnd_, buffer, sizeof buffer);
             if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
                 failure_ = "a stage ended before it answered";
                 break;
             }
-            if (n < 0) continue;
-            answer.append(buffer, static_cast<std::size_t>(n));
+            if (n > 0) answer.append(buffer, static_cast<std::size_t>(n));
             if (const auto end = answer.find('\0'); end != std::string::npos) {
                 // Anything after the end of the answer would be read as the next one's: the stages are out
                 // of step, and are not asked again.
@@ -212,6 +197,24 @@ std::optional<std::string> NullFlushPipeline::request(const std::string& input,
             }
             if (answer.size() > maxAnswer) {
                 failure_ = "the answer grew past its bound";
+                break;
+            }
+        }
+        if (!bound) continue;
+        const auto now = std::chrono::steady_clock::now();
+        watched += std::min<std::chrono::nanoseconds>(now - lookedAt, kLongestLookGap);
+        lookedAt = now;
+        if (processorTime() > bound->processorTime) {
+            failure_ = "no answer after " + secondsText(bound->processorTime) + " of processor time";
+            break;
+        }
+        if (watched > bound->clockTime) {
+            // A stage that is ready to run is working or waiting for a processor, whose present wait the
+            // kernel has not counted yet: never a stage that waits on something. The waits of several
+            // stages at once, each counted, only slow the bound down.
+            const ProcessActivity activity = processActivity(pids_);
+            if (!activity.runnable && watched - (activity.processorWait - waitBefore) > bound->clockTime) {
+                failure_ = "no answer in time, after " + secondsText(processorTime()) + " of processor time";
                 break;
             }
         }

@@ -17,12 +17,15 @@ namespace corvane {
 
 // How long a request may take to answer beyond its cancellation, for stages that may not be sound: the
 // processor time the stages have spent since they started (what loading their data costs, whatever else
-// the machine runs), and a moment on the clock for stages that wait on something instead of working. The
-// time the stages spend ready to run while other work holds every processor moves that moment on: a busy
-// machine slows a stage down but never makes it fail.
+// the machine runs), and a time on the clock for stages that wait on something instead of working. That
+// clock counts only the time in which the stages could have answered: not the time they wait, ready to
+// run, for a processor that other work holds, nor the time the thread that asks is kept from looking at
+// them (its own processor held, the process stopped). A busy machine slows a stage down but never makes
+// it fail; a stage that waits on something else (input beyond the request's, a lock, a stop signal) fails
+// in that time.
 struct AnswerBound {
     std::chrono::nanoseconds processorTime;
-    std::chrono::steady_clock::time_point deadline;
+    std::chrono::nanoseconds clockTime;
 };
 
 class NullFlushPipeline {
@@ -58,9 +61,6 @@ class NullFlushPipeline {
     bool hasEndedStage() const;
     // The processor time the stages have spent since they started, the ended ones left out.
     std::chrono::nanoseconds processorTime() const;
-    // The time the stages have spent ready to run, waiting for a processor, since they started (the
-    // kernel's scheduler statistics; zero where it keeps none), the ended ones left out.
-    std::chrono::nanoseconds processorWait() const;
     // Why the last request gave none ("a stage ended before it answered", "cancelled").
     const std::string& failure() const { return failure_; }
 
